@@ -1,0 +1,25 @@
+// Loading the deliverable libraries into the host. Each library file has one
+// C entry point returning its export table; loading registers that table with
+// the runtime so its exports can be called by name.
+#pragma once
+
+#include <string>
+
+namespace loader {
+
+struct Library {
+  const char* file;   // "libdravek.so"
+  const char* entry;  // "dravek_exports"
+};
+
+// DRAVEK, MOSTRAN and PELTIRA, in that order.
+extern const Library kDeliverables[3];
+
+// Loads every deliverable from dir and registers its table. On failure returns
+// false with the library and the cause in error; tables loaded before stay.
+bool load_deliverables(const std::string& dir, std::string& error);
+
+// The folder of the running executable.
+std::string executable_dir();
+
+}  // namespace loader

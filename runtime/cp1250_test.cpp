@@ -1,0 +1,24 @@
+#include "runtime/cp1250.h"
+
+#include <gtest/gtest.h>
+
+namespace rt {
+namespace {
+
+TEST(Cp1250, LiteralGivesWindows1250Bytes) {
+  EXPECT_EQ("ŠČĆŽĐšđčćž"_w, std::string("\x8A\xC8\xC6\x8E\xD0\x9A\xF0\xE8\xE6\x9E"));
+  EXPECT_EQ("ŠTAMPA"_w.size(), 6u);
+  EXPECT_EQ("plain"_w, "plain");
+}
+
+TEST(Cp1250, RoundTripThroughUtf8) {
+  std::string all;
+  for (int b = 0x20; b < 0x100; ++b)
+    if (b < 0x80 || kCp1250High[b - 0x80]) all += static_cast<char>(b);
+  EXPECT_EQ(utf8_to_cp1250(cp1250_to_utf8(all)), all);
+  EXPECT_EQ(cp1250_to_utf8("\x8A"), "Š");
+  EXPECT_EQ(utf8_to_cp1250("Ж"), "?");
+}
+
+}  // namespace
+}  // namespace rt

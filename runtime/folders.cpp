@@ -1,0 +1,177 @@
+#include "runtime/folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+std::string& program_dir_override() {
+  static std::string dir;
+  return dir;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool exists_exactly(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name matches name ignoring case; empty when none.
+std::string find_entry(const std::string& dir, std::string_view name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (equal_ignoring_case(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir == "/") return "/" + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+std::string current_dir() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+}  // namespace
+
+std::string program_dir() {
+  if (!program_dir_override().empty()) return program_dir_override();
+  if (const char* env = std::getenv("KASA_PROGRAM_DIR"); env && *env) return env;
+  return current_dir();
+}
+
+std::string data_dir() { return current_dir(); }
+
+void set_program_dir(std::string dir) { program_dir_override() = std::move(dir); }
+
+bool set_data_dir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
+
+std::string resolve_path(std::string_view name) {
+  std::string path(name);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty() || exists_exactly(path)) return path;
+
+  // Walk component by component, matching each one ignoring case.
+  std::string result = path[0] == '/' ? "/" : "";
+  bool matching = true;
+  size_t pos = path[0] == '/' ? 1 : 0;
+  while (pos <= path.size()) {
+    size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    std::string_view part(path.data() + pos, slash - pos);
+    pos = slash + 1;
+    if (part.empty()) continue;
+    std::string next = join(result, part);
+    if (matching && part != "." && part != ".." && !exists_exactly(next)) {
+      std::string entry = find_entry(result, part);
+      if (entry.empty())
+        matching = false;
+      else
+        next = join(result, entry);
+    }
+    result = std::move(next);
+  }
+  return result;
+}
+
+std::string resolve_in(std::string_view dir, std::string_view name) {
+  return resolve_path(join(std::string(dir), name));
+}
+
+std::string in_program_dir(std::string_view name) { return resolve_in(program_dir(), name); }
+
+std::string in_data_dir(std::string_view name) { return resolve_path(name); }
+
+bool file_exists(std::string_view name) { return exists_exactly(resolve_path(name)); }
+
+bool erase_file(std::string_view name) { return ::unlink(resolve_path(name).c_str()) == 0; }
+
+bool write_file_atomic(const std::string& path, std::string_view bytes) {
+  // The temporary file sits beside the target, so the rename stays in one folder.
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string tmp = folder + "." + base + ".tmpXXXXXX";
+  std::vector<char> name(tmp.begin(), tmp.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+
+  struct stat st;
+  mode_t mode;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  int saved = errno;
+  ::close(fd);
+  if (ok && ::rename(name.data(), path.c_str()) == 0) return true;
+  saved = errno ? errno : saved;
+  ::unlink(name.data());
+  errno = saved;
+  return false;
+}
+
+bool read_file(const std::string& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace rt

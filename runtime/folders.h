@@ -1,0 +1,41 @@
+// Where files live. The program folder holds KASA.INI, ComPort.INI, LIST.INI;
+// it is KASA_PROGRAM_DIR when set, else the current folder. The data folder
+// (tables, VALMERIX.INI, PROGRAM.LOG) is the current folder.
+//
+// File names resolve case-insensitively: an existing "COMPORT.INI" answers to
+// "ComPort.ini"; a file that does not exist keeps the caller's spelling. A "\"
+// in a name built by the system is a folder separator.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Folder paths without a trailing "/".
+std::string program_dir();
+std::string data_dir();
+// For tests and KASA_CREATE: change the program folder (empty: back to default).
+void set_program_dir(std::string dir);
+// Makes dir the current (data) folder; false when it cannot be entered.
+bool set_data_dir(const std::string& dir);
+
+// The path of an existing file or folder whose name matches case-insensitively,
+// component by component; where a component does not exist, the rest is kept
+// as spelled. Relative names are taken from the current folder.
+std::string resolve_path(std::string_view name);
+// resolve_path(dir + "/" + name)
+std::string resolve_in(std::string_view dir, std::string_view name);
+std::string in_program_dir(std::string_view name);
+std::string in_data_dir(std::string_view name);
+
+bool file_exists(std::string_view name);  // after case-insensitive resolution
+bool erase_file(std::string_view name);   // FERASE: true when removed
+
+// Writes the whole file through a temporary file in the same folder, renamed
+// into place; false (and errno kept) on any failure, with the old file intact.
+bool write_file_atomic(const std::string& path, std::string_view bytes);
+// Reads a whole file; false when it cannot be read.
+bool read_file(const std::string& path, std::string& bytes);
+
+}  // namespace rt

@@ -1,0 +1,71 @@
+#include "runtime/folders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace rt {
+namespace {
+
+class Folders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kasa_folders_XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    set_program_dir("");
+    std::string cmd = "rm -rf " + dir_;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  void touch(const std::string& name, const std::string& text = "x") { std::ofstream(dir_ + "/" + name) << text; }
+  std::string dir_;
+};
+
+TEST_F(Folders, NamesResolveIgnoringCase) {
+  ::mkdir((dir_ + "/Sub").c_str(), 0755);
+  touch("ComPort.INI");
+  touch("Sub/kasa_11.dbf");
+  EXPECT_EQ(resolve_in(dir_, "comport.ini"), dir_ + "/ComPort.INI");
+  EXPECT_EQ(resolve_in(dir_, "SUB\\KASA_11.DBF"), dir_ + "/Sub/kasa_11.dbf");
+  // A missing file keeps the caller's spelling.
+  EXPECT_EQ(resolve_in(dir_, "sub/KROBA_11.DBF"), dir_ + "/Sub/KROBA_11.DBF");
+  EXPECT_TRUE(file_exists(dir_ + "/COMPORT.ini"));
+  EXPECT_FALSE(file_exists(dir_ + "/LIST.INI"));
+}
+
+TEST_F(Folders, ProgramFolderFollowsTheOverride) {
+  set_program_dir(dir_);
+  touch("KASA.INI");
+  EXPECT_EQ(in_program_dir("kasa.ini"), dir_ + "/KASA.INI");
+}
+
+TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {
+  std::string path = dir_ + "/KASA.INI";
+  ASSERT_TRUE(write_file_atomic(path, "prvi\r\n"));
+  ASSERT_TRUE(write_file_atomic(path, "drugi\r\n"));
+  std::string bytes;
+  ASSERT_TRUE(read_file(path, bytes));
+  EXPECT_EQ(bytes, "drugi\r\n");
+  EXPECT_FALSE(write_file_atomic(dir_ + "/no/such/folder/X.INI", "x"));
+
+  // A writer killed before its rename leaves the old file as it was.
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::string big(50 << 20, 'z');
+    write_file_atomic(path, big);
+    ::_exit(0);
+  }
+  ::usleep(2000);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(read_file(path, bytes));
+  EXPECT_TRUE(bytes == "drugi\r\n" || bytes.size() == (50u << 20));
+}
+
+}  // namespace
+}  // namespace rt

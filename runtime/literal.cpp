@@ -1,0 +1,235 @@
+#include "runtime/literal.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/cp1250.h"
+
+namespace rt {
+
+namespace {
+
+void skip_blanks(std::string_view t, size_t& pos) {
+  while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool parse_text(std::string_view t, size_t& pos, Value& out, std::string& error) {
+  ++pos;  // opening quote
+  std::string utf8_run;
+  std::string bytes;
+  auto flush = [&] {
+    bytes += utf8_to_cp1250(utf8_run);
+    utf8_run.clear();
+  };
+  while (pos < t.size() && t[pos] != '"') {
+    if (t[pos] != '\\') {
+      utf8_run += t[pos++];
+      continue;
+    }
+    flush();
+    if (pos + 1 >= t.size()) break;
+    char e = t[pos + 1];
+    if (e == 'x' && pos + 3 < t.size() && hex_digit(t[pos + 2]) >= 0 && hex_digit(t[pos + 3]) >= 0) {
+      bytes += static_cast<char>(hex_digit(t[pos + 2]) * 16 + hex_digit(t[pos + 3]));
+      pos += 4;
+    } else if (e == '"' || e == '\\') {
+      bytes += e;
+      pos += 2;
+    } else {
+      error = "unknown escape \\" + std::string(1, e) + " in a text";
+      return false;
+    }
+  }
+  if (pos >= t.size()) {
+    error = "text without its closing quote";
+    return false;
+  }
+  flush();
+  ++pos;
+  out = Value(std::move(bytes));
+  return true;
+}
+
+bool parse_date(std::string_view t, size_t& pos, Value& out, std::string& error) {
+  std::string_view digits = t.substr(pos + 2, 8);
+  bool all_digits = digits.size() == 8;
+  for (char c : digits) all_digits = all_digits && c >= '0' && c <= '9';
+  if (!all_digits) {
+    error = "a date is 0d followed by eight digits";
+    return false;
+  }
+  int y = std::atoi(std::string(digits.substr(0, 4)).c_str());
+  int m = std::atoi(std::string(digits.substr(4, 2)).c_str());
+  int d = std::atoi(std::string(digits.substr(6, 2)).c_str());
+  pos += 10;
+  if (y == 0 && m == 0 && d == 0) {
+    out = Value(Date{});
+    return true;
+  }
+  if (!is_valid_ymd(y, m, d)) {
+    error = "no such date: " + std::string(digits);
+    return false;
+  }
+  out = Value(Date::from_ymd(y, m, d));
+  return true;
+}
+
+bool parse_number(std::string_view t, size_t& pos, Value& out, std::string& error) {
+  std::string s(t.substr(pos));
+  char* end = nullptr;
+  double n = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || !std::isfinite(n)) {
+    error = "not a literal: " + s;
+    return false;
+  }
+  pos += static_cast<size_t>(end - s.c_str());
+  out = Value(n);
+  return true;
+}
+
+bool parse_array(std::string_view t, size_t& pos, Value& out, std::string& error) {
+  ++pos;  // {
+  ValueList items;
+  skip_blanks(t, pos);
+  if (pos < t.size() && t[pos] == '}') {
+    ++pos;
+    out = Value::array(std::move(items));
+    return true;
+  }
+  for (;;) {
+    Value item;
+    if (!parse_literal_at(t, pos, item, error)) return false;
+    items.push_back(std::move(item));
+    skip_blanks(t, pos);
+    if (pos < t.size() && t[pos] == ',') {
+      ++pos;
+      continue;
+    }
+    if (pos < t.size() && t[pos] == '}') {
+      ++pos;
+      out = Value::array(std::move(items));
+      return true;
+    }
+    error = "array without its closing brace";
+    return false;
+  }
+}
+
+bool starts_with_word(std::string_view t, size_t pos, std::string_view word) {
+  if (t.size() - pos < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char c = t[pos + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+std::string number_text(double n) {
+  if (n == std::floor(n) && std::fabs(n) < 1e15) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", n);
+    return buf == std::string("-0") ? "0" : buf;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", n);
+  return buf;
+}
+
+std::string text_literal(const std::string& bytes, bool bytes_escaped) {
+  std::string out = "\"";
+  for (char ch : bytes) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && (bytes_escaped || kCp1250High[c - 0x80] == 0))) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else if (c >= 0x80) {
+      out += cp1250_to_utf8(std::string_view(&ch, 1));
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+bool parse_literal_at(std::string_view t, size_t& pos, Value& out, std::string& error) {
+  skip_blanks(t, pos);
+  if (pos >= t.size()) {
+    error = "a literal is missing";
+    return false;
+  }
+  char c = t[pos];
+  if (c == '"') return parse_text(t, pos, out, error);
+  if (c == '{') return parse_array(t, pos, out, error);
+  if (starts_with_word(t, pos, "NIL")) {
+    pos += 3;
+    out = Value();
+    return true;
+  }
+  if (starts_with_word(t, pos, ".T.") || starts_with_word(t, pos, ".F.")) {
+    out = Value(starts_with_word(t, pos, ".T."));
+    pos += 3;
+    return true;
+  }
+  if (c == '0' && pos + 1 < t.size() && (t[pos + 1] == 'd' || t[pos + 1] == 'D')) return parse_date(t, pos, out, error);
+  return parse_number(t, pos, out, error);
+}
+
+bool parse_literal(std::string_view text, Value& out, std::string& error) {
+  size_t pos = 0;
+  if (!parse_literal_at(text, pos, out, error)) return false;
+  skip_blanks(text, pos);
+  if (pos != text.size()) {
+    error = "unexpected text after the literal: " + std::string(text.substr(pos));
+    return false;
+  }
+  return true;
+}
+
+std::string to_literal(const Value& v, bool bytes_escaped) {
+  switch (v.type()) {
+    case Type::Nil:
+      return "NIL";
+    case Type::Logical:
+      return v.as_logical() ? ".T." : ".F.";
+    case Type::Number:
+      return number_text(v.as_number());
+    case Type::Text:
+      return text_literal(v.as_text(), bytes_escaped);
+    case Type::Date: {
+      int y, m, d;
+      v.as_date().to_ymd(y, m, d);
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "0d%04d%02d%02d", y, m, d);
+      return buf;
+    }
+    case Type::Array: {
+      std::string out = "{";
+      const ValueList& items = v.as_array();
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ", ";
+        out += to_literal(items[i], bytes_escaped);
+      }
+      return out + "}";
+    }
+    case Type::Object:
+      return "<object " + v.as_object()->class_name() + ">";
+  }
+  return "NIL";
+}
+
+}  // namespace rt

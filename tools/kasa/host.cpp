@@ -1,0 +1,59 @@
+#include "tools/kasa/host.h"
+
+#include "runtime/exports.h"
+#include "runtime/literal.h"
+#include "runtime/named_vars.h"
+#include "tools/kasa/script.h"
+
+namespace kasa {
+
+void Host::apply_sets() {
+  for (const auto& [name, value] : options_.sets) rt::vars::set_public(name, value);
+}
+
+void Host::print_shows() {
+  for (const std::string& name : options_.shows) {
+    std::string shown = rt::vars::exists(name) ? rt::to_literal(rt::vars::get(name), options_.bytes) : "(none)";
+    std::printf("%s = %s\n", name.c_str(), shown.c_str());
+  }
+}
+
+void Host::print(const rt::Value& v) { std::printf("%s\n", rt::to_literal(v, options_.bytes).c_str()); }
+
+int Host::call(const std::string& name, const rt::Args& args) {
+  rt::ExportFn fn = rt::find_export(name);
+  if (!fn) {
+    std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());
+    return kUsage;
+  }
+  rt::Value result = rt::invoke(fn, args);
+  print(result);
+  std::fflush(stdout);
+  return kOk;
+}
+
+int Host::run_script(std::FILE* in, const std::string& source_name) {
+  char* line = nullptr;
+  size_t cap = 0;
+  int line_no = 0;
+  int status = kOk;
+  while (status == kOk && ::getline(&line, &cap, in) >= 0) {
+    ++line_no;
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    Statement st;
+    std::string error;
+    if (!parse_statement(text, st, error)) {
+      std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, error.c_str());
+      status = kUsage;
+    } else if (st.kind == Statement::Kind::Public) {
+      rt::vars::set_public(st.name, st.value);
+    } else if (st.kind == Statement::Kind::Call) {
+      status = call(st.name, rt::Args(st.args));
+    }
+  }
+  std::free(line);
+  return status;
+}
+
+}  // namespace kasa

@@ -1,0 +1,112 @@
+// kasa: loads DRAVEK, MOSTRAN and PELTIRA and calls their exports by name.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/loader/libraries.h"
+#include "runtime/literal.h"
+#include "tools/kasa/host.h"
+#include "tools/kasa/script.h"
+
+namespace {
+
+const char kUsageText[] =
+    "usage:\n"
+    "  kasa [options] call NAME [ARG...]   call one export; ARGs are literals\n"
+    "  kasa [options] run FILE|-           one statement per line:\n"
+    "                                        NAME(arg, ...)  or  PUBLIC name := literal\n"
+    "options:\n"
+    "  --set NAME=LITERAL   create a public before the calls\n"
+    "  --show NAME          print NAME = literal after the calls\n"
+    "  --bytes              show text bytes outside ASCII as \\xNN\n"
+    "  --help               this text\n"
+    "literals: NIL .T. .F. 12.5 \"text\" (\\xNN escapes) {1, \"a\"} 0dYYYYMMDD\n"
+    "exit status: 0 done, 1 libraries not loaded, 2 usage error or unknown export,\n"
+    "             3 the program was ended by a library\n"
+    "environment: KASA_PROGRAM_DIR (program folder; default the current folder),\n"
+    "             KASA_LIB (folder of the libraries), KASA_COMn (serial port n)\n";
+
+int usage_error(const std::string& why) {
+  std::fprintf(stderr, "kasa: %s\n%s", why.c_str(), kUsageText);
+  return kasa::kUsage;
+}
+
+std::string library_dir() {
+  if (const char* env = std::getenv("KASA_LIB"); env && *env) return env;
+  return loader::executable_dir() + "/../lib";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kasa::Options options;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsageText, stdout);
+      return kasa::kOk;
+    } else if (arg == "--bytes") {
+      options.bytes = true;
+    } else if (arg == "--set" || arg == "--show") {
+      if (i + 1 >= argc) return usage_error(arg + " needs a value");
+      std::string value = argv[++i];
+      if (arg == "--show") {
+        options.shows.push_back(value);
+        continue;
+      }
+      std::string name, error;
+      rt::Value literal;
+      if (!kasa::parse_assignment(value, name, literal, error)) return usage_error("--set " + value + ": " + error);
+      options.sets.emplace_back(name, literal);
+    } else if (arg.rfind("--", 0) == 0) {
+      return usage_error("unknown option " + arg);
+    } else {
+      break;
+    }
+  }
+  if (i >= argc) return usage_error("nothing to do");
+  std::string command = argv[i++];
+  if (command != "call" && command != "run") return usage_error("unknown command " + command);
+  if (i >= argc) return usage_error(command + " needs " + (command == "call" ? "a NAME" : "a FILE or -"));
+
+  // Arguments are checked before anything runs.
+  std::string target = argv[i++];
+  rt::ValueList args;
+  if (command == "call") {
+    for (; i < argc; ++i) {
+      rt::Value v;
+      std::string error;
+      if (!rt::parse_literal(argv[i], v, error)) return usage_error(std::string("argument ") + argv[i] + ": " + error);
+      args.push_back(std::move(v));
+    }
+  } else if (i < argc) {
+    return usage_error("run takes one FILE");
+  }
+
+  std::string error;
+  if (!loader::load_deliverables(library_dir(), error)) {
+    std::fprintf(stderr, "kasa: %s\n", error.c_str());
+    return kasa::kFailure;
+  }
+
+  kasa::Host host(options);
+  host.apply_sets();
+  int status;
+  if (command == "call") {
+    status = host.call(target, rt::Args(std::move(args)));
+  } else if (target == "-") {
+    status = host.run_script(stdin, "stdin");
+  } else {
+    std::FILE* in = std::fopen(target.c_str(), "r");
+    if (!in) {
+      std::fprintf(stderr, "kasa: cannot read %s: %s\n", target.c_str(), std::strerror(errno));
+      return kasa::kUsage;
+    }
+    status = host.run_script(in, target);
+    std::fclose(in);
+  }
+  if (status == kasa::kOk) host.print_shows();
+  return status;
+}

@@ -1,0 +1,119 @@
+#include "tools/kasa/script.h"
+
+#include "runtime/literal.h"
+
+namespace kasa {
+
+namespace {
+
+bool is_name_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+void skip_blanks(std::string_view t, size_t& pos) {
+  while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t' || t[pos] == '\r')) ++pos;
+}
+
+std::string take_name(std::string_view t, size_t& pos) {
+  size_t start = pos;
+  while (pos < t.size() && is_name_char(t[pos])) ++pos;
+  return std::string(t.substr(start, pos - start));
+}
+
+bool starts_with_keyword(std::string_view t, size_t pos, std::string_view word) {
+  if (t.size() - pos <= word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char c = t[pos + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != word[i]) return false;
+  }
+  return t[pos + word.size()] == ' ' || t[pos + word.size()] == '\t';
+}
+
+bool parse_arguments(std::string_view t, size_t& pos, rt::ValueList& args, std::string& error) {
+  ++pos;  // (
+  skip_blanks(t, pos);
+  if (pos < t.size() && t[pos] == ')') {
+    ++pos;
+    return true;
+  }
+  for (;;) {
+    skip_blanks(t, pos);
+    // An empty place between commas is a NIL argument: F(1,,3).
+    rt::Value arg;
+    if (pos < t.size() && (t[pos] == ',' || t[pos] == ')')) {
+      arg = rt::Value();
+    } else if (!rt::parse_literal_at(t, pos, arg, error)) {
+      return false;
+    }
+    args.push_back(std::move(arg));
+    skip_blanks(t, pos);
+    if (pos < t.size() && t[pos] == ',') {
+      ++pos;
+      continue;
+    }
+    if (pos < t.size() && t[pos] == ')') {
+      ++pos;
+      return true;
+    }
+    error = "a call's arguments end with \")\"";
+    return false;
+  }
+}
+
+}  // namespace
+
+bool parse_statement(std::string_view line, Statement& out, std::string& error) {
+  out = Statement{};
+  size_t pos = 0;
+  skip_blanks(line, pos);
+  if (pos >= line.size() || line[pos] == '#') return true;
+
+  if (starts_with_keyword(line, pos, "PUBLIC")) {
+    pos += 6;
+    skip_blanks(line, pos);
+    out.name = take_name(line, pos);
+    skip_blanks(line, pos);
+    if (out.name.empty() || line.substr(pos, 2) != ":=") {
+      error = "expected PUBLIC name := literal";
+      return false;
+    }
+    pos += 2;
+    if (!rt::parse_literal(line.substr(pos), out.value, error)) return false;
+    out.kind = Statement::Kind::Public;
+    return true;
+  }
+
+  out.name = take_name(line, pos);
+  if (out.name.empty()) {
+    error = "expected a call: NAME(arguments)";
+    return false;
+  }
+  skip_blanks(line, pos);
+  if (pos < line.size() && line[pos] == '(' && !parse_arguments(line, pos, out.args, error)) return false;
+  skip_blanks(line, pos);
+  if (pos < line.size() && line[pos] != '#') {
+    error = "unexpected text after the call: " + std::string(line.substr(pos));
+    return false;
+  }
+  out.kind = Statement::Kind::Call;
+  return true;
+}
+
+bool parse_assignment(std::string_view text, std::string& name, rt::Value& value, std::string& error) {
+  size_t eq = text.find('=');
+  if (eq == std::string_view::npos || eq == 0) {
+    error = "expected NAME=LITERAL";
+    return false;
+  }
+  name = std::string(text.substr(0, eq));
+  for (char c : name) {
+    if (!is_name_char(c)) {
+      error = "not a variable name: " + name;
+      return false;
+    }
+  }
+  return rt::parse_literal(text.substr(eq + 1), value, error);
+}
+
+}  // namespace kasa

@@ -1,0 +1,27 @@
+// The host's input language: one statement per line.
+//   PUBLIC name := literal      declares or overwrites a public
+//   NAME(arg, arg, ...)         calls an export; NAME alone calls it without arguments
+//   # comment                   ignored, as are blank lines
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace kasa {
+
+struct Statement {
+  enum class Kind { Nothing, Public, Call };
+  Kind kind = Kind::Nothing;
+  std::string name;
+  rt::Value value;    // Public
+  rt::ValueList args;  // Call
+};
+
+bool parse_statement(std::string_view line, Statement& out, std::string& error);
+
+// "NAME=LITERAL" of --set.
+bool parse_assignment(std::string_view text, std::string& name, rt::Value& value, std::string& error);
+
+}  // namespace kasa
