@@ -1,0 +1,54 @@
+// INI files on disk: the one engine behind TIniFile, the private-profile
+// operations and the typed INI_READ/INI_WRITE.
+//
+//  - No caching: every call reads the file afresh, so a read sees every write
+//    made before it, by this object, another object or another process.
+//  - The file name resolves without regard to case (rt::resolve_path), so
+//    "ComPort.ini" and "ComPort.INI" are one file; "\" separates folders; a new
+//    file gets the caller's spelling.
+//  - A missing or unreadable file reads as empty: every read gives its default.
+//  - Every write builds the whole new text (ini_edit.h) and hands it to
+//    rt::write_file_atomic: a temporary file in the same folder renamed into
+//    place, so a crash leaves either the old file or the new one, never half.
+//  - A write that changes nothing does not touch the file.
+//  - Bytes pass through unchanged (Windows-1250, no BOM, no conversion).
+// Parsing rules: ini_parse.h; where a write puts its line: ini_edit.h.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ini/status.h"
+
+namespace ini {
+
+// The value of section/key, trimmed; std::nullopt when the file, the section or
+// the key is missing.
+std::optional<std::string> read_value(std::string_view file, std::string_view section,
+                                      std::string_view key);
+// The integer read: the leading whole number of the value (ini_parse.h
+// leading_int); `fallback` when the key is missing or its value is empty.
+int32_t read_int(std::string_view file, std::string_view section, std::string_view key,
+                 int32_t fallback);
+
+// Listings in file order; empty for a missing file or section.
+std::vector<std::string> read_section_names(std::string_view file);
+std::vector<std::string> read_key_names(std::string_view file, std::string_view section);
+std::vector<std::string> read_key_lines(std::string_view file, std::string_view section);
+
+// Sets section/key to value, creating the file, the section and the key as
+// needed. The value is cut at its first CR or LF. Fails (InvalidArgument,
+// nothing written) for a section or key name holding CR, LF, "[", "]" or "=",
+// or a key starting with ";"; fails (IOError) when the file exists but cannot
+// be read, is read-only, or the new text cannot be written.
+Status write_value(std::string_view file, std::string_view section, std::string_view key,
+                   std::string_view value);
+// Removes the key from its section; a missing file, section or key is no error
+// and nothing is written.
+Status delete_key(std::string_view file, std::string_view section, std::string_view key);
+// Removes the whole section; a missing file or section is no error.
+Status erase_section(std::string_view file, std::string_view section);
+
+}  // namespace ini

@@ -1,0 +1,174 @@
+// INI files on disk: fresh reads, case-insensitive names, refused writes, and
+// a writer killed in the middle of its write.
+#include "platform/ini/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/ini/test_folder.h"
+
+namespace ini {
+namespace {
+
+using testing::TestFolder;
+
+TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
+  TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  EXPECT_EQ(read_value(file, "A", "x"), std::nullopt);
+  EXPECT_EQ(read_int(file, "A", "x", 7), 7);
+  EXPECT_TRUE(read_section_names(file).empty());
+  EXPECT_TRUE(read_key_names(file, "A").empty());
+  EXPECT_TRUE(read_key_lines(file, "A").empty());
+  dir.write("KASA.INI", "[A]\r\nx=1\r\nblank=\r\n");
+  EXPECT_EQ(read_value(file, "B", "x"), std::nullopt);
+  EXPECT_EQ(read_value(file, "A", "y"), std::nullopt);
+  EXPECT_EQ(read_int(file, "A", "y", 7), 7);
+  EXPECT_EQ(read_int(file, "A", "blank", 7), 7);  // an empty value counts as missing
+  EXPECT_EQ(read_int(file, "A", "x", 7), 1);
+}
+
+TEST(IniFile, WriteCreatesTheFileWithCrLfLines) {
+  TestFolder dir;
+  std::string file = dir.file("ComPort.INI");
+  ASSERT_TRUE(write_value(file, "FP", "cfp", "POST").ok());
+  ASSERT_TRUE(write_value(file, "POST", "nComPort", "1").ok());
+  ASSERT_TRUE(write_value(file, "FP", "cfp", "DP35").ok());
+  EXPECT_EQ(dir.read("ComPort.INI"), "[FP]\r\ncfp=DP35\r\n[POST]\r\nnComPort=1\r\n");
+  EXPECT_EQ(dir.listing(), "ComPort.INI");  // no temporary file left behind
+}
+
+TEST(IniFile, NamesThatDifferOnlyInCaseAreOneFile) {
+  TestFolder dir;
+  ASSERT_TRUE(write_value(dir.file("ComPort.ini"), "FP", "cfp", "POST").ok());
+  EXPECT_EQ(read_value(dir.file("ComPort.INI"), "FP", "cfp"), "POST");
+  ASSERT_TRUE(write_value(dir.file("COMPORT.INI"), "FP", "cfp", "GP550").ok());
+  EXPECT_EQ(read_value(dir.file("comport.ini"), "fp", "CFP"), "GP550");
+  EXPECT_EQ(dir.listing(), "ComPort.ini");  // the first writer's spelling stays
+  // A "\" built by the system separates folders.
+  EXPECT_EQ(read_value(dir.path() + "\\COMPORT.INI", "FP", "cfp"), "GP550");
+}
+
+TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
+  TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  dir.write("KASA.INI", "[A]\r\nx=1\r\n");
+  EXPECT_EQ(read_value(file, "A", "x"), "1");
+  dir.write("KASA.INI", "[A]\r\nx=2\r\n");  // changed behind the engine's back
+  EXPECT_EQ(read_value(file, "A", "x"), "2");
+  ASSERT_TRUE(delete_key(file, "A", "x").ok());
+  EXPECT_EQ(read_value(file, "A", "x"), std::nullopt);
+}
+
+TEST(IniFile, Windows1250BytesPassThrough) {
+  TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  const std::string value = "\x8A\x9A\xC8\xE8\xC6\xE6\x8E\x9E\xD0\xF0 \x80";
+  ASSERT_TRUE(write_value(file, "KASA_CFG", "naziv", value).ok());
+  EXPECT_EQ(read_value(file, "KASA_CFG", "naziv"), value);
+  EXPECT_EQ(dir.read("KASA.INI"), "[KASA_CFG]\r\nnaziv=" + value + "\r\n");
+}
+
+TEST(IniFile, ValueCutAtLineBreakAndUnsafeNamesRefused) {
+  TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  ASSERT_TRUE(write_value(file, "A", "x", "safe\r\n[A]\r\nx=injected").ok());
+  EXPECT_EQ(dir.read("KASA.INI"), "[A]\r\nx=safe\r\n");
+  for (const char* name : {"B]\r\n[C", "B=C", "B\nC", "[B"}) {
+    Status s = write_value(file, name, "x", "1");
+    EXPECT_EQ(s.kind(), Status::Kind::InvalidArgument) << name;
+    s = write_value(file, "A", name, "1");
+    EXPECT_EQ(s.kind(), Status::Kind::InvalidArgument) << name;
+  }
+  EXPECT_EQ(write_value(file, "A", ";x", "1").kind(), Status::Kind::InvalidArgument);
+  EXPECT_EQ(dir.read("KASA.INI"), "[A]\r\nx=safe\r\n");
+}
+
+TEST(IniFile, DeleteAndEraseOnMissingThingsWriteNothing) {
+  TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  EXPECT_TRUE(delete_key(file, "A", "x").ok());
+  EXPECT_TRUE(erase_section(file, "A").ok());
+  EXPECT_EQ(dir.listing(), "");  // no file was created
+  dir.write("KASA.INI", "[A]\nx=1\n");
+  struct stat before;
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  EXPECT_TRUE(delete_key(file, "A", "y").ok());
+  EXPECT_TRUE(erase_section(file, "B").ok());
+  struct stat after;
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);  // not rewritten
+  EXPECT_TRUE(erase_section(file, "a").ok());
+  EXPECT_EQ(dir.read("KASA.INI"), "");
+}
+
+TEST(IniFile, RefusedWritesLeaveEverythingAsItWas) {
+  TestFolder dir;
+  // A missing folder.
+  Status s = write_value(dir.file("nosuch/KASA.INI"), "A", "x", "1");
+  EXPECT_EQ(s.kind(), Status::Kind::IOError);
+  EXPECT_NE(s.message().find("nosuch/KASA.INI"), std::string::npos) << s.message();
+  // A read-only file (refused for root too).
+  std::string file = dir.file("KASA.INI");
+  dir.write("KASA.INI", "[A]\r\nx=1\r\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  s = write_value(file, "A", "x", "2");
+  EXPECT_EQ(s.kind(), Status::Kind::IOError);
+  EXPECT_NE(s.message().find("read-only"), std::string::npos) << s.message();
+  EXPECT_FALSE(delete_key(file, "A", "x").ok());
+  EXPECT_EQ(dir.read("KASA.INI"), "[A]\r\nx=1\r\n");
+  // A folder where the file should be.
+  ASSERT_EQ(::mkdir(dir.file("DIR.INI").c_str(), 0755), 0);
+  EXPECT_EQ(write_value(dir.file("dir.ini"), "A", "x", "1").kind(), Status::Kind::IOError);
+}
+
+TEST(IniFile, WriteKeepsTheFileMode) {
+  TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  dir.write("KASA.INI", "[A]\r\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(write_value(file, "A", "x", "1").ok());
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// The writer process dies in the middle of writing the new text: its file-size
+// limit is below the size of that text, so the kernel kills it with SIGXFSZ
+// inside write(). The file keeps its old bytes, whole.
+TEST(IniFile, KilledWriterLeavesTheOldFileWhole) {
+  TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  std::string old = "[KASA_CFG]\r\ncFP=POST\r\n";
+  for (int i = 0; i < 4000; ++i) old += "; komentar " + std::to_string(i) + " .........................\r\n";
+  ASSERT_GT(old.size(), 128u * 1024);
+  dir.write("KASA.INI", old);
+
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit limit{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    write_value(file, "KASA_CFG", "cFP", "FP550");
+    ::_exit(0);  // not reached when the limit works
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not killed";
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+  EXPECT_EQ(dir.read("KASA.INI"), old);
+  EXPECT_EQ(read_value(file, "KASA_CFG", "cFP"), "POST");
+  // The next writer goes ahead over the dead one's leftover temporary file.
+  ASSERT_TRUE(write_value(file, "KASA_CFG", "cFP", "FP550").ok());
+  EXPECT_EQ(read_value(file, "KASA_CFG", "cFP"), "FP550");
+}
+
+}  // namespace
+}  // namespace ini
