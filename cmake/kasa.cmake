@@ -2,12 +2,16 @@
 # One GoogleTest executable; its cases are listed to CTest when the tests run.
 function(kasa_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main pthread)
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest pthread)
+  # KASA_BIN, KASA_LIB and KASA_SOURCE for the tests (see test_main.cpp).
+  target_compile_definitions(${name} PRIVATE
+    KASA_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    KASA_TEST_LIB_DIR="${CMAKE_BINARY_DIR}/lib"
+    KASA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KASA_BIN=${CMAKE_BINARY_DIR}/bin;KASA_LIB=${CMAKE_BINARY_DIR}/lib;KASA_SOURCE=${CMAKE_SOURCE_DIR}")
+    DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # kasa_benchmark(NAME SOURCES src... LIBS lib...): built, never run by CTest.

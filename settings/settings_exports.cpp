@@ -1,11 +1,13 @@
 #include "settings/settings_exports.h"
 
 #include "settings/tini_file.h"
+#include "settings/vat/vat_exports.h"
 
 namespace settings {
 
 const std::vector<rt::ExportEntry>& settings_exports() {
-  static const std::vector<rt::ExportEntry> entries = {
+  static const std::vector<rt::ExportEntry> entries = [] {
+    std::vector<rt::ExportEntry> all = {
       // The INI-file class and its wrappers.
       {"TINIFILE", &TINIFILE},
       {"GETPRIVATEPROFILESECTIONNAMESA", &GETPRIVATEPROFILESECTIONNAMESA},
@@ -13,7 +15,10 @@ const std::vector<rt::ExportEntry>& settings_exports() {
       {"GETPRIVATEPROFILESTRINGA", &GETPRIVATEPROFILESTRINGA},
       {"GETPRIVATEPROFILEINTA", &GETPRIVATEPROFILEINTA},
       {"WRITEPRIVATEPROFILESTRINGA", &WRITEPRIVATEPROFILESTRINGA},
-  };
+    };
+    for (const auto* part : {&vat::vat_exports()}) all.insert(all.end(), part->begin(), part->end());
+    return all;
+  }();
   return entries;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/kasa/host.h"
 
+#include "platform/ui/front_end_select.h"
 #include "runtime/exports.h"
 #include "runtime/literal.h"
 #include "runtime/named_vars.h"
@@ -27,6 +28,8 @@ int Host::call(const std::string& name, const rt::Args& args) {
     return kUsage;
   }
   rt::Value result = rt::invoke(fn, args);
+  // A scripted dialog that found no answer stops the run.
+  if (ui::front_end_ran_out()) return kFailure;
   print(result);
   std::fflush(stdout);
   return kOk;

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/access_code.h"
 #include "platform/loader/libraries.h"
+#include "platform/ui/front_end_select.h"
 #include "runtime/literal.h"
 #include "tools/kasa/host.h"
 #include "tools/kasa/script.h"
@@ -16,13 +18,18 @@ const char kUsageText[] =
     "  kasa [options] call NAME [ARG...]   call one export; ARGs are literals\n"
     "  kasa [options] run FILE|-           one statement per line:\n"
     "                                        NAME(arg, ...)  or  PUBLIC name := literal\n"
+    "  kasa access-code N                  set the access code of level N (3, 7, 9),\n"
+    "                                        read twice from the terminal\n"
     "options:\n"
     "  --set NAME=LITERAL   create a public before the calls\n"
     "  --show NAME          print NAME = literal after the calls\n"
     "  --bytes              show text bytes outside ASCII as \\xNN\n"
+    "  --ui terminal        dialogs and boxes on this terminal (the default on a terminal)\n"
+    "  --ui script:FILE     answers from FILE, one per line; what is shown goes to stderr\n"
     "  --help               this text\n"
     "literals: NIL .T. .F. 12.5 \"text\" (\\xNN escapes) {1, \"a\"} 0dYYYYMMDD\n"
-    "exit status: 0 done, 1 libraries not loaded, 2 usage error or unknown export,\n"
+    "exit status: 0 done, 1 libraries not loaded or a dialog without an answer,\n"
+    "             2 usage error or unknown export,\n"
     "             3 the program was ended by a library\n"
     "environment: KASA_PROGRAM_DIR (program folder; default the current folder),\n"
     "             KASA_LIB (folder of the libraries), KASA_COMn (serial port n)\n";
@@ -41,6 +48,7 @@ std::string library_dir() {
 
 int main(int argc, char** argv) {
   kasa::Options options;
+  std::string ui_spec;
   int i = 1;
   for (; i < argc; ++i) {
     std::string arg = argv[i];
@@ -49,6 +57,9 @@ int main(int argc, char** argv) {
       return kasa::kOk;
     } else if (arg == "--bytes") {
       options.bytes = true;
+    } else if (arg == "--ui") {
+      if (i + 1 >= argc) return usage_error("--ui needs terminal or script:FILE");
+      ui_spec = argv[++i];
     } else if (arg == "--set" || arg == "--show") {
       if (i + 1 >= argc) return usage_error(arg + " needs a value");
       std::string value = argv[++i];
@@ -68,6 +79,13 @@ int main(int argc, char** argv) {
   }
   if (i >= argc) return usage_error("nothing to do");
   std::string command = argv[i++];
+  if (command == "access-code") {
+    if (i + 1 != argc) return usage_error("access-code needs one level");
+    char* end = nullptr;
+    long level = std::strtol(argv[i], &end, 10);
+    if (*end != '\0') return usage_error(std::string("not a level: ") + argv[i]);
+    return base::set_access_code(static_cast<int>(level));
+  }
   if (command != "call" && command != "run") return usage_error("unknown command " + command);
   if (i >= argc) return usage_error(command + " needs " + (command == "call" ? "a NAME" : "a FILE or -"));
 
@@ -86,6 +104,11 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  if (ui_spec.empty()) {
+    ui::install_default_front_end();
+  } else if (!ui::install_front_end(ui_spec, error)) {
+    return usage_error("--ui " + ui_spec + ": " + error);
+  }
   if (!loader::load_deliverables(library_dir(), error)) {
     std::fprintf(stderr, "kasa: %s\n", error.c_str());
     return kasa::kFailure;
@@ -107,6 +130,7 @@ int main(int argc, char** argv) {
     status = host.run_script(in, target);
     std::fclose(in);
   }
+  if (ui::front_end_ran_out()) std::fprintf(stderr, "kasa: the script has no answer for a question that was asked\n");
   if (status == kasa::kOk) host.print_shows();
   return status;
 }

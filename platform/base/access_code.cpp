@@ -1,0 +1,204 @@
+#include "platform/base/access_code.h"
+
+#include <crypt.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/base/boxes.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+
+namespace base {
+
+namespace {
+
+constexpr const char* kSection = "SIFRE";
+
+std::string key_of(int level) { return "nivo" + std::to_string(level); }
+
+// Compares without stopping at the first difference.
+bool same_bytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// Wipes a secret before its memory is released.
+void wipe(std::string& s) {
+  volatile char* p = s.data();
+  for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+  s.clear();
+}
+
+// The controlling terminal with echo off while it lives.
+class SilentTerminal {
+ public:
+  SilentTerminal() {
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    if (::tcgetattr(fd_, &saved_) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    termios quiet = saved_;
+    quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
+    quiet.c_lflag |= ICANON;
+    ::tcsetattr(fd_, TCSAFLUSH, &quiet);
+  }
+  ~SilentTerminal() {
+    if (fd_ < 0) return;
+    ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+
+  void say(std::string_view text) {
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
+  }
+
+  // One line without its end; false at end of input.
+  bool read_line(std::string& line) {
+    line.clear();
+    char c;
+    while (true) {
+      ssize_t n = ::read(fd_, &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      if (c == '\n' || c == '\r') return true;
+      line += c;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  termios saved_{};
+};
+
+// Makes the file exist with mode 0600 before anything is written into it; a
+// rewrite keeps the mode of the file it replaces.
+bool ensure_private_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string access_code_file() { return rt::in_program_dir("SIFRE.INI"); }
+
+std::string hash_access_code(std::string_view code) {
+  char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (::crypt_gensalt_rn("$6$", 0, nullptr, 0, salt, sizeof salt) == nullptr) return "";
+  auto data = std::make_unique<crypt_data>();
+  std::memset(data.get(), 0, sizeof(crypt_data));
+  std::string text(code);
+  const char* h = ::crypt_r(text.c_str(), salt, data.get());
+  wipe(text);
+  if (h == nullptr || h[0] == '*') return "";
+  return h;
+}
+
+bool access_code_matches(std::string_view code, std::string_view hash) {
+  if (hash.substr(0, 3) != "$6$") return false;
+  auto data = std::make_unique<crypt_data>();
+  std::memset(data.get(), 0, sizeof(crypt_data));
+  std::string text(code), stored(hash);
+  const char* h = ::crypt_r(text.c_str(), stored.c_str(), data.get());
+  wipe(text);
+  return h != nullptr && h[0] != '*' && same_bytes(h, stored);
+}
+
+bool C__SIFRA(int level) {
+  std::optional<std::string> hash = ini::read_value(access_code_file(), kSection, key_of(level));
+  if (!hash || hash->substr(0, 3) != "$6$") {
+    C__GRESKA("Šifra za nivo "_w + std::to_string(level) + " nije zadata.;Zadaje se komandom: kasa access-code "_w +
+                  std::to_string(level),
+              "ŠIFRA"_w);
+    return false;
+  }
+  ui::Prompt p;
+  p.title = "ŠIFRA"_w;
+  p.label = "Šifra za nivo "_w + std::to_string(level) + ":";
+  std::optional<std::string> code = ui::ask_secret(p);
+  if (!code) return false;
+  bool ok = access_code_matches(*code, *hash);
+  wipe(*code);
+  if (!ok) C__GRESKA("Pogrešna šifra."_w, "ŠIFRA"_w);
+  return ok;
+}
+
+int set_access_code(int level) {
+  if (level != 3 && level != 7 && level != 9) {
+    std::fprintf(stderr, "kasa: access-code: the level must be 3, 7 or 9\n");
+    return 2;
+  }
+  SilentTerminal tty;
+  if (!tty.ok()) {
+    std::fprintf(stderr, "kasa: access-code: no terminal to read the code from\n");
+    return 2;
+  }
+  std::string first, second;
+  tty.say("Nova šifra za nivo " + std::to_string(level) + ": ");
+  bool got = tty.read_line(first);
+  tty.say("\r\nPonovite šifru: ");
+  got = got && tty.read_line(second);
+  tty.say("\r\n");
+  if (!got) {
+    wipe(first);
+    wipe(second);
+    std::fprintf(stderr, "kasa: access-code: no code entered\n");
+    return 1;
+  }
+  bool same = same_bytes(first, second);
+  wipe(second);
+  if (!same || first.empty()) {
+    wipe(first);
+    std::fprintf(stderr, same ? "kasa: access-code: an empty code is not allowed\n"
+                              : "kasa: access-code: the two entries differ; nothing changed\n");
+    return 1;
+  }
+  // The terminal gives UTF-8; the program compares Windows-1250 bytes, as
+  // the front ends deliver them.
+  std::string code = rt::utf8_to_cp1250(first);
+  wipe(first);
+  std::string hash = hash_access_code(code);
+  wipe(code);
+  if (hash.empty()) {
+    std::fprintf(stderr, "kasa: access-code: the code could not be hashed\n");
+    return 2;
+  }
+  std::string path = access_code_file();
+  if (!ensure_private_file(path)) {
+    std::fprintf(stderr, "kasa: access-code: %s: %s\n", path.c_str(), std::strerror(errno));
+    return 2;
+  }
+  ini::Status st = ini::write_value(path, kSection, key_of(level), hash);
+  if (!st.ok()) {
+    std::fprintf(stderr, "kasa: access-code: %s\n", st.message().c_str());
+    return 2;
+  }
+  ::chmod(path.c_str(), 0600);
+  std::fprintf(stderr, "kasa: access code of level %d stored in %s\n", level, path.c_str());
+  return 0;
+}
+
+}  // namespace base

@@ -1,0 +1,160 @@
+#include "platform/base/access_code.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/ini/ini_file.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/folders.h"
+
+namespace base {
+namespace {
+
+class AccessCodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "kasa_access_code_test";
+    std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    rt::set_program_dir(dir_);
+  }
+  void TearDown() override {
+    ui::set_front_end(nullptr);
+    rt::set_program_dir("");
+  }
+  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
+    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
+    ui::ScriptedFrontEnd* raw = fe.get();
+    ui::set_front_end(std::move(fe));
+    return *raw;
+  }
+  void store(int level, const std::string& code) {
+    ASSERT_TRUE(ini::write_value(access_code_file(), "SIFRE", "nivo" + std::to_string(level), hash_access_code(code)).ok());
+  }
+  std::string dir_;
+};
+
+TEST_F(AccessCodeTest, HashesAreSaltedSha512) {
+  std::string a = hash_access_code("tajna");
+  std::string b = hash_access_code("tajna");
+  EXPECT_EQ(a.substr(0, 3), "$6$");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.find("tajna"), std::string::npos);
+  EXPECT_TRUE(access_code_matches("tajna", a));
+  EXPECT_TRUE(access_code_matches("tajna", b));
+  EXPECT_FALSE(access_code_matches("tajnA", a));
+  EXPECT_FALSE(access_code_matches("", a));
+  // Only SHA-512 hashes count: a code written in the clear is no code.
+  EXPECT_FALSE(access_code_matches("tajna", "tajna"));
+}
+
+TEST_F(AccessCodeTest, LevelWithoutCodeIsRefusedWithoutPrompt) {
+  ui::ScriptedFrontEnd& fe = script({"1"});
+  EXPECT_FALSE(C__SIFRA(7));
+  ASSERT_EQ(fe.log().size(), 1u);
+  EXPECT_EQ(fe.log()[0].detail, "error");
+  EXPECT_NE(fe.transcript().find("kasa access-code 7"), std::string::npos);
+}
+
+TEST_F(AccessCodeTest, RightWrongAndCancelled) {
+  store(3, "1234");
+  store(9, "abcd");
+  struct Case {
+    int level;
+    std::vector<std::string> script;
+    bool want;
+    size_t boxes;  // error boxes shown
+  };
+  const Case cases[] = {
+      {3, {"1234"}, true, 0},
+      {3, {"abcd", "1"}, false, 1},  // another level's code
+      {9, {"abcd"}, true, 0},
+      {9, {"key ESC"}, false, 0},
+      {7, {"1"}, false, 1},  // not set
+  };
+  for (const Case& c : cases) {
+    ui::ScriptedFrontEnd& fe = script(c.script);
+    EXPECT_EQ(C__SIFRA(c.level), c.want) << c.level << " " << c.script[0];
+    size_t boxes = 0;
+    for (const ui::LogEntry& e : fe.log())
+      if (e.kind == ui::LogEntry::Kind::Box) ++boxes;
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(fe.transcript().find("1234"), std::string::npos);
+    EXPECT_EQ(fe.remaining(), 0u);
+  }
+}
+
+// Reads from the pty master until `needle` arrived; false after 10 s.
+bool read_until(int fd, const std::string& needle, std::string& seen) {
+  for (int waited = 0; waited < 100; ++waited) {
+    if (seen.find(needle) != std::string::npos) return true;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char buf[256];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return seen.find(needle) != std::string::npos;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  return seen.find(needle) != std::string::npos;
+}
+
+int run_set_access_code(const std::string& dir, int level, const std::string& first, const std::string& second,
+                        std::string& seen) {
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    rt::set_program_dir(dir);
+    ::_exit(set_access_code(level));
+  }
+  if (pid < 0) return -1;
+  if (read_until(master, "nivo", seen)) {
+    std::string line = first + "\r";
+    (void)!::write(master, line.data(), line.size());
+    if (read_until(master, "Ponovite", seen)) {
+      line = second + "\r";
+      (void)!::write(master, line.data(), line.size());
+    }
+  }
+  read_until(master, "\x01never", seen);  // drain until the child closes
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(AccessCodeTest, SetFromTerminalTwiceWithoutEcho) {
+  std::string seen;
+  ASSERT_EQ(run_set_access_code(dir_, 7, "Šifra 7", "Šifra 7", seen), 0) << seen;
+  EXPECT_EQ(seen.find("Šifra 7"), std::string::npos) << "echoed: " << seen;
+  struct stat st {};
+  ASSERT_EQ(::stat(access_code_file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::optional<std::string> hash = ini::read_value(access_code_file(), "SIFRE", "nivo7");
+  ASSERT_TRUE(hash.has_value());
+  // The UTF-8 typed at the terminal is kept as Windows-1250, as front ends deliver it.
+  EXPECT_TRUE(access_code_matches("\x8a" "ifra 7", *hash));
+
+  ui::ScriptedFrontEnd& fe = script({"\x8a" "ifra 7"});
+  EXPECT_TRUE(C__SIFRA(7));
+  EXPECT_EQ(fe.remaining(), 0u);
+}
+
+TEST_F(AccessCodeTest, DifferentEntriesOrBadLevelChangeNothing) {
+  std::string seen;
+  EXPECT_EQ(run_set_access_code(dir_, 3, "1111", "2222", seen), 1);
+  EXPECT_FALSE(rt::file_exists(access_code_file()) &&
+               ini::read_value(access_code_file(), "SIFRE", "nivo3").has_value());
+  seen.clear();
+  EXPECT_EQ(run_set_access_code(dir_, 3, "", "", seen), 1);
+  EXPECT_EQ(set_access_code(5), 2);
+}
+
+}  // namespace
+}  // namespace base

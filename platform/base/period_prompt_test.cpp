@@ -1,0 +1,55 @@
+#include "platform/base/period_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/named_vars.h"
+
+namespace base {
+namespace {
+
+class PeriodTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rt::vars::reset_all(); }
+  void TearDown() override {
+    ui::set_front_end(nullptr);
+    rt::vars::reset_all();
+  }
+  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
+    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
+    ui::ScriptedFrontEnd* raw = fe.get();
+    ui::set_front_end(std::move(fe));
+    return *raw;
+  }
+};
+
+TEST_F(PeriodTest, ConfirmedPeriodSetsPublics) {
+  script({"set DATUM1 01.03.2024", "set DATUM2 31.03.2024", "key ENTER"});
+  EXPECT_TRUE(PERIOD_DATUMA2());
+  EXPECT_EQ(rt::vars::get("DATUM1").as_date(), rt::Date::from_ymd(2024, 3, 1));
+  EXPECT_EQ(rt::vars::get("DATUM2").as_date(), rt::Date::from_ymd(2024, 3, 31));
+}
+
+TEST_F(PeriodTest, CancelLeavesDatesAlone) {
+  rt::vars::set_public("DATUM1", rt::Value(rt::Date::from_ymd(2023, 1, 1)));
+  rt::vars::set_public("DATUM2", rt::Value(rt::Date::from_ymd(2023, 1, 31)));
+  ui::ScriptedFrontEnd& fe = script({"set DATUM1 05.01.2023", "key ESC"});
+  EXPECT_FALSE(PERIOD_DATUMA2());
+  EXPECT_EQ(rt::vars::get("DATUM1").as_date(), rt::Date::from_ymd(2023, 1, 1));
+  // The form opened with the stored period.
+  EXPECT_EQ(fe.log()[0].lines[1], "entry DATUM1 = \"01.01.2023\"");
+}
+
+TEST_F(PeriodTest, ReversedPeriodIsRefusedUntilCorrected) {
+  ui::ScriptedFrontEnd& fe = script({"set DATUM1 31.03.2024", "set DATUM2 01.03.2024", "press Potvrdi", "1",
+                                     "set DATUM2 02.04.2024", "press Potvrdi"});
+  EXPECT_TRUE(PERIOD_DATUMA2());
+  EXPECT_EQ(rt::vars::get("DATUM2").as_date(), rt::Date::from_ymd(2024, 4, 2));
+  bool error_box = false;
+  for (const ui::LogEntry& e : fe.log())
+    if (e.kind == ui::LogEntry::Kind::Box && e.detail == "error") error_box = true;
+  EXPECT_TRUE(error_box);
+}
+
+}  // namespace
+}  // namespace base

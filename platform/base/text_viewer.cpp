@@ -1,0 +1,77 @@
+#include "platform/base/text_viewer.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+
+extern char** environ;
+
+namespace base {
+
+namespace {
+
+// Runs argv[0] with argv and waits for it; false with the cause when it could
+// not be started.
+bool run_and_wait(const std::vector<std::string>& argv, std::string& error) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  if (rc != 0) {
+    error = std::strerror(rc);
+    return false;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) break;
+  }
+  return true;
+}
+
+// Built line by line: a ";" in a path is part of the path here.
+void show(ui::BoxKind kind, std::vector<std::string> lines) {
+  ui::Box b;
+  b.kind = kind;
+  b.title = "PREGLED TEKSTA"_w;
+  b.lines = std::move(lines);
+  ui::message(b);
+}
+
+}  // namespace
+
+std::string configured_viewer() {
+  const char* v = std::getenv("KASA_VIEWER");
+  if (v == nullptr || *v == '\0') return "";
+  std::string name = v;
+  if (name[0] == '/') return name;
+  return rt::in_program_dir(name);
+}
+
+void LISTAJ(std::string_view file) {
+  std::string path = rt::resolve_path(file);
+  std::string viewer = configured_viewer();
+  if (viewer.empty()) {
+    show(ui::BoxKind::Info, {"Tekst je u datoteci:"_w, path});
+    return;
+  }
+  std::string error;
+  if (::access(viewer.c_str(), X_OK) != 0) {
+    error = std::strerror(errno);
+  } else if (run_and_wait({viewer, path}, error)) {
+    return;
+  }
+  show(ui::BoxKind::Error,
+       {"Program za pregled teksta nije pokrenut:"_w, viewer, error, "Tekst je u datoteci:"_w, path});
+}
+
+}  // namespace base

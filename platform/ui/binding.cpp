@@ -1,0 +1,60 @@
+#include "platform/ui/binding.h"
+
+#include "runtime/named_vars.h"
+
+namespace ui {
+
+Binding Binding::variable(std::string_view name) {
+  Binding b;
+  b.kind_ = Kind::Variable;
+  b.name_ = std::string(name);
+  return b;
+}
+
+Binding Binding::reference(rt::Value& value) {
+  Binding b;
+  b.kind_ = Kind::Reference;
+  b.ref_ = &value;
+  return b;
+}
+
+rt::Value Binding::get() const {
+  switch (kind_) {
+    case Kind::Variable:
+      return rt::vars::get(name_);
+    case Kind::Reference:
+      return *ref_;
+    case Kind::None:
+      break;
+  }
+  return rt::Value();
+}
+
+void Binding::set(rt::Value value) const {
+  switch (kind_) {
+    case Kind::Variable:
+      rt::vars::assign(name_, std::move(value));
+      break;
+    case Kind::Reference:
+      *ref_ = std::move(value);
+      break;
+    case Kind::None:
+      break;
+  }
+}
+
+bool Binding::same_place(const Binding& other) const {
+  if (kind_ != other.kind_) return false;
+  if (kind_ == Kind::Reference) return ref_ == other.ref_;
+  if (kind_ == Kind::None) return false;
+  if (name_.size() != other.name_.size()) return false;
+  for (size_t i = 0; i < name_.size(); ++i) {
+    char a = name_[i], b = other.name_[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,33 @@
+// The text an entry field shows for its value, and the value a typed text
+// gives, by the value's type and the field's picture.
+//
+// Pictures: "9" a digit, "A" a letter, "X" any character, "!" any character
+// made upper case; any other character is a literal that stays in place
+// ("99:99:99"). A number's picture gives its digits and decimals
+// ("99999.99"). A leading function part ("@K ", "@!") is accepted; "@!" makes
+// the text upper case, the others change nothing here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace ui {
+
+// What the field shows. Texts are padded to the field's length; numbers are
+// right-aligned in the picture's width with its decimals; dates dd.mm.yyyy.
+std::string entry_display(const rt::Value& value, std::string_view picture, int length);
+
+// The characters the field holds for a text value: the picture's mask length,
+// else `length`, else the current text's length; 0 means no limit.
+size_t entry_width(const rt::Value& current, std::string_view picture, int length);
+
+// Converts typed text to a value of the current value's type. False (and a
+// reason) when the text does not fit the picture or type: a letter in a "9"
+// position, a number with more digits than the picture holds, a date that
+// does not exist.
+bool entry_parse(std::string_view typed, const rt::Value& current, std::string_view picture, int length,
+                 rt::Value& out, std::string& reason);
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#include "platform/ui/front_end_select.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/ui/scripted_front_end.h"
+#include "platform/ui/terminal_front_end.h"
+
+namespace ui {
+
+namespace {
+
+std::unique_ptr<FrontEnd> unanswered() {
+  auto fe = std::make_unique<ScriptedFrontEnd>();
+  fe->echo_to(stderr);
+  return fe;
+}
+
+}  // namespace
+
+bool install_front_end(std::string_view spec, std::string& error) {
+  if (spec == "terminal") {
+    if (!::isatty(STDIN_FILENO)) {
+      error = "--ui terminal: standard input is not a terminal";
+      return false;
+    }
+    int out = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : ::isatty(STDERR_FILENO) ? STDERR_FILENO : -1;
+    if (out < 0) {
+      error = "--ui terminal: neither standard output nor standard error is a terminal";
+      return false;
+    }
+    set_front_end(std::make_unique<TerminalFrontEnd>(STDIN_FILENO, out));
+    return true;
+  }
+  if (spec == "none") {
+    set_front_end(unanswered());
+    return true;
+  }
+  if (spec.substr(0, 7) == "script:" && spec.size() > 7) {
+    std::vector<std::string> lines;
+    if (!ScriptedFrontEnd::read_script(std::string(spec.substr(7)), lines, error)) {
+      error = "--ui " + std::string(spec) + ": " + error;
+      return false;
+    }
+    auto fe = std::make_unique<ScriptedFrontEnd>(std::move(lines));
+    fe->echo_to(stderr);
+    set_front_end(std::move(fe));
+    return true;
+  }
+  error = "--ui takes terminal, script:FILE or none, not \"" + std::string(spec) + "\"";
+  return false;
+}
+
+void install_default_front_end() {
+  std::string error;
+  if (::isatty(STDIN_FILENO) && install_front_end("terminal", error)) return;
+  set_front_end(unanswered());
+}
+
+bool front_end_ran_out() {
+  auto* scripted = dynamic_cast<ScriptedFrontEnd*>(&front_end());
+  return scripted != nullptr && scripted->exhausted();
+}
+
+}  // namespace ui

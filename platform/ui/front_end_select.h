@@ -1,0 +1,27 @@
+// Choosing the process's front end from the host's command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// Installs the front end that `spec` names:
+//   "terminal"     a person at the terminal on standard input (and standard
+//                  output, else standard error, for the screen);
+//   "script:FILE"  answers from FILE (see scripted_front_end.h), the log of
+//                  everything shown written to standard error as it happens;
+//   "none"         no answers: every question fails loudly, the log goes to
+//                  standard error.
+// False with a reason (and nothing changed) for an unknown spec, a script
+// that cannot be read, or "terminal" without a terminal.
+bool install_front_end(std::string_view spec, std::string& error);
+
+// The default: "terminal" when standard input is a terminal, else "none".
+void install_default_front_end();
+
+// True when the installed front end is scripted and a question found no
+// answer (the host then ends with a failure status).
+bool front_end_ran_out();
+
+}  // namespace ui

@@ -1,0 +1,179 @@
+// The terminal front end under a pseudo-terminal: a child process shows a box
+// and a form on the pty, the test reads the screen and types the keys.
+#include "platform/ui/terminal_front_end.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/ui/form_session.h"
+#include "platform/ui/terminal_keys.h"
+#include "runtime/cp1250.h"
+#include "runtime/named_vars.h"
+
+namespace ui {
+namespace {
+
+class PtyChild {
+ public:
+  // Runs body in a child whose terminal is a new pty; body's result is the
+  // child's exit status.
+  explicit PtyChild(const std::function<int()>& body) {
+    winsize ws{};
+    ws.ws_row = 24;
+    ws.ws_col = 80;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) ::_exit(body());
+  }
+  ~PtyChild() {
+    if (pid_ > 0) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+      }
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // Reads until `needle` has appeared on the screen since the last call;
+  // false after 10 s.
+  bool wait_for(const std::string& needle) {
+    for (int i = 0; i < 100; ++i) {
+      size_t at = screen_.find(needle, from_);
+      if (at != std::string::npos) {
+        from_ = at + needle.size();
+        return true;
+      }
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      screen_.append(buf, static_cast<size_t>(n));
+    }
+    return false;
+  }
+
+  void type(const std::string& bytes) {
+    (void)!::write(master_, bytes.data(), bytes.size());
+    ::usleep(120 * 1000);  // lets a lone Esc be told from a sequence
+  }
+
+  int exit_status() {
+    wait_for("\x01never");  // drain until the child closes the pty
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  const std::string& screen() const { return screen_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string screen_;
+  size_t from_ = 0;
+};
+
+int box_then_form() {
+  set_front_end(std::make_unique<TerminalFrontEnd>(STDIN_FILENO, STDOUT_FILENO));
+  Box b;
+  b.kind = BoxKind::Info;
+  b.title = "POZDRAV";
+  b.lines = {"Zdravo", "Štampa računa"_w};
+  message(b);
+
+  rt::Value port(1), nT(1);
+  Form f;
+  f.title = "PROBA";
+  f.text({1, 0}, "COM Port........");
+  f.entry("g1", {1, kAfterPrevious}, Binding::reference(port), "9");
+  f.radio({3, 0}, "&1. Jedan", Binding::reference(nT), rt::Value(1));
+  f.radio({4, 0}, "&2. Dva", Binding::reference(nT), rt::Value(2));
+  f.end_button({6, 0}, {10, 2}, "Štampaj"_w, kKeyF1);
+  f.end_button({6, 11}, {10, 2}, "Izlaz", kKeyEsc);
+  FormResult r = run_form(f);
+  if (port.as_number() != 7) return 10;
+  if (nT.as_number() != 2) return 11;
+  if (r.reason != EndReason::Button || r.control != "Štampaj"_w) return 12;
+
+  Box q;
+  q.kind = BoxKind::Question;
+  q.title = "PITANJE";
+  q.lines = {"Nastaviti?"};
+  if (question(q)) return 13;  // the test answers no
+  return 0;
+}
+
+TEST(TerminalFrontEnd, ShowsBoxAndFormAndTakesKeys) {
+  PtyChild child(box_then_form);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.wait_for("POZDRAV")) << child.screen();
+  ASSERT_TRUE(child.wait_for("Štampa računa")) << "UTF-8 on screen: " << child.screen();
+  child.type("\r");  // closes the box
+
+  ASSERT_TRUE(child.wait_for("PROBA")) << child.screen();
+  ASSERT_TRUE(child.wait_for("Dva"));
+  child.type("\x7f");    // erase the 1 in the port field
+  child.type("x");       // refused at Tab: not a number
+  child.type("\t");
+  ASSERT_TRUE(child.wait_for("not a number")) << child.screen();
+  child.type("\x7f");
+  child.type("7");
+  child.type("\t");      // takes 7, focus to the first radio
+  child.type("\x1b" "2");  // Alt+2 selects the second radio
+  child.type("\x1bOP");  // F1 presses "Štampaj"
+
+  ASSERT_TRUE(child.wait_for("PITANJE")) << child.screen();
+  child.type("n");
+  EXPECT_EQ(child.exit_status(), 0) << child.screen();
+}
+
+TEST(TerminalFrontEnd, EscAndCloseKeyEndForm) {
+  for (const char* keys : {"\x1b", "\x11"}) {
+    bool esc = keys[0] == '\x1b';
+    PtyChild child([esc] {
+      set_front_end(std::make_unique<TerminalFrontEnd>(STDIN_FILENO, STDOUT_FILENO));
+      Form f;
+      f.title = "ZATVARANJE";
+      f.text({0, 0}, "tekst");
+      FormResult r = run_form(f);
+      return r.reason == (esc ? EndReason::Key : EndReason::CloseBox) ? 0 : 20;
+    });
+    ASSERT_TRUE(child.wait_for("ZATVARANJE"));
+    child.type(keys);
+    EXPECT_EQ(child.exit_status(), 0) << (esc ? "Esc" : "Ctrl+Q");
+  }
+}
+
+TEST(TerminalKeys, DecodesSequences) {
+  struct Case {
+    std::string bytes;
+    Key key;
+  };
+  const Case cases[] = {
+      {"\x1bOP", key_f(1)},        {"\x1b[11~", key_f(1)},     {"\x1b[21~", kKeyF10},
+      {"\x1b[24;5~", kKeyCtrlF12}, {"\x1b" "l", key_alt('L')}, {"\x1b[A", kKeyUp},
+      {"\x1b[Z", kKeyBackTab},     {"\r", kKeyEnter},          {"\x7f", kKeyBackspace},
+      {"\x11", kKeyClose},         {"\xc5\xa1", 0x9a},         {"\x1b[[A", key_f(1)},
+  };
+  for (const Case& c : cases) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    (void)!::write(fds[1], c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(read_key(fds[0]), c.key) << c.bytes.substr(1);
+    ::close(fds[1]);
+    EXPECT_EQ(read_key(fds[0]), kKeyEof);
+    ::close(fds[0]);
+  }
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,39 @@
+// The dialog's picture as committed (drawn by draw_vat_picture.py): a PNG of
+// 200 x 399 pixels, 4 bits per pixel, a palette of sixteen grey levels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/folders.h"
+
+namespace {
+
+uint32_t big_endian(const std::string& bytes, size_t at) {
+  uint32_t n = 0;
+  for (size_t i = 0; i < 4; ++i) n = n << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return n;
+}
+
+TEST(VatPicture, SixteenGreysAtFourBitsPerPixel) {
+  const char* source = std::getenv("KASA_SOURCE");
+  ASSERT_NE(source, nullptr);
+  std::string png;
+  ASSERT_TRUE(rt::read_file(std::string(source) + "/settings/vat/mostran_506.png", png));
+  ASSERT_GT(png.size(), 33u + 12u + 48u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  // IHDR: width, height, bit depth, colour type 3 (palette).
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(big_endian(png, 16), 200u);
+  EXPECT_EQ(big_endian(png, 20), 399u);
+  EXPECT_EQ(png[24], 4);
+  EXPECT_EQ(png[25], 3);
+  // PLTE: 0, 17, 34, ... 255 as grey.
+  EXPECT_EQ(big_endian(png, 33), 48u);
+  EXPECT_EQ(png.substr(37, 4), "PLTE");
+  for (size_t g = 0; g < 16; ++g)
+    for (size_t c = 0; c < 3; ++c) EXPECT_EQ(static_cast<unsigned char>(png[41 + 3 * g + c]), g * 17) << g;
+}
+
+}  // namespace

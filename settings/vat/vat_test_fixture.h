@@ -1,0 +1,104 @@
+// Test fixture of the VAT units: an empty program folder of its own, the
+// scripted front end, fresh named variables; and the boxes it recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+
+namespace settings::vat::testing {
+
+// What a test expects of one recorded box: "error" / "info" / "read" (and
+// style and colour as the log writes them), the title, the lines.
+struct ExpectedBox {
+  std::string detail;
+  std::string title;
+  std::vector<std::string> lines;
+  friend bool operator==(const ExpectedBox&, const ExpectedBox&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ExpectedBox& b) {
+  out << "{" << b.detail << " \"" << b.title << "\"";
+  for (const std::string& line : b.lines) out << " | " << line;
+  return out << "}";
+}
+
+class VatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    static const unsigned run = std::random_device{}();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vat_test_" + std::to_string(run) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    rt::set_program_dir(dir_.string());
+    rt::vars::reset_all();
+    script({});
+  }
+
+  void TearDown() override {
+    ui::set_front_end(nullptr);
+    rt::set_program_dir("");
+    rt::vars::reset_all();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Installs a new scripted front end with these answers.
+  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
+    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
+    fe_ = fe.get();
+    ui::set_front_end(std::move(fe));
+    return *fe_;
+  }
+  ui::ScriptedFrontEnd& fe() { return *fe_; }
+
+  std::string ini_path() const { return (dir_ / "KASA.INI").string(); }
+  void write_ini(const std::string& text) const {
+    std::ofstream out(ini_path(), std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  // [PDV] with the two keys as given.
+  void write_pdv(const std::string& rates, const std::string& flags) const {
+    write_ini("[PDV]\r\nPDVgrupe=" + rates + "\r\nPDVflag=" + flags + "\r\n");
+  }
+  std::string ini_text() const {
+    std::ifstream in(ini_path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool ini_exists() const { return std::filesystem::exists(ini_path()); }
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // The one-button boxes recorded so far, in order.
+  std::vector<ExpectedBox> boxes() const {
+    std::vector<ExpectedBox> out;
+    for (const ui::LogEntry& e : fe_->log())
+      if (e.kind == ui::LogEntry::Kind::Box) out.push_back({e.detail, e.title, e.lines});
+    return out;
+  }
+  int tones(const std::string& detail) const {
+    int n = 0;
+    for (const ui::LogEntry& e : fe_->log())
+      if (e.kind == ui::LogEntry::Kind::Tone && e.detail == detail) ++n;
+    return n;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  ui::ScriptedFrontEnd* fe_ = nullptr;
+};
+
+}  // namespace settings::vat::testing
