@@ -1,0 +1,165 @@
+#include "settings/store/kasa_dbf.h"
+
+#include "platform/base/boxes.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/front_end.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "settings/store/derived_settings.h"
+#include "settings/store/factory_keys.h"
+
+namespace settings::store {
+
+namespace {
+
+constexpr const char* kTable = "KASA.DBF";
+constexpr double kCreatedTone = 2000;
+
+// The derived settings a new KASA.DBF starts with (its default record).
+DerivedSettings default_derived() {
+  DerivedSettings d;
+  d.ModFP = 1;
+  d.ModZaliha = 0;
+  d.Radsaracunom = 0;
+  d.Upis_Kolicine = 1;
+  d.ModRada = "1";
+  d.Fiskalni_Printer = "0";
+  d.Preskok_redova = 0;
+  d.FiokaPin = "5";
+  d.TipStampe = "1";
+  d.TipRacuna = "1";
+  return d;
+}
+
+struct MirrorValues {
+  DerivedSettings d;
+  std::string receiving;  // LOPRIJEM_
+  std::string sending;    // LOSLANJE_
+  std::string store;      // LOOBJEKT_
+};
+
+// Fills the thirteen mirror fields of the current record.
+tables::Status put_mirror(const MirrorValues& m) {
+  const struct {
+    const char* field;
+    rt::Value value;
+  } fields[] = {
+      {"OP7_", m.d.Radsaracunom},      {"OP8_", m.d.ModZaliha},
+      {"OP9_", m.d.ModFP},             {"PRINTER_", m.d.Fiskalni_Printer},
+      {"PRESKOK_", m.d.Preskok_redova}, {"KOLICINA_", m.d.Upis_Kolicine},
+      {"STAMPA_", m.d.TipStampe},      {"RACUN_", m.d.TipRacuna},
+      {"FIOKA_", m.d.FiokaPin},        {"MODRADA_", m.d.ModRada},
+      {"LOPRIJEM_", m.receiving},      {"LOSLANJE_", m.sending},
+      {"LOOBJEKT_", m.store},
+  };
+  for (const auto& f : fields) {
+    tables::Status st = tables::replace(f.field, f.value);
+    if (!st.ok()) return st;
+  }
+  return tables::Status::ok_status();
+}
+
+// Opens KASA.DBF exclusively in a new area, puts the mirror into its first
+// record (appended when there is none) and closes it. The caller keeps the
+// selection. False when the table could not be opened.
+bool fill_first_record(const MirrorValues& m) {
+  tables::UseOptions opt;
+  opt.exclusive = true;
+  opt.new_area = true;
+  if (!tables::use(kTable, opt).ok()) {
+    tables::close_area();
+    return false;
+  }
+  tables::Status st;
+  if (tables::reccount() == 0) st = tables::append_blank();
+  if (st.ok()) st = tables::go_top();
+  if (st.ok()) st = put_mirror(m);
+  tables::close_area();
+  return true;
+}
+
+}  // namespace
+
+std::vector<tables::FieldInfo> kasa_dbf_fields() {
+  return {
+      {"OP1_", 'C', 10, 0},      {"OP2_", 'C', 10, 0},      {"OP3_", 'C', 10, 0},
+      {"OP4_", 'C', 10, 0},      {"OP5_", 'N', 1, 0},       {"OP6_", 'N', 1, 0},
+      {"OP7_", 'N', 1, 0},       {"OP8_", 'N', 1, 0},       {"OP9_", 'N', 1, 0},
+      {"PW1_", 'C', 2, 0},       {"PU1_", 'C', 25, 0},      {"PW2_", 'C', 2, 0},
+      {"PU2_", 'C', 25, 0},      {"PW3_", 'C', 2, 0},       {"PU3_", 'C', 25, 0},
+      {"PW4_", 'C', 2, 0},       {"PU4_", 'C', 25, 0},      {"MODRADA_", 'C', 1, 0},
+      {"PRINTER_", 'C', 1, 0},   {"KOLICINA_", 'N', 1, 0},  {"STAMPA_", 'C', 1, 0},
+      {"RACUN_", 'C', 1, 0},     {"FIOKA_", 'C', 1, 0},     {"PRESKOK_", 'N', 1, 0},
+      {"LOPRIJEM_", 'C', 70, 0}, {"LOSLANJE_", 'C', 70, 0}, {"LOOBJEKT_", 'C', 2, 0},
+  };
+}
+
+bool kasa_dbf_exists() { return rt::file_exists(tables::table_path(kTable)); }
+
+void write_mirror(const LoadedSettings& s) {
+  tables::KeepSelection keep;
+  fill_first_record({s.derived, s.cLokacija_Prijema, s.cLokacija_Slanja, s.cObjekat_Kase});
+}
+
+rt::Value CR_KASA(const rt::Args&) {
+  tables::KeepSelection keep;
+  // The table is replaced only when no open holds it, here or in another
+  // register: another register's mirror is never cut from under it.
+  tables::Status st = tables::dbcreate(kTable, kasa_dbf_fields());
+  if (!st.ok()) {
+    if (st.kind() == tables::Status::Kind::Locked) base::S_NET(kTable);
+    return rt::Value();
+  }
+  const DerivedSettings d = default_derived();
+  rt::vars::set_public("Preskok_redova", d.Preskok_redova);
+  rt::vars::set_public("Upis_Kolicine", d.Upis_Kolicine);
+  rt::vars::set_public("TipStampe", d.TipStampe);
+  rt::vars::set_public("TipRacuna", d.TipRacuna);
+  rt::vars::set_public("FiokaPin", d.FiokaPin);
+  rt::vars::set_public("ModRada", d.ModRada);
+  rt::vars::set_public("ModFP", d.ModFP);
+  rt::vars::set_public("ModZaliha", d.ModZaliha);
+  rt::vars::set_public("Radsaracunom", d.Radsaracunom);
+  fill_first_record({d, kDefaultDataFolder, kDefaultDataFolder, "11"});
+  tables::select_area(keep.area());
+  ui::tone(kCreatedTone);
+  return rt::Value();
+}
+
+rt::Value KASA_INIT(const rt::Args&) {
+  tables::KeepSelection keep;
+  if (!kasa_dbf_exists()) rt::invoke(&CR_KASA, rt::Args{});
+  tables::select_area(keep.area());
+
+  tables::UseOptions opt;
+  opt.exclusive = false;
+  opt.new_area = true;
+  tables::Status st = tables::use(kTable, opt);
+  bool current = false;
+  if (st.ok()) {
+    current = tables::field_exists("LOOBJEKT_");
+  } else if (st.kind() != tables::Status::Kind::Corruption) {
+    // Held exclusively elsewhere (or otherwise not to be opened now): nothing
+    // is examined on this call.
+    tables::close_area();
+    tables::select_area(keep.area());
+    base::S_NET();
+    return rt::Value();
+  }
+  tables::close_area();
+  tables::select_area(keep.area());
+  if (!current) {
+    // An old structure, or a file that is no readable table: made anew; the
+    // next load fills the mirror again.
+    rt::invoke(&CR_KASA, rt::Args{});
+    ui::Box box;
+    box.kind = ui::BoxKind::Info;
+    box.title = "DATABASE";
+    box.lines = {"Izmena u KASA.DBF"};
+    ui::message(box);
+  }
+  return rt::Value();
+}
+
+}  // namespace settings::store

@@ -1,0 +1,48 @@
+// KASA.DBF: a one-record table in the data folder holding a copy of thirteen
+// derived settings for programs outside the register. Nothing here reads it
+// back; every settings load overwrites its mirror fields (write_mirror).
+//
+// States of the file: missing (a data folder used for the first time), old
+// (no field LOOBJEKT_) and current. KASA_INIT turns the first two into the
+// third through CR_KASA, which makes the table anew with its default record.
+//
+// All registers of one data folder share the table. Its guards:
+//   - CR_KASA replaces the file only when no open holds it (else the table-in-
+//     use box and nothing changes);
+//   - KASA_INIT examines it through a shared open;
+//   - the mirror write needs it exclusively and is skipped, silently, when
+//     another open holds it.
+// Each function selects the caller's work area again before it returns.
+#pragma once
+
+#include <vector>
+
+#include "platform/tables/dbf/field.h"
+#include "runtime/value.h"
+#include "settings/store/loaded_settings.h"
+
+namespace settings::store {
+
+// The 27 fields in their order.
+std::vector<tables::FieldInfo> kasa_dbf_fields();
+
+// True when the data folder holds KASA.DBF (any case of the name).
+bool kasa_dbf_exists();
+
+// Writes the thirteen mirror fields of s into the first record (appending
+// one to an empty table). Skipped without a word when the table cannot be
+// opened exclusively.
+void write_mirror(const LoadedSettings& s);
+
+// CR_KASA(): makes KASA.DBF anew with the default record and sets the nine
+// derived variables to their defaults; a tone of 2000 Hz at the end. When
+// another open holds the table: the table-in-use box, nothing changed.
+rt::Value CR_KASA(const rt::Args& args);
+
+// KASA_INIT(): makes sure KASA.DBF exists with the current structure.
+// Missing: CR_KASA. Without LOOBJEKT_, or not a readable table: CR_KASA and
+// the box "Izmena u KASA.DBF". A table another open holds exclusively: the
+// table-in-use box, nothing examined.
+rt::Value KASA_INIT(const rt::Args& args);
+
+}  // namespace settings::store

@@ -1,0 +1,196 @@
+#include "settings/store/kasa_dbf.h"
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+#include "settings/store/kasa_ini_factory.h"
+#include "settings/store/settings_loader.h"
+#include "settings/store/store_test_fixture.h"
+
+namespace settings::store {
+namespace {
+
+using testing::Seen;
+using testing::slurp;
+using testing::spit;
+
+// KASA.DBF as python3-dbfread reads it: "NAME TYPE WIDTH DECIMALS" per field,
+// then per record "NAME=value" per field and "--" after each record.
+struct DbfView {
+  std::vector<std::string> fields;
+  std::vector<std::map<std::string, std::string>> records;
+};
+
+DbfView read_with_dbfread(const std::string& path) {
+  static const char* kScript =
+      "import sys, dbfread\n"
+      "t = dbfread.DBF(sys.argv[1], encoding='cp1250', char_decode_errors='strict')\n"
+      "for f in t.fields: print('%s %s %d %d' % (f.name, f.type, f.length, f.decimal_count))\n"
+      "print('==')\n"
+      "for r in t:\n"
+      "    for k, v in r.items(): print('%s=%s' % (k, '' if v is None else v))\n"
+      "    print('--')\n";
+  tables::testing::RunResult r = tables::testing::run({"/usr/bin/python3", "-c", kScript, path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  DbfView view;
+  std::istringstream in(r.out);
+  std::string line;
+  bool in_fields = true;
+  std::map<std::string, std::string> rec;
+  while (std::getline(in, line)) {
+    if (line == "==") {
+      in_fields = false;
+    } else if (in_fields) {
+      view.fields.push_back(line);
+    } else if (line == "--") {
+      view.records.push_back(rec);
+      rec.clear();
+    } else {
+      size_t eq = line.find('=');
+      rec[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  return view;
+}
+
+bool have_dbfread() {
+  return tables::testing::run({"/usr/bin/python3", "-c", "import dbfread"}).status == 0;
+}
+
+class KasaDbfTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread is not installed (apt-get install python3-dbfread)";
+  }
+};
+
+const std::vector<std::string> kFields = {
+    "OP1_ C 10 0",     "OP2_ C 10 0",     "OP3_ C 10 0",      "OP4_ C 10 0",     "OP5_ N 1 0",
+    "OP6_ N 1 0",      "OP7_ N 1 0",      "OP8_ N 1 0",       "OP9_ N 1 0",      "PW1_ C 2 0",
+    "PU1_ C 25 0",     "PW2_ C 2 0",      "PU2_ C 25 0",      "PW3_ C 2 0",      "PU3_ C 25 0",
+    "PW4_ C 2 0",      "PU4_ C 25 0",     "MODRADA_ C 1 0",   "PRINTER_ C 1 0",  "KOLICINA_ N 1 0",
+    "STAMPA_ C 1 0",   "RACUN_ C 1 0",    "FIOKA_ C 1 0",     "PRESKOK_ N 1 0",  "LOPRIJEM_ C 70 0",
+    "LOSLANJE_ C 70 0", "LOOBJEKT_ C 2 0",
+};
+
+// The default record: dbfread gives blank C fields as "" and empty N fields
+// as None (printed "").
+const std::map<std::string, std::string> kDefaultRecord = {
+    {"OP1_", ""},     {"OP2_", ""},      {"OP3_", ""},     {"OP4_", ""},       {"OP5_", ""},
+    {"OP6_", ""},     {"OP7_", "0"},     {"OP8_", "0"},    {"OP9_", "1"},      {"PW1_", ""},
+    {"PU1_", ""},     {"PW2_", ""},      {"PU2_", ""},     {"PW3_", ""},       {"PU3_", ""},
+    {"PW4_", ""},     {"PU4_", ""},      {"MODRADA_", "1"}, {"PRINTER_", "0"}, {"KOLICINA_", "1"},
+    {"STAMPA_", "1"}, {"RACUN_", "1"},   {"FIOKA_", "5"},  {"PRESKOK_", "0"},
+    {"LOPRIJEM_", "C:\\VALMERIX\\FIRME\\FIRMA-01\\2001"},
+    {"LOSLANJE_", "C:\\VALMERIX\\FIRME\\FIRMA-01\\2001"},
+    {"LOOBJEKT_", "11"},
+};
+
+TEST_F(KasaDbfTest, FirstStartMakesTheTableWithItsDefaultRecord) {
+  tables::select_area(3);
+  call(&KASA_INIT);
+
+  DbfView v = read_with_dbfread(kasa_dbf().string());
+  EXPECT_EQ(v.fields, kFields);
+  ASSERT_EQ(v.records.size(), 1u);
+  EXPECT_EQ(v.records[0], kDefaultRecord);
+  EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000")}));
+  EXPECT_FALSE(std::filesystem::exists(data() / "pomocna.dbf"));
+  EXPECT_EQ(tables::current_area(), 3);
+  // The nine variables hold the defaults before any load.
+  EXPECT_EQ(var("ModFP").number_or(-1), 1);
+  EXPECT_EQ(var("ModZaliha").number_or(-1), 0);
+  EXPECT_EQ(var("Radsaracunom").number_or(-1), 0);
+  EXPECT_EQ(var("Upis_Kolicine").number_or(-1), 1);
+  EXPECT_EQ(var("Preskok_redova").number_or(-1), 0);
+  EXPECT_EQ(var("FiokaPin").text_or("?"), "5");
+  EXPECT_EQ(var("ModRada").text_or("?"), "1");
+  EXPECT_EQ(var("TipStampe").text_or("?"), "1");
+  EXPECT_EQ(var("TipRacuna").text_or("?"), "1");
+}
+
+TEST_F(KasaDbfTest, OldStructureIsReplacedWithTheBox) {
+  ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}, {"OP7_", 'N', 1, 0}}).ok());
+  ASSERT_TRUE(tables::use("KASA.DBF").ok());
+  ASSERT_TRUE(tables::append_blank().ok());
+  ASSERT_TRUE(tables::replace("OP1_", "old").ok());
+  tables::close_area();
+  script({"1"});
+
+  call(&KASA_INIT);
+  DbfView v = read_with_dbfread(kasa_dbf().string());
+  EXPECT_EQ(v.fields, kFields);
+  ASSERT_EQ(v.records.size(), 1u);
+  EXPECT_EQ(v.records[0], kDefaultRecord);
+  EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000"), {"box", "info", "DATABASE", {"Izmena u KASA.DBF"}}}));
+}
+
+TEST_F(KasaDbfTest, FileThatIsNoTableIsReplacedLikeAnOldOne) {
+  spit(kasa_dbf(), "not a table");
+  script({"1"});
+  call(&KASA_INIT);
+  EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).fields, kFields);
+  EXPECT_EQ(seen().back(), (Seen{"box", "info", "DATABASE", {"Izmena u KASA.DBF"}}));
+}
+
+TEST_F(KasaDbfTest, CurrentTableIsLeftAlone) {
+  call(&KASA_INIT);
+  const std::string bytes = slurp(kasa_dbf());
+  script({});
+  call(&KASA_INIT);
+  EXPECT_EQ(slurp(kasa_dbf()), bytes);
+  EXPECT_TRUE(seen().empty());
+}
+
+TEST_F(KasaDbfTest, CrKasaKeepsTheCallersOpenTableSelected) {
+  ASSERT_TRUE(tables::dbcreate("OTHER.DBF", {{"A", 'C', 5, 0}}).ok());
+  tables::select_area(4);
+  ASSERT_TRUE(tables::use("OTHER.DBF").ok());
+  call(&CR_KASA);
+  EXPECT_EQ(tables::current_area(), 4);
+  EXPECT_EQ(tables::alias(), "OTHER");
+  EXPECT_TRUE(std::filesystem::exists(kasa_dbf()));
+}
+
+// Another register holding KASA.DBF: CR_KASA destroys nothing and says why;
+// KASA_INIT cannot examine a table held exclusively and says so too.
+TEST_F(KasaDbfTest, TableHeldElsewhereIsNotTouched) {
+  call(&KASA_INIT);
+  const std::string bytes = slurp(kasa_dbf());
+  tables::select_area(7);
+  tables::UseOptions shared;
+  shared.exclusive = false;
+  shared.alias = "ELSEWHERE";
+  ASSERT_TRUE(tables::use("KASA.DBF", shared).ok());
+  tables::select_area(2);
+  rt::vars::set_public("ModFP", 2);
+  script({"1"});
+
+  call(&CR_KASA);
+  EXPECT_EQ(slurp(kasa_dbf()), bytes);
+  EXPECT_EQ(var("ModFP").number_or(-1), 2);
+  EXPECT_EQ(tables::current_area(), 2);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].detail, "network");
+  EXPECT_EQ(seen()[0].lines.back(), "KASA.DBF");
+
+  tables::select_area(7);
+  tables::close_area();
+  tables::UseOptions exclusive;
+  exclusive.alias = "ELSEWHERE";
+  ASSERT_TRUE(tables::use("KASA.DBF", exclusive).ok());
+  tables::select_area(2);
+  script({"1"});
+  call(&KASA_INIT);
+  EXPECT_EQ(slurp(kasa_dbf()), bytes);
+  EXPECT_EQ(tables::current_area(), 2);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].detail, "network");
+}
+
+}  // namespace
+}  // namespace settings::store

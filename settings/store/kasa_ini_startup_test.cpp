@@ -1,0 +1,243 @@
+#include "settings/store/kasa_ini_startup.h"
+
+#include <filesystem>
+
+#include "runtime/cp1250.h"
+#include "runtime/xbase_text.h"
+#include "settings/store/kasa_ini_factory.h"
+#include "settings/store/store_test_fixture.h"
+
+namespace settings::store {
+namespace {
+
+using testing::Seen;
+using testing::slurp;
+using testing::spit;
+using testing::testdata;
+
+class StartupTest : public testing::StoreTest {};
+
+TEST_F(StartupTest, FirstStartWritesTheFactoryFilesAndLoads) {
+  call(&KASA_INIT_INI);
+
+  EXPECT_EQ(slurp(kasa_ini()), testdata("kasa_ini_factory.ini"));
+  EXPECT_EQ(slurp(comport_ini()), testdata("comport_default.ini"));
+  EXPECT_TRUE(std::filesystem::exists(kasa_dbf()));
+  EXPECT_FALSE(std::filesystem::exists(data() / "pomocna.dbf"));
+  EXPECT_EQ(var("fp").text_or("?"), "POST");
+  EXPECT_EQ(var("ModFP").number_or(-1), 1);
+  // The serial layer was not asked: its variables do not exist yet.
+  EXPECT_FALSE(rt::vars::exists("nComPort"));
+  // The privates of start-up end with it.
+  EXPECT_FALSE(rt::vars::exists("KasaIni"));
+  EXPECT_FALSE(rt::vars::exists("IniFile"));
+  // No box; the new KASA.DBF's tone, then the factory file's.
+  EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000"), tone("300")}));
+}
+
+TEST_F(StartupTest, SecondStartChangesNoSettingsFile) {
+  call(&KASA_INIT_INI);
+  const std::string kasa = slurp(kasa_ini()), comport = slurp(comport_ini());
+  const auto kasa_time = std::filesystem::last_write_time(kasa_ini());
+  script({});
+
+  call(&KASA_INIT_INI);
+  EXPECT_EQ(slurp(kasa_ini()), kasa);
+  EXPECT_EQ(std::filesystem::last_write_time(kasa_ini()), kasa_time);
+  EXPECT_EQ(slurp(comport_ini()), comport);
+  EXPECT_TRUE(seen().empty());
+}
+
+TEST_F(StartupTest, OnlyAMissingComPortIniIsWritten) {
+  const std::string own = "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncStampaRacunaKupcu=printer fiskalni\r\n"
+                          "[PRINTER_CFG]\r\ncFP=GP550\r\n";
+  spit(kasa_ini(), own);
+
+  call(&KASA_INIT_INI);
+  EXPECT_EQ(slurp(kasa_ini()), own);
+  EXPECT_EQ(slurp(comport_ini()), testdata("comport_default.ini"));
+  EXPECT_EQ(var("fp").text_or("?"), "GP550");
+  EXPECT_EQ(var("cObjekat_Kase").text_or("?"), "05");
+  EXPECT_FALSE(rt::vars::exists("nComPort"));
+}
+
+// Without the driver's writer the serial layer writes its own defaults.
+TEST_F(StartupTest, ComPortIniFallsBackToTheSerialLayer) {
+  set_comport_ini_writer(nullptr);
+  call(&KASA_INIT_INI);
+  EXPECT_TRUE(std::filesystem::exists(comport_ini()));
+  EXPECT_TRUE(rt::vars::exists("nComPort"));
+  EXPECT_EQ(var("fp").text_or("?"), "POST");
+}
+
+TEST_F(StartupTest, ComPortIniUnderAnotherSpellingCountsAsPresent) {
+  call(&KASA_INIT_INI);
+  std::filesystem::rename(comport_ini(), prog() / "COMPORT.INI");
+  spit(prog() / "COMPORT.INI", "[FP]\r\ncfp=DP35\r\n");
+  call(&KASA_INIT_INI);
+  EXPECT_FALSE(std::filesystem::exists(comport_ini()));
+  EXPECT_EQ(slurp(prog() / "COMPORT.INI"), "[FP]\r\ncfp=DP35\r\n");
+}
+
+// A KASA.INI without a device code keeps the user's settings: a copy first,
+// then the missing factory keys, the device from ComPort.INI when it names
+// one of the ten models, else the factory device.
+TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
+  const struct {
+    const char* comport_code;
+    const char* code;
+    const char* name;
+  } cases[] = {
+      {"DP35", "DP35", "DP35 fiskalna kasa"},
+      {" GP100 ", "GP100", "GP100 fiskalna kasa"},
+      {"XYZ", "POST", "POS printer termalni"},
+      {"", "POST", "POS printer termalni"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comport_code);
+    const std::string before =
+        "; set up by hand\r\n"
+        "[KASA_CFG]\r\n"
+        "cObjekat_Kase=05\r\n"
+        "cBroj_Kase=02\r\n"
+        "cModFP=\r\n"
+        "cModRada=restoranski mod rada\r\n"
+        "cObjekat_Kase_fix=05\r\n"
+        "[PRINTER_CFG]\r\n"
+        "cFP=  \r\n"
+        "FISKALNI_PRINTER_DISPLAY=1\r\n"
+        "[PDV]\r\n"
+        "PDVgrupe=00,20,10,00,00,00,00,00,00\r\n";
+    spit(kasa_ini(), before);
+    const std::string comport = testdata("comport_default.ini");
+    std::string edited = comport;
+    edited.replace(edited.find("cfp=POST"), 8, std::string("cfp=") + c.comport_code);
+    spit(comport_ini(), edited);
+    rt::vars::reset_all();
+    script({});
+
+    call(&KASA_INIT_INI);
+
+    EXPECT_EQ(slurp(prog() / "KASA.INI.bak"), before);
+    const std::string after = slurp(kasa_ini());
+    const std::string expected =
+        "; set up by hand\r\n"
+        "[KASA_CFG]\r\n"
+        "cObjekat_Kase=05\r\n"
+        "cBroj_Kase=02\r\n"
+        "cModFP=prodaja iz racunara\r\n"
+        "cModRada=restoranski mod rada\r\n"
+        "cObjekat_Kase_fix=05\r\n"
+        "cLokacija_Prijema=C:\\VALMERIX\\FIRME\\FIRMA-01\\2001\r\n"
+        "cLokacija_Slanja=C:\\VALMERIX\\FIRME\\FIRMA-01\\2001\r\n"
+        "cModZaliha=dozvola prodaje robe bez zaliha\r\n"
+        "cRadSaRacunom=rad sa racunom kupca iskljucen\r\n"
+        "cRadSaKupcima=rad sa kupcima iskljucen\r\n"
+        "cUpis_Kolicine=ima upisa kolicine posle skenera\r\n"
+        "cStampaRacunaKupcu=printer nefiskalni\r\n"
+        "[PRINTER_CFG]\r\n"
+        "cFP=" + std::string(c.code) + "\r\n"
+        "FISKALNI_PRINTER_DISPLAY=1\r\n"
+        "cFiskalni_Printer=" + c.name + "\r\n"
+        "FISKALNI_PRINTER_DISPLAY_ZBIR=0\r\n"
+        "[PDV]\r\n"
+        "PDVgrupe=00,20,10,00,00,00,00,00,00\r\n"
+        "[EPSON_CFG]\r\n"
+        "cPreskok_Redova=0 - preskok redova za EPSON TM\r\n"
+        "cTipStampe=40 znakova CONDENSED za EPSON TM\r\n"
+        "cTipRacuna=jedna roba JEDAN RED za EPSON TM\r\n"
+        "cFiokaPin=5 - otvaranje na PIN za EPSON TM\r\n";
+    EXPECT_EQ(after, expected);
+    // ComPort.INI keeps its sections; [FP] names the device now (a value
+    // that already reads as the code is left as written).
+    std::string comport_expected = edited;
+    if (rt::alltrim(c.comport_code) != c.code)
+      comport_expected.replace(comport_expected.find("cfp="), 4 + std::string(c.comport_code).size(),
+                               std::string("cfp=") + c.code);
+    EXPECT_EQ(slurp(comport_ini()), comport_expected);
+    EXPECT_EQ(var("fp").text_or("?"), c.code);
+    EXPECT_EQ(var("ModRada").text_or("?"), "2");
+    EXPECT_EQ(var("cObjekat_Kase").text_or("?"), "05");
+    // The serial settings were loaded for the device.
+    EXPECT_TRUE(rt::vars::exists("nComPort"));
+    for (const Seen& s : seen()) EXPECT_NE(s.kind, "box") << s;
+  }
+}
+
+TEST_F(StartupTest, UnreadableKasaIniIsNeverErasedAndEndsTheProgram) {
+  // A folder in the file's place cannot be read as a file, also by root.
+  std::filesystem::create_directory(kasa_ini());
+  spit(kasa_ini() / "keep", "x");
+  script({"1"});
+
+  EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+  EXPECT_EQ(slurp(kasa_ini() / "keep"), "x");
+  EXPECT_FALSE(std::filesystem::exists(prog() / "KASA.INI.bak"));
+  EXPECT_EQ(seen(), (std::vector<Seen>{{"box", "error", "KASA.INI",
+                                        {"INI fajl", kasa_ini().string(), "NE MOŽE SE PROČITATI."_w}}}));
+}
+
+// A program folder where KASA.INI cannot be made: the box once, then the end.
+TEST_F(StartupTest, KasaIniThatCannotBeWrittenEndsTheProgram) {
+  const std::filesystem::path missing = prog() / "no-such-folder";
+  rt::set_program_dir(missing.string());
+  script({"1"});
+
+  EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+  std::vector<Seen> boxes;
+  for (const Seen& s : seen())
+    if (s.kind == "box") boxes.push_back(s);
+  EXPECT_EQ(boxes, (std::vector<Seen>{{"box", "error", "KASA.INI",
+                                       {"INI fajl", (missing / "KASA.INI").string(), "NE POSTOJI."}}}));
+}
+
+TEST_F(StartupTest, FactoryResetAsksFirst) {
+  const std::string own = "[KASA_CFG]\r\ncObjekat_Kase=05\r\n[PDV]\r\nPDVgrupe=x\r\n";
+  spit(kasa_ini(), own);
+  script({"N"});
+  EXPECT_EQ(call(&KASA_INI_KREIRAJ, {1}).logical_or(true), false);
+  EXPECT_EQ(slurp(kasa_ini()), own);
+  EXPECT_FALSE(std::filesystem::exists(kasa_dbf()));
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0], (Seen{"question", "question", "Postavljanje Sistema na Default",
+                              {"Postavljanje Sistema Programa, odnosno parametara",
+                               "rada programa kao i pojedinih operacija programa,",
+                               "na default vrednosti - na \"Fabričko Podešavanje\","_w,
+                               "čime će biti poništena sva dosadašnja setovanja."_w}}));
+
+  script({"Y", "1"});
+  EXPECT_EQ(call(&KASA_INI_KREIRAJ, {1}).logical_or(false), true);
+  EXPECT_EQ(slurp(kasa_ini()), testdata("kasa_ini_factory.ini"));
+  EXPECT_TRUE(std::filesystem::exists(kasa_dbf()));
+  std::vector<Seen> after = seen();
+  after.erase(after.begin());
+  EXPECT_EQ(after, (std::vector<Seen>{tone("2000"), tone("300"), tone("100"),
+                                      {"box", "info", "Postavljanje Sistema na Default",
+                                       {"Sistem rada programa postavljen je na default vrednosti",
+                                        "čime su resetovana i poništena sva dosadašnja setovanja."_w}}}));
+}
+
+TEST_F(StartupTest, FactoryFileSilentWithoutOne) {
+  for (rt::Args args : {rt::Args{}, rt::Args{2}, rt::Args{rt::Value()}}) {
+    std::filesystem::remove(kasa_ini());
+    script({});
+    EXPECT_EQ(call(&KASA_INI_KREIRAJ, args).logical_or(false), true);
+    EXPECT_EQ(slurp(kasa_ini()), testdata("kasa_ini_factory.ini"));
+    EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000"), tone("300")}));
+  }
+}
+
+TEST_F(StartupTest, DataFolderOfTheHostGoesIntoBothLocations) {
+  rt::vars::set_public("DB_adresa", "D:\\FIRME\\F-07\\2024");
+  call(&KASA_INI_KREIRAJ);
+  const std::string text = slurp(kasa_ini());
+  EXPECT_NE(text.find("cLokacija_Prijema=D:\\FIRME\\F-07\\2024\r\n"), std::string::npos);
+  EXPECT_NE(text.find("cLokacija_Slanja=D:\\FIRME\\F-07\\2024\r\n"), std::string::npos);
+
+  rt::vars::set_public("DB_adresa", 5);
+  call(&KASA_INI_KREIRAJ);
+  EXPECT_EQ(slurp(kasa_ini()), testdata("kasa_ini_factory.ini"));
+}
+
+}  // namespace
+}  // namespace settings::store

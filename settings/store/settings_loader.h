@@ -1,0 +1,50 @@
+// Loading KASA.INI into the process-wide named variables the register, the
+// driver and the host read their settings from.
+//
+// KASA_INI_UCITAJ reads the file's keys into public variables of the same
+// names, derives the short codes (derived_settings.h), mirrors thirteen of
+// them into KASA.DBF (kasa_dbf.h) and, with 1, shows the configuration
+// summary. Every settings dialog calls it after writing its key, so the
+// variables always follow the file.
+#pragma once
+
+#include <string>
+
+#include "runtime/value.h"
+#include "settings/store/loaded_settings.h"
+
+namespace settings {
+class TIniFile;
+}
+
+namespace settings::store {
+
+// KASA.INI in the program folder.
+std::string kasa_ini_path();
+
+// The settings as the file holds them now, with the derived codes.
+LoadedSettings read_settings(const TIniFile& ini);
+
+// Sets every named variable of a load from s (publics, overwriting).
+void publish_settings(const LoadedSettings& s);
+void publish_derived(const DerivedSettings& d);
+
+// True when KASA.INI exists and can be read; otherwise shows the KASA.INI
+// error box and gives false.
+bool kasa_ini_usable();
+
+// KASA_INI_UCITAJ([nMode]): false (after the error box) when KASA.INI is
+// missing or cannot be read, with no variable and no table touched; NIL
+// otherwise. nMode 1 shows the summary after the load.
+rt::Value KASA_INI_UCITAJ(const rt::Args& args);
+
+// INI_OTVORI(): puts a TIniFile on KASA.INI into the visible IniFile and
+// gives true; false (after the error box) when the file is missing or cannot
+// be read. An argument (callers pass @IniFile) is ignored.
+rt::Value INI_OTVORI(const rt::Args& args);
+
+// DUZINA_REDA_NEFISKALNOG_ISECKA(): the line width of a non-fiscal receipt
+// for [PRINTER_CFG] cFP (30, 20 or 40); sets the visible fp to that code.
+rt::Value DUZINA_REDA_NEFISKALNOG_ISECKA(const rt::Args& args);
+
+}  // namespace settings::store
