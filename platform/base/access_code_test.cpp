@@ -20,7 +20,7 @@ namespace {
 class AccessCodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "kasa_access_code_test";
+    dir_ = ::testing::TempDir() + "kasa_access_code_test" + std::to_string(::getpid());
     std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     rt::set_program_dir(dir_);

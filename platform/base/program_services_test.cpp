@@ -1,5 +1,6 @@
 #include "platform/base/program_services.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "runtime/folders.h"
@@ -30,7 +31,7 @@ TEST(ProgramServices, CenterPos) {
 }
 
 TEST(ProgramServices, FoldersHaveNoTrailingSeparator) {
-  std::string dir = ::testing::TempDir() + "kasa_prog";
+  std::string dir = ::testing::TempDir() + "kasa_prog" + std::to_string(::getpid());
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   rt::set_program_dir(dir);
   EXPECT_EQ(GDE_EXE(), dir);

@@ -1,5 +1,6 @@
 #include "platform/base/text_viewer.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,7 +17,7 @@ namespace {
 class TextViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "kasa_viewer_test";
+    dir_ = ::testing::TempDir() + "kasa_viewer_test" + std::to_string(::getpid());
     std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     rt::set_program_dir(dir_);

@@ -1,5 +1,6 @@
 #include "platform/ui/scripted_front_end.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -110,7 +111,7 @@ TEST(ScriptedFrontEnd, RecordsEverythingInOrder) {
 }
 
 TEST(ScriptedFrontEnd, ReadsScriptFileSkippingComments) {
-  std::string path = ::testing::TempDir() + "ui_script.txt";
+  std::string path = ::testing::TempDir() + "ui_script" + std::to_string(::getpid()) + ".txt";
   {
     std::ofstream out(path, std::ios::binary);
     out << "# answers for the demo\n\n1\n  Y  \r\nA" "\xc5\xbe" "uriraj\n";
