@@ -1,0 +1,136 @@
+#include "driver/link/comport_settings.h"
+
+#include <optional>
+
+#include "driver/link/device_models.h"
+#include "platform/ini/ini_parse.h"
+#include "platform/ini/typed_ini.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace driver::link {
+namespace {
+
+struct SettingKey {
+  const char* name;
+  char type;  // 'N', 'C' or 'L'
+  rt::Value initial;
+};
+
+// The eight keys of a model section, in the order they are written.
+const SettingKey* setting_keys() {
+  static const SettingKey kKeys[8] = {
+      {"nComPort", 'N', rt::Value(1)},     {"nBaudRate", 'N', rt::Value(19200)},
+      {"cParity", 'C', rt::Value("N")},    {"nDataBits", 'N', rt::Value(8)},
+      {"nStopBits", 'N', rt::Value(1)},    {"lUseCrc", 'L', rt::Value(false)},
+      {"tajming", 'N', rt::Value(25)},     {"tajmine", 'N', rt::Value(5)},
+  };
+  return kKeys;
+}
+
+// A stored value read the way INI_READ reads its type letter.
+rt::Value typed(char type, std::string_view stored) {
+  if (type == 'N') return rt::Value(rt::val(stored));
+  if (type == 'L') return rt::Value(ini::leading_int(stored) != 0);
+  return rt::Value(std::string(stored));
+}
+
+std::string model_argument(const rt::Args& args) {
+  return args[0].is_text() ? args[0].as_text() : std::string(kDefaultModel);
+}
+
+}  // namespace
+
+std::string program_folder() {
+  std::string folder = rt::program_dir();
+  rt::vars::assign("App_Folder_Exe", rt::Value(folder));
+  return folder;
+}
+
+std::string comport_ini_file() { return program_folder() + "\\ComPort.INI"; }
+std::string kasa_ini_file() { return program_folder() + "\\KASA.INI"; }
+
+std::string default_comport_text() {
+  const std::string crlf = "\r\n";
+  std::string t = crlf;
+  t += "[VALMERIX_CFG]" + crlf;
+  t += "CFG_FAJL=C:\\VALMERIX\\ComPort.INI" + crlf;
+  t += "[FP]" + crlf;
+  t += std::string("cfp=") + kFreshFileModel + crlf;
+  static const char* const kOrder[9] = {"POSM", "POST", "FP550", "GP550", "GP350", "GP100", "FP600", "DP55", "DP35"};
+  for (const char* code : kOrder) {
+    const DeviceModel* m = find_device_model(code);
+    t += "[" + std::string(code) + "]" + crlf;
+    t += "nComPort=" + std::to_string(m->port) + crlf;
+    t += "nBaudRate=" + std::to_string(m->baud) + crlf;
+    t += std::string("cParity=") + kDefaultParity + crlf;
+    t += "nDataBits=" + std::to_string(kDefaultDataBits) + crlf;
+    t += "nStopBits=" + std::to_string(kDefaultStopBits) + crlf;
+    t += "lUseCrc=0" + crlf;
+    t += "tajming=" + std::to_string(m->tajming) + crlf;
+    t += "tajmine=" + std::to_string(kDefaultTajmine) + crlf;
+  }
+  t += crlf;
+  return t;
+}
+
+bool write_default_comport_ini() {
+  return rt::write_file_atomic(rt::resolve_path(comport_ini_file()), default_comport_text());
+}
+
+std::vector<LoadedSetting> settings_from_text(std::string_view ini_text) {
+  ini::Document doc = ini::parse(ini_text);
+  std::string model(ini::find_value(doc, "FP", "cfp").value_or(""));
+  std::vector<LoadedSetting> out;
+  out.reserve(9);
+  const SettingKey* keys = setting_keys();
+  for (int i = 0; i < 8; ++i) {
+    std::optional<std::string_view> stored = ini::find_value(doc, model, keys[i].name);
+    out.push_back({keys[i].name, stored ? typed(keys[i].type, *stored) : keys[i].initial});
+  }
+  out.push_back({"fp", rt::Value(model)});
+  return out;
+}
+
+rt::Value UCITAJPORT(const rt::Args&) {
+  std::string file = comport_ini_file();
+  const SettingKey* keys = setting_keys();
+  for (int i = 0; i < 8; ++i) rt::vars::set_public(keys[i].name, keys[i].initial);
+  rt::vars::set_public("fp", rt::Value(kFreshFileModel));
+
+  if (!rt::file_exists(file)) write_default_comport_ini();
+
+  // One read of the file for all nine values.
+  std::string text;
+  if (!rt::read_file(rt::resolve_path(file), text)) text.clear();
+  for (LoadedSetting& s : settings_from_text(text)) rt::vars::set_public(s.name, std::move(s.value));
+  return rt::Value();
+}
+
+rt::Value UPISIPORT(const rt::Args& args) {
+  std::string model = model_argument(args);
+  std::string file = comport_ini_file();
+  ini::INI_WRITE("C", "FP", "cfp", rt::Value(model), file);
+  const SettingKey* keys = setting_keys();
+  for (int i = 0; i < 8; ++i) {
+    std::string type(1, keys[i].type);
+    ini::INI_WRITE(type, model, keys[i].name, rt::vars::get(keys[i].name), file);
+  }
+  return rt::Value();
+}
+
+rt::Value UPISIFP(const rt::Args& args) {
+  std::string model = rt::alltrim(model_argument(args));
+  ini::INI_WRITE("C", "FP", "cfp", rt::Value(model), comport_ini_file());
+  std::string kasa = kasa_ini_file();
+  ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value(model), kasa);
+  if (const DeviceModel* m = find_device_model(model))
+    ini::INI_WRITE("C", "PRINTER_CFG", "cFiskalni_Printer", rt::Value(m->display_name), kasa);
+  return rt::Value();
+}
+
+rt::Value GDE__EXE(const rt::Args&) { return rt::Value(program_folder()); }
+
+}  // namespace driver::link

@@ -1,0 +1,165 @@
+#include "driver/link/comport_settings.h"
+
+#include "driver/link/link_fixture.h"
+#include "runtime/exports.h"
+
+namespace {
+
+using driver::link::testing::ProgramFolderFixture;
+using namespace driver::link;
+
+// The default file, written out by hand.
+const char kDefaultText[] =
+    "\r\n"
+    "[VALMERIX_CFG]\r\n"
+    "CFG_FAJL=C:\\VALMERIX\\ComPort.INI\r\n"
+    "[FP]\r\n"
+    "cfp=POST\r\n"
+    "[POSM]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
+    "[POST]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
+    "[FP550]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
+    "[GP550]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
+    "[GP350]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
+    "[GP100]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
+    "[FP600]\r\nnComPort=1\r\nnBaudRate=57600\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=15\r\ntajmine=5\r\n"
+    "[DP55]\r\nnComPort=1\r\nnBaudRate=57600\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
+    "[DP35]\r\nnComPort=1\r\nnBaudRate=38400\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=100\r\ntajmine=5\r\n"
+    "\r\n";
+
+class ComPortSettings : public ProgramFolderFixture {
+ protected:
+  // The nine variables as one line, for compact comparisons.
+  static std::string loaded() {
+    std::string out;
+    for (const char* name : {"nComPort", "nBaudRate", "cParity", "nDataBits", "nStopBits", "lUseCrc", "tajming",
+                             "tajmine", "fp"}) {
+      rt::Value v = rt::vars::get(name);
+      if (!out.empty()) out += ' ';
+      if (v.is_number()) out += std::to_string(static_cast<long>(v.as_number()));
+      else if (v.is_logical()) out += v.as_logical() ? ".T." : ".F.";
+      else if (v.is_text()) out += '"' + v.as_text() + '"';
+      else out += "?";
+    }
+    return out;
+  }
+  static void call(rt::ExportFn fn, rt::Args args = {}) { rt::invoke(fn, args); }
+};
+
+TEST_F(ComPortSettings, AMissingFileIsCreatedWithTheDefaultText) {
+  call(&UCITAJPORT);
+  EXPECT_EQ(read("ComPort.INI"), kDefaultText);
+  EXPECT_EQ(loaded(), "1 19200 \"N\" 8 1 .F. 25 5 \"POST\"");
+  // A second load leaves the file as it is.
+  call(&UCITAJPORT, {rt::Value("DP35")});
+  EXPECT_EQ(read("ComPort.INI"), kDefaultText);
+}
+
+TEST_F(ComPortSettings, TheModelInUseSelectsItsSection) {
+  struct Case {
+    const char* model;
+    const char* expect;
+  } cases[] = {
+      {"DP35", "1 38400 \"N\" 8 1 .F. 100 5 \"DP35\""},
+      {"FP600", "1 57600 \"N\" 8 1 .F. 15 5 \"FP600\""},
+      {"GP100", "3 19200 \"N\" 8 1 .F. 25 5 \"GP100\""},
+      // No section: every key keeps its initial value and nothing is written.
+      {"BINGO", "1 19200 \"N\" 8 1 .F. 25 5 \"BINGO\""},
+  };
+  call(&UCITAJPORT);
+  for (const Case& c : cases) {
+    call(&UPISIFP, {rt::Value(c.model)});
+    std::string before = read("ComPort.INI");
+    rt::vars::set_public("fp", rt::Value("POST"));
+    call(&UCITAJPORT);
+    EXPECT_EQ(loaded(), c.expect) << c.model;
+    EXPECT_EQ(read("ComPort.INI"), before) << c.model;
+  }
+}
+
+TEST_F(ComPortSettings, HandWrittenFilesAreReadAsTheyStand) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* expect;
+  } cases[] = {
+      {"a section missing keys keeps the rest",
+       "[FP]\r\ncfp=FP550\r\n[FP550]\r\nnBaudRate=57600\r\n", "1 57600 \"N\" 8 1 .F. 25 5 \"FP550\""},
+      {"blanks, true CRC, other parity, lower-case names",
+       "[fp]\ncfp = DP55 \n[dp55]\nncomport= 2 \nnBaudRate = 28800\ncParity=E\nlUseCrc=1\ntajming=abc\n",
+       "2 28800 \"E\" 8 1 .T. 0 5 \"DP55\""},
+      {"no [FP] section", "[POST]\r\nnComPort=4\r\n", "1 19200 \"N\" 8 1 .F. 25 5 \"\""},
+  };
+  for (const Case& c : cases) {
+    write("ComPort.INI", c.text);
+    call(&UCITAJPORT);
+    EXPECT_EQ(loaded(), c.expect) << c.name;
+    EXPECT_EQ(read("ComPort.INI"), c.text) << c.name;
+  }
+}
+
+TEST_F(ComPortSettings, AFileOfAnyCaseIsTheFile) {
+  write("COMPORT.ini", "[FP]\r\ncfp=DP35\r\n[DP35]\r\nnComPort=5\r\n");
+  call(&UCITAJPORT);
+  EXPECT_EQ(rt::vars::get("nComPort").number_or(0), 5);
+  EXPECT_EQ(read("ComPort.INI"), "<missing>");
+}
+
+TEST_F(ComPortSettings, UpisifpRecordsTheModelInBothFiles) {
+  call(&UCITAJPORT);
+  struct Case {
+    const char* name;
+    rt::Args args;
+    std::string cfp;
+    std::string display;
+  } cases[] = {
+      {"no argument", {}, "GP550", "GP550 fiskalni printer"},
+      {"blanks around", {rt::Value("  FP600 ")}, "FP600", "FP600 fiskalni printer"},
+      {"not in the table", {rt::Value("XYZ")}, "XYZ", "FP600 fiskalni printer"},
+      {"BINGO", {rt::Value("BINGO")}, "BINGO", "BINGO Plus fiskalna kasa"},
+      {"case counts", {rt::Value("dp35")}, "dp35", "BINGO Plus fiskalna kasa"},
+  };
+  for (const Case& c : cases) {
+    rt::vars::set_public("nComPort", rt::Value(7));
+    call(&UPISIFP, c.args);
+    EXPECT_EQ(rt::vars::get("nComPort").number_or(0), 7) << c.name;
+    std::string kasa = read("KASA.INI");
+    std::string com = read("ComPort.INI");
+    EXPECT_NE(com.find("cfp=" + c.cfp + "\r\n"), std::string::npos) << c.name;
+    EXPECT_NE(kasa.find("cFP=" + c.cfp + "\r\n"), std::string::npos) << c.name;
+    EXPECT_NE(kasa.find("cFiskalni_Printer=" + c.display + "\r\n"), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(read("ComPort.INI").find("[XYZ]"), std::string::npos);
+}
+
+TEST_F(ComPortSettings, UpisiportWritesTheCurrentSettingsUnderAModel) {
+  call(&UCITAJPORT);
+  rt::vars::set_public("nComPort", rt::Value(2));
+  rt::vars::set_public("nBaudRate", rt::Value(28800));
+  rt::vars::set_public("lUseCrc", rt::Value(true));
+  rt::vars::set_public("tajming", rt::Value(60));
+  call(&UPISIPORT);
+  std::string com = read("ComPort.INI");
+  EXPECT_NE(com.find("cfp=GP550\r\n"), std::string::npos);
+  EXPECT_NE(com.find("[GP550]\r\nnComPort=2\r\nnBaudRate=28800\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\n"
+                     "lUseCrc=1\r\ntajming=60\r\ntajmine=5\r\n"),
+            std::string::npos);
+  call(&UCITAJPORT);
+  EXPECT_EQ(loaded(), "2 28800 \"N\" 8 1 .T. 60 5 \"GP550\"");
+
+  // A new code gets a section of its own, appended at the end.
+  call(&UPISIPORT, {rt::Value("NEW")});
+  std::string after = read("ComPort.INI");
+  EXPECT_GT(after.find("[NEW]"), after.find("[DP35]"));
+  EXPECT_NE(after.find("[NEW]\r\nnComPort=2\r\n"), std::string::npos);
+  // A code that cannot name a section writes no section.
+  call(&UPISIPORT, {rt::Value("A]B")});
+  EXPECT_EQ(read("ComPort.INI").find("[A]B]"), std::string::npos);
+}
+
+TEST_F(ComPortSettings, GdeExeIsTheProgramFolder) {
+  rt::vars::set_public("App_Folder_Exe", rt::Value(""));
+  EXPECT_EQ(rt::invoke(&GDE__EXE, {}).as_text(), dir_);
+  EXPECT_EQ(rt::vars::get("App_Folder_Exe").text_or(""), dir_);
+}
+
+}  // namespace

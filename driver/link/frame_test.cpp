@@ -1,0 +1,89 @@
+#include "driver/link/frame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace driver::link;
+
+const std::string kStatus = "\x80\x81\x82\x83\x84\x85";
+
+// An answer frame around the given data (check bytes are not looked at).
+std::string answer(const std::string& data) {
+  return "\x01\x2B\x21\x4A" + data + "\x04" + kStatus + "\x05\x30\x30\x30\x30\x03";
+}
+
+TEST(Frame, TheThreeWorkedFrames) {
+  EXPECT_EQ(build_frame('\x21', "", 0x21), "\x01\x24\x21\x21\x05\x30\x30\x36\x3B\x03");
+  EXPECT_EQ(build_frame('\x2C', "1,3", 0x22), "\x01\x27\x22\x2C\x31\x2C\x33\x05\x30\x31\x30\x3A\x03");
+  EXPECT_EQ(build_frame('\x4C', "T", 0x23), "\x01\x25\x23\x4C\x54\x05\x30\x30\x3E\x3D\x03");
+}
+
+TEST(Frame, LengthAndCheckBytes) {
+  EXPECT_EQ(length_byte(""), 0x24);
+  EXPECT_EQ(length_byte(std::string(kMaxDataBytes, 'x')), 0xFF);
+  EXPECT_EQ(check_bytes(""), "0000");
+  EXPECT_EQ(check_bytes("\x24\x21\x21\x05"), "\x30\x30\x36\x3B");
+  // The largest sum a frame can have still fits four digits.
+  EXPECT_EQ(check_bytes(std::string(kMaxDataBytes + 4, '\xFF')), "\x3D\x3E\x32\x31");  // 0xDE21
+}
+
+TEST(Frame, HexDigits) {
+  struct Case {
+    const char* digit;
+    int value;
+  } cases[] = {{"0", 0}, {"9", 9}, {"A", 10}, {"F", 15}, {"a", 0}, {"f", 0}, {"G", 0}, {"", 0}, {"AB", 0}, {" ", 0}};
+  for (const Case& c : cases) EXPECT_EQ(hex_digit_value(c.digit), c.value) << '"' << c.digit << '"';
+}
+
+TEST(Frame, SequenceStaysWithin32To126) {
+  struct Case {
+    double current;
+    int next;
+  } cases[] = {{32, 33}, {33, 34}, {125, 126}, {126, 32}, {127, 32}, {0, 32}, {-5, 32}, {31, 32}, {30, 32}, {1e9, 32}};
+  for (const Case& c : cases) EXPECT_EQ(next_sequence(c.current), c.next) << c.current;
+}
+
+TEST(Frame, AnswerSplitByPosition) {
+  struct Case {
+    const char* name;
+    std::string raw;
+    std::string cleaned;
+    bool no_answer;
+    std::string data;
+    std::string status;
+  } cases[] = {
+      {"empty", "", "", true, "", ""},
+      {"blanks only", "   ", "", true, "", ""},
+      {"one tab", "\t", "\t", true, "", ""},
+      {"one CR among blanks", " \r ", "\r", true, "", ""},
+      {"one byte", "X", "X", false, "", ""},
+      {"two bytes", "AB", "AB", false, "", ""},
+      {"sixteen bytes", std::string(16, 'Q'), std::string(16, 'Q'), false, "", ""},
+      {"exactly 17", answer(""), answer(""), false, "", kStatus},
+      {"data answer", answer("R+434"), answer("R+434"), false, "R+434", kStatus},
+      {"leading SYN SYN", "\x16\x16" + answer("P"), answer("P"), false, "P", kStatus},
+      {"SYN in the middle is kept", answer("P\x16"), answer("P\x16"), false, "P\x16", kStatus},
+      {"NAK first clears SYN and NAK", "\x15\x16" + answer("1\x15"), answer("1"), false, "1", kStatus},
+      {"surrounding blanks", "  " + answer(" 12 ") + "  ", answer(" 12 "), false, " 12 ", kStatus},
+      {"lone NAK", "\x15", "", true, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string cleaned = clean_answer(c.raw);
+    EXPECT_EQ(cleaned, c.cleaned) << c.name;
+    EXPECT_EQ(is_no_answer(cleaned), c.no_answer) << c.name;
+    AnswerParts parts = split_answer(cleaned);
+    EXPECT_EQ(parts.data, c.data) << c.name;
+    EXPECT_EQ(parts.status, c.status) << c.name;
+  }
+}
+
+TEST(Frame, GarbageIsSplitByPositionWithoutChecks) {
+  // Wrong check bytes, wrong sequence, no separators: positions rule.
+  std::string garbage = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  AnswerParts parts = split_answer(garbage);
+  EXPECT_EQ(parts.data, "EFGHIJKLM");
+  EXPECT_EQ(parts.status, "OPQRST");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Tests only. ProgramFolderFixture: a program folder of its own, the scripted
+// front end, the throwing program end, fresh named variables. LinkFixture
+// adds fpsim on COM1 and the default ComPort.INI with model DP35 (port 1,
+// 38400 baud) and a read time-out of 200 ms: a busy test machine that holds
+// the simulator back loses no answer, and since a complete frame ends the
+// read, only the cases without one wait that long.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/link/comport_settings.h"
+#include "platform/ini/typed_ini.h"
+#include "platform/serial/serial_port.h"
+#include "platform/ui/front_end.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/program_end.h"
+#include "tools/fpsim/fpsim_harness.h"
+
+namespace driver::link::testing {
+
+class ProgramFolderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kasa-link-XXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
+    rt::set_program_dir(dir_);
+    rt::vars::reset_all();
+    rt::use_throwing_program_end();
+    script({});
+  }
+
+  void TearDown() override {
+    serial::close_all();
+    ui::set_front_end(nullptr);
+    rt::reset_program_end_hook();
+    rt::set_program_dir("");
+    unsetenv("KASA_COM1");
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
+    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
+    ui_ = fe.get();
+    ui::set_front_end(std::move(fe));
+    return *ui_;
+  }
+
+  std::string file(const std::string& name) const { return dir_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(file(name), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The boxes shown so far.
+  std::vector<ui::LogEntry> boxes() const {
+    std::vector<ui::LogEntry> out;
+    for (const ui::LogEntry& e : ui_->log())
+      if (e.kind == ui::LogEntry::Kind::Box) out.push_back(e);
+    return out;
+  }
+
+  static std::string text_var(const char* name) { return rt::vars::get(name).text_or("<not text>"); }
+  static std::vector<double> numbers_var(const char* name) {
+    std::vector<double> out;
+    rt::Value v = rt::vars::get(name);
+    if (!v.is_array()) return {-1};
+    for (const rt::Value& e : v.as_array()) out.push_back(e.number_or(-1));
+    return out;
+  }
+
+  std::string dir_;
+  ui::ScriptedFrontEnd* ui_ = nullptr;
+};
+
+class LinkFixture : public ProgramFolderFixture {
+ protected:
+  void SetUp() override {
+    ProgramFolderFixture::SetUp();
+    sim_ = std::make_unique<fpsim::Harness>();
+    ASSERT_TRUE(sim_->ok()) << sim_->error();
+    sim_->attach_port(1);
+    rt::invoke(&UCITAJPORT, {});
+    ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir_ + "/ComPort.INI");
+    ini::INI_WRITE("N", "DP35", "tajming", rt::Value(200), dir_ + "/ComPort.INI");
+  }
+
+  void TearDown() override {
+    serial::close_all();
+    sim_.reset();
+    ProgramFolderFixture::TearDown();
+  }
+
+  std::unique_ptr<fpsim::Harness> sim_;
+};
+
+}  // namespace driver::link::testing

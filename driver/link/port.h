@@ -1,0 +1,48 @@
+// The serial port as the device commands use it: five operations on a port
+// given by number, each adding the system's error box to the serial layer
+// (platform/serial), and the opening and closing of the current model's port
+// with the settings ComPort.INI holds at that moment.
+//
+//   COM_PORT_OTVORI(port)        open; a port that cannot be opened ends the
+//                                program after its box (never returns false)
+//   COM_PORT_UKLJUCI(port, baud, parity, data bits, stop bits, time-out ms)
+//                                line settings, read time-out, both buffers
+//                                emptied; false after a box when refused
+//   COM_PORT_SLANJE(port, text)  false after a box when bytes stayed unsent
+//   COM_PORT_PRIJEM(port)        one read (serial_port.h says how it ends)
+//   COM_PORT_ZATVORI(port)       close; false when it was not open
+//   OTVORIPORT([x])              UCITAJPORT, then open and initialise port
+//                                nComPort; read time-out tajming, or tajmine
+//                                when called with exactly one argument (NIL
+//                                counts); a port that does not initialise is
+//                                closed again and the result is false
+//   ZATVORIPORT()                closes port nComPort
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace driver::link {
+
+// Typed forms for the frame exchange.
+bool open_port(int port);
+bool send_text(int port, std::string_view text);
+std::string receive(int port);
+void flush_port(int port);
+// OTVORIPORT / ZATVORIPORT.
+bool open_model_port(bool non_fiscal);
+bool close_model_port();
+// The port number the named variable nComPort holds (0 when it holds none).
+int current_port();
+
+rt::Value COM_PORT_OTVORI(const rt::Args& args);
+rt::Value COM_PORT_UKLJUCI(const rt::Args& args);
+rt::Value COM_PORT_SLANJE(const rt::Args& args);
+rt::Value COM_PORT_PRIJEM(const rt::Args& args);
+rt::Value COM_PORT_ZATVORI(const rt::Args& args);
+rt::Value OTVORIPORT(const rt::Args& args);
+rt::Value ZATVORIPORT(const rt::Args& args);
+
+}  // namespace driver::link

@@ -1,0 +1,126 @@
+// The model's port over a real pseudo-terminal: which read time-out an
+// opening takes, the fatal open, the send box.
+#include "driver/link/port.h"
+
+#include "driver/link/comport_settings.h"
+#include "driver/link/frame.h"
+#include "driver/link/protocol.h"
+#include "driver/link/link_fixture.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+
+namespace {
+
+using driver::link::testing::LinkFixture;
+using namespace driver::link;
+
+const std::string kComPort =
+    "[FP]\r\ncfp=FP600\r\n[FP600]\r\nnComPort=1\r\nnBaudRate=28800\r\ncParity=N\r\nnDataBits=8\r\n"
+    "nStopBits=1\r\nlUseCrc=0\r\ntajming=40\r\ntajmine=7\r\n";
+
+class HostDialog : public rt::Object {
+ public:
+  explicit HostDialog(bool* gone) : gone_(gone) {}
+  ~HostDialog() override { *gone_ = true; }
+  std::string class_name() const override { return "WAITDIALOG"; }
+
+ private:
+  bool* gone_;
+};
+
+using Port = LinkFixture;
+
+TEST_F(Port, TheArgumentCountPicksTheReadTimeOut) {
+  write("ComPort.INI", kComPort);
+  struct Case {
+    const char* name;
+    rt::Args args;
+    int timeout;
+  } cases[] = {
+      {"OTVORIPORT()", {}, 40},
+      {"OTVORIPORT(NIL)", {rt::Value()}, 7},
+      {"OTVORIPORT(\"x\")", {rt::Value("x")}, 7},
+      {"OTVORIPORT(1, 2)", {rt::Value(1), rt::Value(2)}, 40},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(rt::invoke(&OTVORIPORT, c.args).as_logical()) << c.name;
+    EXPECT_EQ(serial::read_timeout(1), c.timeout) << c.name;
+    EXPECT_TRUE(rt::invoke(&ZATVORIPORT, {}).as_logical()) << c.name;
+  }
+  EXPECT_FALSE(rt::invoke(&ZATVORIPORT, {}).as_logical());
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Port, AnEditedSettingsFileTakesEffectAtTheNextOpening) {
+  write("ComPort.INI", kComPort);
+  EXPECT_TRUE(rt::invoke(&OTVORIPORT, {}).as_logical());
+  rt::invoke(&ZATVORIPORT, {});
+  std::string edited = kComPort;
+  edited.replace(edited.find("tajming=40"), 10, "tajming=90");
+  write("ComPort.INI", edited);
+  EXPECT_TRUE(rt::invoke(&OTVORIPORT, {}).as_logical());
+  EXPECT_EQ(serial::read_timeout(1), 90);
+  EXPECT_EQ(rt::vars::get("nBaudRate").number_or(0), 28800);
+}
+
+TEST_F(Port, APortThatCannotBeOpenedEndsTheProgramAfterItsBox) {
+  setenv("KASA_COM1", (dir_ + "/no-such-tty").c_str(), 1);
+  bool dialog_gone = false;
+  rt::vars::set_public("wait_dialog_box", rt::Value(rt::ObjectRef(std::make_shared<HostDialog>(&dialog_gone))));
+  script({"1"});
+  EXPECT_THROW(rt::invoke(&OTVORIPORT, {}), rt::ProgramEnd);
+  EXPECT_TRUE(dialog_gone);
+  EXPECT_FALSE(rt::vars::exists("wait_dialog_box"));
+  ASSERT_EQ(boxes().size(), 1u);
+  const ui::LogEntry box = boxes()[0];
+  EXPECT_EQ(box.title, "Procedura: COM_PORT_OTVORI");
+  const std::string not_found = "Nije pronađen COM port 1"_w;
+  std::vector<std::string> lines = {"STOP :: PREKID PROGRAMA", std::string(24, '_'), "Error opening COM port 1",
+                                    not_found};
+  EXPECT_EQ(box.lines, lines);
+  // The same through the frame exchange: the host never sees a false.
+  script({"1"});
+  EXPECT_THROW(rt::invoke(&FP550_PROTOCOL, {rt::Value("J"), rt::Value(""), rt::Value("T"), rt::Value(true)}),
+               rt::ProgramEnd);
+}
+
+TEST_F(Port, UnsentBytesShowTheirCountAndPort) {
+  script({"1"});
+  EXPECT_FALSE(rt::invoke(&COM_PORT_SLANJE, {rt::Value(4), rt::Value("abc")}).as_logical());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "STOP");
+  const std::string count = "Greška: 3"_w;
+  std::vector<std::string> lines = {"COM_PORT_SLANJE", count, "Sending string failed - COM port 4",
+                                    "Slanje podataka na COM port 4"};
+  EXPECT_EQ(boxes()[0].lines, lines);
+}
+
+TEST_F(Port, TheFiveOperationsByNumber) {
+  EXPECT_TRUE(rt::invoke(&COM_PORT_OTVORI, {rt::Value(1)}).as_logical());
+  EXPECT_TRUE(rt::invoke(&COM_PORT_UKLJUCI, {rt::Value(1), rt::Value(19200), rt::Value("N"), rt::Value(8),
+                                             rt::Value(1), rt::Value(500)})
+                  .as_logical());
+  EXPECT_EQ(serial::read_timeout(1), 500);
+  sim_->set_rules("4A data OK");
+  std::string frame = build_frame('\x4A', "", 0x20);
+  EXPECT_TRUE(rt::invoke(&COM_PORT_SLANJE, {rt::Value(1), rt::Value(frame)}).as_logical());
+  std::string got = rt::invoke(&COM_PORT_PRIJEM, {rt::Value(1)}).as_text();
+  EXPECT_EQ(got.substr(4, 2), "OK");
+  EXPECT_EQ(sim_->received(), std::vector<std::string>{frame});
+
+  script({"1"});
+  EXPECT_FALSE(rt::invoke(&COM_PORT_UKLJUCI, {rt::Value(1), rt::Value(19200), rt::Value(""), rt::Value(8),
+                                              rt::Value(1), rt::Value(30)})
+                   .as_logical());
+  ASSERT_EQ(boxes().size(), 1u);
+  std::vector<std::string> lines = boxes()[0].lines;
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "COM_PORT_UKLJUCI");
+  EXPECT_EQ(lines[1].rfind("Greška: "_w, 0), 0u);
+  EXPECT_EQ(lines[2], "Error Initialize COM port with transmission options 1");
+  EXPECT_EQ(lines[3], "Inicijalizacija COM porta za transmisiju   1");
+  EXPECT_TRUE(rt::invoke(&COM_PORT_ZATVORI, {rt::Value(1)}).as_logical());
+  EXPECT_FALSE(rt::invoke(&COM_PORT_ZATVORI, {rt::Value(1)}).as_logical());
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The frame exchange against fpsim over a real pseudo-terminal.
+#include "driver/link/protocol.h"
+
+#include "driver/link/link_fixture.h"
+#include "driver/link/port.h"
+#include "runtime/exports.h"
+
+namespace {
+
+using driver::link::testing::LinkFixture;
+using namespace driver::link;
+
+const std::string kStatus(6, '\x80');
+
+rt::Value exchange(const std::string& command, const std::string& data, const rt::Value& open_and_close) {
+  return rt::invoke(&FP550_PROTOCOL, {rt::Value(command), rt::Value(data), rt::Value("TEST"), open_and_close});
+}
+
+// An answer frame as a device sends it (check bytes left as zeros: nothing
+// verifies them).
+std::string answer(const std::string& data, const std::string& status = kStatus) {
+  return "\x01\x2B\x21\x4A" + data + "\x04" + status + "\x05\x30\x30\x30\x30\x03";
+}
+
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (char c : bytes) {
+    auto u = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += digits[u >> 4];
+    out += digits[u & 15];
+  }
+  return out;
+}
+
+using Protocol = LinkFixture;
+
+TEST_F(Protocol, TheWorkedFramesGoOutByteForByte) {
+  rt::vars::set_public("nBrojac", rt::Value(32));
+  EXPECT_TRUE(exchange("\x21", "", rt::Value(true)).as_logical());
+  EXPECT_TRUE(exchange("\x2C", "1,3", rt::Value(true)).as_logical());
+  EXPECT_TRUE(exchange("\x4C", "T", rt::Value(true)).as_logical());
+  std::vector<std::string> got = sim_->received();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], "\x01\x24\x21\x21\x05\x30\x30\x36\x3B\x03");
+  EXPECT_EQ(got[1], "\x01\x27\x22\x2C\x31\x2C\x33\x05\x30\x31\x30\x3A\x03");
+  EXPECT_EQ(got[2], "\x01\x25\x23\x4C\x54\x05\x30\x30\x3E\x3D\x03");
+  EXPECT_TRUE(sim_->logged("BAD check").empty());
+  EXPECT_EQ(text_var("cFP_greska"), "OK");
+  EXPECT_EQ(text_var("cStatusString"), kStatus);
+  EXPECT_EQ(numbers_var("aStatusDEC"), std::vector<double>(6, 128));
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Protocol, TheSequenceWrapsAndStartsFromWhatTheHostSet) {
+  struct Case {
+    const char* name;
+    rt::Value start;
+    std::vector<int> sequences;
+  } cases[] = {
+      {"wrap after 126", rt::Value(125), {0x7E, 0x20, 0x21}},
+      {"after 32 comes 0x21", rt::Value(32), {0x21}},
+      {"below 32 gives 32", rt::Value(0), {0x20}},
+      {"a text counts as 0", rt::Value("abc"), {0x20}},
+      {"missing counts as 0", rt::Value(), {0x20}},
+  };
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    if (c.start.is_nil()) rt::vars::release("nBrojac");
+    else rt::vars::set_public("nBrojac", c.start);
+    for (size_t i = 0; i < c.sequences.size(); ++i) exchange("\x50", "", rt::Value(true));
+    std::vector<std::string> got = sim_->received();
+    ASSERT_EQ(got.size(), seen + c.sequences.size()) << c.name;
+    for (size_t i = 0; i < c.sequences.size(); ++i)
+      EXPECT_EQ(static_cast<unsigned char>(got[seen + i][2]), c.sequences[i]) << c.name << " frame " << i;
+    EXPECT_EQ(rt::vars::get("nBrojac").number_or(-1), c.sequences.back()) << c.name;
+    seen = got.size();
+  }
+}
+
+TEST_F(Protocol, WithoutOpenAndCloseNothingIsSentButTheCounterMoves) {
+  rt::vars::set_public("nBrojac", rt::Value(40));
+  EXPECT_FALSE(exchange("\x4A", "X", rt::Value()).as_logical());
+  EXPECT_FALSE(rt::invoke(&FP550_PROTOCOL, {rt::Value("\x4A"), rt::Value("X"), rt::Value("T")}).as_logical());
+  EXPECT_FALSE(exchange("\x4A", "X", rt::Value(1)).as_logical());
+  EXPECT_EQ(rt::vars::get("nBrojac").number_or(-1), 43);
+  EXPECT_EQ(text_var("cFP_Odgovor"), "");
+  EXPECT_EQ(text_var("cFP_greska"), "PRN");
+  EXPECT_EQ(text_var("cDataString"), "");
+  EXPECT_TRUE(numbers_var("aDataDEC").empty());
+  EXPECT_TRUE(exchange("\x4A", "X", rt::Value(true)).as_logical());
+  std::vector<std::string> got = sim_->received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0][2], '\x2C');  // 44
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Protocol, TheAnswerSplitOverTheLine) {
+  struct Case {
+    const char* name;
+    std::string rule;  // fpsim's answer to command 0x4A
+    std::string odgovor;
+    std::string greska;
+    std::string data;
+    std::string status;
+  } cases[] = {
+      {"no answer", "4A silent", "", "PRN", "", ""},
+      {"one byte", "4A raw 41", "A", "OK", "", ""},
+      {"two bytes", "4A raw 41 42", "AB", "OK", "", ""},
+      {"sixteen bytes", "4A raw " + hex(std::string(16, 'Q')), std::string(16, 'Q'), "OK", "", ""},
+      {"exactly 17", "4A raw " + hex(answer("")), answer(""), "OK", "", kStatus},
+      {"a data answer", "4A raw " + hex(answer("R+434")), answer("R+434"), "OK", "R+434", kStatus},
+      {"leading SYN SYN", "4A raw 16 16 " + hex(answer("P")), answer("P"), "OK", "P", kStatus},
+      {"SYN in the middle stays", "4A raw " + hex(answer("P\x16")), answer("P\x16"), "OK", "P\x16", kStatus},
+      {"surrounding blanks", "4A raw 20 20 " + hex(answer(" 7 ")) + " 20", answer(" 7 "), "OK", " 7 ", kStatus},
+      {"a lone NAK", "4A nak", "", "PRN", "", ""},
+      {"a lone CR", "4A raw 0D", "\r", "PRN", "", ""},
+  };
+  for (const Case& c : cases) {
+    sim_->set_rules(c.rule);
+    EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical()) << c.name;
+    EXPECT_EQ(text_var("cFP_Odgovor"), c.odgovor) << c.name;
+    EXPECT_EQ(text_var("cFP_greska"), c.greska) << c.name;
+    EXPECT_EQ(text_var("cDataString"), c.data) << c.name;
+    EXPECT_EQ(text_var("cStatusString"), c.status) << c.name;
+    EXPECT_EQ(numbers_var("aDataDEC").size(), c.data.size()) << c.name;
+    EXPECT_EQ(numbers_var("aStatusDEC").size(), c.status.size()) << c.name;
+  }
+}
+
+TEST_F(Protocol, AnAnswerInPiecesComesBackWhole) {
+  // SYN first, then the frame three bytes at a time, each gap well inside
+  // the read time-out.
+  sim_->set_rules("4A syn 2 5\n4A split 3 4\n4A data 1,0003,0000000066\n");
+  EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
+  EXPECT_EQ(text_var("cDataString"), "1,0003,0000000066");
+  EXPECT_EQ(text_var("cStatusString"), kStatus);
+  EXPECT_EQ(text_var("cFP_Odgovor").front(), '\x01');
+  std::vector<double> data = numbers_var("aDataDEC");
+  ASSERT_EQ(data.size(), 17u);
+  EXPECT_EQ(data[0], '1');
+  EXPECT_EQ(data[1], ',');
+}
+
+TEST_F(Protocol, BadAnswersAreSplitAsTheyCome) {
+  struct Case {
+    const char* name;
+    std::string rule;
+  } cases[] = {
+      {"wrong check bytes", "4A broken"},
+      {"wrong sequence", "4A badseq"},
+      {"cut short", "4A truncate 12"},
+      {"garbage", "4A raw 00 FF 03 05 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13"},
+      {"control bytes only", "4A raw 05 05 05 03 03 03"},
+  };
+  for (const Case& c : cases) {
+    sim_->set_rules(c.rule);
+    EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical()) << c.name;
+    std::string got = text_var("cFP_Odgovor");
+    EXPECT_EQ(text_var("cFP_greska"), got.empty() ? "PRN" : "OK") << c.name;
+    EXPECT_EQ(text_var("cStatusString").size(), got.size() >= 17 ? 6u : 0u) << c.name;
+  }
+}
+
+TEST_F(Protocol, ABatchRunsOnOnePortOpening) {
+  rt::vars::set_public("nBrojac", rt::Value(32));
+  EXPECT_TRUE(rt::invoke(&OTVORIPORT, {}).as_logical());
+  for (const char* data : {"1", "22", "333"}) EXPECT_TRUE(exchange("\x2A", data, rt::Value(false)).as_logical());
+  EXPECT_TRUE(rt::invoke(&ZATVORIPORT, {}).as_logical());
+  std::vector<std::string> got = sim_->received();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].substr(2, 5), "\x23\x2A" "333");
+  // With the port closed, a batch frame goes nowhere: the send box, false.
+  ui_->add("1");
+  EXPECT_FALSE(exchange("\x2A", "4", rt::Value(false)).as_logical());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "STOP");
+  EXPECT_EQ(boxes()[0].lines[0], "COM_PORT_SLANJE");
+}
+
+TEST_F(Protocol, DataTooLongForTheLengthByteIsNotSent) {
+  rt::vars::set_public("nBrojac", rt::Value(50));
+  ui_->add("1");
+  EXPECT_TRUE(exchange("\x2A", std::string(219, 'x'), rt::Value(true)).as_logical());
+  EXPECT_FALSE(exchange("\x2A", std::string(220, 'x'), rt::Value(true)).as_logical());
+  EXPECT_EQ(sim_->received().size(), 1u);
+  EXPECT_EQ(text_var("cFP_greska"), "PRN");
+  EXPECT_EQ(rt::vars::get("nBrojac").number_or(-1), 52);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines[0], "COM_PORT_SLANJE");
+}
+
+TEST_F(Protocol, APortThatDoesNotInitialiseSendsNothing) {
+  // First a good exchange, whose answer must survive the failed one.
+  sim_->set_rules("4A data OLD");
+  EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
+  write("ComPort.INI", "[FP]\r\ncfp=DP35\r\n[DP35]\r\nnComPort=1\r\nnBaudRate=0\r\ntajming=200\r\n");
+  rt::vars::set_public("nBrojac", rt::Value(60));
+  ui_->add("1");
+  EXPECT_FALSE(exchange("\x4A", "", rt::Value(true)).as_logical());
+  EXPECT_EQ(rt::vars::get("nBrojac").number_or(-1), 61);
+  EXPECT_EQ(text_var("cFP_Odgovor"), "");
+  EXPECT_EQ(text_var("cDataString"), "OLD");
+  EXPECT_EQ(text_var("cFP_greska"), "OK");
+  EXPECT_EQ(sim_->received().size(), 1u);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "STOP");
+  EXPECT_EQ(boxes()[0].lines[0], "COM_PORT_UKLJUCI");
+  EXPECT_FALSE(serial::is_open(1));  // closed again, so the next opening works
+}
+
+TEST_F(Protocol, AnswerAccessorsSplitWhatTheHostHandsIn) {
+  rt::vars::set_public("cFP_greska", rt::Value("KEEP"));
+  EXPECT_EQ(rt::invoke(&DATA_ODGOVORA_PRINTERA, {rt::Value(answer("D+1500"))}).as_text(), "D+1500");
+  EXPECT_EQ(rt::invoke(&STATUS_ODGOVORA_PRINTERA, {rt::Value(answer("", "ABCDEF"))}).as_text(), "ABCDEF");
+  EXPECT_TRUE(rt::invoke(&DATA_STATUS_ODGOVORPRINTERA, {rt::Value(42)}).is_nil());
+  EXPECT_EQ(text_var("cStatusString"), "");
+  EXPECT_EQ(text_var("cFP_greska"), "KEEP");
+  EXPECT_TRUE(rt::invoke(&FP550_ERRCOD, {rt::Value("\n"), rt::Value("J"), rt::Value("T")}).as_logical());
+  EXPECT_EQ(text_var("cFP_greska"), "PRN");
+  EXPECT_TRUE(rt::invoke(&FP550_ERRCOD, {rt::Value("Z")}).as_logical());
+  EXPECT_EQ(text_var("cFP_greska"), "OK");
+  EXPECT_EQ(rt::invoke(&XXX, {rt::Value("F")}).as_number(), 15);
+  EXPECT_EQ(rt::invoke(&XXX, {rt::Value("a")}).as_number(), 0);
+  EXPECT_EQ(rt::invoke(&BROJBAJTOVA, {rt::Value("1,3")}).as_number(), 39);
+  EXPECT_EQ(rt::invoke(&CEKSUM, {rt::Value("\x24\x21\x21\x05")}).as_text(), "\x30\x30\x36\x3B");
+  rt::vars::set_public("nBrojac", rt::Value(126));
+  EXPECT_EQ(rt::invoke(&N_BROJAC, {}).as_number(), 32);
+  EXPECT_TRUE(rt::invoke(&FP550_ERROR, {}).is_nil());
+}
+
+}  // namespace

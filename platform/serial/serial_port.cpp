@@ -1,0 +1,199 @@
+#include "platform/serial/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "platform/serial/line_termios.h"
+#include "runtime/program_end.h"
+
+namespace serial {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Port {
+  int fd = -1;
+  std::string path;
+  int timeout_ms = 0;
+  long baud = 19200;
+};
+
+std::map<int, Port>& ports() {
+  static std::map<int, Port> table;
+  return table;
+}
+
+Port* find_port(int port) {
+  auto it = ports().find(port);
+  return it == ports().end() ? nullptr : &it->second;
+}
+
+void register_cleanup_once() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  rt::add_program_end_cleanup([] { close_all(); });
+}
+
+std::string errno_text(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+long long ms_since(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+std::string device_path(int port) {
+  if (port < 1) return "";
+  std::string var = "KASA_COM" + std::to_string(port);
+  const char* env = std::getenv(var.c_str());
+  if (env != nullptr && *env != '\0') return env;
+  return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+Status open(int port) {
+  if (port < 1) return Status::invalid("COM" + std::to_string(port) + ": no such port number");
+  close(port);
+  std::string path = device_path(port);
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return errno == ENOENT ? Status::not_found(errno_text(path)) : Status::io_error(errno_text(path));
+  }
+  // Another program (or a second register) must not share the line.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    Status busy = Status::io_error(path + ": in use by another process");
+    ::close(fd);
+    return busy;
+  }
+  ioctl(fd, TIOCEXCL);
+  register_cleanup_once();
+  Port& p = ports()[port];
+  p.fd = fd;
+  p.path = path;
+  return Status();
+}
+
+Status init(int port, const LineSettings& line) {
+  Port* p = find_port(port);
+  if (p == nullptr) return Status::invalid("COM" + std::to_string(port) + ": port is not open");
+  Status s = detail::apply_line_settings(p->fd, line);
+  if (!s.ok()) {
+    std::string msg = p->path + ": " + s.message();
+    return s.kind() == Status::Kind::InvalidArgument ? Status::invalid(msg) : Status::io_error(msg);
+  }
+  p->baud = line.baud;
+  tcflush(p->fd, TCIOFLUSH);
+  return Status();
+}
+
+void set_read_timeout(int port, int timeout_ms) {
+  if (Port* p = find_port(port)) p->timeout_ms = timeout_ms < 0 ? 0 : timeout_ms;
+}
+
+int read_timeout(int port) {
+  Port* p = find_port(port);
+  return p == nullptr ? 0 : p->timeout_ms;
+}
+
+void flush_receive(int port) {
+  if (Port* p = find_port(port)) tcflush(p->fd, TCIFLUSH);
+}
+
+void flush_send(int port) {
+  if (Port* p = find_port(port)) tcflush(p->fd, TCOFLUSH);
+}
+
+size_t send(int port, std::string_view bytes) {
+  Port* p = find_port(port);
+  if (p == nullptr) return bytes.size();
+  // Ten bits per byte on the wire, plus a second for a slow line to start.
+  long long limit_ms = 1000 + static_cast<long long>(bytes.size()) * 10000 / (p->baud > 0 ? p->baud : 1);
+  Clock::time_point start = Clock::now();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(p->fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) break;
+    long long left = limit_ms - ms_since(start);
+    if (left <= 0) break;
+    pollfd pfd{p->fd, POLLOUT, 0};
+    if (poll(&pfd, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+  }
+  return bytes.size() - done;
+}
+
+std::string read(int port) {
+  Port* p = find_port(port);
+  if (p == nullptr) return "";
+  return read_answer(p->fd, p->timeout_ms);
+}
+
+bool ends_answer_frame(std::string_view bytes, size_t from) {
+  for (size_t i = from < 5 ? 5 : from; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x03' || bytes[i - 5] != '\x05') continue;
+    bool digits = true;
+    for (size_t k = i - 4; k < i; ++k) {
+      unsigned char c = static_cast<unsigned char>(bytes[k]);
+      if (c < 0x30 || c > 0x3F) digits = false;
+    }
+    if (digits) return true;
+  }
+  return false;
+}
+
+std::string read_answer(int fd, int timeout_ms, int cap_ms) {
+  std::string got;
+  if (timeout_ms < 0) timeout_ms = 0;
+  Clock::time_point start = Clock::now();
+  char buf[4096];
+  for (;;) {
+    long long left = cap_ms - ms_since(start);
+    if (left <= 0) break;
+    int wait = static_cast<int>(left < timeout_ms ? left : timeout_ms);
+    pollfd pfd{fd, POLLIN, 0};
+    int r = poll(&pfd, 1, wait);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (r == 0) break;  // quiet for the read time-out
+    if ((pfd.revents & POLLIN) == 0) break;  // hang-up or error, nothing to read
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;
+    size_t from = got.size() > 5 ? got.size() - 5 : 0;
+    got.append(buf, static_cast<size_t>(n));
+    if (ends_answer_frame(got, from)) break;
+  }
+  return got;
+}
+
+bool close(int port) {
+  auto it = ports().find(port);
+  if (it == ports().end()) return false;
+  int fd = it->second.fd;
+  ports().erase(it);
+  return ::close(fd) == 0;
+}
+
+void close_all() {
+  while (!ports().empty()) close(ports().begin()->first);
+}
+
+bool is_open(int port) { return find_port(port) != nullptr; }
+
+}  // namespace serial

@@ -1,0 +1,238 @@
+// The port layer over a real pseudo-terminal: the test holds the master side
+// and plays the device byte by byte, so the read's end conditions can be timed.
+#include "platform/serial/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/program_end.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kFrame = "\x01\x30\x21\x4A\x04\x80\x80\x80\x80\x80\x80\x05\x30\x34\x3B\x3E\x03";
+
+class PtyPort : public ::testing::Test {
+ protected:
+  static constexpr int kPort = 5;
+
+  void SetUp() override {
+    char name[256];
+    termios raw{};
+    cfmakeraw(&raw);
+    ASSERT_EQ(openpty(&master_, &slave_, name, &raw, nullptr), 0);
+    path_ = name;
+    setenv("KASA_COM5", name, 1);
+    setenv("KASA_COM6", name, 1);
+    ASSERT_TRUE(serial::open(kPort).ok());
+    ASSERT_TRUE(serial::init(kPort, {}).ok());
+  }
+
+  void TearDown() override {
+    if (writer_.joinable()) writer_.join();
+    serial::close_all();
+    ::close(slave_);
+    ::close(master_);
+    unsetenv("KASA_COM5");
+    unsetenv("KASA_COM6");
+  }
+
+  // The device side: pieces written with pauses between them.
+  struct Piece {
+    std::string bytes;
+    std::chrono::milliseconds pause_before;
+  };
+  void play(std::vector<Piece> pieces) {
+    writer_ = std::thread([this, pieces] {
+      for (const Piece& p : pieces) {
+        std::this_thread::sleep_for(p.pause_before);
+        ASSERT_EQ(::write(master_, p.bytes.data(), p.bytes.size()), static_cast<ssize_t>(p.bytes.size()));
+      }
+    });
+  }
+
+  std::string drain_master() {
+    std::string got;
+    char buf[256];
+    pollfd pfd{master_, POLLIN, 0};
+    while (poll(&pfd, 1, 50) > 0) {
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  std::thread writer_;
+};
+
+TEST(SerialPath, ComNumbersMapToDevicesOrEnvironment) {
+  unsetenv("KASA_COM3");
+  EXPECT_EQ(serial::device_path(3), "/dev/ttyS2");
+  EXPECT_EQ(serial::device_path(1), "/dev/ttyS0");
+  setenv("KASA_COM3", "/dev/ttyUSB0", 1);
+  EXPECT_EQ(serial::device_path(3), "/dev/ttyUSB0");
+  setenv("KASA_COM3", "", 1);
+  EXPECT_EQ(serial::device_path(3), "/dev/ttyS2");
+  unsetenv("KASA_COM3");
+  EXPECT_EQ(serial::device_path(0), "");
+}
+
+TEST(SerialPath, MissingDeviceIsNotFound) {
+  setenv("KASA_COM7", "/nonexistent/tty", 1);
+  serial::Status s = serial::open(7);
+  EXPECT_EQ(s.kind(), serial::Status::Kind::NotFound);
+  EXPECT_NE(s.message().find("/nonexistent/tty"), std::string::npos);
+  EXPECT_FALSE(serial::is_open(7));
+  EXPECT_EQ(serial::open(0).kind(), serial::Status::Kind::InvalidArgument);
+  unsetenv("KASA_COM7");
+}
+
+TEST(SerialFrameEnd, RecognisesOnlyACompleteTail) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ends;
+  } cases[] = {
+      {"whole frame", kFrame, true},
+      {"frame without end byte", kFrame.substr(0, kFrame.size() - 1), false},
+      {"check byte out of range", "\x05\x30\x34\x40\x3E\x03", false},
+      {"no separator", "\x04\x30\x34\x3B\x3E\x03", false},
+      {"bare tail", "\x05\x30\x30\x30\x30\x03", true},
+      {"too short", "\x05\x30\x03", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(serial::ends_answer_frame(c.bytes), c.ends) << c.name;
+}
+
+TEST_F(PtyPort, InitAcceptsTheModelRatesAndRefusesBadParameters) {
+  for (long baud : {9600L, 19200L, 28800L, 38400L, 57600L, 115200L})
+    EXPECT_TRUE(serial::init(kPort, {baud, 'N', 8, 1}).ok()) << baud;
+  EXPECT_TRUE(serial::init(kPort, {19200, 'E', 7, 2}).ok());
+
+  struct Bad {
+    serial::LineSettings line;
+    const char* what;
+  } bad[] = {
+      {{0, 'N', 8, 1}, "baud rate 0"},
+      {{19200, '\0', 8, 1}, "empty parity"},
+      {{19200, 'X', 8, 1}, "parity 'X'"},
+      {{19200, 'N', 0, 1}, "data bits 0"},
+      {{19200, 'N', 8, 0}, "stop bits 0"},
+  };
+  for (const Bad& b : bad) {
+    serial::Status s = serial::init(kPort, b.line);
+    EXPECT_EQ(s.kind(), serial::Status::Kind::InvalidArgument) << b.what;
+    EXPECT_NE(s.message().find(b.what), std::string::npos) << s.message();
+  }
+  EXPECT_EQ(serial::init(9, {}).kind(), serial::Status::Kind::InvalidArgument);
+}
+
+TEST_F(PtyPort, SendHandsOverEveryByte) {
+  std::string bytes = kFrame + std::string("\x00\xFF\x0A\x0D", 4);
+  EXPECT_EQ(serial::send(kPort, bytes), 0u);
+  EXPECT_EQ(drain_master(), bytes);
+  EXPECT_EQ(serial::send(9, "abc"), 3u);  // not open: nothing sent
+}
+
+TEST_F(PtyPort, ReadReturnsNothingAfterTheTimeOut) {
+  serial::set_read_timeout(kPort, 20);
+  EXPECT_EQ(serial::read(kPort), "");
+  EXPECT_EQ(serial::read(9), "");
+}
+
+TEST_F(PtyPort, ReadCollectsSynAndChunksIntoOneAnswer) {
+  // A frame end ends the read, so a long quiet time costs nothing here.
+  serial::set_read_timeout(kPort, 300);
+  std::vector<Piece> pieces = {{"\x16", 0ms}, {"\x16", 10ms}};
+  for (size_t i = 0; i < kFrame.size(); i += 3) pieces.push_back({kFrame.substr(i, 3), 5ms});
+  play(pieces);
+  EXPECT_EQ(serial::read(kPort), "\x16\x16" + kFrame);
+}
+
+TEST_F(PtyPort, ReadEndsAtTheFrameEndWithoutWaitingForMore) {
+  serial::set_read_timeout(kPort, 2000);
+  play({{kFrame, 0ms}, {"late", 100ms}});
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(serial::read(kPort), kFrame);
+  // Well under the 2 s quiet time: the read did not wait for silence.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  writer_.join();
+  serial::set_read_timeout(kPort, 300);
+  EXPECT_EQ(serial::read(kPort), "late");
+}
+
+TEST_F(PtyPort, AQuietLineEndsAPartialAnswer) {
+  ASSERT_EQ(::write(master_, kFrame.data(), 8), 8);
+  serial::set_read_timeout(kPort, 100);
+  play({{kFrame.substr(8), 300ms}});
+  EXPECT_EQ(serial::read(kPort), kFrame.substr(0, 8));
+  writer_.join();
+  EXPECT_EQ(serial::read(kPort), kFrame.substr(8));
+}
+
+TEST_F(PtyPort, SynBytesKeepTheReadAliveUntilTheAnswer) {
+  // Each SYN comes well inside the 150 ms quiet time; together they take
+  // longer than it, and the answer still belongs to the same read.
+  serial::set_read_timeout(kPort, 150);
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 8; ++i) pieces.push_back({"\x16", 40ms});
+  pieces.push_back({kFrame, 40ms});
+  play(pieces);
+  EXPECT_EQ(serial::read(kPort), std::string(8, '\x16') + kFrame);
+}
+
+TEST_F(PtyPort, TheHardCapBoundsABusyLine) {
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 20; ++i) pieces.push_back({"\x16", 10ms});
+  play(pieces);
+  // The SYNs would keep a 200 ms quiet time alive for 200 ms and more; the
+  // 100 ms cap ends the read first.
+  std::string got = serial::read_answer(slave_, 200, 100);
+  EXPECT_LT(got.size(), 20u);
+  EXPECT_EQ(got.find_first_not_of('\x16'), std::string::npos);
+}
+
+TEST_F(PtyPort, FlushDropsWhatCameBefore) {
+  ASSERT_EQ(::write(master_, "stale", 5), 5);
+  pollfd arrived{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  serial::flush_receive(kPort);
+  serial::flush_send(kPort);
+  serial::set_read_timeout(kPort, 20);
+  EXPECT_EQ(serial::read(kPort), "");
+}
+
+TEST_F(PtyPort, ALineHeldByAnotherHandleCannotBeOpened) {
+  serial::Status s = serial::open(6);  // same device as port 5
+  EXPECT_EQ(s.kind(), serial::Status::Kind::IOError);
+  EXPECT_NE(s.message().find("in use"), std::string::npos);
+  // Opening the same number again replaces the old handle.
+  EXPECT_TRUE(serial::open(kPort).ok());
+  EXPECT_TRUE(serial::close(kPort));
+  EXPECT_FALSE(serial::close(kPort));
+  EXPECT_TRUE(serial::open(6).ok());
+}
+
+TEST_F(PtyPort, ProgramEndClosesEveryPort) {
+  ASSERT_TRUE(serial::is_open(kPort));
+  rt::run_program_end_cleanups();
+  EXPECT_FALSE(serial::is_open(kPort));
+}
+
+}  // namespace

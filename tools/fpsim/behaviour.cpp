@@ -1,0 +1,154 @@
+#include "tools/fpsim/behaviour.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace fpsim {
+namespace {
+
+template <typename T>
+void take(std::optional<T>& mine, const std::optional<T>& base) {
+  if (!mine) mine = base;
+}
+
+bool parse_int(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < 0 || v > 1000000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool parse_hex_byte(std::string s, uint8_t& out) {
+  if (s.size() > 2 && (s.rfind("0x", 0) == 0 || s.rfind("0X", 0) == 0)) s = s.substr(2);
+  if (s.empty() || s.size() > 2) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 16);
+  if (*end != '\0') return false;
+  out = static_cast<uint8_t>(v);
+  return true;
+}
+
+bool parse_hex_bytes(const std::vector<std::string>& words, size_t from, std::string& out) {
+  out.clear();
+  for (size_t i = from; i < words.size(); ++i) {
+    uint8_t b = 0;
+    if (!parse_hex_byte(words[i], b)) return false;
+    out += static_cast<char>(b);
+  }
+  return true;
+}
+
+}  // namespace
+
+Behaviour Behaviour::over(const Behaviour& base) const {
+  Behaviour b = *this;
+  take(b.silent, base.silent);
+  take(b.late_ms, base.late_ms);
+  take(b.syn_count, base.syn_count);
+  take(b.syn_gap_ms, base.syn_gap_ms);
+  take(b.split_bytes, base.split_bytes);
+  take(b.split_gap_ms, base.split_gap_ms);
+  take(b.nak, base.nak);
+  take(b.broken, base.broken);
+  take(b.bad_sequence, base.bad_sequence);
+  take(b.truncate, base.truncate);
+  take(b.raw, base.raw);
+  take(b.data, base.data);
+  take(b.status, base.status);
+  return b;
+}
+
+bool Rules::add_line(std::string_view line_in, std::string& error) {
+  std::string line(line_in.substr(0, line_in.find('#')));
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string word; in >> word;) w.push_back(word);
+  if (w.empty()) return true;
+  if (w.size() < 2) {
+    error = "rule without action: " + line;
+    return false;
+  }
+  Behaviour* b = &any_;
+  if (w[0] != "*") {
+    uint8_t code = 0;
+    if (!parse_hex_byte(w[0], code)) {
+      error = "bad command code: " + w[0];
+      return false;
+    }
+    b = &per_command_[code];
+  }
+  const std::string& act = w[1];
+  int n = 0, gap = 0;
+  bool ok = true;
+  if (act == "normal") {
+    *b = Behaviour();
+  } else if (act == "silent") {
+    b->silent = true;
+  } else if (act == "nak") {
+    b->nak = true;
+  } else if (act == "broken") {
+    b->broken = true;
+  } else if (act == "badseq") {
+    b->bad_sequence = true;
+  } else if (act == "late") {
+    ok = w.size() == 3 && parse_int(w[2], n);
+    if (ok) b->late_ms = n;
+  } else if (act == "syn" || act == "split") {
+    ok = (w.size() == 3 || w.size() == 4) && parse_int(w[2], n) && (w.size() == 3 || parse_int(w[3], gap));
+    if (ok && act == "syn") {
+      b->syn_count = n;
+      b->syn_gap_ms = w.size() == 4 ? gap : 5;
+    } else if (ok) {
+      b->split_bytes = n > 0 ? n : 1;
+      b->split_gap_ms = w.size() == 4 ? gap : 5;
+    }
+  } else if (act == "truncate") {
+    ok = w.size() == 3 && parse_int(w[2], n);
+    if (ok) b->truncate = n;
+  } else if (act == "raw" || act == "datahex") {
+    std::string bytes;
+    ok = parse_hex_bytes(w, 2, bytes);
+    if (ok && act == "raw") b->raw = bytes;
+    if (ok && act == "datahex") b->data = bytes;
+  } else if (act == "data") {
+    size_t at = line.find("data") + 4;
+    while (at < line.size() && line[at] == ' ') ++at;
+    size_t end = line.find_last_not_of(" \r");
+    b->data = at <= end && end != std::string::npos ? line.substr(at, end - at + 1) : "";
+  } else if (act == "status") {
+    std::string bytes;
+    ok = w.size() == 8 && parse_hex_bytes(w, 2, bytes);
+    if (ok) b->status = bytes;
+  } else {
+    ok = false;
+  }
+  if (!ok) error = "bad rule: " + line;
+  return ok;
+}
+
+bool Rules::add_text(std::string_view text, std::string& error) {
+  bool all = true;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string e;
+    if (!add_line(text.substr(pos, nl - pos), e) && all) {
+      all = false;
+      error = e;
+    }
+    pos = nl + 1;
+  }
+  return all;
+}
+
+Behaviour Rules::for_command(uint8_t command) const {
+  auto it = per_command_.find(command);
+  if (it == per_command_.end()) return any_;
+  return it->second.over(any_);
+}
+
+}  // namespace fpsim

@@ -1,0 +1,54 @@
+// How the simulator misbehaves, per command: stay silent, answer late, send
+// SYN first, split the answer into pieces, answer NAK, a broken frame, a wrong
+// sequence, a cut answer or raw bytes, or answer with given data or status.
+//
+// Rules come from --rule options and from the control file, one per line:
+//   <cmd> <action> [arguments]        # comment
+// <cmd> is two hex digits ("4A", "0x4A") or "*" for every command; a
+// command's own setting wins over the "*" one, field by field. Actions:
+//   silent | late MS | syn N [GAP_MS] | split BYTES [GAP_MS] | nak | broken |
+//   badseq | truncate N | raw HEX... | data TEXT | datahex HEX... |
+//   status HEX HEX HEX HEX HEX HEX | normal (clears that command's rules)
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fpsim {
+
+struct Behaviour {
+  std::optional<bool> silent;
+  std::optional<int> late_ms;
+  std::optional<int> syn_count;
+  std::optional<int> syn_gap_ms;
+  std::optional<int> split_bytes;
+  std::optional<int> split_gap_ms;
+  std::optional<bool> nak;
+  std::optional<bool> broken;
+  std::optional<bool> bad_sequence;
+  std::optional<int> truncate;
+  std::optional<std::string> raw;
+  std::optional<std::string> data;
+  std::optional<std::string> status;
+
+  // Fields set here win over `base`.
+  Behaviour over(const Behaviour& base) const;
+};
+
+class Rules {
+ public:
+  // Adds one rule line; false (and why in `error`) when it cannot be read.
+  bool add_line(std::string_view line, std::string& error);
+  // Adds every line of a text; the first bad line is reported in `error`.
+  bool add_text(std::string_view text, std::string& error);
+  Behaviour for_command(uint8_t command) const;
+
+ private:
+  Behaviour any_;
+  std::map<uint8_t, Behaviour> per_command_;
+};
+
+}  // namespace fpsim

@@ -1,0 +1,37 @@
+#include "tools/fpsim/behaviour.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SimRules, CommandRulesWinOverTheGeneralOnes) {
+  fpsim::Rules rules;
+  std::string error;
+  ASSERT_TRUE(rules.add_text("* syn 2\n* late 10\n4A split 3 7   # pieces\n0x4a data A B\n21 silent\n", error))
+      << error;
+  fpsim::Behaviour status = rules.for_command(0x4A);
+  EXPECT_EQ(status.syn_count, 2);
+  EXPECT_EQ(status.syn_gap_ms, 5);
+  EXPECT_EQ(status.late_ms, 10);
+  EXPECT_EQ(status.split_bytes, 3);
+  EXPECT_EQ(status.split_gap_ms, 7);
+  EXPECT_EQ(status.data, "A B");
+  EXPECT_TRUE(rules.for_command(0x21).silent.value_or(false));
+  EXPECT_FALSE(rules.for_command(0x50).silent.value_or(false));
+  EXPECT_EQ(rules.for_command(0x50).syn_count, 2);
+}
+
+TEST(SimRules, ReadsBytesAndRefusesNonsense) {
+  fpsim::Rules rules;
+  std::string error;
+  ASSERT_TRUE(rules.add_line("30 raw 01 ff 0x03", error)) << error;
+  ASSERT_TRUE(rules.add_line("30 status 80 81 82 83 84 85", error)) << error;
+  EXPECT_EQ(rules.for_command(0x30).raw, std::string("\x01\xFF\x03"));
+  EXPECT_EQ(rules.for_command(0x30).status, std::string("\x80\x81\x82\x83\x84\x85"));
+  ASSERT_TRUE(rules.add_line("30 normal", error));
+  EXPECT_FALSE(rules.for_command(0x30).raw);
+  for (const char* bad : {"zz silent", "30", "30 late", "30 late x", "30 status 80", "30 dance"})
+    EXPECT_FALSE(rules.add_line(bad, error)) << bad;
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "tools/fpsim/device.h"
+
+#include "tools/fpsim/receipt_commands.h"
+#include "tools/fpsim/service_commands.h"
+
+namespace fpsim {
+namespace {
+
+std::string no_data(DeviceState&, std::string_view) { return ""; }
+
+// The order of rows does not matter; codes are unique.
+const CommandEntry kCommands[] = {
+    {0x21, "clear display", clear_display},
+    {0x23, "display lower line", display_lower},
+    {0x26, "open non-fiscal receipt", open_non_fiscal},
+    {0x27, "close non-fiscal receipt", close_non_fiscal},
+    {0x2A, "print non-fiscal line", print_non_fiscal},
+    {0x2C, "paper feed", feed_paper},
+    {0x2D, "paper cut", cut_paper},
+    {0x2F, "display upper line", display_upper},
+    {0x30, "open fiscal receipt", open_fiscal},
+    {0x34, "sale", sell},
+    {0x35, "payment", pay},
+    {0x38, "close fiscal receipt", close_fiscal},
+    {0x3F, "display date and time", display_clock},
+    {0x4A, "status", no_data},
+    {0x4C, "transaction status", transaction_status},
+    {0x50, "beep", no_data},
+    {0x64, "display both lines", display_both},
+    {0x6B, "article", article},
+    {0x71, "last document number", last_document},
+};
+
+}  // namespace
+
+const CommandEntry* find_command(uint8_t code) {
+  for (const CommandEntry& e : kCommands)
+    if (e.code == code) return &e;
+  return nullptr;
+}
+
+std::string answer_data(DeviceState& state, uint8_t command, std::string_view data) {
+  if (std::optional<std::string> service = service_answer(state, command, data)) return *service;
+  const CommandEntry* e = find_command(command);
+  return e == nullptr ? std::string() : e->handler(state, data);
+}
+
+}  // namespace fpsim

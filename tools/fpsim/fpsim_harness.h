@@ -1,0 +1,78 @@
+// Runs fpsim for a test or a benchmark: starts the simulator on a fresh
+// pseudo-terminal, points a COM port number at it (KASA_COMn), changes its
+// rules between exchanges and reads back the frames it received.
+//
+// The simulator binary is $KASA_BIN/fpsim (set by the test runner), else the
+// path the build configured. It ends with the harness (or with the test
+// process: it exits when its standard input closes).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fpsim {
+
+std::string binary_path();
+
+// Runs a program of the build (an argument vector, no shell) with extra
+// "NAME=value" environment entries; its standard input is empty.
+struct RunResult {
+  int exit_status = -1;  // -1 when it did not start or did not exit normally
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+RunResult run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& working_dir);
+
+class Harness {
+ public:
+  // Starts fpsim with the given --rule lines. Check ok() before use.
+  explicit Harness(const std::vector<std::string>& rules = {});
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  bool ok() const { return pid_ > 0 && !pty_path_.empty(); }
+  const std::string& error() const { return error_; }
+  const std::string& pty_path() const { return pty_path_; }
+
+  // Sets KASA_COM<port> to the simulator's terminal.
+  void attach_port(int port) const;
+
+  // Replaces the control file (rules, one per line); used from the next frame on.
+  void set_rules(std::string_view text) const;
+
+  // The frames fpsim received so far, as bytes, in order (log lines "RX").
+  std::vector<std::string> received() const;
+  // Log lines of one kind ("RX", "TX", "BAD check", ...), as bytes.
+  std::vector<std::string> logged(std::string_view tag) const;
+  std::string log_text() const;
+
+  struct Stats {
+    long frames = 0;
+    long long busy_ns = 0;
+  };
+  // Asks the simulator for its counters (SIGUSR1) and waits for them.
+  Stats stats() const;
+
+  // What the device has printed so far (UTF-8 text, one printed line per
+  // line), and its customer display as a framed two-line picture; each asked
+  // for like the counters.
+  std::string paper() const;
+  std::string display() const;
+
+ private:
+  // Asks for the reports (SIGUSR1) and reads the one named.
+  std::string report(const char* name) const;
+
+  pid_t pid_ = -1;
+  int stdin_fd_ = -1;
+  std::string dir_;
+  std::string pty_path_;
+  std::string error_;
+};
+
+}  // namespace fpsim

@@ -1,0 +1,350 @@
+// fpsim: a fiscal device on a pseudo-terminal.
+//
+//   fpsim [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]
+//         [--paper FILE] [--display FILE] [--link PATH] [--exit-on-eof]
+//   fpsim --show-log FILE
+//
+// Prints the terminal's path on the first line of standard output, then
+// answers every command frame that arrives: it checks the frame's length and
+// check bytes (a bad frame gets NAK), and answers with the command's sequence
+// number, the command, a data part and six status bytes. Every frame in and
+// out is logged in hex ("RX ..", "TX ..", "BAD reason ..") to the log file,
+// else to standard error. Misbehaviour is set by rules (behaviour.h), from
+// --rule options and from the control file, which is read again before each
+// frame so a test can change it between exchanges.
+//
+// --stats FILE receives "frames N" and "busy_ns T" (time spent handling
+// frames, deliberate pauses left out) on SIGUSR1 and at exit; --paper FILE
+// the paper roll (every receipt and line the device printed, as UTF-8 text)
+// and --display FILE the customer display's two lines, at the same moments.
+// --show-log prints a log file one frame per line for a person. --link makes a
+// symbolic link to the terminal. --exit-on-eof ends the simulator when its
+// standard input closes (a test harness holds the other end). SIGTERM and
+// SIGINT end it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/fpsim/behaviour.h"
+#include "tools/fpsim/device.h"
+#include "tools/fpsim/log_view.h"
+#include "tools/fpsim/receipt_commands.h"
+#include "tools/fpsim/sim_frame.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t g_stats = 0;
+
+void on_stop(int) { g_stop = 1; }
+void on_stats(int) { g_stats = 1; }
+
+struct Options {
+  std::string log_path;
+  std::string control_path;
+  std::string stats_path;
+  std::string paper_path;
+  std::string display_path;
+  std::string show_log_path;
+  std::string link_path;
+  std::vector<std::string> rules;
+  bool exit_on_eof = false;
+};
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: fpsim [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]\n"
+               "             [--paper FILE] [--display FILE]\n"
+               "             [--link PATH] [--exit-on-eof]\n");
+}
+
+bool parse_options(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string rule;
+    if (a == "--log") {
+      if (!value(o.log_path)) return false;
+    } else if (a == "--control") {
+      if (!value(o.control_path)) return false;
+    } else if (a == "--stats") {
+      if (!value(o.stats_path)) return false;
+    } else if (a == "--paper") {
+      if (!value(o.paper_path)) return false;
+    } else if (a == "--display") {
+      if (!value(o.display_path)) return false;
+    } else if (a == "--show-log") {
+      if (!value(o.show_log_path)) return false;
+    } else if (a == "--link") {
+      if (!value(o.link_path)) return false;
+    } else if (a == "--rule") {
+      if (!value(rule)) return false;
+      o.rules.push_back(rule);
+    } else if (a == "--exit-on-eof") {
+      o.exit_on_eof = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+class Simulator {
+ public:
+  Simulator(const Options& o, int master, FILE* log) : opt_(o), master_(master), log_(log) {}
+
+  // Handles the bytes that came in; returns false when the line is gone.
+  bool on_readable() {
+    char buf[1024];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    if (n == 0) return false;
+    reader_.feed(std::string_view(buf, static_cast<size_t>(n)));
+    while (auto r = reader_.next()) handle(*r);
+    return true;
+  }
+
+  // The counters, the paper roll and the display, each to its file when one
+  // was named (written whole, then renamed into place).
+  void write_stats() {
+    char counters[64];
+    std::snprintf(counters, sizeof counters, "frames %ld\nbusy_ns %lld\n", state_.frames, busy_ns_);
+    write_file(opt_.stats_path, counters);
+    write_file(opt_.paper_path, fpsim::receipt_state().paper);
+    write_file(opt_.display_path, fpsim::display_picture());
+  }
+
+  void add_busy(long long ns) { busy_ns_ += ns - slept_ns_; slept_ns_ = 0; }
+
+ private:
+  static void write_file(const std::string& path, const std::string& text) {
+    if (path.empty()) return;
+    std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "w");
+    if (f == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    std::rename(tmp.c_str(), path.c_str());
+  }
+
+  void log(const char* tag, std::string_view bytes) {
+    std::fprintf(log_, "%s %s\n", tag, fpsim::to_hex(bytes).c_str());
+    std::fflush(log_);
+  }
+
+  void pause_ms(int ms) {
+    if (ms <= 0) return;
+    auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    slept_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+  }
+
+  void send(std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        pollfd p{master_, POLLOUT, 0};
+        poll(&p, 1, 100);
+      } else {
+        return;
+      }
+    }
+  }
+
+  fpsim::Rules current_rules() {
+    fpsim::Rules rules;
+    std::string error;
+    for (const std::string& r : opt_.rules) rules.add_line(r, error);
+    if (!opt_.control_path.empty()) {
+      std::ifstream in(opt_.control_path, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      if (!rules.add_text(text.str(), error)) std::fprintf(log_, "CONTROL %s\n", error.c_str());
+    }
+    return rules;
+  }
+
+  void handle(const fpsim::Received& r) {
+    if (!r.frame) {
+      log(("BAD " + r.reason).c_str(), r.bad);
+      send("\x15");
+      log("TX", "\x15");
+      return;
+    }
+    const fpsim::CommandFrame& f = *r.frame;
+    log("RX", f.bytes);
+    ++state_.frames;
+    fpsim::Behaviour b = current_rules().for_command(f.command);
+    if (b.silent.value_or(false)) return;
+    pause_ms(b.late_ms.value_or(0));
+
+    std::string answer;
+    if (b.nak.value_or(false)) {
+      answer = "\x15";
+    } else if (b.raw) {
+      answer = *b.raw;
+    } else {
+      std::string data = b.data ? *b.data : fpsim::answer_data(state_, f.command, f.data);
+      std::string status = b.status ? *b.status : state_.status;
+      uint8_t seq = b.bad_sequence.value_or(false) ? static_cast<uint8_t>(f.sequence == 0x7E ? 0x20 : f.sequence + 1)
+                                                   : f.sequence;
+      answer = fpsim::build_answer(seq, f.command, data, status);
+      if (b.broken.value_or(false)) answer[answer.size() - 2] ^= 0x01;
+    }
+    if (b.truncate && static_cast<size_t>(*b.truncate) < answer.size()) answer.resize(static_cast<size_t>(*b.truncate));
+
+    std::string sent;
+    for (int i = 0; i < b.syn_count.value_or(0); ++i) {
+      send("\x16");
+      sent += '\x16';
+      pause_ms(b.syn_gap_ms.value_or(5));
+    }
+    size_t piece = b.split_bytes ? static_cast<size_t>(*b.split_bytes) : answer.size();
+    for (size_t at = 0; at < answer.size(); at += piece) {
+      if (at > 0) pause_ms(b.split_gap_ms.value_or(5));
+      send(std::string_view(answer).substr(at, piece));
+    }
+    sent += answer;
+    log("TX", sent);
+  }
+
+  const Options& opt_;
+  int master_;
+  FILE* log_;
+  fpsim::FrameReader reader_;
+  fpsim::DeviceState state_;
+  long long busy_ns_ = 0;
+  long long slept_ns_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!parse_options(argc, argv, opt)) {
+    usage();
+    return 2;
+  }
+  if (!opt.show_log_path.empty()) {
+    std::ifstream in(opt.show_log_path, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "fpsim: cannot read %s\n", opt.show_log_path.c_str());
+      return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::fputs(fpsim::readable_log(text.str()).c_str(), stdout);
+    return 0;
+  }
+  for (const std::string& r : opt.rules) {
+    fpsim::Rules check;
+    std::string error;
+    if (!check.add_line(r, error)) {
+      std::fprintf(stderr, "fpsim: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  FILE* log = stderr;
+  if (!opt.log_path.empty()) {
+    log = std::fopen(opt.log_path.c_str(), "a");
+    if (log == nullptr) {
+      std::fprintf(stderr, "fpsim: %s: %s\n", opt.log_path.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    std::fprintf(stderr, "fpsim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  std::string path = ptsname(master);
+  // Holding the other side open keeps the line up between the host's opens;
+  // raw mode so nothing is echoed or translated before the host sets the line.
+  int slave = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave >= 0) {
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+  }
+  if (!opt.link_path.empty()) {
+    ::unlink(opt.link_path.c_str());
+    if (::symlink(path.c_str(), opt.link_path.c_str()) != 0)
+      std::fprintf(stderr, "fpsim: %s: %s\n", opt.link_path.c_str(), std::strerror(errno));
+  }
+
+  struct sigaction sa {};
+  sa.sa_handler = on_stop;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  sa.sa_handler = on_stats;
+  sigaction(SIGUSR1, &sa, nullptr);
+  // The signals are taken only while waiting in ppoll, so none is lost
+  // between looking at the flags and starting to wait.
+  sigset_t blocked, waiting;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &blocked, &waiting);
+
+  std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
+
+  Simulator sim(opt, master, log);
+  pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  nfds_t nfds = opt.exit_on_eof ? 2 : 1;
+  while (!g_stop) {
+    int r = ppoll(fds, nfds, nullptr, &waiting);
+    if (g_stats) {
+      g_stats = 0;
+      sim.write_stats();
+    }
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (nfds == 2 && fds[1].revents != 0) {
+      char c;
+      if (::read(STDIN_FILENO, &c, 1) <= 0) break;
+    }
+    if (fds[0].revents & POLLIN) {
+      auto t0 = Clock::now();
+      bool up = sim.on_readable();
+      sim.add_busy(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+      if (!up) break;
+    } else if (fds[0].revents & (POLLERR | POLLHUP)) {
+      // Only without our own hold on the other side; wait for the host to return.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  sim.write_stats();
+  if (!opt.link_path.empty()) ::unlink(opt.link_path.c_str());
+  if (slave >= 0) ::close(slave);
+  ::close(master);
+  if (log != stderr) std::fclose(log);
+  return 0;
+}

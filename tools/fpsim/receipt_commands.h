@@ -1,0 +1,96 @@
+// The simulated device's receipt side: fiscal and non-fiscal receipts, the
+// paper they are printed on, the customer display and the articles (PLU)
+// the receipts sell.
+//
+// Receipt states (one receipt at a time):
+//
+//   none --0x30 open (operator;password,till)--> fiscal
+//     fiscal --0x34 sale--> fiscal           (before the first payment only)
+//     fiscal --0x35 payment--> fiscal, paid   (D+owed / R+change)
+//     fiscal, paid in full --0x38--> none     (printed, document number + 1)
+//   none --0x26--> non-fiscal --0x2A line--> non-fiscal --0x27--> none
+//
+// A command that its state does not allow answers "F" and leaves the state
+// as it was: a second open, a sale of an unknown article or after payment, a
+// close before any payment or with money still owed (so a receipt opened and
+// closed at once stays open, as a real device keeps it), a card or cheque
+// payment beyond the total. The payment command without data pays the rest
+// in cash. Status byte 2 carries 0x08 while a fiscal receipt is open and 0x20
+// while a non-fiscal one is; status byte 0 carries 0x02 after a refused
+// command.
+//
+// Articles are keyed by their number: "00101" and "101" are one article.
+// 0x6B "P<letter><plu>,<price>,<name>" programs one (refused for a price of
+// 0, a letter that is no tax letter, a name another article has, or, once the
+// device has sold today, a changed name or tax letter); "C<plu>,<price>"
+// changes a price; "D<plu>" deletes.
+//
+// Amounts are para; texts are the device's Windows-1251 bytes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/fpsim/device.h"
+
+namespace fpsim {
+
+constexpr size_t kPaperWidth = 32;
+constexpr size_t kDisplayWidth = 20;
+
+struct ReceiptState {
+  struct Article {
+    std::string name;
+    char letter = 0;
+    long long price = 0;
+  };
+  std::map<long long, Article> articles;
+  std::string operator_password = "4826";
+
+  enum class Open { None, Fiscal, NonFiscal };
+  Open open = Open::None;
+  int lines = 0;
+  long long total = 0;
+  long long paid = 0;
+  bool payment_made = false;
+  std::map<char, long long> by_letter;  // the open receipt's value per tax letter
+  // The last fiscal receipt's figures, reported by the status after it closed.
+  int last_lines = 0;
+  long long last_total = 0;
+  long long last_paid = 0;
+  long long last_document = 0;
+  bool sold_today = false;
+
+  std::string paper;  // UTF-8, one printed line per line
+  std::string display_upper;
+  std::string display_lower;
+};
+
+// The one simulated device's receipt state.
+ReceiptState& receipt_state();
+
+// Command handlers (device.cpp's table).
+std::string open_fiscal(DeviceState& state, std::string_view data);
+std::string sell(DeviceState& state, std::string_view data);
+std::string pay(DeviceState& state, std::string_view data);
+std::string close_fiscal(DeviceState& state, std::string_view data);
+std::string transaction_status(DeviceState& state, std::string_view data);
+std::string last_document(DeviceState& state, std::string_view data);
+std::string open_non_fiscal(DeviceState& state, std::string_view data);
+std::string print_non_fiscal(DeviceState& state, std::string_view data);
+std::string close_non_fiscal(DeviceState& state, std::string_view data);
+std::string feed_paper(DeviceState& state, std::string_view data);
+std::string cut_paper(DeviceState& state, std::string_view data);
+std::string clear_display(DeviceState& state, std::string_view data);
+std::string display_upper(DeviceState& state, std::string_view data);
+std::string display_lower(DeviceState& state, std::string_view data);
+std::string display_both(DeviceState& state, std::string_view data);
+std::string display_clock(DeviceState& state, std::string_view data);
+std::string article(DeviceState& state, std::string_view data);
+
+// The display as a framed two-line picture (UTF-8).
+std::string display_picture();
+
+}  // namespace fpsim

@@ -1,0 +1,151 @@
+// The simulated device's receipt side, command by command.
+#include "tools/fpsim/receipt_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/fpsim/device.h"
+
+namespace {
+
+using fpsim::DeviceState;
+using fpsim::receipt_state;
+using fpsim::ReceiptState;
+
+struct Step {
+  int command;
+  std::string data;
+  std::string answer;
+};
+
+class ReceiptSide : public ::testing::Test {
+ protected:
+  void SetUp() override { receipt_state() = ReceiptState(); }
+
+  // Runs the steps in order; each must give its answer.
+  void run(const char* scenario, const std::vector<Step>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Step& s = steps[i];
+      EXPECT_EQ(fpsim::answer_data(state_, static_cast<uint8_t>(s.command), s.data), s.answer)
+          << scenario << ", step " << i + 1 << ": " << std::hex << s.command << " \"" << s.data << "\"";
+    }
+  }
+
+  DeviceState state_;
+};
+
+const std::string kVat10 = "\xC5", kVat20 = "\x80";
+
+TEST_F(ReceiptSide, AFiscalReceiptFollowsItsStates) {
+  run("programming", {
+                         {0x6B, "P" + kVat20 + "101,0.11,VINO TAMJANIKA", "P"},
+                         {0x6B, "P" + kVat10 + "102,0.22,VINO KABERNET", "P"},
+                     });
+  run("a receipt", {
+                       {0x34, "S101*1", "F"},  // nothing open
+                       {0x30, "1;1111,1", "F"},  // a wrong operator password
+                       {0x30, "1;4826,1", "0000001"},
+                       {0x30, "1;4826,1", "F"},  // already open
+                       {0x34, "S101*1", "P"},
+                       {0x34, "S00102*2#0.50", "P"},  // one article under both codes; a price of its own
+                       {0x34, "S999*1", "F"},
+                       {0x4C, "T", "1,0002,0000000111,0000000000"},
+                       {0x38, "", "F"},  // nothing paid
+                       {0x35, "D+2.00", "F"},  // a card pays no more than the total
+                       {0x35, "X+1.00", "F"},
+                       {0x35, "P+1.00", "D+11"},
+                       {0x34, "S101*1", "F"},  // no sale after the first payment
+                       {0x38, "", "F"},  // still owed
+                       {0x35, "", "R+0"},  // the rest in cash
+                       {0x38, "", "0000001"},
+                       {0x4C, "T", "0,0002,0000000111,0000000111"},
+                       {0x71, "", "0000001"},
+                   });
+  const std::string& paper = receipt_state().paper;
+  EXPECT_NE(paper.find("VINO TAMJANIKA                 Ђ\n  1 x 0.11                  0.11\n"), std::string::npos)
+      << paper;
+  EXPECT_NE(paper.find("UKUPNO                      1.11\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("GOTOVINA                    1.00\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("ФИСКАЛНИ ИСЕЧАК"), std::string::npos) << paper;
+}
+
+TEST_F(ReceiptSide, ChangeIsDueWhenTheCustomerPaysMore) {
+  run("change", {
+                    {0x6B, "P" + kVat20 + "7,0.66,DEMO", "P"},
+                    {0x30, "1;4826,1", "0000001"},
+                    {0x34, "S7*1", "P"},
+                    {0x35, "P+5.00", "R+434"},
+                    {0x38, "", "0000001"},
+                });
+  EXPECT_NE(receipt_state().paper.find("KUSUR                       4.34\n"), std::string::npos);
+}
+
+TEST_F(ReceiptSide, AReceiptOpenedAndClosedAtOnceStaysOpenUntilTheRecovery) {
+  run("stuck", {
+                   {0x30, "1;4826,1", "0000001"},
+                   {0x38, "", "F"},
+               });
+  EXPECT_EQ(state_.status[2] & 0x08, 0x08);
+  EXPECT_EQ(state_.status[0] & 0x02, 0x02);
+  run("still open", {{0x4C, "T", "1,0000,0000000000,0000000000"}});
+  run("recovery", {
+                      {0x30, "1;4826,1", "F"},
+                      {0x35, "", "R+0"},
+                      {0x35, "", "R+0"},
+                      {0x38, "", "0000001"},
+                      {0x4C, "T", "0,0000,0000000000,0000000000"},
+                  });
+  EXPECT_EQ(state_.status[2] & 0x08, 0);
+  EXPECT_EQ(state_.status[0] & 0x02, 0);
+}
+
+TEST_F(ReceiptSide, ANonFiscalReceiptPrintsItsLinesAsTheyCome) {
+  run("non-fiscal", {
+                        {0x2A, "X", "F"},
+                        {0x26, "", ""},
+                        {0x26, "", "F"},
+                        {0x30, "1;4826,1", "F"},
+                        {0x2A, "PRVI RED", ""},
+                        {0x2A, "\xC8\xC0\xD8\xC0", ""},  // the device's own code page
+                        {0x27, "", ""},
+                        {0x27, "", "F"},
+                        {0x71, "", "0000001"},
+                        {0x2C, "2,3", ""},
+                        {0x2D, "", ""},
+                    });
+  const std::string& paper = receipt_state().paper;
+  EXPECT_NE(paper.find("PRVI RED\nИАША\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("BR: 0000001"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("\n\n\n- - - - - - - REZ - - - - - - - -\n"), std::string::npos) << paper;
+}
+
+TEST_F(ReceiptSide, TheDisplayKeepsTwoLinesOfTwenty) {
+  run("display", {{0x64, "tekst u gornjem redutekst u donjem redu!", ""}});
+  EXPECT_EQ(fpsim::display_picture(),
+            "+--------------------+\n|tekst u gornjem redu|\n|tekst u donjem redu!|\n+--------------------+\n");
+  run("lines", {{0x21, "", ""}, {0x2F, "GORE", ""}});
+  EXPECT_EQ(fpsim::display_picture(),
+            "+--------------------+\n|GORE                |\n|                    |\n+--------------------+\n");
+  run("clock", {{0x3F, "", ""}});
+  EXPECT_EQ(receipt_state().display_upper.rfind("DATUM   ", 0), 0u);
+  EXPECT_EQ(receipt_state().display_lower.size(), 16u);
+}
+
+TEST_F(ReceiptSide, ArticlesFollowTheDevicesRules) {
+  run("articles", {
+                      {0x6B, "P" + kVat20 + "1,0,NULA", "F"},          // a price of 0
+                      {0x6B, "PZ1,1.00,SLOVO", "F"},                   // no tax letter
+                      {0x6B, "P" + kVat20 + "1,1.00,HLEB", "P"},
+                      {0x6B, "P" + kVat20 + "2,1.00,HLEB", "F"},       // a name another article has
+                      {0x6B, "P" + kVat10 + "1,1.20,HLEB", "P"},       // before any sale all may change
+                      {0x6B, "C1,1.50", "P"},
+                      {0x6B, "C9,1.50", "F"},
+                      {0x30, "1;4826,1", "0000001"},
+                      {0x34, "S1*1", "P"},
+                      {0x6B, "P" + kVat20 + "1,2.00,HLEB", "F"},       // after a sale: no new tax letter
+                      {0x6B, "P" + kVat10 + "1,2.00,HLEB", "P"},       // but a new price
+                      {0x6B, "D1", "P"},
+                      {0x6B, "D1", "F"},
+                  });
+}
+
+}  // namespace
