@@ -1,8 +1,11 @@
-// MOSTRAN's export table.
+// MOSTRAN's export table: its file-named entry, the register's own exports
+// and the settings units it shares with DRAVEK.
 #include <vector>
 
 #include "register/mostran.h"
+#include "register/register_exports.h"
 #include "runtime/exports.h"
+#include "settings/settings_exports.h"
 
 namespace {
 
@@ -10,6 +13,8 @@ std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries = {
       {"MOSTRAN", mostran::MOSTRAN},
   };
+  for (const auto* part : {&mostran::register_exports(), &settings::settings_exports()})
+    entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }
 

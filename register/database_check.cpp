@@ -1,0 +1,149 @@
+#include "register/database_check.h"
+
+#include <string>
+
+#include "platform/base/boxes.h"
+#include "platform/base/program_services.h"
+#include "platform/ini/typed_ini.h"
+#include "platform/tables/work_areas.h"
+#include "register/database_forming.h"
+#include "register/table_names.h"
+#include "register/tables/all_indexes.h"
+#include "register/tables/article_table.h"
+#include "register/tables/customer_tables.h"
+#include "register/tables/header_upgrade.h"
+#include "register/tables/item_tables.h"
+#include "register/tables/receipt_headers.h"
+#include "register/tables/table_ops.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "settings/store/kasa_ini_startup.h"
+
+namespace mostran {
+
+namespace {
+
+using db::data_file_exists;
+using db::name_from;
+
+bool var_file_exists(const char* var) { return data_file_exists(name_from(var)); }
+
+// The lines of the box shown when the configured register's database is
+// incomplete, joined by ";".
+std::string missing_database_text() {
+  std::string mag = rt::vars::get("MAG").text_or("");
+  std::string kas = rt::vars::get("KAS").text_or("");
+  const std::string lines[] = {
+      "NE POSTOJI BAZA PODATAKA KASE KOJA JE",
+      "UPISANA U NALOG ZA AKTIVIRANJE KASE:",
+      " * upisano u nalog:                 ",
+      " * prodajni objekat sa šifrom  = "_w + mag,
+      " * kasa sa jedinstvenim brojem = " + kas,
+      " ",
+      "Za konekciju na ovu bazu podataka treba",
+      "je prvo formirati-aktivirati iz menija:",
+      "      [KASA U FIRMI]",
+      "      [AKTIVIRANJE KASE]",
+      "---------------------------------------",
+      "ZA NASTAVAK RADA KASA SE KONEKTUJE NA",
+      "POSTOJEĆU DEFAULT BAZU BAZU PODATAKA:"_w,
+      " * upisuje se u nalog:               ",
+      " * prodajni objekat sa šifrom  = "_w + kDefaultCode,
+      " * kasa sa jedinstvenim brojem = " + std::string(kDefaultCode),
+      " ",
+  };
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += ';';
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+rt::Value KASA(const rt::Args&) {
+  rt::vars::set_public("NAZIV_DOKUMENTA", "FISKALNA REGISTAR KASA");
+  rt::vars::set_public("REFERAT", "REGISTAR KASA");
+  rt::invoke(&settings::store::KASA_INIT_INI, {});
+  // The first start in a data folder forms the default database, whatever
+  // store and register are configured.
+  if (!data_file_exists("KROBA_11.DBF") || !data_file_exists("KASA_11.DBF")) {
+    FORMIRAJ_DEFAULT_DBF_NTX_KASE({});
+    return {};
+  }
+  KASA_DBF_NAZIV({});
+  KASA_DBF({});
+  KASA_NTX1({});
+  return {};
+}
+
+rt::Value KASA_DBF(const rt::Args&) {
+  bool complete = true;
+  for (const char* var : {"KASA_STAV", "KASA_DEL", "KASA_BON"})
+    if (!var_file_exists(var)) complete = false;
+  if (var_file_exists("KASA_BLOK"))
+    KOREKCIJA_KASA_BLOK({});
+  else
+    complete = false;
+  if (!var_file_exists("SPISAK_ROBE")) complete = false;
+  if (!data_file_exists("KUP.DBF")) complete = false;
+  if (complete) return {};
+
+  base::C__GRESKA(missing_database_text(), "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:", 13, "C");
+  std::string kasa_ini = base::GDE_EXE() + "\\KASA.INI";
+  ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", kDefaultCode, kasa_ini);
+  ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", kDefaultCode, kasa_ini);
+  // The start goes on with the default database; the configured register's
+  // missing tables are not created here.
+  KASA_DBF_NAZIV({});
+  return {};
+}
+
+rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
+  constexpr const char* kTitle = "Korekcija baze podataka";
+  ::tables::KeepSelection keep;
+  std::string table = name_from("KASA_BLOK");
+  if (!data_file_exists(table)) return {};
+  ::tables::Status st = ::tables::use(table, {.alias = "KB", .exclusive = true, .new_area = true});
+  if (!st.ok()) {
+    // A table that is not a readable table is named with its cause; one that
+    // is held elsewhere gets the network-error box.
+    if (db::held_elsewhere(st))
+      base::S_NET(kTitle);
+    else
+      base::C__GRESKA(st.message(), kTitle);
+    base::QUIT_QUIT();
+  }
+  bool current = ::tables::field_exists(db::kCurrentLayoutField);
+  ::tables::close_area();
+  ::tables::select_area(keep.area());
+  if (current) return {};
+  if (db::upgrade_header_table()) base::C_PORUKA("Korekcija baze podataka izvršena"_w, "Nova Baza podataka");
+  return {};
+}
+
+rt::Value KASA_NTX1(const rt::Args&) {
+  if (!var_file_exists("KASA_STAV_BROJ") || !var_file_exists("KASA_STAV_DATUM")) db::KASASTAV_NTX({});
+  if (!var_file_exists("KASA_DEL_BROJ") || !var_file_exists("KASA_DEL_DATUM")) db::KASADEL_NTX({});
+  if (!var_file_exists("KASA_BLOK_BROJ")) db::KASABLOK_NTX({});
+  if (!var_file_exists("SPISAK_ROBE_SIFRA") || !var_file_exists("SPISAK_ROBE_NAZIV") ||
+      !var_file_exists("SPISAK_ROBE_BARCOD") || !var_file_exists("SPISAK_ROBE_KATBR"))
+    db::ROBA_NTX({});
+  // A missing KUPCI_OS.NTX alone rebuilds nothing.
+  if (!var_file_exists("KUPCI_SPISAK_SIFRA") || !var_file_exists("KUPCI_SPISAK_NAZIV") ||
+      !var_file_exists("KUPCI_RACUNI_SIFRA")) {
+    db::KUP_NTX({});
+    db::KUPCI_NTX({});
+    db::KUPCIOS_NTX({});
+  }
+  return {};
+}
+
+rt::Value KASA_NTX(const rt::Args&) {
+  db::rebuild_all_indexes();
+  return {};
+}
+
+}  // namespace mostran

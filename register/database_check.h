@@ -1,0 +1,40 @@
+// The register database at start-up: the default database of store 11 and
+// register 11 is formed when missing (and the program ends), the configured
+// register's tables are tested (a missing one switches KASA.INI back to store
+// 11 and register 11), a receipt-header table of an older layout is brought
+// to the current one, and every missing index file is built again.
+//
+// The tables and indexes are made by the creators and index builders of
+// register/tables/; their names come from the variables of table_names.h.
+// All files lie in the data folder (the current folder); KASA.INI lies in the
+// program folder.
+#pragma once
+
+#include "runtime/value.h"
+
+namespace mostran {
+
+// KASA(): the register-database start, called by the host after
+// KASA_INIT_INI and again after a change of store or register. Returns NIL;
+// ends the program after forming the default database.
+rt::Value KASA(const rt::Args& args);
+
+// KASA_DBF(): tests the configured register's tables; on a missing one shows
+// why, writes store 11 and register 11 into KASA.INI and forms the names
+// again from them. Returns NIL.
+rt::Value KASA_DBF(const rt::Args& args);
+
+// KOREKCIJA_KASA_BLOK(): brings a receipt-header table without DOBE_ to the
+// current layout, keeping its rows. Ends the program when the table cannot be
+// opened. Returns NIL.
+rt::Value KOREKCIJA_KASA_BLOK(const rt::Args& args);
+
+// KASA_NTX1(): builds the indexes of each table one of whose index files is
+// missing. Returns NIL.
+rt::Value KASA_NTX1(const rt::Args& args);
+
+// KASA_NTX(): builds every index of the register database (the article and
+// customer builders purge their tables first). Returns NIL.
+rt::Value KASA_NTX(const rt::Args& args);
+
+}  // namespace mostran

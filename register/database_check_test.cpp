@@ -1,0 +1,398 @@
+// The register database at start-up and at set-up, on real files: forming
+// the default database, the start that finds everything, the fall-back to
+// store 11 and register 11, the old receipt-header table, missing indexes,
+// and forming or tidying a configured register's database.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ini/typed_ini.h"
+#include "platform/tables/work_areas.h"
+#include "register/database_check.h"
+#include "register/database_forming.h"
+#include "register/register_test_support.h"
+#include "register/table_names.h"
+#include "register/tables/receipt_headers.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "settings/store/kasa_ini_startup.h"
+
+namespace mostran {
+namespace {
+
+using test::Row;
+using Kind = ui::LogEntry::Kind;
+
+// The files of a complete database of register kas and store mag.
+std::vector<std::string> database_files(const std::string& kas, const std::string& mag) {
+  return {"KASA_" + kas + ".DBF",  "KASAB_" + kas + ".NTX",  "KASAD_" + kas + ".NTX",   "KASO_" + kas + ".DBF",
+          "KASOB_" + kas + ".NTX", "KASOD_" + kas + ".NTX",  "KBON_" + kas + ".DBF",    "KBLOK_" + kas + ".DBF",
+          "KBLOK_" + kas + ".NTX", "KROBA_" + mag + ".DBF",  "KROBA_" + mag + "_S.NTX", "KROBA_" + mag + "_N.NTX",
+          "KROBA_" + mag + "_B.NTX", "KROBA_" + mag + "_K.NTX", "KROBA_" + mag + ".TMP", "KUP.DBF",
+          "KUP_S.NTX",             "KUP_N.NTX",              "KUPCI.DBF",               "KUPCI_S.NTX",
+          "KUPCI_OS.DBF",          "KUPCI_OS.NTX"};
+}
+
+class RegisterDatabase : public test::RegisterFolder {
+ protected:
+  std::string kasa_ini() const { return program_ + "/KASA.INI"; }
+
+  // KASA.INI with its factory keys and the given store and register.
+  void configure(const std::string& store, const std::string& reg) {
+    rt::invoke(&settings::store::KASA_INIT_INI, {});
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", store, kasa_ini()));
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", reg, kasa_ini()));
+  }
+  std::string configured(const char* key) const {
+    return ini::INI_READ("C", "KASA_CFG", key, kasa_ini()).text_or("");
+  }
+
+  // Runs fn as the host would; true when it ended the program.
+  static bool ends_program(rt::ExportFn fn) {
+    try {
+      rt::invoke(fn, {});
+    } catch (const rt::ProgramEnd&) {
+      return true;
+    }
+    return false;
+  }
+
+  // Start-up steps 1 and 2 as the host runs them.
+  bool start() {
+    rt::invoke(&settings::store::KASA_INIT_INI, {});
+    return ends_program(&KASA);
+  }
+
+  // The default database, formed by a first start (its box answered).
+  void form_default_database() {
+    answers({"1"});
+    ASSERT_TRUE(start());
+  }
+
+  // Every file of the data folder with its bytes (KASA.DBF, rewritten by
+  // every settings load, left out).
+  std::map<std::string, std::string> folder() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(data_)) {
+      std::string name = e.path().filename().string();
+      if (name != "KASA.DBF") out[name] = bytes_of(name);
+    }
+    return out;
+  }
+
+  std::vector<const ui::LogEntry*> entries(Kind kind) const {
+    std::vector<const ui::LogEntry*> out;
+    for (const ui::LogEntry& e : ui_log())
+      if (e.kind == kind) out.push_back(&e);
+    return out;
+  }
+  static std::string var(const char* name) { return rt::vars::get(name).text_or("<not a text>"); }
+};
+
+// ---- The first start and the next ----
+
+TEST_F(RegisterDatabase, FirstStartFormsTheDefaultDatabaseAndEnds) {
+  configure("05", "02");
+  answers({"1"});
+  EXPECT_TRUE(start());
+  for (const std::string& f : database_files("11", "11")) EXPECT_TRUE(has_file(f)) << f;
+  EXPECT_FALSE(has_file("KASA_02.DBF"));
+  EXPECT_FALSE(has_file("KROBA_05.DBF"));
+  // No name of the configured store was formed.
+  EXPECT_FALSE(rt::vars::exists("MAG"));
+  EXPECT_EQ(var("SPISAK_ROBE"), "KROBA_11.DBF");
+  // KASA.INI keeps the configured store and register.
+  EXPECT_EQ(configured("cObjekat_Kase"), "05");
+  EXPECT_EQ(configured("cBroj_Kase"), "02");
+  EXPECT_EQ(rows_of("KUP.DBF", "KUDS_,KUDN_"),
+            std::vector<std::string>{"0001|DNEVNI PAZAR - SVI PROLAZNI KUPCI       "});
+
+  ASSERT_EQ(entries(Kind::Wait).size(), 1u);
+  ASSERT_EQ(entries(Kind::WaitEnd).size(), 1u);
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  EXPECT_EQ(boxes[0]->title, "FORMIRANA JE DEFAULT BAZA PODATAKA KASE");
+  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{"FORMIRANA JE NOVA BAZA PODATAKA ",
+                                                       "ZA NOVU KASU SA REDNIM BROJEM 11",
+                                                       "U PRODAJNOM OBJEKTU SA ŠIFROM 11"_w,
+                                                       "R E S T A R T  P R O G R A M A"}));
+}
+
+TEST_F(RegisterDatabase, NextStartFindsEverythingAndChangesNothing) {
+  form_default_database();
+  std::map<std::string, std::string> before = folder();
+  answers({});
+  ::tables::select_area(3);
+  EXPECT_FALSE(start());
+  EXPECT_EQ(::tables::current_area(), 3);
+  EXPECT_TRUE(ui_log().empty()) << transcript();
+  EXPECT_EQ(folder(), before);
+  EXPECT_EQ(var("KASA_STAV"), "KASA_11.DBF");
+  EXPECT_EQ(var("SPISAK_ROBE"), "KROBA_11.DBF");
+  EXPECT_EQ(var("NAZIV_DOKUMENTA"), "FISKALNA REGISTAR KASA");
+  EXPECT_EQ(var("REFERAT"), "REGISTAR KASA");
+}
+
+// ---- A configured register whose database is incomplete ----
+
+class ConfiguredRegister : public RegisterDatabase {
+ protected:
+  // The default database and the database of register 02 of store 05, set
+  // up through FORMIRAJ_DBF_NTX_KASE.
+  void SetUp() override {
+    RegisterDatabase::SetUp();
+    form_default_database();
+    configure("05", "02");
+    answers({"Y", "1"});
+    ASSERT_TRUE(ends_program(&FORMIRAJ_DBF_NTX_KASE));
+    answers({});
+  }
+};
+
+TEST_F(ConfiguredRegister, AMissingTableSwitchesKasaIniToTheDefaultDatabase) {
+  std::map<std::string, std::string> complete = folder();
+  for (const char* missing : {"KASA_02.DBF", "KASO_02.DBF", "KBON_02.DBF", "KBLOK_02.DBF", "KROBA_05.DBF", "KUP.DBF"}) {
+    SCOPED_TRACE(missing);
+    for (const auto& [name, bytes] : complete) tables::ntx_test::write_bytes(data_file(name), bytes);
+    std::filesystem::remove(data_file(missing));
+    configure("05", "02");
+    answers({"1"});
+    EXPECT_FALSE(start());
+    auto boxes = entries(Kind::Box);
+    ASSERT_EQ(boxes.size(), 1u) << transcript();
+    EXPECT_EQ(boxes[0]->title, "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:");
+    EXPECT_EQ(configured("cObjekat_Kase"), "11");
+    EXPECT_EQ(configured("cBroj_Kase"), "11");
+    EXPECT_EQ(var("KASA_STAV"), "KASA_11.DBF");
+    EXPECT_EQ(var("SPISAK_ROBE"), "KROBA_11.DBF");
+    EXPECT_EQ(var("MAG"), "11");
+    // The configured register's missing table is not created here.
+    EXPECT_FALSE(has_file(missing));
+  }
+}
+
+TEST_F(ConfiguredRegister, TheFallBackBoxNamesBothDatabases) {
+  std::filesystem::remove(data_file("KBON_02.DBF"));
+  answers({"1"});
+  EXPECT_FALSE(start());
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{
+                                 "NE POSTOJI BAZA PODATAKA KASE KOJA JE",
+                                 "UPISANA U NALOG ZA AKTIVIRANJE KASE:",
+                                 " * upisano u nalog:                 ",
+                                 " * prodajni objekat sa šifrom  = 05"_w,
+                                 " * kasa sa jedinstvenim brojem = 02",
+                                 " ",
+                                 "Za konekciju na ovu bazu podataka treba",
+                                 "je prvo formirati-aktivirati iz menija:",
+                                 "      [KASA U FIRMI]",
+                                 "      [AKTIVIRANJE KASE]",
+                                 "---------------------------------------",
+                                 "ZA NASTAVAK RADA KASA SE KONEKTUJE NA",
+                                 "POSTOJEĆU DEFAULT BAZU BAZU PODATAKA:"_w,
+                                 " * upisuje se u nalog:               ",
+                                 " * prodajni objekat sa šifrom  = 11"_w,
+                                 " * kasa sa jedinstvenim brojem = 11",
+                                 " ",
+                             }));
+}
+
+TEST_F(ConfiguredRegister, MissingAccountTablesGoUnnoticed) {
+  std::filesystem::remove(data_file("KUPCI.DBF"));
+  std::filesystem::remove(data_file("KUPCI_OS.DBF"));
+  EXPECT_FALSE(start());
+  EXPECT_TRUE(ui_log().empty()) << transcript();
+  EXPECT_EQ(var("KASA_STAV"), "KASA_02.DBF");
+  EXPECT_EQ(configured("cBroj_Kase"), "02");
+}
+
+TEST_F(ConfiguredRegister, CodesThatCannotNameAFileCountAsAMissingDatabase) {
+  configure("../05", "02");
+  answers({"1"});
+  EXPECT_FALSE(start());
+  ASSERT_EQ(entries(Kind::Box).size(), 1u) << transcript();
+  EXPECT_EQ(entries(Kind::Box)[0]->lines[3], " * prodajni objekat sa šifrom  = ../05"_w);
+  EXPECT_EQ(configured("cObjekat_Kase"), "11");
+  EXPECT_EQ(var("SPISAK_ROBE"), "KROBA_11.DBF");
+}
+
+// ---- The receipt-header table ----
+
+TEST_F(RegisterDatabase, AnOldHeaderTableKeepsItsRowsInTheNewLayout) {
+  form_default_database();
+  // An older layout: no DOBE_, one field the new layout does not have.
+  ASSERT_TRUE(::tables::dbcreate("KBLOK_11.DBF", {{"BRJ0_", 'C', 12, 0},
+                                                  {"DAT0_", 'D', 8, 0},
+                                                  {"DOBN_", 'C', 40, 0},
+                                                  {"ZBIR_", 'N', 15, 2},
+                                                  {"STARO_", 'C', 5, 0}})
+                  .ok());
+  add_rows("KBLOK_11.DBF", {{{"BRJ0_", "000002"}, {"DOBN_", "KUPAC B"}, {"ZBIR_", 12.5}, {"STARO_", "x"}},
+                            {{"BRJ0_", "000001"}, {"DOBN_", "KUPAC A"}, {"ZBIR_", 7.0}},
+                            {{"BRJ0_", "000003"}, {"*", true}}});
+  std::string old_table = bytes_of("KBLOK_11.DBF");
+  answers({"1"});
+  EXPECT_FALSE(start());
+
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  EXPECT_EQ(boxes[0]->title, "Nova Baza podataka");
+  EXPECT_EQ(boxes[0]->lines, std::vector<std::string>{"Korekcija baze podataka izvršena"_w});
+  EXPECT_EQ(bytes_of("KBLOK_11.BAK"), old_table);
+  std::string layout = layout_of("KBLOK_11.DBF");
+  EXPECT_NE(layout.find("DOBE_ C 40 0"), std::string::npos) << layout;
+  EXPECT_NE(layout.find("RECORDS 2 DELETED 1"), std::string::npos) << layout;
+  EXPECT_EQ(rows_of("KBLOK_11.DBF", "BRJ0_,DOBN_,ZBIR_,DOBE_"),
+            (std::vector<std::string>{"000002      |KUPAC B" + std::string(33, ' ') + "|          12.50|" +
+                                          std::string(40, ' '),
+                                      "000001      |KUPAC A" + std::string(33, ' ') + "|           7.00|" +
+                                          std::string(40, ' ')}));
+  EXPECT_EQ(oracle_differences("KBLOK_11.DBF", "KBLOK_11.NTX"), "");
+}
+
+TEST_F(RegisterDatabase, TheHeaderTableIsCorrectedBeforeTheFallBack) {
+  form_default_database();
+  ASSERT_TRUE(::tables::dbcreate("KBLOK_11.DBF", {{"BRJ0_", 'C', 12, 0}}).ok());
+  std::filesystem::remove(data_file("KBON_11.DBF"));
+  answers({"1", "1"});
+  EXPECT_FALSE(start());
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 2u) << transcript();
+  EXPECT_EQ(boxes[0]->title, "Nova Baza podataka");
+  EXPECT_EQ(boxes[1]->title, "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:");
+}
+
+TEST_F(RegisterDatabase, AHeaderTableInUseEndsTheStart) {
+  form_default_database();
+  ::tables::select_area(9);
+  ASSERT_TRUE(::tables::use("KBLOK_11.DBF", {.exclusive = false}).ok());
+  answers({"1"});
+  EXPECT_TRUE(start());
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  EXPECT_EQ(boxes[0]->detail.substr(0, 7), "network");
+  EXPECT_EQ(boxes[0]->lines.back(), "Korekcija baze podataka");
+}
+
+// ---- Missing indexes ----
+
+TEST_F(RegisterDatabase, AMissingIndexFileRebuildsItsTablesIndexes) {
+  form_default_database();
+  std::map<std::string, std::string> complete = folder();
+  struct Case {
+    const char* missing;
+    std::vector<const char*> rebuilt;  // spoiled first, then checked against the oracle
+  };
+  const Case cases[] = {
+      {"KASAB_11.NTX", {"KASAD_11.NTX"}},
+      {"KASOD_11.NTX", {"KASOB_11.NTX"}},
+      {"KBLOK_11.NTX", {}},
+      {"KROBA_11_K.NTX", {"KROBA_11_S.NTX", "KROBA_11_N.NTX"}},
+      {"KUPCI_S.NTX", {"KUP_S.NTX", "KUPCI_OS.NTX"}},
+  };
+  const std::map<std::string, std::string> table_of = {
+      {"KASAB_11.NTX", "KASA_11.DBF"},   {"KASAD_11.NTX", "KASA_11.DBF"},   {"KASOB_11.NTX", "KASO_11.DBF"},
+      {"KASOD_11.NTX", "KASO_11.DBF"},   {"KBLOK_11.NTX", "KBLOK_11.DBF"},  {"KROBA_11_S.NTX", "KROBA_11.DBF"},
+      {"KROBA_11_N.NTX", "KROBA_11.DBF"}, {"KROBA_11_K.NTX", "KROBA_11.DBF"}, {"KUP_S.NTX", "KUP.DBF"},
+      {"KUPCI_S.NTX", "KUPCI.DBF"},      {"KUPCI_OS.NTX", "KUPCI_OS.DBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    for (const auto& [name, bytes] : complete) tables::ntx_test::write_bytes(data_file(name), bytes);
+    std::filesystem::remove(data_file(c.missing));
+    for (const char* f : c.rebuilt) tables::ntx_test::write_bytes(data_file(f), "spoiled");
+    EXPECT_FALSE(start());
+    EXPECT_EQ(oracle_differences(table_of.at(c.missing), c.missing), "");
+    for (const char* f : c.rebuilt) EXPECT_EQ(oracle_differences(table_of.at(f), f), "") << f;
+  }
+}
+
+TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsNothing) {
+  form_default_database();
+  std::filesystem::remove(data_file("KUPCI_OS.NTX"));
+  tables::ntx_test::write_bytes(data_file("KUP_S.NTX"), "spoiled");
+  EXPECT_FALSE(start());
+  EXPECT_FALSE(has_file("KUPCI_OS.NTX"));
+  EXPECT_EQ(bytes_of("KUP_S.NTX"), "spoiled");
+}
+
+// ---- Set-up of a register's database ----
+
+TEST_F(RegisterDatabase, SetUpAsksThenFormsANewDatabase) {
+  form_default_database();
+  configure("05", "02");
+  answers({"Y", "1"});
+  ::tables::select_area(3);
+  EXPECT_TRUE(ends_program(&FORMIRAJ_DBF_NTX_KASE));
+  EXPECT_EQ(::tables::current_area(), 3);
+  for (const std::string& f : database_files("02", "05")) EXPECT_TRUE(has_file(f)) << f;
+  // The customer list that existed gets no second walk-in customer.
+  EXPECT_EQ(rows_of("KUP.DBF", "KUDS_").size(), 1u);
+
+  auto questions = entries(Kind::Question);
+  ASSERT_EQ(questions.size(), 1u) << transcript();
+  EXPECT_EQ(questions[0]->title, "BAZA PODATAKA NOVE KASE");
+  EXPECT_EQ(questions[0]->lines, (std::vector<std::string>{"FORMIRA SE NOVA BAZA PODATAKA ",
+                                                           "ZA NOVU KASU SA REDNIM BROJEM 02",
+                                                           "U PRODAJNOM OBJEKTU SA ŠIFROM 05"_w}));
+  ASSERT_EQ(entries(Kind::Wait).size(), 1u);
+  EXPECT_EQ(entries(Kind::Wait)[0]->title, "FORMIRANJE nove baze podataka...");
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->title, "FORMIRANA JE BAZA PODATAKA NOVE KASE");
+  EXPECT_EQ(boxes[0]->lines.back(), "R E S T A R T  P R O G R A M A");
+}
+
+TEST_F(RegisterDatabase, SetUpDeclinedEndsWithNothingFormed) {
+  form_default_database();
+  configure("05", "02");
+  answers({"N"});
+  EXPECT_TRUE(ends_program(&FORMIRAJ_DBF_NTX_KASE));
+  EXPECT_FALSE(has_file("KASA_02.DBF"));
+  EXPECT_FALSE(has_file("KROBA_05.DBF"));
+  EXPECT_EQ(var("KASA_STAV"), "KASA_02.DBF");
+}
+
+TEST_F(RegisterDatabase, SetUpOfAnExistingDatabaseTidiesItAndKeepsItsRows) {
+  form_default_database();
+  add_rows("KASA_11.DBF", {{{"BRJ0_", "7"}}});
+  add_rows("KROBA_11.DBF", {{{"ROBS_", "00001"}}, {{"ROBS_", "BRISI"}}});
+  tables::ntx_test::write_bytes(data_file("KASAB_11.NTX"), "spoiled");
+  answers({"Y", "1"});
+  EXPECT_TRUE(ends_program(&FORMIRAJ_DBF_NTX_KASE));
+  ASSERT_EQ(entries(Kind::Question).size(), 1u) << transcript();
+  EXPECT_EQ(entries(Kind::Question)[0]->title, "BAZA PODATAKA POSTOJEĆE KASE"_w);
+  EXPECT_EQ(entries(Kind::Wait)[0]->title, "UREĐENJE postojeće baze podataka..."_w);
+  EXPECT_EQ(entries(Kind::Box)[0]->title, "UREĐENA JE BAZA PODATAKA POSTOJEĆE KASE"_w);
+  EXPECT_EQ(rows_of("KASA_11.DBF", "BRJ0_"), std::vector<std::string>{"7           "});
+  EXPECT_EQ(rows_of("KROBA_11.DBF", "ROBS_"), std::vector<std::string>{"00001"});
+  EXPECT_EQ(oracle_differences("KASA_11.DBF", "KASAB_11.NTX"), "");
+}
+
+TEST_F(RegisterDatabase, SetUpWithItemTablesButNoArticleTableIsANewDatabase) {
+  form_default_database();
+  configure("05", "11");
+  add_rows("KASA_11.DBF", {{{"BRJ0_", "7"}}});
+  answers({"Y", "1"});
+  EXPECT_TRUE(ends_program(&FORMIRAJ_DBF_NTX_KASE));
+  EXPECT_EQ(entries(Kind::Question)[0]->title, "BAZA PODATAKA NOVE KASE");
+  EXPECT_TRUE(has_file("KROBA_05.DBF"));
+  EXPECT_EQ(rows_of("KASA_11.DBF", "BRJ0_"), std::vector<std::string>{"7           "});
+}
+
+TEST_F(RegisterDatabase, SetUpRefusesCodesThatCannotNameAFile) {
+  form_default_database();
+  std::map<std::string, std::string> before = folder();
+  configure("05", "0/2");
+  answers({"1"});
+  EXPECT_TRUE(ends_program(&FORMIRAJ_DBF_NTX_KASE));
+  EXPECT_TRUE(entries(Kind::Question).empty()) << transcript();
+  ASSERT_EQ(entries(Kind::Box).size(), 1u);
+  EXPECT_EQ(entries(Kind::Box)[0]->detail.substr(0, 5), "error");
+  EXPECT_EQ(folder(), before);
+}
+
+}  // namespace
+}  // namespace mostran

@@ -1,0 +1,132 @@
+#include "register/database_forming.h"
+
+#include <string>
+
+#include "platform/base/boxes.h"
+#include "platform/base/program_services.h"
+#include "platform/tables/work_areas.h"
+#include "register/table_names.h"
+#include "register/tables/article_table.h"
+#include "register/tables/customer_tables.h"
+#include "register/tables/item_tables.h"
+#include "register/tables/receipt_headers.h"
+#include "register/tables/table_ops.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+
+namespace mostran {
+
+namespace {
+
+using db::data_file_exists;
+using db::name_from;
+
+bool var_file_exists(const char* var) { return data_file_exists(name_from(var)); }
+
+// The copy of a newly created article table under its ".TMP" name.
+void copy_new_article_table() {
+  std::string from = name_from("SPISAK_ROBE");
+  std::string to = name_from("ROBA_PRN");
+  if (from.empty() || to.empty()) return;
+  std::string bytes;
+  if (rt::read_file(rt::resolve_path(from), bytes)) rt::write_file_atomic(rt::resolve_path(to), bytes);
+}
+
+std::string text_of(const char* var) { return rt::vars::get(var).text_or(""); }
+
+// "... ;ZA ... KASU SA REDNIM BROJEM kas;U PRODAJNOM OBJEKTU SA ŠIFROM mag"
+std::string database_lines(const std::string& first, const std::string& second, const std::string& kas,
+                           const std::string& mag) {
+  return first + ";" + second + kas + ";" + "U PRODAJNOM OBJEKTU SA ŠIFROM "_w + mag;
+}
+
+constexpr const char* kRestart = "R E S T A R T  P R O G R A M A";
+
+}  // namespace
+
+void form_database() {
+  if (!var_file_exists("KASA_STAV")) db::KASASTAV({});
+  db::KASASTAV_NTX({});
+  if (!var_file_exists("KASA_DEL")) db::KASADEL({});
+  db::KASADEL_NTX({});
+  if (!var_file_exists("KASA_BON")) db::KASABON({});
+  if (!var_file_exists("KASA_BLOK")) db::KASABLOK({});
+  db::KASABLOK_NTX({});
+  if (!var_file_exists("SPISAK_ROBE")) {
+    db::ROBA({});
+    db::ROBA_NTX({});
+    copy_new_article_table();
+  } else {
+    db::ROBA_NTX({});
+  }
+  // Existing customer tables are left as they are, indexes included.
+  if (!data_file_exists("KUP.DBF")) {
+    db::KUP({});
+    db::KUP_NTX({});
+  }
+  if (!data_file_exists("KUPCI.DBF")) {
+    db::KUPCI({});
+    db::KUPCI_NTX({});
+  }
+  if (!data_file_exists("KUPCI_OS.DBF")) {
+    db::KUPCIOS({});
+    db::KUPCIOS_NTX({});
+  }
+}
+
+rt::Value FORMIRAJ_DEFAULT_DBF_NTX_KASE(const rt::Args&) {
+  set_register_names(kDefaultCode);
+  set_store_names(kDefaultCode);
+  set_customer_names();
+  base::EC_P();
+  form_database();
+  base::EC_K();
+  base::C__PORUKA(database_lines("FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kDefaultCode,
+                                 kDefaultCode) +
+                      ";" + kRestart,
+                  "FORMIRANA JE DEFAULT BAZA PODATAKA KASE", 14, "C");
+  base::QUIT_QUIT();
+}
+
+rt::Value FORMIRAJ_DBF_NTX_KASE(const rt::Args&) {
+  int caller_area = ::tables::current_area();
+  KASA_DBF_NAZIV({});
+  std::string kas = text_of("KAS");
+  std::string mag = text_of("MAG");
+  if (!safe_file_code(mag) || !safe_file_code(kas)) {
+    // No file name is formed from such codes, so there is nothing to form.
+    base::C__GRESKA("ŠIFRA PRODAJNOG OBJEKTA I BROJ KASE;MOGU SADRŽATI SAMO SLOVA I CIFRE:; * prodajni objekat sa šifrom  = "_w +
+                        mag + "; * kasa sa jedinstvenim brojem = " + kas,
+                    "BAZA PODATAKA KASE", 13, "C");
+    base::QUIT_QUIT();
+  }
+  bool is_new = !var_file_exists("KASA_STAV") || !var_file_exists("SPISAK_ROBE");
+  if (is_new) {
+    if (!base::C__NEDA(database_lines("FORMIRA SE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kas, mag),
+                       "BAZA PODATAKA NOVE KASE", 13, "C"))
+      base::QUIT_QUIT();
+    base::EC_P("FORMIRANJE nove baze podataka...");
+  } else {
+    if (!base::C__NEDA(database_lines("UREĐUJE SE POSTOJEĆA BAZA PODATAKA "_w, "ZA POSTOJEĆU KASU SA REDNIM BROJEM "_w,
+                                      kas, mag),
+                       "BAZA PODATAKA POSTOJEĆE KASE"_w, 12, "C"))
+      base::QUIT_QUIT();
+    base::EC_P("UREĐENJE postojeće baze podataka..."_w);
+  }
+  form_database();
+  base::EC_K();
+  ::tables::select_area(caller_area);
+  if (is_new)
+    base::C__PORUKA(database_lines("FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kas, mag) +
+                        ";" + kRestart,
+                    "FORMIRANA JE BAZA PODATAKA NOVE KASE", 14, "C");
+  else
+    base::C__PORUKA(database_lines("UREĐENA JE POSTOJEĆA BAZA PODATAKA "_w, "ZA POSTOJEĆU KASU SA REDNIM BROJEM "_w,
+                                   kas, mag) +
+                        ";" + kRestart,
+                    "UREĐENA JE BAZA PODATAKA POSTOJEĆE KASE"_w, 14, "C");
+  base::QUIT_QUIT();
+}
+
+}  // namespace mostran

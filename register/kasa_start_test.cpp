@@ -1,0 +1,89 @@
+// The start order run by the host, end to end: `kasa run` with the start-up
+// steps (settings, register database, KASA.DBF) in a data folder, as a
+// register is started.
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ini/typed_ini.h"
+#include "register/register_test_support.h"
+
+namespace mostran {
+namespace {
+
+using test::RunResult;
+
+class KasaStart : public test::RegisterFolder {
+ protected:
+  void SetUp() override {
+    RegisterFolder::SetUp();
+    tables::ntx_test::write_bytes(root_ + "/start.prg", "KASA_INIT_INI()\nKASA()\nKASA_INIT()\n");
+  }
+
+  // Runs the start with the given answers; stderr holds what was shown.
+  RunResult start(const std::string& answers, const std::vector<std::string>& options = {}) {
+    tables::ntx_test::write_bytes(root_ + "/answers.txt", answers);
+    const char* bin = std::getenv("KASA_BIN");
+    const char* lib = std::getenv("KASA_LIB");
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     "-C",
+                                     data_,
+                                     "KASA_PROGRAM_DIR=" + program_,
+                                     std::string("KASA_LIB=") + (lib ? lib : ""),
+                                     std::string(bin ? bin : ".") + "/kasa",
+                                     "--ui",
+                                     "script:" + root_ + "/answers.txt"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"run", root_ + "/start.prg"});
+    return test::run(argv);
+  }
+
+  std::map<std::string, std::string> folder() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(data_)) {
+      std::string name = e.path().filename().string();
+      if (name != "KASA.DBF") out[name] = bytes_of(name);
+    }
+    return out;
+  }
+
+  std::string kasa_ini() const { return program_ + "/KASA.INI"; }
+};
+
+TEST_F(KasaStart, FormsTheDefaultDatabaseThenFindsIt) {
+  RunResult first = start("1\n");
+  EXPECT_EQ(first.status, 3) << first.err;
+  EXPECT_NE(first.err.find("FORMIRANA JE DEFAULT BAZA PODATAKA KASE"), std::string::npos) << first.err;
+  for (const char* f : {"KASA_11.DBF", "KASAB_11.NTX", "KASAD_11.NTX", "KASO_11.DBF", "KASOB_11.NTX", "KASOD_11.NTX",
+                        "KBON_11.DBF", "KBLOK_11.DBF", "KBLOK_11.NTX", "KROBA_11.DBF", "KROBA_11_S.NTX",
+                        "KROBA_11_N.NTX", "KROBA_11_B.NTX", "KROBA_11_K.NTX", "KROBA_11.TMP", "KUP.DBF", "KUP_S.NTX",
+                        "KUP_N.NTX", "KUPCI.DBF", "KUPCI_S.NTX", "KUPCI_OS.DBF", "KUPCI_OS.NTX", "KASA.DBF"})
+    EXPECT_TRUE(has_file(f)) << f;
+  EXPECT_TRUE(std::filesystem::exists(kasa_ini()));
+
+  std::map<std::string, std::string> formed = folder();
+  RunResult next = start("", {"--show", "KASA_STAV"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.err.find("box"), std::string::npos) << next.err;
+  EXPECT_NE(next.out.find("KASA_STAV = \"KASA_11.DBF\""), std::string::npos) << next.out;
+  EXPECT_EQ(folder(), formed);
+}
+
+TEST_F(KasaStart, AConfiguredRegisterWithoutTablesFallsBackToTheDefault) {
+  ASSERT_EQ(start("1\n").status, 3);
+  for (const char* store : {"05", "../05"}) {
+    SCOPED_TRACE(store);
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", store, kasa_ini()));
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", "02", kasa_ini()));
+    RunResult r = start("1\n", {"--show", "SPISAK_ROBE"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("SPISAK_ROBE = \"KROBA_11.DBF\""), std::string::npos) << r.out;
+    EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cObjekat_Kase", kasa_ini()).text_or(""), "11");
+    EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cBroj_Kase", kasa_ini()).text_or(""), "11");
+  }
+}
+
+}  // namespace
+}  // namespace mostran

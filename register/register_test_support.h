@@ -1,0 +1,175 @@
+// Fixtures for the register's table tests: a temporary program folder and
+// data folder (the current folder while a test runs), the scripted front end
+// with the answers a test gives, the throwing program end, rows written into
+// a table, and the independent readers (python3-dbfread through
+// register/tables/table_readers.py; Perl XBase and the NTX oracle through
+// tools/ under the source tree).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/front_end.h"
+#include "platform/ui/scripted_front_end.h"
+#include "register/table_names.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/program_end.h"
+
+namespace mostran::test {
+
+using tables::ntx_test::RunResult;
+using tables::ntx_test::run;
+using tables::ntx_test::source_path;
+
+// A field and the value a test row gives it.
+using Row = std::vector<std::pair<std::string, rt::Value>>;
+
+class RegisterFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/register_test_XXXXXX";
+    root_ = ::mkdtemp(tmpl);
+    data_ = root_ + "/data";
+    program_ = root_ + "/program";
+    std::filesystem::create_directories(data_);
+    std::filesystem::create_directories(program_);
+    old_dir_ = std::filesystem::current_path().string();
+    rt::set_data_dir(data_);
+    rt::set_program_dir(program_);
+    rt::vars::reset_all();
+    rt::use_throwing_program_end();
+    answers({});
+  }
+
+  void TearDown() override {
+    ::tables::close_all();
+    ::tables::select_area(1);
+    rt::set_data_dir(old_dir_);
+    rt::set_program_dir("");
+    rt::reset_program_end_hook();
+    rt::vars::reset_all();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // Installs a scripted front end answering with `lines`; an unexpected box
+  // then throws and fails the test.
+  ui::ScriptedFrontEnd& answers(std::vector<std::string> lines) {
+    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
+    ui_ = fe.get();
+    ui::set_front_end(std::move(fe));
+    return *ui_;
+  }
+  const std::vector<ui::LogEntry>& ui_log() const { return ui_->log(); }
+  std::string transcript() const { return ui_->transcript(); }
+
+  // The table-name variables of register kas and store mag, as the database
+  // check sets them.
+  static void name_tables(const std::string& kas = "11", const std::string& mag = "11") {
+    rt::vars::set_public("KAS", kas);
+    rt::vars::set_public("MAG", mag);
+    set_register_names(kas);
+    set_store_names(mag);
+    set_customer_names();
+  }
+
+  std::string data_file(const std::string& name) const { return data_ + "/" + name; }
+  bool has_file(const std::string& name) const { return std::filesystem::exists(data_file(name)); }
+  std::string bytes_of(const std::string& name) const { return tables::ntx_test::read_bytes(data_file(name)); }
+
+  // Appends rows to `table` (opened exclusively in a free area, closed after);
+  // a row whose "*" entry is true is marked deleted.
+  static void add_rows(const std::string& table, const std::vector<Row>& rows) {
+    ::tables::KeepSelection keep;
+    ASSERT_TRUE(::tables::use(table, {.exclusive = true, .new_area = true}).ok()) << table;
+    for (const Row& row : rows) {
+      ASSERT_TRUE(::tables::append_blank().ok());
+      for (const auto& [field, value] : row) {
+        if (field == "*") {
+          if (value.logical_or(false)) {
+            ASSERT_TRUE(::tables::delete_record().ok());
+          }
+          continue;
+        }
+        ASSERT_TRUE(::tables::replace(field, value).ok()) << field;
+      }
+    }
+    ASSERT_TRUE(::tables::close_area().ok());
+  }
+
+  // ---- Independent readers ----
+
+  static std::string readers() { return source_path("register/tables/table_readers.py"); }
+
+  // dbfread: "NAME TYPE LENGTH DECIMALS" per field joined by ";", then
+  // " RECORDS n DELETED m".
+  std::string layout_of(const std::string& table) const {
+    RunResult r = run({"/usr/bin/python3", readers(), "layout", data_file(table)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string line, out;
+    while (std::getline(in, line)) {
+      if (line.rfind("RECORDS", 0) == 0) {
+        out += " " + line;
+      } else {
+        if (!out.empty()) out += ";";
+        out += line;
+      }
+    }
+    return out;
+  }
+
+  // dbfread: the live records, each the raw bytes of `fields` joined by "|".
+  std::vector<std::string> rows_of(const std::string& table, const std::string& fields) const {
+    RunResult r = run({"/usr/bin/python3", readers(), "rows", data_file(table), fields});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> out;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+  }
+
+  // The key expression stored in an index header and the key length.
+  std::pair<std::string, int> key_of(const std::string& index) const {
+    RunResult r = run({"/usr/bin/python3", readers(), "key", data_file(index)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string expr, length;
+    std::getline(in, expr);
+    std::getline(in, length);
+    return {expr, length.empty() ? -1 : std::stoi(length)};
+  }
+
+  // The NTX oracle: the index holds exactly the table's keys in order, as
+  // Perl XBase and a second walker read it. Empty when it does; the
+  // oracle's report otherwise.
+  std::string oracle_differences(const std::string& table, const std::string& index) const {
+    RunResult r = tables::ntx_test::ntx_oracle(data_file(table), data_file(index));
+    return r.status == 0 ? std::string() : r.out + r.err;
+  }
+
+  // Perl XBase: the keys of an index in index order (record numbers left out).
+  std::vector<std::string> keys_in_order(const std::string& index) const {
+    RunResult r = tables::ntx_test::ntxwalk(data_file(index));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> out;
+    for (const auto& [key, recno] : tables::ntx_test::parse_walk(r.out)) out.push_back(key);
+    return out;
+  }
+
+  std::string root_, data_, program_, old_dir_;
+  ui::ScriptedFrontEnd* ui_ = nullptr;
+};
+
+}  // namespace mostran::test

@@ -1,0 +1,29 @@
+// The store's article table KROBA_ (25-field article record) and its four
+// indexes: code ROBS_, name ROBN_, bar code ROBK_, catalogue number DOBK_.
+// Names come from SPISAK_ROBE and its index variables.
+//
+// A row whose ROBS_ is "BRISI", "*****" or five blanks is marked for
+// removal and goes at the next index build.
+#pragma once
+
+#include <vector>
+
+#include "platform/tables/dbf/field.h"
+#include "runtime/value.h"
+
+namespace mostran::db {
+
+// The article record, 25 fields. The order is fixed: the device-articles work
+// list has the same fields and records are copied between them by position.
+const std::vector<::tables::FieldInfo>& article_record();
+
+// Creates the table named by SPISAK_ROBE new and empty (an existing file is
+// replaced unless it is in use). Returns NIL.
+rt::Value ROBA(const rt::Args& args);
+
+// Removes the rows marked for removal (and any row deleted earlier), packs
+// the table and builds its four indexes. True when done; false, without a
+// message, when the table is missing or cannot be opened exclusively.
+rt::Value ROBA_NTX(const rt::Args& args);
+
+}  // namespace mostran::db

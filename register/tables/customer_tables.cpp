@@ -1,0 +1,116 @@
+#include "register/tables/customer_tables.h"
+
+#include "platform/base/boxes.h"
+#include "platform/tables/work_areas.h"
+#include "register/tables/table_ops.h"
+
+namespace mostran::db {
+
+namespace {
+
+constexpr const char* kCustomers = "KUP.DBF";
+constexpr const char* kAccounts = "KUPCI.DBF";
+constexpr const char* kSecondAccounts = "KUPCI_OS.DBF";
+
+// Writes the walk-in customer into the customer list when it has no row. The
+// list is opened shared, as the host may already hold it.
+void add_walk_in_customer() {
+  ::tables::KeepSelection keep;
+  ::tables::UseOptions shared_new;
+  shared_new.exclusive = false;
+  shared_new.new_area = true;
+  if (!::tables::use(kCustomers, shared_new).ok()) {
+    base::S_NET(kCustomers);
+    return;
+  }
+  if (::tables::reccount() == 0 && ::tables::append_blank().ok()) {
+    ::tables::replace("KUDS_", "0001");
+    ::tables::replace("KUDO_", "2");
+    ::tables::replace("KUDN_", "DNEVNI PAZAR - SVI PROLAZNI KUPCI");
+    ::tables::replace("KONT_", "2020");
+  }
+  ::tables::close_area();
+}
+
+::tables::Condition removed_customer() { return field_is_one_of("KUDS_", {"****", "    "}); }
+
+::tables::Condition removed_account() {
+  ::tables::Condition by_code = removed_customer();
+  ::tables::Condition cancelled = field_is_one_of("BRJ0_", {"PONISTENO   "});
+  return [by_code, cancelled]() { return by_code() || cancelled(); };
+}
+
+}  // namespace
+
+const std::vector<::tables::FieldInfo>& partner_record() {
+  // TFON_ is a text field described with one decimal; the table engine keeps
+  // text fields without decimals, and every reader takes it as text.
+  static const std::vector<::tables::FieldInfo> fields = {
+      {"KUDS_", 'C', 4, 0},   {"KUDO_", 'C', 1, 0},   {"VEZA_", 'C', 13, 0},  {"BARC_", 'C', 13, 0},
+      {"KUDN_", 'C', 40, 0},  {"KUDU_", 'C', 40, 0},  {"ADRE_", 'C', 30, 0},  {"POST_", 'C', 5, 0},
+      {"MEST_", 'C', 24, 0},  {"REPU_", 'C', 30, 0},  {"LICE_", 'C', 30, 0},  {"TFON_", 'C', 30, 1},
+      {"TFAX_", 'C', 30, 0},  {"TLEX_", 'C', 30, 0},  {"ZIRO_", 'C', 30, 0},  {"MBR_", 'C', 30, 0},
+      {"PIB_", 'C', 9, 0},    {"SDEL_", 'C', 5, 0},   {"IBAN_", 'C', 30, 0},  {"ACOD_", 'C', 30, 0},
+      {"MAIL_", 'C', 40, 0},  {"WEBS_", 'C', 40, 0},  {"DATO_", 'D', 8, 0},   {"DATR_", 'D', 8, 0},
+      {"ROK_", 'N', 8, 0},    {"RABAT_", 'N', 6, 2},  {"GRUPA_", 'C', 4, 0},  {"STATU_", 'C', 4, 0},
+      {"NOTES_", 'C', 40, 0}, {"KONT_", 'C', 10, 0},  {"FLAG_", 'C', 1, 0},   {"ZNAK_", 'C', 1, 0},
+  };
+  return fields;
+}
+
+const std::vector<::tables::FieldInfo>& account_record() {
+  static const std::vector<::tables::FieldInfo> fields = {
+      {"BRJ0_", 'C', 12, 0},   {"VEZA_", 'C', 12, 0},   {"DAT0_", 'D', 8, 0},  {"VAL1_", 'D', 8, 0},
+      {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},    {"FLAG_", 'C', 1, 0},  {"DUGUJE_", 'N', 18, 2},
+      {"PLATIO_", 'N', 18, 2}, {"OPIS_", 'C', 40, 0},   {"KIVO_", 'N', 7, 0},  {"STAV_", 'C', 12, 0},
+      {"VDOK_", 'C', 2, 0},
+  };
+  return fields;
+}
+
+const std::vector<::tables::FieldInfo>& second_account_record() {
+  static const std::vector<::tables::FieldInfo> fields = {
+      {"BRJ0_", 'C', 12, 0}, {"VEZA_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0},     {"VAL1_", 'D', 8, 0},
+      {"KUDS_", 'C', 4, 0},  {"KUDO_", 'C', 1, 0},  {"FLAG_", 'C', 1, 0},     {"DUGUJE_", 'N', 18, 2},
+      {"PLATIO_", 'N', 18, 2}, {"KIVO_", 'N', 7, 0},
+  };
+  return fields;
+}
+
+rt::Value KUP(const rt::Args&) {
+  if (create_table(kCustomers, partner_record())) add_walk_in_customer();
+  return {};
+}
+
+rt::Value KUPCI(const rt::Args&) {
+  create_table(kAccounts, account_record());
+  return {};
+}
+
+rt::Value KUPCIOS(const rt::Args&) {
+  create_table(kSecondAccounts, second_account_record());
+  return {};
+}
+
+rt::Value KUP_NTX(const rt::Args&) {
+  return build_indexes({.table = kCustomers,
+                        .indexes = {{"KUP_S.NTX", "KUDS_"}, {"KUP_N.NTX", "KUDN_"}},
+                        .purge = removed_customer(),
+                        .erase_indexes_first = true});
+}
+
+rt::Value KUPCI_NTX(const rt::Args&) {
+  return build_indexes({.table = kAccounts,
+                        .indexes = {{"KUPCI_S.NTX", "KUDS_+DTOS(DAT0_)"}},
+                        .purge = removed_account(),
+                        .erase_indexes_first = true});
+}
+
+rt::Value KUPCIOS_NTX(const rt::Args&) {
+  return build_indexes({.table = kSecondAccounts,
+                        .indexes = {{"KUPCI_OS.NTX", "KUDS_+ BRJ0_+ DTOS(DAT0_)"}},
+                        .purge = removed_account(),
+                        .erase_indexes_first = true});
+}
+
+}  // namespace mostran::db

@@ -1,0 +1,70 @@
+#include "register/tables/header_upgrade.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/boxes.h"
+#include "platform/tables/work_areas.h"
+#include "register/tables/receipt_headers.h"
+#include "register/tables/table_ops.h"
+#include "runtime/folders.h"
+
+namespace mostran::db {
+
+namespace {
+
+constexpr const char* kTitle = "Korekcija baze podataka";
+
+// A raw copy of the table file, written whole through a temporary file.
+bool copy_file(const std::string& from, const std::string& to, std::string& why) {
+  std::string bytes;
+  if (!rt::read_file(rt::resolve_path(from), bytes)) {
+    why = from + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!rt::write_file_atomic(rt::resolve_path(to), bytes)) {
+    why = to + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Appends the rows of `backup` to the new table `table`.
+::tables::Status append_old_rows(const std::string& table, const std::string& backup) {
+  ::tables::KeepSelection keep;
+  ::tables::Status st = ::tables::use(table, {.exclusive = true, .new_area = true});
+  if (!st.ok()) return st;
+  st = ::tables::append_from(backup);
+  ::tables::Status closed = ::tables::close_area();
+  return st.ok() ? closed : st;
+}
+
+}  // namespace
+
+std::string backup_name(const std::string& table) {
+  size_t dot = table.rfind('.');
+  size_t slash = table.find_last_of("/\\");
+  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? table.substr(0, dot) : table;
+  return base + ".BAK";
+}
+
+bool upgrade_header_table() {
+  std::string table = name_from("KASA_BLOK");
+  std::string backup = backup_name(table);
+  std::string why;
+  if (!copy_file(table, backup, why)) {
+    base::C__GRESKA("Kopija tabele nije napravljena:;" + why + ";Tabela " + table + " nije menjana.", kTitle);
+    return false;
+  }
+  if (!create_table(table, block_header_record())) return false;
+  ::tables::Status st = append_old_rows(table, backup);
+  KASABLOK_NTX({});
+  if (!st.ok()) {
+    base::C__GRESKA("Stari zapisi nisu svi preneti:;" + st.message() + ";Svi stari zapisi su u " + backup + ".",
+                    kTitle);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mostran::db

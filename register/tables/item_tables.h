@@ -1,0 +1,35 @@
+// The register's item tables: KASA_ (item rows of its receipts), KASO_ (a
+// second item table) and KBON_ (the bill being made), all with the 44-field
+// item record. KASA_ and KASO_ are indexed by document number (BRJ0_) and
+// date (DAT0_); KBON_ has no index.
+//
+// Names come from the named variables of the register's table names
+// (KASA_STAV, KASA_DEL, KASA_BON and their index variables), read when the
+// function runs.
+#pragma once
+
+#include <vector>
+
+#include "platform/tables/dbf/field.h"
+#include "runtime/value.h"
+
+namespace mostran::db {
+
+// The item record, 44 fields in order. The invoice items work table starts
+// with the same fields.
+const std::vector<::tables::FieldInfo>& item_record();
+
+// Creators: the table named by the variable, new and empty (an existing file
+// is replaced unless it is in use: then the network-error box and the file
+// stays). Return NIL.
+rt::Value KASASTAV(const rt::Args& args);
+rt::Value KASADEL(const rt::Args& args);
+rt::Value KASABON(const rt::Args& args);
+
+// Index builders: both index files of the table. True when built; false,
+// without a message, when the table is missing or cannot be opened
+// exclusively.
+rt::Value KASASTAV_NTX(const rt::Args& args);
+rt::Value KASADEL_NTX(const rt::Args& args);
+
+}  // namespace mostran::db

@@ -1,0 +1,27 @@
+// The register's receipt-header table KBLOK_: one 36-field block header per
+// bill, indexed by document number (BRJ0_). The field DOBE_ marks the
+// current layout. Names come from the variables KASA_BLOK and KASA_BLOK_BROJ.
+#pragma once
+
+#include <vector>
+
+#include "platform/tables/dbf/field.h"
+#include "runtime/value.h"
+
+namespace mostran::db {
+
+// The block header record, 36 fields in order.
+const std::vector<::tables::FieldInfo>& block_header_record();
+
+// The field whose presence marks a header table of the current layout.
+inline constexpr const char* kCurrentLayoutField = "DOBE_";
+
+// Creates the table named by KASA_BLOK new and empty (an existing file is
+// replaced unless it is in use). Returns NIL.
+rt::Value KASABLOK(const rt::Args& args);
+
+// Builds the index named by KASA_BLOK_BROJ. True when built; false, without
+// a message, when the table is missing or cannot be opened exclusively.
+rt::Value KASABLOK_NTX(const rt::Args& args);
+
+}  // namespace mostran::db

@@ -1,0 +1,67 @@
+// What the register's table creators and index builders have in common: the
+// table names they read from named variables, creating a table without
+// destroying one that is in use, and the exclusive open, purge and index
+// build that every builder runs.
+//
+// Every function here selects the caller's work area again before it returns,
+// on every path.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/dbf/field.h"
+#include "platform/tables/work_area.h"
+
+namespace mostran::db {
+
+// The file name held by the named variable var ("KASA_STAV" -> "KASA_11.DBF");
+// the empty text when the variable does not exist or holds no text.
+std::string name_from(std::string_view var);
+
+// True when the table or index file exists in the data folder (names compare
+// ignoring case). An empty name never exists.
+bool data_file_exists(std::string_view name);
+
+// Creates the table `name` empty with `fields`, replacing an existing file.
+// A table that some open holds (here or in another process) is left as it is
+// and the network-error box names it; any other failure shows an error box
+// naming the file and the cause. Nothing happens for an empty name.
+// Returns true when the new table is in place.
+bool create_table(const std::string& name, const std::vector<::tables::FieldInfo>& fields);
+
+// True when a failed USE means the table is held by another open: a share
+// mode conflict, or its alias taken by a table open in another work area.
+// Other failures (missing, unreadable, not a table) are not.
+bool held_elsewhere(const ::tables::Status& st);
+
+// One index file of a table and the key it is built on (stored as written).
+struct IndexSpec {
+  std::string file;
+  std::string key;
+};
+
+// How an index builder treats its table.
+struct BuildPlan {
+  std::string table{};               // table file name
+  std::vector<IndexSpec> indexes{};  // built in this order
+  // Rows to mark deleted before the pack; null: no purge and no pack.
+  ::tables::Condition purge{};
+  bool erase_indexes_first = false;  // erase the index files before building
+};
+
+// Opens plan.table exclusively in a new work area; when a purge is given,
+// marks its rows deleted and packs the table (every deleted row goes, also
+// rows deleted earlier); builds every index over all rows; commits and closes.
+// False, without a message and with the index files untouched, when the table
+// does not exist or cannot be opened exclusively; false as well when a purge
+// or a build failed (the index files then stay as the failure left them: the
+// engine writes each through a temporary file, so none is half-written).
+bool build_indexes(const BuildPlan& plan);
+
+// A test on the current record of the selected work area: the field `field`
+// holds exactly one of `values` (full width, case-sensitive).
+::tables::Condition field_is_one_of(std::string field, std::vector<std::string> values);
+
+}  // namespace mostran::db
