@@ -1,0 +1,15 @@
+// The device's article counters (command 0x6B "I"): the length of an
+// article name, the maximum number of articles and the number programmed.
+#pragma once
+
+#include "runtime/value.h"
+
+namespace driver::service {
+
+// FP550_ART_IZBROJI(): {name length, maximum, programmed} as texts, or {}.
+// An answer without data is asked once more; when that one brings no data
+// either (or its frame was not sent), the result is {}: counters that the
+// device never gave are not made up.
+rt::Value FP550_ART_IZBROJI(const rt::Args& args);
+
+}  // namespace driver::service

@@ -1,0 +1,78 @@
+#include "driver/service/daily_reports.h"
+
+#include "driver/service/exchange.h"
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace driver::service {
+
+namespace {
+
+// The group captions carry the Latin counterparts of the device letters.
+const char* const kGroupLetters[9] = {"A", "G", "D", "\xD0", "E", "\x8E", "I", "J", "K"};
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) {
+    if (!text.empty()) text += ";";
+    text += l;
+  }
+  return text;
+}
+
+rt::Value run_report(const std::string& data, const std::string& title, const std::string& label,
+                     const rt::Args& args) {
+  if (!exchange({0x45, data, title, label})) return rt::Value(false);
+  if (number_arg(args, 1, 1) == 1) {
+    std::string answer = answer_data();
+    if (!device_answered() || answer.empty())
+      base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;NEMA PODATAKA O IZVEŠTAJU;PROVERITE PRINTER I TRAKU"_w,
+                      title + " :: " + model(), {}, "C", "R");
+    else
+      DNEVNI_IZVESTAJI_STAMPA_REZULTATA(rt::Args{title + " " + data, answer});
+  }
+  return rt::Value(true);
+}
+
+}  // namespace
+
+std::string z_report_data(double kind) {
+  if (kind == 0) return "0A";
+  if (kind == 1) return "0";
+  if (kind == 2) return "0N";
+  return "0NA";
+}
+
+std::string x_report_data(double kind) { return kind == 1 ? "1" : "2"; }
+
+std::vector<std::string> report_result_lines(const std::string& data) {
+  std::vector<std::string> lines;
+  lines.push_back("broj dnevnog izvestaja = " + rt::padl(rt::num_text(field_number(data, 1), 0), 14));
+  lines.push_back("zbir dnevnog izvestaja = " + rt::padl(rt::num_text(field_number(data, 2) / 100, 2), 14));
+  lines.push_back(std::string(25, ' '));
+  for (int g = 0; g < 9; ++g)
+    lines.push_back(std::string("zbir poreske grupe___") + kGroupLetters[g] + " = " +
+                    rt::padl(rt::num_text(field_number(data, g + 3) / 100, 2), 14));
+  lines.push_back(" ");
+  return lines;
+}
+
+rt::Value FP550_DNEVNI_IZVESTAJ(const rt::Args& args) {
+  std::string data = z_report_data(number_arg(args, 0, 0));
+  return run_report(data, "DNEVNI IZVEŠTAJ"_w, "69-0", args);
+}
+
+rt::Value FP550_PRESEK_STANJA(const rt::Args& args) {
+  std::string data = x_report_data(number_arg(args, 0, 1));
+  return run_report(data, "PRESEK STANJA", "69-" + data, args);
+}
+
+rt::Value DNEVNI_IZVESTAJI_STAMPA_REZULTATA(const rt::Args& args) {
+  std::string title = args[0].text_or("");
+  base::C__PROCITAJ(join_lines(report_result_lines(args[1].text_or(""))), title + " :: " + model(), {}, "C", "R");
+  return rt::Value();
+}
+
+}  // namespace driver::service

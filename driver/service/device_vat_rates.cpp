@@ -1,0 +1,75 @@
+#include "driver/service/device_vat_rates.h"
+
+#include "driver/service/exchange.h"
+#include "platform/base/access_code.h"
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_text.h"
+#include "settings/vat/vat_check.h"
+
+namespace driver::service {
+
+namespace {
+
+const char* const kLetters[9] = {"A", "G", "D", "\xD0", "E", "\x8E", "I", "J", "K"};
+
+}  // namespace
+
+std::vector<std::string> vat_report_lines(const std::string& data) {
+  std::string flags = rt::substr(data, 4, 9);
+  std::vector<std::string> lines = {
+      "PORESKE GRUPE I STOPE SA KOJIMA JE",
+      "FISKALIZOVAN FISKALNI PRINTER " + model(),
+      "-----------------------------------",
+      "Poreske grupe          = " + "AGDĐEŽIJK"_w,
+      "Poreske grupe          = 012345678",
+      "Poreske grupe ON/OFF   = " + flags,
+      std::string(15, ' '),
+  };
+  for (int g = 0; g < 9; ++g) {
+    std::string flag = rt::substr(data, 4 + g, 1);
+    lines.push_back(std::string("poreska grupa___") + kLetters[g] + " = " + flag + "   " + field(data, g + 3) + " %" +
+                    "  " + (flag == "0" ? "OFF" : "ON"));
+  }
+  lines.push_back(" ");
+  return lines;
+}
+
+rt::Value FP550_PDVSTOPE(const rt::Args& args) {
+  std::string fp = model();
+  rt::vars::assign("KodKom", std::string(1, '\x53'));
+  std::string data;
+  if (number_arg(args, 0, 0) != 0) {
+    data = settings::vat::checked_device_vat_data();
+    if (rt::alltrim(data).empty()) return rt::Value(false);
+    std::string question =
+        "STOP:;U FISKALNI PRINTER BIĆE UPISANE PDV STOPE;KOJE SE NALAZE UPISANE U TABELU PDV STOPA;"
+        "I GRUPA A KOJE SU U TOJ TABELI ČEKIRANE !;_________________________________________;"
+        "Ponovo Dobro proverite: da li je u tabelu;PDV stopa i grupa sve ispravno upisano, i;"
+        "da li su čekirane ispravne PDV stope.;Tek posle toga startujte ovu operaciju."_w;
+    if (!base::C__NEDA(question, "PROMENA PORESKIH STOPA U FISKALNOM PRINTERU " + fp, {}, "CB", "R"))
+      return rt::Value(false);
+    if (!base::C__SIFRA(7)) return rt::Value(false);
+  }
+  base::EC_P();
+  bool sent = exchange({0x53, data, "PORESKE GRUPE I STOPE", "83"});
+  base::EC_K();
+  if (!sent) return rt::Value(false);
+  std::string answer = answer_data();
+  if (!device_answered() || answer.empty()) {
+    base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PORESKE STOPE NISU POTVRĐENE"_w,
+                    "PORESKE GRUPE I STOPE :: " + fp, {}, "C", "R");
+    return rt::Value(false);
+  }
+  std::string text;
+  for (const std::string& l : vat_report_lines(answer)) {
+    if (!text.empty()) text += ";";
+    text += l;
+  }
+  rt::vars::assign("wTxt", text);
+  base::C__PROCITAJ(text, "PORESKE GRUPE I STOPE :: " + fp, {}, "C", "R");
+  return rt::Value(true);
+}
+
+}  // namespace driver::service
