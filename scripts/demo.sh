@@ -1,11 +1,68 @@
 #!/usr/bin/env bash
-# The register's main job, run against the built tree.
+# The register's main job: a fiscal sale from examples/fiscal_sale.kasa, run
+# by the host kasa against fpsim, the fiscal-device simulator. Shows what kasa
+# answered, the frames exchanged on the line and the receipt the device
+# printed. Runs in a fresh folder (program and data folder alike), which it
+# removes at the end. KASA_BUILD names the build folder (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=build/bin
+root=$PWD
+build=${KASA_BUILD:-$root/build}
+bin=$build/bin
+for program in kasa fpsim; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "demo: $bin/$program is missing; build first (scripts/setup.sh)" >&2
+    exit 1
+  fi
+done
+
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export KASA_PROGRAM_DIR="$work"
-echo "kasa call MOSTRAN"
-"$OLDPWD/$bin/kasa" call MOSTRAN
+fpsim_pid=
+stop_fpsim() {
+  if [ -n "$fpsim_pid" ]; then
+    kill -TERM "$fpsim_pid" 2>/dev/null || true
+    wait "$fpsim_pid" 2>/dev/null || true
+    fpsim_pid=
+  fi
+}
+trap 'stop_fpsim; rm -rf "$work"' EXIT
+
+# The simulator prints its pseudo-terminal's path on its first line.
+"$bin/fpsim" --log "$work/frames.log" --paper "$work/paper.txt" --display "$work/display.txt" \
+  >"$work/fpsim.out" 2>"$work/fpsim.err" &
+fpsim_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/fpsim.out" ] && break
+  sleep 0.05
+done
+pty=$(head -n 1 "$work/fpsim.out")
+if [ -z "$pty" ]; then
+  echo "demo: fpsim did not start" >&2
+  cat "$work/fpsim.err" >&2
+  exit 1
+fi
+
+echo "== fpsim is the fiscal device on $pty (KASA_COM1)"
+echo "== kasa run examples/fiscal_sale.kasa (each call, then what it returned)"
+status=0
+(cd "$work" && KASA_PROGRAM_DIR="$work" KASA_COM1="$pty" \
+  "$bin/kasa" --ui script:/dev/null run "$root/examples/fiscal_sale.kasa") >"$work/results.txt" || status=$?
+# kasa prints one result per call; comments, blank lines and PUBLIC print none.
+grep -v -E '^[[:space:]]*(#|$)|^[[:space:]]*[Pp][Uu][Bb][Ll][Ii][Cc][[:space:]]' "$root/examples/fiscal_sale.kasa" |
+  paste -d '\t' - "$work/results.txt" | awk -F '\t' '{ printf "%-48s -> %s\n", $1, $2 }'
+# fpsim writes its paper roll and display when it ends.
+stop_fpsim
+
+echo
+echo "== Frames on the line (-> to the device, <- its answers)"
+"$bin/fpsim" --show-log "$work/frames.log"
+echo
+echo "== The customer display"
+cat "$work/display.txt"
+echo
+echo "== The paper roll: what the device printed"
+cat "$work/paper.txt"
+if [ "$status" -ne 0 ]; then
+  echo "demo: kasa ended with status $status" >&2
+fi
+exit "$status"

@@ -1,0 +1,29 @@
+// Programming an article (PLU) into the device and changing its price: one
+// exchange of command 0x6B each ("P" + tax letter + PLU + "," + price + ","
+// + name; "C" + PLU + "," + price) on the port the caller holds open.
+//
+// The tax letter always comes from the VAT rate (the first argument of
+// FP550_ART_UPISI is never sent): the group that holds the rate, taken to a
+// whole number, in KASA.INI [PDV]; a rate of 0 or less is group 0. A rate
+// above 0 that no group holds sends nothing: the VAT units' "STOP" box, then
+// false (an article under a wrong tax group would be a wrong fiscal record).
+//
+// Results: true when the device confirmed. False when the frame was not sent
+// (test-mode box "107-P" / "107-C"), and when the answer's data part, blanks
+// trimmed, is "F" (refused) or empty (no confirmation): test-mode error box
+// titled "FISKALNI PRINTER " + the model code. lRet holds the exchange's
+// result; c_PODACI and c_STATUS the answer after a sent frame.
+#pragma once
+
+#include "runtime/value.h"
+
+namespace driver::receipts {
+
+// FP550_ART_UPISI(ignored letter, PLU, price, name, VAT rate): defaults PLU
+// "00001", price "0.11", name "DEMO ARTIKAL", rate 0; commas of the name
+// become points.
+rt::Value FP550_ART_UPISI(const rt::Args& args);
+// FP550_ART_CENA(PLU, price): both required.
+rt::Value FP550_ART_CENA(const rt::Args& args);
+
+}  // namespace driver::receipts

@@ -1,0 +1,27 @@
+// Fiscal receipt commands. The host opens the port (OTVORIPORT), then sends
+// open, one sale per line, payment, optionally the status, and close, each as
+// one exchange on that port, and closes the port (ZATVORIPORT). The device
+// keeps the receipt's state:
+//
+//   no receipt --0x30--> open --0x34 per line--> lines sold
+//     --0x35--> paid (change due, or the rest paid at once) --0x38--> closed
+//
+// A command whose frame was not sent returns its failure value ("", .F., 0 or
+// {}); a missing or negative answer is no failure: the caller reads the
+// answer variables. Nothing is retried.
+#pragma once
+
+#include "runtime/value.h"
+
+namespace driver::receipts {
+
+rt::Value FP550_OTVORI_FISKALNI(const rt::Args& args);
+rt::Value FP550_STAMPAJ_FISKALNI(const rt::Args& args);
+rt::Value FP550_NAPLATI_FISKALNI(const rt::Args& args);
+rt::Value FP550_DOPLATI_FISKALNI(const rt::Args& args);
+rt::Value FP550_ZATVORI_FISKALNI(const rt::Args& args);
+rt::Value FP550_SABERI_FISKALNI(const rt::Args& args);
+rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args& args);
+rt::Value FP550_POSLEDNJI_BROJ_ISECKA_TEST(const rt::Args& args);
+
+}  // namespace driver::receipts

@@ -1,0 +1,109 @@
+// Whole roads against fpsim's own receipt side (no scripted answers): the
+// fiscal sale of examples/ through the host, the demos, and a stuck receipt
+// cleared again.
+#include <cstdlib>
+
+#include "driver/link/port.h"
+#include "driver/receipts/demo_receipts.h"
+#include "driver/receipts/fiscal_receipt.h"
+#include "driver/receipts/receipts_fixture.h"
+#include "driver/receipts/status_demos.h"
+#include "driver/receipts/stuck_receipt.h"
+#include "runtime/cp1250.h"
+#include "runtime/literal.h"
+
+namespace {
+
+using namespace driver::receipts;
+using driver::receipts::testing::command_list;
+
+using DeviceRoad = driver::receipts::testing::ReceiptsFixture;
+
+std::string program(const char* name) {
+  const char* bin = std::getenv("KASA_BIN");
+  return std::string(bin != nullptr ? bin : ".") + "/" + name;
+}
+
+TEST_F(DeviceRoad, TheFiscalSaleOfTheExamplesRunsThroughTheHost) {
+  const char* source = std::getenv("KASA_SOURCE");
+  ASSERT_NE(source, nullptr);
+  std::filesystem::remove(file("ComPort.INI"));
+  fpsim::RunResult r = fpsim::run_program(
+      {program("kasa"), "--ui", "script:/dev/null", "run", std::string(source) + "/examples/fiscal_sale.kasa"},
+      {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim_->pty_path()}, dir_);
+  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+  // One result per call: the displays, the port, the articles, the receipt.
+  EXPECT_EQ(r.out,
+            "NIL\nNIL\n"                          // UCITAJPORT, UPISIPORT (PUBLIC prints nothing)
+            "NIL\nNIL\nNIL\n"                     // three item displays
+            ".T.\n"                               // OTVORIPORT
+            ".T.\n.T.\n.T.\n"                     // three articles
+            "\"0000001\"\n"                       // the receipt opened
+            ".T.\n.T.\n.T.\n"                     // three lines
+            "{373.99, 0}\n"                       // total and paid
+            "126.01\n"                            // the change
+            "\"0000001\"\n"                       // closed
+            ".T.\n"                               // ZATVORIPORT
+            "\"0000001\"\n")                      // the last document number
+      << r.out;
+  EXPECT_EQ(command_list(frames()), "21 64 21 64 21 64 6B 6B 6B 30 34 34 34 4C 35 38 71");
+  std::string paper = sim_->paper();
+  for (const char* line : {"HLEB BELI 500G                 Е\n", "  2 x 89.50               179.00\n",
+                           "UKUPNO                    373.99\n", "GOTOVINA                  500.00\n",
+                           "KUSUR                     126.01\n", "ФИСКАЛНИ ИСЕЧАК\n"})
+    EXPECT_NE(paper.find(line), std::string::npos) << line << "\n" << paper;
+  EXPECT_EQ(sim_->display(),
+            "+--------------------+\n|JOGURT 180G         |\n|kom 2       89.50   |\n+--------------------+\n");
+}
+
+TEST_F(DeviceRoad, AStuckReceiptIsClearedAndMarkedOnPaper) {
+  use_model("DP55");
+  rt::vars::set_public("FiskalniNefiskalni", rt::Value());
+  EXPECT_EQ(rt::to_literal(call(&FP550_FISKALNI_BON_ZAGLAVI)), ".T.");
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  call(&FP550_SABERI_FISKALNI);
+  driver::link::close_model_port();
+  EXPECT_EQ(text_var("FiskalniNefiskalni"), "OTVOREN");
+
+  script({"1"});
+  call(&FP550_OTKLONI_ZAGLAVU);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"DP55|" + "ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w});
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  call(&FP550_SABERI_FISKALNI);
+  driver::link::close_model_port();
+  EXPECT_EQ(text_var("FiskalniNefiskalni"), "ZATVOREN");
+  std::string paper = sim_->paper();
+  EXPECT_NE(paper.find("*** ZAGLAVA JE OTKLONJENA ***\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("REZ"), std::string::npos) << paper;
+}
+
+TEST_F(DeviceRoad, TheDemosProgramSellAndReportTheStatus) {
+  // TEST3 programs the three wines and prints a receipt of them.
+  script(std::vector<std::string>(8, "1"));
+  call(&FP550_FISKALNI_BON_TEST3);
+  std::string paper = sim_->paper();
+  EXPECT_NE(paper.find("VINO BURGUNDAC"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("UKUPNO                      0.66\n"), std::string::npos) << paper;
+
+  // The status demo sells them by their five-digit codes and pays 5.00.
+  script({"1", "1", "1"});
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2);
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].lines[3], "Razlika               =         -0.66");
+  EXPECT_EQ(shown[1].lines[3], "Razlika               =          4.34");
+  EXPECT_EQ(shown[2].lines[1], "Zbir fiskalnog isečka =          0.66"_w);
+
+  // And the last receipt's status, read twice.
+  script({"1"});
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines[4], "Razlika               =          4.34");
+
+  // TEST2 sends its own prices, so the device sells at 0.19 + 0.29 + 0.39.
+  script({"1", "1", "1"});
+  call(&FP550_FISKALNI_BON_TEST2);
+  EXPECT_NE(sim_->paper().find("UKUPNO                      0.87\n"), std::string::npos) << sim_->paper();
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "driver/receipts/paper.h"
+
+#include <string>
+
+#include "driver/receipts/device_command.h"
+
+namespace driver::receipts {
+
+namespace {
+
+const Command kCut{0x2D, "CUTTER SECI PAPIR", "CUTTER SECI PAPIR", "45"};
+const Command kFeed{0x2C, "LINE POMERI PAPIR", "LINE POMERI PAPIR", "44"};
+
+}  // namespace
+
+bool cut_paper() { return send_command(kCut, "", true); }
+
+bool feed_paper(std::string first, std::string second) {
+  return send_command(kFeed, first + "," + second, true);
+}
+
+rt::Value FP550_CUTTER(const rt::Args&) { return rt::Value(cut_paper()); }
+
+rt::Value FP550_LINE(const rt::Args& args) {
+  return rt::Value(feed_paper(text_arg(args, 0, "1"), text_arg(args, 1, "3")));
+}
+
+}  // namespace driver::receipts

@@ -1,0 +1,61 @@
+#include "driver/receipts/status_demos.h"
+
+#include "driver/receipts/demo_question.h"
+#include "driver/receipts/device_command.h"
+#include "driver/receipts/fiscal_receipt.h"
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "settings/store/operator_password.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+
+namespace driver::receipts {
+
+namespace {
+
+// The numbers right-aligned under one another.
+std::string amount(double n) { return rt::str(n, 13, 2); }
+
+// aZbir := the status; its box when there is one.
+void show_status(const std::vector<std::string>& headings, const std::string& title) {
+  rt::Value status = FP550_SABERI_FISKALNI(rt::Args{});
+  rt::vars::assign("aZbir", status);
+  if (!status.is_array() || status.as_array().size() != 2) return;
+  base::C__PROCITAJ(
+      status_box_text(headings, status.as_array()[0].number_or(0), status.as_array()[1].number_or(0)), title);
+}
+
+}  // namespace
+
+std::string status_box_text(const std::vector<std::string>& headings, double total, double paid) {
+  std::vector<std::string> lines = headings;
+  lines.push_back("Zbir fiskalnog isečka = "_w + amount(total));
+  lines.push_back("Iznos uplate od kupca = " + amount(paid));
+  lines.push_back("Razlika               = " + amount(rt::round_half_away(paid - total, 2)));
+  return join_lines(lines);
+}
+
+rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(const rt::Args&) {
+  open_port();
+  rt::vars::assign("aZbir", FP550_SABERI_FISKALNI(rt::Args{}));
+  show_status({"Fiskalni/Nefiskalni isečci su zatvoreni"_w, "Status zadnjeg fiskalnog isečka je:"_w},
+              "Status zadnjeg fiskalnog isečka"_w);
+  close_port();
+  return rt::Value();
+}
+
+rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(const rt::Args&) {
+  open_port();
+  FP550_OTVORI_FISKALNI(rt::Args{"1", settings::store::operator_password(), "1"});
+  for (const char* code : {"00101", "00102", "00103"}) FP550_STAMPAJ_FISKALNI(rt::Args{"+", code, "1"});
+  show_status({"Pre naplate fiskalnog isečka status je:"_w}, "(1) Status fiskalnog isečka - PRE ZATVARANJA"_w);
+  FP550_NAPLATI_FISKALNI(rt::Args{"P", "+", "5.00"});
+  show_status({"Posle naplate fiskalnog isečka status je:"_w}, "(2) Status fiskalnog isečka - PRE ZATVARANJA"_w);
+  FP550_ZATVORI_FISKALNI(rt::Args{});
+  show_status({"Posle zatvaranja fiskalnog isečka status je:"_w},
+              "(3) Status fiskalnog isečka - POSLE ZATVARANJA"_w);
+  close_port();
+  return rt::Value();
+}
+
+}  // namespace driver::receipts

@@ -1,0 +1,27 @@
+// What the device reports as the status of the fiscal transaction: receipt
+// total, amount paid and their difference (paid minus total), in a box. Each
+// demo holds the port from its own OTVORIPORT to its ZATVORIPORT and asks
+// nothing; a status whose frame was not sent shows no box.
+//
+// FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(): two status frames, the second
+// answer shown.
+// FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(): a receipt of the three demo
+// articles paid with 5.00 in cash, the status shown before payment, after
+// payment and after the close. The boxes are modal: the device waits with
+// the receipt open while the first two stand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/value.h"
+
+namespace driver::receipts {
+
+rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(const rt::Args& args);
+rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(const rt::Args& args);
+
+// The box text for heading lines and a status {total, paid}.
+std::string status_box_text(const std::vector<std::string>& headings, double total, double paid);
+
+}  // namespace driver::receipts

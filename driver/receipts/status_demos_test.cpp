@@ -1,0 +1,61 @@
+// The fiscal-transaction status demos, against fpsim.
+#include "driver/receipts/status_demos.h"
+
+#include "driver/receipts/receipts_fixture.h"
+#include "runtime/cp1250.h"
+#include "runtime/literal.h"
+
+namespace {
+
+using namespace driver::receipts;
+using driver::receipts::testing::Frame;
+
+using StatusDemos = driver::receipts::testing::ReceiptsFixture;
+
+TEST_F(StatusDemos, TheBoxLinesUpPaidTotalAndDifference) {
+  EXPECT_EQ(status_box_text({"H"}, 0.66, 5),
+            "H;Zbir fiskalnog isečka =          0.66;Iznos uplate od kupca =          5.00;"
+            "Razlika               =          4.34"_w);
+  EXPECT_EQ(status_box_text({"H"}, 0.66, 0.5),
+            "H;Zbir fiskalnog isečka =          0.66;Iznos uplate od kupca =          0.50;"
+            "Razlika               =         -0.16"_w);
+}
+
+TEST_F(StatusDemos, TheFirstDemoReadsTheStatusTwiceAndShowsTheSecond) {
+  sim_->set_rules("4C data 0,0003,0000000066,0000000066");
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1)), "NIL");
+  EXPECT_EQ(driver::receipts::testing::command_list(frames()), "4C 4C");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Status zadnjeg fiskalnog isečka"_w);
+  EXPECT_EQ(boxes()[0].lines.size(), 5u);
+  EXPECT_EQ(boxes()[0].lines[0], "Fiskalni/Nefiskalni isečci su zatvoreni"_w);
+}
+
+TEST_F(StatusDemos, TheSecondDemoShowsTheStatusBeforeAndAfterPaymentAndAfterTheClose) {
+  sim_->set_rules("4C data 1,0003,0000000066,0000000500");
+  script({"1", "1", "1"});
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2);
+  std::vector<Frame> got = frames();
+  EXPECT_EQ(driver::receipts::testing::command_list(got), "30 34 34 34 4C 35 4C 38 4C");
+  EXPECT_EQ(got[0].data, "1;4826,1");
+  EXPECT_EQ(got[5].data, "P+5.00");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].title, "(1) Status fiskalnog isečka - PRE ZATVARANJA"_w);
+  EXPECT_EQ(shown[1].title, "(2) Status fiskalnog isečka - PRE ZATVARANJA"_w);
+  EXPECT_EQ(shown[2].title, "(3) Status fiskalnog isečka - POSLE ZATVARANJA"_w);
+  EXPECT_EQ(shown[1].lines[0], "Posle naplate fiskalnog isečka status je:"_w);
+  EXPECT_EQ(shown[1].lines[3], "Razlika               =          4.34");
+}
+
+TEST_F(StatusDemos, WithoutAPortThereIsNoStatusToShow) {
+  break_line_settings();
+  script(std::vector<std::string>(3, "1"));
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1);
+  // Only the serial layer's boxes: the port, then the two unsent frames.
+  for (const ui::LogEntry& e : boxes()) EXPECT_NE(e.title, "Status zadnjeg fiskalnog isečka"_w);
+  EXPECT_TRUE(frames().empty());
+}
+
+}  // namespace

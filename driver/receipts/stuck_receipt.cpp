@@ -1,0 +1,50 @@
+#include "driver/receipts/stuck_receipt.h"
+
+#include "driver/receipts/device_command.h"
+#include "driver/receipts/fiscal_receipt.h"
+#include "driver/receipts/non_fiscal_receipt.h"
+#include "driver/receipts/paper.h"
+#include "platform/base/boxes.h"
+#include "runtime/exports.h"
+#include "runtime/cp1250.h"
+
+namespace driver::receipts {
+
+bool clear_open_receipt() {
+  bool ok = open_port();
+  base::EC_P();
+  // lRet says whether each command's frame went out (the close's text result
+  // cannot tell an unsent frame from an empty answer).
+  for (rt::ExportFn command : {&FP550_OTVORI_FISKALNI, &FP550_DOPLATI_FISKALNI, &FP550_DOPLATI_FISKALNI,
+                               &FP550_ZATVORI_FISKALNI}) {
+    command(rt::Args{});
+    ok = last_frame_sent() && ok;
+  }
+  close_port();
+  base::EC_K();
+  return ok;
+}
+
+rt::Value FP550_IZBACI_FISKALNI(const rt::Args&) { return rt::Value(clear_open_receipt()); }
+
+rt::Value FP550_OTKLONI_ZAGLAVU(const rt::Args&) {
+  std::string model = model_code();
+  bool ok = clear_open_receipt();
+  if (model != "DP35") {
+    ok = feed_paper("6", "1") && ok;
+    ok = print_non_fiscal_receipt({"*** ZAGLAVA JE OTKLONJENA ***"}) && ok;
+    ok = feed_paper("6", "1") && ok;
+    ok = cut_paper() && ok;
+  }
+  // Every port opening reloads fp from ComPort.INI: the title shows the model
+  // as it stands now.
+  if (ok) {
+    base::C__PROCITAJ("ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w, model_code(), rt::Value(), "CB", "B");
+  } else {
+    base::C__GRESKA("ZAGLAVA NIJE OTKLONJENA;Uređaj nije primio sve komande;Proverite vezu i pokušajte ponovo"_w,
+                    model_code());
+  }
+  return rt::Value();
+}
+
+}  // namespace driver::receipts

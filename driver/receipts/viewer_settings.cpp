@@ -1,0 +1,118 @@
+#include "driver/receipts/viewer_settings.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/base/program_services.h"
+#include "platform/base/text_viewer.h"
+#include "platform/ui/front_end.h"
+#include "runtime/folders.h"
+#include "runtime/xbase_number.h"
+
+namespace driver::receipts {
+
+namespace {
+
+std::string pixels(double n) { return std::to_string(static_cast<long long>(rt::round_half_away(n, 0))); }
+
+const char* font_line(ViewKind kind) {
+  switch (kind) {
+    case ViewKind::Help:
+      return "Default Style=font:Fixedsys; charset:238; size:8";
+    case ViewKind::Receipt:
+      return "Default Style=font:Courier New; charset:238; size:10  // 24-03-2020  // Fixedsys";
+    case ViewKind::Full:
+      break;
+  }
+  return "Default Style=font:Courier New; charset:238; size:10  // 24-03-2020 Fixedsys";
+}
+
+}  // namespace
+
+std::string list_ini_text(ViewKind kind, double help_width, int desktop_width, int desktop_height) {
+  double width = 0, height = 0;
+  switch (kind) {
+    case ViewKind::Help:
+      width = rt::round_half_away(help_width * 7, 0);
+      height = 500;
+      break;
+    case ViewKind::Receipt:
+      width = 320;
+      height = 650;
+      break;
+    case ViewKind::Full:
+      width = desktop_width - 80;
+      height = desktop_height - 160;
+      break;
+  }
+  std::array<long long, 2> pos =
+      base::CENTERPOS({width, height}, {static_cast<double>(desktop_width), static_cast<double>(desktop_height)});
+  std::string res = std::to_string(desktop_width) + "x" + std::to_string(desktop_height) + " ";
+  const std::vector<std::string> lines = {
+      "[Notepad2]",
+      "[Window]",
+      res + "PosX=" + std::to_string(pos[0]),
+      res + "PosY=" + std::to_string(pos[1]),
+      res + "SizeX=" + pixels(width),
+      res + "SizeY=" + pixels(height),
+      res + "Maximized=0",
+      "[Settings]",
+      "SaveSettings=0",
+      "WordWrap=0",
+      "WordWrapIndent=0",
+      "HighlightCurrentLine=0",
+      "ShowLineNumbers=0",
+      "ViewWhiteSpace=0",
+      "EscFunction=2",
+      "AlwaysOnTop=1",
+      "ShowToolbar=0",
+      "ShowStatusbar=0",
+      "[Default Text]",
+      "FileNameExtensions=txt; log; doc; ini; cfg",
+      font_line(kind),
+  };
+  std::string text;
+  for (const std::string& line : lines) text += "\r\n" + line;
+  return text;
+}
+
+void write_list_ini(ViewKind kind, double help_width) {
+  auto [w, h] = ui::desktop_size();
+  // Nothing here looks at the outcome: the viewer simply keeps its settings.
+  rt::write_file_atomic(rt::in_program_dir("LIST.INI"), list_ini_text(kind, help_width, w, h));
+}
+
+rt::Value LIST_HELP(const rt::Args& args) {
+  write_list_ini(ViewKind::Help, args[0].number_or(100));
+  return rt::Value();
+}
+
+rt::Value LIST_BON(const rt::Args&) {
+  write_list_ini(ViewKind::Receipt);
+  return rt::Value();
+}
+
+rt::Value LIST_FUL(const rt::Args&) {
+  write_list_ini(ViewKind::Full);
+  return rt::Value();
+}
+
+rt::Value NOTEPAD2(const rt::Args& args) {
+  std::string file = args[0].is_text() ? args[0].as_text() : base::CTXT();
+  std::string mode = args[1].is_text() ? args[1].as_text() : "HELP";
+  if (mode == "HELP") {
+    write_list_ini(ViewKind::Help, args[2].is_number() ? 1.2 * args[2].as_number() : 100);
+  } else if (mode == "BON") {
+    write_list_ini(ViewKind::Receipt);
+  } else if (mode == "FULL") {
+    write_list_ini(ViewKind::Full);
+  } else {
+    return rt::Value();
+  }
+  base::LISTAJ(file);
+  write_list_ini(ViewKind::Full);
+  return rt::Value();
+}
+
+}  // namespace driver::receipts
