@@ -1,0 +1,132 @@
+// A process killed in the middle of rewriting a file (table creation, PACK,
+// an index build) leaves the original files as they were.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+
+namespace tables {
+namespace {
+
+using testing::slurp;
+
+// Runs work in a child process; the status the child ended with (-SIGKILL
+// when it was killed). kill_after, when set, kills it after that long.
+int in_child(const std::function<void()>& work, std::chrono::microseconds kill_after = {}) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    work();
+    ::_exit(0);
+  }
+  if (kill_after.count() > 0) {
+    std::this_thread::sleep_for(kill_after);
+    ::kill(pid, SIGKILL);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFSIGNALED(st) ? -WTERMSIG(st) : WEXITSTATUS(st);
+}
+
+// The child dies at the named point of rewriting a table file.
+void die_at(const char* stage) {
+  dbf::set_writer_crash_hook([stage](std::string_view reached) {
+    if (reached == stage) ::raise(SIGKILL);
+  });
+}
+
+class Crash : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    close_all();
+    ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"ROBN_", 'C', 40, 0}, {"CENA_", 'N', 10, 2}}).ok());
+    ASSERT_TRUE(use("ROBA").ok());
+    for (int i = 0; i < records_; ++i) {
+      ASSERT_TRUE(append_blank().ok());
+      ASSERT_TRUE(replace("ROBS_", std::to_string(i % 9973)).ok());
+      ASSERT_TRUE(replace("ROBN_", "ARTICLE " + std::to_string(i * 7919 % 30011)).ok());
+      if (i % 10 == 0) {
+        ASSERT_TRUE(delete_record().ok());
+      }
+    }
+    ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+    close_all();
+    dbf_ = slurp(dir_.file("ROBA.DBF"));
+    ntx_ = slurp(dir_.file("ROBA_S.NTX"));
+  }
+  void TearDown() override { close_all(); }
+
+  void expect_originals() {
+    EXPECT_EQ(slurp(dir_.file("ROBA.DBF")), dbf_);
+    EXPECT_EQ(slurp(dir_.file("ROBA_S.NTX")), ntx_);
+    ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
+    EXPECT_EQ(reccount(), static_cast<uint32_t>(records_));
+    close_all();
+  }
+
+  int records_ = 30000;  // more than one write block of the table writer
+  testing::TestFolder dir_;
+  std::string dbf_, ntx_;
+};
+
+TEST_F(Crash, MidPackLeavesTableAndIndex) {
+  for (const char* stage : {"writing", "renaming"}) {
+    SCOPED_TRACE(stage);
+    int status = in_child([&] {
+      die_at(stage);
+      if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) pack();
+    });
+    EXPECT_EQ(status, -SIGKILL);
+    expect_originals();
+  }
+  // Without a crash the same PACK goes through.
+  ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
+  ASSERT_TRUE(pack().ok());
+  EXPECT_EQ(reccount(), 27000u);
+}
+
+TEST_F(Crash, MidCreationLeavesTheOldTable) {
+  for (const char* stage : {"writing", "renaming"}) {
+    SCOPED_TRACE(stage);
+    int status = in_child([&] {
+      die_at(stage);
+      dbcreate("ROBA", {{"NOVO_", 'C', 3, 0}});
+    });
+    EXPECT_EQ(status, -SIGKILL);
+    expect_originals();
+  }
+}
+
+// The index build has no crash point of its own: the child is killed after
+// delays spread over the time a whole build takes, and each time the index
+// is the old file or the complete new one, never a mixture.
+TEST_F(Crash, MidIndexBuildLeavesOldOrNewIndex) {
+  auto build = [] {
+    if (use("ROBA").ok()) index_on("ROBN_", "ROBA_S");
+  };
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(in_child(build), 0);
+  auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  std::string new_ntx = slurp(dir_.file("ROBA_S.NTX"));
+  ASSERT_NE(new_ntx, ntx_);
+  for (int tenth = 1; tenth <= 12; ++tenth) {
+    testing::spit(dir_.file("ROBA_S.NTX"), ntx_);
+    in_child(build, whole * tenth / 10);
+    std::string now = slurp(dir_.file("ROBA_S.NTX"));
+    if (now != ntx_) {
+      ASSERT_EQ(now, new_ntx) << "killed after " << tenth << "/10 of a build";
+    }
+    EXPECT_EQ(slurp(dir_.file("ROBA.DBF")), dbf_);
+  }
+}
+
+}  // namespace
+}  // namespace tables

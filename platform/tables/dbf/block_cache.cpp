@@ -1,0 +1,70 @@
+#include "platform/tables/dbf/block_cache.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tables::dbf {
+
+BlockCache::Block* BlockCache::load(int fd, uint64_t number) {
+  auto it = blocks_.find(number);
+  if (it != blocks_.end()) return &it->second;
+  while (held_ + kBlock > limit_ && !loaded_.empty()) {
+    blocks_.erase(loaded_.front());
+    loaded_.pop_front();
+    held_ -= kBlock;
+  }
+  Block b;
+  b.bytes = std::make_unique_for_overwrite<char[]>(kBlock);
+  uint64_t done = 0;
+  while (done < kBlock) {
+    ssize_t n = ::pread(fd, b.bytes.get() + done, kBlock - done, static_cast<off_t>(number * kBlock + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return nullptr;
+    if (n == 0) break;
+    done += static_cast<uint64_t>(n);
+  }
+  b.valid = done;
+  loaded_.push_back(number);
+  held_ += kBlock;
+  return &blocks_.emplace(number, std::move(b)).first->second;
+}
+
+bool BlockCache::read(int fd, uint64_t offset, size_t size, char* out) {
+  while (size > 0) {
+    uint64_t number = offset / kBlock, at = offset % kBlock;
+    Block* b = load(fd, number);
+    if (b == nullptr || at >= b->valid) return false;
+    size_t n = static_cast<size_t>(std::min<uint64_t>(size, b->valid - at));
+    if (n < size && b->valid < kBlock) return false;  // the file ends inside
+    std::memcpy(out, b->bytes.get() + at, n);
+    out += n;
+    offset += n;
+    size -= n;
+  }
+  return true;
+}
+
+void BlockCache::wrote(uint64_t offset, std::string_view data) {
+  uint64_t end = offset + data.size();
+  for (uint64_t number = offset / kBlock; number * kBlock < end; ++number) {
+    auto it = blocks_.find(number);
+    if (it == blocks_.end()) continue;
+    Block& b = it->second;
+    uint64_t start = number * kBlock;
+    uint64_t lo = std::max(offset, start), hi = std::min(end, start + kBlock);
+    if (lo > start + b.valid) continue;  // past a gap of bytes not held here
+    std::memcpy(b.bytes.get() + (lo - start), data.data() + (lo - offset), hi - lo);
+    b.valid = std::max(b.valid, hi - start);
+  }
+}
+
+void BlockCache::clear() {
+  blocks_.clear();
+  loaded_.clear();
+  held_ = 0;
+}
+
+}  // namespace tables::dbf

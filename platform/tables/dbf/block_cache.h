@@ -1,0 +1,47 @@
+// File blocks kept in memory for an open that no other open shares (an
+// exclusive table): a record read comes from memory once its block has been
+// read. The owner reports each of its writes, so the cached bytes stay those
+// of the file, and clears the cache when the file is cut or replaced.
+//
+// Blocks are 32 KiB at fixed file offsets; the last one may be partial. When
+// the cache holds more than its limit, the block read longest ago goes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+namespace tables::dbf {
+
+class BlockCache {
+ public:
+  static constexpr uint64_t kBlock = 32 << 10;
+
+  explicit BlockCache(size_t limit_bytes = 64 << 20) : limit_(limit_bytes) {}
+
+  // Copies size bytes at offset of the file behind fd into out, reading the
+  // blocks not held yet. false when the file does not hold them all (or a
+  // read fails); out is then unspecified.
+  bool read(int fd, uint64_t offset, size_t size, char* out);
+
+  // The file's bytes at offset are now data.
+  void wrote(uint64_t offset, std::string_view data);
+
+  void clear();
+
+ private:
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    uint64_t valid = 0;  // bytes of the block that the file holds
+  };
+  Block* load(int fd, uint64_t number);
+
+  size_t limit_;
+  size_t held_ = 0;
+  std::unordered_map<uint64_t, Block> blocks_;
+  std::deque<uint64_t> loaded_;  // block numbers, oldest first
+};
+
+}  // namespace tables::dbf

@@ -1,0 +1,229 @@
+#include "platform/tables/dbf/field.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_number.h"
+
+namespace tables::dbf {
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_name_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string describe(const FieldInfo& f) {
+  return f.name + " " + std::string(1, f.type) + " " + std::to_string(f.width) + "." +
+         std::to_string(f.decimals);
+}
+
+Status check_field(const Field& f) {
+  if (f.name.empty() || f.name.size() > static_cast<size_t>(kMaxNameLength))
+    return Status::invalid("field name \"" + f.name + "\" must have 1 to 10 characters");
+  if (f.name[0] >= '0' && f.name[0] <= '9')
+    return Status::invalid("field name " + f.name + " starts with a digit");
+  for (char c : f.name)
+    if (!is_name_char(c)) return Status::invalid("field name \"" + f.name + "\" has a character other than A-Z, 0-9, _");
+  FieldInfo info{f.name, f.type, f.width, f.decimals};
+  switch (f.type) {
+    case 'C':
+      if (f.width < 1 || f.width > kMaxCharWidth)
+        return Status::invalid("field " + describe(info) + ": a C field is 1 to 254 wide");
+      return Status();
+    case 'N':
+      if (f.width < 1 || f.width > kMaxNumberWidth)
+        return Status::invalid("field " + describe(info) + ": an N field is 1 to 20 wide");
+      if (f.decimals < 0 || f.decimals > 15 || (f.decimals > 0 && f.decimals > f.width - 2))
+        return Status::invalid("field " + describe(info) + ": decimals do not fit the width");
+      return Status();
+    case 'D':
+      if (f.width != 8) return Status::invalid("field " + describe(info) + ": a D field is 8 wide");
+      return Status();
+    case 'L':
+      if (f.width != 1) return Status::invalid("field " + describe(info) + ": an L field is 1 wide");
+      return Status();
+    default:
+      return Status::invalid("field " + describe(info) + ": unknown type");
+  }
+}
+
+}  // namespace
+
+Status make_layout(const std::vector<FieldInfo>& wanted, std::vector<Field>& out) {
+  if (wanted.empty()) return Status::invalid("a table needs at least one field");
+  std::vector<Field> fields;
+  std::set<std::string> names;
+  int offset = 1;
+  for (const FieldInfo& s : wanted) {
+    Field f;
+    for (char c : s.name) f.name += upper(c);
+    f.type = upper(s.type);
+    f.width = s.width;
+    // Only N keeps its decimals; a C field's decimal byte is written as 0.
+    f.decimals = f.type == 'N' ? s.decimals : 0;
+    if (f.type == 'C' && s.decimals < 0) return Status::invalid("field " + describe(s) + ": negative decimals");
+    if (Status st = check_field(f); !st.ok()) return st;
+    if (!names.insert(f.name).second) return Status::invalid("field " + f.name + " appears twice");
+    f.offset = offset;
+    offset += f.width;
+    fields.push_back(std::move(f));
+  }
+  if (offset > 65535) return Status::invalid("record length " + std::to_string(offset) + " > 65535");
+  out = std::move(fields);
+  return Status();
+}
+
+int find_field(const std::vector<Field>& fields, std::string_view name) {
+  // Names are nearly always written as stored: try that first.
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].name == name) return static_cast<int>(i);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::string& n = fields[i].name;
+    if (n.size() != name.size()) continue;
+    size_t k = 0;
+    while (k < n.size() && upper(n[k]) == upper(name[k])) ++k;
+    if (k == n.size()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool FieldNames::make_key(std::string_view name, Key& key) {
+  if (name.empty() || name.size() > 16) return false;
+  unsigned char bytes[16] = {};
+  for (size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<unsigned char>(upper(name[i]));
+  std::memcpy(&key.lo, bytes, 8);
+  std::memcpy(&key.hi, bytes + 8, 8);
+  return true;
+}
+
+void FieldNames::build(const std::vector<Field>& fields) {
+  keys_.clear();
+  for (const Field& f : fields) {
+    Key k;
+    make_key(f.name, k);
+    keys_.push_back(k);
+  }
+}
+
+int FieldNames::find(std::string_view name) const {
+  Key k;
+  if (!make_key(name, k)) return -1;
+  for (size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i] == k) return static_cast<int>(i);
+  return -1;
+}
+
+double parse_number(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\0')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\0')) --e;
+  if (b == e) return 0;
+  const char* first = text.data() + b;
+  if (*first == '+') ++first;
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(first, text.data() + e, v);
+  if (ec != std::errc()) return 0;
+  (void)ptr;
+  return v;
+}
+
+bool format_number(double n, int width, int decimals, std::string& out) {
+  if (!std::isfinite(n)) return false;
+  // A number that already has no more than the field's decimals (its value
+  // times 10^decimals is a whole number below 10^15) is its own rounding;
+  // only the others go through the runtime's ROUND.
+  static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0) return false;
+  double scaled = decimals <= 15 ? n * kScale[decimals] : 0.5;
+  bool exact = std::fabs(scaled) < 1e15 && scaled == std::nearbyint(scaled);
+  double r = exact ? n : rt::round_half_away(n, decimals);
+  if (r == 0) r = 0;  // no "-0.00"
+  // Anything of more than 20 integer digits cannot fit any N field.
+  if (std::fabs(r) >= 1e20) return false;
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return false;
+  size_t len = static_cast<size_t>(end - buf);
+  if (len > static_cast<size_t>(width)) return false;
+  out.assign(static_cast<size_t>(width) - len, ' ');
+  out.append(buf, len);
+  return true;
+}
+
+rt::Value read_value(const Field& f, std::string_view record) {
+  std::string_view bytes = record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+  switch (f.type) {
+    case 'N':
+      return parse_number(bytes);
+    case 'D':
+      return rt::stod(bytes);
+    case 'L':
+      return bytes[0] == 'T' || bytes[0] == 't' || bytes[0] == 'Y' || bytes[0] == 'y';
+    default:
+      return std::string(bytes);
+  }
+}
+
+rt::Value blank_value(const Field& f) {
+  switch (f.type) {
+    case 'N':
+      return 0.0;
+    case 'D':
+      return rt::Date{};
+    case 'L':
+      return false;
+    default:
+      return std::string(static_cast<size_t>(f.width), ' ');
+  }
+}
+
+Status write_value(const Field& f, const rt::Value& v, std::string& record) {
+  char* dest = record.data() + f.offset;
+  auto mismatch = [&] {
+    return Status::invalid("field " + f.name + " (" + std::string(1, f.type) + ") cannot take a value of type " +
+                           std::string(1, v.type_letter()));
+  };
+  switch (f.type) {
+    case 'C': {
+      if (!v.is_text()) return mismatch();
+      const std::string& s = v.as_text();
+      size_t n = std::min(s.size(), static_cast<size_t>(f.width));
+      std::copy(s.begin(), s.begin() + static_cast<long>(n), dest);
+      std::fill(dest + n, dest + f.width, ' ');
+      return Status();
+    }
+    case 'N': {
+      if (!v.is_number()) return mismatch();
+      std::string text;
+      if (!format_number(v.as_number(), f.width, f.decimals, text)) {
+        char shown[64];
+        auto [end, ec] = std::to_chars(shown, shown + sizeof shown, v.as_number());
+        std::string s = ec == std::errc() ? std::string(shown, end) : std::string("the number");
+        return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." +
+                               std::to_string(f.decimals) + ") cannot hold " + s);
+      }
+      std::copy(text.begin(), text.end(), dest);
+      return Status();
+    }
+    case 'D': {
+      if (!v.is_date()) return mismatch();
+      std::string s = rt::dtos(v.as_date());
+      std::copy(s.begin(), s.end(), dest);
+      return Status();
+    }
+    case 'L':
+      if (!v.is_logical()) return mismatch();
+      *dest = v.as_logical() ? 'T' : 'F';
+      return Status();
+    default:
+      return mismatch();
+  }
+}
+
+}  // namespace tables::dbf

@@ -1,0 +1,88 @@
+// Fields of a dBase III table: their description, the rules a new field must
+// meet, and how a value is kept in the record bytes.
+//
+// Values cross as rt::Value: C -> text bytes of the full width, N -> double,
+// D -> rt::Date (eight blanks = the empty date), L -> bool.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/status.h"
+#include "runtime/value.h"
+
+namespace tables {
+
+// A column as DBSTRUCT() lists it and as a new table is described.
+struct FieldInfo {
+  std::string name;  // at most 10 bytes; compared ignoring case
+  char type = 'C';   // C, N, D or L
+  int width = 0;
+  int decimals = 0;
+};
+
+namespace dbf {
+
+// A column of an open table: its description and where it sits in the record
+// buffer. The deletion flag is byte 0, so the first field is at offset 1.
+struct Field {
+  std::string name;  // upper case as stored in the header
+  char type = 'C';
+  int width = 0;
+  int decimals = 0;  // 0 for every type but N once read
+  int offset = 0;
+};
+
+constexpr int kMaxNameLength = 10;
+constexpr int kMaxCharWidth = 254;
+constexpr int kMaxNumberWidth = 20;
+
+// The field list a new table gets: names upper-cased, offsets assigned, a C
+// field's decimals dropped (a C 30.1 becomes C 30). InvalidArgument names the
+// first field that breaks a rule: empty or long or non-identifier name, a
+// duplicate, an unknown type, a width outside the type's range (C 1..254,
+// N 1..20 with decimals 0..15 leaving room for the point, D 8, L 1).
+Status make_layout(const std::vector<FieldInfo>& wanted, std::vector<Field>& out);
+
+// Index of the field called name (ignoring case), -1 when none.
+int find_field(const std::vector<Field>& fields, std::string_view name);
+
+// The same lookup, quick: each name kept upper-cased in two words, so that a
+// lookup compares two integers per field.
+class FieldNames {
+ public:
+  void build(const std::vector<Field>& fields);
+  int find(std::string_view name) const;
+
+ private:
+  struct Key {
+    uint64_t lo = 0, hi = 0;
+    bool operator==(const Key&) const = default;
+  };
+  static bool make_key(std::string_view name, Key& key);
+  std::vector<Key> keys_;
+};
+
+// The value of field f in record (the whole record buffer).
+rt::Value read_value(const Field& f, std::string_view record);
+
+// The blank value of a field: blanks, 0, the empty date, false.
+rt::Value blank_value(const Field& f);
+
+// Stores v into field f of record. Text is cut or padded with blanks to the
+// width; a number is rounded to the field's decimals; a date is kept as
+// YYYYMMDD. InvalidArgument, with record unchanged, when the type does not
+// match the field or a number does not fit its width.
+Status write_value(const Field& f, const rt::Value& v, std::string& record);
+
+// The text of a number as an N field of width and decimals keeps it
+// (right-aligned); false when it does not fit or is not finite.
+bool format_number(double n, int width, int decimals, std::string& out);
+
+// A number read from N-field bytes; blanks and anything unreadable give 0.
+double parse_number(std::string_view text);
+
+}  // namespace dbf
+}  // namespace tables

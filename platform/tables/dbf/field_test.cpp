@@ -1,0 +1,162 @@
+#include "platform/tables/dbf/field.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/dbf/header.h"
+
+namespace tables::dbf {
+namespace {
+
+Field field(const std::string& name, char type, int width, int decimals) {
+  std::vector<Field> out;
+  EXPECT_TRUE(make_layout({{name, type, width, decimals}}, out).ok());
+  return out.at(0);
+}
+
+TEST(FieldNumber, StoredTextRoundsAndAligns) {
+  struct Case {
+    double value;
+    int width, decimals;
+    const char* text;  // nullptr: does not fit
+  } cases[] = {
+      {12.5, 13, 2, "        12.50"},
+      {20.0 / 120 * 0.21, 6, 2, "  0.04"},  // 0.034999... rounds as a person does
+      {-0.001, 6, 2, "  0.00"},             // no negative zero
+      {-2.5, 5, 0, "   -3"},                // half away from zero
+      {1.005, 6, 2, "  1.01"},              // 1.00499999... as a double
+      {2.675, 6, 2, "  2.68"},
+      {132.3, 8, 2, "  132.30"},            // already at the field's decimals
+      {100, 5, 1, "100.0"},
+      {1000, 5, 1, nullptr},
+      {-99.5, 5, 1, "-99.5"},
+      {1234567, 7, 0, "1234567"},
+      {12345678, 7, 0, nullptr},
+      {1e300, 20, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    bool ok = format_number(c.value, c.width, c.decimals, out);
+    SCOPED_TRACE(std::to_string(c.value) + " N" + std::to_string(c.width) + "." + std::to_string(c.decimals));
+    if (c.text == nullptr) {
+      EXPECT_FALSE(ok);
+    } else {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(out, c.text);
+    }
+  }
+  EXPECT_EQ(parse_number("   12.50"), 12.5);
+  EXPECT_EQ(parse_number("        "), 0);
+  EXPECT_EQ(parse_number("*****"), 0);
+  EXPECT_EQ(parse_number("  -3"), -3);
+}
+
+TEST(FieldValue, WritesCutPadRoundAndRefuse) {
+  Field c = field("ROBN_", 'C', 5, 0);
+  Field n = field("KOLI_", 'N', 6, 2);
+  Field d = field("DAT0_", 'D', 8, 0);
+  Field l = field("OK_", 'L', 1, 0);
+  n.offset = 6;
+  d.offset = 12;
+  l.offset = 20;
+  std::string rec(21, ' ');
+  ASSERT_TRUE(write_value(c, std::string("ABCDEFG"), rec).ok());
+  EXPECT_EQ(rec.substr(1, 5), "ABCDE");
+  ASSERT_TRUE(write_value(c, std::string("X"), rec).ok());
+  EXPECT_EQ(read_value(c, rec).as_text(), "X    ");
+  ASSERT_TRUE(write_value(n, 3.14159, rec).ok());
+  EXPECT_EQ(rec.substr(6, 6), "  3.14");
+  EXPECT_EQ(read_value(n, rec).as_number(), 3.14);
+  ASSERT_TRUE(write_value(d, rt::Date::from_ymd(2024, 1, 31), rec).ok());
+  EXPECT_EQ(rec.substr(12, 8), "20240131");
+  ASSERT_TRUE(write_value(d, rt::Date{}, rec).ok());
+  EXPECT_EQ(rec.substr(12, 8), "        ");
+  EXPECT_TRUE(read_value(d, rec).as_date().empty());
+  ASSERT_TRUE(write_value(l, true, rec).ok());
+  EXPECT_TRUE(read_value(l, rec).as_logical());
+
+  std::string before = rec;
+  Status st = write_value(n, 123456.0, rec);
+  EXPECT_EQ(st.kind(), Status::Kind::InvalidArgument);
+  EXPECT_NE(st.message().find("KOLI_"), std::string::npos) << st.message();
+  EXPECT_FALSE(write_value(c, 5.0, rec).ok());
+  EXPECT_FALSE(write_value(d, std::string("20240131"), rec).ok());
+  EXPECT_FALSE(write_value(n, rt::Value(), rec).ok());
+  EXPECT_EQ(rec, before);
+}
+
+TEST(FieldLayout, RulesForNewFields) {
+  std::vector<Field> out;
+  // A C field with decimals is written as plain C of its width.
+  ASSERT_TRUE(make_layout({{"kuds_", 'C', 4, 0}, {"TFON_", 'C', 30, 1}, {"ROK_", 'N', 8, 0}}, out).ok());
+  EXPECT_EQ(out[0].name, "KUDS_");
+  EXPECT_EQ(out[1].decimals, 0);
+  EXPECT_EQ(out[1].offset, 5);
+  EXPECT_EQ(out[2].offset, 35);
+  const std::vector<FieldInfo> bad[] = {
+      {},
+      {{"", 'C', 1, 0}},
+      {{"ELEVENCHARS", 'C', 1, 0}},
+      {{"A B", 'C', 1, 0}},
+      {{"A", 'C', 1, 0}, {"a", 'N', 2, 0}},
+      {{"A", 'M', 10, 0}},
+      {{"A", 'C', 0, 0}},
+      {{"A", 'C', 255, 0}},
+      {{"A", 'N', 21, 0}},
+      {{"A", 'N', 3, 2}},
+      {{"A", 'D', 10, 0}},
+      {{"A", 'L', 2, 0}},
+  };
+  for (const auto& wanted : bad) EXPECT_FALSE(make_layout(wanted, out).ok()) << (wanted.empty() ? "" : wanted[0].name);
+}
+
+// The decimals byte of a C field is the width's high byte only when that
+// makes the header's record length come out right.
+TEST(Header, WideCharFieldReadByRecordLength) {
+  std::vector<Field> fields;
+  ASSERT_TRUE(make_layout({{"KUDS_", 'C', 4, 0}, {"TFON_", 'C', 30, 0}, {"ROK_", 'N', 8, 0}}, fields).ok());
+  std::string h = build_header(fields, 0, rt::Date::from_ymd(2024, 5, 6));
+  EXPECT_EQ(h.size(), 32u + 3 * 32 + 1);
+  EXPECT_EQ(h[0], 0x03);
+  EXPECT_EQ(h[1], 124);
+  EXPECT_EQ(h.back(), 0x0D);
+  h[32 + 32 + 17] = 1;  // TFON_ decimals byte set, as some writers leave it
+
+  Header out;
+  ASSERT_TRUE(parse_header(h, h.size(), "KUP.DBF", out).ok());
+  EXPECT_EQ(out.fields[1].width, 30);  // record length 43 matches 30
+  EXPECT_EQ(out.fields[2].offset, 35);
+
+  h[10] = static_cast<char>((43 + 256) & 0xFF);  // record length 299 = 1 + 4 + 286 + 8
+  h[11] = static_cast<char>((43 + 256) >> 8);
+  ASSERT_TRUE(parse_header(h, h.size(), "KUP.DBF", out).ok());
+  EXPECT_EQ(out.fields[1].width, 286);
+  EXPECT_EQ(out.fields[2].offset, 291);
+}
+
+TEST(Header, BadHeadersSayWhy) {
+  std::vector<Field> fields;
+  ASSERT_TRUE(make_layout({{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 13, 2}}, fields).ok());
+  std::string good = build_header(fields, 2, rt::Date::from_ymd(2024, 5, 6)) + std::string(2 * 19, ' ');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"empty", "", "not a DBF"},
+      {"text file", std::string(64, 'x'), "not a DBF"},
+      {"record length", [&] { std::string b = good; b[10] = 25; return b; }(), "disagrees"},
+      {"no end mark", [&] { std::string b = good; b[96] = 'X'; return b; }(), "end mark"},
+      {"field type", [&] { std::string b = good; b[32 + 11] = 'M'; return b; }(), "unsupported type"},
+      {"truncated", good.substr(0, good.size() - 5), "truncated"},
+  };
+  for (const Case& c : cases) {
+    Header out;
+    Status st = parse_header(c.bytes, c.bytes.size(), "T.DBF", out);
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << c.name;
+    EXPECT_NE(st.message().find(c.says), std::string::npos) << c.name << ": " << st.message();
+    EXPECT_EQ(st.message().rfind("T.DBF", 0), 0u) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tables::dbf

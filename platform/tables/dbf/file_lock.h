@@ -1,0 +1,39 @@
+// Byte-range locks that belong to one open of a file (Linux open-file-
+// description locks, F_OFD_SETLK). Two opens of one file conflict whether
+// they are in one process or in two, and closing the descriptor drops its
+// locks. Lock offsets lie past any real file size, so they never stop a read
+// or a write:
+//
+//   kShareLockOffset            one byte: a read lock for every shared open,
+//                               a write lock for an exclusive one; so an
+//                               exclusive open fails while any other open
+//                               exists, and any open fails beside an
+//                               exclusive one
+//   kLockBase (1,000,000,000)   the header (append) lock of a table, and the
+//                               lock other xBase programs take on an index
+//   kLockBase + n               record n (as other xBase programs lock it)
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/tables/status.h"
+
+namespace tables::dbf {
+
+constexpr int64_t kLockBase = 1000000000;
+constexpr int64_t kShareLockOffset = 0x7FFFFFFE;
+
+enum class LockMode { Read, Write };
+
+// Takes the lock without waiting; false when another open holds a
+// conflicting one (or the descriptor does not allow it).
+bool try_lock(int fd, int64_t offset, int64_t length, LockMode mode);
+
+// Takes the lock, retrying every millisecond or so until timeout_ms has
+// passed; then Locked. Ends as soon as the lock is held.
+Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int timeout_ms, const std::string& name);
+
+void unlock(int fd, int64_t offset, int64_t length);
+
+}  // namespace tables::dbf

@@ -1,0 +1,158 @@
+#include "platform/tables/dbf/header.h"
+
+#include <chrono>
+
+#include "runtime/xbase_date.h"
+
+namespace tables::dbf {
+
+namespace {
+
+constexpr size_t kHeaderBlock = 32;
+constexpr size_t kDescriptor = 32;
+
+uint32_t u16(std::string_view b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+}
+
+uint32_t u32(std::string_view b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
+
+void put_u16(std::string& b, size_t at, uint32_t v) {
+  b[at] = static_cast<char>(v & 0xFF);
+  b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put_u32(std::string& b, size_t at, uint32_t v) {
+  put_u16(b, at, v & 0xFFFF);
+  put_u16(b, at + 2, v >> 16);
+}
+
+bool known_version(uint8_t v) { return v == 0x03 || v == 0x83; }
+
+}  // namespace
+
+uint32_t header_length_of(std::string_view first32) {
+  if (first32.size() < kHeaderBlock || !known_version(static_cast<uint8_t>(first32[0]))) return 0;
+  return u16(first32, 8);
+}
+
+Status parse_header(std::string_view bytes, uint64_t file_size, const std::string& name, Header& out) {
+  if (bytes.size() < kHeaderBlock || file_size < kHeaderBlock)
+    return Status::corruption(name + ": not a DBF table (shorter than a table header)");
+  Header h;
+  h.version = static_cast<uint8_t>(bytes[0]);
+  if (!known_version(h.version))
+    return Status::corruption(name + ": not a DBF table (version byte " + std::to_string(h.version) + ")");
+  h.record_count = u32(bytes, 4);
+  h.header_length = u16(bytes, 8);
+  h.record_length = u16(bytes, 10);
+  if (h.header_length < kHeaderBlock + kDescriptor + 1)
+    return Status::corruption(name + ": header length " + std::to_string(h.header_length) + " is too short");
+  if (file_size < h.header_length || bytes.size() < h.header_length)
+    return Status::corruption(name + ": truncated inside the header");
+
+  // Descriptors run until the 0x0D terminator.
+  std::vector<Field> fields;
+  std::vector<int> high_bytes;  // a C field's decimals byte
+  size_t at = kHeaderBlock;
+  for (;;) {
+    if (at >= h.header_length)
+      return Status::corruption(name + ": field descriptors have no end mark inside the header");
+    if (bytes[at] == kHeaderEnd) break;
+    if (at + kDescriptor > h.header_length)
+      return Status::corruption(name + ": field descriptors have no end mark inside the header");
+    std::string_view d = bytes.substr(at, kDescriptor);
+    Field f;
+    for (size_t i = 0; i < 11 && d[i] != '\0'; ++i) f.name += d[i];
+    f.type = d[11];
+    f.width = static_cast<uint8_t>(d[16]);
+    f.decimals = static_cast<uint8_t>(d[17]);
+    if (f.name.empty()) return Status::corruption(name + ": field " + std::to_string(fields.size() + 1) + " has no name");
+    if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L')
+      return Status::corruption(name + ": field " + f.name + " has unsupported type '" + std::string(1, f.type) + "'");
+    if (f.width == 0) return Status::corruption(name + ": field " + f.name + " has width 0");
+    high_bytes.push_back(f.type == 'C' ? f.decimals : 0);
+    if (f.type != 'N') f.decimals = 0;
+    fields.push_back(std::move(f));
+    at += kDescriptor;
+  }
+  if (fields.empty()) return Status::corruption(name + ": no fields");
+
+  // A C field's decimals byte counts as the width's high byte only when that
+  // is what makes the record length come out right.
+  uint64_t plain = 1, extended = 1;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    plain += static_cast<uint64_t>(fields[i].width);
+    extended += static_cast<uint64_t>(fields[i].width) + 256u * static_cast<uint64_t>(high_bytes[i]);
+  }
+  bool use_high = false;
+  if (plain != h.record_length) {
+    if (extended != h.record_length)
+      return Status::corruption(name + ": header record length " + std::to_string(h.record_length) +
+                                " disagrees with the fields (" + std::to_string(plain) + ")");
+    use_high = true;
+  }
+  int offset = 1;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (use_high) fields[i].width += 256 * high_bytes[i];
+    fields[i].offset = offset;
+    offset += fields[i].width;
+  }
+
+  uint64_t needed = static_cast<uint64_t>(h.header_length) +
+                    static_cast<uint64_t>(h.record_count) * static_cast<uint64_t>(h.record_length);
+  if (file_size < needed)
+    return Status::corruption(name + ": truncated: the header counts " + std::to_string(h.record_count) +
+                              " records, the file holds " +
+                              std::to_string((file_size - h.header_length) / h.record_length));
+  h.fields = std::move(fields);
+  out = std::move(h);
+  return Status();
+}
+
+std::string count_and_date(uint32_t count, rt::Date date) {
+  std::string b(7, '\0');
+  int y = 0, m = 0, d = 0;
+  date.to_ymd(y, m, d);
+  b[0] = static_cast<char>(y >= 1900 ? (y - 1900) & 0xFF : 0);
+  b[1] = static_cast<char>(m);
+  b[2] = static_cast<char>(d);
+  put_u32(b, 3, count);
+  return b;
+}
+
+std::string build_header(const std::vector<Field>& fields, uint32_t count, rt::Date date) {
+  uint32_t header_length = static_cast<uint32_t>(kHeaderBlock + kDescriptor * fields.size() + 1);
+  uint32_t record_length = 1;
+  for (const Field& f : fields) record_length += static_cast<uint32_t>(f.width);
+  std::string b(header_length, '\0');
+  b[0] = static_cast<char>(kVersion);
+  b.replace(1, 7, count_and_date(count, date));
+  put_u16(b, 8, header_length);
+  put_u16(b, 10, record_length);
+  size_t at = kHeaderBlock;
+  for (const Field& f : fields) {
+    b.replace(at, f.name.size(), f.name);
+    b[at + 11] = f.type;
+    b[at + 16] = static_cast<char>(f.width);
+    b[at + 17] = static_cast<char>(f.type == 'N' ? f.decimals : 0);
+    at += kDescriptor;
+  }
+  b[at] = kHeaderEnd;
+  return b;
+}
+
+rt::Date update_date() {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point read_at;
+  static rt::Date date;
+  Clock::time_point now = Clock::now();
+  if (date.empty() || now - read_at > std::chrono::seconds(1)) {
+    date = rt::today();
+    read_at = now;
+  }
+  return date;
+}
+
+}  // namespace tables::dbf

@@ -1,0 +1,365 @@
+#include "platform/tables/dbf/table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/dbf/table_writer.h"
+
+namespace tables::dbf {
+
+namespace {
+
+constexpr int kHeaderLockTimeoutMs = 5000;
+constexpr int kRecordLockTimeoutMs = 2000;
+constexpr size_t kScanBlock = 1 << 20;
+constexpr size_t kAppendBlock = 64 << 10;
+
+std::string errno_text() { return std::strerror(errno); }
+
+bool read_all(int fd, char* data, size_t size, uint64_t at) {
+  while (size > 0) {
+    ssize_t n = ::pread(fd, data, size, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    at += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// Reads from the start of the file up to size bytes; fewer at its end.
+ssize_t read_some(int fd, char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+bool write_all(int fd, const char* data, size_t size, uint64_t at) {
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    at += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Table::~Table() { close(); }
+
+Status Table::create(const std::string& path, const std::vector<FieldInfo>& wanted) {
+  std::vector<Field> fields;
+  if (Status st = make_layout(wanted, fields); !st.ok()) return Status::invalid(base_name(path) + ": " + st.message());
+  std::string header = build_header(fields, 0, update_date());
+  uint32_t record_length = 1;
+  for (const Field& f : fields) record_length += static_cast<uint32_t>(f.width);
+  return write_empty_table(path, std::move(header), record_length);
+}
+
+Status Table::open(const std::string& path, OpenMode mode) {
+  // A file replaced (by PACK or creation elsewhere) between our open() and
+  // our lock is opened again, so we never work on an unlinked file.
+  for (int attempt = 0;; ++attempt) {
+    bool replaced = false;
+    Status st = open_once(path, mode, replaced);
+    if (!replaced || attempt == 3) return st;
+  }
+}
+
+Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) {
+  path_ = path;
+  name_ = base_name(path);
+  mode_ = mode;
+  // An exclusive lock needs a descriptor open for writing, even for a
+  // read-only use.
+  int flags = (mode.read_only && !mode.exclusive) ? O_RDONLY : O_RDWR;
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0 && mode.read_only && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return Status::not_found(name_ + ": no such table");
+    return Status::io_error(name_ + ": cannot open: " + errno_text());
+  }
+  if (!try_lock(fd, kShareLockOffset, 1, mode.exclusive ? LockMode::Write : LockMode::Read)) {
+    int err = errno;
+    ::close(fd);
+    if (err == EBADF) return Status::io_error(name_ + ": no write access, cannot open exclusively");
+    return Status::locked(name_ + (mode.exclusive ? ": in use, cannot open exclusively" : ": opened exclusively elsewhere"));
+  }
+  struct stat by_fd {}, by_path {};
+  if (::fstat(fd, &by_fd) != 0) {
+    ::close(fd);
+    return Status::io_error(name_ + ": " + errno_text());
+  }
+  if (::stat(path.c_str(), &by_path) != 0 || by_path.st_ino != by_fd.st_ino || by_path.st_dev != by_fd.st_dev) {
+    ::close(fd);
+    replaced = true;
+    return Status::io_error(name_ + ": the file keeps being replaced");
+  }
+  if (!S_ISREG(by_fd.st_mode)) {
+    ::close(fd);
+    return Status::corruption(name_ + ": not a DBF table (not a regular file)");
+  }
+
+  // The header first, the size after: another open appends a record before
+  // it counts it, so every record the header counts is inside that size.
+  std::string bytes(4096, '\0');
+  ssize_t got = read_some(fd, bytes.data(), bytes.size());
+  if (got < 0) {
+    ::close(fd);
+    return Status::io_error(name_ + ": cannot read the header: " + errno_text());
+  }
+  bytes.resize(static_cast<size_t>(got));
+  uint32_t header_length = header_length_of(bytes);
+  if (header_length > bytes.size()) {
+    bytes.resize(header_length);
+    got = read_some(fd, bytes.data(), bytes.size());
+    bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
+  }
+  if (::fstat(fd, &by_fd) != 0) {
+    ::close(fd);
+    return Status::io_error(name_ + ": " + errno_text());
+  }
+  uint64_t size = static_cast<uint64_t>(by_fd.st_size);
+  Header header;
+  if (Status st = parse_header(bytes, size, name_, header); !st.ok()) {
+    ::close(fd);
+    return st;
+  }
+  bytes.resize(header.header_length);
+  fd_ = fd;
+  header_ = std::move(header);
+  names_.build(header_.fields);
+  header_bytes_ = std::move(bytes);
+  date_written_ = false;
+  return Status();
+}
+
+Status Table::close() {
+  if (fd_ < 0) return Status();
+  Status st = flush_appends();
+  cache_.clear();
+  ::close(fd_);
+  fd_ = -1;
+  return st;
+}
+
+// Every write of an open goes through here, so an exclusive open's cache
+// keeps the file's bytes.
+bool Table::write_at(const char* data, size_t size, uint64_t at) {
+  if (!write_all(fd_, data, size, at)) return false;
+  if (mode_.exclusive) cache_.wrote(at, std::string_view(data, size));
+  return true;
+}
+
+Status Table::flush_appends() {
+  if (appends_.empty()) return Status();
+  appends_.push_back(kFileEnd);
+  bool ok = write_at(appends_.data(), appends_.size(), record_offset(appends_from_));
+  appends_.clear();
+  if (!ok) {
+    // What did not reach the file is not counted.
+    header_.record_count = appends_from_ - 1;
+    return Status::io_error(name_ + ": cannot append: " + errno_text());
+  }
+  return write_count_and_date();
+}
+
+Status Table::check_writable() const {
+  if (fd_ < 0) return Status::invalid("no table open");
+  if (mode_.read_only) return Status::invalid(name_ + ": opened read-only");
+  return Status();
+}
+
+Status Table::refresh_count() {
+  char b[4];
+  if (!read_all(fd_, b, 4, kCountOffset)) return Status::io_error(name_ + ": cannot read the header: " + errno_text());
+  header_.record_count = static_cast<uint32_t>(static_cast<uint8_t>(b[0])) |
+                         static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
+  return Status();
+}
+
+uint32_t Table::record_count() {
+  if (fd_ < 0) return 0;
+  if (!mode_.exclusive) refresh_count();
+  return header_.record_count;
+}
+
+std::string Table::blank_record() const { return std::string(header_.record_length, ' '); }
+
+Status Table::read_record(uint32_t recno, std::string& buf) {
+  if (fd_ < 0) return Status::invalid("no table open");
+  if (recno == 0 || recno > header_.record_count) {
+    if (!mode_.exclusive) refresh_count();
+    if (recno == 0 || recno > header_.record_count)
+      return Status::not_found(name_ + ": no record " + std::to_string(recno));
+  }
+  buf.resize(header_.record_length);
+  if (mode_.exclusive) {
+    if (!appends_.empty() && recno >= appends_from_) {
+      buf.assign(appends_, static_cast<size_t>(recno - appends_from_) * header_.record_length, header_.record_length);
+      return Status();
+    }
+    if (cache_.read(fd_, record_offset(recno), header_.record_length, buf.data())) return Status();
+  }
+  if (!read_all(fd_, buf.data(), buf.size(), record_offset(recno)))
+    return Status::io_error(name_ + ": cannot read record " + std::to_string(recno) + ": " + errno_text());
+  return Status();
+}
+
+Status Table::write_count_and_date() {
+  std::string b = count_and_date(header_.record_count, update_date());
+  if (!write_at(b.data(), b.size(), 1)) return Status::io_error(name_ + ": cannot write the header: " + errno_text());
+  header_bytes_.replace(1, b.size(), b);
+  date_written_ = true;
+  return Status();
+}
+
+Status Table::write_record(uint32_t recno, std::string_view buf) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (recno == 0 || recno > header_.record_count) {
+    if (!mode_.exclusive) refresh_count();
+    if (recno == 0 || recno > header_.record_count)
+      return Status::not_found(name_ + ": no record " + std::to_string(recno));
+  }
+  if (mode_.exclusive && !appends_.empty() && recno >= appends_from_) {
+    appends_.replace(static_cast<size_t>(recno - appends_from_) * header_.record_length, header_.record_length, buf);
+    return Status();
+  }
+  if (!write_at(buf.data(), buf.size(), record_offset(recno)))
+    return Status::io_error(name_ + ": cannot write record " + std::to_string(recno) + ": " + errno_text());
+  if (!date_written_) {
+    // Only the date: in a shared open the count on disk may be newer than ours.
+    std::string b = count_and_date(0, update_date()).substr(0, 3);
+    if (!write_at(b.data(), b.size(), 1)) return Status::io_error(name_ + ": cannot write the header: " + errno_text());
+    date_written_ = true;
+  }
+  return Status();
+}
+
+Status Table::append_record(std::string_view buf, uint32_t& recno) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (mode_.exclusive) {
+    if (appends_.empty()) appends_from_ = header_.record_count + 1;
+    appends_.append(buf.data(), buf.size());
+    recno = ++header_.record_count;
+    return appends_.size() >= kAppendBlock ? flush_appends() : Status();
+  }
+  // Shared: under the header lock, so two opens never take the same number.
+  if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
+  Status st = refresh_count();
+  uint32_t n = header_.record_count + 1;
+  std::string bytes(buf);
+  bytes.push_back(kFileEnd);
+  // The record goes first, the count after: a reader never counts a record
+  // that is not there.
+  if (st.ok() && !write_at(bytes.data(), bytes.size(), record_offset(n)))
+    st = Status::io_error(name_ + ": cannot append: " + errno_text());
+  if (st.ok()) {
+    header_.record_count = n;
+    st = write_count_and_date();
+  }
+  // The new record is ours to fill before anyone else may change it.
+  if (st.ok()) st = lock_record(n);
+  if (st.ok()) recno = n;
+  unlock(fd_, kLockBase, 1);
+  return st;
+}
+
+Status Table::lock_record(uint32_t recno) {
+  if (fd_ < 0) return Status::invalid("no table open");
+  Status st = wait_lock(fd_, kLockBase + recno, 1, LockMode::Write, kRecordLockTimeoutMs, name_);
+  if (st.kind() == Status::Kind::Locked) return Status::locked(name_ + ": record " + std::to_string(recno) + " is being changed by another user");
+  return st;
+}
+
+void Table::unlock_record(uint32_t recno) {
+  if (fd_ >= 0) unlock(fd_, kLockBase + recno, 1);
+}
+
+Status Table::sync() {
+  if (fd_ < 0) return Status::invalid("no table open");
+  if (mode_.read_only) return Status();
+  if (Status st = flush_appends(); !st.ok()) return st;
+  if (::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
+  return Status();
+}
+
+Status Table::zap() {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (!mode_.exclusive) return Status::invalid(name_ + ": ZAP needs an exclusive open");
+  appends_.clear();
+  cache_.clear();
+  char end = kFileEnd;
+  if (::ftruncate(fd_, static_cast<off_t>(header_.header_length)) != 0 ||
+      !write_at(&end, 1, header_.header_length))
+    return Status::io_error(name_ + ": cannot empty the table: " + errno_text());
+  header_.record_count = 0;
+  return write_count_and_date();
+}
+
+Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (!mode_.exclusive) return Status::invalid(name_ + ": PACK needs an exclusive open");
+  if (Status st = flush_appends(); !st.ok()) return st;
+  cache_.clear();  // of no use for the file that replaces this one
+  TableWriter w;
+  Status st = w.begin(path_, header_bytes_, header_.record_length, false);
+  Status add_st;
+  if (st.ok()) {
+    st = scan(1, [&](uint32_t, std::string_view rec) {
+      if (rec[0] == '*') return true;
+      add_st = w.add(rec);
+      if (kept) kept(w.count(), rec);
+      return add_st.ok();
+    });
+  }
+  if (st.ok()) st = add_st;
+  if (st.ok()) st = w.finish();
+  if (!st.ok()) return st;
+  cache_.clear();
+  ::close(fd_);
+  fd_ = w.take_fd();
+  header_.record_count = w.count();
+  header_bytes_.replace(1, 7, count_and_date(w.count(), update_date()));
+  return Status();
+}
+
+Status Table::scan(uint32_t from, const std::function<bool(uint32_t, std::string_view)>& fn) {
+  if (fd_ < 0) return Status::invalid("no table open");
+  if (Status st = flush_appends(); !st.ok()) return st;
+  uint32_t count = record_count();
+  size_t per_block = std::max<size_t>(1, kScanBlock / header_.record_length);
+  std::string block;
+  for (uint32_t recno = std::max<uint32_t>(from, 1); recno <= count;) {
+    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(per_block, count - recno + 1));
+    block.resize(static_cast<size_t>(n) * header_.record_length);
+    if (!read_all(fd_, block.data(), block.size(), record_offset(recno)))
+      return Status::io_error(name_ + ": cannot read record " + std::to_string(recno) + ": " + errno_text());
+    for (uint32_t i = 0; i < n; ++i) {
+      std::string_view rec(block.data() + static_cast<size_t>(i) * header_.record_length, header_.record_length);
+      if (!fn(recno + i, rec)) return Status();
+    }
+    recno += n;
+  }
+  return Status();
+}
+
+}  // namespace tables::dbf

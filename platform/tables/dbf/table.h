@@ -1,0 +1,137 @@
+// One open of a DBF table file: header, records and the locks of this open.
+//
+// Lock states of an open (see file_lock.h):
+//   shared     read lock on the share byte; appends take the header lock for
+//              the moment of the append, and the record count is read from the
+//              file whenever it matters, since other opens may append; a
+//              record is locked while it is being changed
+//   exclusive  write lock on the share byte; no other open exists, so the
+//              count kept in memory is the truth
+// A read-only open refuses every write.
+//
+// Records are numbered from 1. In a shared open every read and write goes to
+// the file at once. An exclusive open, being the only one, keeps the blocks
+// it has read in a cache (writes go to the file and the cache), and collects
+// appended records (up to 64 KiB) to write them and the new count in one go;
+// any other operation, close and sync write them first. The work area above
+// keeps the current record's buffer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/dbf/block_cache.h"
+#include "platform/tables/dbf/field.h"
+#include "platform/tables/dbf/header.h"
+#include "platform/tables/status.h"
+
+namespace tables::dbf {
+
+struct OpenMode {
+  bool exclusive = true;
+  bool read_only = false;
+};
+
+class Table {
+ public:
+  Table() = default;
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Creates an empty table with fields at path, replacing an existing file
+  // that no open holds (Locked otherwise, the old file untouched).
+  static Status create(const std::string& path, const std::vector<FieldInfo>& fields);
+
+  // Opens path. NotFound when it does not exist; Locked when the share mode
+  // conflicts with another open (in this process or another); Corruption
+  // when it is not a sound DBF table. REQUIRES: not open.
+  Status open(const std::string& path, OpenMode mode);
+  // Writes collected appends, then closes; the status of that write.
+  Status close();
+  bool is_open() const { return fd_ >= 0; }
+
+  const std::string& path() const { return path_; }
+  const std::string& name() const { return name_; }  // file name, for messages
+  const std::vector<Field>& fields() const { return header_.fields; }
+  // Index of the field called name, ignoring case; -1 when none.
+  int field_index(std::string_view name) const { return names_.find(name); }
+  uint32_t record_length() const { return header_.record_length; }
+  bool exclusive() const { return mode_.exclusive; }
+  bool read_only() const { return mode_.read_only; }
+
+  // Records in the table, deleted ones included. A shared open reads the
+  // count from the file; an exclusive one answers from memory.
+  uint32_t record_count();
+  // The count as last read (no file access); a shared open may have more.
+  uint32_t known_count() const { return header_.record_count; }
+
+  // A record of blanks with the deletion flag clear.
+  std::string blank_record() const;
+
+  // Reads record recno (1..record_count) into buf. NotFound past the end.
+  Status read_record(uint32_t recno, std::string& buf);
+
+  // Overwrites existing record recno with buf (record_length bytes).
+  Status write_record(uint32_t recno, std::string_view buf);
+
+  // Adds buf as the new last record and sets recno to its number. A shared
+  // open holds the header lock while it reads the count and writes, and
+  // takes the new record's lock before it lets go of the header.
+  Status append_record(std::string_view buf, uint32_t& recno);
+
+  // The lock of record recno (shared opens), waited for up to two seconds;
+  // then Locked. Another open that writes the record takes it too.
+  Status lock_record(uint32_t recno);
+  void unlock_record(uint32_t recno);
+
+  // Writes the appends an exclusive open has collected (and the count).
+  Status flush_appends();
+
+  // Header date and count on disk, then the data to the disk (COMMIT).
+  Status sync();
+
+  // Removes every record (exclusive only).
+  Status zap();
+
+  // Rewrites the table without its deleted records, through a temporary
+  // file renamed into place (exclusive only). kept, when given, sees each
+  // record that stays with its new number, before the rename. On failure the
+  // table is as it was.
+  Status pack(const std::function<void(uint32_t recno, std::string_view record)>& kept = nullptr);
+
+  // Calls fn for records from..count in file order, reading in large blocks.
+  // fn returns false to stop early.
+  Status scan(uint32_t from, const std::function<bool(uint32_t recno, std::string_view record)>& fn);
+
+  // The raw header, for writing a table of the same structure.
+  const std::string& header_bytes() const { return header_bytes_; }
+
+ private:
+  Status open_once(const std::string& path, OpenMode mode, bool& replaced);
+  Status write_count_and_date();
+  Status refresh_count();
+  Status check_writable() const;
+  bool write_at(const char* data, size_t size, uint64_t at);
+  uint64_t record_offset(uint32_t recno) const {
+    return header_.header_length + static_cast<uint64_t>(recno - 1) * header_.record_length;
+  }
+
+  int fd_ = -1;
+  std::string path_, name_;
+  OpenMode mode_;
+  Header header_;
+  FieldNames names_;
+  std::string header_bytes_;
+  bool date_written_ = false;
+
+  // Exclusive opens only.
+  std::string appends_;        // appended records not written yet
+  uint32_t appends_from_ = 0;  // the number of the first of them
+  BlockCache cache_;
+};
+
+}  // namespace tables::dbf

@@ -1,0 +1,147 @@
+#include "platform/tables/dbf/table.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/test_support.h"
+
+namespace tables::dbf {
+namespace {
+
+const std::vector<FieldInfo> kFields = {{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 8, 2}, {"DAT0_", 'D', 8, 0}};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string record(Table& t, const std::string& code, double price) {
+  std::string r = t.blank_record();
+  EXPECT_TRUE(write_value(t.fields()[0], code, r).ok());
+  EXPECT_TRUE(write_value(t.fields()[1], price, r).ok());
+  return r;
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  testing::TestFolder dir_;
+  std::string path_ = dir_.file("ROBA.DBF");
+};
+
+TEST_F(TableTest, AppendReadWriteAndFileBytes) {
+  ASSERT_TRUE(Table::create(path_, kFields).ok());
+  EXPECT_EQ(slurp(path_).size(), 32u + 3 * 32 + 1 + 1);
+  Table t;
+  ASSERT_TRUE(t.open(path_, {}).ok());
+  EXPECT_EQ(t.record_length(), 22u);
+  uint32_t n = 0;
+  ASSERT_TRUE(t.append_record(record(t, "00001", 12.5), n).ok());
+  EXPECT_EQ(n, 1u);
+  ASSERT_TRUE(t.append_record(record(t, "00002", 3), n).ok());
+  ASSERT_TRUE(t.write_record(1, record(t, "00009", 1)).ok());
+  std::string r;
+  ASSERT_TRUE(t.read_record(1, r).ok());
+  EXPECT_EQ(r, " 00009    1.00        ");
+  EXPECT_EQ(t.read_record(3, r).kind(), Status::Kind::NotFound);
+  t.close();
+
+  std::string bytes = slurp(path_);
+  ASSERT_EQ(bytes.size(), 129u + 2 * 22 + 1);
+  EXPECT_EQ(bytes[4], 2);
+  EXPECT_EQ(bytes.substr(129 + 22, 22), " 00002    3.00        ");
+  EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+TEST_F(TableTest, ShareModesConflictBetweenOpensOfOneProcess) {
+  ASSERT_TRUE(Table::create(path_, kFields).ok());
+  Table a, b, c;
+  ASSERT_TRUE(a.open(path_, {.exclusive = false}).ok());
+  ASSERT_TRUE(b.open(path_, {.exclusive = false, .read_only = true}).ok());
+  EXPECT_EQ(c.open(path_, {.exclusive = true}).kind(), Status::Kind::Locked);
+  // Replacing the file is refused while it is open; the file stays.
+  EXPECT_EQ(Table::create(path_, {{"X", 'C', 1, 0}}).kind(), Status::Kind::Locked);
+  a.close();
+  b.close();
+  ASSERT_TRUE(c.open(path_, {.exclusive = true}).ok());
+  EXPECT_EQ(a.open(path_, {.exclusive = false}).kind(), Status::Kind::Locked);
+  EXPECT_EQ(c.fields().size(), 3u);
+}
+
+TEST_F(TableTest, SharedOpensSeeEachOthersAppends) {
+  ASSERT_TRUE(Table::create(path_, kFields).ok());
+  Table a, b;
+  ASSERT_TRUE(a.open(path_, {.exclusive = false}).ok());
+  ASSERT_TRUE(b.open(path_, {.exclusive = false}).ok());
+  uint32_t n = 0;
+  ASSERT_TRUE(a.append_record(record(a, "A", 1), n).ok());
+  ASSERT_TRUE(b.append_record(record(b, "B", 2), n).ok());
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(a.record_count(), 2u);
+  std::string r;
+  ASSERT_TRUE(a.read_record(2, r).ok());
+  EXPECT_EQ(r.substr(1, 5), "B    ");
+  EXPECT_FALSE(a.pack().ok());  // needs exclusive
+  EXPECT_FALSE(a.zap().ok());
+}
+
+TEST_F(TableTest, PackKeepsLiveRecordsAndTheOpen) {
+  ASSERT_TRUE(Table::create(path_, kFields).ok());
+  Table t;
+  ASSERT_TRUE(t.open(path_, {}).ok());
+  uint32_t n = 0;
+  for (int i = 1; i <= 5; ++i) {
+    std::string r = record(t, std::to_string(i), i);
+    if (i % 2 == 0) r[0] = '*';
+    ASSERT_TRUE(t.append_record(r, n).ok());
+  }
+  ASSERT_TRUE(t.pack().ok());
+  EXPECT_EQ(t.record_count(), 3u);
+  std::string r;
+  ASSERT_TRUE(t.read_record(2, r).ok());
+  EXPECT_EQ(r.substr(1, 5), "3    ");
+  // Still exclusive after the file was replaced.
+  Table other;
+  EXPECT_EQ(other.open(path_, {.exclusive = false}).kind(), Status::Kind::Locked);
+  ASSERT_TRUE(t.append_record(record(t, "6", 6), n).ok());
+  EXPECT_EQ(n, 4u);
+  ASSERT_TRUE(t.zap().ok());
+  EXPECT_EQ(t.record_count(), 0u);
+  t.close();
+  EXPECT_EQ(slurp(path_).size(), 129u + 1);
+  // No temporary file is left behind.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir_.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(TableTest, OpenRefusesMissingAndBrokenFiles) {
+  Table t;
+  EXPECT_EQ(t.open(dir_.file("NONE.DBF"), {}).kind(), Status::Kind::NotFound);
+  std::ofstream(dir_.file("TEXT.DBF")) << "this is not a table, just some words in a file";
+  Status st = t.open(dir_.file("TEXT.DBF"), {});
+  EXPECT_EQ(st.kind(), Status::Kind::Corruption);
+  EXPECT_NE(st.message().find("TEXT.DBF: not a DBF"), std::string::npos) << st.message();
+  EXPECT_FALSE(t.is_open());
+}
+
+TEST_F(TableTest, AbandonedWriterLeavesNothing) {
+  ASSERT_TRUE(Table::create(path_, kFields).ok());
+  std::string before = slurp(path_);
+  {
+    TableWriter w;
+    ASSERT_TRUE(w.begin(path_, before.substr(0, 129), 22, true).ok());
+    ASSERT_TRUE(w.add(std::string(22, ' ')).ok());
+  }
+  EXPECT_EQ(slurp(path_), before);
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir_.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+}  // namespace
+}  // namespace tables::dbf

@@ -1,0 +1,161 @@
+#include "platform/tables/dbf/table_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/dbf/header.h"
+
+namespace tables::dbf {
+
+namespace {
+
+constexpr size_t kBlock = 1 << 20;
+
+std::function<void(std::string_view)>& crash_hook() {
+  static std::function<void(std::string_view)> hook;
+  return hook;
+}
+
+void reach(std::string_view stage) {
+  if (crash_hook()) crash_hook()(stage);
+}
+
+std::string errno_text() { return std::strerror(errno); }
+
+bool write_all(int fd, const char* data, size_t size, uint64_t at) {
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    at += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void set_writer_crash_hook(std::function<void(std::string_view stage)> hook) { crash_hook() = std::move(hook); }
+
+std::string base_name(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+TableWriter::~TableWriter() {
+  if (!finished_) abandon();
+  if (fd_ >= 0) ::close(fd_);
+  if (guard_fd_ >= 0) ::close(guard_fd_);
+}
+
+void TableWriter::abandon() {
+  if (!tmp_.empty()) ::unlink(tmp_.c_str());
+  tmp_.clear();
+}
+
+Status TableWriter::begin(const std::string& path, std::string header, uint32_t record_length, bool guard_existing) {
+  path_ = path;
+  name_ = base_name(path);
+  header_ = std::move(header);
+  record_length_ = record_length;
+
+  struct stat st {};
+  bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && guard_existing) {
+    guard_fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (guard_fd_ < 0) return Status::io_error(name_ + ": cannot open to replace it: " + errno_text());
+    if (!try_lock(guard_fd_, kShareLockOffset, 1, LockMode::Write))
+      return Status::locked(name_ + ": in use, not replaced");
+  }
+
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string pattern = folder + "." + name_ + ".tmpXXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
+  if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + errno_text());
+  tmp_ = buf.data();
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd_, mode) != 0) return Status::io_error(name_ + ": " + errno_text());
+  buffer_ = header_;
+  buffer_.reserve(kBlock + record_length_);
+  return Status();
+}
+
+Status TableWriter::flush_buffer() {
+  if (!write_all(fd_, buffer_.data(), buffer_.size(), written_))
+    return Status::io_error(name_ + ": write failed: " + errno_text());
+  written_ += buffer_.size();
+  buffer_.clear();
+  return Status();
+}
+
+Status TableWriter::add(std::string_view record) {
+  buffer_.append(record.data(), record.size());
+  ++count_;
+  if (buffer_.size() >= kBlock) {
+    if (Status st = flush_buffer(); !st.ok()) return st;
+    reach("writing");
+  }
+  return Status();
+}
+
+Status TableWriter::finish() {
+  buffer_.push_back(kFileEnd);
+  if (Status st = flush_buffer(); !st.ok()) return st;
+  reach("writing");
+  std::string count = count_and_date(count_, update_date());
+  if (!write_all(fd_, count.data(), count.size(), 1)) return Status::io_error(name_ + ": write failed: " + errno_text());
+  if (::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
+  // Nobody knows the temporary file yet, so this lock cannot fail; holding it
+  // across the rename means no other open gets in between.
+  try_lock(fd_, kShareLockOffset, 1, LockMode::Write);
+  reach("renaming");
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Status::io_error(name_ + ": cannot rename into place: " + errno_text());
+  tmp_.clear();
+  finished_ = true;
+  // The rename itself reaches the disk with the folder.
+  size_t slash = path_.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  if (guard_fd_ >= 0) {
+    ::close(guard_fd_);
+    guard_fd_ = -1;
+  }
+  return Status();
+}
+
+int TableWriter::take_fd() {
+  if (!finished_) return -1;
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+Status write_empty_table(const std::string& path, std::string header, uint32_t record_length) {
+  TableWriter w;
+  Status st = w.begin(path, std::move(header), record_length, true);
+  if (st.ok()) st = w.finish();
+  return st;
+}
+
+}  // namespace tables::dbf

@@ -1,0 +1,74 @@
+// Writes a whole table file through a temporary file in the target's folder
+// that is renamed into place at the end (table creation, PACK, COPY TO,
+// TOTAL). Until the rename the old file stays as it was; a crash leaves at
+// worst a temporary file ".NAME.tmpXXXXXX" beside it.
+//
+// States: idle -> begun (temporary open, records buffered and written in
+// large blocks) -> finished (renamed; the new file's descriptor holds the
+// exclusive share lock until take_fd() hands it over or the writer goes).
+// Destroying a begun writer removes its temporary file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/tables/status.h"
+
+namespace tables::dbf {
+
+class TableWriter {
+ public:
+  TableWriter() = default;
+  ~TableWriter();
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  // Starts the new file for path. header is the complete header (from
+  // build_header or an open table), its record count is replaced at the end.
+  // With guard_existing, an existing file at path is opened and its
+  // exclusive share lock taken first, so a table that some open holds is
+  // never replaced (Locked); the lock is kept until the writer is done.
+  Status begin(const std::string& path, std::string header, uint32_t record_length, bool guard_existing);
+
+  // REQUIRES: begun; record is record_length bytes, deletion flag first.
+  Status add(std::string_view record);
+
+  // Writes the record count and the end mark, syncs, takes the exclusive
+  // share lock on the new file and renames it over path.
+  Status finish();
+
+  // After finish(): the new file's descriptor, still exclusive-locked; the
+  // caller owns it from now on. -1 otherwise.
+  int take_fd();
+
+  uint32_t count() const { return count_; }
+
+ private:
+  Status flush_buffer();
+  void abandon();
+
+  std::string path_, tmp_, name_;
+  int fd_ = -1;
+  int guard_fd_ = -1;
+  bool finished_ = false;
+  std::string header_;
+  uint32_t record_length_ = 0;
+  uint32_t count_ = 0;
+  uint64_t written_ = 0;  // bytes in the temporary file so far
+  std::string buffer_;
+};
+
+// Test seam: called with "writing" (part of the temporary file written) and
+// "renaming" (temporary complete, before the rename). A test installs a hook
+// that kills its own process there to show a crash leaves the old file.
+void set_writer_crash_hook(std::function<void(std::string_view stage)> hook);
+
+// Creates an empty file at path; with a guard on an existing file as above.
+Status write_empty_table(const std::string& path, std::string header, uint32_t record_length);
+
+// The file name without its folder, for messages.
+std::string base_name(const std::string& path);
+
+}  // namespace tables::dbf

@@ -1,0 +1,119 @@
+// Orders kept current by appends and field writes end up holding exactly
+// what an index built afresh holds, in the same order.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+
+namespace tables {
+namespace {
+
+using Walk = std::vector<std::pair<std::string, uint32_t>>;
+
+Walk walk(NtxFile& f) {
+  Walk out;
+  for (bool on = f.first(); on; on = f.next()) out.emplace_back(std::string(f.key()), f.recno());
+  return out;
+}
+
+const std::vector<FieldInfo> kFields = {
+    {"ROBS_", 'C', 5, 0}, {"ROBN_", 'C', 25, 0}, {"KUDS_", 'C', 4, 0}, {"DAT0_", 'D', 8, 0}, {"CENA_", 'N', 9, 2}};
+const char* const kKeys[] = {"ROBN_", "KUDS_+DTOS(DAT0_)", "CENA_", "DAT0_"};
+
+class Maintenance : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { close_all(); }
+  void TearDown() override { close_all(); }
+
+  void random_write(std::mt19937& rng) {
+    static const std::string kNames[] = {"ČAJ"_w, "ŠEĆER"_w, "HLEB", "MLEKO", "ŽITO"_w, "", "A", "ZOB"};
+    switch (rng() % 4) {
+      case 0:
+        ASSERT_TRUE(replace("ROBN_", kNames[rng() % 8] + std::to_string(rng() % 5)).ok());
+        break;
+      case 1:
+        ASSERT_TRUE(replace("KUDS_", std::to_string(rng() % 30)).ok());
+        break;
+      case 2:
+        ASSERT_TRUE(replace("DAT0_", rng() % 4 ? rt::Date::from_ymd(2024, 1 + static_cast<int>(rng() % 12), 1) : rt::Date{}).ok());
+        break;
+      default:
+        ASSERT_TRUE(replace("CENA_", static_cast<double>(static_cast<int>(rng() % 20000) - 10000) / 100).ok());
+    }
+  }
+
+  testing::TestFolder dir_;
+};
+
+// Exclusive: one area does everything. Shared: two areas of this process
+// write in turns, each through its own open of the table and indexes, and
+// each sees the other's changes (the record is read again when a change
+// starts).
+TEST_P(Maintenance, ThousandUpdatesWalkLikeAFreshBuild) {
+  bool shared = GetParam();
+  std::mt19937 rng(42);
+  ASSERT_TRUE(dbcreate("ROBA", kFields).ok());
+  ASSERT_TRUE(use("ROBA").ok());
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(append_blank().ok());
+    random_write(rng);
+  }
+  std::vector<std::string> files;
+  for (size_t k = 0; k < std::size(kKeys); ++k) {
+    files.push_back("IDX" + std::to_string(k));
+    ASSERT_TRUE(index_on(kKeys[k], files.back()).ok());
+  }
+  ASSERT_TRUE(close_area().ok());
+  ASSERT_TRUE(use("ROBA", {.alias = "W1", .exclusive = !shared, .indexes = files}).ok());
+  if (shared) {
+    ASSERT_TRUE(use("ROBA", {.alias = "W2", .exclusive = false, .new_area = true, .indexes = files}).ok());
+  }
+
+  for (int op = 0; op < 1000; ++op) {
+    if (shared) select_alias(op % 3 ? "W1" : "W2");
+    if (rng() % 3 == 0) {
+      ASSERT_TRUE(append_blank().ok());
+    } else {
+      ASSERT_TRUE(go_to(1 + rng() % reccount()).ok());
+    }
+    random_write(rng);
+    if (rng() % 10 == 0) random_write(rng);
+    if (rng() % 25 == 0) {
+      ASSERT_TRUE(delete_record().ok());
+    }
+    // Done with the record: written, and its lock let go (shared).
+    ASSERT_TRUE(skip(0).ok());
+  }
+  ASSERT_TRUE(commit_all().ok());
+  select_alias("W1");
+  uint32_t records = reccount();
+  EXPECT_GT(records, 450u);
+
+  std::vector<Walk> kept;
+  for (int n = 1; n <= area().order_count(); ++n) kept.push_back(walk(*area().order_file(n)));
+  for (size_t k = 0; k < std::size(kKeys); ++k) {
+    ASSERT_TRUE(close_all().ok());
+    ASSERT_TRUE(use("ROBA", {.exclusive = false}).ok());
+    ASSERT_TRUE(index_on(kKeys[k], "FRESH").ok());
+    Walk fresh = walk(*area().order_file(1));
+    EXPECT_EQ(fresh.size(), records) << kKeys[k];
+    EXPECT_TRUE(kept[k] == fresh) << kKeys[k];
+  }
+  ASSERT_TRUE(close_all().ok());
+  if (testing::missing_readers()) return;
+  for (size_t k = 0; k < std::size(kKeys); ++k) {
+    if (std::string(kKeys[k]) == "CENA_") continue;  // the reader's own key evaluator has no numeric keys
+    testing::RunResult r = testing::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"),
+                                         dir_.file("ROBA.DBF"), dir_.file(files[k] + ".NTX")});
+    EXPECT_EQ(r.status, 0) << kKeys[k] << "\n" << r.out << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, Maintenance, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Shared" : "Exclusive"); });
+
+}  // namespace
+}  // namespace tables

@@ -1,0 +1,150 @@
+// Share modes between two processes: a child process holds a table open (or
+// appends to it) while this process tries its own opens.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+
+namespace tables {
+namespace {
+
+// A child process that runs work, says so, and then waits for the word to
+// end (or ends at once with finish_at_once). The parent must hold no table
+// open when it starts one: the child would share its open file descriptions
+// and with them its locks.
+class Child {
+ public:
+  explicit Child(const std::function<bool()>& work, bool finish_at_once = false) : waits_(!finish_at_once) {
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      char ok = work() ? 'y' : 'n';
+      if (::write(up[1], &ok, 1) != 1) ::_exit(2);
+      if (!finish_at_once) {
+        char c;
+        if (::read(down[0], &c, 1) < 0) ::_exit(2);
+      }
+      close_all();
+      ::_exit(ok == 'y' ? 0 : 1);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    up_ = up[0];
+    down_ = down[1];
+  }
+  ~Child() { finish(); }
+
+  // Waits until the child's work is done; true when it succeeded.
+  bool ready() {
+    char c = 0;
+    return ::read(up_, &c, 1) == 1 && c == 'y';
+  }
+  // Lets the child end and waits for it; its exit status.
+  int finish() {
+    if (pid_ <= 0) return -1;
+    char c = 'x';
+    if (waits_ && ::write(down_, &c, 1) != 1) ADD_FAILURE() << "the child is gone";
+    ::close(up_);
+    ::close(down_);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+    pid_ = 0;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+
+ private:
+  bool waits_;
+  pid_t pid_ = -1;
+  int up_ = -1, down_ = -1;
+};
+
+class TwoProcesses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    close_all();
+    ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 10, 2}}).ok());
+  }
+  void TearDown() override { close_all(); }
+  testing::TestFolder dir_;
+};
+
+TEST_F(TwoProcesses, ExclusiveAgainstShared) {
+  struct Case {
+    const char* name;
+    bool child_exclusive;
+    bool parent_exclusive;
+    bool parent_gets_in;
+  } cases[] = {
+      {"exclusive holder, shared open", true, false, false},
+      {"exclusive holder, exclusive open", true, true, false},
+      {"shared holder, exclusive open", false, true, false},
+      {"shared holder, shared open", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Child child([&] { return use("ROBA", {.exclusive = c.child_exclusive}).ok(); });
+    ASSERT_TRUE(child.ready());
+    select_area(3);
+    Status st = use("ROBA", {.exclusive = c.parent_exclusive, .new_area = true});
+    EXPECT_EQ(st.ok(), c.parent_gets_in) << st.message();
+    EXPECT_EQ(neterr(), !c.parent_gets_in);
+    EXPECT_EQ(current_area(), 1);  // the new area, left selected
+    EXPECT_EQ(used(), c.parent_gets_in);
+    if (!c.parent_gets_in) {
+      EXPECT_EQ(st.kind(), Status::Kind::Locked);
+      // Replacing the table is refused too, and leaves it as it was.
+      std::string before = testing::slurp(dir_.file("ROBA.DBF"));
+      EXPECT_EQ(dbcreate("ROBA", {{"X", 'C', 1, 0}}).kind(), Status::Kind::Locked);
+      EXPECT_EQ(testing::slurp(dir_.file("ROBA.DBF")), before);
+    }
+    close_all();
+    EXPECT_EQ(child.finish(), 0);
+  }
+  // With the child gone the table opens exclusively.
+  EXPECT_TRUE(use("ROBA", {.exclusive = true}).ok());
+}
+
+// Both processes append to one table through shared opens, with an index
+// open in each: every record arrives once, and the index holds them all.
+TEST_F(TwoProcesses, SharedAppendsAndIndexUpdates) {
+  ASSERT_TRUE(use("ROBA").ok());
+  ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+  close_all();
+  auto append = [](const char* prefix) {
+    if (!use("ROBA", {.exclusive = false, .indexes = {"ROBA_S"}}).ok()) return false;
+    for (int i = 0; i < 300; ++i) {
+      if (!append_blank().ok()) return false;
+      if (!replace("ROBS_", std::string(prefix) + std::to_string(i)).ok()) return false;
+      if (!replace("CENA_", static_cast<double>(i)).ok()) return false;
+      if (!skip(0).ok()) return false;
+    }
+    return commit().ok();
+  };
+  Child child([&] { return append("C"); }, true);
+  ASSERT_TRUE(append("P"));
+  ASSERT_TRUE(child.ready());
+  EXPECT_EQ(child.finish(), 0);
+  close_all();
+
+  ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
+  EXPECT_EQ(reccount(), 600u);
+  std::vector<std::pair<std::string, uint32_t>> kept;
+  for (go_top(); !eof(); skip()) kept.emplace_back(field_get("ROBS_").as_text(), recno());
+  ASSERT_TRUE(index_on("ROBS_", "FRESH").ok());
+  std::vector<std::pair<std::string, uint32_t>> fresh;
+  for (go_top(); !eof(); skip()) fresh.emplace_back(field_get("ROBS_").as_text(), recno());
+  EXPECT_EQ(kept.size(), 600u);
+  EXPECT_TRUE(kept == fresh);
+}
+
+}  // namespace
+}  // namespace tables

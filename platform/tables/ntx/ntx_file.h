@@ -1,0 +1,189 @@
+// One open NTX index file: a B-tree of (key, record number) entries in
+// 1024-byte pages, with a cursor over it.
+//
+// Order: keys compare as bytes; equal keys by record number; a descending
+// index keeps the exact reverse of that order.
+//
+// Pages are read when first needed and kept in memory while the file is open;
+// opening reads only the header. Each insert or erase writes the pages it
+// changed, then the header with the version counter raised by one, so another
+// program sees every update as soon as it returns.
+//
+// Shared opens (the default) follow other programs' changes. Updates run
+// under the write lock other xBase programs take on the index (a byte at
+// 1,000,000,000, per open file description); pages are read from disk only
+// under a read lock on it. The header page is mapped, so each cursor move
+// sees the version counter without a system call: while it is unchanged the
+// move runs on cached pages; when it moved, the cached pages are dropped and
+// the cursor finds its entry again (or the one after it, when another program
+// removed it). An exclusive open (the table is open exclusively) takes no
+// locks and reads no header again.
+//
+// Cursor: positioned on an entry, or eof (past the last entry: key() empty,
+// recno() 0). bof() says the last prev() found no entry before the current
+// one; the cursor then stays on the first entry. prev() from eof goes to the
+// last entry; next() at eof stays there. An insert or erase keeps the cursor
+// on its entry (or the next one when that entry was erased).
+//
+// The tree is a B-tree whose pages all hold entries: an inner page's entry i
+// sits between the subtrees of its left pages i and i + 1. Every page but the
+// root holds between half and max entries, all leaves are at one depth.
+//
+// A page that cannot be read or makes no sense ends a cursor move as eof and
+// an update with Corruption or IOError; last_error() tells which.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/tables/ntx/key_expr.h"
+#include "platform/tables/ntx/ntx_page.h"
+#include "platform/tables/status.h"
+
+namespace tables {
+
+struct NtxOpenOptions {
+  bool exclusive = false;  // the table is open exclusively: no locks, no re-reads
+  bool read_only = false;  // insert/erase fail; also used when the file is read-only
+};
+
+class NtxFile {
+ public:
+  NtxFile() = default;
+  ~NtxFile();
+  NtxFile(const NtxFile&) = delete;
+  NtxFile& operator=(const NtxFile&) = delete;
+
+  // Writes a new index of expr over entries (key, record number), replacing
+  // any file at path: built in memory, written to a temporary file in the same
+  // folder and renamed into place, so a crash leaves the old file or the new
+  // one, never a mixture. Then opens it. Keys of another length than
+  // expr.length() are padded with blanks or cut. A unique index keeps, of
+  // equal keys, the entry with the lowest record number.
+  Status create(const std::string& path, const KeyExpr& expr, bool descending, bool unique,
+                std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options = {});
+
+  // Opens an existing index and compiles the key expression of its header
+  // against fields. Fails with Corruption for a file that is not an NTX index
+  // or whose header makes no sense, InvalidArgument when the expression names a
+  // missing field or cannot be read, NotFound/IOError when it cannot be opened.
+  // A file that cannot be opened for writing is opened read-only.
+  Status open(const std::string& path, const std::vector<KeyField>& fields, NtxOpenOptions options = {});
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+
+  // Adds an entry (key padded or cut to the key length). Adding an entry that
+  // is there already changes nothing; so does adding a key that a unique index
+  // holds already.
+  Status insert(std::string_view key, uint32_t recno);
+  // Removes an entry. NotFound when the index has no such entry (for a unique
+  // index that is not an error, as it keeps one entry per key).
+  Status erase(std::string_view key, uint32_t recno);
+  // Makes the written pages durable (fsync).
+  Status flush();
+
+  // Cursor. first/last/next/prev return whether the cursor is on an entry.
+  bool first();
+  bool last();
+  bool next();
+  bool prev();
+  // Positions at the first entry, in index order, whose key compared on its
+  // first key.size() bytes is not before key (a key shorter than the key length
+  // is a partial key). Returns whether that entry's first key.size() bytes equal
+  // key. eof when no entry qualifies.
+  bool seek(std::string_view key);
+  // Positions at the entry (key, recno), or the first one after it in index
+  // order; returns whether it is there. key is padded or cut to the key length.
+  bool seek_entry(std::string_view key, uint32_t recno);
+
+  std::string_view key() const;
+  uint32_t recno() const;
+  bool eof() const { return path_.empty(); }
+  bool bof() const { return bof_; }
+
+  const KeyExpr& expr() const { return expr_; }
+  bool descending() const { return descending_; }
+  bool unique() const { return unique_; }
+  const std::string& path() const { return file_path_; }
+  const Status& last_error() const { return error_; }
+
+ private:
+  struct Page {
+    char bytes[ntx_format::kPageSize];
+  };
+  struct Step {
+    uint32_t page;
+    int index;  // the entry here, or the child descended into on an upper level
+  };
+
+  class ReadScope;
+
+  Status open_file(const std::string& path, NtxOpenOptions options);
+  Status read_header();
+  Page* page(uint32_t offset);
+  ntx_format::PageView view(Page* p) { return ntx_format::PageView(p->bytes, geometry_); }
+  int compare(const char* a, uint32_t ra, const char* b, uint32_t rb) const;
+  int compare_prefix(const char* entry, std::string_view key) const;
+
+  // Locking and following other programs (shared opens only).
+  bool lock(short type);
+  void unlock();
+  bool refresh();
+  uint16_t mapped_version() const;
+  void trim_cache();
+
+  // Tree walks.
+  enum class Move { First, Last, Next, Prev, Seek, SeekEntry };
+  bool move(Move m, std::string_view key, uint32_t recno);
+  bool do_move(Move m, std::string_view key, uint32_t recno, bool relocated);
+  void set_current();
+  bool descend_to(uint32_t page, bool leftmost);
+  bool locate(std::string_view key, uint32_t recno, bool prefix_only, bool& exact);
+  bool step_next();
+  bool step_prev();
+
+  // Updates.
+  Status update(bool is_insert, std::string_view key, uint32_t recno);
+  Status insert_entry(const std::string& key, uint32_t recno);
+  Status insert_up(std::vector<Step>& path, std::string key, uint32_t recno, uint32_t right);
+  Status erase_entry(const std::string& key, uint32_t recno);
+  bool descend_path(std::vector<Step>& path, uint32_t offset);
+  Status rebalance(std::vector<Step>& path);
+  uint32_t allocate_page();
+  void free_page(uint32_t offset);
+  void mark(uint32_t offset) { dirty_.push_back(offset); }
+  Status write_back();
+  void fail(Status s);
+
+  std::string file_path_;
+  int fd_ = -1;
+  NtxOpenOptions options_;
+  char header_[ntx_format::kPageSize] = {};
+  ntx_format::Geometry geometry_;
+  KeyExpr expr_;
+  bool descending_ = false;
+  bool unique_ = false;
+  int half_ = 0;
+  uint16_t version_ = 0;
+  uint32_t root_ = 0;
+  uint32_t free_ = 0;
+  uint64_t file_end_ = 0;
+
+  const unsigned char* map_ = nullptr;  // the header page, mapped: its version
+  std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+  bool cached_only_ = false;  // a move that may not read from disk
+  bool missed_ = false;       // ... and needed to
+  std::vector<uint32_t> dirty_;
+  std::vector<Step> path_;  // root to the current entry; empty = eof
+  std::string cur_key_;     // the current entry, kept apart from the pages
+  uint32_t cur_recno_ = 0;
+  bool bof_ = false;
+  Status error_;
+};
+
+}  // namespace tables

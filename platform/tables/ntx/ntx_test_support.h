@@ -1,0 +1,242 @@
+// Fixtures for the NTX tests: a temporary folder, a small dBase III writer and
+// reader for test tables (so that the index tests do not lean on the table
+// code), walks over an index, and a runner for the independent readers
+// (tools/ntxcheck.py, tools/ntxwalk.pl, tools/ntx_oracle.py under the source
+// tree named by KASA_SOURCE).
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/tables/ntx/key_expr.h"
+#include "platform/tables/ntx/ntx_file.h"
+
+extern char** environ;
+
+namespace tables::ntx_test {
+
+using Entries = std::vector<std::pair<std::string, uint32_t>>;
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/ntx_test_XXXXXX";
+    path_ = ::mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ---- Test tables ----
+
+struct Column {
+  std::string name;
+  char type;
+  int width;
+  int decimals;
+};
+
+inline std::vector<KeyField> key_fields(const std::vector<Column>& cols) {
+  std::vector<KeyField> out;
+  int offset = 1;
+  for (const Column& c : cols) {
+    out.push_back({c.name, c.type, c.width, c.decimals, offset});
+    offset += c.width;
+  }
+  return out;
+}
+
+inline int record_length(const std::vector<Column>& cols) {
+  int n = 1;
+  for (const Column& c : cols) n += c.width;
+  return n;
+}
+
+// A record from field texts: C padded on the right, N right-aligned, D as
+// "YYYYMMDD" or blanks; each cut to its width.
+inline std::string make_record(const std::vector<Column>& cols, const std::vector<std::string>& values,
+                               bool deleted = false) {
+  std::string rec(1, deleted ? '*' : ' ');
+  for (size_t i = 0; i < cols.size(); ++i) {
+    std::string v = i < values.size() ? values[i] : "";
+    size_t w = static_cast<size_t>(cols[i].width);
+    if (v.size() > w) v.resize(w);
+    if (cols[i].type == 'N') rec += std::string(w - v.size(), ' ') + v;
+    else rec += v + std::string(w - v.size(), ' ');
+  }
+  return rec;
+}
+
+inline void write_dbf(const std::string& path, const std::vector<Column>& cols, const std::vector<std::string>& records) {
+  std::string h(32, '\0');
+  h[0] = 3;
+  h[1] = 124;
+  h[2] = 1;
+  h[3] = 1;
+  auto put16 = [](std::string& s, size_t at, unsigned v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>(v >> 8);
+  };
+  uint32_t n = static_cast<uint32_t>(records.size());
+  for (int i = 0; i < 4; ++i) h[4 + static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  put16(h, 8, static_cast<unsigned>(32 + 32 * cols.size() + 1));
+  put16(h, 10, static_cast<unsigned>(record_length(cols)));
+  for (const Column& c : cols) {
+    std::string d(32, '\0');
+    d.replace(0, c.name.size(), c.name);
+    d[11] = c.type;
+    d[16] = static_cast<char>(c.width);
+    d[17] = static_cast<char>(c.decimals);
+    h += d;
+  }
+  h += '\x0D';
+  for (const std::string& r : records) h += r;
+  h += '\x1A';
+  write_bytes(path, h);
+}
+
+struct Table {
+  std::vector<Column> cols;
+  std::vector<std::string> records;  // with the deletion flag
+};
+
+inline Table read_dbf(const std::string& path) {
+  std::string b = read_bytes(path);
+  Table t;
+  if (b.size() < 33) return t;
+  auto u16 = [&](size_t at) { return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8); };
+  size_t n = static_cast<unsigned char>(b[4]) | (static_cast<unsigned char>(b[5]) << 8) |
+             (static_cast<size_t>(static_cast<unsigned char>(b[6])) << 16);
+  size_t header = u16(8), reclen = u16(10);
+  for (size_t at = 32; at + 32 <= header && b[at] != '\x0D'; at += 32) {
+    std::string name(b.data() + at, strnlen(b.data() + at, 11));
+    t.cols.push_back({name, b[at + 11], static_cast<unsigned char>(b[at + 16]), static_cast<unsigned char>(b[at + 17])});
+  }
+  for (size_t i = 0; i < n && header + (i + 1) * reclen <= b.size(); ++i)
+    t.records.push_back(b.substr(header + i * reclen, reclen));
+  return t;
+}
+
+inline Entries entries_of(const KeyExpr& expr, const std::vector<std::string>& records) {
+  Entries e;
+  for (size_t i = 0; i < records.size(); ++i) e.emplace_back(expr.eval(records[i], static_cast<uint32_t>(i + 1)), i + 1);
+  return e;
+}
+
+// ---- Walks ----
+
+inline Entries walk(NtxFile& ntx) {
+  Entries out;
+  for (bool ok = ntx.first(); ok; ok = ntx.next()) out.emplace_back(std::string(ntx.key()), ntx.recno());
+  return out;
+}
+
+inline Entries walk_back(NtxFile& ntx) {
+  Entries out;
+  for (bool ok = ntx.last(); ok; ok = ntx.prev()) out.emplace_back(std::string(ntx.key()), ntx.recno());
+  return out;
+}
+
+// "key<TAB>recno" lines, as the readers print them.
+inline Entries parse_walk(const std::string& text) {
+  Entries out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t tab = line.rfind('\t');
+    if (tab == std::string::npos) continue;
+    out.emplace_back(line.substr(0, tab), static_cast<uint32_t>(std::stoul(line.substr(tab + 1))));
+  }
+  return out;
+}
+
+// ---- Independent readers ----
+
+struct RunResult {
+  int status = -1;  // exit status, -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs argv (no shell) and collects its output.
+inline RunResult run(const std::vector<std::string>& argv) {
+  RunResult r;
+  char err_tmpl[] = "/tmp/ntx_test_err_XXXXXX";
+  int err_fd = ::mkstemp(err_tmpl);
+  int pipe_fd[2];
+  if (err_fd < 0 || ::pipe(pipe_fd) != 0) return r;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, pipe_fd[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, err_fd, 2);
+  posix_spawn_file_actions_addclose(&fa, pipe_fd[0]);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(pipe_fd[1]);
+  if (rc == 0) {
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(pipe_fd[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  ::close(pipe_fd[0]);
+  ::close(err_fd);
+  r.err = read_bytes(err_tmpl);
+  ::unlink(err_tmpl);
+  return r;
+}
+
+inline std::string source_path(const std::string& rel) {
+  const char* src = std::getenv("KASA_SOURCE");
+  return std::string(src ? src : ".") + "/" + rel;
+}
+
+inline std::string tool(const std::string& name) { return source_path("tools/" + name); }
+
+inline RunResult ntxcheck(const std::string& ntx) {
+  return run({"/usr/bin/python3", tool("ntxcheck.py"), ntx, "--dump"});
+}
+inline RunResult ntxwalk(const std::string& ntx, const char* type = "C") {
+  return run({"perl", tool("ntxwalk.pl"), ntx, type});
+}
+inline RunResult ntx_oracle(const std::string& dbf, const std::string& ntx) {
+  return run({"/usr/bin/python3", tool("ntx_oracle.py"), dbf, ntx});
+}
+
+}  // namespace tables::ntx_test

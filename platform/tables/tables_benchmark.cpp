@@ -1,0 +1,209 @@
+// Speed of the table engine on an article table of 100,000 records:
+// appending them, INDEX ON ROBS_, 10,000 random SEEKs, a full scan in index
+// order and PACK with a tenth deleted; SEEK and the scan through an exclusive
+// and a shared open (shared:1). Peak memory is reported as the counter
+// "peak_rss_MB" beside "table_MB".
+//
+//   build/bin/tables_benchmark [--benchmark_filter=Seek]
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+
+namespace {
+
+using namespace tables;
+
+constexpr int kRecords = 100000;
+
+const std::vector<FieldInfo> kArticle = {
+    {"GRUP_", 'C', 2, 0},      {"ROBS_", 'C', 5, 0},      {"ROBN_", 'C', 25, 0},     {"ROBK_", 'C', 25, 0},
+    {"MERA_", 'C', 3, 0},      {"TARI_", 'C', 1, 0},      {"PPUP_", 'N', 5, 1},      {"PPAP_", 'N', 10, 2},
+    {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2}, {"CENA_MPR_", 'N', 13, 2},
+    {"CENA_DEV_", 'N', 13, 2}, {"ZALI_", 'N', 15, 3},     {"DAT0_", 'D', 8, 0},      {"MAGS_", 'C', 2, 0},
+    {"ZNAK_", 'C', 1, 0},      {"FLAG_", 'C', 1, 0},      {"STAT_", 'C', 1, 0},      {"CENA_PRO_", 'N', 13, 3},
+    {"OSNO_AKC_", 'N', 13, 3}, {"ROK_", 'N', 3, 0},       {"DOBS_", 'C', 4, 0},      {"DOBK_", 'C', 25, 0},
+    {"VEZA_", 'C', 15, 0}};
+
+// A folder of its own, the current folder for the whole run.
+struct Folder {
+  Folder() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/tables_bench_XXXXXX";
+    path = ::mkdtemp(pattern.data());
+    std::filesystem::current_path(path);
+  }
+  ~Folder() {
+    close_all();
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(path);
+  }
+  std::string path;
+};
+
+Folder& folder() {
+  static Folder f;
+  return f;
+}
+
+// The article codes "00000".."99999" in a shuffled order.
+const std::vector<std::string>& codes() {
+  static std::vector<std::string> c = [] {
+    std::vector<std::string> v;
+    char buf[8];
+    for (int i = 0; i < kRecords; ++i) {
+      std::snprintf(buf, sizeof buf, "%05d", i);
+      v.emplace_back(buf);
+    }
+    std::shuffle(v.begin(), v.end(), std::mt19937(7));
+    return v;
+  }();
+  return c;
+}
+
+// Appends the articles to ARTIKLI.DBF, writing every field by name as a
+// REPLACE would.
+void fill(const char* table) {
+  close_all();
+  dbcreate(table, kArticle);
+  use(table);
+  const std::string name = "ARTIKAL ŠEĆER KOCKA "_w;
+  rt::Date date = rt::Date::from_ymd(2024, 3, 15);
+  for (int i = 0; i < kRecords; ++i) {
+    append_blank();
+    replace("GRUP_", std::string("01"));
+    replace("ROBS_", codes()[static_cast<size_t>(i)]);
+    replace("ROBN_", name + codes()[static_cast<size_t>(i)]);
+    replace("ROBK_", "860" + codes()[static_cast<size_t>(i)]);
+    replace("MERA_", std::string("KOM"));
+    replace("TARI_", std::string("Đ"));
+    replace("PPUP_", 20.0);
+    replace("PPAP_", 0.0);
+    replace("CENA_FAK_", 100.0 + i % 1000);
+    replace("CENA_NAB_", 90.5);
+    replace("CENA_VPR_", 110.25);
+    replace("CENA_MPR_", 132.3);
+    replace("CENA_DEV_", 1.13);
+    replace("ZALI_", 12.5 + i % 7);
+    replace("DAT0_", date);
+    replace("MAGS_", std::string("11"));
+    replace("ZNAK_", std::string(" "));
+    replace("FLAG_", std::string(" "));
+    replace("STAT_", std::string(" "));
+    replace("CENA_PRO_", 0.0);
+    replace("OSNO_AKC_", 0.0);
+    replace("ROK_", 0.0);
+    replace("DOBS_", std::string("0001"));
+    replace("DOBK_", codes()[static_cast<size_t>(i)]);
+    replace("VEZA_", std::string(""));
+  }
+  close_all();
+}
+
+void prepare(const char* table) {
+  folder();
+  if (!std::filesystem::exists(std::string(table) + ".DBF")) fill(table);
+}
+
+void report_memory(benchmark::State& state) {
+  rusage ru{};
+  ::getrusage(RUSAGE_SELF, &ru);
+  state.counters["peak_rss_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  state.counters["table_MB"] =
+      static_cast<double>(std::filesystem::file_size(folder().path + "/ARTIKLI.DBF")) / (1024.0 * 1024.0);
+}
+
+void BM_Append100k(benchmark::State& state) {
+  folder();
+  for (auto _ : state) fill("APPENDED");
+  prepare("ARTIKLI");
+  report_memory(state);
+}
+BENCHMARK(BM_Append100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IndexOnRobs(benchmark::State& state) {
+  prepare("ARTIKLI");
+  use("ARTIKLI");
+  for (auto _ : state) index_on("ROBS_", "ARTIKLI_S");
+  close_all();
+  report_memory(state);
+}
+BENCHMARK(BM_IndexOnRobs)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Seek10k(benchmark::State& state) {
+  prepare("ARTIKLI");
+  use("ARTIKLI");
+  if (!std::filesystem::exists("ARTIKLI_S.NTX")) index_on("ROBS_", "ARTIKLI_S");
+  close_all();
+  use("ARTIKLI", {.exclusive = state.range(0) == 0, .indexes = {"ARTIKLI_S"}});
+  std::mt19937 rng(11);
+  std::vector<std::string> wanted;
+  for (int i = 0; i < 10000; ++i) wanted.push_back(codes()[rng() % kRecords]);
+  int found_count = 0;
+  for (auto _ : state) {
+    for (const std::string& code : wanted) {
+      seek(code);
+      found_count += found();
+    }
+  }
+  if (found_count != 10000 * static_cast<int>(state.iterations())) state.SkipWithError("a SEEK missed");
+  close_all();
+  report_memory(state);
+}
+BENCHMARK(BM_Seek10k)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScanInIndexOrder(benchmark::State& state) {
+  prepare("ARTIKLI");
+  use("ARTIKLI");
+  if (!std::filesystem::exists("ARTIKLI_S.NTX")) index_on("ROBS_", "ARTIKLI_S");
+  close_all();
+  use("ARTIKLI", {.exclusive = state.range(0) == 0, .indexes = {"ARTIKLI_S"}});
+  double sum = 0;
+  for (auto _ : state) {
+    int n = 0;
+    for (go_top(); !eof(); skip()) {
+      sum += field_get(12).as_number();
+      ++n;
+    }
+    if (n != kRecords) state.SkipWithError("the scan missed records");
+  }
+  benchmark::DoNotOptimize(sum);
+  close_all();
+  report_memory(state);
+}
+BENCHMARK(BM_ScanInIndexOrder)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PackTenthDeleted(benchmark::State& state) {
+  prepare("ARTIKLI");
+  for (auto _ : state) {
+    state.PauseTiming();
+    close_all();
+    std::filesystem::copy_file("ARTIKLI.DBF", "PACKED.DBF", std::filesystem::copy_options::overwrite_existing);
+    use("PACKED");
+    index_on("ROBS_", "PACKED_S");
+    for (uint32_t n = 1; n <= kRecords; n += 10) {
+      go_to(n);
+      delete_record();
+    }
+    go_top();
+    state.ResumeTiming();
+    pack();
+    if (reccount() != kRecords - kRecords / 10) state.SkipWithError("PACK kept the wrong records");
+  }
+  close_all();
+  report_memory(state);
+}
+BENCHMARK(BM_PackTenthDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

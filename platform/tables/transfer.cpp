@@ -1,0 +1,101 @@
+#include "platform/tables/transfer.h"
+
+#include "platform/tables/dbf/table.h"
+#include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/ntx/key_expr.h"
+
+namespace tables {
+
+Status copy_records(WorkArea& a, const std::string& path, const Condition& cond) {
+  dbf::TableWriter w;
+  Status st = w.begin(path, a.table().header_bytes(), a.table().record_length(), true);
+  if (st.ok()) st = a.for_each([&] { return !cond || cond() ? w.add(a.record()) : Status(); });
+  if (st.ok()) st = w.finish();
+  return st;
+}
+
+Status append_records(WorkArea& a, const std::string& path) {
+  dbf::Table source;
+  if (Status st = source.open(path, {.exclusive = false, .read_only = true}); !st.ok()) return st;
+  // For each field of a, the source field it takes its value from (-1: none).
+  const auto& to = a.fields();
+  const auto& from = source.fields();
+  std::vector<int> match(to.size(), -1);
+  for (size_t i = 0; i < to.size(); ++i) {
+    int j = dbf::find_field(from, to[i].name);
+    if (j >= 0 && from[static_cast<size_t>(j)].type == to[i].type) match[i] = j;
+  }
+  std::string blank(a.table().blank_record());
+  std::string rec;
+  Status failed;
+  Status st = source.scan(1, [&](uint32_t recno, std::string_view src) {
+    if (src[0] == '*' && deleted_hidden()) return true;
+    rec = blank;
+    rec[0] = src[0] == '*' ? '*' : ' ';
+    for (size_t i = 0; i < to.size(); ++i) {
+      if (match[i] < 0) continue;
+      rt::Value v = dbf::read_value(from[static_cast<size_t>(match[i])], src);
+      if (Status w = dbf::write_value(to[i], v, rec); !w.ok()) {
+        failed = Status::invalid(a.table().name() + ": record " + std::to_string(recno) + " of " + source.name() +
+                                 ": " + w.message());
+        return false;
+      }
+    }
+    failed = a.append_blank();
+    if (failed.ok()) failed = a.put_record(rec);
+    return failed.ok();
+  });
+  if (st.ok()) st = failed;
+  Status flushed = a.flush();
+  return st.ok() ? flushed : st;
+}
+
+Status total_records(WorkArea& a, std::string_view key_expr, const std::string& path,
+                     const std::vector<std::string>& sum_fields) {
+  std::string name = dbf::base_name(path);
+  KeyExpr expr;
+  if (Status st = KeyExpr::compile(key_expr, a.key_fields(), expr); !st.ok())
+    return Status::invalid(name + ": TOTAL ON: " + st.message());
+  std::vector<int> sums_at;
+  for (const std::string& f : sum_fields) {
+    int i = a.field_index(f);
+    if (i < 0 || a.fields()[static_cast<size_t>(i)].type != 'N')
+      return Status::invalid(name + ": TOTAL: " + f + " is not a numeric field of " + a.table().name());
+    sums_at.push_back(i);
+  }
+
+  dbf::TableWriter w;
+  Status st = w.begin(path, a.table().header_bytes(), a.table().record_length(), true);
+  if (!st.ok()) return st;
+  std::string group_key, group_rec;
+  std::vector<double> sums(sums_at.size());
+  bool open_group = false;
+  auto emit = [&]() -> Status {
+    group_rec[0] = ' ';
+    for (size_t k = 0; k < sums_at.size(); ++k) {
+      const dbf::Field& f = a.fields()[static_cast<size_t>(sums_at[k])];
+      if (Status s = dbf::write_value(f, sums[k], group_rec); !s.ok()) return Status::invalid(name + ": TOTAL: " + s.message());
+    }
+    return w.add(group_rec);
+  };
+  st = a.for_each([&]() -> Status {
+    std::string key = expr.eval(a.record(), a.recno());
+    if (open_group && key == group_key) {
+      for (size_t k = 0; k < sums_at.size(); ++k) sums[k] += a.get(sums_at[k]).as_number();
+      return Status();
+    }
+    if (open_group) {
+      if (Status s = emit(); !s.ok()) return s;
+    }
+    open_group = true;
+    group_key = std::move(key);
+    group_rec.assign(a.record());
+    for (size_t k = 0; k < sums_at.size(); ++k) sums[k] = a.get(sums_at[k]).as_number();
+    return Status();
+  });
+  if (st.ok() && open_group) st = emit();
+  if (st.ok()) st = w.finish();
+  return st;
+}
+
+}  // namespace tables

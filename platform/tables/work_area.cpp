@@ -1,0 +1,544 @@
+#include "platform/tables/work_area.h"
+
+#include <utility>
+
+#include "platform/tables/dbf/table_writer.h"
+
+namespace tables {
+
+namespace {
+
+bool g_deleted_hidden = false;
+
+}  // namespace
+
+void set_deleted(bool on) { g_deleted_hidden = on; }
+bool deleted_hidden() { return g_deleted_hidden; }
+
+WorkArea::~WorkArea() { close(); }
+
+std::string WorkArea::prefixed(const std::string& what) const { return table_.name() + ": " + what; }
+
+Status WorkArea::writable() const {
+  if (!used()) return Status::invalid("no table in use");
+  if (table_.read_only()) return Status::invalid(prefixed("opened read-only"));
+  return Status();
+}
+
+Status WorkArea::open(const std::string& path, const std::string& alias, dbf::OpenMode mode) {
+  if (Status st = table_.open(path, mode); !st.ok()) return st;
+  alias_ = alias;
+  orders_.clear();
+  order_ = 0;
+  dirty_ = pending_append_ = false;
+  found_ = false;
+  locate_cond_ = nullptr;
+  return go_top();
+}
+
+Status WorkArea::close() {
+  Status st;
+  if (used()) st = flush();
+  orders_.clear();
+  if (Status closed = table_.close(); st.ok()) st = closed;
+  alias_.clear();
+  order_ = 0;
+  recno_ = 0;
+  buffer_.clear();
+  original_.clear();
+  dirty_ = pending_append_ = record_locked_ = false;
+  eof_ = true;
+  bof_ = found_ = false;
+  locate_cond_ = nullptr;
+  return st;
+}
+
+int WorkArea::field_index(std::string_view name) const { return table_.field_index(name); }
+
+rt::Value WorkArea::get(int index) const {
+  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Value();
+  return dbf::read_value(fields()[static_cast<size_t>(index)], buffer_);
+}
+
+Status WorkArea::put(int index, const rt::Value& v) {
+  if (Status st = writable(); !st.ok()) return st;
+  if (index < 0 || index >= static_cast<int>(fields().size()))
+    return Status::invalid(prefixed("no field number " + std::to_string(index + 1)));
+  if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
+  if (Status st = begin_change(); !st.ok()) return st;
+  Status st = dbf::write_value(fields()[static_cast<size_t>(index)], v, buffer_);
+  if (!st.ok()) return Status::invalid(prefixed(st.message()));
+  dirty_ = true;
+  return st;
+}
+
+Status WorkArea::put_record(std::string_view rec) {
+  if (Status st = writable(); !st.ok()) return st;
+  if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
+  if (Status st = begin_change(); !st.ok()) return st;
+  buffer_.assign(rec.data(), rec.size());
+  dirty_ = true;
+  return Status();
+}
+
+// Before the first change of the current record: in a shared open, lock it
+// and take it fresh from the file.
+Status WorkArea::begin_change() {
+  if (dirty_) return Status();
+  if (!table_.exclusive() && !record_locked_) {
+    if (Status st = table_.lock_record(recno_); !st.ok()) return st;
+    record_locked_ = true;
+    if (Status st = table_.read_record(recno_, buffer_); !st.ok()) {
+      release_record();
+      return st;
+    }
+  }
+  original_ = buffer_;
+  return Status();
+}
+
+void WorkArea::release_record() {
+  if (!record_locked_) return;
+  table_.unlock_record(recno_);
+  record_locked_ = false;
+}
+
+uint32_t WorkArea::reccount() { return used() ? table_.record_count() + (pending_append_ ? 1 : 0) : 0; }
+
+std::vector<KeyField> WorkArea::key_fields() const {
+  std::vector<KeyField> out;
+  for (const dbf::Field& f : fields()) out.push_back({f.name, f.type, f.width, f.decimals, f.offset});
+  return out;
+}
+
+NtxOpenOptions WorkArea::order_options() const {
+  NtxOpenOptions o;
+  o.exclusive = table_.exclusive();
+  o.read_only = table_.read_only();
+  return o;
+}
+
+NtxFile* WorkArea::order_file(int n) {
+  if (n < 1 || n > order_count()) return nullptr;
+  return orders_[static_cast<size_t>(n - 1)].get();
+}
+
+// ---- Position ----
+
+Status WorkArea::load(uint32_t recno) {
+  Status st = table_.read_record(recno, buffer_);
+  if (!st.ok()) {
+    to_phantom();
+    return st;
+  }
+  recno_ = recno;
+  eof_ = false;
+  return st;
+}
+
+void WorkArea::to_phantom() {
+  recno_ = table_.record_count() + 1;
+  buffer_ = table_.blank_record();
+  eof_ = true;
+}
+
+bool WorkArea::visible(std::string_view rec) const { return !g_deleted_hidden || rec[0] != '*'; }
+
+Status WorkArea::go_to(uint32_t recno) {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  if (recno >= 1 && recno <= table_.record_count()) return load(recno);
+  to_phantom();
+  return Status();
+}
+
+// Loads the first (top) or last visible record of the current order; any
+// tells whether there was one. Without one the area is at the phantom record.
+Status WorkArea::edge(bool top, bool& any) {
+  any = false;
+  if (order_ > 0) {
+    NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+    for (bool on = top ? f.first() : f.last(); on; on = top ? f.next() : f.prev()) {
+      if (!table_.read_record(f.recno(), scratch_).ok()) continue;  // entry past the end
+      if (!visible(scratch_)) continue;
+      buffer_.swap(scratch_);
+      recno_ = f.recno();
+      eof_ = false;
+      any = true;
+      return Status();
+    }
+    to_phantom();
+    return f.last_error();
+  }
+  uint32_t count = table_.record_count();
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t n = top ? i + 1 : count - i;
+    if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
+    if (!visible(scratch_)) continue;
+    buffer_.swap(scratch_);
+    recno_ = n;
+    eof_ = false;
+    any = true;
+    return Status();
+  }
+  to_phantom();
+  return Status();
+}
+
+Status WorkArea::go_top() {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  bool any = false;
+  Status st = edge(true, any);
+  if (!any) bof_ = true;
+  return st;
+}
+
+Status WorkArea::go_bottom() {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  bool any = false;
+  Status st = edge(false, any);
+  if (!any) bof_ = true;
+  return st;
+}
+
+// Puts the order's cursor on the current record's entry. exact says whether
+// the entry is there; if not, the cursor is on the entry after it.
+Status WorkArea::sync_cursor(NtxFile& f, bool& exact) {
+  std::string key = f.expr().eval(buffer_, recno_);
+  if (!f.eof() && f.recno() == recno_ && f.key() == key) {
+    exact = true;
+    return Status();
+  }
+  exact = f.seek_entry(key, recno_);
+  return f.last_error();
+}
+
+Status WorkArea::step(bool forward, bool& moved) {
+  moved = false;
+  if (order_ == 0) {
+    uint32_t count = table_.known_count();
+    for (uint32_t n = recno_;;) {
+      n = forward ? n + 1 : n - 1;
+      if (n > count) count = table_.record_count();  // appended elsewhere since?
+      if (n == 0 || n > count) return Status();
+      if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
+      if (!visible(scratch_)) continue;
+      buffer_.swap(scratch_);
+      recno_ = n;
+      moved = true;
+      return Status();
+    }
+  }
+  NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+  bool exact = false;
+  if (Status st = sync_cursor(f, exact); !st.ok()) return st;
+  // Off its own entry (the record changed under us), the cursor already
+  // stands on the next entry.
+  bool on = forward ? (exact ? f.next() : !f.eof()) : f.prev();
+  for (; on; on = forward ? f.next() : f.prev()) {
+    if (!table_.read_record(f.recno(), scratch_).ok()) continue;
+    if (!visible(scratch_)) continue;
+    buffer_.swap(scratch_);
+    recno_ = f.recno();
+    moved = true;
+    return Status();
+  }
+  return f.last_error();
+}
+
+Status WorkArea::skip(long n) {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  if (n == 0) return eof_ ? Status() : load(recno_);
+  bool forward = n > 0;
+  for (long left = forward ? n : -n; left > 0; --left) {
+    if (eof_) {
+      if (forward) return Status();
+      // A step back from the phantom record lands on the last record.
+      bool any = false;
+      if (Status st = edge(false, any); !st.ok()) return st;
+      if (!any) {
+        bof_ = true;
+        return Status();
+      }
+      continue;
+    }
+    bool moved = false;
+    if (Status st = step(forward, moved); !st.ok()) return st;
+    if (!moved) {
+      if (forward) {
+        to_phantom();
+      } else {
+        bof_ = true;
+      }
+      return Status();
+    }
+  }
+  return Status();
+}
+
+Status WorkArea::seek(const rt::Value& value, bool soft) {
+  if (!used()) return Status::invalid("no table in use");
+  if (order_ == 0) return Status::invalid(prefixed("SEEK needs a controlling order"));
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+  std::string key = f.expr().seek_key(value);
+  f.seek(key);
+  for (bool on = !f.eof(); on; on = f.next()) {
+    if (!table_.read_record(f.recno(), scratch_).ok()) continue;
+    if (!visible(scratch_)) continue;
+    bool match = f.key().substr(0, key.size()) == key;
+    if (!match && !soft) break;
+    buffer_.swap(scratch_);
+    recno_ = f.recno();
+    eof_ = false;
+    found_ = match;
+    return Status();
+  }
+  to_phantom();
+  return f.last_error();
+}
+
+Status WorkArea::scan_locate(const Condition& cond) {
+  while (!eof_) {
+    if (cond()) {
+      found_ = true;
+      return Status();
+    }
+    if (Status st = skip(1); !st.ok()) return st;
+  }
+  found_ = false;
+  return Status();
+}
+
+Status WorkArea::locate(const Condition& cond) {
+  locate_cond_ = cond;
+  if (Status st = go_top(); !st.ok()) return st;
+  return scan_locate(cond);
+}
+
+Status WorkArea::continue_locate() {
+  if (!used()) return Status::invalid("no table in use");
+  if (!locate_cond_) {
+    found_ = false;
+    return Status();
+  }
+  Condition cond = locate_cond_;
+  if (Status st = skip(1); !st.ok()) return st;
+  return scan_locate(cond);
+}
+
+Status WorkArea::for_each(const std::function<Status()>& fn) {
+  Status st = go_top();
+  while (st.ok() && !eof_) {
+    st = fn();
+    if (st.ok()) st = skip(1);
+  }
+  return st;
+}
+
+// ---- Records ----
+
+Status WorkArea::append_blank() {
+  if (Status st = writable(); !st.ok()) return st;
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  std::string blank = table_.blank_record();
+  if (table_.exclusive()) {
+    pending_append_ = true;
+    recno_ = table_.record_count() + 1;
+    buffer_ = blank;
+    original_ = blank;
+    dirty_ = true;
+    eof_ = false;
+    return Status();
+  }
+  uint32_t n = 0;
+  if (Status st = table_.append_record(blank, n); !st.ok()) return st;
+  buffer_ = blank;
+  recno_ = n;
+  eof_ = false;
+  record_locked_ = true;
+  Status result;
+  for (auto& f : orders_) {
+    Status st = f->insert(f->expr().eval(buffer_, n), n);
+    if (result.ok()) result = st;
+  }
+  return result;
+}
+
+Status WorkArea::flush() {
+  Status st = write_pending();
+  release_record();
+  return st;
+}
+
+Status WorkArea::write_pending() {
+  if (!dirty_) return Status();
+  // A failed write is reported once; the area does not stay stuck on it.
+  dirty_ = false;
+  Status result;
+  if (pending_append_) {
+    pending_append_ = false;
+    uint32_t n = 0;
+    if (Status st = table_.append_record(buffer_, n); !st.ok()) {
+      recno_ = table_.record_count() + 1;
+      eof_ = true;
+      return st;
+    }
+    recno_ = n;
+    // With orders open the record reaches the file before its keys do, so a
+    // crash never leaves a key without its record.
+    if (!orders_.empty()) {
+      if (Status st = table_.flush_appends(); !st.ok()) return st;
+    }
+    for (auto& f : orders_) {
+      Status st = f->insert(f->expr().eval(buffer_, n), n);
+      if (result.ok()) result = st;
+    }
+    return result;
+  }
+  if (Status st = table_.write_record(recno_, buffer_); !st.ok()) return st;
+  for (auto& f : orders_) {
+    std::string old_key = f->expr().eval(original_, recno_);
+    std::string new_key = f->expr().eval(buffer_, recno_);
+    if (old_key == new_key) continue;
+    Status st = f->erase(old_key, recno_);
+    if (st.kind() == Status::Kind::NotFound) st = Status();  // missing already; put it in
+    if (st.ok()) st = f->insert(new_key, recno_);
+    if (result.ok()) result = st;
+  }
+  return result;
+}
+
+Status WorkArea::delete_record() {
+  if (Status st = writable(); !st.ok()) return st;
+  if (eof_) return Status();
+  if (Status st = begin_change(); !st.ok()) return st;
+  buffer_[0] = '*';
+  dirty_ = true;
+  return Status();
+}
+
+Status WorkArea::recall() {
+  if (Status st = writable(); !st.ok()) return st;
+  if (eof_) return Status();
+  if (Status st = begin_change(); !st.ok()) return st;
+  buffer_[0] = ' ';
+  dirty_ = true;
+  return Status();
+}
+
+Status WorkArea::delete_for(const Condition& cond) {
+  if (Status st = writable(); !st.ok()) return st;
+  return for_each([&] { return !deleted() && cond() ? delete_record() : Status(); });
+}
+
+Status WorkArea::commit() {
+  if (!used()) return Status();
+  Status result = flush();
+  if (Status st = table_.sync(); result.ok()) result = st;
+  for (auto& f : orders_) {
+    if (table_.read_only()) break;
+    if (Status st = f->flush(); result.ok()) result = st;
+  }
+  return result;
+}
+
+Status WorkArea::zap() {
+  if (Status st = writable(); !st.ok()) return st;
+  if (Status st = flush(); !st.ok()) return st;
+  if (Status st = table_.zap(); !st.ok()) return st;
+  Status st = rebuild_orders(std::vector<Entries>(orders_.size()));
+  Status moved = go_top();
+  return st.ok() ? moved : st;
+}
+
+// The keys of the records that stay are gathered while the table is
+// rewritten, so the orders are written right after the table's rename.
+Status WorkArea::pack() {
+  if (Status st = writable(); !st.ok()) return st;
+  if (Status st = flush(); !st.ok()) return st;
+  std::vector<Entries> entries(orders_.size());
+  Status st = table_.pack([&](uint32_t recno, std::string_view rec) {
+    for (size_t i = 0; i < orders_.size(); ++i) entries[i].emplace_back(orders_[i]->expr().eval(rec, recno), recno);
+  });
+  if (!st.ok()) return st;
+  st = rebuild_orders(std::move(entries));
+  Status moved = go_top();
+  return st.ok() ? moved : st;
+}
+
+// ---- Orders ----
+
+Status WorkArea::build_entries(const KeyExpr& expr, Entries& out) {
+  out.clear();
+  out.reserve(table_.record_count());
+  return table_.scan(1, [&](uint32_t recno, std::string_view rec) {
+    out.emplace_back(expr.eval(rec, recno), recno);
+    return true;
+  });
+}
+
+// Writes every open order anew from entries (one list per order).
+Status WorkArea::rebuild_orders(std::vector<Entries> entries) {
+  Status result;
+  for (size_t i = 0; i < orders_.size(); ++i) {
+    NtxFile& old = *orders_[i];
+    auto fresh = std::make_unique<NtxFile>();
+    Status st = fresh->create(old.path(), old.expr(), old.descending(), old.unique(), std::move(entries[i]),
+                              order_options());
+    if (st.ok()) orders_[i] = std::move(fresh);
+    if (result.ok()) result = st;
+  }
+  return result;
+}
+
+Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique) {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  KeyExpr expr;
+  if (Status st = KeyExpr::compile(key_expr, key_fields(), expr); !st.ok())
+    return Status::invalid(dbf::base_name(path) + ": " + st.message());
+  Entries entries;
+  if (Status st = build_entries(expr, entries); !st.ok()) return st;
+  auto f = std::make_unique<NtxFile>();
+  if (Status st = f->create(path, expr, descending, unique, std::move(entries), order_options()); !st.ok()) return st;
+  orders_.clear();
+  orders_.push_back(std::move(f));
+  order_ = 1;
+  return go_top();
+}
+
+Status WorkArea::add_order(const std::string& path) {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  auto f = std::make_unique<NtxFile>();
+  if (Status st = f->open(path, key_fields(), order_options()); !st.ok()) return st;
+  orders_.push_back(std::move(f));
+  if (orders_.size() == 1) order_ = 1;
+  return Status();
+}
+
+Status WorkArea::clear_orders() {
+  Status st = flush();
+  orders_.clear();
+  order_ = 0;
+  return st;
+}
+
+Status WorkArea::set_order(int n) {
+  if (n < 0 || n > order_count()) return Status::invalid(prefixed("no order " + std::to_string(n)));
+  if (Status st = flush(); !st.ok()) return st;
+  order_ = n;
+  return Status();
+}
+
+}  // namespace tables

@@ -1,0 +1,164 @@
+// A work area: one open table with its list of NTX orders, a position and the
+// current record's buffer.
+//
+// Position. The area is on record recno() (1..reccount) with its bytes in the
+// buffer, or at the phantom record past the end: recno() = reccount + 1,
+// eof() true, every field blank. bof() is true after a step back found no
+// record before the current one (the area then stays on it), and together
+// with eof() when there is no visible record at all. Movement follows the
+// controlling order (natural order when there is none) and, when SET DELETED
+// is on, passes over deleted records; GOTO goes to exactly the record asked.
+//
+// Writes. A field write changes the buffer only; the buffer goes to the file
+// (and every open order is brought up to date: old key out, new key in) when
+// the area moves, commits, closes or runs a table operation. An APPEND BLANK
+// of an exclusive open waits in the buffer the same way; a shared open
+// appends the blank record at once under the header lock, so its number is
+// its own. In a shared open the first change of a record takes the record's
+// lock and reads the record again, so the change applies to what is on disk
+// and the keys taken out of the orders are the ones in them; the lock goes
+// when the record is written.
+//
+// Orders. Order 1..n are the opened NTX files in the order they were added;
+// order 0 is the natural order. Every open order is kept current by every
+// write, including orders that do not control the movement.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/dbf/table.h"
+#include "platform/tables/ntx/key_expr.h"
+#include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/status.h"
+#include "runtime/value.h"
+
+namespace tables {
+
+// A FOR condition, evaluated with the area on the record to test (and the
+// area selected, so that field reads of the current area see that record).
+using Condition = std::function<bool()>;
+
+// SET DELETED: when on, movement passes over deleted records. One setting for
+// the whole process.
+void set_deleted(bool on);
+bool deleted_hidden();
+
+class WorkArea {
+ public:
+  WorkArea() = default;
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  // Opens the table at path (resolved already) under alias and goes to the
+  // first record. REQUIRES: !used().
+  Status open(const std::string& path, const std::string& alias, dbf::OpenMode mode);
+  // Writes what is pending and closes the table and its orders. The status
+  // says whether the pending write succeeded; the area is empty either way.
+  Status close();
+  bool used() const { return table_.is_open(); }
+  const std::string& alias() const { return alias_; }
+  dbf::Table& table() { return table_; }
+
+  // Fields, numbered from 0 here.
+  const std::vector<dbf::Field>& fields() const { return table_.fields(); }
+  int field_index(std::string_view name) const;
+  rt::Value get(int index) const;  // NIL for a bad index
+  Status put(int index, const rt::Value& v);
+  // Replaces the whole current record, deletion flag included.
+  // REQUIRES: rec is record_length bytes.
+  Status put_record(std::string_view rec);
+  std::string_view record() const { return buffer_; }
+
+  // Position.
+  uint32_t recno() const { return recno_; }
+  uint32_t reccount();
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool found() const { return found_; }
+  bool deleted() const { return !eof_ && !buffer_.empty() && buffer_[0] == '*'; }
+
+  Status go_to(uint32_t recno);
+  Status go_top();
+  Status go_bottom();
+  Status skip(long n);
+  // SEEK in the controlling order: exact (a shorter text is a partial key);
+  // soft stays on the next greater key instead of going to the end.
+  Status seek(const rt::Value& key, bool soft);
+  // LOCATE FOR from the top in the current order; CONTINUE from the next
+  // record with the same condition.
+  Status locate(const Condition& cond);
+  Status continue_locate();
+
+  // Records. ZAP and PACK need an exclusive open and write every open order
+  // anew; both end at the top.
+  Status append_blank();
+  Status delete_record();
+  Status recall();
+  Status delete_for(const Condition& cond);
+  Status zap();
+  Status pack();
+  // Writes a changed buffer now (and lets go of the record's lock).
+  Status flush();
+  // flush(), then the table's and the orders' data to the disk.
+  Status commit();
+
+  // Orders. INDEX ON builds from every record (deleted ones too) and leaves
+  // the new order as the only one; add_order opens an existing NTX file (the
+  // first one added controls).
+  Status index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique);
+  Status add_order(const std::string& path);
+  Status clear_orders();
+  Status set_order(int n);
+  int order() const { return order_; }
+  int order_count() const { return static_cast<int>(orders_.size()); }
+  NtxFile* order_file(int n);  // 1..order_count, else nullptr
+
+  // The fields as the key evaluator sees them.
+  std::vector<KeyField> key_fields() const;
+
+  // Walks the visible records in the current order from the top, calling fn
+  // with the area on each; fn returns a non-ok status to stop with it. Ends
+  // at the phantom record.
+  Status for_each(const std::function<Status()>& fn);
+
+ private:
+  Status load(uint32_t recno);
+  void to_phantom();
+  bool visible(std::string_view rec) const;
+  Status edge(bool top, bool& any);
+  Status step(bool forward, bool& moved);
+  Status sync_cursor(NtxFile& f, bool& exact);
+  using Entries = std::vector<std::pair<std::string, uint32_t>>;
+  Status rebuild_orders(std::vector<Entries> entries);
+  Status build_entries(const KeyExpr& expr, Entries& out);
+  Status scan_locate(const Condition& cond);
+  NtxOpenOptions order_options() const;
+  Status writable() const;
+  Status begin_change();
+  Status write_pending();
+  void release_record();
+  std::string prefixed(const std::string& what) const;
+
+  dbf::Table table_;
+  std::string alias_;
+  std::vector<std::unique_ptr<NtxFile>> orders_;
+  int order_ = 0;
+
+  uint32_t recno_ = 0;
+  std::string buffer_;
+  std::string original_;   // the record as on disk, while buffer_ is dirty
+  bool dirty_ = false;
+  bool pending_append_ = false;  // exclusive APPEND BLANK not yet written
+  bool record_locked_ = false;   // shared open: recno_ locked for a change
+  bool eof_ = true, bof_ = false, found_ = false;
+  Condition locate_cond_;
+  std::string scratch_;
+};
+
+}  // namespace tables

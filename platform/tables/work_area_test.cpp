@@ -1,0 +1,450 @@
+#include "platform/tables/work_areas.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/test_support.h"
+#include "runtime/cp1250.h"
+#include "runtime/program_end.h"
+
+namespace tables {
+namespace {
+
+using testing::TestFolder;
+
+const std::vector<FieldInfo> kArticle = {
+    {"ROBS_", 'C', 5, 0}, {"ROBN_", 'C', 25, 0}, {"CENA_", 'N', 13, 2}, {"DAT0_", 'D', 8, 0}, {"AKT_", 'L', 1, 0}};
+
+class Areas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    close_all();
+    set_deleted(false);
+  }
+  void TearDown() override {
+    close_all();
+    set_deleted(false);
+  }
+
+  // ROBA.DBF with rows (code, name, price); open exclusively in area 1.
+  void make_table(const std::vector<std::tuple<std::string, std::string, double>>& rows) {
+    ASSERT_TRUE(dbcreate("ROBA", kArticle).ok());
+    ASSERT_TRUE(use("ROBA").ok());
+    for (const auto& [code, name, price] : rows) {
+      ASSERT_TRUE(append_blank().ok());
+      ASSERT_TRUE(replace("ROBS_", code).ok());
+      ASSERT_TRUE(replace("ROBN_", name).ok());
+      ASSERT_TRUE(replace("CENA_", price).ok());
+    }
+  }
+
+  std::string codes_in_order() {
+    std::string out;
+    EXPECT_TRUE(go_top().ok());
+    for (; !eof(); skip()) out += field_get("ROBS_").as_text().substr(0, 1);
+    return out;
+  }
+
+  TestFolder dir_;
+};
+
+TEST_F(Areas, MovementBofEofAndThePhantomRecord) {
+  make_table({{"A", "one", 1}, {"B", "two", 2}, {"C", "three", 3}});
+  EXPECT_EQ(reccount(), 3u);
+  ASSERT_TRUE(go_top().ok());
+  EXPECT_EQ(recno(), 1u);
+  EXPECT_FALSE(bof());
+  ASSERT_TRUE(skip(-1).ok());
+  EXPECT_TRUE(bof());
+  EXPECT_EQ(recno(), 1u);
+  ASSERT_TRUE(skip(5).ok());
+  EXPECT_TRUE(eof());
+  EXPECT_EQ(recno(), 4u);
+  // The phantom record: every field blank, nothing can be written.
+  EXPECT_EQ(field_get("ROBS_").as_text(), "     ");
+  EXPECT_EQ(field_get("CENA_").as_number(), 0);
+  EXPECT_TRUE(field_get("DAT0_").as_date().empty());
+  EXPECT_FALSE(field_get("AKT_").as_logical());
+  EXPECT_FALSE(replace("ROBS_", std::string("X")).ok());
+  ASSERT_TRUE(skip(-1).ok());
+  EXPECT_EQ(recno(), 3u);
+  ASSERT_TRUE(go_to(0).ok());
+  EXPECT_TRUE(eof());
+  ASSERT_TRUE(go_to(2).ok());
+  EXPECT_EQ(field_get(2).as_text().substr(0, 3), "two");
+  ASSERT_TRUE(go_bottom().ok());
+  EXPECT_EQ(recno(), 3u);
+
+  ASSERT_TRUE(zap().ok());
+  EXPECT_EQ(reccount(), 0u);
+  EXPECT_TRUE(eof());
+  EXPECT_TRUE(bof());
+  EXPECT_EQ(recno(), 1u);
+}
+
+TEST_F(Areas, DeletedRecordsAndSetDeleted) {
+  make_table({{"A", "", 1}, {"B", "", 2}, {"C", "", 3}, {"D", "", 4}});
+  ASSERT_TRUE(go_to(1).ok());
+  ASSERT_TRUE(delete_record().ok());
+  ASSERT_TRUE(go_to(3).ok());
+  ASSERT_TRUE(delete_record().ok());
+  EXPECT_TRUE(deleted());
+  EXPECT_EQ(codes_in_order(), "ABCD");
+  set_deleted(true);
+  EXPECT_EQ(codes_in_order(), "BD");
+  ASSERT_TRUE(go_bottom().ok());
+  ASSERT_TRUE(skip(-1).ok());
+  EXPECT_EQ(recno(), 2u);
+  // GOTO still reaches a deleted record.
+  ASSERT_TRUE(go_to(3).ok());
+  EXPECT_TRUE(deleted());
+  ASSERT_TRUE(recall().ok());
+  EXPECT_EQ(codes_in_order(), "BCD");
+  EXPECT_EQ(reccount(), 4u);
+  ASSERT_TRUE(pack().ok());
+  EXPECT_EQ(reccount(), 3u);
+  set_deleted(false);
+  EXPECT_EQ(codes_in_order(), "BCD");
+}
+
+TEST_F(Areas, FieldsByNameAndPosition) {
+  make_table({{"00001", "HLEB", 45.5}});
+  EXPECT_EQ(fcount(), 5);
+  EXPECT_EQ(fieldpos("robn_"), 2);
+  EXPECT_EQ(fieldpos("DOBE_"), 0);
+  EXPECT_TRUE(field_exists("CENA_"));
+  EXPECT_FALSE(field_exists("DOBE_"));
+  EXPECT_EQ(field_name(4), "DAT0_");
+  std::vector<FieldInfo> s = dbstruct();
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[2].name, "CENA_");
+  EXPECT_EQ(s[2].type, 'N');
+  EXPECT_EQ(s[2].width, 13);
+  EXPECT_EQ(s[2].decimals, 2);
+
+  ASSERT_TRUE(field_put(2, std::string(100, ' ')).ok());  // cut to the width
+  EXPECT_EQ(field_get(2).as_text(), std::string(25, ' '));
+  ASSERT_TRUE(replace("ROBN_", "ŠEĆER"_w).ok());
+  EXPECT_EQ(field_get("ROBN_").as_text(), "ŠEĆER"_w + std::string(20, ' '));
+  ASSERT_TRUE(replace("CENA_", 20.0 / 120 * 0.21).ok());
+  EXPECT_EQ(field_get("CENA_").as_number(), 0.04);
+  ASSERT_TRUE(replace("DAT0_", rt::Date::from_ymd(2024, 2, 29)).ok());
+  ASSERT_TRUE(replace("AKT_", true).ok());
+
+  Status st = replace("CENA_", 1e12);
+  EXPECT_EQ(st.kind(), Status::Kind::InvalidArgument);
+  EXPECT_NE(st.message().find("ROBA.DBF"), std::string::npos) << st.message();
+  EXPECT_NE(st.message().find("CENA_"), std::string::npos) << st.message();
+  EXPECT_FALSE(replace("NEMA_", 1.0).ok());
+  EXPECT_FALSE(replace("ROBS_", 1.0).ok());
+  EXPECT_TRUE(field_get("NEMA_").is_nil());
+
+  ASSERT_TRUE(close_area().ok());
+  ASSERT_TRUE(use("roba.dbf", {.read_only = true}).ok());
+  EXPECT_EQ(field_get("CENA_").as_number(), 0.04);
+  EXPECT_EQ(field_get("DAT0_").as_date(), rt::Date::from_ymd(2024, 2, 29));
+  EXPECT_TRUE(field_get("AKT_").as_logical());
+  EXPECT_FALSE(replace("ROBS_", std::string("X")).ok());
+  EXPECT_FALSE(append_blank().ok());
+}
+
+TEST_F(Areas, UseAliasesSelectionAndNeterr) {
+  make_table({{"A", "", 1}});
+  EXPECT_EQ(alias(), "ROBA");
+  ASSERT_TRUE(close_area().ok());
+  {
+    KeepSelection keep;
+    ASSERT_TRUE(use("ROBA", {.exclusive = false, .new_area = true}).ok());
+    EXPECT_EQ(current_area(), 1);
+    select_area(5);
+    ASSERT_TRUE(use("ROBA", {.alias = "kb", .exclusive = false}).ok());
+    EXPECT_EQ(alias(), "KB");
+    EXPECT_FALSE(neterr());
+
+    // The alias is taken: NETERR, and the area stays selected and empty.
+    select_area(0);
+    EXPECT_EQ(current_area(), 2);
+    Status st = use("ROBA", {.alias = "Kb", .exclusive = false});
+    EXPECT_FALSE(st.ok());
+    EXPECT_TRUE(neterr());
+    EXPECT_EQ(current_area(), 2);
+    EXPECT_FALSE(used());
+
+    // Exclusive while shared opens exist, in this same process.
+    st = use("ROBA", {.alias = "EXCL", .exclusive = true, .new_area = true});
+    EXPECT_EQ(st.kind(), Status::Kind::Locked);
+    EXPECT_TRUE(neterr());
+    EXPECT_EQ(current_area(), 2);
+    EXPECT_FALSE(used());
+    // A missing file is a failed open too.
+    EXPECT_EQ(use("NEMA", {.new_area = true}).kind(), Status::Kind::NotFound);
+    EXPECT_TRUE(neterr());
+    EXPECT_EQ(current_area(), 2);
+    ASSERT_TRUE(use("ROBA", {.alias = "THIRD", .exclusive = false}).ok());
+    EXPECT_FALSE(neterr());
+
+    EXPECT_TRUE(select_alias("kb"));
+    EXPECT_EQ(current_area(), 5);
+    EXPECT_FALSE(select_alias("NONE"));
+    EXPECT_EQ(current_area(), 5);
+    EXPECT_EQ(area_of("roba"), 1);
+    EXPECT_EQ(lowest_free_area(), 3);
+  }
+  EXPECT_EQ(current_area(), 1);
+  ASSERT_TRUE(close_all().ok());
+  EXPECT_FALSE(used());
+  EXPECT_EQ(alias(5), "");
+  ASSERT_TRUE(use("ROBA", {.exclusive = true}).ok());
+}
+
+// The program-end clean-up closes every table, writing what was pending.
+TEST_F(Areas, ProgramEndWritesAndClosesEverything) {
+  make_table({{"A", "x", 1}, {"B", "y", 2}});
+  ASSERT_TRUE(append_blank().ok());
+  ASSERT_TRUE(replace("ROBS_", std::string("C")).ok());
+  select_area(7);
+  rt::run_program_end_cleanups();
+  EXPECT_EQ(current_area(), 1);
+  EXPECT_FALSE(used());
+  ASSERT_TRUE(use("ROBA", {.exclusive = false}).ok());
+  EXPECT_EQ(codes_in_order(), "ABC");
+}
+
+TEST_F(Areas, SharedAppendsFromTwoAreasKeepEveryRecord) {
+  make_table({});
+  ASSERT_TRUE(close_area().ok());
+  ASSERT_TRUE(use("ROBA", {.alias = "A1", .exclusive = false}).ok());
+  ASSERT_TRUE(use("ROBA", {.alias = "A2", .exclusive = false, .new_area = true}).ok());
+  for (int i = 0; i < 10; ++i) {
+    select_alias(i % 2 ? "A1" : "A2");
+    ASSERT_TRUE(append_blank().ok());
+    ASSERT_TRUE(replace("ROBS_", std::to_string(i)).ok());
+    EXPECT_EQ(recno(), static_cast<uint32_t>(i + 1));
+  }
+  ASSERT_TRUE(commit_all().ok());
+  select_alias("A1");
+  EXPECT_EQ(reccount(), 10u);
+  EXPECT_EQ(codes_in_order(), "0123456789");
+}
+
+TEST_F(Areas, LocateContinueAndDeleteFor) {
+  make_table({{"A", "x", 1}, {"BRISI", "y", 2}, {"C", "x", 3}, {"*****", "x", 4}, {"     ", "z", 5}});
+  auto name_is_x = [] { return field_get("ROBN_").as_text().substr(0, 1) == "x"; };
+  ASSERT_TRUE(locate(name_is_x).ok());
+  EXPECT_TRUE(found());
+  EXPECT_EQ(recno(), 1u);
+  ASSERT_TRUE(continue_locate().ok());
+  EXPECT_EQ(recno(), 3u);
+  ASSERT_TRUE(continue_locate().ok());
+  EXPECT_EQ(recno(), 4u);
+  ASSERT_TRUE(continue_locate().ok());
+  EXPECT_FALSE(found());
+  EXPECT_TRUE(eof());
+
+  // Full-width, case-sensitive comparison as the purge rules need.
+  ASSERT_TRUE(delete_for([] {
+                std::string s = field_get("ROBS_").as_text();
+                return s == "BRISI" || s == "*****" || s == "     ";
+              }).ok());
+  EXPECT_TRUE(eof());
+  ASSERT_TRUE(pack().ok());
+  EXPECT_EQ(codes_in_order(), "AC");
+}
+
+TEST_F(Areas, CopyToAppendFromAndTotal) {
+  make_table({{"A", "x", 1.25}, {"B", "y", 2}, {"A", "z", 3}, {"C", "x", 4}});
+  ASSERT_TRUE(go_to(2).ok());
+  ASSERT_TRUE(delete_record().ok());
+  ASSERT_TRUE(copy_to("COPY", [] { return field_get("ROBN_").as_text()[0] != 'z'; }).ok());
+  ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+  ASSERT_TRUE(total_on("ROBS_", "SUMS", {"CENA_"}).ok());
+
+  ASSERT_TRUE(use("COPY", {.exclusive = false, .new_area = true}).ok());
+  EXPECT_EQ(reccount(), 3u);  // the deleted record comes along, still deleted
+  ASSERT_TRUE(go_to(2).ok());
+  EXPECT_TRUE(deleted());
+  EXPECT_EQ(codes_in_order(), "ABC");
+
+  ASSERT_TRUE(use("SUMS", {.new_area = true}).ok());
+  std::string sums;
+  for (go_top(); !eof(); skip()) sums += field_get("ROBS_").as_text().substr(0, 1) + std::to_string(field_get("CENA_").as_number()) + ";";
+  EXPECT_EQ(sums, "A4.250000;B2.000000;C4.000000;");
+  ASSERT_TRUE(go_top().ok());
+  EXPECT_EQ(field_get("ROBN_").as_text()[0], 'x');  // from the run's first record
+
+  // APPEND FROM matches fields by name; other fields stay blank.
+  ASSERT_TRUE(dbcreate("OTHER", {{"CENA_", 'N', 5, 1}, {"ROBS_", 'C', 3, 0}, {"ROBN_", 'N', 3, 0}}).ok());
+  ASSERT_TRUE(use("OTHER", {.new_area = true}).ok());
+  set_deleted(true);
+  Status from = append_from("COPY");
+  ASSERT_TRUE(from.ok()) << from.message();
+  EXPECT_EQ(reccount(), 2u);
+  ASSERT_TRUE(go_top().ok());
+  EXPECT_EQ(field_get("ROBS_").as_text(), "A  ");
+  EXPECT_EQ(field_get("CENA_").as_number(), 1.3);
+  EXPECT_EQ(field_get("ROBN_").as_number(), 0);
+  // A value too wide for its field stops before its record.
+  ASSERT_TRUE(select_alias("COPY"));
+  ASSERT_TRUE(go_to(3).ok());
+  ASSERT_TRUE(replace("CENA_", 123456.0).ok());
+  ASSERT_TRUE(commit().ok());
+  ASSERT_TRUE(select_alias("OTHER"));
+  Status st = append_from("COPY");
+  EXPECT_FALSE(st.ok());
+  EXPECT_NE(st.message().find("CENA_"), std::string::npos) << st.message();
+  EXPECT_EQ(reccount(), 3u);  // the first record came, the one that does not fit did not
+  // Copying onto a table that is open is refused; the file stays.
+  ASSERT_TRUE(select_alias("ROBA"));
+  EXPECT_EQ(copy_to("OTHER").kind(), Status::Kind::Locked);
+}
+
+TEST_F(Areas, IndexesSeekAndOrders) {
+  make_table({{"00003", "ČAJ"_w, 3}, {"00001", "HLEB", 1}, {"00002", "ŠEĆER"_w, 2}, {"00001", "MLEKO", 4}, {"00010", "ZOB", 5}});
+  ASSERT_TRUE(index_on("ROBN_", "ROBA_N").ok());
+  ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+  EXPECT_EQ(index_ord(), 1);
+  EXPECT_EQ(codes_in_order().size(), 5u);
+  std::string order;
+  for (go_top(); !eof(); skip()) order += std::to_string(recno());
+  EXPECT_EQ(order, "24315");  // equal keys in record order
+
+  ASSERT_TRUE(seek(std::string("00001")).ok());
+  EXPECT_TRUE(found());
+  EXPECT_EQ(recno(), 2u);
+  ASSERT_TRUE(seek(std::string("0001")).ok());  // partial key
+  EXPECT_TRUE(found());
+  EXPECT_EQ(recno(), 5u);
+  ASSERT_TRUE(seek(std::string("00004")).ok());
+  EXPECT_FALSE(found());
+  EXPECT_TRUE(eof());
+  ASSERT_TRUE(seek(std::string("00004"), true).ok());  // soft
+  EXPECT_FALSE(found());
+  EXPECT_EQ(recno(), 5u);
+  ASSERT_TRUE(seek(std::string("1"), true).ok());
+  EXPECT_TRUE(eof());
+
+  // Deleted records are passed over by SEEK while SET DELETED is on.
+  ASSERT_TRUE(go_to(2).ok());
+  ASSERT_TRUE(delete_record().ok());
+  set_deleted(true);
+  ASSERT_TRUE(seek(std::string("00001")).ok());
+  EXPECT_EQ(recno(), 4u);
+  set_deleted(false);
+
+  // SET INDEX with two orders; SET ORDER switches; both stay current.
+  ASSERT_TRUE(set_index({"ROBA_S", "roba_n.ntx"}).ok());
+  EXPECT_EQ(index_key(2), "ROBN_");
+  ASSERT_TRUE(set_order(2).ok());
+  order.clear();
+  for (go_top(); !eof(); skip()) order += std::to_string(recno());
+  EXPECT_EQ(order, "24531");  // HLEB MLEKO ZOB ŠEĆER (0x8A) ČAJ (0xC8): bytes
+  ASSERT_TRUE(append_blank().ok());
+  ASSERT_TRUE(replace("ROBS_", std::string("00000")).ok());
+  ASSERT_TRUE(replace("ROBN_", std::string("AAA")).ok());
+  ASSERT_TRUE(go_top().ok());
+  EXPECT_EQ(recno(), 6u);
+  ASSERT_TRUE(set_order(1).ok());
+  ASSERT_TRUE(go_top().ok());
+  EXPECT_EQ(recno(), 6u);
+  ASSERT_TRUE(set_order(0).ok());
+  ASSERT_TRUE(go_top().ok());
+  EXPECT_EQ(recno(), 1u);
+  EXPECT_FALSE(seek(std::string("1")).ok());  // no controlling order
+  EXPECT_FALSE(set_order(3).ok());
+
+  // PACK rebuilds every open order.
+  ASSERT_TRUE(set_order(1).ok());
+  ASSERT_TRUE(pack().ok());
+  EXPECT_EQ(reccount(), 5u);
+  ASSERT_TRUE(seek(std::string("00010")).ok());
+  EXPECT_EQ(field_get("ROBN_").as_text().substr(0, 3), "ZOB");
+  EXPECT_EQ(recno(), 4u);
+}
+
+TEST_F(Areas, NumberDateAndDescendingKeys) {
+  make_table({{"A", "", 20}, {"B", "", -5}, {"C", "", 3.5}, {"D", "", 0}, {"E", "", -12.25}});
+  ASSERT_TRUE(index_on("CENA_", "CENA").ok());
+  EXPECT_EQ(codes_in_order(), "EBDCA");
+  ASSERT_TRUE(seek(3.5).ok());
+  EXPECT_TRUE(found());
+  EXPECT_EQ(recno(), 3u);
+  ASSERT_TRUE(index_on("RECNO()", "REDOM", true).ok());
+  EXPECT_EQ(codes_in_order(), "EDCBA");
+  ASSERT_TRUE(go_to(2).ok());
+  ASSERT_TRUE(replace("DAT0_", rt::Date::from_ymd(2024, 1, 31)).ok());
+  ASSERT_TRUE(go_to(4).ok());
+  ASSERT_TRUE(replace("DAT0_", rt::Date::from_ymd(2023, 12, 31)).ok());
+  ASSERT_TRUE(index_on("DAT0_", "DATUM").ok());
+  EXPECT_EQ(codes_in_order(), "ACEDB");  // empty dates first
+  ASSERT_TRUE(seek(rt::Date::from_ymd(2024, 1, 31)).ok());
+  EXPECT_EQ(recno(), 2u);
+}
+
+// Broken files are refused with a message naming the file and the cause,
+// and nothing in the folder changes.
+TEST_F(Areas, BadInputIsRefusedAndNothingIsWritten) {
+  make_table({{"A", "x", 1}, {"B", "y", 2}, {"C", "z", 3}});
+  ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+  ASSERT_TRUE(close_all().ok());
+  ASSERT_TRUE(dbcreate("OTHER", {{"NEMA_", 'C', 3, 0}}).ok());
+  ASSERT_TRUE(use("OTHER").ok());
+  ASSERT_TRUE(index_on("NEMA_", "OTHER_N").ok());
+  ASSERT_TRUE(close_all().ok());
+  const std::string good = testing::slurp(dir_.file("ROBA.DBF"));
+
+  struct Case {
+    const char* name;
+    std::string bytes;           // ROBA.DBF's content for the case
+    std::vector<std::string> indexes;
+    Status::Kind kind;
+    const char* says;
+  } cases[] = {
+      {"truncated table", good.substr(0, good.size() - 30), {}, Status::Kind::Corruption, "ROBA.DBF: truncated"},
+      {"record length", [&] { std::string b = good; b[10] = 50; return b; }(), {}, Status::Kind::Corruption, "disagrees"},
+      {"text file", "Ovo nije tabela.\n", {}, Status::Kind::Corruption, "ROBA.DBF: not a DBF"},
+      {"empty file", "", {}, Status::Kind::Corruption, "not a DBF"},
+      {"index on a missing field", good, {"OTHER_N"}, Status::Kind::InvalidArgument, "NEMA_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::spit(dir_.file("ROBA.DBF"), c.bytes);
+    std::vector<std::string> files = dir_.files();
+    std::string ntx = testing::slurp(dir_.file("OTHER_N.NTX"));
+    Status st = use("ROBA", {.new_area = true, .indexes = c.indexes});
+    EXPECT_EQ(st.kind(), c.kind);
+    EXPECT_NE(st.message().find(c.says), std::string::npos) << st.message();
+    EXPECT_TRUE(neterr());
+    EXPECT_FALSE(used());
+    EXPECT_EQ(testing::slurp(dir_.file("ROBA.DBF")), c.bytes);
+    EXPECT_EQ(testing::slurp(dir_.file("OTHER_N.NTX")), ntx);
+    EXPECT_EQ(dir_.files(), files);
+  }
+
+  // An index on a field the table does not have is not written at all.
+  testing::spit(dir_.file("ROBA.DBF"), good);
+  ASSERT_TRUE(use("ROBA").ok());
+  std::vector<std::string> files = dir_.files();
+  Status st = index_on("ROBS_ + NEMA_", "BAD");
+  EXPECT_EQ(st.kind(), Status::Kind::InvalidArgument);
+  EXPECT_NE(st.message().find("BAD.NTX"), std::string::npos) << st.message();
+  EXPECT_NE(st.message().find("NEMA_"), std::string::npos) << st.message();
+  EXPECT_EQ(dir_.files(), files);
+  EXPECT_EQ(index_ord(), 0);
+}
+
+TEST_F(Areas, IndexFileMadeElsewhere) {
+  std::string dir = testing::source_file("testdata/ntx-made-elsewhere/");
+  if (!std::filesystem::exists(dir + "test1.ntx")) GTEST_FAIL() << "missing fixture " << dir;
+  std::filesystem::copy_file(dir + "test.dbf", dir_.file("test.dbf"));
+  std::filesystem::copy_file(dir + "test1.ntx", dir_.file("test1.ntx"));
+  ASSERT_TRUE(use("TEST", {.exclusive = false, .indexes = {"TEST1"}}).ok());
+  EXPECT_EQ(index_key(1), "FIELD->LAST");
+  std::string walk;
+  for (go_top(); !eof(); skip()) walk += field_get("LAST").as_text() + "\t" + std::to_string(recno()) + "\n";
+  EXPECT_EQ(walk, testing::slurp(dir + "test1.walk.txt"));
+  ASSERT_TRUE(seek(std::string("Acker")).ok());
+  EXPECT_TRUE(found());
+  EXPECT_EQ(recno(), 199u);
+}
+
+}  // namespace
+}  // namespace tables

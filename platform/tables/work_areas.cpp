@@ -1,0 +1,301 @@
+#include "platform/tables/work_areas.h"
+
+#include <array>
+#include <memory>
+
+#include "platform/tables/dbf/table.h"
+#include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/transfer.h"
+#include "runtime/folders.h"
+#include "runtime/program_end.h"
+
+namespace tables {
+
+namespace {
+
+struct State {
+  std::array<std::unique_ptr<WorkArea>, kMaxAreas + 1> areas;  // [0] unused
+  int current = 1;
+  bool neterr = false;
+  bool cleanup_registered = false;
+};
+
+// Constant-initialised: no guard on the many calls.
+State g_state;
+
+State& state() { return g_state; }
+
+WorkArea& area_at(int n) {
+  auto& slot = state().areas[static_cast<size_t>(n)];
+  if (!slot) slot = std::make_unique<WorkArea>();
+  return *slot;
+}
+
+bool in_use(int n) {
+  const auto& slot = state().areas[static_cast<size_t>(n)];
+  return slot && slot->used();
+}
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// name with ext added when it has none; the extension follows the name's
+// case (lower-case names get a lower-case extension).
+std::string with_extension(std::string_view file, std::string_view ext) {
+  std::string name(file);
+  size_t slash = name.find_last_of("/\\");
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
+  bool lower = false, has_upper = false;
+  for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < name.size(); ++i) {
+    lower = lower || (name[i] >= 'a' && name[i] <= 'z');
+    has_upper = has_upper || (name[i] >= 'A' && name[i] <= 'Z');
+  }
+  std::string e(ext);
+  if (lower && !has_upper)
+    for (char& c : e)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name + e;
+}
+
+// The alias a file gets by default: its base name without the extension.
+std::string default_alias(const std::string& path) {
+  std::string base = dbf::base_name(path);
+  size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return upper(base);
+}
+
+void register_cleanup() {
+  if (state().cleanup_registered) return;
+  state().cleanup_registered = true;
+  rt::add_program_end_cleanup([] { close_all(); });
+}
+
+}  // namespace
+
+// ---- Work areas ----
+
+int select_area(int n) {
+  if (n == 0) {
+    int free = lowest_free_area();
+    if (free != 0) state().current = free;
+  } else if (n >= 1 && n <= kMaxAreas) {
+    state().current = n;
+  }
+  return state().current;
+}
+
+bool select_alias(std::string_view alias) {
+  int n = area_of(alias);
+  if (n == 0) return false;
+  state().current = n;
+  return true;
+}
+
+int current_area() { return state().current; }
+
+int lowest_free_area() {
+  for (int n = 1; n <= kMaxAreas; ++n)
+    if (!in_use(n)) return n;
+  return 0;
+}
+
+int area_of(std::string_view alias) {
+  std::string wanted = upper(alias);
+  if (wanted.empty()) return 0;
+  for (int n = 1; n <= kMaxAreas; ++n)
+    if (in_use(n) && state().areas[static_cast<size_t>(n)]->alias() == wanted) return n;
+  return 0;
+}
+
+bool used() { return in_use(state().current); }
+
+std::string alias() { return alias(state().current); }
+
+std::string alias(int n) { return n >= 1 && n <= kMaxAreas && in_use(n) ? area_at(n).alias() : std::string(); }
+
+WorkArea& area() { return area_at(state().current); }
+
+Status use(std::string_view file, const UseOptions& options) {
+  register_cleanup();
+  state().neterr = false;
+  if (options.new_area) {
+    int free = lowest_free_area();
+    if (free == 0) {
+      state().neterr = true;
+      return Status::invalid("no free work area");
+    }
+    state().current = free;
+  }
+  WorkArea& a = area();
+  a.close();
+  std::string path = table_path(file);
+  std::string name = options.alias.empty() ? default_alias(path) : upper(options.alias);
+  if (area_of(name) != 0) {
+    state().neterr = true;
+    return Status::locked(dbf::base_name(path) + ": alias " + name + " is already in use");
+  }
+  Status st = a.open(path, name, {.exclusive = options.exclusive, .read_only = options.read_only});
+  for (size_t i = 0; st.ok() && i < options.indexes.size(); ++i) st = a.add_order(index_path(options.indexes[i]));
+  if (st.ok() && !options.indexes.empty()) st = a.go_top();
+  if (!st.ok()) {
+    a.close();
+    state().neterr = true;
+  }
+  return st;
+}
+
+bool neterr() { return state().neterr; }
+void set_neterr(bool on) { state().neterr = on; }
+
+Status close_area() { return area().close(); }
+
+Status close_all() {
+  Status result;
+  for (int n = 1; n <= kMaxAreas; ++n) {
+    if (!in_use(n)) continue;
+    Status st = area_at(n).close();
+    if (result.ok()) result = st;
+  }
+  state().current = 1;
+  return result;
+}
+
+Status commit() { return area().commit(); }
+
+Status commit_all() {
+  Status result;
+  for (int n = 1; n <= kMaxAreas; ++n) {
+    if (!in_use(n)) continue;
+    Status st = area_at(n).commit();
+    if (result.ok()) result = st;
+  }
+  return result;
+}
+
+// ---- Records ----
+
+uint32_t recno() { return used() ? area().recno() : 0; }
+uint32_t reccount() { return used() ? area().reccount() : 0; }
+Status go_to(uint32_t n) { return area().go_to(n); }
+Status go_top() { return area().go_top(); }
+Status go_bottom() { return area().go_bottom(); }
+Status skip(long n) { return area().skip(n); }
+bool bof() { return used() ? area().bof() : false; }
+bool eof() { return used() ? area().eof() : true; }
+bool found() { return used() && area().found(); }
+bool deleted() { return used() && area().deleted(); }
+Status delete_record() { return area().delete_record(); }
+Status recall() { return area().recall(); }
+
+// ---- Fields ----
+
+int fcount() { return used() ? static_cast<int>(area().fields().size()) : 0; }
+
+int fieldpos(std::string_view name) { return used() ? area().field_index(name) + 1 : 0; }
+
+bool field_exists(std::string_view name) { return fieldpos(name) > 0; }
+
+std::string field_name(int pos) {
+  if (pos < 1 || pos > fcount()) return {};
+  return area().fields()[static_cast<size_t>(pos - 1)].name;
+}
+
+std::vector<FieldInfo> dbstruct() {
+  std::vector<FieldInfo> out;
+  if (!used()) return out;
+  for (const dbf::Field& f : area().fields()) out.push_back({f.name, f.type, f.width, f.decimals});
+  return out;
+}
+
+rt::Value field_get(int pos) { return used() ? area().get(pos - 1) : rt::Value(); }
+
+rt::Value field_get(std::string_view name) { return field_get(fieldpos(name)); }
+
+Status field_put(int pos, const rt::Value& v) {
+  if (!used()) return Status::invalid("no table in use");
+  return area().put(pos - 1, v);
+}
+
+Status replace(std::string_view name, const rt::Value& v) {
+  if (!used()) return Status::invalid("no table in use");
+  int pos = fieldpos(name);
+  if (pos == 0) return Status::invalid(area().table().name() + ": no field " + std::string(name));
+  return area().put(pos - 1, v);
+}
+
+// ---- Table operations ----
+
+Status append_blank() {
+  Status st = area().append_blank();
+  if (st.kind() == Status::Kind::Locked) state().neterr = true;
+  return st;
+}
+
+Status zap() { return area().zap(); }
+Status pack() { return area().pack(); }
+Status delete_for(const Condition& cond) { return area().delete_for(cond); }
+Status locate(const Condition& cond) { return area().locate(cond); }
+Status continue_locate() { return area().continue_locate(); }
+
+Status copy_to(std::string_view file, const Condition& cond) {
+  if (!used()) return Status::invalid("no table in use");
+  return copy_records(area(), table_path(file), cond);
+}
+
+Status append_from(std::string_view file) {
+  if (!used()) return Status::invalid("no table in use");
+  return append_records(area(), table_path(file));
+}
+
+Status total_on(std::string_view key_expr, std::string_view file, const std::vector<std::string>& sum_fields) {
+  if (!used()) return Status::invalid("no table in use");
+  return total_records(area(), key_expr, table_path(file), sum_fields);
+}
+
+Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
+  return dbf::Table::create(table_path(file), fields);
+}
+
+// ---- Orders ----
+
+Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {
+  return area().index_on(key_expr, index_path(file), descending, unique);
+}
+
+Status set_index(const std::vector<std::string>& files) {
+  WorkArea& a = area();
+  Status st = a.clear_orders();
+  for (const std::string& f : files) {
+    if (!st.ok()) break;
+    st = a.add_order(index_path(f));
+  }
+  if (st.ok() && !files.empty()) st = a.go_top();
+  return st;
+}
+
+Status order_list_add(std::string_view file) { return area().add_order(index_path(file)); }
+Status order_list_clear() { return area().clear_orders(); }
+Status set_order(int n) { return area().set_order(n); }
+int index_ord() { return used() ? area().order() : 0; }
+
+std::string index_key(int n) {
+  NtxFile* f = used() ? area().order_file(n) : nullptr;
+  return f ? f->expr().text() : std::string();
+}
+
+Status seek(const rt::Value& key, bool soft) { return area().seek(key, soft); }
+
+// ---- Files ----
+
+std::string table_path(std::string_view file) { return rt::in_data_dir(with_extension(file, ".DBF")); }
+std::string index_path(std::string_view file) { return rt::in_data_dir(with_extension(file, ".NTX")); }
+
+std::vector<std::string> driver_names() { return {"DBF", "DBFNTX"}; }
+
+}  // namespace tables

@@ -1,0 +1,163 @@
+// The xBase table commands as a C++ API: numbered work areas shared by the
+// whole process (the host and every library see the same areas, the same
+// selection, the same SET DELETED and NETERR).
+//
+// Areas are numbered 1..kMaxAreas; area 1 is selected at start. Every command
+// below works on the selected area unless it names another. Commands never
+// throw: expected failures come back as a Status (its message names the file
+// and the cause); USE also sets NETERR. On an empty area record commands
+// answer blank (recno 0, eof true) and write commands fail.
+//
+// File names: a name without an extension gets ".DBF" (tables) or ".NTX"
+// (indexes); names are looked up in the data folder ignoring case; a new file
+// gets the caller's spelling.
+//
+// Not thread-safe: the register runs its tables from one thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/dbf/field.h"
+#include "platform/tables/status.h"
+#include "platform/tables/work_area.h"
+#include "runtime/value.h"
+
+namespace tables {
+
+constexpr int kMaxAreas = 250;
+
+// ---- Work areas ----
+
+// SELECT n; SELECT 0 selects the lowest free area. Returns the area now
+// selected; a number out of range changes nothing.
+int select_area(int area);
+// SELECT alias: false (selection unchanged) when no area has that alias.
+bool select_alias(std::string_view alias);
+int current_area();        // SELECT()
+int lowest_free_area();    // 0 when all are in use
+int area_of(std::string_view alias);  // 0 when no area has it
+bool used();               // USED()
+std::string alias();       // ALIAS(): "" for an empty area
+std::string alias(int area);
+// The selected area's object, for code that works through it directly.
+WorkArea& area();
+
+// Remembers the selected area and selects it again when it goes out of scope,
+// on every path.
+class KeepSelection {
+ public:
+  KeepSelection() : area_(current_area()) {}
+  ~KeepSelection() { select_area(area_); }
+  KeepSelection(const KeepSelection&) = delete;
+  KeepSelection& operator=(const KeepSelection&) = delete;
+  int area() const { return area_; }
+
+ private:
+  int area_;
+};
+
+struct UseOptions {
+  std::string alias = {};   // empty: the file's base name, upper-cased
+  bool exclusive = true;    // false: SHARED
+  bool read_only = false;
+  bool new_area = false;    // USE ... NEW: the lowest free area first
+  std::vector<std::string> indexes = {};  // USE ... INDEX a, b (first controls)
+};
+
+// USE file: closes what the area holds, then opens file there. On any
+// failure (alias in use by another area, a share-mode conflict, a missing or
+// broken file or index) NETERR is set, the area (the new one with new_area)
+// stays selected and empty, and the status says why (Locked for an alias in
+// use or a share-mode conflict, as a busy table).
+// On success NETERR is cleared and the area is on its first record.
+Status use(std::string_view file, const UseOptions& options = {});
+bool neterr();             // NETERR()
+void set_neterr(bool on);
+
+Status close_area();       // USE / CLOSE: the selected area
+Status close_all();        // CLOSE ALL
+Status commit();           // COMMIT of the selected area: written and synced
+Status commit_all();       // COMMIT: every area
+
+// ---- Records of the selected area ----
+
+uint32_t recno();          // RECNO(); reccount + 1 at the phantom record
+uint32_t reccount();       // RECCOUNT(): deleted records included
+Status go_to(uint32_t recno);  // GOTO
+Status go_top();
+Status go_bottom();
+Status skip(long n = 1);   // SKIP n in the controlling order
+bool bof();
+bool eof();
+bool found();              // FOUND(): last SEEK / LOCATE / CONTINUE
+bool deleted();            // DELETED()
+Status delete_record();    // DELETE
+Status recall();           // RECALL
+// SET DELETED ON/OFF (process-wide; declared in work_area.h):
+//   void set_deleted(bool on); bool deleted_hidden();
+
+// ---- Fields of the selected area (positions from 1) ----
+
+int fcount();                                // FCOUNT()
+int fieldpos(std::string_view name);         // FIELDPOS(): 0 when none
+bool field_exists(std::string_view name);    // the field test POSTOJI_POLJE needs
+std::string field_name(int pos);             // FIELDNAME(): "" when none
+std::vector<FieldInfo> dbstruct();           // DBSTRUCT()
+rt::Value field_get(int pos);                // FIELDGET(): NIL when none
+rt::Value field_get(std::string_view name);  // the field's value; NIL when none
+Status field_put(int pos, const rt::Value& v);            // FIELDPUT()
+Status replace(std::string_view name, const rt::Value& v);  // REPLACE name WITH v
+
+// ---- Table operations on the selected area ----
+
+Status append_blank();     // APPEND BLANK (a Locked status also sets NETERR)
+Status zap();              // exclusive only
+Status pack();             // exclusive only; open orders rebuilt
+Status delete_for(const Condition& cond);      // DELETE FOR cond (ALL)
+Status locate(const Condition& cond);          // LOCATE FOR cond
+Status continue_locate();                      // CONTINUE
+// COPY TO file [FOR cond]: all fields, the visible records in the current
+// order; file replaced through a temporary file (Locked if it is open).
+Status copy_to(std::string_view file, const Condition& cond = nullptr);
+// APPEND FROM file: fields matched by name (a field of another type or
+// missing in the source stays blank); the source's visible records in file
+// order. A value that does not fit its field stops with an error.
+Status append_from(std::string_view file);
+// TOTAL ON key_expr TO file FIELDS sum_fields: one record per run of equal
+// keys in the current order, the listed N fields summed, the others from the
+// run's first record.
+Status total_on(std::string_view key_expr, std::string_view file, const std::vector<std::string>& sum_fields);
+// DBCREATE(file, fields): replaces an existing file unless some open holds
+// it (Locked, the file untouched). The table is left closed.
+Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields);
+
+// ---- Orders of the selected area ----
+
+// INDEX ON key_expr TO file [DESCENDING] [UNIQUE]: built from every record,
+// written through a temporary file; becomes the only open order, and the
+// area goes to its top.
+Status index_on(std::string_view key_expr, std::string_view file, bool descending = false, bool unique = false);
+// SET INDEX TO files: the list replaced (empty: cleared); the first controls;
+// the area goes to the top.
+Status set_index(const std::vector<std::string>& files);
+Status order_list_add(std::string_view file);  // the first one added controls
+Status order_list_clear();
+Status set_order(int n);      // SET ORDER TO n (0: natural order)
+int index_ord();              // INDEXORD()
+std::string index_key(int n); // INDEXKEY(n): the expression text; "" when none
+Status seek(const rt::Value& key, bool soft = false);  // SEEK [SOFTSEEK]
+
+// ---- Files ----
+
+// The path a table or index name resolves to in the data folder, with the
+// default extension added (".DBF" or ".NTX").
+std::string table_path(std::string_view file);
+std::string index_path(std::string_view file);
+
+// The table drivers present (RDDLIST()).
+std::vector<std::string> driver_names();
+
+}  // namespace tables
