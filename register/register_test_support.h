@@ -24,6 +24,7 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
+#include "runtime/test_folder.h"
 
 namespace mostran::test {
 
@@ -37,8 +38,7 @@ using Row = std::vector<std::pair<std::string, rt::Value>>;
 class RegisterFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/register_test_XXXXXX";
-    root_ = ::mkdtemp(tmpl);
+    root_ = folder_.path();
     data_ = root_ + "/data";
     program_ = root_ + "/program";
     std::filesystem::create_directories(data_);
@@ -58,16 +58,12 @@ class RegisterFolder : public ::testing::Test {
     rt::set_program_dir("");
     rt::reset_program_end_hook();
     rt::vars::reset_all();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // Installs a scripted front end answering with `lines`; an unexpected box
   // then throws and fails the test.
   ui::ScriptedFrontEnd& answers(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
-    ui_ = fe.get();
-    ui::set_front_end(std::move(fe));
+    ui_ = &ui::install_script(std::move(lines));
     return *ui_;
   }
   const std::vector<ui::LogEntry>& ui_log() const { return ui_->log(); }
@@ -168,6 +164,7 @@ class RegisterFolder : public ::testing::Test {
     return out;
   }
 
+  rt::testing::TestFolder folder_{"kasa-register"};
   std::string root_, data_, program_, old_dir_;
   ui::ScriptedFrontEnd* ui_ = nullptr;
 };

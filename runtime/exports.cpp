@@ -6,19 +6,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/ascii_case.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 
 namespace rt {
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 struct Library {
   std::string name;
@@ -33,8 +27,8 @@ std::vector<Library>& libraries() {
 }  // namespace
 
 void register_library(const ExportTable* table) {
-  Library lib{upper(table->library), {}};
-  for (size_t i = 0; i < table->count; ++i) lib.functions[upper(table->entries[i].name)] = table->entries[i].fn;
+  Library lib{upper_ascii(table->library), {}};
+  for (size_t i = 0; i < table->count; ++i) lib.functions[upper_ascii(table->entries[i].name)] = table->entries[i].fn;
   for (Library& existing : libraries()) {
     if (existing.name == lib.name) {
       existing = std::move(lib);
@@ -47,17 +41,17 @@ void register_library(const ExportTable* table) {
 void unregister_all_libraries() { libraries().clear(); }
 
 ExportFn find_export(std::string_view library, std::string_view name) {
-  std::string lib_name = upper(library);
+  std::string lib_name = upper_ascii(library);
   for (const Library& lib : libraries()) {
     if (lib.name != lib_name) continue;
-    auto it = lib.functions.find(upper(name));
+    auto it = lib.functions.find(upper_ascii(name));
     return it == lib.functions.end() ? nullptr : it->second;
   }
   return nullptr;
 }
 
 ExportFn find_export(std::string_view name) {
-  std::string key = upper(name);
+  std::string key = upper_ascii(name);
   for (const Library& lib : libraries()) {
     auto it = lib.functions.find(key);
     if (it != lib.functions.end()) return it->second;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/ascii_case.h"
+
 namespace rt {
 
 namespace {
@@ -18,17 +20,6 @@ namespace {
 std::string& program_dir_override() {
   static std::string dir;
   return dir;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 bool exists_exactly(const std::string& path) {
@@ -146,10 +137,9 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
     else done += static_cast<size_t>(n);
   }
   if (ok) ok = ::fsync(fd) == 0;
-  int saved = errno;
-  ::close(fd);
+  if (::close(fd) != 0) ok = false;
   if (ok && ::rename(name.data(), path.c_str()) == 0) return true;
-  saved = errno ? errno : saved;
+  int saved = errno;  // of the call that failed
   ::unlink(name.data());
   errno = saved;
   return false;

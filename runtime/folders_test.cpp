@@ -8,22 +8,17 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "runtime/test_folder.h"
+
 namespace rt {
 namespace {
 
 class Folders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kasa_folders_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    set_program_dir("");
-    std::string cmd = "rm -rf " + dir_;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void TearDown() override { set_program_dir(""); }
   void touch(const std::string& name, const std::string& text = "x") { std::ofstream(dir_ + "/" + name) << text; }
-  std::string dir_;
+  testing::TestFolder folder_{"kasa-folders"};
+  std::string dir_ = folder_.path();
 };
 
 TEST_F(Folders, NamesResolveIgnoringCase) {

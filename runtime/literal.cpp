@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 
 namespace rt {
@@ -124,13 +125,7 @@ bool parse_array(std::string_view t, size_t& pos, Value& out, std::string& error
 }
 
 bool starts_with_word(std::string_view t, size_t pos, std::string_view word) {
-  if (t.size() - pos < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = t[pos + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
-  }
-  return true;
+  return starts_with_ignoring_case(t.substr(pos), word);
 }
 
 std::string number_text(double n) {

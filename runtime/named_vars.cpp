@@ -8,16 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/ascii_case.h"
+
 namespace rt::vars {
 
 namespace {
 
-std::string key_of(std::string_view name) {
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return key;
-}
+std::string key_of(std::string_view name) { return upper_ascii(name); }
 
 struct Store {
   std::unordered_map<std::string, Value> publics;

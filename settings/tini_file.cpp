@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "platform/ini/private_profile.h"
+#include "runtime/ascii_case.h"
 #include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
 
 namespace settings {
 
@@ -34,11 +36,6 @@ int32_t int_arg(const rt::Args& args, size_t i) {
   if (!v.is_number() || !std::isfinite(v.as_number())) return 0;
   double n = std::trunc(v.as_number());
   return static_cast<int32_t>(std::clamp(n, -2147483648.0, 2147483647.0));
-}
-
-std::string_view ltrim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
 }
 
 // The list split shared by the three listings: the buffer holds entries each
@@ -86,7 +83,7 @@ bool write_string(OptText section, OptText key, OptText value, const std::string
 }
 
 // WriteInteger's text: STR() of the number without its leading blanks.
-std::string integer_text(double value) { return std::string(ltrim(rt::str(value))); }
+std::string integer_text(double value) { return rt::ltrim(rt::str(value)); }
 
 }  // namespace
 
@@ -144,14 +141,7 @@ void TIniFile::EraseSection(std::string_view section) const {
 
 namespace {
 
-bool is(std::string_view message, std::string_view name) {
-  if (message.size() != name.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (up(message[i]) != up(name[i])) return false;
-  }
-  return true;
-}
+bool is(std::string_view message, std::string_view name) { return rt::equal_ignoring_case(message, name); }
 
 }  // namespace
 

@@ -1,20 +1,34 @@
 #include "driver/link/device_models.h"
 
+#include <iterator>
+
+#include "settings/store/device_names.h"
+
 namespace driver::link {
 namespace {
 
+// A model row with the display name the settings' device list gives its code.
+constexpr DeviceModel model(const char* code, int pick_position, bool has_section, int port, long baud,
+                            int tajming) {
+  return {code, settings::store::device_name(code), pick_position, has_section, port, baud, tajming};
+}
+
 constexpr DeviceModel kModels[kDeviceModelCount] = {
-    {"POSM", "POS printer matricni", 8, true, 1, 19200, 25},
-    {"POST", "POS printer termalni", 9, true, 1, 19200, 25},
-    {"FP550", "GALEB FP550 fiskalni printer", 1, true, 1, 19200, 25},
-    {"BINGO", "BINGO Plus fiskalna kasa", 0, false, 0, 0, 0},
-    {"FP600", "FP600 fiskalni printer", 5, true, 1, 57600, 15},
-    {"DP35", "DP35 fiskalna kasa", 7, true, 1, 38400, 100},
-    {"DP55", "DP55 fiskalna kasa", 6, true, 1, 57600, 25},
-    {"GP550", "GP550 fiskalni printer", 2, true, 3, 19200, 25},
-    {"GP350", "GP350 fiskalna kasa", 3, true, 3, 19200, 25},
-    {"GP100", "GP100 fiskalna kasa", 4, true, 3, 19200, 25},
+    model("POSM", 8, true, 1, 19200, 25),   model("POST", 9, true, 1, 19200, 25),
+    model("FP550", 1, true, 1, 19200, 25),  model("BINGO", 0, false, 0, 0, 0),
+    model("FP600", 5, true, 1, 57600, 15),  model("DP35", 7, true, 1, 38400, 100),
+    model("DP55", 6, true, 1, 57600, 25),   model("GP550", 2, true, 3, 19200, 25),
+    model("GP350", 3, true, 3, 19200, 25),  model("GP100", 4, true, 3, 19200, 25),
 };
+
+// Same devices, same order: a model's place in the table is its device digit.
+constexpr bool same_devices() {
+  if (std::size(settings::store::kDeviceNames) != kDeviceModelCount) return false;
+  for (int i = 0; i < kDeviceModelCount; ++i)
+    if (std::string_view(kModels[i].code) != settings::store::kDeviceNames[i].code) return false;
+  return true;
+}
+static_assert(same_devices(), "the model table and the settings' device list disagree");
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
+#include "runtime/test_folder.h"
 #include "tools/fpsim/fpsim_harness.h"
 
 namespace driver::link::testing {
@@ -33,8 +34,7 @@ namespace driver::link::testing {
 class ProgramFolderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kasa-link-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
+    dir_ = folder_.path();
     rt::set_program_dir(dir_);
     rt::vars::reset_all();
     rt::use_throwing_program_end();
@@ -47,14 +47,10 @@ class ProgramFolderFixture : public ::testing::Test {
     rt::reset_program_end_hook();
     rt::set_program_dir("");
     unsetenv("KASA_COM1");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
-    ui_ = fe.get();
-    ui::set_front_end(std::move(fe));
+    ui_ = &ui::install_script(std::move(lines));
     return *ui_;
   }
 
@@ -85,6 +81,7 @@ class ProgramFolderFixture : public ::testing::Test {
     return out;
   }
 
+  rt::testing::TestFolder folder_{"kasa-link"};
   std::string dir_;
   ui::ScriptedFrontEnd* ui_ = nullptr;
 };

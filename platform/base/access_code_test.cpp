@@ -13,6 +13,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
+#include "runtime/test_folder.h"
 
 namespace base {
 namespace {
@@ -20,9 +21,6 @@ namespace {
 class AccessCodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "kasa_access_code_test" + std::to_string(::getpid());
-    std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
     rt::set_program_dir(dir_);
   }
   void TearDown() override {
@@ -30,15 +28,13 @@ class AccessCodeTest : public ::testing::Test {
     rt::set_program_dir("");
   }
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
-    ui::ScriptedFrontEnd* raw = fe.get();
-    ui::set_front_end(std::move(fe));
-    return *raw;
+    return ui::install_script(std::move(lines));
   }
   void store(int level, const std::string& code) {
     ASSERT_TRUE(ini::write_value(access_code_file(), "SIFRE", "nivo" + std::to_string(level), hash_access_code(code)).ok());
   }
-  std::string dir_;
+  rt::testing::TestFolder folder_{"kasa-access-code"};
+  std::string dir_ = folder_.path();
 };
 
 TEST_F(AccessCodeTest, HashesAreSaltedSha512) {

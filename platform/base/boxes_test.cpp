@@ -37,10 +37,7 @@ TEST(BoxText, SplitRules) {
 class BoxesTest : public ::testing::Test {
  protected:
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
-    ui::ScriptedFrontEnd* raw = fe.get();
-    ui::set_front_end(std::move(fe));
-    return *raw;
+    return ui::install_script(std::move(lines));
   }
   void TearDown() override { ui::set_front_end(nullptr); }
 };

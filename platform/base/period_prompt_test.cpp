@@ -16,10 +16,7 @@ class PeriodTest : public ::testing::Test {
     rt::vars::reset_all();
   }
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
-    ui::ScriptedFrontEnd* raw = fe.get();
-    ui::set_front_end(std::move(fe));
-    return *raw;
+    return ui::install_script(std::move(lines));
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
+#include "runtime/test_folder.h"
 
 namespace base {
 namespace {
@@ -17,9 +18,6 @@ namespace {
 class TextViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "kasa_viewer_test" + std::to_string(::getpid());
-    std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
     rt::set_program_dir(dir_);
     // A viewer that records how it was started.
     std::string viewer = dir_ + "/viewer.sh";
@@ -32,10 +30,7 @@ class TextViewerTest : public ::testing::Test {
     rt::set_program_dir("");
   }
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
-    ui::ScriptedFrontEnd* raw = fe.get();
-    ui::set_front_end(std::move(fe));
-    return *raw;
+    return ui::install_script(std::move(lines));
   }
   std::string args() {
     std::ifstream in(dir_ + "/args.txt");
@@ -43,7 +38,8 @@ class TextViewerTest : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string dir_;
+  rt::testing::TestFolder folder_{"kasa-viewer"};
+  std::string dir_ = folder_.path();
 };
 
 TEST_F(TextViewerTest, StartsViewerWithFileAsOneArgument) {

@@ -1,6 +1,7 @@
 #include "platform/ini/ini_edit.h"
 
 #include "platform/ini/ini_parse.h"
+#include "runtime/ascii_case.h"
 
 namespace ini {
 
@@ -86,7 +87,7 @@ std::optional<std::string> remove_key(std::string_view text, std::string_view se
   bool removed = false;
   for (size_t i = s->header + 1; i < s->end; ++i) {
     const Line& line = doc.lines[i];
-    if (line.kind != LineKind::Entry || !same_name(line.name, key)) continue;
+    if (line.kind != LineKind::Entry || !rt::equal_ignoring_case(line.name, key)) continue;
     out += text.substr(kept_from, line.start - kept_from);
     kept_from = line.next;
     removed = true;
@@ -103,7 +104,7 @@ std::optional<std::string> remove_section(std::string_view text, std::string_vie
   size_t kept_from = 0;
   bool removed = false;
   for (const Section& s : doc.sections) {
-    if (!same_name(s.name, section)) continue;
+    if (!rt::equal_ignoring_case(s.name, section)) continue;
     size_t from = doc.lines[s.header].start;
     size_t to = s.end < doc.lines.size() ? doc.lines[s.end].start : text.size();
     out += text.substr(kept_from, from - kept_from);

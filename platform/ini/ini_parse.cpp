@@ -2,13 +2,13 @@
 
 #include <limits>
 
+#include "runtime/ascii_case.h"
+
 namespace ini {
 
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 Line classify(std::string_view text, size_t start, size_t content, size_t next) {
   Line line;
@@ -40,7 +40,7 @@ Line classify(std::string_view text, size_t start, size_t content, size_t next) 
 
 bool listed(const std::vector<std::string_view>& seen, std::string_view name) {
   for (std::string_view s : seen)
-    if (same_name(s, name)) return true;
+    if (rt::equal_ignoring_case(s, name)) return true;
   return false;
 }
 
@@ -50,13 +50,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
 }
 
 Document parse(std::string_view text) {
@@ -87,7 +80,7 @@ Document parse(std::string_view text) {
 const Section* find_section(const Document& doc, std::string_view name) {
   name = trim(name);
   for (const Section& s : doc.sections)
-    if (same_name(s.name, name)) return &s;
+    if (rt::equal_ignoring_case(s.name, name)) return &s;
   return nullptr;
 }
 
@@ -95,7 +88,7 @@ const Line* find_entry(const Document& doc, const Section& section, std::string_
   key = trim(key);
   for (size_t i = section.header + 1; i < section.end; ++i) {
     const Line& line = doc.lines[i];
-    if (line.kind == LineKind::Entry && same_name(line.name, key)) return &line;
+    if (line.kind == LineKind::Entry && rt::equal_ignoring_case(line.name, key)) return &line;
   }
   return nullptr;
 }

@@ -59,7 +59,6 @@ Document parse(std::string_view text);
 
 // Blanks and tabs removed at both ends.
 std::string_view trim(std::string_view s);
-bool same_name(std::string_view a, std::string_view b);
 
 // The first section of that name (the name is trimmed first); nullptr when none.
 const Section* find_section(const Document& doc, std::string_view name);

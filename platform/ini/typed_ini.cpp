@@ -5,6 +5,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "platform/ini/ini_parse.h"
+#include "runtime/ascii_case.h"
 #include "runtime/xbase_date.h"
 #include "runtime/xbase_number.h"
 
@@ -15,9 +16,7 @@ namespace {
 char letter(std::string_view type) {
   std::string_view t = trim(type);
   if (t.empty()) return 'C';
-  char c = t.front();
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return c;
+  return rt::upper_ascii(t.front());
 }
 
 // The stored form of a value; std::nullopt for a value that has none.

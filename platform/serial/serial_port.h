@@ -25,27 +25,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/status.h"
+
 namespace serial {
 
-class Status {
- public:
-  enum class Kind { Ok, NotFound, IOError, InvalidArgument };
-
-  Status() = default;
-  static Status not_found(std::string msg) { return Status(Kind::NotFound, std::move(msg)); }
-  static Status io_error(std::string msg) { return Status(Kind::IOError, std::move(msg)); }
-  static Status invalid(std::string msg) { return Status(Kind::InvalidArgument, std::move(msg)); }
-
-  bool ok() const { return kind_ == Kind::Ok; }
-  Kind kind() const { return kind_; }
-  // Names the device and the cause ("/dev/ttyS0: No such file or directory").
-  const std::string& message() const { return message_; }
-
- private:
-  Status(Kind kind, std::string msg) : kind_(kind), message_(std::move(msg)) {}
-  Kind kind_ = Kind::Ok;
-  std::string message_;
-};
+// A failure's message names the device and the cause
+// ("/dev/ttyS0: No such file or directory").
+using Status = rt::Status;
 
 // Line parameters as the settings file holds them.
 struct LineSettings {

@@ -1,5 +1,6 @@
 #include "platform/ui/binding.h"
 
+#include "runtime/ascii_case.h"
 #include "runtime/named_vars.h"
 
 namespace ui {
@@ -47,14 +48,7 @@ bool Binding::same_place(const Binding& other) const {
   if (kind_ != other.kind_) return false;
   if (kind_ == Kind::Reference) return ref_ == other.ref_;
   if (kind_ == Kind::None) return false;
-  if (name_.size() != other.name_.size()) return false;
-  for (size_t i = 0; i < name_.size(); ++i) {
-    char a = name_[i], b = other.name_[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
+  return rt::equal_ignoring_case(name_, other.name_);
 }
 
 }  // namespace ui

@@ -1,26 +1,12 @@
 #include "platform/ui/control_match.h"
 
+#include "runtime/ascii_case.h"
+#include "runtime/xbase_text.h"
+
 namespace ui {
 
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
 bool same_name(std::string_view a, std::string_view b) {
-  a = trimmed(a);
-  b = trimmed(b);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
+  return rt::equal_ignoring_case(rt::alltrim(a), rt::alltrim(b));
 }
 
 bool same_caption(std::string_view caption, std::string_view asked) {
@@ -36,7 +22,7 @@ bool same_caption(std::string_view caption, std::string_view asked) {
 }
 
 int find_control(const Form& form, std::string_view name) {
-  if (trimmed(name).empty()) return -1;
+  if (rt::alltrim(name).empty()) return -1;
   const auto& cs = form.controls;
   for (size_t i = 0; i < cs.size(); ++i)
     if (!cs[i].name.empty() && same_name(cs[i].name, name)) return static_cast<int>(i);

@@ -7,6 +7,7 @@
 
 #include "runtime/date.h"
 #include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
 
 namespace ui {
 
@@ -55,12 +56,6 @@ char upper_cp1250(char ch) {
   return ch;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Digits before and after the point of a number picture; -1 when the picture
 // holds no digit positions.
 void number_shape(std::string_view picture, int& whole, int& decimals) {
@@ -106,7 +101,7 @@ std::string format_date(rt::Date d) {
 }
 
 bool parse_number(std::string_view typed, std::string_view picture, double& out, std::string& reason) {
-  std::string_view t = trim(typed);
+  std::string t = rt::alltrim(typed);
   if (t.empty()) {
     out = 0;
     return true;
@@ -190,7 +185,7 @@ bool parse_date(std::string_view typed, rt::Date& out, std::string& reason) {
 }
 
 bool parse_logical(std::string_view typed, bool& out, std::string& reason) {
-  std::string_view t = trim(typed);
+  std::string t = rt::alltrim(typed);
   std::string u;
   for (char c : t) u += upper_cp1250(c);
   if (u == "T" || u == ".T." || u == "Y" || u == "D" || u == "DA" || u == "1") {

@@ -18,10 +18,7 @@ class FormTest : public ::testing::Test {
     rt::vars::reset_all();
   }
   ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ScriptedFrontEnd>(std::move(lines));
-    ScriptedFrontEnd* raw = fe.get();
-    set_front_end(std::move(fe));
-    return *raw;
+    return install_script(std::move(lines));
   }
   static std::vector<const LogEntry*> entries(const ScriptedFrontEnd& fe, LogEntry::Kind kind) {
     std::vector<const LogEntry*> out;

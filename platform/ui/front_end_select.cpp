@@ -43,9 +43,7 @@ bool install_front_end(std::string_view spec, std::string& error) {
       error = "--ui " + std::string(spec) + ": " + error;
       return false;
     }
-    auto fe = std::make_unique<ScriptedFrontEnd>(std::move(lines));
-    fe->echo_to(stderr);
-    set_front_end(std::move(fe));
+    install_script(std::move(lines)).echo_to(stderr);
     return true;
   }
   error = "--ui takes terminal, script:FILE or none, not \"" + std::string(spec) + "\"";

@@ -1,21 +1,9 @@
 #include "platform/ui/keys.h"
 
-#include <cctype>
-
 namespace ui {
 
-namespace {
-
-std::string upper(std::string_view s) {
-  std::string out;
-  for (char c : s) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
-
 std::optional<Key> key_from_name(std::string_view name) {
-  std::string n = upper(name);
+  std::string n = rt::upper_ascii(name);
   if (n == "ENTER" || n == "RETURN") return kKeyEnter;
   if (n == "ESC" || n == "ESCAPE") return kKeyEsc;
   if (n == "CLOSE") return kKeyClose;

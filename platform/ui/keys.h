@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ascii_case.h"
+
 namespace ui {
 
 using Key = int;
@@ -26,10 +28,7 @@ inline constexpr Key kKeyClose = -1;
 
 constexpr Key key_f(int n) { return kKeyF1 + n - 1; }
 // Alt+L, Alt+1: letters and digits; a lower-case letter means the same key.
-constexpr Key key_alt(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return kKeyAltBase + static_cast<unsigned char>(c);
-}
+constexpr Key key_alt(char c) { return kKeyAltBase + static_cast<unsigned char>(rt::upper_ascii(c)); }
 
 // "F1", "ESC", "ENTER", "ALT+1", "CTRL+F12", "CLOSE" (any case); nullopt for a
 // name that means no key.

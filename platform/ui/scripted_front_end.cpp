@@ -5,6 +5,7 @@
 
 #include "platform/ui/control_match.h"
 #include "platform/ui/form_session.h"
+#include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 
@@ -37,11 +38,14 @@ std::string trim(std::string_view s) {
   return std::string(s);
 }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
+// The log entry of a box: its title, lines and the detail line.
+LogEntry box_entry(LogEntry::Kind kind, const Box& box) {
+  LogEntry e;
+  e.kind = kind;
+  e.title = box.title;
+  e.lines = box.lines;
+  e.detail = box_detail(box);
+  return e;
 }
 
 bool is_cancel(const std::string& line) { return same_name(line, "key ESC") || same_name(line, "key CLOSE"); }
@@ -76,7 +80,7 @@ std::string value_text(const std::string& rest) {
 // Splits "verb rest" at the first blank.
 void split_verb(const std::string& line, std::string& verb, std::string& rest) {
   size_t sp = line.find(' ');
-  verb = upper(line.substr(0, sp));
+  verb = rt::upper_ascii(line.substr(0, sp));
   rest = sp == std::string::npos ? "" : trim(line.substr(sp + 1));
 }
 
@@ -172,26 +176,23 @@ void ScriptedFrontEnd::mismatch(const std::string& line, const std::string& why)
 }
 
 void ScriptedFrontEnd::message(const Box& box) {
-  LogEntry e;
-  e.kind = LogEntry::Kind::Box;
-  e.title = box.title;
-  e.lines = box.lines;
-  e.detail = box_detail(box);
   size_t at = log_.size();
-  record(std::move(e));
+  record(box_entry(LogEntry::Kind::Box, box));
   next_line(log_[at]);  // any line closes it
 }
 
+ScriptedFrontEnd& install_script(std::vector<std::string> lines) {
+  auto fe = std::make_unique<ScriptedFrontEnd>(std::move(lines));
+  ScriptedFrontEnd& installed = *fe;
+  set_front_end(std::move(fe));
+  return installed;
+}
+
 bool ScriptedFrontEnd::question(const Box& box) {
-  LogEntry e;
-  e.kind = LogEntry::Kind::Question;
-  e.title = box.title;
-  e.lines = box.lines;
-  e.detail = box_detail(box);
   size_t at = log_.size();
-  record(std::move(e));
+  record(box_entry(LogEntry::Kind::Question, box));
   std::string line = next_line(log_[at]);
-  std::string u = upper(line);
+  std::string u = rt::upper_ascii(line);
   bool yes;
   if (u == "1" || u == "Y" || u == "YES" || u == "DA" || u == "D") yes = true;
   else if (u == "2" || u == "N" || u == "NO" || u == "NE" || is_cancel(line)) yes = false;
@@ -201,12 +202,8 @@ bool ScriptedFrontEnd::question(const Box& box) {
 }
 
 int ScriptedFrontEnd::choose(const Box& box) {
-  LogEntry e;
-  e.kind = LogEntry::Kind::Choice;
-  e.title = box.title;
-  e.lines = box.lines;
+  LogEntry e = box_entry(LogEntry::Kind::Choice, box);
   e.buttons = box.buttons;
-  e.detail = box_detail(box);
   size_t at = log_.size();
   record(std::move(e));
   std::string line = next_line(log_[at]);

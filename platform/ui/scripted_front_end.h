@@ -94,4 +94,8 @@ class ScriptedFrontEnd : public FrontEnd {
   bool exhausted_ = false;
 };
 
+// Makes a scripted front end with these answers the process's front end and
+// returns it; it lives until another front end is installed.
+ScriptedFrontEnd& install_script(std::vector<std::string> lines);
+
 }  // namespace ui

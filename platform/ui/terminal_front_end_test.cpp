@@ -163,6 +163,8 @@ TEST(TerminalKeys, DecodesSequences) {
       {"\x1b[24;5~", kKeyCtrlF12}, {"\x1b" "l", key_alt('L')}, {"\x1b[A", kKeyUp},
       {"\x1b[Z", kKeyBackTab},     {"\r", kKeyEnter},          {"\x7f", kKeyBackspace},
       {"\x11", kKeyClose},         {"\xc5\xa1", 0x9a},         {"\x1b[[A", key_f(1)},
+      // Sequences no key sends are skipped and the next key is read.
+      {"\x1b[?1~x", 'x'},          {"\x1b[1?;5~y", 'y'},
   };
   for (const Case& c : cases) {
     int fds[2];

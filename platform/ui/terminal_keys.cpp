@@ -50,7 +50,9 @@ Key csi_key(const std::string& params, char final) {
   if (final != '~') return kKeyNone;
   std::string number = params.substr(0, params.find(';'));
   std::string modifier = params.find(';') == std::string::npos ? "" : params.substr(params.find(';') + 1);
-  int n = number.empty() ? 0 : std::stoi(number);
+  // Only digits make a key number; anything else ("?1") is a sequence no key sends.
+  if (number.find_first_not_of("0123456789") != std::string::npos) return kKeyNone;
+  int n = number.empty() ? 0 : std::stoi(number);  // at most 8 digits
   if (n == 24 && modifier == "5") return kKeyCtrlF12;
   switch (n) {
     case 1: case 7: return kKeyHome;

@@ -21,8 +21,8 @@ using test::Row;
 
 using Creator = rt::Value (*)(const rt::Args&);
 
-// The layouts as the specification of each table lists them ("NAME TYPE
-// LENGTH DECIMALS"), written here apart from the code that creates them.
+// The layout each table must have on disk ("NAME TYPE LENGTH DECIMALS"),
+// written out here apart from the code that creates them.
 const std::string kItemLayout =
     "BRJ0_ C 12 0;DAT0_ D 8 0;BRJ1_ C 12 0;DAT1_ D 8 0;VAL1_ D 8 0;DOBS_ C 4 0;DOBO_ C 1 0;MAGS_ C 2 0;"
     "OPST_ C 2 0;ZNAK_ C 1 0;FLAG_ C 1 0;STAT_ C 1 0;GRUP_ C 2 0;ROBS_ C 5 0;ROBN_ C 25 0;MERA_ C 3 0;"

@@ -1,29 +1,12 @@
 #include "settings/store/derived_settings.h"
 
+#include <iterator>
+
 #include "runtime/xbase_text.h"
 
 namespace settings::store {
 
 namespace {
-
-struct Device {
-  const char* code;
-  const char* name;
-  const char* digit;
-};
-
-constexpr Device kDevices[] = {
-    {"POSM", "POS printer matricni", "0"},
-    {"POST", "POS printer termalni", "1"},
-    {"FP550", "GALEB FP550 fiskalni printer", "2"},
-    {"BINGO", "BINGO Plus fiskalna kasa", "3"},
-    {"FP600", "FP600 fiskalni printer", "4"},
-    {"DP35", "DP35 fiskalna kasa", "5"},
-    {"DP55", "DP55 fiskalna kasa", "6"},
-    {"GP550", "GP550 fiskalni printer", "7"},
-    {"GP350", "GP350 fiskalna kasa", "8"},
-    {"GP100", "GP100 fiskalna kasa", "9"},
-};
 
 struct WidthList {
   const char* codes;
@@ -40,15 +23,9 @@ constexpr int kOtherReceiptWidth = 30;
 }  // namespace
 
 std::string device_digit(std::string_view display_name) {
-  for (const Device& d : kDevices)
-    if (display_name == d.name) return d.digit;
+  for (size_t i = 0; i < std::size(kDeviceNames); ++i)
+    if (display_name == kDeviceNames[i].name) return std::to_string(i);
   return "0";
-}
-
-const char* device_name(std::string_view code) {
-  for (const Device& d : kDevices)
-    if (code == d.code) return d.name;
-  return nullptr;
 }
 
 int receipt_line_width(std::string_view device_code) {

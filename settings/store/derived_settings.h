@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/store/device_names.h"
+
 namespace settings::store {
 
 // The option texts as read from KASA.INI.
@@ -45,10 +47,6 @@ DerivedSettings derive_settings(const OptionTexts& texts);
 
 // The device digit of a device display name; "0" for any other text.
 std::string device_digit(std::string_view display_name);
-
-// The display name of one of the ten device codes (exact match); nullptr for
-// any other code.
-const char* device_name(std::string_view code);
 
 // Characters in one line of a non-fiscal receipt for a device code: 30, 20
 // or 40. The code is searched for inside each list of codes, so a part of a

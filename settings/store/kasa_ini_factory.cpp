@@ -53,13 +53,16 @@ rt::Value KASA_INI_KREIRAJ(const rt::Args& args) {
     if (std::optional<std::string> next = ini::set_value(text, k.section, k.key, ini::writable_value(k.value)))
       text = std::move(*next);
   }
-  // A file that cannot be replaced stays as it was; nothing is reported (the
-  // next load says what it finds).
-  rt::write_file_atomic(path, text);
+  // A file that cannot be replaced stays as it was. Run silently, nothing is
+  // said (the next load reports what it finds); asked for, the user learns
+  // that the reset did not happen rather than being told it did.
+  const bool written = rt::write_file_atomic(path, text);
 
   rt::invoke(&CR_KASA, rt::Args{});
   ui::tone(kWrittenTone);
-  if (asked) {
+  if (asked && !written) {
+    ui::message(reset_box(ui::BoxKind::Error, {"Upis u KASA.INI nije uspeo:", path}));
+  } else if (asked) {
     ui::tone(kReportedTone);
     ui::message(reset_box(ui::BoxKind::Info,
                           {"Sistem rada programa postavljen je na default vrednosti",

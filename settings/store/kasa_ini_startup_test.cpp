@@ -217,6 +217,20 @@ TEST_F(StartupTest, FactoryResetAsksFirst) {
                                         "čime su resetovana i poništena sva dosadašnja setovanja."_w}}}));
 }
 
+TEST_F(StartupTest, FactoryFileAskedForButNotWrittenSaysSo) {
+  // A folder where KASA.INI belongs: the file cannot be replaced.
+  std::filesystem::remove(kasa_ini());
+  std::filesystem::create_directories(kasa_ini() / "keep");
+  script({"Y", "1"});
+  EXPECT_EQ(call(&KASA_INI_KREIRAJ, {1}).logical_or(false), true);
+  EXPECT_TRUE(std::filesystem::is_directory(kasa_ini() / "keep"));
+  std::vector<Seen> after = seen();
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back(), (Seen{"box", "error", "Postavljanje Sistema na Default",
+                                {"Upis u KASA.INI nije uspeo:", rt::in_program_dir("KASA.INI")}}));
+  for (const Seen& s : after) EXPECT_NE(s.kind + s.detail, "boxinfo") << s;
+}
+
 TEST_F(StartupTest, FactoryFileSilentWithoutOne) {
   for (rt::Args args : {rt::Args{}, rt::Args{2}, rt::Args{rt::Value()}}) {
     std::filesystem::remove(kasa_ini());

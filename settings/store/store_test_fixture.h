@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
+#include "runtime/test_folder.h"
 #include "settings/store/comport_default.h"
 
 extern "C" const rt::ExportTable* dravek_exports();
@@ -63,11 +62,6 @@ inline std::ostream& operator<<(std::ostream& out, const Seen& s) {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    static const unsigned run = std::random_device{}();
-    root_ = std::filesystem::temp_directory_path() /
-            ("store_test_" + std::to_string(run) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(root_);
     std::filesystem::create_directories(prog());
     std::filesystem::create_directories(data());
     old_cwd_ = std::filesystem::current_path();
@@ -90,14 +84,11 @@ class StoreTest : public ::testing::Test {
     rt::set_program_dir("");
     rt::vars::reset_all();
     std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(root_);
   }
 
   // Installs a new scripted front end with these answers.
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
-    fe_ = fe.get();
-    ui::set_front_end(std::move(fe));
+    fe_ = &ui::install_script(std::move(lines));
     return *fe_;
   }
   ui::ScriptedFrontEnd& fe() { return *fe_; }
@@ -130,7 +121,8 @@ class StoreTest : public ::testing::Test {
   rt::Value var(const char* name) const { return rt::vars::get(name); }
 
  private:
-  std::filesystem::path root_;
+  rt::testing::TestFolder folder_{"kasa-store"};
+  std::filesystem::path root_ = folder_.path();
   std::filesystem::path old_cwd_;
   ui::ScriptedFrontEnd* fe_ = nullptr;
 };

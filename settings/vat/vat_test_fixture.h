@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <random>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "runtime/test_folder.h"
 
 namespace settings::vat::testing {
 
@@ -37,12 +36,6 @@ inline std::ostream& operator<<(std::ostream& out, const ExpectedBox& b) {
 class VatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    static const unsigned run = std::random_device{}();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vat_test_" + std::to_string(run) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     rt::set_program_dir(dir_.string());
     rt::vars::reset_all();
     script({});
@@ -52,14 +45,11 @@ class VatTest : public ::testing::Test {
     ui::set_front_end(nullptr);
     rt::set_program_dir("");
     rt::vars::reset_all();
-    std::filesystem::remove_all(dir_);
   }
 
   // Installs a new scripted front end with these answers.
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    auto fe = std::make_unique<ui::ScriptedFrontEnd>(std::move(lines));
-    fe_ = fe.get();
-    ui::set_front_end(std::move(fe));
+    fe_ = &ui::install_script(std::move(lines));
     return *fe_;
   }
   ui::ScriptedFrontEnd& fe() { return *fe_; }
@@ -97,7 +87,8 @@ class VatTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path dir_;
+  rt::testing::TestFolder folder_{"kasa-vat"};
+  std::filesystem::path dir_ = folder_.path();
   ui::ScriptedFrontEnd* fe_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "tools/kasa/script.h"
 
+#include "runtime/ascii_case.h"
 #include "runtime/literal.h"
 
 namespace kasa {
@@ -21,12 +22,7 @@ std::string take_name(std::string_view t, size_t& pos) {
 }
 
 bool starts_with_keyword(std::string_view t, size_t pos, std::string_view word) {
-  if (t.size() - pos <= word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = t[pos + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
-  }
+  if (t.size() - pos <= word.size() || !rt::starts_with_ignoring_case(t.substr(pos), word)) return false;
   return t[pos + word.size()] == ' ' || t[pos + word.size()] == '\t';
 }
 
