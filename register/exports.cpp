@@ -4,6 +4,7 @@
 
 #include "register/mostran.h"
 #include "register/register_exports.h"
+#include "register/setup/setup_exports.h"
 #include "runtime/exports.h"
 #include "settings/settings_exports.h"
 
@@ -13,7 +14,7 @@ std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries = {
       {"MOSTRAN", mostran::MOSTRAN},
   };
-  for (const auto* part : {&mostran::register_exports(), &settings::settings_exports()})
+  for (const auto* part : {&mostran::register_exports(), &mostran::setup_exports(), &settings::settings_exports()})
     entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }

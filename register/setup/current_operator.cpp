@@ -1,0 +1,90 @@
+#include "register/setup/current_operator.h"
+
+#include <string>
+
+#include "platform/base/program_services.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/front_end.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+#include "settings/store/kasa_ini_startup.h"
+#include "settings/store/settings_loader.h"
+#include "settings/tini_file.h"
+
+namespace mostran::setup {
+namespace {
+
+std::string read_user_tmp() {
+  std::string bytes;
+  if (!rt::read_file(user_tmp_path(), bytes)) return {};
+  return rt::alltrim(bytes);
+}
+
+// Splits "NN|name|status" as the record is read: the number before the first
+// "|", the name up to the next one, one character of status after it.
+void publish_operator(const std::string& record) {
+  const int p1 = static_cast<int>(rt::at("|", record));
+  const int next = static_cast<int>(rt::at("|", rt::substr(record, p1 + 1)));
+  const int p2 = next == 0 ? 0 : p1 + next;
+  rt::vars::set_public("KORISNIK", rt::val(rt::substr(record, 1, p1 - 1)));
+  rt::vars::set_public("KORISNIKIME", rt::substr(record, p1 + 1, p2 - p1 - 1));
+  rt::vars::set_public("KORISNIKSTATUS", rt::substr(record, p2 + 1, 1));
+}
+
+std::string text_of(const char* name) { return rt::vars::get(name).text_or(""); }
+
+std::string operator_number() { return rt::strzero(rt::vars::get("KORISNIK").number_or(0), 2); }
+
+void show_title() {
+  ui::window_title(text_of("APLIKACIJA") + " | " + text_of("KASANASLOV") + " | " + text_of("cFiskalni_Printer") +
+                   " | " + text_of("broj_fiskalne_memorije"));
+}
+
+}  // namespace
+
+std::string user_tmp_path() { return rt::resolve_in(base::GDE_EXE(), "USER.TMP"); }
+
+rt::Value XKASIR(const rt::Args& args) {
+  tables::KeepSelection keep;
+  const double mode = args[0].number_or(1);
+
+  if (!rt::file_exists(user_tmp_path())) rt::write_file_atomic(user_tmp_path(), kDefaultOperatorRecord);
+  publish_operator(read_user_tmp());
+  if (mode == 2) return read_user_tmp();
+
+  rt::invoke(settings::store::KASA_INIT_INI, {});
+  rt::vars::set_public("KAS", rt::vars::get("cBroj_Kase"));
+  rt::vars::set_public("MAG", rt::vars::get("cObjekat_kase"));
+
+  const std::string head = "KASA BROJ " + text_of("KAS") + " | ";
+  rt::vars::set_public("KASANASLOV",
+                       head + "Kasir: " + rt::alltrim(text_of("KORISNIKIME")) + " Br." + operator_number());
+  show_title();
+  if (mode == 3) {
+    rt::vars::set_public("KASANASLOV", head + "KONOBAR: " + operator_number());
+    show_title();
+  }
+  return rt::vars::get("KASANASLOV");
+}
+
+rt::Value XKONOBAR(const rt::Args&) { return rt::invoke(XKASIR, {3}); }
+
+rt::Value XKONOBARCBROJ(const rt::Args&) {
+  std::string bytes;
+  if (!rt::read_file(user_tmp_path(), bytes)) bytes.clear();
+  const std::string number = rt::left(bytes, 2);
+  return rt::alltrim(number).empty() ? std::string("05") : number;
+}
+
+rt::Value RESTORANSKI_MOD_DA_NE(const rt::Args&) {
+  settings::TIniFile ini;
+  ini.init(settings::store::kasa_ini_path());
+  const std::string mode = ini.ReadString("KASA_CFG", "cModRada");
+  rt::vars::assign("cModRada", mode);
+  return mode == "restoranski mod rada";
+}
+
+}  // namespace mostran::setup

@@ -1,0 +1,129 @@
+#include "register/setup/list_ini_writers.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/base/program_services.h"
+#include "platform/base/text_viewer.h"
+#include "platform/ui/front_end.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+
+namespace mostran::setup {
+namespace {
+
+constexpr const char* kFixedsys = "Default Style=font:Fixedsys; charset:238; size:10";
+constexpr const char* kLucida = "Default Style=font:Lucida Console; charset:238; size:8";
+
+std::string num(long long n) { return std::to_string(n); }
+
+// Keeps the five texts of lines 3 to 7 in the writer's privates, as the
+// viewer settings have always been formed.
+void remember_lines(const std::string& resolution, const std::string& px, const std::string& py,
+                    const std::string& sx, const std::string& sy) {
+  rt::vars::declare_private("rezolucija", resolution);
+  rt::vars::declare_private("px", px);
+  rt::vars::declare_private("py", py);
+  rt::vars::declare_private("sx", sx);
+  rt::vars::declare_private("sy", sy);
+}
+
+void write_list_ini(const ViewerWindow& window) {
+  const auto [w, h] = ui::desktop_size();
+  const std::string text = list_ini_text(window, w, h);
+  const std::string path = rt::resolve_in(base::GDE_EXE(), "LIST.INI");
+  rt::write_file_atomic(path, text);
+}
+
+ViewerWindow full_screen() {
+  const auto [w, h] = ui::desktop_size();
+  return {w - 80LL, h - 160LL, kFixedsys};
+}
+
+}  // namespace
+
+std::string list_ini_text(const ViewerWindow& window, int desktop_w, int desktop_h) {
+  const auto pos = base::CENTERPOS({static_cast<double>(window.width), static_cast<double>(window.height)},
+                                   {static_cast<double>(desktop_w), static_cast<double>(desktop_h)});
+  const std::string resolution = num(desktop_w) + "x" + num(desktop_h);
+  const std::string px = "PosX=" + num(pos[0]);
+  const std::string py = "PosY=" + num(pos[1]);
+  const std::string sx = "SizeX=" + num(window.width);
+  const std::string sy = "SizeY=" + num(window.height);
+  remember_lines(resolution, px, py, sx, sy);
+
+  const std::vector<std::string> lines = {
+      "[Notepad2]",
+      "[Window]",
+      resolution + " " + px,
+      resolution + " " + py,
+      resolution + " " + sx,
+      resolution + " " + sy,
+      resolution + " Maximized=0",
+      "[Settings]",
+      "SaveSettings=0",
+      "WordWrap=0",
+      "WordWrapIndent=0",
+      "HighlightCurrentLine=0",
+      "ShowLineNumbers=0",
+      "ViewWhiteSpace=0",
+      "EscFunction=2",
+      "AlwaysOnTop=1",
+      "ShowToolbar=0",
+      "ShowStatusbar=0",
+      "[Default Text]",
+      "FileNameExtensions=txt; log; doc; ini; cfg",
+      window.font_line,
+  };
+  std::string text;
+  for (const std::string& line : lines) text += "\r\n" + line;
+  return text;
+}
+
+rt::Value LIST_BON(const rt::Args&) {
+  write_list_ini({320, 650, kFixedsys});
+  return {};
+}
+
+rt::Value LIST_NALOG(const rt::Args&) {
+  write_list_ini({340, 340, kFixedsys});
+  return {};
+}
+
+rt::Value LIST_RACUN(const rt::Args&) {
+  write_list_ini({840, 660, kLucida});
+  return {};
+}
+
+rt::Value LIST_RESTORAN(const rt::Args&) {
+  write_list_ini({600, 500, kFixedsys});
+  return {};
+}
+
+rt::Value LIST_FUL(const rt::Args&) {
+  write_list_ini(full_screen());
+  return {};
+}
+
+rt::Value VIDIGA_TXT(const rt::Args& args) {
+  const std::string file = args[0].is_text() ? args[0].as_text() : base::CTXT();
+  const std::string kind = args[1].is_text() ? args[1].as_text() : "FUL";
+  rt::ExportFn writer = LIST_FUL;
+  if (kind == "BON") {
+    writer = LIST_BON;
+  } else if (kind == "NALOG") {
+    writer = LIST_NALOG;
+  } else if (kind == "RACUN") {
+    writer = LIST_RACUN;
+  } else if (kind == "RESTORAN") {
+    writer = LIST_RESTORAN;
+  }
+  rt::invoke(writer, {});
+  base::LISTAJ(file);
+  rt::invoke(LIST_FUL, {});
+  return {};
+}
+
+}  // namespace mostran::setup

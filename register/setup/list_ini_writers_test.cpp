@@ -1,0 +1,80 @@
+// The register's LIST.INI writers and the outside-viewer course.
+#include "register/setup/list_ini_writers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "register/register_test_support.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+
+namespace mostran::setup {
+namespace {
+
+std::string expected(const std::string& res, long long x, long long y, long long w, long long h,
+                     const std::string& font) {
+  std::string t;
+  for (const std::string& line :
+       {std::string("[Notepad2]"), std::string("[Window]"), res + " PosX=" + std::to_string(x),
+        res + " PosY=" + std::to_string(y), res + " SizeX=" + std::to_string(w), res + " SizeY=" + std::to_string(h),
+        res + " Maximized=0", std::string("[Settings]"), std::string("SaveSettings=0"), std::string("WordWrap=0"),
+        std::string("WordWrapIndent=0"), std::string("HighlightCurrentLine=0"), std::string("ShowLineNumbers=0"),
+        std::string("ViewWhiteSpace=0"), std::string("EscFunction=2"), std::string("AlwaysOnTop=1"),
+        std::string("ShowToolbar=0"), std::string("ShowStatusbar=0"), std::string("[Default Text]"),
+        std::string("FileNameExtensions=txt; log; doc; ini; cfg"), font})
+    t += "\r\n" + line;
+  return t;
+}
+
+const std::string kFixedsys = "Default Style=font:Fixedsys; charset:238; size:10";
+
+TEST(ListIni, WindowsAreCentredOnTheDesktop) {
+  rt::vars::PrivateFrame frame;
+  EXPECT_EQ(list_ini_text({320, 650, kFixedsys.c_str()}, 1920, 1080),
+            expected("1920x1080", 800, 215, 320, 650, kFixedsys));
+  EXPECT_EQ(list_ini_text({944, 608, kFixedsys.c_str()}, 1024, 768),
+            expected("1024x768", 40, 80, 944, 608, kFixedsys));
+  EXPECT_EQ(list_ini_text({320, 650, kFixedsys.c_str()}, 800, 600), expected("800x600", 240, -25, 320, 650, kFixedsys));
+}
+
+class ListIniFiles : public test::RegisterFolder {
+ protected:
+  std::string list_ini() const { return tables::ntx_test::read_bytes(program_ + "/LIST.INI"); }
+};
+
+// The scripted front end's desktop is 1280 x 1024.
+TEST_F(ListIniFiles, EachWriterHasItsSizeAndFont) {
+  struct Case {
+    const char* name;
+    rt::ExportFn writer;
+    long long w, h;
+    std::string font;
+  };
+  const Case cases[] = {
+      {"BON", LIST_BON, 320, 650, kFixedsys},
+      {"NALOG", LIST_NALOG, 340, 340, kFixedsys},
+      {"RACUN", LIST_RACUN, 840, 660, "Default Style=font:Lucida Console; charset:238; size:8"},
+      {"RESTORAN", LIST_RESTORAN, 600, 500, kFixedsys},
+      {"FUL", LIST_FUL, 1200, 864, kFixedsys},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rt::invoke(c.writer, {}), rt::Value());
+    EXPECT_EQ(list_ini(), expected("1280x1024", (1280 - c.w) / 2, (1024 - c.h) / 2, c.w, c.h, c.font));
+    EXPECT_FALSE(rt::vars::exists("rezolucija"));
+  }
+}
+
+TEST_F(ListIniFiles, ViewerCourseEndsOnFullScreenSettings) {
+  const std::string full = expected("1280x1024", 40, 80, 1200, 864, kFixedsys);
+  for (const rt::Args& args : {rt::Args{}, rt::Args{"racun.txt", "bon"}, rt::Args{"racun.txt", "FULL"},
+                               rt::Args{"racun.txt", "BON"}, rt::Args{"racun.txt", "RACUN"}}) {
+    answers({"1", "1", "1"});
+    rt::invoke(VIDIGA_TXT, args);
+    EXPECT_EQ(list_ini(), full);
+  }
+}
+
+}  // namespace
+}  // namespace mostran::setup

@@ -1,0 +1,95 @@
+#include "register/setup/operator_change.h"
+
+#include <string>
+
+#include "platform/base/boxes.h"
+#include "platform/base/program_services.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/front_end.h"
+#include "register/setup/current_operator.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace mostran::setup {
+namespace {
+
+constexpr int kFirstOperator = 5;
+constexpr int kLastOperator = 20;
+
+void range_box() { base::C__GRESKA("Prihvataju se brojevi od 5-20", "Broj Kasira|Konobara", {}, "G1"); }
+
+bool restaurant_mode() { return rt::invoke(RESTORANSKI_MOD_DA_NE, {}).logical_or(false); }
+
+enum class Taken { Yes, NoRecord, Busy };
+
+// Reads record `number` of USER.CFG into the operator variables and USER.TMP.
+Taken take_operator(const std::string& user_cfg, int number) {
+  tables::UseOptions options;
+  options.alias = "PASS";
+  options.exclusive = false;
+  options.new_area = true;
+  if (!tables::use(user_cfg, options).ok()) return Taken::Busy;
+  if (number > static_cast<int>(tables::reccount())) {
+    tables::close_area();
+    return Taken::NoRecord;
+  }
+  tables::go_top();
+  tables::go_to(static_cast<uint32_t>(number));
+  const rt::Value id = tables::field_get("POSTBR_");
+  const std::string name = tables::field_get("USERID_").text_or("");
+  const std::string status = tables::field_get("STATUS_").text_or("");
+  tables::close_area();
+
+  rt::vars::assign("KORISNIK", id);
+  rt::vars::assign("KORISNIKIME", name);
+  rt::vars::assign("KORISNIKSTATUS", status);
+  rt::write_file_atomic(user_tmp_path(),
+                        rt::strzero(id.number_or(0), 2) + "|" + rt::alltrim(name) + "|" + rt::alltrim(status));
+  return Taken::Yes;
+}
+
+}  // namespace
+
+rt::Value PROMENA_KASIRA(const rt::Args&) {
+  tables::KeepSelection keep;
+  const bool restaurant = restaurant_mode();
+  const auto answer = ui::ask_text({.title = "PROMENA:",
+                                    .label = restaurant ? "KONOBAR BROJ" : "KASIR BROJ",
+                                    .initial = "  ",
+                                    .width = 2});
+  if (!answer || rt::alltrim(*answer).empty()) return {};
+
+  const double number = rt::val(*answer);
+  if (number < kFirstOperator || number > kLastOperator) {
+    range_box();
+    return {};
+  }
+
+  const std::string user_cfg = rt::resolve_in(base::GDE_EXE(), "USER.CFG");
+  if (!rt::file_exists(user_cfg)) {
+    base::C__GRESKA("Password sistem nije postavljen", "USER.CFG", {}, "G1");
+  } else {
+    switch (take_operator(user_cfg, static_cast<int>(number))) {
+      case Taken::Yes:
+        break;
+      case Taken::NoRecord:
+        range_box();
+        return {};
+      case Taken::Busy:
+        base::S_NET("USER.CFG");
+        break;
+    }
+  }
+
+  if (restaurant_mode()) {
+    rt::invoke(XKONOBAR, {});
+  } else {
+    rt::invoke(XKASIR, {1});
+  }
+  return {};
+}
+
+}  // namespace mostran::setup

@@ -1,0 +1,135 @@
+// Receipt block numbers, the start log and the deletion lock.
+#include "register/setup/start_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/ui/event_log.h"
+#include "register/register_test_support.h"
+#include "register/setup/block_number.h"
+#include "register/setup/deletion_lock.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
+
+namespace mostran::setup {
+namespace {
+
+using Kind = ui::LogEntry::Kind;
+
+rt::ClockReading at(int y, int mo, int d, int h, int mi, int s) {
+  return {rt::Date::from_ymd(y, mo, d), h, mi, s, 0};
+}
+
+class StartLog : public test::RegisterFolder {
+ protected:
+  void SetUp() override {
+    RegisterFolder::SetUp();
+    saved_ = rt::date_settings();
+  }
+  void TearDown() override {
+    rt::reset_clock();
+    rt::set_date_settings(saved_);
+    RegisterFolder::TearDown();
+  }
+  std::string log_text(const std::string& name = "PROGRAM.LOG") const { return bytes_of(name); }
+  rt::DateSettings saved_;
+};
+
+const std::string kHeader =
+    "\r\n  -------------------------------------------------\r\n"
+    "  IZVESTAJ O STARTU PROGRAMA                       \r\n"
+    "  -------------------------------------------------\r\n";
+
+TEST_F(StartLog, BlockNumberIsTheClockAndSwitchesTheDateFormat) {
+  rt::set_date_format("dd.mm.yy");
+  rt::set_clock([] { return at(2024, 3, 5, 7, 8, 9); });
+  EXPECT_EQ(rt::invoke(BROJ_KASA_BLOKA, {}), rt::Value("240305070809"));
+  EXPECT_EQ(rt::date_format(), "dd.mm.yyyy");
+  EXPECT_TRUE(rt::century());
+  EXPECT_EQ(rt::dtoc(rt::Date::from_ymd(2024, 3, 5)), "05.03.2024");
+}
+
+// Two blocks asked for within one second get two numbers: the second waits
+// for the clock to move on.
+TEST_F(StartLog, BlockNumberNeverRepeatsTheLastOne) {
+  int readings = 0;
+  rt::set_clock([&readings] {
+    ++readings;
+    return at(2025, 12, 31, 23, 59, readings <= 3 ? 58 : 59);
+  });
+  EXPECT_EQ(rt::invoke(BROJ_KASA_BLOKA, {}), rt::Value("251231235958"));
+  EXPECT_EQ(rt::invoke(BROJ_KASA_BLOKA, {}), rt::Value("251231235959"));
+  EXPECT_GT(readings, 3);
+}
+
+TEST_F(StartLog, FirstStartWritesTheHeaderThenOnlyRecords) {
+  rt::set_date_format("dd.mm.yyyy");
+  rt::set_clock([] { return at(2024, 3, 5, 7, 8, 9); });
+  rt::vars::set_public("KORISNIKIME", "Ana Petrović"_w);
+  rt::invoke(PRGSTART, {rt::Value(), "KASA.EXE"});
+  const std::string record = "  05.03.2024 - 07:08:09 - " + "Ana Petrović"_w + " ( KASA.EXE ) \r\n";
+  EXPECT_EQ(log_text(), kHeader + record);
+
+  rt::invoke(PRGSTART, {rt::Value(), "KASA.EXE"});
+  EXPECT_EQ(log_text(), kHeader + record + record);
+}
+
+TEST_F(StartLog, UnknownOperatorAndDefaultProgram) {
+  rt::set_date_format("dd.mm.yy");
+  rt::set_clock([] { return at(2024, 3, 5, 17, 0, 1); });
+  rt::invoke(PRGSTART, {});
+  EXPECT_EQ(log_text(), kHeader + "  05.03.24 - 17:00:01 - Nepoznati korisnik ( " + running_program_name() + " ) \r\n");
+  EXPECT_FALSE(running_program_name().empty());
+  // The name lived only during the call.
+  EXPECT_FALSE(rt::vars::exists("KORISNIKIME"));
+}
+
+TEST_F(StartLog, NamedLogAndProgramGoWhereTheyAreGiven) {
+  rt::set_clock([] { return at(2024, 1, 2, 3, 4, 5); });
+  rt::vars::set_public("KORISNIKIME", 7);  // not a text: unknown operator
+  rt::invoke(PRGSTART, {"START.LOG", "PRODAJA"});
+  EXPECT_FALSE(has_file("PROGRAM.LOG"));
+  EXPECT_NE(log_text("START.LOG").find(" - Nepoznati korisnik ( PRODAJA ) \r\n"), std::string::npos);
+  EXPECT_EQ(log_text("START.LOG").rfind(kHeader, 0), 0u);
+}
+
+TEST_F(StartLog, UnwritableLogIsSilent) {
+  std::filesystem::create_directories(data_file("PROGRAM.LOG"));  // a folder in its place
+  rt::invoke(PRGSTART, {rt::Value(), "KASA"});
+  EXPECT_TRUE(ui_log().empty());
+}
+
+TEST_F(StartLog, DeletionLockFollowsTheMarkerFile) {
+  struct Case {
+    const char* name;
+    bool marker;
+    rt::Args args;
+    bool allowed;
+    bool box;
+  };
+  const Case cases[] = {
+      {"no marker", false, {}, true, false},
+      {"marker, mode 1", true, {}, false, true},
+      {"marker, mode 2", true, {2}, false, false},
+      {"marker, own text", true, {1, "NE MOŽE"_w, "KASA"}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(program_ + "/kasadel.cfg");
+    if (c.marker) std::ofstream(program_ + "/kasadel.cfg") << "x";
+    auto& fe = answers({"1"});
+    EXPECT_EQ(rt::invoke(KASADELCFG, c.args), rt::Value(c.allowed));
+    ASSERT_EQ(fe.log().size(), c.box ? 1u : 0u);
+    if (c.box) {
+      EXPECT_EQ(fe.log()[0].kind, Kind::Choice);
+      EXPECT_EQ(fe.log()[0].buttons, std::vector<std::string>{"   OK   "});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mostran::setup
