@@ -1,6 +1,7 @@
 #include "settings/settings_exports.h"
 
 #include "settings/tini_file.h"
+#include "settings/dialogs/dialogs_exports.h"
 #include "settings/store/store_exports.h"
 #include "settings/vat/vat_exports.h"
 
@@ -17,7 +18,8 @@ const std::vector<rt::ExportEntry>& settings_exports() {
       {"GETPRIVATEPROFILEINTA", &GETPRIVATEPROFILEINTA},
       {"WRITEPRIVATEPROFILESTRINGA", &WRITEPRIVATEPROFILESTRINGA},
     };
-    for (const auto* part : {&vat::vat_exports(), &store::store_exports()}) all.insert(all.end(), part->begin(), part->end());
+    for (const auto* part : {&vat::vat_exports(), &store::store_exports(), &dialogs::dialogs_exports()})
+      all.insert(all.end(), part->begin(), part->end());
     return all;
   }();
   return entries;

@@ -1,0 +1,115 @@
+#include "settings/dialogs/printer_choice.h"
+
+#include "platform/base/boxes.h"
+#include "platform/ui/form.h"
+#include "platform/ui/form_session.h"
+#include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "settings/dialogs/sale_settings_help.h"
+#include "settings/store/settings_loader.h"
+#include "settings/tini_file.h"
+
+namespace settings::dialogs {
+
+const Device kDevices[kDeviceCount] = {
+    {"&1.   POS printer matricni", "POS printer matricni", "POSM"},
+    {"&2.   POS printer termalni", "POS printer termalni", "POST"},
+    {"&3.   FP550 fiskalni printer", "GALEB FP550 fiskalni printer", "FP550"},
+    {"&4.   BINGO fiskalna kasa", "BINGO Plus fiskalna kasa", "BINGO"},
+    {"&5.   FP600 fiskalni printer", "FP600 fiskalni printer", "FP600"},
+    {"&6.   DP35 fiskalna kasa", "DP35 fiskalna kasa", "DP35"},
+    {"&7.   DP55 fiskalna kasa", "DP55 fiskalna kasa", "DP55"},
+    {"&8.   GP550 fiskalni printer", "GP550 fiskalni printer", "GP550"},
+    {"&9.   GP350 fiskalna kasa", "GP350 fiskalna kasa", "GP350"},
+    {"1&0. GP100 fiskalna kasa", "GP100 fiskalna kasa", "GP100"},
+};
+
+namespace {
+
+const char* const kPrinterCfg = "PRINTER_CFG";
+constexpr int kBingo = 4;
+constexpr int kDarkRed = 10;
+const char* const kPointer = "user32.dll,114";
+
+void write_printer_key(const char* key, const std::string& value) {
+  const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
+  if (ini == nullptr || !ini->WriteString(kPrinterCfg, key, value))
+    base::C_GRESKA("Upis u KASA.INI nije uspeo:\r[" + std::string(kPrinterCfg) + "] " + key, "KASA.INI");
+}
+
+bool call_link(const char* name, const rt::Args& args) {
+  if (rt::call("DRAVEK", name, args)) return true;
+  base::C_GRESKA("Funkcija " + std::string(name) + " nije dostupna (DRAVEK)", "IZBOR FISKALNOG PRINTERA");
+  return false;
+}
+
+// The apply step of one selection.
+void apply_device(ui::FormSession& session, int device) {
+  if (device >= 1 && device <= kDeviceCount) {
+    rt::vars::assign("cFiskalni_Printer", rt::Value(kDevices[device - 1].display_name));
+    rt::vars::assign("fp", rt::Value(kDevices[device - 1].code));
+  }
+  write_printer_key("cFiskalni_Printer", rt::vars::get("cFiskalni_Printer").text_or(""));
+  write_printer_key("cFP", rt::vars::get("fp").text_or(""));
+  store::KASA_INI_UCITAJ({});
+  // UCITAJPORT loads fp from ComPort.INI, which still names the previous
+  // device: keep the chosen code aside for UPISIFP.
+  const rt::Value chosen = rt::vars::get("fp");
+  if (call_link("UCITAJPORT", {}) && call_link("UPISIFP", {chosen})) call_link("COMPORT_INI", {rt::Value(false)});
+  session.refresh();
+}
+
+ui::Form build_form() {
+  ui::Form form;
+  form.title = "IZBOR FISKALNOG PRINTERA";
+  form.look.font = "10.Verdana Bold";
+  form.text({0, 2}, "KASA RADI SA PRINTEROM");
+  ui::Control& current = form.dynamic_text({1, 2}, [] { return rt::vars::get("cFiskalni_Printer").text_or(""); });
+  current.name = "cFiskalni_Printer";
+  current.look.font = "8.Helv Bold";
+  current.look.foreground = kDarkRed;
+  for (int k = 1; k <= kDeviceCount; ++k) {
+    ui::Control& radio = form.radio({k + 1.0, 2}, kDevices[k - 1].caption, ui::Binding::variable("nT"), rt::Value(k));
+    radio.look.pointer = kPointer;
+    if (k == kBingo) radio.protect = [] { return true; };
+    radio.on_select = [k](ui::FormSession& session) { apply_device(session, k); };
+  }
+  for (auto [row, text] : {std::pair{12.5, "Izabrati printer koji je priključen na računar:"_w},
+                           std::pair{13.5, std::string("POS printer, Fiskalni printer ili Fiskalnu kasu")}}) {
+    ui::Control& line = form.text({row, 2}, text);
+    line.look.font = "8.Helv";
+    line.look.foreground = kDarkRed;
+  }
+  form.button({16, 1}, {15, 2}, "&Uputstvo", ui::kKeyF1, [](ui::FormSession&) { HLP_FISKALNI_PRINTER(); });
+  form.end_button({16, 16}, {15, 2}, "OK", ui::kKeyEsc);
+  return form;
+}
+
+}  // namespace
+
+int device_for_display_name(const std::string& name) {
+  for (int k = 1; k <= kDeviceCount; ++k)
+    if (name == kDevices[k - 1].display_name) return k;
+  return 1;
+}
+
+rt::Value KASA_RADI_SA_PRINTEROM(const rt::Args&) {
+  rt::vars::PrivateFrame frame;
+  rt::vars::declare_private("IniFile");
+  if (!store::INI_OTVORI({}).logical_or(false)) return rt::Value(false);
+  const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
+  const std::string stored = ini ? ini->ReadString(kPrinterCfg, "cFiskalni_Printer") : std::string();
+  rt::vars::assign("cFiskalni_Printer", rt::Value(stored));
+  rt::vars::declare_private("nT", rt::Value(device_for_display_name(stored)));
+  rt::ValueList cursor{rt::Value("user32.dll"), rt::Value(114)};
+  rt::vars::assign("aCUR", rt::Value::array(std::move(cursor)));
+
+  ui::Form form = build_form();
+  ui::tone(100);
+  ui::run_form(form);
+  return rt::Value(true);
+}
+
+}  // namespace settings::dialogs

@@ -1,0 +1,41 @@
+// The device choice: which of ten devices (two POS printers, eight fiscal
+// printers and registers) the register works with.
+//
+// KASA_RADI_SA_PRINTEROM(): false (after INI_OTVORI's error box, no dialog)
+// when KASA.INI is missing. Otherwise it reads [PRINTER_CFG]
+// cFiskalni_Printer into cFiskalni_Printer, preselects the device whose
+// display name equals it exactly (else the first) and runs the dialog. A
+// choice takes effect the moment its radio is selected (apply_device);
+// closing the dialog writes nothing and gives true. `fp` is left as it is
+// until a device is applied. The fourth device (BINGO) is shown, and shown
+// selected when stored, but cannot be chosen.
+//
+// Applying device k (1..10): cFiskalni_Printer and fp take its display name
+// and code; both go into KASA.INI [PRINTER_CFG] (an error box names a key
+// that could not be written); the settings are reloaded; then DRAVEK's
+// UCITAJPORT, UPISIFP with the code and COMPORT_INI(.F.), the serial
+// settings dialog of that model, run over the choice; the choice is shown
+// again from its variables.
+#pragma once
+
+#include <string>
+
+#include "runtime/value.h"
+
+namespace settings::dialogs {
+
+struct Device {
+  const char* caption;       // the radio's caption
+  const char* display_name;  // [PRINTER_CFG] cFiskalni_Printer
+  const char* code;          // [PRINTER_CFG] cFP, ComPort.INI [FP] cfp, fp
+};
+
+inline constexpr int kDeviceCount = 10;
+extern const Device kDevices[kDeviceCount];
+
+// The radio (1..10) of a stored display name; 1 when none equals it.
+int device_for_display_name(const std::string& name);
+
+rt::Value KASA_RADI_SA_PRINTEROM(const rt::Args& args);
+
+}  // namespace settings::dialogs
