@@ -1,6 +1,9 @@
 // Runs the kasa executable as a person would and checks what it prints.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +63,69 @@ TEST(KasaHost, ScriptStopsAtABadLine) {
   Outcome r = run("run - <<'EOF'\nMOSTRAN\nMOSTRAN(\nMOSTRAN\nEOF");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("stdin:2"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+std::string temp_folder() {
+  char tmpl[] = "/tmp/kasa_host_XXXXXX";
+  return ::mkdtemp(tmpl);
+}
+
+TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
+  std::string dir = temp_folder();
+  std::FILE* f = std::fopen((dir + "/answers.txt").c_str(), "w");
+  std::fputs("# the help box has one button\n1\n", f);
+  std::fclose(f);
+  Outcome r = run("--ui script:" + dir + "/answers.txt call HHH");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("KONFIGURACIJA COM PORTA ZA FISKALNI PRINTER"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NIL\n"), std::string::npos) << r.out;
+
+  // No answer left: the call stops with a failure instead of waiting.
+  f = std::fopen((dir + "/answers.txt").c_str(), "w");
+  std::fclose(f);
+  r = run("--ui script:" + dir + "/answers.txt call HHH");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("no answer"), std::string::npos) << r.out;
+  std::string cleanup = "rm -rf " + dir;
+  ASSERT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+// A person at a terminal: the box is drawn, a key closes it, the call ends.
+TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
+  std::string dir = temp_folder();
+  int master = -1;
+  pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("KASA_PROGRAM_DIR", dir.c_str(), 1);
+    ::execl(KASA_EXE, KASA_EXE, "--ui", "terminal", "call", "HHH", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string screen;
+  auto read_until = [&](const std::string& wanted) {
+    for (int i = 0; i < 100 && screen.find(wanted) == std::string::npos; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buf[4096];
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      screen.append(buf, static_cast<size_t>(n));
+    }
+    return screen.find(wanted) != std::string::npos;
+  };
+  EXPECT_TRUE(read_until("Tajmingom od 5 do 200")) << screen;
+  ASSERT_EQ(::write(master, "\r", 1), 1);
+  EXPECT_TRUE(read_until("NIL")) << screen;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+  std::string cleanup = "rm -rf " + dir;
+  ASSERT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 }  // namespace
