@@ -2,6 +2,7 @@
 // with MOSTRAN.
 #include <vector>
 
+#include "driver/articles/articles_exports.h"
 #include "driver/link/comport_settings.h"
 #include "driver/link/link_exports.h"
 #include "driver/receipts/receipts_exports.h"
@@ -16,7 +17,7 @@ std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries;
   for (const auto* part :
        {&driver::link::link_exports(), &driver::receipts::receipts_exports(), &driver::service::service_exports(),
-        &settings::settings_exports()})
+        &driver::articles::articles_exports(), &settings::settings_exports()})
     entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }

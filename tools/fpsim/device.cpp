@@ -1,5 +1,6 @@
 #include "tools/fpsim/device.h"
 
+#include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/service_commands.h"
 
@@ -41,6 +42,7 @@ const CommandEntry* find_command(uint8_t code) {
 
 std::string answer_data(DeviceState& state, uint8_t command, std::string_view data) {
   if (std::optional<std::string> service = service_answer(state, command, data)) return *service;
+  if (std::optional<std::string> article = article_sim_answer(state, command, data)) return *article;
   const CommandEntry* e = find_command(command);
   return e == nullptr ? std::string() : e->handler(state, data);
 }

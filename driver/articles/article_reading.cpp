@@ -1,0 +1,156 @@
+#include "driver/articles/article_reading.h"
+
+#include <vector>
+
+#include "driver/articles/box_lines.h"
+#include "driver/receipts/device_command.h"
+#include "driver/service/article_counters.h"
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+#include "settings/vat/vat_conversions.h"
+
+namespace driver::articles {
+
+namespace {
+
+using receipts::Command;
+
+constexpr char kArticleCommand = 0x6B;
+
+bool in(const std::string& model, std::initializer_list<const char*> list) {
+  for (const char* m : list)
+    if (model == m) return true;
+  return false;
+}
+
+bool fp550_family(const std::string& model) { return in(model, {"FP550", "GP550", "GP350", "GP100", "FP600"}); }
+bool dp35_family(const std::string& model) { return in(model, {"DP35", "DP55"}); }
+
+std::string field(const std::string& answer, int n) { return rt::token(answer, ",", n); }
+
+// The record from the five fields an answer gives.
+rt::Value make_record(const std::string& plu, const std::string& letter, const std::string& price,
+                      const std::string& sold, const std::string& name) {
+  std::string group = settings::vat::SLOVO__IZ_PORESKE_GRUPE(rt::Args{letter}).text_or("03");
+  std::string rate = rt::num_text(settings::vat::rate_for_group_code(group));
+  std::string value = rt::num_text(rt::round_half_away(rt::val(price) * rt::val(sold), 2));
+  double r = rt::val(rate);
+  double factor = r * 100 / (r + 100);
+  std::string vat = rt::num_text(rt::round_half_away(rt::val(value) * factor / 100, 2));
+  return rt::Value::array({plu, group, rate, price, sold, name, value, vat});
+}
+
+std::string counters_title() { return "BROJANJE ARTIKALA U FP " + receipts::model_code(); }
+
+}  // namespace
+
+bool is_article_record(const rt::Value& v) { return v.is_array() && v.as_array().size() == 8; }
+
+std::string record_element(const rt::Value& record, size_t i) {
+  if (!record.is_array() || record.as_array().size() <= i) return "";
+  return record.as_array()[i].text_or("");
+}
+
+rt::Value record_for_model(const std::string& answer) {
+  std::string model = receipts::model_code();
+  if (fp550_family(model)) return FP550_ART_PODACI(rt::Args{answer});
+  if (dp35_family(model)) return DP35_ART_PODACI(rt::Args{answer});
+  return rt::Value();
+}
+
+rt::Value FP550_ART_PODACI(const rt::Args& args) {
+  std::string a = receipts::text_arg(args, 0, "");
+  return make_record(field(a, 2), field(a, 3), field(a, 4), field(a, 5), field(a, 6));
+}
+
+rt::Value DP35_ART_PODACI(const rt::Args& args) {
+  std::string a = receipts::text_arg(args, 0, "");
+  rt::vars::assign("xTot", field(a, 5));
+  return make_record(rt::strtran(field(a, 1), "P", ""), field(a, 2), field(a, 3), field(a, 4), field(a, 6));
+}
+
+rt::Value ART_PODACI(const rt::Args& args) {
+  FP550_ART_PODACI(args);
+  return rt::Value();
+}
+
+rt::Value FP550_ART_SLOBODAN(const rt::Args&) {
+  static const std::string title = "PRVI SLOBODAN PLU BROJ U PRINTERU";
+  if (!receipts::send_command(Command{kArticleCommand, title, title, "107-X"}, "X", true)) return rt::Value("");
+  receipts::copy_answer();
+  std::string data = receipts::answer_data();
+  if (rt::alltrim(data) == "F") return rt::Value("");
+  return rt::Value(rt::substr(data, 3));
+}
+
+rt::Value FP550_ART_OCITAJ(const rt::Args& args) {
+  std::string plu = receipts::text_arg(args, 0, "00001");
+  static const std::string title = "OČITAVANJE ARTIKLA U PRINTERU"_w;
+  if (!receipts::send_command(Command{kArticleCommand, title, title, "107-R"}, "R" + plu, false))
+    return rt::Value::array({"P"});
+  receipts::copy_answer();
+  std::string data = receipts::answer_data();
+  if (rt::left(data, 1) != "P") return rt::Value::array({"A"});
+  rt::Value record = record_for_model(data);
+  if (record.is_nil()) return rt::Value::array({"A"});
+  rt::vars::assign("a_PODACI", record);
+  return record;
+}
+
+rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
+  std::string plu = receipts::text_arg(args, 0, "");
+  base::EC_P();
+  if (!receipts::open_port()) {
+    base::EC_K();
+    return rt::Value::array();
+  }
+  rt::vars::assign("aPoruka", rt::invoke(&FP550_ART_OCITAJ, rt::Args{plu}));
+  receipts::close_port();
+  base::EC_K();
+  rt::Value read = rt::vars::get("aPoruka");
+  std::string model = receipts::model_code();
+  if (!read.is_array() || read.as_array().size() != 8) {
+    base::C__GRESKA(joined_lines({"PLU ŠIFRA ARTIKLA "_w + plu, "NIJE NAĐENA U FPRINTERU"_w, " "}),
+                    "ARTIKAL U PRINTERU " + model);
+    return rt::Value::array();
+  }
+  const rt::ValueList& r = read.as_array();
+  auto at = [&r](size_t i) { return r[i].text_or(""); };
+  base::C__PROCITAJ(joined_lines({"PLU ŠIFRA ARTIKLA = "_w + at(0), "PLU NAZIV ARTIKLA = " + at(5),
+                            "PDV GRUPA         = " + at(1), "PDV STOPA         = " + at(2),
+                            "CENA ARTIKLA      = " + at(3), "PRODATA KOLIČINA  = "_w + at(4),
+                            "VREDNOST (PAZAR)  = " + at(6), "PDV IZNOS         = " + at(7), " "}),
+                    "* ARTIKAL U FISKALNOM PRINTERU  " + model);
+  return read;
+}
+
+rt::Value FP550_ART_IZBROJI_TEST(const rt::Args&) {
+  rt::Value counters = rt::invoke(&service::FP550_ART_IZBROJI, {});
+  if (!counters.is_array() || counters.as_array().size() < 3) return rt::Value::array();
+  const rt::ValueList& c = counters.as_array();
+  base::C__PORUKA("Dužina Naziva artikla     : "_w + c[0].text_or("") + ";Max. broj PLU artikala    : " +
+                      c[1].text_or("") + ";Upisani broj PLU artikala : " + c[2].text_or("") + ";",
+                  counters_title());
+  return counters;
+}
+
+rt::Value FP550_ART_SLOBODAN_TEST(const rt::Args&) {
+  base::EC_P();
+  std::string plu = rt::invoke(&FP550_ART_SLOBODAN, {}).text_or("");
+  base::EC_K();
+  if (plu.empty()) return rt::Value(plu);
+  base::C__PORUKA("PRVI SLOBODAN PLU BROJ: " + plu, counters_title());
+  return rt::Value(plu);
+}
+
+rt::Value FP550_ART_OCITAJ_TEST(const rt::Args&) {
+  for (const char* plu : {"00101", "00102", "00103"}) rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu});
+  base::C__PORUKA("KRAJ ČITANJA PLU ARTIKALA"_w, "KRAJ");
+  return rt::Value();
+}
+
+}  // namespace driver::articles

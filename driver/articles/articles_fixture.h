@@ -1,0 +1,109 @@
+// Tests only: the receipts' fixture (fpsim on COM1 over a pseudo-terminal,
+// the scripted front end) with the model in use and what the article and
+// operator tests look at besides boxes: questions and prompts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/articles/work_list.h"
+#include "driver/receipts/receipts_fixture.h"
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+
+namespace driver::articles::testing {
+
+class ArticlesFixture : public receipts::testing::ReceiptsFixture {
+ protected:
+  void SetUp() override {
+    ReceiptsFixture::SetUp();
+    use_model("FP550");
+    rt::vars::set_public("nBrojac", 32);
+  }
+
+  void TearDown() override {
+    tables::close_all();
+    tables::select_area(1);
+    ReceiptsFixture::TearDown();
+  }
+
+  // Rows of a work list made for a test.
+  struct Row {
+    const char* code;
+    const char* name;
+    double rate;
+    double price;
+    const char* link = "";
+    const char* barcode = "";
+    double sold = 0, value = 0, vat = 0;
+  };
+  void make_list(const std::vector<Row>& rows) {
+    ASSERT_TRUE(create_work_list(work_list_file()));
+    ASSERT_NE(open_work_list(work_list_file()), 0);
+    for (const Row& r : rows) {
+      ASSERT_TRUE(tables::append_blank().ok());
+      tables::replace("ROBS_", r.code);
+      tables::replace("ROBN_", r.name);
+      tables::replace("PPUP_", r.rate);
+      tables::replace("CENA_MPR_", r.price);
+      tables::replace("VEZA_", r.link);
+      tables::replace("ROBK_", r.barcode);
+      tables::replace("ZALI_", r.sold);
+      tables::replace("CENA_FAK_", r.value);
+      tables::replace("CENA_NAB_", r.vat);
+      tables::replace("DOBK_", "14.12.2026 09:30:00");
+    }
+    tables::close_area();
+    tables::select_area(1);
+  }
+
+  // The report text file's lines without their margin.
+  std::vector<std::string> printout() const {
+    std::string text = read("IZVESTAJ.TXT");
+    if (text == "<missing>") return {};
+    std::vector<std::string> lines;
+    if (text.rfind("\r\n", 0) != 0) return {"<does not start with CR LF>"};
+    for (size_t at = 0; at != std::string::npos;) {
+      size_t next = text.find("\r\n", at + 2);
+      std::string line = text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+      lines.push_back(line.rfind("  ", 0) == 0 ? line.substr(2) : "<no margin>" + line);
+      at = next;
+    }
+    return lines;
+  }
+
+  // A table as python3-dbfread reads it: one line per field, then one per
+  // record (see platform/tables/oracle/dbfread_dump.py).
+  static std::vector<std::string> dbf_dump(const std::string& path) {
+    tables::testing::RunResult r = tables::testing::run(
+        {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
+      lines.push_back(r.out.substr(start, nl - start));
+    return lines;
+  }
+
+  // Log entries of one kind as "title|line;line=answer".
+  std::vector<std::string> logged(ui::LogEntry::Kind kind) const {
+    std::vector<std::string> out;
+    for (const ui::LogEntry& e : ui_->log()) {
+      if (e.kind != kind) continue;
+      std::string t = e.title + "|";
+      for (size_t i = 0; i < e.lines.size(); ++i) t += (i ? ";" : "") + e.lines[i];
+      out.push_back(t + "=" + e.answer);
+    }
+    return out;
+  }
+
+  // An array of texts as one "a|b|c" text.
+  static std::string texts(const rt::Value& v) {
+    if (!v.is_array()) return "<not an array>";
+    std::string out;
+    for (size_t i = 0; i < v.as_array().size(); ++i) out += (i ? "|" : "") + v.as_array()[i].text_or("<?>");
+    return out;
+  }
+};
+
+}  // namespace driver::articles::testing

@@ -1,0 +1,24 @@
+#include "driver/articles/box_lines.h"
+
+#include "runtime/xbase_date.h"
+
+namespace driver::articles {
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? ";" : "") + lines[i];
+  return text;
+}
+
+std::string box_text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + ";";
+  return text;
+}
+
+double seconds_since(double start) {
+  double elapsed = rt::seconds_since_midnight() - start;
+  return elapsed < 0 ? elapsed + 86400 : elapsed;
+}
+
+}  // namespace driver::articles

@@ -1,0 +1,142 @@
+// Deleting device articles in bulk, against fpsim.
+#include "driver/articles/bulk_deletion.h"
+
+#include "driver/articles/articles_fixture.h"
+#include "driver/link/port.h"
+#include "driver/link/protocol.h"
+#include "driver/receipts/article_commands.h"
+#include "runtime/cp1250.h"
+#include "runtime/literal.h"
+
+namespace {
+
+using namespace driver::articles;
+using driver::receipts::testing::Frame;
+
+std::vector<int> g_pauses;
+void record_pause(int hundredths) { g_pauses.push_back(hundredths); }
+
+class BulkDeletion : public driver::articles::testing::ArticlesFixture {
+ protected:
+  void SetUp() override {
+    ArticlesFixture::SetUp();
+    g_pauses.clear();
+    set_raw_deletion_pause(&record_pause);
+  }
+  void TearDown() override {
+    set_raw_deletion_pause(nullptr);
+    ArticlesFixture::TearDown();
+  }
+  void program(std::initializer_list<rt::Args> articles) {
+    driver::link::open_model_port(false);
+    for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
+    driver::link::close_model_port();
+    mark();
+  }
+  void program_three() {
+    program({{"", "00101", "0.11", "VINO TAMJANIKA", 20},
+             {"", "00102", "0.22", "VINO KABERNET", 10},
+             {"", "00103", "0.33", "VINO BURGUNDAC", 20}});
+  }
+  std::string data_since_mark() const {
+    std::string out;
+    for (const Frame& f : frames_since_mark()) out += (out.empty() ? "" : " ") + f.data;
+    return out;
+  }
+};
+
+TEST_F(BulkDeletion, TheWalkDeletesEveryArticle) {
+  program_three();
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL)), ".T.");
+  EXPECT_EQ(data_since_mark(), "I F D00101 N D00102 N D00103 N") << "after the day's totals";
+  std::vector<std::string> asked = logged(ui::LogEntry::Kind::Question);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "BRISANJE ARTIKALA IZ PRINTERA FP550|Iz Spiska artikla Fiskalnog printera;"
+                      "koji sadrži ukupno PLU artikala: 3;biće izvršeno brisanje svih artikala;=yes"_w);
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].lines[2], "- uspešno je obrisano artikala     : 3"_w);
+  EXPECT_EQ(shown[0].lines[3], "- nije uspešno obrisano artikala   : 0"_w);
+  EXPECT_EQ(logged(ui::LogEntry::Kind::ProgressStep).size(), 2u);
+  EXPECT_TRUE(printout().empty());
+}
+
+TEST_F(BulkDeletion, TheDeleteAllFormsNeedTheZReportAndArticles) {
+  for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
+    script({"1"});
+    mark();
+    EXPECT_EQ(rt::to_literal(call(fn)), ".F.");
+    EXPECT_EQ(box_texts(), std::vector<std::string>{"ARTIKLI U PRINTERU FP550|NEMA ARTIKALA U FISKALNOM PRINTERU"});
+    EXPECT_EQ(command_list(frames_since_mark()), "41 6B");
+  }
+  program_three();
+  for (auto [command, data] : {std::pair{"\x30", "1;4826,1"}, {"\x34", "S00101*2"}, {"\x35", ""}, {"\x38", ""}})
+    ASSERT_TRUE(rt::invoke(&driver::link::FP550_PROTOCOL, {command, data, "", true}).logical_or(false));
+  for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
+    script({"1"});
+    mark();
+    EXPECT_EQ(rt::to_literal(call(fn)), ".F.");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].lines[0], "STOP:NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ"_w);
+    EXPECT_EQ(command_list(frames_since_mark()), "41");
+  }
+  // The deletion by work list asks nothing of the day; what the device
+  // refuses (codes it does not have) is listed.
+  make_list({{"00101", "VINO TAMJANIKA", 20, 0.11}, {"00999", "NEMA GA", 20, 1}});
+  script({"Y", "1", "1"});
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_LISTA)), ".T.");
+  EXPECT_EQ(data_since_mark(), "D00101 D00999");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, "BRISANJE ARTIKALA IZ FISKALNOG PRINTERA FP550");
+  EXPECT_EQ(shown[0].lines[2], "- obrisano je iz Fiskalnog printera : 1");
+  EXPECT_EQ(shown[0].lines[3], "- neuspelo brisanje iz printera     : 1");
+  EXPECT_EQ(printout(), (std::vector<std::string>{"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-FP550"_w,
+                                                  std::string(45, '-'), "1     00999 NEMA GA" + std::string(18, ' ')}));
+}
+
+TEST_F(BulkDeletion, OneCommandIsJudgedByTheCountAfterIt) {
+  program_three();
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL_A)), "NIL");
+  EXPECT_EQ(data_since_mark(), "I DA I");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "USPELO::BRISANJE ARTIKALA IZ PRINTERA FP550");
+  EXPECT_EQ(shown[0].lines[0], "RESET BRISANJE: samo u servisnom modu");
+  EXPECT_EQ(shown[0].lines[3], "koji je sadržao artikala 3"_w);
+  EXPECT_EQ(logged(ui::LogEntry::Kind::Wait).back(), "BRZO BRISANJE SVIH ARTIKALA A FP550|=");
+
+  use_model("GP550");
+  sim_->set_rules("6B data 32,03000,00005");
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL_A)), "NIL");
+  shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "NEUSPELO::BRISANJE ARTIKALA IZ PRINTERA GP550");
+  EXPECT_EQ(shown[0].lines[0], "RESET BRISANJE:");
+  EXPECT_EQ(shown[0].lines[3], "sadrži ukupno artikala 5"_w);
+}
+
+TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgement) {
+  program_three();
+  rt::vars::set_public("nBrojac", 40);
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&GP550_ART_DELETE_ALL)), "NIL");
+  EXPECT_EQ(g_pauses, std::vector<int>{3000});
+  EXPECT_EQ(command_list(frames_since_mark()), "41 6B 6B") << "no frame for the packet";
+  // The simulator takes the packet for a broken frame (its 0x02 is dropped
+  // as noise before the 0x01) and answers it with NAK.
+  std::vector<std::string> bad = sim_->logged("BAD");
+  ASSERT_FALSE(bad.empty()) << sim_->log_text();
+  EXPECT_NE(bad[0].find(std::string("\x01\x0E\x00\x0F", 4)), std::string::npos);
+  EXPECT_EQ(logged(ui::LogEntry::Kind::Wait).back(), "BRZO BRISANJE SVIH ARTIKALA-FP550|=");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "NEUSPELO::BRISANJE ARTIKALA IZ PRINTERA FP550") << "the simulator ignores the packet";
+  EXPECT_EQ(shown[0].lines[0], "RESET BRISANJE:");
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "driver/articles/bulk_programming.h"
+
+#include <optional>
+
+#include "driver/articles/article_reading.h"
+#include "driver/articles/work_list_batch.h"
+#include "driver/articles/work_list_printouts.h"
+#include "driver/receipts/article_commands.h"
+#include "driver/receipts/device_command.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+#include "settings/vat/tax_letters.h"
+#include "settings/vat/vat_conversions.h"
+
+namespace driver::articles {
+
+namespace {
+
+std::string text_field(const char* name) { return tables::field_get(name).text_or(""); }
+double number_field(const char* name) { return tables::field_get(name).number_or(0); }
+std::string price_text() { return rt::num_text(number_field("CENA_MPR_")); }
+
+std::string n(long v) { return std::to_string(v); }
+
+std::vector<std::string> write_question(long total) {
+  return {"Iz Spiska artikla - Radne liste", "koji sadrži ukupno artikala: "_w + n(total),
+          "biće izvršeno prepisivanje artikala"_w, "u Spisak artikala u Fiskalni printer"};
+}
+
+std::vector<std::string> price_question(long total) {
+  return {"Iz Spiska artikla - Radne liste", "koji sadrži ukupno artikala: "_w + n(total),
+          "biće izvršen prepis cena artikala"_w, "u Spisak artikala u Fiskalni printer"};
+}
+
+// The device's price of an article, or nothing when it was not read.
+std::optional<std::string> device_price(const std::string& code) {
+  rt::Value read = rt::invoke(&FP550_ART_OCITAJ, rt::Args{code});
+  if (!read.is_array() || read.as_array().size() != 8) return std::nullopt;
+  return read.as_array()[3].text_or("");
+}
+
+void program_record(BatchRun& run, long& written) {
+  std::string code = text_field("ROBS_");
+  std::string name = rt::alltrim(text_field("ROBN_"));
+  rt::Args args{"", code, price_text(), name, number_field("PPUP_")};
+  if (rt::invoke(&receipts::FP550_ART_UPISI, args).logical_or(false)) {
+    ++written;
+  } else {
+    run.entries.push_back(code + " " + name);
+  }
+}
+
+void reprice_record(BatchRun& run, long& changed) {
+  std::string code = text_field("ROBS_");
+  std::string name = text_field("ROBN_");
+  double rate = number_field("PPUP_");
+  std::optional<int> group = settings::vat::group_for_rate(rate, code, name);
+  if (!group) return;  // no tax letter for the rate: the article is left as it is
+  std::string letter(1, settings::vat::letter_of_group(*group));
+  std::string price = price_text();
+  std::optional<std::string> before = device_price(code);
+  std::string old_price = before.value_or("");
+  if (!before)
+    rt::invoke(&receipts::FP550_ART_UPISI, rt::Args{letter, code, price, name, rate});
+  else if (!same_price(old_price, price))
+    rt::invoke(&receipts::FP550_ART_CENA, rt::Args{code, price});
+  std::string new_price = old_price;
+  if (!before || !same_price(old_price, price)) new_price = device_price(code).value_or("");
+  if (same_price(old_price, new_price)) return;
+  ++changed;
+  run.entries.push_back(code + " " + rt::padr(name, 25) + " " + rt::padl(old_price, 10) + " - " +
+                        rt::padl(new_price, 10));
+}
+
+}  // namespace
+
+bool same_price(const std::string& a, const std::string& b) {
+  std::string x = rt::alltrim(a), y = rt::alltrim(b);
+  if (y.empty()) return true;
+  if (x.empty()) return false;
+  return rt::val(x) == rt::val(y);
+}
+
+rt::Value FP550_ART_WRITE_ALL(const rt::Args&) {
+  long written = 0;
+  std::string model = receipts::model_code();
+  BatchSpec spec;
+  spec.title = "UPIS ARTIKALA U FISKALNI PRINTER " + model;
+  spec.question = &write_question;
+  spec.action = [&written](BatchRun& run) { program_record(run, written); };
+  spec.summary = [&written](const BatchRun& run, double seconds) {
+    return box_text({"Iz Spiska artikala iz Radne liste artikala",
+                     "koja sadrži ukupno artikala       : "_w + n(run.total),
+                     "- upisano je u Fiskalni printer   : " + n(written),
+                     "- neuspeo upis u Fiskalni printer : " + n(static_cast<long>(run.entries.size())),
+                     "Vreme trajanja upisa u printer    : " + rt::num_text(seconds) + " s"});
+  };
+  spec.headings = [model] {
+    return std::vector<std::string>{"LISTA ARTIKALA", "KOJI ZBOG GREŠKE NISU UPISANI U PRINTER-"_w + model,
+                                    std::string(45, '-')};
+  };
+  spec.width = 50;
+  return rt::Value(run_batch(spec));
+}
+
+rt::Value FP550_ART_WRITE_LISTA(const rt::Args&) { return rt::invoke(&FP550_ART_WRITE_ALL, {}); }
+
+rt::Value FP550_ART_WRITE_PRICE(const rt::Args&) {
+  long changed = 0;
+  std::string model = receipts::model_code();
+  BatchSpec spec;
+  spec.title = "UPIS CENA ARTIKALA U FISKALNI PRINTER " + model;
+  spec.question = &price_question;
+  spec.action = [&changed](BatchRun& run) { reprice_record(run, changed); };
+  spec.summary = [&changed](const BatchRun& run, double seconds) {
+    std::string verdict = run.entries.empty() ? "* NEMA PROMENJENIH CENA U FISKALNOM PRINTERU *"
+                                              : "*** IMA PROMENJENIH CENA U FISKALNOM PRINTERU ***";
+    return box_text({"Iz Spiska artikala iz Radne liste artikala",
+                     "koja sadrži artikale sa starim/nivim cenama    : "_w + n(run.total),
+                     "- PROMENJENE su cene kod artikala u printeru   : " + n(changed),
+                     "- nepromenjene su cena kod artikala u printeru : " + n(run.total - changed),
+                     "Vreme trajanja upisa cena u artikle printera   : " + rt::num_text(seconds) + " s", " ",
+                     verdict, std::string(49, '_')}) +
+           " ";
+  };
+  spec.headings = [model] {
+    return std::vector<std::string>{"LISTA ARTIKALA",
+                                    "SPISAK ARTIKALA U FISKALNOM PRINTERU " + model + " POSLE PROMENE CENA",
+                                    "NA DAN: " + rt::dtoc(rt::today()) + " - " + rt::time_text(),
+                                    "NA SPISKU SU SAMO ARTIKLI KOD KOJIH SU PROMENJENE PRODAJNE CENE",
+                                    std::string(63, '-')};
+  };
+  spec.width = 65;
+  return rt::Value(run_batch(spec));
+}
+
+rt::Value RADNU_LISTU_UPISI_FP(const rt::Args&) {
+  rt::invoke(&RADNU_LISTU_STAMPAJ, {});
+  rt::invoke(&FP550_ART_WRITE_ALL, {});
+  return rt::Value();
+}
+
+}  // namespace driver::articles

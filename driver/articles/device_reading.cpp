@@ -1,0 +1,151 @@
+#include "driver/articles/device_reading.h"
+
+#include <string>
+#include <vector>
+
+#include "driver/articles/article_reading.h"
+#include "driver/articles/box_lines.h"
+#include "driver/articles/work_list.h"
+#include "driver/articles/work_list_printouts.h"
+#include "driver/receipts/device_command.h"
+#include "driver/service/article_counters.h"
+#include "platform/base/boxes.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace driver::articles {
+
+namespace {
+
+using receipts::Command;
+
+constexpr char kArticleCommand = 0x6B;
+constexpr long kMostNextCommands = 100000;
+
+// Seconds since `start` on the clock of seconds since midnight.
+rt::Value walk_step(int mode) { return rt::invoke(&FP550_ART_OCITAJ_FIRST_NEXT, rt::Args{mode}); }
+
+}  // namespace
+
+rt::Value FP550_ART_OCITAJ_FIRST_NEXT(const rt::Args& args) {
+  bool first = args[0].is_number() && args[0].as_number() == 1;
+  static const std::string title = "OČITAVANJE ARTIKLA U PRINTERU"_w;
+  if (!receipts::send_command(Command{kArticleCommand, title, title, "107-F"}, first ? "F" : "N", false))
+    return rt::Value::array();
+  receipts::copy_answer();
+  std::string data = receipts::answer_data();
+  if (rt::left(data, 1) != "P") return rt::Value::array();
+  rt::Value record = record_for_model(data);
+  return record.is_nil() ? rt::Value::array() : record;
+}
+
+bool write_device_article(const rt::Value& record) {
+  if (!tables::append_blank().ok()) return false;
+  std::string name = record_element(record, 5), unit;
+  if (size_t p = rt::at("/", name); p > 0) {
+    unit = rt::alltrim(rt::substr(name, static_cast<int>(p) + 1, 3));
+    name = rt::alltrim(rt::left(name, static_cast<int>(p) - 1));
+  } else {
+    name = rt::alltrim(name);
+  }
+  struct Put {
+    const char* field;
+    rt::Value value;
+  } puts[] = {
+      {"ROBS_", rt::strzero(rt::val(record_element(record, 0)), 5)},
+      {"TARI_", " "},
+      {"PPUP_", rt::val(record_element(record, 2))},
+      {"CENA_MPR_", rt::val(record_element(record, 3))},
+      {"ZALI_", rt::val(record_element(record, 4))},
+      {"CENA_FAK_", rt::val(record_element(record, 6))},
+      {"CENA_NAB_", rt::val(record_element(record, 7))},
+      {"VEZA_", "(" + receipts::model_code() + ")"},
+      {"DOBK_", rt::dtoc(rt::today()) + " " + rt::time_text()},
+      {"ROBN_", name},
+      {"MERA_", unit},
+  };
+  bool ok = true;
+  for (const Put& p : puts) ok = tables::replace(p.field, p.value).ok() && ok;
+  return ok;
+}
+
+rt::Value C__ZAPISI(const rt::Args& args) {
+  write_device_article(args[0]);
+  return rt::Value();
+}
+
+rt::Value FP550_ART_READ_ALL(const rt::Args&) {
+  tables::KeepSelection keep;
+  rt::Value counters = rt::invoke(&service::FP550_ART_IZBROJI, {});
+  if (!counters.is_array() || counters.as_array().size() < 3) return rt::Value(false);
+  long device_count = static_cast<long>(rt::val(counters.as_array()[2].text_or("")));
+  std::string model = receipts::model_code();
+  if (device_count == 0) {
+    base::C__GRESKA("NEMA ARTIKALA U FISKALNOM PRINTERU", "ARTIKLI U PRINTERU " + model, {}, "CB");
+    return rt::Value(false);
+  }
+  const std::string title = "ČITANJE ARTIKALA IZ PRINTERA "_w + model;
+  if (!base::C__NEDA(joined_lines({"Iz Spiska artikala Fiskalnog printera",
+                             "koji sadrži ukupno artikala: "_w + std::to_string(device_count),
+                             "artikli se prepisuju je u Radnu listu", ""}),
+                     title, {}, "CB", "R"))
+    return rt::Value(false);
+
+  std::string file = work_list_file();
+  rt::vars::assign("ARTIKLI", file);
+  if (!create_work_list(file)) return rt::Value(false);
+  if (open_work_list(file) == 0) {
+    base::S_NET("RADNA LISTA: " + file);
+    return rt::Value(false);
+  }
+  double start = rt::seconds_since_midnight();
+  receipts::open_port();
+  long read = 0, written = 0;
+  rt::Value record = walk_step(1);
+  if (!is_article_record(record)) {
+    receipts::close_port();
+    base::C__GRESKA("NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU", "NEMA ARTIKALA U PRINTERU " + model, {}, "CB");
+    tables::close_area();
+    return rt::Value(false);
+  }
+  ++read;
+  if (write_device_article(record)) ++written;
+  ui::progress_start("", static_cast<int>(device_count - 1));
+  for (long n = 0; n < kMostNextCommands; ++n) {
+    record = walk_step(2);
+    if (!is_article_record(record)) break;
+    ++read;
+    if (write_device_article(record)) ++written;
+    ui::progress_step(std::to_string(device_count) + "|" + std::to_string(read) + " --- " + record_element(record, 5));
+  }
+  ui::progress_end();
+  receipts::close_port();
+  double elapsed = seconds_since(start);
+  tables::commit();
+  tables::close_area();
+  base::C__PORUKA(joined_lines({"Iz Spiska artikala Fiskalnog printera",
+                          "koji sadrži ukupno artikala           : "_w + std::to_string(read),
+                          "- prepisano je u Radnu listu ukupno   : " + std::to_string(written),
+                          "- neprepisanih artikala ima ukupno    : " + std::to_string(device_count - written),
+                          "Vreme trajanja čitanja iz printera    : "_w + rt::num_text(elapsed) + " s", ""}),
+                  title, {}, "CB", "R");
+  return rt::Value();
+}
+
+}  // namespace driver::articles
+
+namespace driver::articles {
+
+rt::Value RADNU_LISTU_NAPRAVI_FP(const rt::Args&) {
+  rt::invoke(&FP550_ART_READ_ALL, {});
+  rt::invoke(&RADNU_LISTU_STAMPAJ, {});
+  return rt::Value();
+}
+
+}  // namespace driver::articles

@@ -1,0 +1,183 @@
+// Reading every device article into the work list, against fpsim; the list
+// is checked with an independent DBF reader.
+#include "driver/articles/device_reading.h"
+
+#include "driver/articles/articles_fixture.h"
+#include "driver/articles/work_list.h"
+#include "driver/link/port.h"
+#include "driver/link/protocol.h"
+#include "driver/receipts/article_commands.h"
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/literal.h"
+#include "runtime/xbase_date.h"
+
+namespace {
+
+using namespace driver::articles;
+
+class DeviceReading : public driver::articles::testing::ArticlesFixture {
+ protected:
+  void SetUp() override {
+    ArticlesFixture::SetUp();
+    if (const char* missing = tables::testing::missing_readers()) GTEST_SKIP() << missing;
+  }
+  void program(std::initializer_list<rt::Args> articles) {
+    driver::link::open_model_port(false);
+    for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
+    driver::link::close_model_port();
+  }
+  // The work list as python3-dbfread reads it: field lines, then records.
+  std::vector<std::string> dump() const {
+    tables::testing::RunResult r = tables::testing::run(
+        {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), work_list_file()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
+      lines.push_back(r.out.substr(start, nl - start));
+    return lines;
+  }
+  std::vector<std::string> records() const {
+    std::vector<std::string> out;
+    for (const std::string& l : dump())
+      if (l.rfind("FIELD\t", 0) != 0) out.push_back(l);
+    return out;
+  }
+  // Field `n` (1-based) of a dumped record line.
+  static std::string field(const std::string& record, int n) {
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) start = record.find('\t', start) + 1;
+    return record.substr(start, record.find('\t', start) - start);
+  }
+};
+
+TEST_F(DeviceReading, TheCreatedListIsEmptyWithTheArticleFieldsAndTheAreaIsKept) {
+  tables::select_area(7);
+  call(&ARTIKLI_CREATE, {work_list_file()});
+  ASSERT_EQ(open_work_list(work_list_file()), 1);
+  ASSERT_TRUE(tables::append_blank().ok());
+  ASSERT_TRUE(tables::replace("ROBS_", "00001").ok());
+  tables::close_area();
+  tables::select_area(7);
+  call(&ARTIKLI_CREATE, {work_list_file()});
+  EXPECT_EQ(tables::current_area(), 7);
+  std::vector<std::string> lines = dump();
+  ASSERT_EQ(lines.size(), 25u) << "25 fields, no record";
+  EXPECT_EQ(lines[0], "FIELD\tGRUP_\tC\t2\t0");
+  EXPECT_EQ(lines[6], "FIELD\tPPUP_\tN\t5\t1");
+  EXPECT_EQ(lines[13], "FIELD\tZALI_\tN\t15\t3");
+  EXPECT_EQ(lines[14], "FIELD\tDAT0_\tD\t8\t0");
+  EXPECT_EQ(lines[24], "FIELD\tVEZA_\tC\t15\t0");
+
+  // A list someone holds is left as it is.
+  ASSERT_NE(open_work_list(work_list_file()), 0);
+  ASSERT_TRUE(tables::append_blank().ok());
+  tables::commit();
+  script({"1"});
+  tables::select_area(7);
+  call(&ARTIKLI_CREATE, {work_list_file()});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(ui::render(boxes()[0]).find("ARTIKLI.DBF"), std::string::npos) << ui::render(boxes()[0]);
+  tables::close_all();
+  EXPECT_EQ(records().size(), 1u);
+}
+
+TEST_F(DeviceReading, AllArticlesGoIntoANewListWithNameAndUnitSplit) {
+  program({{"", "7", "120.00", "MLEKO/LIT", 20},
+           {"", "103", "0.33", "SOK 1/2 L/X", 10},
+           {"", "104", "2.50", "HLEB/", 0}});
+  for (auto [command, data] : {std::pair{"\x30", "1;4826,1"}, {"\x34", "S7*2"}, {"\x35", ""}, {"\x38", ""}})
+    ASSERT_TRUE(rt::invoke(&driver::link::FP550_PROTOCOL, {command, data, "", true}).logical_or(false));
+  mark();
+  tables::select_area(5);
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), "NIL");
+  EXPECT_EQ(tables::current_area(), 5);
+  EXPECT_EQ(command_list(frames_since_mark()), "6B 6B 6B 6B 6B") << "I, F, N, N, N";
+  std::vector<std::string> got = records();
+  ASSERT_EQ(got.size(), 3u);
+  // GRUP_ ROBS_ ROBN_ ROBK_ MERA_ TARI_ PPUP_ ... (after the deletion flag)
+  EXPECT_EQ(field(got[0], 2), "00007");
+  EXPECT_EQ(field(got[0], 3), "MLEKO");
+  EXPECT_EQ(field(got[0], 5), "LIT");
+  EXPECT_EQ(field(got[0], 7), "20.0");
+  EXPECT_EQ(field(got[0], 9), "240.00") << "CENA_FAK_: the value sold";
+  EXPECT_EQ(field(got[0], 10), "40.00") << "CENA_NAB_: its VAT";
+  EXPECT_EQ(field(got[0], 12), "120.00") << "CENA_MPR_";
+  EXPECT_EQ(field(got[0], 14), "2.000") << "ZALI_: the quantity sold";
+  EXPECT_EQ(field(got[0], 24).substr(0, field(got[0], 24).find(' ')), rt::dtoc(rt::today())) << "DOBK_";
+  EXPECT_EQ(field(got[0], 24).size(), rt::dtoc(rt::today()).size() + 9) << "date, blank, hh:mm:ss";
+  EXPECT_EQ(field(got[0], 25), "(FP550)");
+  EXPECT_EQ(field(got[1], 2), "00103");
+  EXPECT_EQ(field(got[1], 3), "SOK 1");
+  EXPECT_EQ(field(got[1], 5), "2 L");
+  EXPECT_EQ(field(got[1], 7), "10.0");
+  EXPECT_EQ(field(got[2], 3), "HLEB");
+  EXPECT_EQ(field(got[2], 5), "");
+
+  std::vector<std::string> asked = logged(ui::LogEntry::Kind::Question);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0],
+            "ČITANJE ARTIKALA IZ PRINTERA FP550|Iz Spiska artikala Fiskalnog printera;"
+            "koji sadrži ukupno artikala: 3;artikli se prepisuju je u Radnu listu;=yes"_w);
+  EXPECT_EQ(logged(ui::LogEntry::Kind::ProgressStep).size(), 2u);
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].lines[1], "koji sadrži ukupno artikala           : 3"_w);
+  EXPECT_EQ(shown[0].lines[2], "- prepisano je u Radnu listu ukupno   : 3");
+  EXPECT_EQ(shown[0].lines[3], "- neprepisanih artikala ima ukupno    : 0");
+  EXPECT_EQ(shown[0].lines[4].rfind("Vreme trajanja čitanja iz printera    : "_w, 0), 0u);
+  EXPECT_EQ(text_var("ARTIKLI"), "<not text>") << "ARTIKLI was the driver's own";
+}
+
+TEST_F(DeviceReading, NoArticlesOrNoLeaveTheEarlierListAlone) {
+  call(&ARTIKLI_CREATE, {work_list_file()});
+  ASSERT_NE(open_work_list(work_list_file()), 0);
+  ASSERT_TRUE(tables::append_blank().ok());
+  tables::close_all();
+
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"ARTIKLI U PRINTERU FP550|NEMA ARTIKALA U FISKALNOM PRINTERU"});
+
+  program({{"", "1", "1.00", "A", 20}});
+  script({"N"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(records().size(), 1u);
+}
+
+TEST_F(DeviceReading, TheListIsReadWhileTheSalesScreenHoldsItsArtikli) {
+  program({{"", "1", "1.00", "A", 20}});
+  call(&ARTIKLI_CREATE, {file("SALES.DBF")});
+  tables::select_area(3);
+  ASSERT_TRUE(tables::use(file("SALES.DBF"), {.alias = "ARTIKLI", .exclusive = false}).ok());
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), "NIL");
+  EXPECT_EQ(tables::current_area(), 3);
+  EXPECT_EQ(tables::alias(), "ARTIKLI");
+  EXPECT_EQ(tables::reccount(), 0u) << "the sales screen's table is not touched";
+  EXPECT_EQ(records().size(), 1u);
+}
+
+TEST_F(DeviceReading, TheWalkStepEndsOnARefusalAndReadsByModel) {
+  driver::link::open_model_port(false);
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_OCITAJ_FIRST_NEXT, {2})), "{}") << "no next article";
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_OCITAJ_FIRST_NEXT, {1})), "{}") << "no first article";
+  EXPECT_EQ(frames()[0].data, "N");
+  EXPECT_EQ(frames()[1].data, "F");
+  sim_->set_rules("6B data P00009,\xC0,5.00,1,5.00,ULJE");
+  use_model("DP55");
+  EXPECT_EQ(texts(call(&FP550_ART_OCITAJ_FIRST_NEXT, {1})), "00009|00|0|5.00|1|ULJE|5|0");
+  EXPECT_EQ(frames().back().data, "F");
+  call(&FP550_ART_OCITAJ_FIRST_NEXT, {"1"});
+  EXPECT_EQ(frames().back().data, "N") << "the text \"1\" is no first";
+  use_model("POST");
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_OCITAJ_FIRST_NEXT, {1})), "{}");
+  driver::link::close_model_port();
+  EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "driver/articles/operator_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "driver/articles/box_lines.h"
+#include "driver/articles/entry_prompt.h"
+#include "driver/receipts/device_command.h"
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+#include "settings/store/operator_password.h"
+
+namespace driver::articles {
+
+namespace {
+
+using receipts::Command;
+using receipts::text_arg;
+
+const std::string kBlank15(15, ' ');
+constexpr char kHiddenPassword[] = "****";
+
+// One operator exchange with the port opened and closed around it; copies
+// the answer when the frame went out.
+bool operator_exchange(char byte, std::string_view title, std::string_view label, const std::string& data) {
+  if (!receipts::send_command(Command{byte, title, title, label}, data, true)) return false;
+  receipts::copy_answer();
+  return true;
+}
+
+std::string password_arg(const rt::Args& args, size_t i) {
+  return args[i].is_text() ? args[i].as_text() : settings::store::operator_password();
+}
+
+// The operator number typed: trimmed, as a number, one digit.
+std::string operator_entry(const std::string& typed) { return rt::str(rt::val(rt::alltrim(typed)), 1); }
+
+std::string password_entry(const std::string& typed) { return rt::strzero(rt::val(rt::alltrim(typed)), 4); }
+
+// The device took the last command: it answered and did not refuse.
+bool device_took_it() {
+  return rt::vars::get("cFP_greska").text_or("") == "OK" && rt::alltrim(receipts::answer_data()) != "F";
+}
+
+}  // namespace
+
+rt::Value FP550_OPERATER_PASSWORD(const rt::Args& args) {
+  std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + password_arg(args, 2);
+  return rt::Value(operator_exchange(0x65, "ZADAJ LOZINKU OPERATERA", "101", data));
+}
+
+rt::Value FP550_OPERATER_NAME(const rt::Args& args) {
+  std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + text_arg(args, 2, kDefaultOperatorName);
+  return rt::Value(operator_exchange(0x66, "ZADAJ IME OPERATERA", "102", data));
+}
+
+rt::Value FP550_IZVESTAJ_PO_OPERATERIMA(const rt::Args&) {
+  return rt::Value(operator_exchange(0x69, "IZVEŠTAJ PO OPERATERIMA"_w, "105", ""));
+}
+
+rt::Value FP550_OPERATER_NULIRANJE(const rt::Args& args) {
+  std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1);
+  return rt::Value(operator_exchange(0x68, "NULIRANJE PRODAJE OPERATERA", "104", data));
+}
+
+rt::Value FP550_OPERATER_IZVESTAJ(const rt::Args& args) {
+  if (!operator_exchange(0x70, "DOBIJANJE PODATAKA O OPERATERU", "112", text_arg(args, 0, "1")))
+    return rt::Value::array();
+  std::string answer = rt::vars::get("c_PODACI").text_or("");
+  rt::ValueList data;
+  for (int n = 1; n <= 6; ++n) {
+    std::string field = rt::strtran(rt::token(answer, ",", n), ";", "=");
+    if (n == 1 || n == 6) {
+      data.emplace_back(field);
+    } else {
+      data.emplace_back(rt::token(field, "=", 1));
+      data.emplace_back(rt::token(field, "=", 2));
+    }
+  }
+  return rt::Value::array(std::move(data));
+}
+
+rt::Value FP550_OPERATER_IZVESTAJ_MSG(const rt::Args& args) {
+  std::string op = args[0].is_number() ? rt::str(args[0].as_number(), 1) : text_arg(args, 0, "1");
+  rt::Value read = rt::invoke(&FP550_OPERATER_IZVESTAJ, rt::Args{op});
+  if (!read.is_array() || read.as_array().size() < 10) {
+    base::C__GRESKA("Za operatera broj " + op, "Nema podataka");
+    return rt::Value(false);
+  }
+  const rt::ValueList& d = read.as_array();
+  auto at = [&d](size_t i) { return d[i].text_or(""); };
+  base::C__PROCITAJ(joined_lines({"Ime operatera        " + at(9), "br.fiskalnih isečaka "_w + at(0),
+                            "br.prodaja=iznos     " + at(1) + " = " + at(2),
+                            "br.popusta=iznos     " + at(3) + " = " + at(4),
+                            "br.dodataka=iznos    " + at(5) + " = " + at(6),
+                            "br.korekcija=iznos   " + at(7) + " = " + at(8), " "}),
+                    "PODACI O OPERATERU BROJ: " + op, {}, "C");
+  return rt::Value();
+}
+
+rt::Value FP550_OPERATER_PASSWORD_TEST(const rt::Args&) {
+  std::string op = operator_entry(entry_prompt(kBlank15, "Broj operatera 1-8"));
+  std::string old_password = password_entry(secret_prompt(kBlank15, "Stara Lozinka:"));
+  std::string new_password = password_entry(secret_prompt(kBlank15, "Nova Lozinka:"));
+  const std::string title = "Promena lozinke operatera";
+  if (!base::C__NEDA(joined_lines({"Za operatera   : " + op, std::string("Menja se stara : ") + kHiddenPassword,
+                             std::string("U novu lozinku : ") + kHiddenPassword}),
+                     title, {}, "CB", "R"))
+    return rt::Value();
+  bool sent = rt::invoke(&FP550_OPERATER_PASSWORD, rt::Args{op, old_password, new_password}).logical_or(false);
+  if (sent && device_took_it()) {
+    base::C__PORUKA(joined_lines({"Zapiši: za operatera   : "_w + op, std::string("Postavljena je lozinka : ") + kHiddenPassword}),
+                    "Promenjena je lozinka operatera", {}, "CB", "R");
+  } else {
+    base::C__GRESKA(joined_lines({"Za operatera   : " + op, "Lozinka nije promenjena."}),
+                    "Nije promenjena lozinka operatera", {}, "CB", "R");
+  }
+  return rt::Value();
+}
+
+rt::Value FP550_OPERATER_NAME_TEST(const rt::Args&) {
+  std::string op = operator_entry(entry_prompt(kBlank15, "Broj operatera 1-8"));
+  std::string name = rt::alltrim(entry_prompt(std::string(24, ' '), "Ime operatera:"));
+  rt::vars::assign("Pwd", settings::store::operator_password());
+  rt::invoke(&FP550_OPERATER_IZVESTAJ_MSG, rt::Args{op});
+  rt::invoke(&FP550_OPERATER_NAME, rt::Args{op, rt::vars::get("Pwd"), name});
+  rt::invoke(&FP550_OPERATER_IZVESTAJ_MSG, rt::Args{op});
+  return rt::Value();
+}
+
+rt::Value FP550_OPERATER_IZVESTAJ_TEST(const rt::Args&) {
+  std::string op = operator_entry(entry_prompt(kBlank15, "Broj operatera 1-8"));
+  rt::invoke(&FP550_OPERATER_IZVESTAJ_MSG, rt::Args{op});
+  return rt::Value();
+}
+
+}  // namespace driver::articles

@@ -1,0 +1,154 @@
+#include "driver/articles/single_article.h"
+
+#include <string>
+#include <vector>
+
+#include "driver/articles/article_reading.h"
+#include "driver/articles/box_lines.h"
+#include "driver/receipts/article_commands.h"
+#include "driver/receipts/device_command.h"
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_text.h"
+
+namespace driver::articles {
+
+namespace {
+
+using receipts::Command;
+
+constexpr char kArticleCommand = 0x6B;
+
+std::string device_title() { return "FISKALNI PRINTER " + receipts::model_code(); }
+
+std::string deletion_refusal(const std::string& plu) {
+  return joined_lines({"NIJE IZVRŠENO BRISANJE ARTIKLA PLU = "_w + plu,
+                 "Brisanje artikla je moguće samo posle štampe Dnevnog izveštaja"_w,
+                 "Biće izvršeno ako zadata PLU šifra artikla postoji u FPrinteru,"_w,
+                 "ali samo pod uslovom da to nije jedina PLU šifra u FPrinteru."_w});
+}
+
+// The programming refusal as the outcome box words it.
+std::string programming_refusal(const std::string& plu) {
+  return joined_lines({
+      "NIJE IZVRŠEN UPIS ARTIKLA "_w + plu,
+      " ",
+      "U toku prodaje a Pre štampe Dnevnog izveštaja:"_w,
+      "Upis novog artikla je moguć ako PLU šifre artikla nema u FPrinteru,"_w,
+      "Izmena cene postojećeg artikla je moguća na novu cenu ili na nulu."_w,
+      "ali, Naziv artikla, Jedinica mere i PDV stopa ne mogu se promeniti,",
+      " ",
+      "Posle štampe Dnevnog izveštaja a dok još nije bilo prodaje:"_w,
+      "Upis novog artikla je moguć, a moguća je i izmena svih podataka"_w,
+      "kod postojećeg artikla (osim PLU šifre artikla)."_w,
+      "Upis artikla nije moguć samo u slučajevima:"_w,
+      "  - kad zadati naziv artikla već postoji u FPrinteru"_w,
+      "  - kad zadata PDV stopa nije dozvoljena/fiskalizovana u FPrinteru",
+      "  - kad je zadata cena artikla nula",
+  });
+}
+
+
+// The price of a read record, or nothing when the article was not read.
+bool read_price(const rt::Value& read, std::string& price) {
+  if (!read.is_array() || read.as_array().size() != 8) return false;
+  price = rt::alltrim(read.as_array()[3].text_or(""));
+  return true;
+}
+
+}  // namespace
+
+rt::Value FP550_ART_OBRISI(const rt::Args& args) {
+  std::string plu = receipts::text_arg(args, 0, "");
+  static const std::string title = "BRISANJE ARTIKLA IZ PRINTERA";
+  if (!receipts::send_command(Command{kArticleCommand, title, title, "107-D"}, "D" + plu, false))
+    return rt::Value(false);
+  receipts::copy_answer();
+  std::string answer = rt::alltrim(receipts::answer_data());
+  if (answer == "F" || answer.empty()) {
+    receipts::test_mode_error(deletion_refusal(plu), device_title());
+    return rt::Value(false);
+  }
+  receipts::test_mode_message("IZVRŠENO JE BRISANJE ARTIKLA "_w + plu, device_title());
+  return rt::Value(true);
+}
+
+rt::Value GRESKA_BRISANJA(const rt::Args& args) {
+  std::string plu = receipts::text_arg(args, 1, "");
+  if (args[0].logical_or(false))
+    base::C__PORUKA("IZVRŠENO JE BRISANJE ARTIKLA PLU = "_w + plu, device_title());
+  else
+    base::C__GRESKA(deletion_refusal(plu), device_title());
+  return rt::Value();
+}
+
+rt::Value GRESKA_UPISA(const rt::Args& args) {
+  std::string plu = receipts::text_arg(args, 1, "");
+  if (args[0].logical_or(false))
+    base::C__PORUKA("IZVRŠEN JE UPIS ARTIKLA "_w + plu, device_title());
+  else
+    base::C__GRESKA(programming_refusal(plu), device_title());
+  return rt::Value();
+}
+
+rt::Value FP550_ART_OBRISI_TEST(const rt::Args&) {
+  bool done = false;
+  for (const char* plu : {"101", "102", "103"}) {
+    rt::vars::assign("nBrojac", 32);
+    receipts::open_port();
+    done = rt::invoke(&FP550_ART_OBRISI, rt::Args{plu}).logical_or(false);
+    rt::invoke(&GRESKA_BRISANJA, rt::Args{done, plu});
+    receipts::close_port();
+    rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu});
+  }
+  return rt::Value(done);
+}
+
+rt::Value FP550_ART_CENA_TEST(const rt::Args&) {
+  const std::string plu = "103";
+  std::string old_price, new_price = "0.55";
+  bool found_before = read_price(rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu}), old_price);
+  if (found_before && old_price != "0.33") new_price = "0.33";
+  receipts::open_port();
+  bool done = rt::invoke(&receipts::FP550_ART_CENA, rt::Args{plu, new_price}).logical_or(false);
+  receipts::close_port();
+  std::string price_now;
+  bool found_after = read_price(rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu}), price_now);
+  if (found_before && found_after) {
+    if (price_now == old_price)
+      base::C__GRESKA("Nije promenjena cena artikla " + plu + " sa " + old_price + " na " + new_price,
+                      device_title(), {}, "CB");
+    else
+      base::C__PORUKA("Promenjena je cena artikla " + plu + " sa " + old_price + " na " + price_now,
+                      device_title(), {}, "CB");
+  }
+  return rt::Value(done);
+}
+
+rt::Value FP550_ART_UPISI_TEST(const rt::Args&) {
+  struct Wine {
+    const char* plu;
+    const char* price;
+    const char* name;
+    double rate;
+    const char* read_back;
+  };
+  static const Wine wines[] = {
+      {"103", "0.33", "VINO BURGUNDAC", 20, "00103"},
+      {"102", "0.22", "VINO KABERNET", 10, "00102"},
+      {"101", "0.11", "VINO TAMJANIKA", 20, "00101"},
+  };
+  bool done = false;
+  for (const Wine& w : wines) {
+    receipts::open_port();
+    done = rt::invoke(&receipts::FP550_ART_UPISI, rt::Args{"", w.plu, w.price, w.name, w.rate}).logical_or(false);
+    rt::invoke(&GRESKA_UPISA, rt::Args{done, w.plu});
+    receipts::close_port();
+    rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{w.read_back});
+  }
+  return rt::Value(done);
+}
+
+}  // namespace driver::articles

@@ -1,0 +1,76 @@
+#include "driver/articles/work_list.h"
+
+#include "platform/base/boxes.h"
+#include "platform/base/program_services.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/folders.h"
+
+namespace driver::articles {
+
+namespace {
+
+constexpr char kName[] = "ARTIKLI.DBF";
+
+// `wanted` when no area has it, else the first free "RLISTAn".
+std::string free_alias(const std::string& wanted = "ARTIKLI") {
+  if (tables::area_of(wanted) == 0) return wanted;
+  for (int n = 1;; ++n) {
+    std::string alias = "RLISTA" + std::to_string(n);
+    if (tables::area_of(alias) == 0) return alias;
+  }
+}
+
+}  // namespace
+
+const std::vector<tables::FieldInfo>& work_list_fields() {
+  static const std::vector<tables::FieldInfo> fields = {
+      {"GRUP_", 'C', 2, 0},      {"ROBS_", 'C', 5, 0},      {"ROBN_", 'C', 25, 0},     {"ROBK_", 'C', 25, 0},
+      {"MERA_", 'C', 3, 0},      {"TARI_", 'C', 1, 0},      {"PPUP_", 'N', 5, 1},      {"PPAP_", 'N', 10, 2},
+      {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2}, {"CENA_MPR_", 'N', 13, 2},
+      {"CENA_DEV_", 'N', 13, 2}, {"ZALI_", 'N', 15, 3},     {"DAT0_", 'D', 8, 0},      {"MAGS_", 'C', 2, 0},
+      {"ZNAK_", 'C', 1, 0},      {"FLAG_", 'C', 1, 0},      {"STAT_", 'C', 1, 0},      {"CENA_PRO_", 'N', 13, 3},
+      {"OSNO_AKC_", 'N', 13, 3}, {"ROK_", 'N', 3, 0},       {"DOBS_", 'C', 4, 0},      {"DOBK_", 'C', 25, 0},
+      {"VEZA_", 'C', 15, 0},
+  };
+  return fields;
+}
+
+std::string work_list_name() { return kName; }
+
+std::string work_list_file() { return base::GDE_EXE() + "/" + kName; }
+
+bool create_work_list(const std::string& file) {
+  tables::KeepSelection keep;
+  if (rt::file_exists(file)) {
+    tables::select_area(0);
+    tables::Status opened = tables::use(file, {.alias = free_alias(), .exclusive = true});
+    tables::close_area();
+    if (!opened.ok()) {
+      base::S_NET(file);
+      return false;
+    }
+  }
+  tables::Status made = tables::dbcreate(file, work_list_fields());
+  if (made.kind() == tables::Status::Kind::Locked) {
+    base::S_NET(file);
+    return false;
+  }
+  if (!made.ok()) {
+    base::C__GRESKA(made.message(), "RADNA LISTA ARTIKALA");
+    return false;
+  }
+  return true;
+}
+
+int open_work_list(const std::string& file, const std::string& alias, bool exclusive) {
+  tables::select_area(0);
+  if (!tables::use(file, {.alias = free_alias(alias), .exclusive = exclusive}).ok()) return 0;
+  return tables::current_area();
+}
+
+rt::Value ARTIKLI_CREATE(const rt::Args& args) {
+  create_work_list(args[0].text_or(work_list_file()));
+  return rt::Value();
+}
+
+}  // namespace driver::articles

@@ -1,0 +1,47 @@
+// The ARTIKLI work list: the one table through which articles move between a
+// store's article table and the device. Its 25 fields are the store article
+// record's, in the same order with the same types and widths, so records
+// move between the two by position. It has no index of its own.
+//
+// The list is one file per installation, ARTIKLI.DBF in the program folder;
+// every operation takes the name from work_list_file().
+//
+// Openings take a new work area. The device side opens it exclusively under
+// the alias "ARTIKLI"; when that alias is already taken (the sales screen
+// holds its own "ARTIKLI"), under a free alias of the list's own, and the
+// caller works through the area number it gets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/tables/dbf/field.h"
+#include "runtime/value.h"
+
+namespace driver::articles {
+
+// The 25 fields.
+const std::vector<tables::FieldInfo>& work_list_fields();
+
+// The list's file name (the full path).
+std::string work_list_file();
+
+// Makes `file` an empty work list. An existing file is first opened
+// exclusively: when that fails (someone holds it), the table-in-use box names
+// the file, the file stays as it was and the result is false. The selected
+// area is selected again.
+bool create_work_list(const std::string& file);
+
+// The list's file name without its folder, for messages.
+std::string work_list_name();
+
+// Opens the list in a new work area under `alias` ("ARTIKLI" on the device
+// side, "LISTA" on the store side) or, when another area has that alias, a
+// free one of the list's own; the area stays selected. Returns the area, or
+// 0 when it did not open (NETERR set; the new, empty area stays selected).
+int open_work_list(const std::string& file, const std::string& alias = "ARTIKLI", bool exclusive = true);
+
+// ARTIKLI_CREATE(file): create_work_list. NIL.
+rt::Value ARTIKLI_CREATE(const rt::Args& args);
+
+}  // namespace driver::articles

@@ -1,0 +1,83 @@
+#include "driver/articles/work_list_batch.h"
+
+#include "driver/articles/box_lines.h"
+#include "driver/articles/work_list.h"
+#include "driver/articles/work_list_printouts.h"
+#include "driver/receipts/device_command.h"
+#include "driver/receipts/viewer_settings.h"
+#include "platform/base/boxes.h"
+#include "platform/base/program_services.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/front_end.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_text.h"
+
+namespace driver::articles {
+
+namespace {
+
+const std::string kStopTitle = "STOP-RADNA LISTA ARTIKALA";
+
+std::string list_path_text() { return base::GDE_EXE() + "\\" + work_list_name(); }
+
+}  // namespace
+
+void show_result_list(const std::string& title, const std::vector<std::string>& headings,
+                      const std::vector<std::string>& entries, int width) {
+  std::vector<std::string> lines = headings;
+  for (size_t i = 0; i < entries.size(); ++i) lines.push_back(rt::padr(std::to_string(i + 1), 5) + " " + entries[i]);
+  std::string file = base::CTXT();
+  if (!rt::write_file_atomic(file, printout_text(lines))) {
+    base::C__GRESKA("Nije upisana lista artikala:;" + file, title, {}, "CB");
+    return;
+  }
+  rt::invoke(&receipts::NOTEPAD2, rt::Args{file, "HELP", width});
+}
+
+bool run_batch(const BatchSpec& spec) {
+  tables::KeepSelection keep;
+  std::string file = work_list_file();
+  if (!rt::file_exists(file)) {
+    base::C__GRESKA("NIJE FORMIRANA RADNA LISTA:;" + list_path_text(), kStopTitle, {}, "CB");
+    return false;
+  }
+  if (open_work_list(file) == 0) {
+    base::S_NET("RADNA LISTA: " + file);
+    return false;
+  }
+  BatchRun run;
+  run.total = static_cast<long>(tables::reccount());
+  if (run.total == 0) {
+    base::C__GRESKA("RADNA LISTA ARTIKALA JE PRAZNA:;" + list_path_text(), kStopTitle, {}, "CB");
+    tables::close_area();
+    return false;
+  }
+  if (!base::C__NEDA(box_text(spec.question(run.total)), spec.title, {}, "CB", "R")) {
+    tables::close_area();
+    return false;
+  }
+  int list_area = tables::current_area();
+  double start = rt::seconds_since_midnight();
+  receipts::open_port();
+  ui::progress_start("", static_cast<int>(run.total));
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    spec.action(run);
+    // Whatever area an action leaves selected, the walk goes on in the list's.
+    tables::select_area(list_area);
+    ++run.processed;
+    ui::progress_step(std::to_string(run.total) + "|" + std::to_string(run.processed) + " --- " +
+                      rt::alltrim(tables::field_get("ROBN_").text_or("")));
+  }
+  tables::close_area();
+  tables::select_area(keep.area());
+  ui::progress_end();
+  receipts::close_port();
+  double seconds = seconds_since(start);
+  base::C__PORUKA(spec.summary(run, seconds), spec.title, {}, "CB", "R");
+  if (!run.entries.empty()) show_result_list(spec.title, spec.headings(), run.entries, spec.width);
+  return true;
+}
+
+}  // namespace driver::articles

@@ -1,0 +1,304 @@
+#include "driver/articles/work_list_transfers.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/articles/entry_prompt.h"
+#include "driver/articles/work_list.h"
+#include "driver/articles/work_list_printouts.h"
+#include "driver/receipts/device_command.h"
+#include "platform/base/access_code.h"
+#include "platform/base/boxes.h"
+#include "platform/ini/typed_ini.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+#include "settings/store/kasa_ini_startup.h"
+
+namespace driver::articles {
+
+namespace {
+
+constexpr int kArticleFields = 25;
+
+std::string kasa_ini() { return rt::in_program_dir("KASA.INI"); }
+
+std::string ini_text(const char* key) { return ini::INI_READ("C", "KASA_CFG", key, kasa_ini()).text_or(""); }
+
+std::string free_alias(const std::string& wanted) {
+  if (tables::area_of(wanted) == 0) return wanted;
+  for (int n = 1;; ++n) {
+    std::string alias = wanted + std::to_string(n);
+    if (tables::area_of(alias) == 0) return alias;
+  }
+}
+
+// Opens a table in a new area; the area, or 0 (the new empty area closed).
+int open_in_new_area(const std::string& file, const std::string& alias, bool exclusive,
+                     const std::vector<std::string>& indexes = {}) {
+  tables::select_area(0);
+  int area = tables::current_area();
+  if (tables::use(file, {.alias = free_alias(alias), .exclusive = exclusive, .indexes = indexes}).ok()) return area;
+  return 0;
+}
+
+void close_area(int area) {
+  if (area == 0) return;
+  tables::select_area(area);
+  tables::close_area();
+}
+
+// The source the user names: two digits 1..99 are a store's table in the
+// data folder, anything else a file name.
+std::string source_of(const std::string& answer) {
+  double number = rt::int_part(rt::val(answer));
+  if (number > 0 && number < 100) return "KROBA_" + rt::strzero(number, 2) + ".DBF";
+  return rt::alltrim(answer);
+}
+
+std::string text_field(const char* name) { return tables::field_get(name).text_or(""); }
+
+bool blank(const rt::Value& v) { return v.is_text() ? rt::alltrim(v.as_text()).empty() : v.is_nil(); }
+
+struct StoreIndex {
+  const char* suffix;
+  const char* key;
+};
+const StoreIndex kStoreIndexes[] = {{"_S", "ROBS_"}, {"_N", "ROBN_"}, {"_B", "ROBK_"}, {"_K", "DOBK_"}};
+
+std::string index_file(const std::string& store, const StoreIndex& index) {
+  return "KROBA_" + store + index.suffix + ".NTX";
+}
+
+// The index files of the register's article table that exist.
+std::vector<std::string> store_indexes(const std::string& store) {
+  std::vector<std::string> out;
+  for (const StoreIndex& index : kStoreIndexes)
+    if (rt::file_exists(index_file(store, index))) out.push_back(index_file(store, index));
+  return out;
+}
+
+// One list record written into the target (its area selected).
+void write_back(const std::vector<std::pair<std::string, rt::Value>>& always,
+                const std::vector<std::pair<std::string, rt::Value>>& when_empty, const std::string& code) {
+  tables::set_order(0);
+  tables::locate([&code] { return text_field("ROBS_") == code; });
+  if (!tables::found()) tables::append_blank();
+  for (const auto& [name, value] : always) tables::replace(name, value);
+  for (const auto& [name, value] : when_empty)
+    if (blank(tables::field_get(name)) && !blank(value)) tables::replace(name, value);
+}
+
+// Every list record written into the table of area `to`.
+void write_list_into(int list, int to) {
+  tables::select_area(list);
+  for (tables::go_top(); !tables::eof(); tables::select_area(list), tables::skip()) {
+    std::string code = text_field("ROBS_");
+    std::vector<std::pair<std::string, rt::Value>> always, when_empty;
+    for (const char* name : {"ROBS_", "ROBN_", "PPUP_", "CENA_MPR_", "MERA_"})
+      always.emplace_back(name, tables::field_get(name));
+    for (const char* name : {"GRUP_", "ROBK_", "VEZA_", "DOBK_", "TARI_"})
+      when_empty.emplace_back(name, tables::field_get(name));
+    tables::select_area(to);
+    write_back(always, when_empty, code);
+  }
+}
+
+// "Ažuriraj": the list written into the open store table, whose indexes are
+// open and kept. The store table's record count afterwards.
+std::optional<long> update_store(int list, int to) {
+  write_list_into(list, to);
+  tables::commit_all();
+  tables::select_area(to);
+  long total = static_cast<long>(tables::reccount());
+  close_area(to);
+  return total;
+}
+
+// "Isprazni": the new content is built in a scratch table beside the store
+// table and then put in its place in one step (the table is never left
+// empty or half written); its index files are built again afterwards.
+// Nothing when the store table could not be replaced (it is unchanged).
+std::optional<long> refill_store(int list, int to, const std::string& target, const std::string& store) {
+  std::string scratch = "KROBA_" + store + "_NOVO.DBF";
+  tables::select_area(to);
+  std::vector<tables::FieldInfo> fields = tables::dbstruct();
+  close_area(to);
+  if (!tables::dbcreate(scratch, fields).ok()) return std::nullopt;
+  int work = open_in_new_area(scratch, "ROBANOVO", true);
+  if (work == 0) return std::nullopt;
+  write_list_into(list, work);
+  tables::select_area(work);
+  bool replaced = tables::commit().ok() && tables::copy_to(target).ok();
+  close_area(work);
+  rt::erase_file(scratch);
+  if (!replaced) return std::nullopt;
+  int rebuilt = open_in_new_area(target, "ROBA", true);
+  if (rebuilt == 0) {
+    // Index files that no longer match the table are removed; the register's
+    // start-up builds missing ones.
+    for (const StoreIndex& index : kStoreIndexes) rt::erase_file(index_file(store, index));
+    return std::nullopt;
+  }
+  for (const StoreIndex& index : kStoreIndexes)
+    if (rt::file_exists(index_file(store, index))) tables::index_on(index.key, index_file(store, index));
+  long total = static_cast<long>(tables::reccount());
+  close_area(rebuilt);
+  return total;
+}
+
+std::vector<std::string> help_lines() {
+  return {
+      "RADNA LISTA ARTIKALA služi za formiranje, pregled i"_w,
+      "prenos artikala iz kase u fiskalni printer ili, kada",
+      "je potrebno, u obrnutom smeru.",
+      "",
+      "Radna lista se formira od svih artikala kase, uzetih iz",
+      "baze podataka programa kase, i služi za upis artikala"_w,
+      "u fiskalni printer.",
+      "",
+      "Radna lista za jednu grupu artikala može se formirati"_w,
+      "samo iz programa koji vodi spisak artikala.",
+      "",
+      "Radna lista se formira i čitanjem svih artikala iz PLU"_w,
+      "memorije fiskalnog printera (kase), radi upisa artikala",
+      "u program kase.",
+  };
+}
+
+}  // namespace
+
+rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
+  tables::KeepSelection keep;
+  if (!base::C__NEDA("Napravi RADNI SPISAK artikala, ;odnosno RADNU LISTU artikala,  ;preuzimanjem svih artikala iz  ;"
+                     "SPISKA ARTIKALA KASE ili iz    ;nekog drugog spiska artikala.   ",
+                     "RADNA LISTA ARTIKALA", {}, "CB", "R"))
+    return rt::Value(false);
+  std::string proposal = ini_text("cRadna_Lista_Kase");
+  if (proposal.empty())
+    proposal = ini_text("cLokacija_Prijema") + "\\KROBA_" + ini_text("cObjekat_Kase") + ".DBF";
+  std::string source;
+  for (;;) {
+    std::string answer = entry_prompt(rt::padr(proposal, 50), "Prodajni Objekat 01,02,03... 99 ili PATH");
+    if (rt::alltrim(answer).empty()) return rt::Value(false);
+    proposal = answer;
+    source = source_of(answer);
+    if (rt::file_exists(source)) break;
+    base::C__GRESKA("Nije nađen spisak artikala: "_w + source, "STOP", {}, "CB");
+  }
+  ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(source), kasa_ini());
+
+  std::string file = work_list_file();
+  if (!create_work_list(file)) return rt::Value(false);
+  int list = open_work_list(file, "LISTA");
+  if (list == 0) {
+    base::S_NET("RADNA LISTA: " + file);
+    return rt::Value(false);
+  }
+  int from = open_in_new_area(source, "ROBA", true);
+  if (from == 0) {
+    close_area(list);
+    base::S_NET("SPISAK ROBE: " + source);
+    return rt::Value(false);
+  }
+  base::EC_P();
+  for (tables::go_top(); !tables::eof(); tables::select_area(from), tables::skip()) {
+    std::vector<rt::Value> values;
+    for (int i = 1; i <= kArticleFields; ++i) values.push_back(tables::field_get(i));
+    tables::select_area(list);
+    tables::append_blank();
+    for (int i = 1; i <= kArticleFields; ++i)
+      if (!values[static_cast<size_t>(i - 1)].is_nil()) tables::field_put(i, values[static_cast<size_t>(i - 1)]);
+  }
+  close_area(from);
+  tables::select_area(list);
+  tables::commit();
+  uint32_t count = tables::reccount();
+  close_area(list);
+  tables::select_area(keep.area());
+  base::EC_K();
+  if (count == 0) {
+    base::C__GRESKA("Radna lista artikala je prazna", "Stop", {}, "CB");
+    return rt::Value(false);
+  }
+  rt::invoke(&RADNU_LISTU_STAMPAJ, {});
+  return rt::Value(true);
+}
+
+rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
+  tables::KeepSelection keep;
+  rt::invoke(&RADNU_LISTU_STAMPAJ, {});
+  const std::string title = "RADNA LISTA ARTIKALA U KASU";
+  if (!base::C__NEDA("Prepiši RADNU LISTU artikala   ;u kasu u SPISAK ARTIKALA kase. ;                               ;"
+                     "OPASNOST:                      ;Postojeći SPISAK ARTIKALA kase ;biće zamenjen sa RADNOM LISTOM ;"
+                     "Obavezno Arhivirajte spisak iz ;kase pre starta ove operacije  ; "_w,
+                     title, {}, "CB", "R"))
+    return rt::Value(false);
+  int mode = base::ALERTBOX("ISPRAZNI POSTOJEĆI SPISAK ARTIKALA KASE ;NAPRAVI NOVI IDENTIČAN SA RADNOM LISTOM.;"
+                            "Menja: cenu,naziv,jmr,pdv,grupu,barcod  ;                                        ;"
+                            "AŽURIRAJ POSTOJEĆI SPISAK ARTIKALA KASE ;PODACIMA UZETIM IZ RADNE LISTE ARTIKALA.;"
+                            "Menja: cenu,naziv,jmr,pdv               ; "_w,
+                            {"Isprazni", "Ažuriraj"_w, "Prekini"}, title, "CB", "R");
+  if (mode == 0 || mode == 3) return rt::Value(false);
+  if (!base::C__SIFRA(3)) return rt::Value(false);
+
+  std::string file = work_list_file();
+  int list = open_work_list(file, "LISTA", false);
+  if (list == 0) {
+    base::S_NET("RADNA LISTA: " + file);
+    return rt::Value(false);
+  }
+  long listed = static_cast<long>(tables::reccount());
+  if (listed == 0) {
+    close_area(list);
+    base::C__GRESKA("Radna lista artikala je prazna", "STOP");
+    return rt::Value(false);
+  }
+  rt::invoke(&settings::store::KASA_INIT_INI, {});
+  std::string store = rt::strzero(rt::val(rt::vars::get("cObjekat_Kase").text_or("")), 2);
+  std::string target = "KROBA_" + store + ".DBF";
+  int to = open_in_new_area(target, "ROBA", true, store_indexes(store));
+  if (to == 0) {
+    close_area(list);
+    base::S_NET("SPISAK ROBE: " + target);
+    return rt::Value(false);
+  }
+  base::EC_P();
+  std::optional<long> total = mode == 1 ? refill_store(list, to, target, store) : update_store(list, to);
+  close_area(list);
+  tables::select_area(keep.area());
+  base::EC_K();
+  if (!total) {
+    base::C__GRESKA("Greška pri upisu u spisak artikala kase:;"_w + target, title, {}, "CB");
+    return rt::Value(false);
+  }
+  base::C__PORUKA("Radna lista artikala sa ukupno artikala = " + std::to_string(listed) + ";" +
+                      "prepisana je u Spisak artikala kase sum = " + std::to_string(*total) + ";" + " ",
+                  "Radna lista artikala " + receipts::model_code(), {}, "CB");
+  return rt::Value(true);
+}
+
+rt::Value RADNU_LISTU_BRISI(const rt::Args&) {
+  tables::KeepSelection keep;
+  std::string file = work_list_file();
+  rt::vars::assign("ARTIKLI", file);
+  create_work_list(file);
+  rt::invoke(&RADNU_LISTU_STAMPAJ, {});
+  return rt::Value();
+}
+
+rt::Value RADNU_LISTU_HELP(const rt::Args&) {
+  std::string text;
+  for (const std::string& line : help_lines()) text += rt::padr(line, 56) + ";";
+  base::C__PROCITAJ(text + " ", "RADNA LISTA ZA PRENOS ARTIKALA ", {}, "CB", "R");
+  ui::flush_keyboard();
+  return rt::Value();
+}
+
+}  // namespace driver::articles

@@ -1,0 +1,190 @@
+// The work list's store side: filling it from an article table and writing
+// it back into the register's article table.
+#include "driver/articles/work_list_transfers.h"
+
+#include <filesystem>
+
+#include "driver/articles/articles_fixture.h"
+#include "platform/base/access_code.h"
+#include "platform/ini/typed_ini.h"
+#include "runtime/cp1250.h"
+#include "runtime/literal.h"
+#include "runtime/xbase_text.h"
+
+extern "C" const rt::ExportTable* dravek_exports();
+
+namespace {
+
+using namespace driver::articles;
+
+class Transfers : public driver::articles::testing::ArticlesFixture {
+ protected:
+  void SetUp() override {
+    ArticlesFixture::SetUp();
+    if (const char* missing = tables::testing::missing_readers()) GTEST_SKIP() << missing;
+    rt::register_library(dravek_exports());
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::create_directory(dir_ + "/data");
+    std::filesystem::current_path(dir_ + "/data");
+    std::string ini = file("KASA.INI");
+    ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value("FP550"), ini);
+    ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", rt::Value("7"), ini);
+    ini::INI_WRITE("C", "SIFRE", "nivo3", rt::Value(base::hash_access_code("1234")), base::access_code_file());
+  }
+  void TearDown() override {
+    if (!old_dir_.empty()) std::filesystem::current_path(old_dir_);
+    rt::unregister_all_libraries();
+    ArticlesFixture::TearDown();
+  }
+  // A store article table in the data folder: {code, name, group, stock}.
+  struct StoreRow {
+    const char* code;
+    const char* name;
+    const char* group;
+    double stock;
+  };
+  static void make_store(const std::string& name, const std::vector<StoreRow>& rows) {
+    tables::KeepSelection keep;
+    ASSERT_TRUE(tables::dbcreate(name, work_list_fields()).ok());
+    tables::select_area(0);
+    ASSERT_TRUE(tables::use(name).ok());
+    for (const StoreRow& r : rows) {
+      tables::append_blank();
+      for (const tables::FieldInfo& f : work_list_fields())
+        if (f.type == 'N') tables::replace(f.name, 0);
+      tables::replace("ROBS_", r.code);
+      tables::replace("ROBN_", r.name);
+      tables::replace("GRUP_", r.group);
+      tables::replace("ZALI_", r.stock);
+      tables::replace("CENA_MPR_", 1.5);
+    }
+    tables::close_area();
+  }
+  // The store table's records as "code|name|group|stock".
+  static std::vector<std::string> store(const std::string& name) {
+    std::vector<std::string> out;
+    for (const std::string& line : dbf_dump(name)) {
+      if (line.rfind("FIELD\t", 0) == 0) continue;
+      std::vector<std::string> f;
+      size_t start = 0;
+      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) f.push_back(line.substr(start, tab - start));
+      f.push_back(line.substr(start));
+      out.push_back(f[2] + "|" + f[3] + "|" + f[1] + "|" + f[14]);
+    }
+    return out;
+  }
+  std::filesystem::path old_dir_;
+};
+
+TEST_F(Transfers, TheListIsFilledFromTheStoreTableNamedByItsNumber) {
+  make_store("KROBA_07.DBF", {{"00101", "MLEKO", "05", 7}, {"00102", "HLEB", "", 0}, {"101", "SO", "01", 2.5}});
+  tables::select_area(9);
+  script({"Y", "7", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".T.");
+  EXPECT_EQ(tables::current_area(), 9);
+  EXPECT_EQ(dbf_dump(work_list_file()), dbf_dump("KROBA_07.DBF")) << "field by field, in the source's order";
+  EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cRadna_Lista_Kase", file("KASA.INI")).text_or(""), "KROBA_07.DBF");
+  std::vector<std::string> prompts = logged(ui::LogEntry::Kind::Prompt);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0], "|Prodajni Objekat 01,02,03... 99 ili PATH=\"7\"");
+  EXPECT_EQ(box_texts().size(), 1u) << "the framed printout";
+  EXPECT_EQ(printout().end()[-2], "Ukupno artikala na Listi   3");
+
+  // A name that is not there is asked again; an empty answer gives up.
+  script({"Y", "NEMA.DBF", "1", "\"\""});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"STOP|Nije nađen spisak artikala: NEMA.DBF"_w});
+  EXPECT_EQ(ui_->log().back().detail, "initial \"NEMA.DBF" + std::string(42, ' ') + "\"");
+  EXPECT_EQ(dbf_dump(work_list_file()).size(), 28u) << "the earlier list is untouched";
+}
+
+TEST_F(Transfers, EmptyingTheStoreTableLeavesOneRecordPerCode) {
+  make_store("KROBA_07.DBF", {{"00900", "STARO", "", 3}});
+  make_list({{"00101", "PRVI", 20, 1}, {"00102", "DRUGI", 10, 2}, {"00101", "TRECI", 10, 3}});
+  script({"1", "Y", "Isprazni", "1234", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".T.");
+  EXPECT_EQ(store("KROBA_07.DBF"), (std::vector<std::string>{"00101|TRECI||", "00102|DRUGI||"}));
+  std::vector<std::string> shown = box_texts();
+  EXPECT_EQ(shown.back(), "Radna lista artikala FP550|Radna lista artikala sa ukupno artikala = 3;"
+                          "prepisana je u Spisak artikala kase sum = 2; ");
+}
+
+TEST_F(Transfers, UpdatingKeepsWhatTheStoreAlreadyHas) {
+  make_store("KROBA_07.DBF", {{"101", "KRATKA", "", 1}, {"00101", "STARO", "05", 7}, {"00103", "PRAZNA", "", 4}});
+  make_list({{"00101", "NOVO", 20, 9}, {"00103", "SOK", 10, 3}, {"00104", "NOV", 10, 2}});
+  // The list's group: 07 everywhere.
+  ASSERT_NE(open_work_list(work_list_file()), 0);
+  for (tables::go_top(); !tables::eof(); tables::skip()) tables::replace("GRUP_", "07");
+  tables::close_all();
+  script({"1", "Y", "2", "1234", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".T.");
+  EXPECT_EQ(store("KROBA_07.DBF"), (std::vector<std::string>{"101|KRATKA||1.000", "00101|NOVO|05|7.000",
+                                                             "00103|SOK|07|4.000", "00104|NOV|07|"}))
+      << "an appended record has only what the list gives";
+}
+
+TEST_F(Transfers, TheStoreIndexesStayInStep) {
+  for (const char* mode : {"Isprazni", "2"}) {
+    make_store("KROBA_07.DBF", {{"00101", "MLEKO", "", 1}, {"00102", "BRISE SE", "", 1}});
+    tables::select_area(0);
+    ASSERT_TRUE(tables::use("KROBA_07.DBF").ok());
+    ASSERT_TRUE(tables::index_on("ROBS_", "KROBA_07_S.NTX").ok());
+    ASSERT_TRUE(tables::index_on("ROBN_", "KROBA_07_N.NTX").ok());
+    tables::close_area();
+    make_list({{"00104", "AJVAR", 10, 2}, {"00101", "ZEJTIN", 10, 2}});
+    script({"1", "Y", mode, "1234", "1"});
+    EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".T.") << mode;
+    tables::select_area(0);
+    ASSERT_TRUE(tables::use("KROBA_07.DBF", {.indexes = {"KROBA_07_S.NTX", "KROBA_07_N.NTX"}}).ok());
+    ASSERT_TRUE(tables::seek(rt::Value("00104")).ok());
+    EXPECT_TRUE(tables::found()) << mode << ": the appended code is in the code index";
+    ASSERT_TRUE(tables::set_order(2).ok());
+    std::vector<std::string> names;
+    for (tables::go_top(); !tables::eof(); tables::skip()) names.push_back(rt::rtrim(tables::field_get("ROBN_").text_or("")));
+    std::vector<std::string> expected = {"AJVAR", "BRISE SE", "ZEJTIN"};
+    if (std::string(mode) == "Isprazni") expected = {"AJVAR", "ZEJTIN"};
+    EXPECT_EQ(names, expected) << mode << ": the name index follows the table";
+    tables::close_all();
+    EXPECT_FALSE(rt::file_exists("KROBA_07_NOVO.DBF"));
+    for (const char* index : {"KROBA_07_S.NTX", "KROBA_07_N.NTX"}) {
+      tables::testing::RunResult r = tables::testing::run({"/usr/bin/python3",
+          tables::testing::source_file("tools/ntx_oracle.py"), "KROBA_07.DBF", index});
+      EXPECT_EQ(r.status, 0) << mode << " " << index << ": " << r.out << r.err;
+    }
+  }
+}
+
+TEST_F(Transfers, AWriteBackThatIsNotAllowedChangesNothing) {
+  make_store("KROBA_07.DBF", {{"00900", "STARO", "", 3}});
+  make_list({{"00101", "PRVI", 20, 1}});
+  script({"1", "Y", "Prekini"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".F.");
+  script({"1", "Y", "1", "4321", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".F.") << "a wrong access code";
+  EXPECT_EQ(store("KROBA_07.DBF"), std::vector<std::string>{"00900|STARO||3.000"});
+
+  // The register's table held elsewhere: the table-in-use box; the list is closed again.
+  tables::select_area(5);
+  ASSERT_TRUE(tables::use("KROBA_07.DBF", {.alias = "KROBA", .exclusive = false}).ok());
+  script({"1", "Y", "1", "1234", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".F.");
+  EXPECT_EQ(boxes().back().lines.back(), "SPISAK ROBE: KROBA_07.DBF");
+  EXPECT_EQ(tables::current_area(), 5);
+  EXPECT_EQ(tables::area_of("LISTA"), 0);
+}
+
+TEST_F(Transfers, EmptyingTheListAndTheHelp) {
+  make_list({{"00101", "PRVI", 20, 1}});
+  script({"1", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_BRISI)), "NIL");
+  EXPECT_EQ(printout().end()[-2], "Ukupno artikala na Listi   0");
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_HELP)), "NIL");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].title, "RADNA LISTA ZA PRENOS ARTIKALA ");
+  ASSERT_EQ(shown[1].lines.size(), 15u);
+  for (size_t i = 0; i < 14; ++i) EXPECT_EQ(shown[1].lines[i].size(), 56u) << i;
+  EXPECT_EQ(shown[1].lines[14], " ");
+}
+
+}  // namespace
