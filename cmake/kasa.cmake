@@ -4,6 +4,8 @@ function(kasa_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest pthread)
+  # GoogleTest's header is the bulk of every test's compile time.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   # KASA_BIN, KASA_LIB and KASA_SOURCE for the tests (see test_main.cpp).
   target_compile_definitions(${name} PRIVATE
     KASA_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
