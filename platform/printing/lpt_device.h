@@ -18,25 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/status.h"
+
 namespace printing {
 
-class Status {
- public:
-  enum class Kind { Ok, NotFound, IOError };
-
-  Status() = default;
-  static Status not_found(std::string msg) { return Status(Kind::NotFound, std::move(msg)); }
-  static Status io_error(std::string msg) { return Status(Kind::IOError, std::move(msg)); }
-
-  bool ok() const { return kind_ == Kind::Ok; }
-  Kind kind() const { return kind_; }
-  const std::string& message() const { return message_; }
-
- private:
-  Status(Kind kind, std::string msg) : kind_(kind), message_(std::move(msg)) {}
-  Kind kind_ = Kind::Ok;
-  std::string message_;
-};
+using Status = rt::Status;
 
 constexpr int kLptOpenTimeoutMs = 2000;
 constexpr int kLptStallTimeoutMs = 10000;

@@ -2,31 +2,10 @@
 // names the file and the cause ("KUP_S.NTX: key length 300 > 256").
 #pragma once
 
-#include <string>
-#include <utility>
+#include "runtime/status.h"
 
 namespace tables {
 
-class Status {
- public:
-  enum class Kind { Ok, NotFound, Corruption, IOError, Locked, InvalidArgument };
-
-  Status() = default;
-  static Status ok_status() { return Status(); }
-  static Status not_found(std::string msg) { return Status(Kind::NotFound, std::move(msg)); }
-  static Status corruption(std::string msg) { return Status(Kind::Corruption, std::move(msg)); }
-  static Status io_error(std::string msg) { return Status(Kind::IOError, std::move(msg)); }
-  static Status locked(std::string msg) { return Status(Kind::Locked, std::move(msg)); }
-  static Status invalid(std::string msg) { return Status(Kind::InvalidArgument, std::move(msg)); }
-
-  bool ok() const { return kind_ == Kind::Ok; }
-  Kind kind() const { return kind_; }
-  const std::string& message() const { return message_; }
-
- private:
-  Status(Kind kind, std::string msg) : kind_(kind), message_(std::move(msg)) {}
-  Kind kind_ = Kind::Ok;
-  std::string message_;
-};
+using Status = rt::Status;
 
 }  // namespace tables

@@ -2,12 +2,6 @@
 // independent readers) and finding the files of the source tree.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -16,41 +10,29 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-extern char** environ;
+#include "platform/tables/test_run.h"
+#include "runtime/test_folder.h"
 
 namespace tables::testing {
 
-// A fresh folder under the test temp folder, the current (data) folder while
-// it lives, removed afterwards.
-class TestFolder {
+// A fresh folder of this test's own, the current (data) folder while it
+// lives, removed afterwards.
+class TestFolder : public rt::testing::TestFolder {
  public:
-  TestFolder() {
-    std::string pattern = ::testing::TempDir() + "tables_XXXXXX";
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    EXPECT_FALSE(path_.empty());
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
+  TestFolder() : rt::testing::TestFolder("tables"), old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path());
   }
-  ~TestFolder() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  ~TestFolder() { std::filesystem::current_path(old_); }
   // Names of the regular files in the folder, sorted.
   std::vector<std::string> files() const {
     std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(path_))
+    for (auto& e : std::filesystem::directory_iterator(path()))
       if (e.is_regular_file()) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
 
  private:
-  std::string path_;
   std::filesystem::path old_;
 };
 
@@ -68,46 +50,6 @@ inline void spit(const std::string& path, const std::string& bytes) {
 inline std::string source_file(const std::string& rel) {
   const char* src = std::getenv("KASA_SOURCE");
   return std::string(src ? src : ".") + "/" + rel;
-}
-
-struct RunResult {
-  int status = -1;  // exit status; -1 when it did not exit normally
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-// Runs argv without a shell and collects its output.
-inline RunResult run(const std::vector<std::string>& argv) {
-  RunResult r;
-  std::string err_path = ::testing::TempDir() + "tables_err_XXXXXX";
-  int err_fd = ::mkstemp(err_path.data());
-  int out_pipe[2];
-  if (err_fd < 0 || ::pipe(out_pipe) != 0) return r;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err_fd, 2);
-  posix_spawn_file_actions_addclose(&fa, out_pipe[0]);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(out_pipe[1]);
-  if (rc == 0) {
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(out_pipe[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
-  ::close(out_pipe[0]);
-  ::close(err_fd);
-  r.err = slurp(err_path);
-  ::unlink(err_path.c_str());
-  return r;
 }
 
 // Whether Debian's python3 has dbfread and perl has XBase (the readers that

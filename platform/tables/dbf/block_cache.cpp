@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/tables/file_io.h"
+
 namespace tables::dbf {
 
 BlockCache::Block* BlockCache::load(int fd, uint64_t number) {
@@ -18,15 +20,9 @@ BlockCache::Block* BlockCache::load(int fd, uint64_t number) {
   }
   Block b;
   b.bytes = std::make_unique_for_overwrite<char[]>(kBlock);
-  uint64_t done = 0;
-  while (done < kBlock) {
-    ssize_t n = ::pread(fd, b.bytes.get() + done, kBlock - done, static_cast<off_t>(number * kBlock + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return nullptr;
-    if (n == 0) break;
-    done += static_cast<uint64_t>(n);
-  }
-  b.valid = done;
+  const ssize_t got = tables::read_up_to(fd, b.bytes.get(), kBlock, number * kBlock);
+  if (got < 0) return nullptr;
+  b.valid = static_cast<uint64_t>(got);
   loaded_.push_back(number);
   held_ += kBlock;
   return &blocks_.emplace(number, std::move(b)).first->second;

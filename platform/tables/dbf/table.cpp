@@ -10,6 +10,7 @@
 
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/file_io.h"
 
 namespace tables::dbf {
 
@@ -21,43 +22,6 @@ constexpr size_t kScanBlock = 1 << 20;
 constexpr size_t kAppendBlock = 64 << 10;
 
 std::string errno_text() { return std::strerror(errno); }
-
-bool read_all(int fd, char* data, size_t size, uint64_t at) {
-  while (size > 0) {
-    ssize_t n = ::pread(fd, data, size, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    at += static_cast<uint64_t>(n);
-  }
-  return true;
-}
-
-// Reads from the start of the file up to size bytes; fewer at its end.
-ssize_t read_some(int fd, char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(fd, data + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
-
-bool write_all(int fd, const char* data, size_t size, uint64_t at) {
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    at += static_cast<uint64_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -119,7 +83,7 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   // The header first, the size after: another open appends a record before
   // it counts it, so every record the header counts is inside that size.
   std::string bytes(4096, '\0');
-  ssize_t got = read_some(fd, bytes.data(), bytes.size());
+  ssize_t got = tables::read_up_to(fd, bytes.data(), bytes.size(), 0);
   if (got < 0) {
     ::close(fd);
     return Status::io_error(name_ + ": cannot read the header: " + errno_text());
@@ -128,7 +92,7 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   uint32_t header_length = header_length_of(bytes);
   if (header_length > bytes.size()) {
     bytes.resize(header_length);
-    got = read_some(fd, bytes.data(), bytes.size());
+    got = tables::read_up_to(fd, bytes.data(), bytes.size(), 0);
     bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
   }
   if (::fstat(fd, &by_fd) != 0) {
@@ -162,7 +126,7 @@ Status Table::close() {
 // Every write of an open goes through here, so an exclusive open's cache
 // keeps the file's bytes.
 bool Table::write_at(const char* data, size_t size, uint64_t at) {
-  if (!write_all(fd_, data, size, at)) return false;
+  if (!tables::write_at(fd_, data, size, at)) return false;
   if (mode_.exclusive) cache_.wrote(at, std::string_view(data, size));
   return true;
 }
@@ -188,7 +152,7 @@ Status Table::check_writable() const {
 
 Status Table::refresh_count() {
   char b[4];
-  if (!read_all(fd_, b, 4, kCountOffset)) return Status::io_error(name_ + ": cannot read the header: " + errno_text());
+  if (!tables::read_at(fd_, b, 4, kCountOffset)) return Status::io_error(name_ + ": cannot read the header: " + errno_text());
   header_.record_count = static_cast<uint32_t>(static_cast<uint8_t>(b[0])) |
                          static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
                          static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 |
@@ -219,7 +183,7 @@ Status Table::read_record(uint32_t recno, std::string& buf) {
     }
     if (cache_.read(fd_, record_offset(recno), header_.record_length, buf.data())) return Status();
   }
-  if (!read_all(fd_, buf.data(), buf.size(), record_offset(recno)))
+  if (!tables::read_at(fd_, buf.data(), buf.size(), record_offset(recno)))
     return Status::io_error(name_ + ": cannot read record " + std::to_string(recno) + ": " + errno_text());
   return Status();
 }
@@ -351,7 +315,7 @@ Status Table::scan(uint32_t from, const std::function<bool(uint32_t, std::string
   for (uint32_t recno = std::max<uint32_t>(from, 1); recno <= count;) {
     uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(per_block, count - recno + 1));
     block.resize(static_cast<size_t>(n) * header_.record_length);
-    if (!read_all(fd_, block.data(), block.size(), record_offset(recno)))
+    if (!tables::read_at(fd_, block.data(), block.size(), record_offset(recno)))
       return Status::io_error(name_ + ": cannot read record " + std::to_string(recno) + ": " + errno_text());
     for (uint32_t i = 0; i < n; ++i) {
       std::string_view rec(block.data() + static_cast<size_t>(i) * header_.record_length, header_.record_length);

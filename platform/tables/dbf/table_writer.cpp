@@ -10,6 +10,7 @@
 
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/header.h"
+#include "platform/tables/file_io.h"
 
 namespace tables::dbf {
 
@@ -27,18 +28,6 @@ void reach(std::string_view stage) {
 }
 
 std::string errno_text() { return std::strerror(errno); }
-
-bool write_all(int fd, const char* data, size_t size, uint64_t at) {
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    at += static_cast<uint64_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -98,7 +87,7 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
 }
 
 Status TableWriter::flush_buffer() {
-  if (!write_all(fd_, buffer_.data(), buffer_.size(), written_))
+  if (!tables::write_at(fd_, buffer_.data(), buffer_.size(), written_))
     return Status::io_error(name_ + ": write failed: " + errno_text());
   written_ += buffer_.size();
   buffer_.clear();
@@ -120,7 +109,7 @@ Status TableWriter::finish() {
   if (Status st = flush_buffer(); !st.ok()) return st;
   reach("writing");
   std::string count = count_and_date(count_, update_date());
-  if (!write_all(fd_, count.data(), count.size(), 1)) return Status::io_error(name_ + ": write failed: " + errno_text());
+  if (!tables::write_at(fd_, count.data(), count.size(), 1)) return Status::io_error(name_ + ": write failed: " + errno_text());
   if (::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
   // Nobody knows the temporary file yet, so this lock cannot fail; holding it
   // across the rename means no other open gets in between.

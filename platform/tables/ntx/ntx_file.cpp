@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/tables/file_io.h"
 #include "platform/tables/ntx/ntx_build.h"
 #include "runtime/folders.h"
 
@@ -30,28 +31,6 @@ std::string base_name(const std::string& path) {
 }
 
 int sign(int c) { return (c > 0) - (c < 0); }
-
-bool read_at(int fd, char* buf, size_t n, uint64_t off) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd, buf + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<size_t>(r);
-  }
-  return true;
-}
-
-bool write_at(int fd, const char* buf, size_t n, uint64_t off) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pwrite(fd, buf + done, n - done, static_cast<off_t>(off + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<size_t>(r);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -164,7 +143,7 @@ Status NtxFile::read_header() {
   std::string name = base_name(file_path_);
   struct stat st;
   if (::fstat(fd_, &st) != 0) return Status::io_error(name + ": " + std::strerror(errno));
-  if (st.st_size < static_cast<off_t>(2 * kPageSize) || !read_at(fd_, header_, kPageSize, 0))
+  if (st.st_size < static_cast<off_t>(2 * kPageSize) || !tables::read_at(fd_, header_, kPageSize, 0))
     return Status::corruption(name + ": too short to be an NTX index");
   file_end_ = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
 
@@ -228,7 +207,7 @@ void NtxFile::unlock() {
 bool NtxFile::refresh() {
   if (options_.exclusive) return false;
   char h[12];
-  if (!read_at(fd_, h, sizeof h, 0)) return false;
+  if (!tables::read_at(fd_, h, sizeof h, 0)) return false;
   uint16_t version = get16(h + kOffVersion);
   uint32_t root = get32(h + kOffRoot);
   uint32_t free_page = get32(h + kOffFree);
@@ -262,7 +241,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
     return nullptr;
   }
   auto p = std::make_unique<Page>();
-  if (!read_at(fd_, p->bytes, kPageSize, offset)) {
+  if (!tables::read_at(fd_, p->bytes, kPageSize, offset)) {
     fail(Status::io_error(name + ": cannot read page at " + std::to_string(offset)));
     return nullptr;
   }
@@ -566,7 +545,7 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
     dirty_.clear();
     cache_.clear();
     char h[kPageSize];
-    if (read_at(fd_, h, kPageSize, 0)) {
+    if (tables::read_at(fd_, h, kPageSize, 0)) {
       root_ = get32(h + kOffRoot);
       free_ = get32(h + kOffFree);
       version_ = get16(h + kOffVersion);
@@ -872,14 +851,14 @@ Status NtxFile::write_back() {
   for (uint32_t off : dirty_) {
     Page* p = page(off);
     if (!p) return error_;
-    if (!write_at(fd_, p->bytes, kPageSize, off))
+    if (!tables::write_at(fd_, p->bytes, kPageSize, off))
       return Status::io_error(name + ": cannot write page at " + std::to_string(off) + ": " + std::strerror(errno));
   }
   version_ = static_cast<uint16_t>(version_ + 1);
   put16(header_ + kOffVersion, version_);
   put32(header_ + kOffRoot, root_);
   put32(header_ + kOffFree, free_);
-  if (!write_at(fd_, header_, 12, 0))
+  if (!tables::write_at(fd_, header_, 12, 0))
     return Status::io_error(name + ": cannot write the header: " + std::strerror(errno));
   dirty_.clear();
   return Status();

@@ -31,9 +31,10 @@ struct OneField {
   KeyExpr expr;
 };
 
-std::string pad(std::string s, int width) {
-  s.resize(static_cast<size_t>(width), ' ');
-  return s;
+// `s` cut or filled with blanks to `width`.
+std::string pad(const std::string& s, int width) {
+  const size_t w = static_cast<size_t>(width);
+  return s.size() >= w ? s.substr(0, w) : s + std::string(w - s.size(), ' ');
 }
 
 Entries sorted(Entries e, bool descending = false) {

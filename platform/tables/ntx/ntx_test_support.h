@@ -5,11 +5,6 @@
 // tree named by KASA_SOURCE).
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,28 +16,17 @@
 
 #include "platform/tables/ntx/key_expr.h"
 #include "platform/tables/ntx/ntx_file.h"
-
-extern char** environ;
+#include "platform/tables/test_run.h"
+#include "runtime/test_folder.h"
 
 namespace tables::ntx_test {
 
 using Entries = std::vector<std::pair<std::string, uint32_t>>;
 
-class TempDir {
+// A fresh folder of this test's own, removed afterwards.
+class TempDir : public rt::testing::TestFolder {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/ntx_test_XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : rt::testing::TestFolder("ntx_test") {}
 };
 
 inline std::string read_bytes(const std::string& path) {
@@ -182,45 +166,8 @@ inline Entries parse_walk(const std::string& text) {
 
 // ---- Independent readers ----
 
-struct RunResult {
-  int status = -1;  // exit status, -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs argv (no shell) and collects its output.
-inline RunResult run(const std::vector<std::string>& argv) {
-  RunResult r;
-  char err_tmpl[] = "/tmp/ntx_test_err_XXXXXX";
-  int err_fd = ::mkstemp(err_tmpl);
-  int pipe_fd[2];
-  if (err_fd < 0 || ::pipe(pipe_fd) != 0) return r;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, pipe_fd[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err_fd, 2);
-  posix_spawn_file_actions_addclose(&fa, pipe_fd[0]);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(pipe_fd[1]);
-  if (rc == 0) {
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(pipe_fd[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
-  ::close(pipe_fd[0]);
-  ::close(err_fd);
-  r.err = read_bytes(err_tmpl);
-  ::unlink(err_tmpl);
-  return r;
-}
+using tables::testing::RunResult;
+using tables::testing::run;
 
 inline std::string source_path(const std::string& rel) {
   const char* src = std::getenv("KASA_SOURCE");
