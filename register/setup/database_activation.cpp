@@ -107,13 +107,17 @@ bool confirmed(bool existing) {
   return base::C__NEDA(join({title, " ", action, object_line, " "}), title, "", "CB", "R");
 }
 
-void write_settings(const Proposal& p) {
+// Stores the new register's keys in KASA.INI; false at the first key that
+// cannot be written.
+bool write_settings(const Proposal& p) {
   const std::string ini = settings::store::kasa_ini_path();
   const std::pair<const char*, std::string> keys[] = {
       {"cLokacija_Prijema", p.folder}, {"cLokacija_Slanja", p.folder},     {"cObjekat_Kase", p.store},
       {"cBroj_Kase", p.reg},           {"cObjekat_Kase_fix", p.store}, {"cBroj_Kase_fix", p.reg},
   };
-  for (const auto& [key, value] : keys) ini::INI_WRITE("C", "KASA_CFG", key, value, ini);
+  for (const auto& [key, value] : keys)
+    if (!ini::INI_WRITE("C", "KASA_CFG", key, value, ini)) return false;
+  return true;
 }
 
 void register_with_server(const Proposal& p) {
@@ -157,7 +161,11 @@ rt::Value KASA_CREATE(const rt::Args& args) {
   if (!confirmed(c[2].logical_or(false) && c[3].logical_or(false))) return {};
   if (!base::C__SIFRA(9)) return {};
 
-  write_settings(p);
+  if (!write_settings(p)) {
+    base::C__GRESKA("Podešavanja kase nisu upisana:;"_w + settings::store::kasa_ini_path(), "Aktiviranje kase", "",
+                    "CB", "R");
+    return {};
+  }
   register_with_server(p);
   // The program folder stays where it is when the current folder changes.
   rt::set_program_dir(rt::program_dir());

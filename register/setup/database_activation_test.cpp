@@ -191,6 +191,25 @@ TEST_F(Activation, CompletedActivationWritesRegistersFormsAndEnds) {
   EXPECT_TRUE(std::filesystem::exists(program_ + "/KASA.INI"));
 }
 
+TEST_F(Activation, SettingsThatCannotBeWrittenStopTheActivation) {
+  make_target(false, false);
+  set_level9_code();
+  const std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+  // Report, Yes, the code, then the box that says the settings were not written.
+  auto& fe = answers({"1", "Y", "tajna", "1"});
+  EXPECT_EQ(rt::invoke(KASA_CREATE, {target_, "7", "2"}), rt::Value());
+  std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
+  ASSERT_FALSE(fe.log().empty());
+  EXPECT_EQ(fe.log().back().kind, Kind::Box);
+  EXPECT_EQ(fe.log().back().title, "Aktiviranje kase");
+  EXPECT_EQ(fe.log().back().lines.front(), "Podešavanja kase nisu upisana:"_w);
+  EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+  EXPECT_FALSE(std::filesystem::exists(target_ + "/KASA_02.DBF"));
+}
+
 TEST_F(Activation, HelpTexts) {
   const std::string help = setup_help_text();
   EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 32);

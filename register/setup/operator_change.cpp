@@ -25,7 +25,8 @@ bool restaurant_mode() { return rt::invoke(RESTORANSKI_MOD_DA_NE, {}).logical_or
 
 enum class Taken { Yes, NoRecord, Busy };
 
-// Reads record `number` of USER.CFG into the operator variables and USER.TMP.
+// Reads record `number` of USER.CFG into the operator variables and USER.TMP;
+// a USER.TMP that cannot be written gets a box.
 Taken take_operator(const std::string& user_cfg, int number) {
   tables::UseOptions options;
   options.alias = "PASS";
@@ -46,8 +47,12 @@ Taken take_operator(const std::string& user_cfg, int number) {
   rt::vars::assign("KORISNIK", id);
   rt::vars::assign("KORISNIKIME", name);
   rt::vars::assign("KORISNIKSTATUS", status);
-  rt::write_file_atomic(user_tmp_path(),
-                        rt::strzero(id.number_or(0), 2) + "|" + rt::alltrim(name) + "|" + rt::alltrim(status));
+  // The operator lives on in USER.TMP; a change that could not be stored is
+  // said, else the next start would quietly bring back the previous operator.
+  if (!rt::write_file_atomic(user_tmp_path(), rt::strzero(id.number_or(0), 2) + "|" + rt::alltrim(name) + "|" +
+                                                  rt::alltrim(status))) {
+    base::C__GRESKA("Izabrani kasir nije upisan:;" + user_tmp_path(), "USER.TMP");
+  }
   return Taken::Yes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -175,6 +176,21 @@ TEST_F(Operator, MissingOrBusyUserCfgKeepsTheOperatorAndRefreshesTheTitle) {
   EXPECT_EQ(::tables::current_area(), 1);
   ::tables::select_area(held);
   ::tables::close_area();
+}
+
+TEST_F(Operator, ChangeThatCannotBeStoredSaysSo) {
+  std::vector<Row> rows(5);
+  for (int i = 0; i < 5; ++i) rows[i] = {{"POSTBR_", i + 1}, {"USERID_", "Kasir " + std::to_string(i + 1)}};
+  make_user_cfg(rows);
+  // A folder in USER.TMP's place: the file cannot be written.
+  std::filesystem::create_directories(program_ + "/USER.TMP/busy");
+  answers({"5", "1"});
+  rt::invoke(PROMENA_KASIRA, {});
+  ASSERT_GE(ui_log().size(), 2u);
+  EXPECT_EQ(ui_log()[1].kind, Kind::Box);
+  EXPECT_EQ(ui_log()[1].title, "USER.TMP");
+  EXPECT_EQ(ui_log()[1].lines.front(), "Izabrani kasir nije upisan:");
+  EXPECT_TRUE(std::filesystem::is_directory(program_ + "/USER.TMP/busy"));
 }
 
 TEST_F(Operator, RestaurantModeAsksForTheWaiter) {

@@ -211,6 +211,22 @@ TEST_F(ReceiptSettingsTest, MarkersFollowTheChoiceAtTheClose) {
   }
 }
 
+// A marker that cannot be written is reported with its path; the key is
+// still stored.
+TEST_F(ReceiptSettingsTest, MarkerThatCannotBeWrittenIsReported) {
+  // A folder in the marker's place.
+  std::filesystem::create_directories(prog() / "kasa_apoteka.cfg" / "busy");
+  run("KASA_APOTEKA", {"key ALT+2", "press OK", "1"});
+  auto boxes = logged(ui::LogEntry::Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->title, "kasa_apoteka.cfg");
+  ASSERT_EQ(boxes[0]->lines.size(), 2u);
+  EXPECT_EQ(boxes[0]->lines[0], "Upis u kasa_apoteka.cfg nije uspeo:");
+  EXPECT_NE(boxes[0]->lines[1].find("kasa_apoteka.cfg"), std::string::npos);
+  EXPECT_EQ(key("KASA_CFG", "kasa_apoteka"), "1");
+  EXPECT_TRUE(std::filesystem::is_directory(prog() / "kasa_apoteka.cfg" / "busy"));
+}
+
 // The document switch has no marker: no file but KASA.INI changes.
 TEST_F(ReceiptSettingsTest, DocumentSwitchTouchesOnlyTheSettingsFile) {
   const auto prog_before = files_in(prog());

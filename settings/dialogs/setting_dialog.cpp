@@ -95,8 +95,10 @@ rt::Value run_setting_dialog(const SettingDialog& d) {
 
   if (d.marker_folder != MarkerFolder::None) {
     const std::string marker = marker_path(d);
-    if (radio == 2) write_marker(marker);
-    else erase_marker(marker);
+    // The marker switches the feature on its own: a change that did not reach
+    // it is reported like a failed key.
+    const bool marked = radio == 2 ? write_marker(marker) : erase_marker(marker);
+    if (!marked) base::C_GRESKA("Upis u " + d.marker_name + " nije uspeo:\r" + marker, d.marker_name);
   }
   rt::vars::assign(d.variable, chosen);
   if (!write_key(d, chosen))
