@@ -1,8 +1,5 @@
 #include "driver/receipts/viewer_settings.h"
 
-#include <array>
-#include <cmath>
-#include <vector>
 
 #include "platform/base/program_services.h"
 #include "platform/base/text_viewer.h"
@@ -13,8 +10,6 @@
 namespace driver::receipts {
 
 namespace {
-
-std::string pixels(double n) { return std::to_string(static_cast<long long>(rt::round_half_away(n, 0))); }
 
 const char* font_line(ViewKind kind) {
   switch (kind) {
@@ -31,10 +26,10 @@ const char* font_line(ViewKind kind) {
 }  // namespace
 
 std::string list_ini_text(ViewKind kind, double help_width, int desktop_width, int desktop_height) {
-  double width = 0, height = 0;
+  long long width = 0, height = 0;
   switch (kind) {
     case ViewKind::Help:
-      width = rt::round_half_away(help_width * 7, 0);
+      width = static_cast<long long>(rt::round_half_away(help_width * 7, 0));
       height = 500;
       break;
     case ViewKind::Receipt:
@@ -46,35 +41,7 @@ std::string list_ini_text(ViewKind kind, double help_width, int desktop_width, i
       height = desktop_height - 160;
       break;
   }
-  std::array<long long, 2> pos =
-      base::CENTERPOS({width, height}, {static_cast<double>(desktop_width), static_cast<double>(desktop_height)});
-  std::string res = std::to_string(desktop_width) + "x" + std::to_string(desktop_height) + " ";
-  const std::vector<std::string> lines = {
-      "[Notepad2]",
-      "[Window]",
-      res + "PosX=" + std::to_string(pos[0]),
-      res + "PosY=" + std::to_string(pos[1]),
-      res + "SizeX=" + pixels(width),
-      res + "SizeY=" + pixels(height),
-      res + "Maximized=0",
-      "[Settings]",
-      "SaveSettings=0",
-      "WordWrap=0",
-      "WordWrapIndent=0",
-      "HighlightCurrentLine=0",
-      "ShowLineNumbers=0",
-      "ViewWhiteSpace=0",
-      "EscFunction=2",
-      "AlwaysOnTop=1",
-      "ShowToolbar=0",
-      "ShowStatusbar=0",
-      "[Default Text]",
-      "FileNameExtensions=txt; log; doc; ini; cfg",
-      font_line(kind),
-  };
-  std::string text;
-  for (const std::string& line : lines) text += "\r\n" + line;
-  return text;
+  return base::viewer_settings_text({width, height, font_line(kind)}, desktop_width, desktop_height);
 }
 
 void write_list_ini(ViewKind kind, double help_width) {

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/base/program_services.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -72,6 +74,46 @@ void LISTAJ(std::string_view file) {
   }
   show(ui::BoxKind::Error,
        {"Program za pregled teksta nije pokrenut:"_w, viewer, error, "Tekst je u datoteci:"_w, path});
+}
+
+ViewerPlacement viewer_placement(const ViewerWindow& window, int desktop_width, int desktop_height) {
+  const std::array<long long, 2> pos =
+      CENTERPOS({static_cast<double>(window.width), static_cast<double>(window.height)},
+                {static_cast<double>(desktop_width), static_cast<double>(desktop_height)});
+  return {std::to_string(desktop_width) + "x" + std::to_string(desktop_height), "PosX=" + std::to_string(pos[0]),
+          "PosY=" + std::to_string(pos[1]), "SizeX=" + std::to_string(window.width),
+          "SizeY=" + std::to_string(window.height)};
+}
+
+std::string viewer_settings_text(const ViewerWindow& window, int desktop_width, int desktop_height) {
+  const ViewerPlacement p = viewer_placement(window, desktop_width, desktop_height);
+  const std::string r = p.resolution + " ";
+  const std::vector<std::string> lines = {
+      "[Notepad2]",
+      "[Window]",
+      r + p.pos_x,
+      r + p.pos_y,
+      r + p.size_x,
+      r + p.size_y,
+      r + "Maximized=0",
+      "[Settings]",
+      "SaveSettings=0",
+      "WordWrap=0",
+      "WordWrapIndent=0",
+      "HighlightCurrentLine=0",
+      "ShowLineNumbers=0",
+      "ViewWhiteSpace=0",
+      "EscFunction=2",
+      "AlwaysOnTop=1",
+      "ShowToolbar=0",
+      "ShowStatusbar=0",
+      "[Default Text]",
+      "FileNameExtensions=txt; log; doc; ini; cfg",
+      window.font_line,
+  };
+  std::string text;
+  for (const std::string& line : lines) text += "\r\n" + line;
+  return text;
 }
 
 }  // namespace base

@@ -1,8 +1,6 @@
 #include "register/setup/list_ini_writers.h"
 
-#include <array>
 #include <string>
-#include <vector>
 
 #include "platform/base/program_services.h"
 #include "platform/base/text_viewer.h"
@@ -16,8 +14,6 @@ namespace {
 
 constexpr const char* kFixedsys = "Default Style=font:Fixedsys; charset:238; size:10";
 constexpr const char* kLucida = "Default Style=font:Lucida Console; charset:238; size:8";
-
-std::string num(long long n) { return std::to_string(n); }
 
 // Keeps the five texts of lines 3 to 7 in the writer's privates, as the
 // viewer settings have always been formed.
@@ -45,41 +41,9 @@ ViewerWindow full_screen() {
 }  // namespace
 
 std::string list_ini_text(const ViewerWindow& window, int desktop_w, int desktop_h) {
-  const auto pos = base::CENTERPOS({static_cast<double>(window.width), static_cast<double>(window.height)},
-                                   {static_cast<double>(desktop_w), static_cast<double>(desktop_h)});
-  const std::string resolution = num(desktop_w) + "x" + num(desktop_h);
-  const std::string px = "PosX=" + num(pos[0]);
-  const std::string py = "PosY=" + num(pos[1]);
-  const std::string sx = "SizeX=" + num(window.width);
-  const std::string sy = "SizeY=" + num(window.height);
-  remember_lines(resolution, px, py, sx, sy);
-
-  const std::vector<std::string> lines = {
-      "[Notepad2]",
-      "[Window]",
-      resolution + " " + px,
-      resolution + " " + py,
-      resolution + " " + sx,
-      resolution + " " + sy,
-      resolution + " Maximized=0",
-      "[Settings]",
-      "SaveSettings=0",
-      "WordWrap=0",
-      "WordWrapIndent=0",
-      "HighlightCurrentLine=0",
-      "ShowLineNumbers=0",
-      "ViewWhiteSpace=0",
-      "EscFunction=2",
-      "AlwaysOnTop=1",
-      "ShowToolbar=0",
-      "ShowStatusbar=0",
-      "[Default Text]",
-      "FileNameExtensions=txt; log; doc; ini; cfg",
-      window.font_line,
-  };
-  std::string text;
-  for (const std::string& line : lines) text += "\r\n" + line;
-  return text;
+  const base::ViewerPlacement p = base::viewer_placement(window, desktop_w, desktop_h);
+  remember_lines(p.resolution, p.pos_x, p.pos_y, p.size_x, p.size_y);
+  return base::viewer_settings_text(window, desktop_w, desktop_h);
 }
 
 rt::Value LIST_BON(const rt::Args&) {

@@ -10,15 +10,12 @@
 
 #include <string>
 
+#include "platform/base/text_viewer.h"
 #include "runtime/value.h"
 
 namespace mostran::setup {
 
-struct ViewerWindow {
-  long long width = 0;
-  long long height = 0;
-  const char* font_line = "";
-};
+using ViewerWindow = base::ViewerWindow;
 
 // LIST.INI's whole content for `window` on a desktop of desktop_w x desktop_h.
 std::string list_ini_text(const ViewerWindow& window, int desktop_w, int desktop_h);
