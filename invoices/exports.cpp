@@ -1,11 +1,16 @@
 // PELTIRA's export table.
 #include <vector>
 
+#include "invoices/engine/engine_exports.h"
 #include "runtime/exports.h"
 
 namespace {
 
-std::vector<rt::ExportEntry> build_entries() { return {}; }
+std::vector<rt::ExportEntry> build_entries() {
+  std::vector<rt::ExportEntry> entries;
+  for (const auto* part : {&invoices::engine::engine_exports()}) entries.insert(entries.end(), part->begin(), part->end());
+  return entries;
+}
 
 }  // namespace
 

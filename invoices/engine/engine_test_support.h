@@ -1,0 +1,71 @@
+// Tests only: a program folder holding the stand-in report engine under the
+// engine's file name, with its call log in a file of the same folder.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "invoices/engine/report_manager.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/program_end.h"
+#include "runtime/test_folder.h"
+
+namespace invoices::engine::testing {
+
+class EngineFolder {
+ public:
+  EngineFolder() : folder_("report-engine") {
+    std::filesystem::copy_file(std::string(::getenv("KASA_LIB")) + "/report_stand_in.so",
+                               folder_.file("VALMERIX9.DLL"));
+    rt::set_program_dir(folder_.path());
+    ::setenv("KASA_REPORT_LOG", log_path().c_str(), 1);
+    ::unsetenv("KASA_REPORT_ANSWERS");
+    ::unsetenv("KASA_REPORT_RETVAL");
+    rt::use_throwing_program_end();
+    rt::vars::reset_all();
+    script_ = &ui::install_script({});
+  }
+  ~EngineFolder() {
+    ::unsetenv("KASA_REPORT_LOG");
+    ::unsetenv("KASA_REPORT_ANSWERS");
+    ::unsetenv("KASA_REPORT_RETVAL");
+    rt::set_program_dir("");
+    rt::reset_program_end_hook();
+    rt::vars::reset_all();
+  }
+
+  const rt::testing::TestFolder& folder() const { return folder_; }
+  std::string log_path() const { return folder_.file("engine.log"); }
+  ui::ScriptedFrontEnd& script() { return *script_; }
+
+  // The engine's log lines, and a fresh log for what comes next.
+  std::vector<std::string> take_log() {
+    std::vector<std::string> lines;
+    std::ifstream in(log_path());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    in.close();
+    std::filesystem::remove(log_path());
+    return lines;
+  }
+
+  // A started manager on the stand-in engine, with the log emptied.
+  std::shared_ptr<ReportManager> start() {
+    auto cls = std::static_pointer_cast<ReportManagerClass>(manager_class().as_object());
+    rt::Value made = cls->New(rt::Args{rt::Value("VALMERIX9.DLL")});
+    take_log();
+    return std::static_pointer_cast<ReportManager>(made.as_object());
+  }
+
+ private:
+  rt::testing::TestFolder folder_;
+  ui::ScriptedFrontEnd* script_ = nullptr;
+};
+
+}  // namespace invoices::engine::testing

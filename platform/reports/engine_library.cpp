@@ -1,0 +1,83 @@
+#include "platform/reports/engine_library.h"
+
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <map>
+
+#include "platform/reports/report_abi.h"
+
+namespace reports {
+namespace {
+
+std::map<double, void*>& loaded() {
+  static std::map<double, void*> libraries;
+  return libraries;
+}
+
+double next_handle() {
+  static double last = 0;
+  return ++last;
+}
+
+kasa_report_arg to_arg(const rt::Value& v) {
+  kasa_report_arg a{KASA_REPORT_NIL, 0, nullptr, 0};
+  if (v.is_number()) {
+    a.kind = KASA_REPORT_NUMBER;
+    a.number = v.as_number();
+  } else if (v.is_logical()) {
+    a.kind = KASA_REPORT_NUMBER;
+    a.number = v.as_logical() ? 1 : 0;
+  } else if (v.is_text()) {
+    a.kind = KASA_REPORT_TEXT;
+    a.text = v.as_text().data();
+    a.length = v.as_text().size();
+  }
+  return a;
+}
+
+}  // namespace
+
+LoadResult load_engine(const std::string& path) {
+  LoadResult result;
+  if (path.empty() || path[0] != '/') {
+    result.error = ENOENT;
+    result.reason = "not a full path";
+    return result;
+  }
+  errno = 0;
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    result.error = errno != 0 ? errno : ENOENT;
+    const char* why = dlerror();
+    result.reason = why != nullptr ? why : "cannot load";
+    return result;
+  }
+  result.handle = next_handle();
+  loaded()[result.handle] = lib;
+  return result;
+}
+
+double call_entry(double handle, std::string_view entry, const rt::ValueList& args) {
+  auto it = loaded().find(handle);
+  if (it == loaded().end()) return 0;
+  std::string name(entry);
+  void* sym = dlsym(it->second, name.c_str());
+  if (sym == nullptr) return 0;
+  auto fn = reinterpret_cast<kasa_report_entry>(sym);
+  std::vector<kasa_report_arg> c_args;
+  c_args.reserve(args.size());
+  for (const rt::Value& v : args) c_args.push_back(to_arg(v));
+  return fn(static_cast<int>(c_args.size()), c_args.data());
+}
+
+bool is_loaded(double handle) { return loaded().count(handle) != 0; }
+
+void unload_engine(double handle) {
+  auto it = loaded().find(handle);
+  if (it == loaded().end()) return;
+  dlclose(it->second);
+  loaded().erase(it);
+}
+
+}  // namespace reports
