@@ -16,6 +16,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "settings/store/settings_loader.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
@@ -27,9 +28,8 @@ namespace {
 
 constexpr int kArticleFields = 25;
 
-std::string kasa_ini() { return rt::in_program_dir("KASA.INI"); }
 
-std::string ini_text(const char* key) { return ini::INI_READ("C", "KASA_CFG", key, kasa_ini()).text_or(""); }
+std::string ini_text(const char* key) { return ini::INI_READ("C", "KASA_CFG", key, settings::store::kasa_ini_path()).text_or(""); }
 
 std::string free_alias(const std::string& wanted) {
   if (tables::area_of(wanted) == 0) return wanted;
@@ -192,7 +192,7 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
     if (rt::file_exists(source)) break;
     base::C__GRESKA("Nije nađen spisak artikala: "_w + source, "STOP", {}, "CB");
   }
-  ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(source), kasa_ini());
+  ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(source), settings::store::kasa_ini_path());
 
   std::string file = work_list_file();
   if (!create_work_list(file)) return rt::Value(false);

@@ -36,7 +36,7 @@ const char* const kPointer = "user32.dll,114";
 void write_printer_key(const char* key, const std::string& value) {
   const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
   if (ini == nullptr || !ini->WriteString(kPrinterCfg, key, value))
-    base::C_GRESKA("Upis u KASA.INI nije uspeo:\r[" + std::string(kPrinterCfg) + "] " + key, "KASA.INI");
+    store::report_kasa_ini_write_failure(kPrinterCfg, key);
 }
 
 bool call_link(const char* name, const rt::Args& args) {

@@ -102,7 +102,7 @@ rt::Value run_setting_dialog(const SettingDialog& d) {
   }
   rt::vars::assign(d.variable, chosen);
   if (!write_key(d, chosen))
-    base::C_GRESKA("Upis u KASA.INI nije uspeo:\r[" + d.section + "] " + d.key, "KASA.INI");
+    store::report_kasa_ini_write_failure(d.section, d.key);
   store::KASA_INI_UCITAJ({});
   if (d.form == KeyForm::Text) ui::tone(kOpenTone);
   return rt::Value(true);

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/boxes.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -58,6 +59,10 @@ void display_switch(std::string& value, std::string& shown, const char* on, cons
 }  // namespace
 
 std::string kasa_ini_path() { return rt::in_program_dir("KASA.INI"); }
+
+void report_kasa_ini_write_failure(std::string_view section, std::string_view key) {
+  base::C_GRESKA("Upis u KASA.INI nije uspeo:\r[" + std::string(section) + "] " + std::string(key), "KASA.INI");
+}
 
 bool kasa_ini_usable() {
   std::string path = kasa_ini_path();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "runtime/value.h"
 #include "settings/store/loaded_settings.h"
@@ -21,6 +22,9 @@ namespace settings::store {
 
 // KASA.INI in the program folder.
 std::string kasa_ini_path();
+
+// The error box for a key that could not be written into KASA.INI.
+void report_kasa_ini_write_failure(std::string_view section, std::string_view key);
 
 // The settings as the file holds them now, with the derived codes.
 LoadedSettings read_settings(const TIniFile& ini);

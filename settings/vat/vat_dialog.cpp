@@ -9,6 +9,7 @@
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "settings/store/settings_loader.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "settings/vat/vat_store.h"
@@ -62,9 +63,7 @@ std::string button_caption(const char* variable, std::string fallback) {
   return value.is_text() ? value.as_text() : fallback;
 }
 
-void report_failed_write(std::string_view key) {
-  base::C_GRESKA("Upis u KASA.INI nije uspeo:\r[PDV] " + std::string(key), "KASA.INI");
-}
+void report_failed_write(std::string_view key) { store::report_kasa_ini_write_failure("PDV", key); }
 
 // Both keys back to KASA.INI, PDVgrupe first; nothing else follows.
 void write_back(const std::array<rt::Value, kGroupCount>& rates) {

@@ -4,6 +4,7 @@
 #include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "settings/store/settings_loader.h"
 #include "runtime/xbase_text.h"
 #include "settings/vat/vat_table.h"
 
@@ -19,7 +20,7 @@ std::string or_factory(std::string value, std::string_view factory) {
 
 }  // namespace
 
-std::string kasa_ini_path() { return rt::in_program_dir("KASA.INI"); }
+using store::kasa_ini_path;
 
 std::string read_pdv_key(std::string_view key) {
   const rt::Value value = ini::INI_READ("C", kSection, key, kasa_ini_path());

@@ -9,9 +9,6 @@
 
 namespace settings::vat {
 
-// The program folder's KASA.INI (case-insensitive lookup).
-std::string kasa_ini_path();
-
 // The key's value in [PDV], trimmed of blanks; "" when the file, the section
 // or the key is missing.
 std::string read_pdv_key(std::string_view key);
