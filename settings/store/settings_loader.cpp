@@ -6,7 +6,6 @@
 #include "platform/base/boxes.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
-#include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -30,23 +29,6 @@ const char* const kTotalOn = "Prikaz zbira na displeju ON";
 const char* const kTotalOff = "Prikaz zbira na displeju OFF";
 const char* const kDefaultBillPrinter = "printer nefiskalni";
 
-// The unit's own error box: OK only, lines broken at CR LF. Not the base
-// library's box of the same name.
-int C_GRESKA(std::string_view text = "Operacija nije uspela", std::string_view title = "GRESKA") {
-  ui::Box box;
-  box.kind = ui::BoxKind::Error;
-  box.title = std::string(title);
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find("\r\n", start);
-    box.lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 2;
-  }
-  ui::message(box);
-  return 0;
-}
-
 bool blank(std::string_view s) { return rt::alltrim(s).empty(); }
 
 // The display switch of a load: "0" when blank, and the ON text only for
@@ -67,13 +49,13 @@ void report_kasa_ini_write_failure(std::string_view section, std::string_view ke
 bool kasa_ini_usable() {
   std::string path = kasa_ini_path();
   if (!rt::file_exists(path)) {
-    C_GRESKA("INI fajl\r\n" + path + "\r\nNE POSTOJI.", "KASA.INI");
+    base::C_GRESKA("INI fajl\r\n" + path + "\r\nNE POSTOJI.", "KASA.INI");
     return false;
   }
   std::string bytes;
   if (!rt::read_file(path, bytes)) {
     // Present but unreadable: never taken for an empty file.
-    C_GRESKA("INI fajl\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w, "KASA.INI");
+    base::C_GRESKA("INI fajl\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w, "KASA.INI");
     return false;
   }
   return true;
