@@ -1,6 +1,7 @@
 // PELTIRA's export table.
 #include <vector>
 
+#include "invoices/documents/documents_exports.h"
 #include "invoices/engine/engine_exports.h"
 #include "runtime/exports.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries;
-  for (const auto* part : {&invoices::engine::engine_exports()}) entries.insert(entries.end(), part->begin(), part->end());
+  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports()}) entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }
 
