@@ -8,7 +8,6 @@
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/xbase_text.h"
 
 namespace invoices::documents {
 
@@ -27,7 +26,9 @@ void show_help() {
   rt::write_file_atomic(file, numbering_help_file_text());
   std::string text;
   rt::read_file(file, text);
-  base::C_PROCITAJ(rt::alltrim(text), "Uputstvo");
+  // Blanks and line ends at both ends go: the text starts with a line end.
+  const size_t first = text.find_first_not_of(" \r\n\t"), last = text.find_last_not_of(" \r\n\t");
+  base::C_PROCITAJ(first == std::string::npos ? "" : text.substr(first, last - first + 1), "Uputstvo");
 }
 
 }  // namespace
@@ -86,7 +87,9 @@ rt::Value BROJ_FAKTURE_ON(const rt::Args&) {
   const ui::Size button{10, 1.3};
   f.button({8.4, 41}, button, caption_of("b_hlp", "Help"), ui::kKeyF1, [](ui::FormSession&) { show_help(); })
       .look.pointer = pointer;
-  f.button({8.4, 51}, button, " ", ui::kKeyNone, {}).look.pointer = pointer;
+  ui::Control& blank = f.button({8.4, 51}, button, " ", ui::kKeyNone, {});
+  blank.name = "blank";
+  blank.look.pointer = pointer;
   f.end_button({8.4, 61}, button, caption_of("b_end", "Exit"), ui::kKeyEsc).look.pointer = pointer;
   ui::run_form(f);
   ini::INI_WRITE("N", "FAKTURA", "broj_fakture_ON", rt::vars::get("qq"), ini);
