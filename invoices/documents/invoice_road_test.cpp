@@ -255,5 +255,22 @@ TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
   for (const char* alias : {"NASLOV", "TABELA"}) EXPECT_EQ(tables::area_of(alias), 0) << alias;
 }
 
+// The host makes the invoice: its buyer table selected on the buyer, the
+// answers from a script.
+TEST_F(InvoiceRoadTest, FromTheHost) {
+  tables::close_all();
+  data.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
+  data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n");
+  ::setenv("KASA_PROGRAM_DIR", engine.folder().path().c_str(), 1);
+  auto r = tables::testing::run({std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run",
+                                 "faktura.kasa"});
+  ::unsetenv("KASA_PROGRAM_DIR");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "NIL\n");
+  auto shown = shown_vars(engine.take_log());
+  EXPECT_EQ(shown["broj_fakture"], "\"F05-0042\"");
+  EXPECT_EQ(shown["zbir_fakture"], "1124");
+}
+
 }  // namespace
 }  // namespace invoices::documents
