@@ -2,7 +2,8 @@
 # The register's main job: a fiscal sale from examples/fiscal_sale.kasa, run
 # by the host kasa against fpsim, the fiscal-device simulator. Shows what kasa
 # answered, the frames exchanged on the line and the receipt the device
-# printed. Runs in a fresh folder (program and data folder alike), which it
+# printed. Then an invoice from examples/invoice/ (a buyer, the articles
+# listed for the buyer, the firm's stores) through the report engine. Runs in a fresh folder (program and data folder alike), which it
 # removes at the end. KASA_BUILD names the build folder (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +63,24 @@ cat "$work/display.txt"
 echo
 echo "== The paper roll: what the device printed"
 cat "$work/paper.txt"
+
+echo
+echo "== kasa run examples/invoice/faktura.kasa (an invoice through the report engine)"
+invoice=$work/invoice
+mkdir -p "$invoice/data" "$invoice/program/REPORT"
+cp "$root"/examples/invoice/*.DBF "$invoice/data/"
+cp "$build/lib/report_stand_in.so" "$invoice/program/VALMERIX9.DLL"
+for t in FAKTURA_KNJIGE1 FAKTURA_KNJIGE1L FAKTURA_KNJIGE2 FAKTURA_KNJIGE2L; do
+  : >"$invoice/program/REPORT/$t.FR3"
+done
+invoice_status=0
+(cd "$invoice/data" && KASA_PROGRAM_DIR="$invoice/program" KASA_REPORT_LOG="$invoice/engine.log" \
+  KASA_REPORT_VARS="broj_fakture,datum_fakture,naziv_kupca,naziv_fakture,znak_fakture,brojac2,VRED_MPR,RABD,PPOD,zbir_fakture" \
+  "$bin/kasa" --ui "script:$root/examples/invoice/answers.txt" run "$root/examples/invoice/faktura.kasa") ||
+  invoice_status=$?
+echo "-- what the report engine was asked, and the invoice's values at the preview"
+iconv -f CP1250 -t UTF-8 "$invoice/engine.log"
+if [ "$status" -eq 0 ]; then status=$invoice_status; fi
 if [ "$status" -ne 0 ]; then
   echo "demo: kasa ended with status $status" >&2
 fi

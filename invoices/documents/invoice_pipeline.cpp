@@ -16,12 +16,6 @@
 
 namespace invoices::documents {
 
-namespace {
-
-rt::Value text_value(const std::string& s) { return rt::Value(s); }
-
-}  // namespace
-
 rt::Value FAKTURA(const rt::Args&) {
   tables::KeepSelection keep;
   rt::invoke(FAKTURA_STAMPA_PRIPREMA, {});
@@ -39,8 +33,8 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
 
   const std::string store = rt::vars::get("xMAG").text_or("");
   const std::string buyer = tables::field_get("KUDS_").text_or("");
-  rt::vars::assign("xMAF", text_value(buyer));
-  rt::vars::assign("broj_fakture", text_value("F" + store + "-" + buyer));
+  rt::vars::assign("xMAF", rt::Value(buyer));
+  rt::vars::assign("broj_fakture", rt::Value("F" + store + "-" + buyer));
 
   const rt::Date today = rt::today();
   rt::vars::assign("dDate", rt::Value(today));
@@ -56,15 +50,15 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   rt::vars::assign("naziv_fakture", title.as_array()[1]);
   restore();
 
-  rt::vars::declare_private("fk1", text_value("FS_" + store + ".DBF"));
-  rt::vars::declare_private("fk11", text_value("FS_" + store + "_B.NTX"));
-  rt::vars::declare_private("fk12", text_value("FS_" + store + "_D.NTX"));
-  rt::vars::declare_private("fk2", text_value("FT_" + store + ".DBF"));
-  rt::vars::declare_private("fk21", text_value("FT_" + store + "_B.NTX"));
+  rt::vars::declare_private("fk1", rt::Value("FS_" + store + ".DBF"));
+  rt::vars::declare_private("fk11", rt::Value("FS_" + store + "_B.NTX"));
+  rt::vars::declare_private("fk12", rt::Value("FS_" + store + "_D.NTX"));
+  rt::vars::declare_private("fk2", rt::Value("FT_" + store + ".DBF"));
+  rt::vars::declare_private("fk21", rt::Value("FT_" + store + "_B.NTX"));
   const rt::Value list(base::GDE_TMP("f1")), items(base::GDE_TMP("f2"));
   rt::vars::declare_private("Fak1", list);
   rt::vars::declare_private("Fak2", items);
-  rt::vars::declare_private("Fak2B", text_value(base::GDE_TMP("fb")));
+  rt::vars::declare_private("Fak2B", rt::Value(base::GDE_TMP("fb")));
 
   // The items first: the header row takes the total they leave in ZBIR.
   rt::invoke(NAPRAVI_SPISAK_FAKTURA, rt::Args{list});
