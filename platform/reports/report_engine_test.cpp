@@ -118,7 +118,7 @@ TEST_F(ReportEngine, AnInvoicePreviewReadsBackInOrder) {
   std::string pdf = out_.file("PDF/KIVO.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << out_.script().transcript();
   std::vector<std::string> expected = {"Knjižara Centar", "Maloprodaja", "FAKTURA", "Broj: F11-0042",
-                                       "Datum: 31.01.24", "Željko Šićević", "Đorđa Stanojevića 3",
+                                       "Datum: 31.01.24", "Valuta: 15.02.24", "Željko Šićević", "Đorđa Stanojevića 3",
                                        "11070 Beograd", "Šifra Naziv artikla JM Količina Cena"};
   // Rate 10 first (items not divisible by 3), then rate 20.
   std::vector<int> order;
@@ -127,7 +127,7 @@ TEST_F(ReportEngine, AnInvoicePreviewReadsBackInOrder) {
   }
   for (int i = 3; i <= 30; i += 3) order.push_back(i);
   for (size_t k = 0; k < order.size(); ++k) {
-    if (k == 28) {
+    if (k == 29) {
       expected.insert(expected.end(), {"Strana 1/2", "Šifra Naziv artikla"});
     }
     int i = order[k];
