@@ -146,7 +146,7 @@ TEST_F(ReportManagerTest, DefaultEngineFileAndMissingEngineEndTheProgram) {
   ASSERT_EQ(box.lines.size(), 6u);
   EXPECT_EQ(box.lines[0], "Nema report fajla: FRsyst.DLL");
   EXPECT_EQ(box.lines[1], std::string(42, '-'));
-  EXPECT_EQ(box.lines[2].rfind("Broj: ", 0), 0u);
+  EXPECT_EQ(box.lines[2], "Broj: 2") << "no such file";
   EXPECT_EQ(box.lines[5], "  ");
   EXPECT_TRUE(engine.take_log().empty());
 }
@@ -157,6 +157,7 @@ TEST_F(ReportManagerTest, ABrokenEngineFileEndsTheProgram) {
   engine.script().add("OK");
   EXPECT_THROW(cls->New(rt::Args{rt::Value("BROKEN.DLL")}), rt::ProgramEnd);
   EXPECT_EQ(engine.script().log().back().lines[0], "Nema report fajla: BROKEN.DLL");
+  EXPECT_EQ(engine.script().log().back().lines[2], "Broj: 8") << "there, but no library";
 }
 
 TEST_F(ReportManagerTest, ClassFunctionGivesOneClassObject) {

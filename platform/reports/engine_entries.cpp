@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/printing/destination.h"
+#include "platform/reports/engine_library.h"
 #include "platform/reports/report_abi.h"
 #include "platform/reports/report_render.h"
 #include "platform/reports/report_template.h"
@@ -214,14 +215,19 @@ double perform(std::string_view entry, int argc, const kasa_report_arg* argv) {
 }
 
 double answer(std::string_view entry, int argc, const kasa_report_arg* argv) {
-  record(entry, argc, argv);
-  std::string text;
-  if (lookup("KASA_REPORT_RETVAL", entry, text) && rt::vars::exists("tmp_RetVal")) {
-    rt::vars::assign("tmp_RetVal", rt::Value(text));
+  try {
+    record(entry, argc, argv);
+    std::string text;
+    if (lookup("KASA_REPORT_RETVAL", entry, text) && rt::vars::exists("tmp_RetVal")) {
+      rt::vars::assign("tmp_RetVal", rt::Value(text));
+    }
+    double own = perform(entry, argc, argv);
+    if (lookup("KASA_REPORT_ANSWERS", entry, text)) return std::atof(text.c_str());
+    return own;
+  } catch (...) {
+    reports::hold_exception(std::current_exception());
+    return 0;
   }
-  double own = perform(entry, argc, argv);
-  if (lookup("KASA_REPORT_ANSWERS", entry, text)) return std::atof(text.c_str());
-  return own;
 }
 
 }  // namespace

@@ -169,6 +169,15 @@ TEST_F(ReportEngine, AFileThatIsNoTemplateGivesABoxAndNoPreview) {
   EXPECT_FALSE(std::filesystem::exists(out_.file("PDF")));
 }
 
+// What the engine's work throws (here: a box the script has no answer for)
+// does not cross the C interface; the caller gets it when the entry returns.
+TEST_F(ReportEngine, AnExceptionReachesTheCallerAfterTheEntry) {
+  call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE1.FR3"))});
+  EXPECT_ANY_THROW(call("DesignReport"));
+  out_.script().add("1");
+  EXPECT_EQ(call("DesignReport"), 0) << "the engine goes on";
+}
+
 TEST_F(ReportEngine, TheDesignerIsABoxNamingTheTemplate) {
   call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE1.FR3"))});
   out_.script().add("1");
