@@ -67,12 +67,9 @@ cat "$work/paper.txt"
 echo
 echo "== kasa run examples/invoice/faktura.kasa (an invoice through the report engine)"
 invoice=$work/invoice
-mkdir -p "$invoice/data" "$invoice/program/REPORT"
+mkdir -p "$invoice/data"
 cp "$root"/examples/invoice/*.DBF "$invoice/data/"
-cp "$build/lib/report_stand_in.so" "$invoice/program/VALMERIX9.DLL"
-for t in FAKTURA_KNJIGE1 FAKTURA_KNJIGE1L FAKTURA_KNJIGE2 FAKTURA_KNJIGE2L; do
-  : >"$invoice/program/REPORT/$t.FR3"
-done
+cp -r "$build/program" "$invoice/program"
 invoice_status=0
 (cd "$invoice/data" && KASA_PROGRAM_DIR="$invoice/program" KASA_REPORT_LOG="$invoice/engine.log" \
   KASA_REPORT_VARS="broj_fakture,datum_fakture,naziv_kupca,naziv_fakture,znak_fakture,brojac2,VRED_MPR,RABD,PPOD,zbir_fakture" \
@@ -80,6 +77,13 @@ invoice_status=0
   invoice_status=$?
 echo "-- what the report engine was asked, and the invoice's values at the preview"
 iconv -f CP1250 -t UTF-8 "$invoice/engine.log"
+for pdf in "$invoice"/data/PDF/*.pdf; do
+  [ -f "$pdf" ] || continue
+  cp "$pdf" "$build/demo-faktura.pdf"
+  echo
+  echo "-- the invoice's PDF is kept as $build/demo-faktura.pdf; its text:"
+  pdftotext -layout "$pdf" - | sed -e 's/[[:space:]]*$//' | grep -v '^$'
+done
 if [ "$status" -eq 0 ]; then status=$invoice_status; fi
 if [ "$status" -ne 0 ]; then
   echo "demo: kasa ended with status $status" >&2

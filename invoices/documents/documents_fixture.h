@@ -48,9 +48,7 @@ inline const std::vector<tables::FieldInfo>& buyer_fields() {
 class ShopFolders : public ::testing::Test {
  protected:
   ShopFolders() {
-    std::filesystem::create_directory(engine.folder().file("REPORT"));
-    for (const char* t : {"FAKTURA_KNJIGE1.FR3", "FAKTURA_KNJIGE1L.FR3", "FAKTURA_KNJIGE2.FR3", "FAKTURA_KNJIGE2L.FR3"})
-      engine.folder().write(std::string("REPORT/") + t, "template");
+    std::filesystem::copy(tables::testing::source_file("platform/reports/REPORT"), engine.folder().file("REPORT"));
   }
   ~ShopFolders() override { ::unsetenv("KASA_REPORT_VARS"); }
 

@@ -1,8 +1,8 @@
 // An invoice of 200 items: one iteration is the host's invoice command from
 // the buyer's record and the article list (200 articles for the buyer among
 // 2,000) to the report engine's preview, with the date confirmed at once.
-// The engine is the one in the program folder (KASA_REPORT_ENGINE names the
-// file to copy there; default the recording stand-in next to the libraries).
+// The engine renders the invoice to a PDF (the build's program folder, beside
+// the libraries of KASA_LIB, lends its engine and templates).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -27,14 +27,9 @@ void table(const std::string& file, const std::vector<tables::FieldInfo>& fields
 }
 
 void make_shop(const std::string& root) {
-  std::filesystem::create_directories(root + "/program/REPORT");
   std::filesystem::create_directories(root + "/data");
-  const char* engine = std::getenv("KASA_REPORT_ENGINE");
-  std::string source = engine ? engine : std::string(std::getenv("KASA_LIB") ? std::getenv("KASA_LIB") : ".") +
-                                             "/report_stand_in.so";
-  std::filesystem::copy_file(source, root + "/program/VALMERIX9.DLL");
-  for (const char* t : {"FAKTURA_KNJIGE1.FR3", "FAKTURA_KNJIGE2.FR3"})
-    std::filesystem::copy_file(source, root + "/program/REPORT/" + t);
+  const std::string built = std::string(std::getenv("KASA_LIB") ? std::getenv("KASA_LIB") : "build/lib") + "/../program";
+  std::filesystem::copy(built, root + "/program", std::filesystem::copy_options::recursive);
   rt::set_program_dir(root + "/program");
   rt::set_data_dir(root + "/data");
 
@@ -70,10 +65,11 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
   const std::string root = ::mkdtemp(tmpl);
   const std::string before = rt::data_dir();
   make_shop(root);
-  ui::ScriptedFrontEnd& fe = ui::install_script({"Y", "key ENTER"});
+  ui::ScriptedFrontEnd& fe = ui::install_script({"Y", "key ENTER", "1"});
   rt::invoke(invoices::documents::FAKTURA, {});  // the store's tables are made once
   for (auto _ : state) {
     fe.add("key ENTER");
+    fe.add("1");  // the box naming the PDF
     rt::invoke(invoices::documents::FAKTURA, {});
   }
   tables::close_all();

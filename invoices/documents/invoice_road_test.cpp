@@ -18,7 +18,7 @@ using Lines = std::vector<std::string>;
 constexpr const char* kVars =
     "broj_fakture,datum_fakture,sifra_kupca,naziv_kupca,pib_kupca,mbr_kupca,mesto_kupca,znak_fakture,"
     "naziv_fakture,oznaka_fakture,naziv_mag,brojac1,brojac2,zbir_fakture,VRED_MPR,VRED_VPR,RABD,PPOD,DKUR,"
-    "pro_minus_rabat,pdv_osnovica,kupac_slovima,rok_placanja,f_i,xMAF";
+    "pro_minus_rabat,pdv_osnovica,kupac_slovima,iznos_slovima,rok_placanja,f_i,xMAF";
 
 class InvoiceRoadTest : public testing::ShopFolders {
  protected:
@@ -68,6 +68,7 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
   engine.script().add("Y");  // make the store's invoice tables
   engine.script().add("set DATUM 15.03.2024");
   engine.script().add("press Potvrdi");
+  engine.script().add("1");  // the box naming the preview's PDF
   run_invoice();
 
   // The caller's area and record, and nothing of the road left open.
@@ -121,6 +122,17 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
   std::map<std::string, std::string> shown = shown_vars(log);
   for (const auto& [name, value] : want) EXPECT_EQ(shown[name], value) << name;
 
+  // The engine's PDF, read back.
+  const ui::LogEntry& preview = engine.script().log().back();
+  ASSERT_EQ(preview.title, "PREGLED");
+  ASSERT_EQ(preview.lines.size(), 2u);
+  auto text = tables::testing::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (std::string want : {"F05-0042", "Marko Petrović", "(1) A1", "Hleb", "Knjiga", "Mleko", "Sok",
+                           "TOTAL ZA POSEB PDV STOPU", "TOTAL ZA OPŠTU PDV STOPU", "1,124.00", "79.00",
+                           "Slovima: hiljadustodvadesetčetiri dinara i 00/100"})
+    EXPECT_NE(text.out.find(want), std::string::npos) << want << "\n" << text.out;
+
   // The VAT summary: one row per rate, ascending, with the totals' names.
   auto pdv = read_table(newest_temp("2"));
   ASSERT_EQ(pdv.size(), 3u);
@@ -171,6 +183,7 @@ TEST_F(InvoiceRoadTest, StoreKindChoosesTemplateAndSums) {
     rt::vars::set_public("MAG", c.store);
     engine.script().add("Y");
     engine.script().add("key ENTER");
+    engine.script().add("1");
     run_invoice();
     Lines log = engine.take_log();
     ASSERT_GE(log.size(), 6u) << c.store;
@@ -196,12 +209,17 @@ TEST_F(InvoiceRoadTest, TemplateChoice) {
   for (const Case& c : cases) {
     std::filesystem::remove(data.file("VALMERIX.INI"));
     if (c.ini) ini(c.ini);
-    EXPECT_TRUE(FAKTURA_FR_STAMPA(rt::Args{rt::Value(c.kind)}).is_nil());
+    const std::string store = c.kind == 1 ? "05" : "20";
+    rt::vars::set_public("MAG", store);
+    if (!rt::file_exists("FS_" + store + ".DBF")) engine.script().add("Y");
+    engine.script().add("key ENTER");
+    engine.script().add("1");
+    run_invoice();
     Lines log = engine.take_log();
-    ASSERT_GE(log.size(), 6u);
+    ASSERT_GE(log.size(), 6u) << engine.script().transcript();
     EXPECT_EQ(log[5], "LoadFromFile(\"" + engine.folder().file(std::string("REPORT/") + c.want) + "\")") << c.ini;
-    EXPECT_EQ(tables::current_area(), 3);
   }
+  EXPECT_EQ(invoice_template(3, "DA"), "");
   EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(3)}), rt::Value(false));
   EXPECT_TRUE(engine.take_log().empty());
 }
@@ -260,7 +278,7 @@ TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
 TEST_F(InvoiceRoadTest, FromTheHost) {
   tables::close_all();
   data.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
-  data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n");
+  data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n1\n");
   ::setenv("KASA_PROGRAM_DIR", engine.folder().path().c_str(), 1);
   auto r = tables::testing::run({std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run",
                                  "faktura.kasa"});

@@ -8,6 +8,7 @@
 #include "invoices/documents/store_kinds.h"
 #include "platform/base/boxes.h"
 #include "platform/base/temp_names.h"
+#include "platform/package/amount_in_words.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -130,6 +131,8 @@ rt::Value FAKTURA_STAMPA(const rt::Args& args) {
   rt::vars::assign("pro_minus_rabat", rt::Value((retail ? sum_of("VRED_MPR") : sum_of("VRED_VPR")) - sum_of("RABD")));
   rt::vars::assign("pdv_osnovica", rt::Value(sum_of("DKUR") - sum_of("PPOD")));
   rt::vars::assign("kupac_slovima", rt::Value("Slovima:"));
+  // The amount to pay in words, for the line the caption above heads.
+  rt::vars::assign("iznos_slovima", rt::Value(package::SLOVIMA(sum_of("DKUR"))));
   rt::vars::assign("rok_placanja", rt::Value("Rok plaćanja: "_w));
   rt::vars::assign("tekst_gore", rt::Value("Tekst gore"));
   rt::vars::assign("tekst_dole", rt::Value("Tekst dole"));

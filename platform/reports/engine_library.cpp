@@ -1,14 +1,28 @@
 #include "platform/reports/engine_library.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
+#include <utility>
 
 #include "platform/reports/report_abi.h"
 
 namespace reports {
 namespace {
+
+std::exception_ptr& held() {
+  static std::exception_ptr e;
+  return e;
+}
+
+// Why a file could not be loaded, as an errno number.
+int load_error(const std::string& path) {
+  if (::access(path.c_str(), F_OK) != 0) return ENOENT;
+  if (::access(path.c_str(), R_OK) != 0) return EACCES;
+  return ENOEXEC;
+}
 
 std::map<double, void*>& loaded() {
   static std::map<double, void*> libraries;
@@ -45,10 +59,9 @@ LoadResult load_engine(const std::string& path) {
     result.reason = "not a full path";
     return result;
   }
-  errno = 0;
   void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) {
-    result.error = errno != 0 ? errno : ENOENT;
+    result.error = load_error(path);
     const char* why = dlerror();
     result.reason = why != nullptr ? why : "cannot load";
     return result;
@@ -68,8 +81,12 @@ double call_entry(double handle, std::string_view entry, const rt::ValueList& ar
   std::vector<kasa_report_arg> c_args;
   c_args.reserve(args.size());
   for (const rt::Value& v : args) c_args.push_back(to_arg(v));
-  return fn(static_cast<int>(c_args.size()), c_args.data());
+  double answer = fn(static_cast<int>(c_args.size()), c_args.data());
+  if (held()) std::rethrow_exception(std::exchange(held(), nullptr));
+  return answer;
 }
+
+void hold_exception(std::exception_ptr e) { held() = std::move(e); }
 
 bool is_loaded(double handle) { return loaded().count(handle) != 0; }
 
