@@ -8,8 +8,9 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypt-dev
-  libcairo2-dev fontconfig fonts-liberation fonts-dejavu-core
-  python3 python3-dbfread python3-dbf libdbd-xbase-perl
+  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev
+  fontconfig fonts-liberation fonts-dejavu-core cups-client
+  python3 python3-dbfread python3-dbf libdbd-xbase-perl poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

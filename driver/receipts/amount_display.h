@@ -26,10 +26,16 @@
 
 #include <string>
 
-#include "driver/receipts/drawing_surface.h"
+#include "platform/printing/drawing_surface.h"
 #include "runtime/value.h"
 
 namespace driver::receipts {
+
+using printing::DrawingSurface;
+using printing::LineAttributes;
+using printing::Point;
+using printing::Rgb;
+using printing::TextBox;
 
 rt::Value XALERT(const rt::Args& args);
 rt::Value XALERTBOX(const rt::Args& args);

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "driver/link/link_fixture.h"
-#include "driver/receipts/png_surface.h"
-#include "driver/receipts/recording_surface.h"
+#include "platform/printing/png_surface.h"
+#include "platform/printing/recording_surface.h"
 #include "runtime/exports.h"
 #include "runtime/literal.h"
 #include "runtime/named_vars.h"
@@ -16,6 +16,9 @@
 namespace {
 
 using namespace driver::receipts;
+using printing::PngSurface;
+using printing::RecordingSurface;
+using printing::set_application_surface;
 
 class AmountDisplay : public driver::link::testing::ProgramFolderFixture {
  protected:

@@ -12,17 +12,13 @@ set(RECEIPTS_SOURCES
   receipts/non_fiscal_demos.cpp
   receipts/viewer_settings.cpp
   receipts/pos_printer.cpp
-  receipts/recording_surface.cpp
-  receipts/png_surface.cpp
   receipts/amount_display.cpp
   receipts/entry_dialog.cpp
   receipts/demo_receipts.cpp
   receipts/status_demos.cpp
   receipts/receipts_exports.cpp
 )
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
-set(RECEIPTS_LIBS tables printing PkgConfig::CAIRO)
+set(RECEIPTS_LIBS tables printing)
 # Against fpsim over a pseudo-terminal (link with dravek and fpsim_harness).
 set(RECEIPTS_TESTS
   receipts/fiscal_receipt_test.cpp

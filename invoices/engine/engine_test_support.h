@@ -22,9 +22,11 @@ namespace invoices::engine::testing {
 class EngineFolder {
  public:
   EngineFolder() : folder_("report-engine") {
-    std::filesystem::copy_file(std::string(::getenv("KASA_LIB")) + "/report_stand_in.so",
+    std::filesystem::copy_file(std::string(::getenv("KASA_LIB")) + "/report_engine.so",
                                folder_.file("VALMERIX9.DLL"));
     rt::set_program_dir(folder_.path());
+    // Previews go to a PDF folder of the test's own.
+    folder_.write("KASA.INI", "[STAMPA_A4]\nfolder=" + folder_.file("PDF") + "\n");
     ::setenv("KASA_REPORT_LOG", log_path().c_str(), 1);
     ::unsetenv("KASA_REPORT_ANSWERS");
     ::unsetenv("KASA_REPORT_RETVAL");
@@ -55,7 +57,7 @@ class EngineFolder {
     return lines;
   }
 
-  // A started manager on the stand-in engine, with the log emptied.
+  // A started manager on the report engine, with the log emptied.
   std::shared_ptr<ReportManager> start() {
     auto cls = std::static_pointer_cast<ReportManagerClass>(manager_class().as_object());
     rt::Value made = cls->New(rt::Args{rt::Value("VALMERIX9.DLL")});

@@ -18,7 +18,8 @@ class ReportManagerTest : public ::testing::Test {
 };
 
 TEST_F(ReportManagerTest, InvoicePreviewSequenceReachesTheEngine) {
-  engine.folder().write("FAKTURA_KNJIGE1.FR3", "template");
+  engine.folder().write("FAKTURA_KNJIGE1.FR3", "kasa-report 1\nband title\n  text 1 1 \"{naslov}\"\n");
+  engine.script().add("1");  // the preview's box naming its PDF
   auto cls = std::static_pointer_cast<ReportManagerClass>(manager_class().as_object());
   rt::Value made = cls->New(rt::Args{rt::Value("VALMERIX9.DLL")});
   auto manager = std::static_pointer_cast<ReportManager>(made.as_object());
@@ -108,11 +109,12 @@ TEST_F(ReportManagerTest, CallersExchangeVariableIsHiddenAndKept) {
 
 TEST_F(ReportManagerTest, EngineAnswersBecomeResults) {
   auto manager = engine.start();
+  for (int box = 0; box < 4; ++box) engine.script().add("1");  // "cannot be read"
   for (const char* answer : {"0", "2", "-1"}) {
     ::setenv("KASA_REPORT_ANSWERS", (std::string("LoadFromFile=") + answer).c_str(), 1);
     EXPECT_EQ(manager->send("LoadFromFile", {rt::Value("x.fr3")}), rt::Value(false)) << answer;
   }
-  // Without the template the stand-in refuses the load.
+  // Without the template the engine refuses the load.
   ::unsetenv("KASA_REPORT_ANSWERS");
   EXPECT_EQ(manager->send("LoadFromFile", {rt::Value(engine.folder().file("none.fr3"))}), rt::Value(false));
   EXPECT_TRUE(manager->send("GetErrors", {}).is_nil());

@@ -1,4 +1,4 @@
-#include "driver/receipts/png_surface.h"
+#include "platform/printing/png_surface.h"
 
 #include <cairo.h>
 
@@ -7,7 +7,7 @@
 #include "runtime/folders.h"
 #include "runtime/xbase_number.h"
 
-namespace driver::receipts {
+namespace printing {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::shared_ptr<DrawingSurface> application_surface() {
 
 void set_application_surface(std::shared_ptr<DrawingSurface> surface) { installed_surface() = std::move(surface); }
 
-}  // namespace driver::receipts
+}  // namespace printing

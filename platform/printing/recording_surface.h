@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/receipts/drawing_surface.h"
+#include "platform/printing/drawing_surface.h"
 
-namespace driver::receipts {
+namespace printing {
 
 class RecordingSurface : public DrawingSurface {
  public:
@@ -57,4 +57,4 @@ class RecordingSurface : public DrawingSurface {
   std::vector<std::string> calls_;
 };
 
-}  // namespace driver::receipts
+}  // namespace printing

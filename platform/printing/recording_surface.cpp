@@ -1,9 +1,9 @@
-#include "driver/receipts/recording_surface.h"
+#include "platform/printing/recording_surface.h"
 
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
-namespace driver::receipts {
+namespace printing {
 
 namespace {
 
@@ -68,4 +68,4 @@ void RecordingSurface::set_line_attributes(const LineAttributes& attributes) { a
 
 void RecordingSurface::finish() { calls_.push_back("finish"); }
 
-}  // namespace driver::receipts
+}  // namespace printing

@@ -16,7 +16,7 @@
 
 #include "runtime/value.h"
 
-namespace driver::receipts {
+namespace printing {
 
 struct Point {
   double x = 0;
@@ -81,4 +81,4 @@ std::shared_ptr<DrawingSurface> application_surface();
 // Installs a surface for the process; nullptr goes back to the default.
 void set_application_surface(std::shared_ptr<DrawingSurface> surface);
 
-}  // namespace driver::receipts
+}  // namespace printing

@@ -1,18 +1,33 @@
-// The stand-in report engine: a plug-in that answers every engine entry and
-// appends what it was asked to the file named by KASA_REPORT_LOG, one line per
-// call: the entry, its arguments and the exchange variables visible during
-// the call. It renders nothing.
+// The report engine: a plug-in loaded by the report manager, in the same
+// process, using the register's own libraries (named variables, work areas,
+// the page printer, boxes). It keeps what the manager hands it (title, data
+// sets, the loaded template, the print dialog setting) between entries of one
+// load, and renders templates of the register's own format
+// (report_template.h): ShowReport and ShowPreparedReport as a preview in the
+// PDF viewer, Print on the printer of the print settings or of the choice box.
+// DesignReport shows a box naming the template and answers 0 (there is no
+// designer). A file that is not a template gives a box at LoadFromFile, which
+// answers 0, and nothing is shown for it.
 //
-// Answers are 1, except "LoadFromFile", which answers 1 only when the template
-// file exists. KASA_REPORT_ANSWERS ("Entry=n;Entry=n") overrides answers and
-// KASA_REPORT_RETVAL ("Entry=text;...") makes an entry store a text in
+// For tests every entry is appended to the file named by KASA_REPORT_LOG, one
+// line per call: the entry, its arguments and the exchange variables visible
+// during the call. KASA_REPORT_ANSWERS ("Entry=n;Entry=n") overrides answers
+// and KASA_REPORT_RETVAL ("Entry=text;...") makes an entry store a text in
 // tmp_RetVal, so callers' handling of the engine's answers can be exercised.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
+#include "platform/printing/destination.h"
 #include "platform/reports/report_abi.h"
+#include "platform/reports/report_render.h"
+#include "platform/reports/report_template.h"
+#include "platform/ui/front_end.h"
+#include "runtime/ascii_case.h"
+#include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 
 namespace {
@@ -81,13 +96,121 @@ void record(std::string_view entry, int argc, const kasa_report_arg* argv) {
   }
 }
 
-bool file_exists(const kasa_report_arg* a) {
-  if (a->kind != KASA_REPORT_TEXT) return false;
-  std::string path(a->text, a->length);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
+// What the manager has handed over since InitSyst.
+struct Engine {
+  std::string title;
+  std::vector<reports::DataSet> data_sets;
+  std::optional<reports::ReportTemplate> report;
+  std::string template_file;
+  bool print_dialog = false;
+};
+
+Engine& engine() {
+  static Engine e;
+  return e;
+}
+
+std::string text_arg(int argc, const kasa_report_arg* argv, int i) {
+  if (i >= argc || argv[i].kind != KASA_REPORT_TEXT) return "";
+  return std::string(argv[i].text, argv[i].length);
+}
+
+double number_arg(int argc, const kasa_report_arg* argv, int i) {
+  return i < argc && argv[i].kind == KASA_REPORT_NUMBER ? argv[i].number : 0;
+}
+
+void box(ui::BoxKind kind, std::vector<std::string> lines) {
+  ui::Box b;
+  b.kind = kind;
+  b.title = "IZVEŠTAJ"_w;
+  b.lines = std::move(lines);
+  ui::message(b);
+}
+
+std::string job_name() {
+  Engine& e = engine();
+  if (!e.title.empty()) return e.title;
+  size_t slash = e.template_file.find_last_of('/');
+  return e.template_file.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+double load(const std::string& file) {
+  Engine& e = engine();
+  e.report.reset();
+  e.template_file = file;
+  reports::ReportTemplate report;
+  rt::Status s = reports::load_template(file, report);
+  if (!s.ok()) {
+    box(ui::BoxKind::Error, {"Izveštaj se ne može prikazati:"_w, s.message()});
+    return 0;
+  }
+  e.report = std::move(report);
+  return 1;
+}
+
+// Renders the loaded report onto the printer and closes it; 1 when it was
+// printed.
+double render_on(printing::PagePrinter& printer) {
+  if (!printer.lActive()) return 0;
+  reports::render_report(*engine().report, engine().data_sets, printer);
+  return printer.close().ok() ? 1 : 0;
+}
+
+double show() {
+  Engine& e = engine();
+  if (!e.report) return 0;
+  std::unique_ptr<printing::PagePrinter> printer = printing::open_preview(reports::page_setup(*e.report, job_name()));
+  return render_on(*printer);
+}
+
+double print() {
+  Engine& e = engine();
+  if (!e.report) return 0;
+  std::unique_ptr<printing::PagePrinter> printer =
+      printing::open_printer(reports::page_setup(*e.report, job_name()), e.print_dialog);
+  return render_on(*printer);
+}
+
+double set_work_area(int argc, const kasa_report_arg* argv) {
+  std::string name = text_arg(argc, argv, 0);
+  if (name.empty()) return 0;
+  std::vector<reports::DataSet>& sets = engine().data_sets;
+  std::erase_if(sets, [&](const reports::DataSet& d) { return rt::equal_ignoring_case(d.name, name); });
+  sets.push_back({name, static_cast<int>(number_arg(argc, argv, 1))});
+  return 1;
+}
+
+// The engine's own answer to an entry.
+double perform(std::string_view entry, int argc, const kasa_report_arg* argv) {
+  Engine& e = engine();
+  if (entry == "InitSyst" || entry == "CloseSyst") {
+    e = Engine();
+  } else if (entry == "SetTitle") {
+    e.title = text_arg(argc, argv, 0);
+  } else if (entry == "SetWorkArea") {
+    return set_work_area(argc, argv);
+  } else if (entry == "RemoveDataSet") {
+    std::string name = text_arg(argc, argv, 0);
+    std::erase_if(e.data_sets, [&](const reports::DataSet& d) { return rt::equal_ignoring_case(d.name, name); });
+  } else if (entry == "ClearDataSets") {
+    e.data_sets.clear();
+  } else if (entry == "LoadFromFile") {
+    return load(text_arg(argc, argv, 0));
+  } else if (entry == "Clear") {
+    e.report.reset();
+  } else if (entry == "ShowReport" || entry == "ShowPreparedReport") {
+    return show();
+  } else if (entry == "PrepareReport") {
+    return e.report ? 1 : 0;
+  } else if (entry == "Print") {
+    return print();
+  } else if (entry == "DesignReport") {
+    box(ui::BoxKind::Info, {"Izveštaj se ne može menjati u ovom programu:"_w, e.template_file});
+    return 0;
+  } else if (entry == "SetShowDialog") {
+    e.print_dialog = number_arg(argc, argv, 0) == 1;
+  }
+  return 1;
 }
 
 double answer(std::string_view entry, int argc, const kasa_report_arg* argv) {
@@ -96,9 +219,9 @@ double answer(std::string_view entry, int argc, const kasa_report_arg* argv) {
   if (lookup("KASA_REPORT_RETVAL", entry, text) && rt::vars::exists("tmp_RetVal")) {
     rt::vars::assign("tmp_RetVal", rt::Value(text));
   }
+  double own = perform(entry, argc, argv);
   if (lookup("KASA_REPORT_ANSWERS", entry, text)) return std::atof(text.c_str());
-  if (entry == "LoadFromFile") return argc > 0 && file_exists(&argv[0]) ? 1 : 0;
-  return 1;
+  return own;
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <array>
 #include <string>
 
-#include "driver/receipts/drawing_surface.h"
+#include "platform/printing/drawing_surface.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct cairo_path cairo_path_t;
 
-namespace driver::receipts {
+namespace printing {
 
 class PngSurface : public DrawingSurface {
  public:
@@ -54,4 +54,4 @@ class PngSurface : public DrawingSurface {
   bool clipped_ = false;
 };
 
-}  // namespace driver::receipts
+}  // namespace printing

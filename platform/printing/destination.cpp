@@ -1,0 +1,204 @@
+#include "platform/printing/destination.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/ini/ini_file.h"
+#include "platform/printing/outside_program.h"
+#include "platform/printing/pdf_device.h"
+#include "platform/ui/front_end.h"
+#include "runtime/ascii_case.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+
+namespace printing {
+namespace {
+
+constexpr const char* kSection = "STAMPA_A4";
+constexpr size_t kMaxNameBytes = 100;
+
+std::string setting(const char* key) {
+  return ini::read_value(rt::in_program_dir("KASA.INI"), kSection, key).value_or("");
+}
+
+// Serbian and other Latin letters of Windows-1250's upper half.
+bool cp1250_letter(unsigned char b) {
+  if (b < 0x80) return std::isalnum(b) != 0;
+  char32_t cp = rt::kCp1250High[b - 0x80];
+  return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
+}
+
+void error_box(std::vector<std::string> lines) {
+  ui::Box box;
+  box.kind = ui::BoxKind::Error;
+  box.title = "ŠTAMPA"_w;
+  box.lines = std::move(lines);
+  ui::message(box);
+}
+
+// The lines of a program's output, blanks trimmed, empty lines left out.
+std::vector<std::string> output_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    size_t a = line.find_first_not_of(" \t\r");
+    size_t b = line.find_last_not_of(" \t\r");
+    if (a != std::string::npos) lines.push_back(line.substr(a, b - a + 1));
+  }
+  return lines;
+}
+
+// A fresh empty file in `folder` for a document still being drawn.
+std::string temporary_pdf(const std::string& folder) {
+  std::string name = folder + "/.kasa-XXXXXX";
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return "";
+  ::close(fd);
+  return name;
+}
+
+bool make_folder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return std::filesystem::is_directory(folder, ec);
+}
+
+rt::Status rename_into(const std::string& file, const std::string& target) {
+  if (::rename(file.c_str(), target.c_str()) == 0) return rt::Status();
+  rt::Status failed = rt::Status::io_error(target + ": " + std::strerror(errno));
+  ::unlink(file.c_str());
+  return failed;
+}
+
+rt::Status send_to_queue(const std::string& file, const std::string& queue, const std::string& title) {
+  ProgramRun lp = run_program({"lp", "-d", queue, "-t", title, file});
+  ::unlink(file.c_str());
+  if (lp.ok()) return rt::Status();
+  std::string cause = !lp.started ? "lp: " + lp.error : lp.err.empty() ? "lp: exit status " + std::to_string(lp.status)
+                                                                       : output_lines(lp.err).front();
+  return rt::Status::io_error(queue + ": " + cause);
+}
+
+// Shows the failure of a delivery, and passes it on.
+rt::Status reported(rt::Status s) {
+  if (!s.ok()) error_box({"Dokument nije odštampan:"_w, rt::utf8_to_cp1250(s.message())});
+  return s;
+}
+
+std::unique_ptr<PagePrinter> printer_to(const PageSetup& setup, const std::string& folder,
+                                        PdfDevice::Delivery delivery) {
+  std::string file = make_folder(folder) ? temporary_pdf(folder) : "";
+  if (file.empty()) return PagePrinter::inactive(setup);
+  return std::make_unique<PagePrinter>(setup, std::make_unique<PdfDevice>(file, std::move(delivery)));
+}
+
+}  // namespace
+
+PrintSettings read_print_settings() {
+  PrintSettings s;
+  s.target = rt::equal_ignoring_case(setting("odrediste"), "CUPS") ? Target::Cups : Target::Pdf;
+  s.queue = setting("red");
+  std::string folder = setting("folder");
+  if (folder.empty()) folder = "PDF";
+  s.pdf_folder = std::filesystem::absolute(folder[0] == '/' ? folder : rt::in_data_dir(folder)).lexically_normal();
+  std::string viewer = setting("pregledac");
+  if (!viewer.empty()) s.viewer = viewer[0] == '/' ? viewer : rt::in_program_dir(viewer);
+  return s;
+}
+
+std::string pdf_file_name(std::string_view job_name) {
+  std::string safe;
+  for (char c : job_name.substr(0, kMaxNameBytes)) {
+    auto b = static_cast<unsigned char>(c);
+    safe += cp1250_letter(b) || c == ' ' || c == '-' || c == '_' || c == '.' ? c : '_';
+  }
+  if (!safe.empty() && safe[0] == '.') safe[0] = '_';
+  if (safe.empty()) safe = "dokument";
+  return rt::cp1250_to_utf8(safe) + ".pdf";
+}
+
+std::vector<std::string> cups_queues() {
+  ProgramRun lpstat = run_program({"lpstat", "-e"});
+  return lpstat.ok() ? output_lines(lpstat.out) : std::vector<std::string>{};
+}
+
+std::string default_queue() {
+  ProgramRun lpstat = run_program({"lpstat", "-d"});
+  if (!lpstat.ok()) return "";
+  const std::string prefix = "system default destination: ";
+  for (const std::string& line : output_lines(lpstat.out)) {
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  }
+  return "";
+}
+
+std::optional<Destination> choose_destination(const PrintSettings& settings, bool ask) {
+  std::vector<std::string> queues = cups_queues();
+  if (ask) {
+    ui::Box box;
+    box.kind = ui::BoxKind::Buttons;
+    box.title = "IZBOR ŠTAMPAČA"_w;
+    box.lines = {"Gde se štampa dokument?"_w};
+    box.buttons = {"PDF datoteka"};
+    for (const std::string& q : queues) box.buttons.push_back(rt::utf8_to_cp1250(q));
+    int chosen = ui::choose(box);
+    if (chosen <= 0 || static_cast<size_t>(chosen) > box.buttons.size()) return std::nullopt;
+    if (chosen == 1) return Destination{Target::Pdf, ""};
+    return Destination{Target::Cups, queues[static_cast<size_t>(chosen) - 2]};
+  }
+  if (settings.target == Target::Pdf) return Destination{Target::Pdf, ""};
+  std::string queue = settings.queue.empty() ? default_queue() : rt::cp1250_to_utf8(settings.queue);
+  for (const std::string& q : queues) {
+    if (!queue.empty() && q == queue) return Destination{Target::Cups, queue};
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<PagePrinter> open_printer(const PageSetup& setup, bool ask) {
+  PrintSettings settings = read_print_settings();
+  std::optional<Destination> to = choose_destination(settings, ask);
+  if (!to) return PagePrinter::inactive(setup);
+  if (to->target == Target::Cups) {
+    std::string title = rt::cp1250_to_utf8(setup.job_name);
+    std::string queue = to->queue;
+    return printer_to(setup, std::filesystem::temp_directory_path().string(),
+                      [queue, title](const std::string& file) { return reported(send_to_queue(file, queue, title)); });
+  }
+  std::string target = settings.pdf_folder + "/" + pdf_file_name(setup.job_name);
+  return printer_to(setup, settings.pdf_folder,
+                    [target](const std::string& file) { return reported(rename_into(file, target)); });
+}
+
+std::unique_ptr<PagePrinter> open_preview(const PageSetup& setup) {
+  PrintSettings settings = read_print_settings();
+  std::string target = settings.pdf_folder + "/" + pdf_file_name(setup.job_name);
+  std::string viewer = settings.viewer;
+  return printer_to(setup, settings.pdf_folder, [target, viewer](const std::string& file) {
+    rt::Status placed = reported(rename_into(file, target));
+    if (!placed.ok()) return placed;
+    std::string shown = rt::utf8_to_cp1250(target);
+    if (viewer.empty()) {
+      ui::Box box;
+      box.kind = ui::BoxKind::Info;
+      box.title = "PREGLED"_w;
+      box.lines = {"Dokument je u datoteci:"_w, shown};
+      ui::message(box);
+      return placed;
+    }
+    ProgramRun run = run_program({viewer, target});
+    if (!run.started) {
+      error_box({"Program za pregled nije pokrenut:"_w, rt::utf8_to_cp1250(viewer), run.error,
+                 "Dokument je u datoteci:"_w, shown});
+    }
+    return placed;
+  });
+}
+
+}  // namespace printing

@@ -1,0 +1,74 @@
+// Where a page printer's document goes: a PDF file in the output folder, a
+// CUPS print queue, or a preview in the PDF viewer.
+//
+// Settings: KASA.INI in the program folder, section [STAMPA_A4]:
+//   odrediste  PDF or CUPS (any case; default PDF)
+//   red        the CUPS queue (default: the system's default queue)
+//   folder     the folder of PDF files (default PDF in the data folder; a
+//              relative folder is taken in the data folder)
+//   pregledac  the PDF viewer's full path (default: none)
+//
+// A document is written to a temporary file first. A PDF file is renamed into
+// place under the job's name (pdf_file_name) once complete, so an existing
+// file of that name is replaced whole or not at all. A queue gets the file
+// through `lp -d QUEUE -t TITLE FILE` (argument vector, no shell; lp found on
+// PATH), and the temporary file is removed when lp has taken it.
+//
+// The printer does not open (an inactive PagePrinter) when the choice box is
+// cancelled, the queue named does not exist, no queue is named and there is
+// no default queue, or the output folder cannot be made. A failure after the
+// pages are drawn (a file that cannot be written, lp refusing the job) shows
+// an error box and comes back from PagePrinter::close().
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printing/page_printer.h"
+
+namespace printing {
+
+enum class Target { Pdf, Cups };
+
+struct PrintSettings {
+  Target target = Target::Pdf;
+  std::string queue;       // empty: the default queue
+  std::string pdf_folder;  // full path
+  std::string viewer;      // full path; empty: none
+};
+
+PrintSettings read_print_settings();
+
+// The PDF file's name for a job name: every byte but letters, digits, blank,
+// "-", "_" and "." becomes "_" (Serbian letters stay letters, in UTF-8), no
+// leading ".", at most 100 bytes of the job name, then ".pdf". An empty name
+// gives "dokument.pdf".
+std::string pdf_file_name(std::string_view job_name);
+
+// The queues lpstat names, and the system's default queue (empty: none).
+std::vector<std::string> cups_queues();
+std::string default_queue();
+
+struct Destination {
+  Target target = Target::Pdf;
+  std::string queue;  // for Cups: the queue, never empty
+};
+
+// The destination of a print: the settings' one, or with `ask` the user's
+// choice among "PDF datoteka" and the queues. nullopt: the printer does not
+// open (cancelled, missing queue, no default queue).
+std::optional<Destination> choose_destination(const PrintSettings& settings, bool ask);
+
+// A page printer whose document goes to the destination of the settings (the
+// choice box first with `ask`); inactive when it does not open.
+std::unique_ptr<PagePrinter> open_printer(const PageSetup& setup, bool ask);
+
+// A page printer for a preview: on close() the PDF file is written into the
+// output folder and shown in the viewer, and close() returns when the viewer
+// has ended; with no viewer an information box names the file.
+std::unique_ptr<PagePrinter> open_preview(const PageSetup& setup);
+
+}  // namespace printing

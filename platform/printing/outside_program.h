@@ -1,0 +1,23 @@
+// Running an outside program (the print queue's lp and lpstat, a PDF viewer)
+// by argument vector: no shell, so no byte of an argument is interpreted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace printing {
+
+struct ProgramRun {
+  bool started = false;  // false: the program could not be started (error says why)
+  int status = -1;       // exit status; -1 when it did not exit normally
+  std::string out;       // standard output
+  std::string err;       // standard error
+  std::string error;     // why it did not start
+  bool ok() const { return started && status == 0; }
+};
+
+// Runs argv and waits for it to end. argv[0] is a path, or a bare name looked
+// up on PATH (the system's print tools). REQUIRES: argv not empty.
+ProgramRun run_program(const std::vector<std::string>& argv);
+
+}  // namespace printing

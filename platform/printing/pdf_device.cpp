@@ -1,0 +1,187 @@
+#include "platform/printing/pdf_device.h"
+
+#include <cairo-pdf.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <pango/pangocairo.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace printing {
+namespace {
+
+constexpr double kShade = 0.85;  // the pale grey of a filled box
+
+std::string font_key(const PageFont& f) {
+  return device_family(f.face) + (f.bold ? "|b" : "|") + (f.italic ? "i|" : "|") + std::to_string(f.points);
+}
+
+// A rectangle with elliptic corners of radii rx, ry (0: square).
+void rounded_rect(cairo_t* cr, const PageRect& r, double rx, double ry) {
+  rx = std::min(rx, r.width() / 2);
+  ry = std::min(ry, r.height() / 2);
+  if (rx <= 0 || ry <= 0) {
+    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    return;
+  }
+  cairo_new_sub_path(cr);
+  const double corners[4][3] = {{r.right - rx, r.top + ry, -M_PI / 2},
+                                {r.right - rx, r.bottom - ry, 0},
+                                {r.left + rx, r.bottom - ry, M_PI / 2},
+                                {r.left + rx, r.top + ry, M_PI}};
+  for (const auto& c : corners) {
+    cairo_save(cr);
+    cairo_translate(cr, c[0], c[1]);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, c[2], c[2] + M_PI / 2);
+    cairo_restore(cr);
+  }
+  cairo_close_path(cr);
+}
+
+// The picture's pixels as a cairo image (ARGB32, alpha premultiplied).
+cairo_surface_t* image_of(const GdkPixbuf* pixbuf) {
+  int w = gdk_pixbuf_get_width(pixbuf);
+  int h = gdk_pixbuf_get_height(pixbuf);
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  int stride_in = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* in = gdk_pixbuf_read_pixels(pixbuf);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(image);
+  unsigned char* out = cairo_image_surface_get_data(image);
+  int stride_out = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < h; ++y) {
+    const guchar* src = in + y * stride_in;
+    auto* dst = reinterpret_cast<uint32_t*>(out + y * stride_out);
+    for (int x = 0; x < w; ++x, src += channels) {
+      uint32_t a = channels == 4 ? src[3] : 255;
+      uint32_t r = src[0] * a / 255, g = src[1] * a / 255, b = src[2] * a / 255;
+      dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(image);
+  return image;
+}
+
+}  // namespace
+
+PdfDevice::PdfDevice(std::string file, Delivery delivery) : file_(std::move(file)), delivery_(std::move(delivery)) {
+  surface_ = cairo_pdf_surface_create(file_.c_str(), 595.2756, 841.8898);
+  cr_ = cairo_create(surface_);
+  PangoContext* context = pango_cairo_create_context(cr_);
+  pango_cairo_context_set_resolution(context, 72);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  layout_ = pango_layout_new(context);
+  g_object_unref(context);
+}
+
+PdfDevice::~PdfDevice() {
+  for (auto& [key, desc] : fonts_) pango_font_description_free(desc);
+  if (layout_ != nullptr) g_object_unref(layout_);
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+  if (!finished_) ::unlink(file_.c_str());
+}
+
+void PdfDevice::begin_page(double width, double height, const PageRect& printable) {
+  cairo_pdf_surface_set_size(surface_, width, height);
+  cairo_reset_clip(cr_);
+  cairo_rectangle(cr_, printable.left, printable.top, printable.width(), printable.height());
+  cairo_clip(cr_);
+  page_open_ = true;
+}
+
+void PdfDevice::end_page() {
+  if (!page_open_) return;
+  cairo_show_page(cr_);
+  page_open_ = false;
+}
+
+PangoLayout* PdfDevice::layout_for(const PageFont& font, std::string_view utf8) {
+  std::string key = font_key(font);
+  auto it = fonts_.find(key);
+  if (it == fonts_.end()) {
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, device_family(font.face).c_str());
+    pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_size(desc, static_cast<int>(std::lround(font.points * PANGO_SCALE)));
+    it = fonts_.emplace(key, desc).first;
+  }
+  pango_layout_set_font_description(layout_, it->second);
+  pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+  return layout_;
+}
+
+double PdfDevice::text_width(const PageFont& font, std::string_view utf8) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout_for(font, utf8), nullptr, &logical);
+  return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+void PdfDevice::text(const PageFont& font, std::string_view utf8, const TextPlacement& at) {
+  PangoLayout* layout = layout_for(font, utf8);
+  cairo_save(cr_);
+  cairo_rectangle(cr_, at.clip_left, 0, at.clip_right - at.clip_left, 1e6);
+  cairo_clip(cr_);
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  cairo_translate(cr_, at.x, at.y);
+  if (at.scale_x != 1) cairo_scale(cr_, at.scale_x, 1);
+  pango_cairo_show_layout(cr_, layout);
+  cairo_restore(cr_);
+}
+
+void PdfDevice::box(const BoxDrawing& b) {
+  rounded_rect(cr_, b.rect, b.radius_x, b.radius_y);
+  if (b.filled) {
+    cairo_set_source_rgb(cr_, kShade, kShade, kShade);
+    cairo_fill_preserve(cr_);
+  }
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  cairo_set_line_width(cr_, b.frame_width);
+  cairo_stroke(cr_);
+}
+
+void PdfDevice::line(double x1, double y1, double x2, double y2, double width) {
+  cairo_move_to(cr_, x1, y1);
+  cairo_line_to(cr_, x2, y2);
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+void PdfDevice::picture(const std::string& file, const PageRect& rect) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+  if (pixbuf == nullptr) return;
+  cairo_save(cr_);
+  cairo_translate(cr_, rect.left, rect.top);
+  cairo_scale(cr_, rect.width() / gdk_pixbuf_get_width(pixbuf), rect.height() / gdk_pixbuf_get_height(pixbuf));
+  cairo_surface_t* image = image_of(pixbuf);
+  cairo_set_source_surface(cr_, image, 0, 0);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+  cairo_surface_destroy(image);
+  g_object_unref(pixbuf);
+}
+
+rt::Status PdfDevice::finish() {
+  if (finished_) return rt::Status();
+  finished_ = true;
+  end_page();
+  cairo_surface_finish(surface_);
+  cairo_status_t status = cairo_surface_status(surface_);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    ::unlink(file_.c_str());
+    return rt::Status::io_error(file_ + ": " + cairo_status_to_string(status));
+  }
+  return delivery_ ? delivery_(file_) : rt::Status();
+}
+
+}  // namespace printing

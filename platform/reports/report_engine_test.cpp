@@ -1,0 +1,180 @@
+// The report engine plug-in as the report manager drives it: a fixture
+// invoice previewed through the retail template and read back from the PDF,
+// printing through the chosen queue, and what it does with a file that is
+// not a template and with the designer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/printing/print_test_support.h"
+#include "platform/reports/engine_library.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
+
+namespace reports {
+namespace {
+
+std::string template_path(const char* name) {
+  return std::string(std::getenv("KASA_SOURCE")) + "/platform/reports/REPORT/" + name;
+}
+
+class ReportEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tables::close_all();
+    rt::vars::reset_all();
+    handle_ = load_engine(std::string(std::getenv("KASA_LIB")) + "/report_engine.so").handle;
+    ASSERT_NE(handle_, 0);
+    call("InitSyst");
+  }
+  void TearDown() override {
+    call("CloseSyst");
+    unload_engine(handle_);
+    tables::close_all();
+    rt::vars::reset_all();
+  }
+
+  double call(std::string_view entry, const rt::ValueList& args = {}) { return call_entry(handle_, entry, args); }
+
+  // TABELA: 30 items at the rates 20 and 10, in rate order as the invoice
+  // sums leave it; PDV: one row per rate.
+  void make_invoice() {
+    const std::vector<tables::FieldInfo> fields = {
+        {"DISPLAY_", 'C', 35, 0}, {"ROBN_", 'C', 25, 0}, {"MERA_", 'C', 3, 0},   {"KOLI_", 'N', 13, 3},
+        {"CENA_DEV_", 'N', 13, 2}, {"RABP_", 'N', 5, 1}, {"PPUP_", 'N', 5, 1},  {"DKUR_", 'N', 13, 2},
+        {"PPOD_", 'N', 15, 2}};
+    ASSERT_TRUE(tables::dbcreate("STAVKE", fields).ok());
+    ASSERT_TRUE(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}).ok());
+    for (int i = 1; i <= 30; ++i) {
+      tables::append_blank();
+      tables::replace("DISPLAY_", rt::Value("(" + std::to_string(i) + ") " + std::to_string(1000 + i)));
+      tables::replace("ROBN_", rt::Value("Knjiga " + std::to_string(i)));
+      tables::replace("MERA_", rt::Value("KOM"));
+      tables::replace("KOLI_", rt::Value(2));
+      tables::replace("CENA_DEV_", rt::Value(110.0));
+      tables::replace("PPUP_", rt::Value(i % 3 == 0 ? 20 : 10));
+      tables::replace("DKUR_", rt::Value(220.0));
+      tables::replace("PPOD_", rt::Value(i % 3 == 0 ? 36.67 : 20));
+    }
+    ASSERT_TRUE(tables::index_on("PPUP_", "STAVKE_P").ok());
+    tabela_ = tables::current_area();
+    ASSERT_TRUE(tables::total_on("PPUP_", "PDV_SUM", {"DKUR_", "PPOD_"}).ok());
+    ASSERT_TRUE(tables::use("PDV_SUM", {.alias = "PDV", .new_area = true}).ok());
+    pdv_ = tables::current_area();
+    for (tables::go_top(); !tables::eof(); tables::skip(1)) {
+      bool general = tables::field_get("PPUP_").as_number() == 20;
+      tables::replace("ROBN_", rt::Value(general ? "TOTAL ZA OPŠTU PDV STOPU"_w : "TOTAL ZA POSEB PDV STOPU"));
+    }
+    for (auto [name, value] : std::initializer_list<std::pair<const char*, rt::Value>>{
+             {"naziv_mag", rt::Value("Knjižara Centar"_w)}, {"znak_fakture", rt::Value("Maloprodaja")},
+             {"naziv_fakture", rt::Value("FAKTURA")}, {"broj_fakture", rt::Value("F11-0042")},
+             {"datum_fakture", rt::Value(rt::stod("20240131"))}, {"datum_valute", rt::Value(rt::stod("20240215"))},
+             {"sifra_kupca", rt::Value("0042")}, {"naziv_kupca", rt::Value("Željko Šićević"_w)},
+             {"adresa_kupca", rt::Value("Đorđa Stanojevića 3"_w)}, {"posta_kupca", rt::Value("11070")},
+             {"mesto_kupca", rt::Value("Beograd")}, {"pib_kupca", rt::Value("0101990710000")},
+             {"telef_kupca", rt::Value("011 123")}, {"tekst_gore", rt::Value("Tekst gore")},
+             {"rok_placanja", rt::Value("Rok plaćanja: "_w)}, {"tekst_dole", rt::Value("Tekst dole")},
+             {"f_i", rt::Value("kasa")}, {"VRED_MPR", rt::Value(6600.0)}, {"RABD", rt::Value(0)},
+             {"pdv_osnovica", rt::Value(6066.6)}, {"PPOD", rt::Value(533.4)}, {"DKUR", rt::Value(6600.0)}}) {
+      rt::vars::declare_private(name, value);
+    }
+  }
+
+  printing::testing::PrintFolder out_;
+  double handle_ = 0;
+  int tabela_ = 0;
+  int pdv_ = 0;
+};
+
+// The texts must come in this order in the PDF (each may hold several words).
+void expect_in_order(const std::string& text, const std::vector<std::string>& expected) {
+  size_t at = 0;
+  for (const std::string& e : expected) {
+    size_t found = text.find(e, at);
+    ASSERT_NE(found, std::string::npos) << "\"" << e << "\" after offset " << at << " in:\n" << text;
+    at = found + e.size();
+  }
+}
+
+TEST_F(ReportEngine, AnInvoicePreviewReadsBackInOrder) {
+  rt::vars::PrivateFrame frame;
+  make_invoice();
+  tables::select_area(tabela_);
+  tables::go_top();
+  tables::skip(4);
+  uint32_t record = tables::recno();
+  tables::select_area(pdv_);
+  out_.script().add("1");  // the box naming the PDF (no viewer)
+
+  EXPECT_EQ(call("SetTitle", {rt::Value("KIVO")}), 1);
+  EXPECT_EQ(call("SetWorkArea", {rt::Value("TABELA"), rt::Value(tabela_), rt::Value(0), rt::Value(0)}), 1);
+  EXPECT_EQ(call("SetWorkArea", {rt::Value("PDV"), rt::Value(pdv_), rt::Value(0), rt::Value(0)}), 1);
+  EXPECT_EQ(call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE1.FR3"))}), 1);
+  EXPECT_EQ(call("ShowReport", {rt::Value(0)}), 1);
+
+  std::string pdf = out_.file("PDF/KIVO.pdf");
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << out_.script().transcript();
+  std::vector<std::string> expected = {"Knjižara Centar", "Maloprodaja", "FAKTURA", "Broj: F11-0042",
+                                       "Datum: 31.01.24", "Valuta: 15.02.24", "Željko Šićević", "Đorđa Stanojevića 3",
+                                       "11070 Beograd", "Šifra Naziv artikla JM Količina Cena"};
+  // Rate 10 first (items not divisible by 3), then rate 20.
+  std::vector<int> order;
+  for (int i = 1; i <= 30; ++i) {
+    if (i % 3 != 0) order.push_back(i);
+  }
+  for (int i = 3; i <= 30; i += 3) order.push_back(i);
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k == 29) {
+      expected.insert(expected.end(), {"Strana 1/2", "Šifra Naziv artikla"});
+    }
+    int i = order[k];
+    expected.push_back("(" + std::to_string(i) + ") " + std::to_string(1000 + i) + " Knjiga " + std::to_string(i) +
+                       " KOM 2.000 110.00");
+  }
+  expected.insert(expected.end(), {"Vrednost robe: 6,600.00", "TOTAL ZA POSEB PDV STOPU",
+                                   "TOTAL ZA OPŠTU PDV STOPU", "ZA UPLATU: 6,600.00", "Strana 2/2"});
+  expect_in_order(out_.pdf_text(pdf, true), expected);
+
+  // The caller's area, TABELA's order and record as they were.
+  EXPECT_EQ(tables::current_area(), pdv_);
+  tables::select_area(tabela_);
+  EXPECT_EQ(tables::recno(), record);
+  EXPECT_EQ(tables::index_ord(), 1);
+}
+
+TEST_F(ReportEngine, PrintReachesTheChosenQueueWithTheTitle) {
+  rt::vars::PrivateFrame frame;
+  make_invoice();
+  out_.script().add("Kancelarija");
+  call("SetTitle", {rt::Value("RAČUN F11-0042"_w)});
+  call("SetWorkArea", {rt::Value("TABELA"), rt::Value(tabela_), rt::Value(0), rt::Value(0)});
+  call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE2.FR3"))});
+  call("SetShowDialog", {rt::Value(1)});
+  EXPECT_EQ(call("Print", {rt::Value(0)}), 1);
+  EXPECT_EQ(out_.slurp("lp.args").rfind("-d\nKancelarija\n-t\nRAČUN F11-0042\n/", 0), 0u) << out_.slurp("lp.args");
+  EXPECT_NE(out_.pdf_text(out_.file("lp.pdf")).find("Cena bez PDV"), std::string::npos);
+}
+
+TEST_F(ReportEngine, AFileThatIsNoTemplateGivesABoxAndNoPreview) {
+  out_.fake("stari.fr3", "<?xml version=\"1.0\"?><TfrxReport/>");
+  out_.script().add("1");
+  EXPECT_EQ(call("LoadFromFile", {rt::Value(out_.file("stari.fr3"))}), 0);
+  EXPECT_NE(out_.script().transcript().find("stari.fr3: not a report template"), std::string::npos)
+      << out_.script().transcript();
+  EXPECT_EQ(call("ShowReport", {rt::Value(0)}), 0);
+  EXPECT_EQ(call("Print", {rt::Value(0)}), 0);
+  EXPECT_FALSE(std::filesystem::exists(out_.file("PDF")));
+}
+
+TEST_F(ReportEngine, TheDesignerIsABoxNamingTheTemplate) {
+  call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE1.FR3"))});
+  out_.script().add("1");
+  EXPECT_EQ(call("DesignReport"), 0);
+  EXPECT_NE(out_.script().transcript().find("FAKTURA_KNJIGE1.FR3"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace reports

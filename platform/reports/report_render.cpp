@@ -1,0 +1,258 @@
+#include "platform/reports/report_render.h"
+
+#include "platform/tables/work_areas.h"
+#include "runtime/ascii_case.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace reports {
+namespace {
+
+// The record a work area is on, put back when the walk ends.
+class KeepRecord {
+ public:
+  explicit KeepRecord(int area) : area_(area) {
+    tables::select_area(area_);
+    at_end_ = tables::eof();
+    recno_ = tables::recno();
+  }
+  ~KeepRecord() {
+    tables::select_area(area_);
+    if (at_end_) {
+      tables::go_bottom();
+      tables::skip(1);
+    } else {
+      tables::go_to(recno_);
+    }
+  }
+  KeepRecord(const KeepRecord&) = delete;
+  KeepRecord& operator=(const KeepRecord&) = delete;
+
+ private:
+  int area_;
+  bool at_end_ = false;
+  uint32_t recno_ = 0;
+};
+
+class Layout {
+ public:
+  Layout(const ReportTemplate& report, const std::vector<DataSet>& data_sets, printing::PagePrinter* printer,
+         int rows, int pages)
+      : report_(report), data_sets_(data_sets), printer_(printer), rows_(rows), pages_(pages) {
+    for (const ReportBand& b : report_.bands) {
+      if (b.kind == BandKind::PageFooter) footer_height_ += b.height;
+    }
+  }
+
+  int run() {
+    tables::KeepSelection keep;
+    start_page();
+    for (const ReportBand& band : report_.bands) {
+      if (band.kind == BandKind::Title || band.kind == BandKind::Summary) flow(band, nullptr);
+      if (band.kind == BandKind::Rows) walk(band);
+    }
+    finish_page();
+    return page_;
+  }
+
+ private:
+  int area_of(const std::string& name) const {
+    for (const DataSet& d : data_sets_) {
+      if (rt::equal_ignoring_case(d.name, name)) return d.area;
+    }
+    return tables::area_of(name);
+  }
+
+  void start_page() {
+    row_ = 1;
+    for (const ReportBand& b : report_.bands) {
+      if (b.kind == BandKind::PageHeader) place(b);
+    }
+  }
+
+  void finish_page() {
+    row_ = rows_ - footer_height_ + 1;
+    for (const ReportBand& b : report_.bands) {
+      if (b.kind == BandKind::PageFooter) place(b);
+    }
+  }
+
+  // Places the band at the current row, on a new page when it does not fit;
+  // `walking` is the rows band whose column headers a new page repeats.
+  void flow(const ReportBand& band, const ReportBand* walking) {
+    if (row_ + band.height > rows_ - footer_height_ + 1 && row_ > first_body_row()) {
+      finish_page();
+      if (printer_ != nullptr) printer_->eject();
+      ++page_;
+      start_page();
+      if (walking != nullptr) column_headers(*walking);
+    }
+    place(band);
+  }
+
+  double first_body_row() const {
+    double r = 1;
+    for (const ReportBand& b : report_.bands) {
+      if (b.kind == BandKind::PageHeader) r += b.height;
+    }
+    return r;
+  }
+
+  void column_headers(const ReportBand& rows) {
+    for (const ReportBand& b : report_.bands) {
+      if (b.kind == BandKind::ColumnHeader && rt::equal_ignoring_case(b.data_set, rows.data_set)) place(b);
+    }
+  }
+
+  void walk(const ReportBand& rows) {
+    int area = area_of(rows.data_set);
+    if (area <= 0 || tables::alias(area).empty()) return;
+    KeepRecord keep(area);
+    tables::go_top();
+    if (tables::eof()) return;
+    for (const ReportBand& b : report_.bands) {
+      if (b.kind == BandKind::ColumnHeader && rt::equal_ignoring_case(b.data_set, rows.data_set)) flow(b, nullptr);
+    }
+    std::vector<std::string> groups(report_.bands.size());
+    bool first = true;
+    for (;;) {
+      tables::select_area(area);
+      if (tables::eof()) break;
+      for (size_t i = 0; i < report_.bands.size(); ++i) {
+        const ReportBand& g = report_.bands[i];
+        if (g.kind != BandKind::Group || !rt::equal_ignoring_case(g.data_set, rows.data_set)) continue;
+        std::string key = rt::to_text(tables::field_get(g.field));
+        if (first || key != groups[i]) flow(g, &rows);
+        groups[i] = key;
+      }
+      flow(rows, &rows);
+      first = false;
+      tables::select_area(area);
+      tables::skip(1);
+    }
+  }
+
+  void place(const ReportBand& band) {
+    if (printer_ != nullptr) {
+      for (const ReportItem& item : band.items) draw(item);
+    }
+    row_ += band.height;
+  }
+
+  void draw(const ReportItem& item) {
+    switch (item.kind) {
+      case ItemKind::Text: {
+        printing::SayOptions options;
+        options.align = item.align;
+        if (const ReportFont* f = font(item.font)) {
+          options.font = f->font;
+          options.code_page = f->code_page;
+        }
+        printer_->say(row_ + item.top, item.left, expand(item.text), options);
+        break;
+      }
+      case ItemKind::Box:
+        printer_->box(row_ + item.top, item.left, row_ + item.bottom, item.right, item.box);
+        break;
+      case ItemKind::Line:
+        printer_->line(row_ + item.top, item.left, row_ + item.bottom, item.right);
+        break;
+      case ItemKind::Image: {
+        std::string file = expand(item.text);
+        if (!file.empty()) {
+          printer_->bitmap(row_ + item.top, item.left, row_ + item.bottom, item.right,
+                           file[0] == '/' ? rt::resolve_path(file) : rt::in_data_dir(file));
+        }
+        break;
+      }
+    }
+  }
+
+  // The item's font; the report's first font when it names none.
+  const ReportFont* font(const std::string& name) const {
+    if (report_.fonts.empty()) return nullptr;
+    if (name.empty()) return &report_.fonts.front();
+    for (const ReportFont& f : report_.fonts) {
+      if (rt::equal_ignoring_case(f.name, name)) return &f;
+    }
+    return &report_.fonts.front();
+  }
+
+  rt::Value value_of(std::string_view key) const {
+    if (rt::equal_ignoring_case(key, "page")) return rt::Value(page_);
+    if (rt::equal_ignoring_case(key, "pages")) return rt::Value(pages_);
+    size_t dot = key.find('.');
+    if (dot == std::string_view::npos) return rt::vars::get(key);
+    int area = area_of(std::string(key.substr(0, dot)));
+    if (area <= 0) return rt::Value();
+    tables::KeepSelection keep;
+    tables::select_area(area);
+    return tables::field_get(key.substr(dot + 1));
+  }
+
+  std::string shown(const rt::Value& v, std::string_view picture) const {
+    if (v.is_nil()) return "";
+    if (v.is_number() && !picture.empty()) return rt::transform(v.as_number(), picture);
+    if (v.is_text()) return rt::rtrim(v.as_text());
+    return rt::to_text(v);
+  }
+
+  // The text with its placeholders filled in.
+  std::string expand(std::string_view text) const {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '{') {
+        out += text[i];
+        continue;
+      }
+      if (i + 1 < text.size() && text[i + 1] == '{') {
+        out += '{';
+        ++i;
+        continue;
+      }
+      size_t end = text.find('}', i);
+      if (end == std::string_view::npos) {
+        out += text.substr(i);
+        break;
+      }
+      std::string_view inside = text.substr(i + 1, end - i - 1);
+      size_t colon = inside.find(':');
+      std::string_view key = inside.substr(0, colon);
+      std::string_view picture = colon == std::string_view::npos ? std::string_view() : inside.substr(colon + 1);
+      out += shown(value_of(key), picture);
+      i = end;
+    }
+    return out;
+  }
+
+  const ReportTemplate& report_;
+  const std::vector<DataSet>& data_sets_;
+  printing::PagePrinter* printer_;
+  int rows_;
+  int pages_;
+  double footer_height_ = 0;
+  double row_ = 1;
+  int page_ = 1;
+};
+
+int grid_rows(const ReportTemplate& report) { return printing::PagePrinter::inactive(page_setup(report, ""))->nRows(); }
+
+}  // namespace
+
+printing::PageSetup page_setup(const ReportTemplate& report, const std::string& job_name) {
+  return {report.orientation, report.rows, report.columns, job_name};
+}
+
+int count_pages(const ReportTemplate& report, const std::vector<DataSet>& data_sets) {
+  return Layout(report, data_sets, nullptr, grid_rows(report), 0).run();
+}
+
+int render_report(const ReportTemplate& report, const std::vector<DataSet>& data_sets, printing::PagePrinter& printer) {
+  int pages = count_pages(report, data_sets);
+  return Layout(report, data_sets, &printer, printer.nRows(), pages).run();
+}
+
+}  // namespace reports

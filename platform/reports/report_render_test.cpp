@@ -1,0 +1,130 @@
+// The layout of a report on the recording device: bands in order, page
+// breaks above the footer with the column headers again, group headers,
+// {page}/{pages}, and the caller's work areas as they were.
+#include "platform/reports/report_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/printing/recording_device.h"
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/named_vars.h"
+
+namespace reports {
+namespace {
+
+// The texts the device recorded, each as "page:row text" (row from y).
+std::vector<std::string> texts(const std::vector<std::string>& log, const printing::PagePrinter& p) {
+  std::vector<std::string> out;
+  int page = 0;
+  for (const std::string& line : log) {
+    if (line.rfind("page ", 0) == 0) ++page;
+    if (line.rfind("text ", 0) != 0) continue;
+    double x = 0, y = 0;
+    std::sscanf(line.c_str() + line.find('@') + 1, "%lf,%lf", &x, &y);
+    double row = 1 + (y - p.y_of(1)) / (p.y_of(2) - p.y_of(1));
+    char at[32];
+    std::snprintf(at, sizeof at, "%d:%g ", page, std::round(row * 10) / 10);
+    size_t q = line.rfind(" \"", line.size() - 2);
+    out.push_back(at + line.substr(q + 2, line.size() - q - 3));
+  }
+  return out;
+}
+
+class ReportRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tables::close_all();
+    rt::vars::reset_all();
+    // Natural order A..F; the index puts them in reverse.
+    ASSERT_TRUE(tables::dbcreate("STAVKE", {{"ROBS_", 'C', 3, 0}, {"GRUP_", 'C', 2, 0}, {"KOLI_", 'N', 8, 2}}).ok());
+    ASSERT_TRUE(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}).ok());
+    const char* rows[][2] = {{"A", "02"}, {"B", "02"}, {"C", "02"}, {"D", "01"}, {"E", "01"}, {"F", "01"}};
+    double qty = 1;
+    for (auto& r : rows) {
+      ASSERT_TRUE(tables::append_blank().ok());
+      tables::replace("ROBS_", rt::Value(r[0]));
+      tables::replace("GRUP_", rt::Value(r[1]));
+      tables::replace("KOLI_", rt::Value(qty++ * 1.5));
+    }
+    ASSERT_TRUE(tables::index_on("ROBS_", "STAVKE_D", true).ok());
+    area_ = tables::current_area();
+    tables::go_top();
+    tables::skip(2);  // on D
+    ASSERT_EQ(tables::field_get("ROBS_"), rt::Value("D  "));
+    tables::select_area(tables::lowest_free_area());
+    other_ = tables::current_area();
+  }
+  void TearDown() override {
+    tables::close_all();
+    rt::vars::reset_all();
+  }
+
+  tables::testing::TestFolder folder_;
+  int area_ = 0;
+  int other_ = 0;
+};
+
+TEST_F(ReportRender, BandsPagesGroupsAndTheCallersPlace) {
+  rt::vars::set_public("naslov", rt::Value("Spisak"));
+  ReportTemplate t;
+  ASSERT_TRUE(parse_template("kasa-report 1\n"
+                             "page portrait 12 80\n"
+                             "font f \"8.Arial\"\n"
+                             "band pageheader\n  text 0 68 \"Zaglavlje\"\n"
+                             "band title\n  text 0 4 \"{naslov}\"\n"
+                             "band pagefooter\n  text 0 68 \"Strana {page}/{pages}\"\n"
+                             "band columnheader TABELA\n  text 0 4 \"Kolona\"\n"
+                             "band group TABELA GRUP_\n  text 0 4 \"Grupa {TABELA.GRUP_}\"\n"
+                             "band rows TABELA\n  text 0 6 \"{TABELA.ROBS_} {TABELA.KOLI_:99.99}\"\n"
+                             "band summary\n  text 0 4 \"Kraj\"\n",
+                             "T", ".", t)
+                  .ok());
+  auto log = std::make_shared<std::vector<std::string>>();
+  printing::PagePrinter p(page_setup(t, "T"), std::make_unique<printing::RecordingDevice>(log));
+  EXPECT_EQ(count_pages(t, {{"TABELA", area_}}), 2);
+  EXPECT_EQ(render_report(t, {{"TABELA", area_}}, p), 2);
+  // 12 rows: header at 1, footer at 12, the body from 2 to 11.
+  EXPECT_EQ(texts(*log, p), (std::vector<std::string>{
+                                "1:1 Zaglavlje", "1:2 Spisak", "1:3 Kolona", "1:4 Grupa 01", "1:5 F  9.00",
+                                "1:6 E  7.50", "1:7 D  6.00", "1:8 Grupa 02", "1:9 C  4.50", "1:10 B  3.00",
+                                "1:11 A  1.50", "1:12 Strana 1/2", "2:1 Zaglavlje", "2:2 Kraj", "2:12 Strana 2/2"}));
+  // The caller's area selected again; TABELA in its order on its record.
+  EXPECT_EQ(tables::current_area(), other_);
+  tables::select_area(area_);
+  EXPECT_EQ(tables::field_get("ROBS_"), rt::Value("D  "));
+  EXPECT_EQ(tables::index_ord(), 1);
+}
+
+TEST_F(ReportRender, ColumnHeadersRepeatOnEveryPageOfTheRows) {
+  ReportTemplate t;
+  ASSERT_TRUE(parse_template("kasa-report 1\npage portrait 6 80\n"
+                             "band columnheader TABELA\n  text 0 4 \"Kolona\"\n"
+                             "band rows TABELA\n  text 0 6 \"{TABELA.ROBS_}\"\n"
+                             "band pagefooter\n  text 0 60 \"{page}/{pages}\"\n",
+                             "T", ".", t)
+                  .ok());
+  auto log = std::make_shared<std::vector<std::string>>();
+  printing::PagePrinter p(page_setup(t, "T"), std::make_unique<printing::RecordingDevice>(log));
+  EXPECT_EQ(render_report(t, {{"TABELA", area_}}, p), 2);
+  EXPECT_EQ(texts(*log, p), (std::vector<std::string>{"1:1 Kolona", "1:2 F", "1:3 E", "1:4 D", "1:5 C", "1:6 1/2",
+                                                      "2:1 Kolona", "2:2 B", "2:3 A", "2:6 2/2"}));
+}
+
+TEST_F(ReportRender, AnEmptyOrMissingDataSetPrintsNoRows) {
+  ReportTemplate t;
+  ASSERT_TRUE(parse_template("kasa-report 1\nband columnheader TABELA\n  text 0 4 \"Kolona\"\n"
+                             "band rows TABELA\n  text 0 6 \"{TABELA.ROBS_}\"\nband summary\n  text 0 4 \"Kraj\"\n",
+                             "T", ".", t)
+                  .ok());
+  auto log = std::make_shared<std::vector<std::string>>();
+  printing::PagePrinter p(page_setup(t, "T"), std::make_unique<printing::RecordingDevice>(log));
+  EXPECT_EQ(render_report(t, {{"TABELA", other_}}, p), 1);
+  EXPECT_EQ(texts(*log, p), std::vector<std::string>{"1:1 Kraj"});
+}
+
+}  // namespace
+}  // namespace reports
