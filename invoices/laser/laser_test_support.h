@@ -63,9 +63,6 @@ class LaserFolder : public tables::testing::TestFolder {
   }
 };
 
-}  // namespace invoices::laser::testing
-
-namespace invoices::laser::testing {
 
 // A 2 x 2 picture in the BMP format (24 bits, bottom-up rows).
 inline void write_bmp(const std::string& path) {
