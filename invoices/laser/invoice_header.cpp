@@ -232,7 +232,6 @@ double print_header(PrintJob& job, double row) {
   rt::vars::set_public("BR", 0);
   const double last = print_clauses(job, 1, row - 1);
   rt::vars::set_public("zadnji_red", last);
-  tables::select_area(keep.area());
   return std::max(last, row) + 1;
 }
 

@@ -20,8 +20,9 @@ double page_break(PrintJob& job, double row) { return page_break(job.printer, ro
 double make_room(PrintJob& job, double row, double height, bool* new_page) {
   const int page = job.printer.nPage();
   row = page_break(job, row);
-  // The last printable row is the one before the page's bottom line.
-  if (row > 3 && row + height > job.printer.nRows() + 1 - 1e-9) {
+  // Row nRows is the page's last line, so a block fits when it ends by nRows + 1.
+  // On a fresh page (row 3) it starts whatever its height.
+  if (row > 3 && row + height > job.printer.nRows() + 1 + 1e-9) {
     row = page_break(job, last_row_before_break(job.printer.nRows()) + 1);
   }
   if (new_page) *new_page = job.printer.nPage() != page;

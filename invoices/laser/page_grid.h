@@ -24,10 +24,10 @@ std::string page_caption(int page, bool english);
 double page_break(printing::PagePrinter& printer, double row, bool english);
 double page_break(PrintJob& job, double row);
 
-// As page_break, but first when a block of `height` rows starting at the row
-// would end past the page's last printable row, so that a block never runs
-// off the page. Returns where the block starts; *new_page says whether a page
-// was started.
+// The page break, and a new page also when a block of `height` rows starting
+// at the row would run past the page's last line (a block is never split and
+// never runs off the page). Returns where the block starts; *new_page says
+// whether a page was started.
 double make_room(PrintJob& job, double row, double height, bool* new_page = nullptr);
 
 // The item table's column headings for the layout, at the row; the next free
