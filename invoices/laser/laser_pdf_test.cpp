@@ -196,23 +196,49 @@ TEST(LaserPdfTest, QueueAndJobTitleReachLp) {
   EXPECT_NE(args.find("\nRAČUN 42\n"), std::string::npos) << args;
 }
 
-TEST(LaserPdfTest, MissingQueueIsAPrinterThatDidNotOpen) {
-  LaserFixture f;
-  std::filesystem::create_directory(f.file("bin"));
-  fake_tool(f.file("bin"), "lp", "touch " + f.file("lp.ran") + "\n");
-  fake_tool(f.file("bin"), "lpstat", "case \"$1\" in -e) echo KANCELARIJA;; esac\n");
-  const std::string old_path = ::getenv("PATH");
-  ::setenv("PATH", (f.file("bin") + ":" + old_path).c_str(), 1);
-  {
-    PdfPrint pdf(f, "odrediste=CUPS\r\nred=MAGACIN\r\n");
-    f.add_items(2);
-    f.answer_boxes(3);
-    EXPECT_FALSE(f.print_layout("MALA").as_logical());
+// A cancelled choice, a missing queue, a failing lp: false, no file kept,
+// the work tables gone.
+TEST(LaserPdfTest, NoPrintWhenThePrinterDoesNotOpenOrLpFails) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    const char* lp;
+    int dialog;
+    std::vector<std::string> answers;
+    bool lp_runs;
+    std::string last_box;  // "": the printer's own box
+  };
+  const Case cases[] = {
+      {"missing queue", "odrediste=CUPS\r\nred=MAGACIN\r\n", "touch $LP_RAN\n", 0, {"1"}, false, "Printer ne radi"},
+      {"cancelled choice", "odrediste=PDF\r\n", "touch $LP_RAN\n", 1, {"0", "1"}, false, "Printer ne radi"},
+      {"lp refuses the job", "odrediste=CUPS\r\nred=KANCELARIJA\r\n", "touch $LP_RAN; exit 1\n", 0, {"1", "1"},
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    LaserFixture f;
+    std::filesystem::create_directory(f.file("bin"));
+    fake_tool(f.file("bin"), "lp", c.lp);
+    fake_tool(f.file("bin"), "lpstat",
+              "case \"$1\" in -e) echo KANCELARIJA;; -d) echo 'system default destination: KANCELARIJA';; esac\n");
+    const std::string old_path = ::getenv("PATH");
+    ::setenv("PATH", (f.file("bin") + ":" + old_path).c_str(), 1);
+    ::setenv("LP_RAN", f.file("lp.ran").c_str(), 1);
+    {
+      PdfPrint pdf(f, std::string(c.settings) + "folder=" + f.file("pdf") + "\r\n");
+      f.add_items(2);
+      f.package().print_switches.printer_dialog = c.dialog;
+      for (const std::string& a : c.answers) f.script().add(a);
+      EXPECT_FALSE(f.print_layout("MALA").as_logical()) << c.name;
+    }
+    ::setenv("PATH", old_path.c_str(), 1);
+    ::unsetenv("LP_RAN");
+    EXPECT_EQ(std::filesystem::exists(f.file("lp.ran")), c.lp_runs) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(pdf_name(f))) << c.name;
+    EXPECT_EQ(f.package().removed.size(), 3u) << c.name;
+    if (!c.last_box.empty()) {
+      EXPECT_EQ(f.script().log().back().lines, std::vector<std::string>{c.last_box}) << c.name;
+    }
   }
-  ::setenv("PATH", old_path.c_str(), 1);
-  EXPECT_FALSE(std::filesystem::exists(f.file("lp.ran")));
-  EXPECT_EQ(f.package().removed.size(), 3u);
-  EXPECT_EQ(f.script().log().back().lines, std::vector<std::string>{"Printer ne radi"});
 }
 
 }  // namespace
