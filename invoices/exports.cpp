@@ -3,13 +3,16 @@
 
 #include "invoices/documents/documents_exports.h"
 #include "invoices/engine/engine_exports.h"
+#include "invoices/laser/laser_exports.h"
 #include "runtime/exports.h"
 
 namespace {
 
 std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries;
-  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports()}) entries.insert(entries.end(), part->begin(), part->end());
+  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports(),
+                           &invoices::laser::laser_exports()})
+    entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }
 

@@ -1,0 +1,164 @@
+#include "invoices/laser/buyer_data.h"
+
+#include <string_view>
+
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::laser {
+namespace {
+
+enum class Take { AsStored, First37, Trimmed };
+
+struct FieldRule {
+  BuyerField element;
+  const char* field;
+  Take take;
+};
+
+// The partner record's fields (KUP.DBF and DOB.DBF alike) by element. The
+// name is not here: a customer's comes from the document.
+constexpr FieldRule kPartnerFields[] = {
+    {kBuyerCode, "KUDS_", Take::AsStored},     {kBuyerKind, "KUDO_", Take::AsStored},
+    {kBuyerPostCode, "POST_", Take::AsStored}, {kBuyerPlace, "MEST_", Take::First37},
+    {kBuyerAddress, "ADRE_", Take::First37},   {kBuyerCountry, "REPU_", Take::First37},
+    {kBuyerContact, "LICE_", Take::First37},   {kBuyerTelex, "TLEX_", Take::Trimmed},
+    {kBuyerPhone, "TFON_", Take::Trimmed},     {kBuyerTaxNumber, "PIB_", Take::Trimmed},
+    {kBuyerRegNumber, "MBR_", Take::Trimmed},
+};
+
+constexpr FieldRule kPupilFields[] = {
+    {kBuyerCode, "KUDS_", Take::AsStored},     {kBuyerKind, "KUDO_", Take::AsStored},
+    {kBuyerPostCode, "POSTA_", Take::Trimmed}, {kBuyerPlace, "MESTO_", Take::Trimmed},
+    {kBuyerAddress, "ADRESA_", Take::Trimmed}, {kBuyerContact, "KONTAKT_", Take::Trimmed},
+    {kBuyerTelex, "TEL3_", Take::Trimmed},     {kBuyerPhone, "TEL1_", Take::Trimmed},
+    {kBuyerTaxNumber, "JMBG_", Take::Trimmed}, {kBuyerRegNumber, "JMBG_", Take::Trimmed},
+};
+
+std::string field_text(std::string_view field) { return tables::field_get(field).text_or(""); }
+
+std::string take(const FieldRule& rule) {
+  std::string text = field_text(rule.field);
+  switch (rule.take) {
+    case Take::AsStored: return text;
+    case Take::First37: return rt::left(text, 37);
+    case Take::Trimmed: return rt::alltrim(text);
+  }
+  return text;
+}
+
+template <size_t N>
+void take_fields(BuyerData& data, const FieldRule (&rules)[N]) {
+  for (const FieldRule& rule : rules) data[rule.element] = take(rule);
+}
+
+BuyerData blank_data() {
+  BuyerData data;
+  data.fill(" ");
+  return data;
+}
+
+BuyerData not_found(const std::string& code, const std::string& caption) {
+  BuyerData data = blank_data();
+  data[kBuyerCode] = code;
+  data[kBuyerCaption] = caption;
+  return data;
+}
+
+bool is_blank(const std::string& code) { return rt::alltrim(code).empty(); }
+
+// Seeks the code in a partner table and takes the record's fields, the name
+// cut to 37 characters unless the caller takes it from elsewhere.
+void look_up_partner(BuyerData& data, const std::string& code, const char* table, const char* index,
+                     bool take_name) {
+  tables::KeepSelection keep;
+  if (!rt::file_exists(std::string(table) + ".DBF")) return;
+  tables::UseOptions options{.alias = table, .exclusive = false, .read_only = true, .new_area = true,
+                             .indexes = {index}};
+  if (!tables::use(table, options).ok()) {
+    tables::set_neterr(false);
+    return;
+  }
+  if (tables::seek(rt::Value(code)).ok() && tables::found()) {
+    take_fields(data, kPartnerFields);
+    if (take_name) data[kBuyerName] = rt::left(field_text("KUDN_"), 37);
+  }
+  tables::close_area();
+}
+
+// The school and publisher variants: the same lookup in their own table.
+BuyerData partner_data(const std::string& code, const std::string& caption, const char* table,
+                       const char* index) {
+  if (is_blank(code)) return blank_data();
+  BuyerData data = not_found(code, caption);
+  look_up_partner(data, code, table, index, true);
+  return data;
+}
+
+bool is_material_store(const rt::Value& kind) {
+  if (!kind.is_text()) return false;
+  const std::string& k = kind.as_text();
+  return k.size() == 2 && k[0] == 'M' && k[1] >= '1' && k[1] <= '7';
+}
+
+std::string code_argument(const rt::Args& args) { return args[0].text_or(""); }
+
+}  // namespace
+
+BuyerData customer_data(const std::string& code_in) {
+  // The document's fields are read where the caller stands.
+  const std::string document_code = field_text("DOBS_");
+  const std::string document_name = field_text("DOBN_");
+  const std::string code = code_in.empty() ? document_code : code_in;
+  BuyerData data = not_found(code, "ZA KUPCA");
+  look_up_partner(data, code, "KUP", "KUP_S", false);
+  data[kBuyerName] = document_name.empty() ? " " : document_name;
+  if (is_material_store(rt::vars::get("OTIP"))) {
+    data = blank_data();
+    data[kBuyerCode] = document_code.empty() ? " " : document_code;
+    data[kBuyerName] = document_name.empty() ? " " : document_name;
+    data[kBuyerPostCode] = "Magacin materijala " + rt::vars::get("MAG").text_or("");
+    data[kBuyerCountry] = rt::vars::get("MAG_NAZ").text_or(" ");
+    data[kBuyerCaption] = "ZA POGON";
+  }
+  return data;
+}
+
+BuyerData pupil_data(const std::string& code) {
+  if (is_blank(code)) return blank_data();
+  BuyerData data = not_found(code, "ZA KUPCA");
+  tables::KeepSelection keep;
+  if (!tables::select_alias("SIF")) return data;
+  tables::go_top();
+  tables::locate([&] { return field_text("KUDS_") == code; });
+  if (!tables::found()) return data;
+  take_fields(data, kPupilFields);
+  data[kBuyerName] = rt::alltrim(field_text("PREZIME_")) + " " + rt::alltrim(field_text("IME_"));
+  data[kBuyerCountry] = "SRBIJA";
+  data[kBuyerCaption] = "KUPAC";
+  return data;
+}
+
+BuyerData school_data(const std::string& code) { return partner_data(code, "ZA KUPCA", "KUP", "KUP_S"); }
+
+BuyerData publisher_data(const std::string& code) {
+  return partner_data(code, "ZA IZDAVAČA"_w, "DOB", "DOB_S");
+}
+
+rt::Value to_value(const BuyerData& data) {
+  rt::ValueList items(data.begin(), data.end());
+  return rt::Value::array(std::move(items));
+}
+
+rt::Value PODACI__O__KUPCU__KUPAC(const rt::Args& args) { return to_value(customer_data(code_argument(args))); }
+rt::Value PODACI__O__KUPCU__UCENIK(const rt::Args& args) { return to_value(pupil_data(code_argument(args))); }
+rt::Value PODACI__O__KUPCU__SKOLA(const rt::Args& args) { return to_value(school_data(code_argument(args))); }
+rt::Value PODACI__O__KUPCU__IZDAVAC(const rt::Args& args) {
+  return to_value(publisher_data(code_argument(args)));
+}
+rt::Value OZNAKE_OBJEKTA(const rt::Args&) { return rt::Value(""); }
+
+}  // namespace invoices::laser

@@ -1,0 +1,166 @@
+#include "invoices/laser/buyer_data.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "invoices/laser/laser_test_support.h"
+#include "runtime/cp1250.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::laser {
+namespace {
+
+using testing::make_table;
+using testing::Row;
+
+const std::string kLongName = "Osnovna skola Vuk Karadzic Novi Beograd 1";  // 41 bytes, cut to 40 by the field
+
+Row partner(const std::string& code, const std::string& name) {
+  return {{"KUDS_", code},          {"KUDO_", "K"},          {"KUDN_", name},
+          {"POST_", "11000"},       {"MEST_", "Beograd"},    {"ADRE_", "Bulevar kralja Aleksandra 1"},
+          {"REPU_", "Srbija"},      {"LICE_", "Petar Petrovic"}, {"TFON_", "  011/123 "},
+          {"TLEX_", " 011/456"},    {"PIB_", "100200300"},   {"MBR_", " 07654321 "}};
+}
+
+// Field values as they come out of a C field of that width.
+std::string w(const std::string& text, int width) { return rt::padr(text, width); }
+
+std::string joined(const BuyerData& d) {
+  std::string out;
+  for (const std::string& e : d) out += "[" + e + "]";
+  return out;
+}
+
+std::string joined(std::initializer_list<std::string> items) {
+  std::string out;
+  for (const std::string& e : items) out += "[" + e + "]";
+  return out;
+}
+
+class BuyerDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_table("KUP", testing::partner_fields(),
+               {partner("0101", "Prodavnica Jelena"), partner("0051", kLongName)}, "KUP_S", "KUDS_");
+    make_table("DOB", testing::partner_fields(), {partner("0007", "Izdavac Zavod")}, "DOB_S", "KUDS_");
+    make_table("UCENICI", testing::pupil_fields(),
+               {{{"KUDS_", "P1"}, {"PREZIME_", "Jovanovic"}, {"IME_", "Ana"}, {"MESTO_", "Nis"}},
+                {{"KUDS_", "P22"}, {"PREZIME_", " Ilic "}, {"IME_", " Marko "}, {"POSTA_", "18000"},
+                 {"MESTO_", "Nis"}, {"ADRESA_", "Obilicev venac 2"}, {"KONTAKT_", "majka Vera"},
+                 {"TEL3_", "064/111"}, {"TEL1_", "018/222"}, {"JMBG_", "0101005730011"}},
+                {{"KUDS_", "P22"}, {"PREZIME_", "Drugi"}, {"IME_", "Isti"}}});
+    make_table("SPISAK", {{"DOBS_", 'C', 4}, {"DOBN_", 'C', 40}},
+               {{{"DOBS_", "0101"}, {"DOBN_", "Kupac iz dokumenta"}}});
+    tables::select_area(0);
+    tables::use("SPISAK", {.alias = "SPISAK", .exclusive = false});
+  }
+  testing::LaserFolder folder_;
+};
+
+TEST_F(BuyerDataTest, EachVariantFoundNotFoundAndEmpty) {
+  const std::string kupac = w("Kupac iz dokumenta", 40);
+  const std::string found_tail = "[" + w("11000", 5) + "][" + w("Beograd", 24) + "][" +
+                                 w("Bulevar kralja Aleksandra 1", 30) + "][" + w("Srbija", 30) + "][" +
+                                 w("Petar Petrovic", 30) + "][011/456][011/123]";
+  struct Case {
+    const char* name;
+    std::function<BuyerData()> call;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"customer found: the name is the document's", [] { return customer_data("0101"); },
+       "[0101][K][" + kupac + "]" + found_tail + "[ZA KUPCA][100200300][07654321]"},
+      {"customer, no code: the document's buyer", [] { return customer_data(""); },
+       "[0101][K][" + kupac + "]" + found_tail + "[ZA KUPCA][100200300][07654321]"},
+      {"customer not found", [] { return customer_data("9999"); },
+       joined({"9999", " ", kupac, " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "})},
+      {"school found: name cut to 37", [] { return school_data("0051"); },
+       "[0051][K][" + kLongName.substr(0, 37) + "]" + found_tail + "[ZA KUPCA][100200300][07654321]"},
+      {"school not found (all schools)", [] { return school_data("0000"); },
+       joined({"0000", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "})},
+      {"school, blank code", [] { return school_data("    "); },
+       joined({" ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "})},
+      {"publisher found in DOB", [] { return publisher_data("0007"); },
+       "[0007][K][" + w("Izdavac Zavod", 37) + "]" + found_tail + "[ZA IZDAVAČA][100200300][07654321]"_w},
+      {"publisher not found", [] { return publisher_data("0101"); },
+       joined({"0101", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA IZDAVAČA"_w, " ", " "})},
+      {"pupil found: the first of two", [] { return pupil_data(w("P22", 6)); },
+       joined({w("P22", 6), " ", "Ilic Marko", "18000", "Nis", "Obilicev venac 2", "SRBIJA", "majka Vera", "064/111",
+               "018/222", "KUPAC", "0101005730011", "0101005730011"})},
+      {"pupil code matched only after trimming: not found", [] { return pupil_data("P22"); },
+       joined({"P22", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "})},
+      {"pupil, empty code", [] { return pupil_data(""); },
+       joined({" ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "})},
+  };
+  tables::select_area(0);
+  ASSERT_TRUE(tables::use("UCENICI", {.alias = "SIF", .exclusive = false}).ok());
+  tables::select_alias("SPISAK");
+  const int caller = tables::current_area();
+  for (const Case& c : cases) {
+    EXPECT_EQ(joined(c.call()), c.expected) << c.name;
+    EXPECT_EQ(tables::current_area(), caller) << c.name;
+  }
+}
+
+TEST_F(BuyerDataTest, PupilRegisterIsLeftOnThePupilOrAtItsEnd) {
+  tables::select_area(0);
+  ASSERT_TRUE(tables::use("UCENICI", {.alias = "SIF", .exclusive = false}).ok());
+  tables::select_alias("SPISAK");
+  pupil_data(w("P22", 6));
+  tables::select_alias("SIF");
+  EXPECT_EQ(tables::recno(), 2u);
+  tables::select_alias("SPISAK");
+  pupil_data("NEMA");
+  tables::select_alias("SIF");
+  EXPECT_TRUE(tables::eof());
+}
+
+TEST_F(BuyerDataTest, TablesMissingBusyOrNotOpenGiveTheNotFoundValues) {
+  const std::string not_found_school = joined({"0051", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "});
+  const std::string not_found_pupil = joined({"P1", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "});
+  // The pupil register not open.
+  EXPECT_EQ(joined(pupil_data("P1")), not_found_pupil);
+  // KUP held exclusively by another open.
+  tables::select_area(0);
+  ASSERT_TRUE(tables::use("KUP", {.alias = "DRZI", .exclusive = true}).ok());
+  tables::select_alias("SPISAK");
+  EXPECT_EQ(joined(school_data("0051")), not_found_school);
+  EXPECT_FALSE(tables::neterr());
+  tables::select_alias("DRZI");
+  tables::close_area();
+  // The alias "KUP" already taken by another table.
+  tables::select_area(0);
+  ASSERT_TRUE(tables::use("DOB", {.alias = "KUP", .exclusive = false}).ok());
+  tables::select_alias("SPISAK");
+  EXPECT_EQ(joined(school_data("0051")), not_found_school);
+  tables::select_alias("KUP");
+  tables::close_area();
+  tables::select_alias("SPISAK");
+  // KUP.DBF missing.
+  std::filesystem::remove(folder_.file("KUP.DBF"));
+  EXPECT_EQ(joined(school_data("0051")), not_found_school);
+  EXPECT_EQ(customer_data("0101")[kBuyerName], w("Kupac iz dokumenta", 40));
+}
+
+TEST_F(BuyerDataTest, MaterialStoreGetsItsOwnData) {
+  rt::vars::set_public("MAG", "07");
+  rt::vars::set_public("MAG_NAZ", "Magacin Zemun");
+  rt::vars::set_public("OTIP", "M3");
+  EXPECT_EQ(joined(customer_data("0101")),
+            joined({"0101", " ", w("Kupac iz dokumenta", 40), "Magacin materijala 07", " ", " ", "Magacin Zemun",
+                    " ", " ", " ", "ZA POGON", " ", " "}));
+  rt::vars::set_public("OTIP", "M8");
+  EXPECT_EQ(customer_data("0101")[kBuyerCaption], "ZA KUPCA");
+  EXPECT_EQ(customer_data("0101")[kBuyerTaxNumber], "100200300");
+}
+
+TEST_F(BuyerDataTest, ExportsGiveThirteenTexts) {
+  const rt::Value v = PODACI__O__KUPCU__IZDAVAC(rt::Args{});
+  ASSERT_TRUE(v.is_array());
+  EXPECT_EQ(v.as_array().size(), 13u);
+  EXPECT_EQ(OZNAKE_OBJEKTA(rt::Args{}).as_text(), "");
+}
+
+}  // namespace
+}  // namespace invoices::laser

@@ -1,0 +1,101 @@
+#include "invoices/laser/invoice_footer.h"
+
+#include <algorithm>
+
+#include "invoices/laser/contract_clauses.h"
+#include "invoices/laser/current_job.h"
+#include "invoices/laser/page_grid.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::laser {
+namespace {
+
+// The row where the specifications, clauses and signature end: never above
+// the row they started from.
+double at_least(double row, double last) { return std::max(row, last); }
+
+double print_specifications(PrintJob& job, double row) {
+  tables::KeepSelection keep;
+  tables::select_area(job.list_area);
+  const bool advances = job.services.has_advances();
+  tables::select_area(keep.area());
+  if (advances) {
+    tables::select_area(job.list_area);
+    const double last = job.services.print_advances(job.printer, row);
+    tables::select_area(keep.area());
+    return at_least(row, last);
+  }
+  if (job.switches.vat_table == 1) {
+    const double last = job.services.vat_specification(job.printer, rt::vars::get("radni_TAR").text_or(""), row);
+    tables::select_area(keep.area());
+    row = at_least(row, last);
+  }
+  const double last = job.services.currency_specification(job.printer, rt::vars::get("radni_VAL").text_or(""), row);
+  tables::select_area(keep.area());
+  return at_least(row, last);
+}
+
+void print_bottom_block(PrintJob& job) {
+  const double row = job.printer.nRows() - 2;
+  const rt::Value date = tables::field_get("DAT0_");
+  job.font(fonts::kBottom);
+  job.printer.line(row, 8, row, 78);
+  job.printer.say(row - 1, 2, "VALMERIX™"_w);
+  job.font(fonts::k7);
+  job.printer.say(row, 2, rt::vars::get("F_IRMA").text_or("") + " + " + "poslovni program VALMERIX");
+  job.font(fonts::kBottomNumber);
+  job.printer.say(row, 53,
+                  rt::alltrim(tables::field_get("BRJ0_").text_or("")) + "/" +
+                      rt::dtoc(date.is_date() ? date.as_date() : rt::Date{}) + "     " +
+                      (job.english() ? "Total pages" : "Ukupno strana") + " " + rt::str(job.printer.nPage(), 3));
+}
+
+}  // namespace
+
+double print_footer(PrintJob& job, double row) {
+  tables::KeepSelection keep;
+  row = print_specifications(job, row);
+  rt::vars::assign("zadnji_red", row);
+
+  row = page_break(job, row + 1);
+  job.font(fonts::k8c);
+  row = at_least(row, print_clauses(job, 2, row));
+  tables::select_area(keep.area());
+
+  row = page_break(job, row + 2);
+  row = print_signature_captions(job, row);
+  if (job.switches.stamp == 1) print_signature(job, row - 1.5);
+
+  print_bottom_block(job);
+  return job.printer.nRows() - 2;
+}
+
+std::optional<double> print_signature(PrintJob& job, double row) {
+  const std::string path = rt::resolve_path(rt::vars::get("DB_adresa").text_or("") + "\\POTPIS1.BMP");
+  if (!rt::file_exists(path)) return std::nullopt;
+  row += 1;
+  const double bottom = std::min(row + 5, job.printer.nRows() - 3.0);
+  if (bottom > row) job.printer.bitmap(row, 12, bottom, 40, path);
+  return row + 5;
+}
+
+rt::Value POTPIS(const rt::Args& args) {
+  PrintJob* job = current_job();
+  if (job == nullptr) return rt::Value();
+  const auto next = print_signature(*job, args[0].number_or(0));
+  return next ? rt::Value(*next) : rt::Value();
+}
+
+rt::Value PRELAZ_NA_NOVU_STRANU(const rt::Args& args) {
+  const double row = args[1].number_or(0);
+  PrintJob* job = current_job();
+  return job == nullptr ? row : page_break(*job, row);
+}
+
+}  // namespace invoices::laser

@@ -1,0 +1,192 @@
+#include "invoices/laser/item_table.h"
+
+#include <cmath>
+
+#include "invoices/laser/page_grid.h"
+#include "invoices/laser/vehicle_card.h"
+#include "platform/base/boxes.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::laser {
+namespace {
+
+constexpr const char* kTotalPicture = "@ 999,999,999,999.99";
+
+// Each running sum and the item field it adds up.
+struct RunningSum {
+  const char* sum;
+  const char* field;
+};
+constexpr RunningSum kRunningSums[] = {
+    {"Z_VRED_FBR", "VRED_FBR_"}, {"Z_RABD", "RABD_"},         {"Z_VRED_FAK", "VRED_FAK_"},
+    {"Z_EXTD", "EXTD_"},         {"Z_INTD", "INTD_"},         {"Z_VRED_NAB", "VRED_NAB_"},
+    {"Z_RUCD", "RUCD_"},         {"Z_VRED_VPR", "VRED_VPR_"}, {"Z_PPUD", "PPUD_"},
+    {"Z_PPZD", "PPZD_"},         {"Z_PPOD", "PPOD_"},         {"Z_VRED_MPR", "VRED_MPR_"},
+};
+
+constexpr const char* kItemValues[] = {"XCENA", "XVRED", "XKUPAC", "vrednost_za_kupca", "CENA_BEZ_PDV"};
+
+// The fields a returns document has in negative.
+constexpr const char* kSignedFields[] = {"KOLI_", "VRED_FBR_", "VRED_FAK_", "VRED_NAB_", "VRED_VPR_",
+                                         "VRED_MPR_", "DKUR_", "RABD_", "RUCD_", "INTD_",
+                                         "EXTD_", "PPUD_", "PPZD_", "PPOD_"};
+
+double number(const char* field) { return tables::field_get(field).number_or(0); }
+double var_number(const char* name) { return rt::vars::get(name).number_or(0); }
+void add_to(const char* name, double amount) { rt::vars::assign(name, var_number(name) + amount); }
+
+void declare_table_variables(double row) {
+  for (const RunningSum& s : kRunningSums) rt::vars::declare_private(s.sum, 0);
+  for (const char* name : kItemValues) rt::vars::declare_private(name, 0);
+  for (const char* name : {"TAKSA", "VRED_BEZ_PDV", "ZVRED", "ZKUPAC", "br_stavki", "NAPLATI"})
+    rt::vars::declare_private(name, 0);
+  rt::vars::declare_private("UPIS", " ");
+  rt::vars::declare_private("gore", row);
+  rt::vars::declare_private("dole", 2);
+}
+
+bool service_invoice() { return rt::vars::get("REFERAT").text_or("") == "FAKTURA USLUGA"; }
+
+double print_catalogue_band(PrintJob& job, const std::string& article, double row) {
+  const std::string text = catalogue_band_text(job.services.catalogue_entry(article));
+  bool new_page = false;
+  row = make_room(job, row, 1.5, &new_page);
+  if (new_page) row = table_headings(job, row);
+  job.printer.box(row, 2, row + 1.5, 78, {.filled = true});
+  job.printer.say(row, co(job.column + 1), text);
+  return row + 1.5;
+}
+
+// The long layouts' item row: the value and unit price without VAT first.
+double print_long_row(PrintJob& job, int items_area, double row) {
+  const double without_vat = var_number("XKUPAC") - number("PPOD_");
+  const double quantity = number("KOLI_");
+  rt::vars::assign("VRED_BEZ_PDV", without_vat);
+  rt::vars::assign("CENA_BEZ_PDV", rt::round_half_away(quantity == 0 ? 0 : without_vat / quantity, 2));
+  job.font(job.layout == Layout::Dugacka ? fonts::kDuga1 : fonts::kDuga2);
+  row = job.services.item_rows(job.printer, true, RowPart::Row, row);
+  if (job.switches.descriptions == 1) row = job.services.article_description(job.printer, row, job.column);
+  tables::select_area(items_area);
+  job.font(fonts::k8c);
+  return row;
+}
+
+double print_item(PrintJob& job, int items_area, double row) {
+  add_to("br_stavki", 1);
+  for (const char* name : kItemValues) rt::vars::assign(name, 0);
+  job.services.item_values(service_invoice());
+  tables::select_area(items_area);
+  const std::string article = tables::field_get("ROBS_").text_or("");
+
+  if (job.switches.catalogue == 1 && job.layout != Layout::Vozila) row = print_catalogue_band(job, article, row);
+  if (is_long_form(job.layout)) {
+    row = print_long_row(job, items_area, row);
+  } else if (job.layout != Layout::Other) {
+    row = job.services.item_rows(job.printer, false, RowPart::Row, row);
+  }
+  if (job.layout == Layout::Vozila) {
+    row = print_vehicle_card(job, article, row, job.column);
+    job.font(fonts::k8c);
+  } else if (!is_long_form(job.layout) && job.switches.descriptions == 1) {
+    row = job.services.article_description(job.printer, row, job.column);
+  }
+  tables::select_area(items_area);
+
+  for (const RunningSum& s : kRunningSums) add_to(s.sum, number(s.field));
+  add_to("TAKSA", number("KOLI_") * number("EXTD_"));
+  return row;
+}
+
+double print_items(PrintJob& job, double row) {
+  const std::string table = rt::vars::get("radni_DOK").text_or("");
+  tables::KeepSelection keep;
+  if (!tables::use(table, {.alias = "DOK", .exclusive = false, .new_area = true}).ok()) {
+    tables::set_neterr(false);
+    base::C_GRESKA("Stavke dokumenta nisu dostupne: "_w + table, "STOP");
+    return row;
+  }
+  const int items_area = tables::current_area();
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    row = print_item(job, items_area, row);
+    tables::select_area(items_area);
+    const int page = job.printer.nPage();
+    row = page_break(job, row);
+    if (job.printer.nPage() != page) row = table_headings(job, row);
+    tables::select_area(items_area);
+  }
+  tables::close_area();
+  return row;
+}
+
+double print_totals_line(PrintJob& job, double row) {
+  if (is_long_form(job.layout)) {
+    job.font(job.layout == Layout::Dugacka ? fonts::kDuga1 : fonts::kDuga2);
+    row = job.services.item_rows(job.printer, true, RowPart::Total, row);
+    job.font(fonts::k8c);
+  } else if (job.layout != Layout::Other) {
+    row = job.services.item_rows(job.printer, false, RowPart::Total, row);
+  }
+  return row;
+}
+
+double print_amount(PrintJob& job, double row) {
+  const double total = var_number("ZKUPAC");
+  const std::string caption = job.english() ? std::string("FOR CUSTOMER:") : rt::vars::get("PRIMA").text_or("");
+  const std::string amount = job.english() ? rt::ltrim(rt::transform(total, kTotalPicture))
+                                           : job.services.amount_in_words(total);
+  row = page_break(job, row + 1);
+  const printing::SayOptions bold{.font = printing::parse_font(fonts::kAmount)};
+  job.printer.say(row - 1, co(job.column + 1), caption, bold);
+  job.printer.say(row, co(job.column + 1), amount, bold);
+
+  job.printer.box(row, 56, row + 2, 78, {.radius_x = 90, .radius_y = 90, .frame = 8});
+  job.printer.say(row + 0.6, 58, rt::transform(total, kTotalPicture),
+                  {.font = printing::parse_font(fonts::kGrandTotal)});
+  return row;
+}
+
+}  // namespace
+
+std::string catalogue_band_text(const std::string& entry) {
+  return rt::substr(entry, 1, 5) + "  " + rt::substr(entry, 7, 25) + "  " + rt::substr(entry, 33, 25) + "  " +
+         rt::substr(entry, 59, 15) + "  " + rt::substr(entry, 75, 5);
+}
+
+double print_item_table(PrintJob& job, double row) {
+  tables::KeepSelection keep;
+  rt::vars::PrivateFrame frame;
+  declare_table_variables(row);
+  job.font(fonts::k8c);
+  job.column = 4;
+  row = table_headings(job, row);
+
+  if (job.switches.catalogue == 1) job.services.catalogue_open(true);
+  row = print_items(job, row);
+  if (job.switches.catalogue == 1) job.services.catalogue_open(false);
+  row = page_break(job, row);
+
+  rt::vars::assign("ZVRED", 0);
+  rt::vars::assign("ZKUPAC", 0);
+  job.services.document_totals(service_invoice());
+  tables::select_area(keep.area());
+  row = page_break(job, row + 1);
+  row = print_totals_line(job, row);
+  row = print_amount(job, row);
+
+  row = page_break(job, row + 2);
+  job.font(job.layout == Layout::DugackaLandscape ? fonts::k8cc : fonts::k8c);
+  return row;
+}
+
+void make_item_positive() {
+  for (const char* field : kSignedFields) {
+    const rt::Value v = tables::field_get(field);
+    if (v.is_number()) tables::replace(field, std::fabs(v.as_number()));
+  }
+}
+
+}  // namespace invoices::laser

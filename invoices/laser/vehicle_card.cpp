@@ -1,0 +1,77 @@
+#include "invoices/laser/vehicle_card.h"
+
+#include "invoices/laser/page_grid.h"
+#include "platform/base/boxes.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+
+namespace invoices::laser {
+namespace {
+
+struct CardField {
+  std::string caption;  // 21 bytes
+  const char* field;
+};
+
+const std::vector<CardField>& card_fields() {
+  static const std::vector<CardField> fields = {
+      {"Šifra artikla        "_w, "ROBS_"},    {"Vozilo/Naziv/Opis    ", "ROBN_"},
+      {"Vrsta                ", "VRSTA_"},     {"Marka                ", "MARKA_"},
+      {"Tip                  ", "TIP_"},       {"Broj šasije          "_w, "BRSASIJE_"},
+      {"Broj motora          ", "BRMOTORA_"},  {"Snaga motora         ", "SMOTORA_"},
+      {"Zapremina motora     ", "ZMOTORA_"},   {"Godina proizvodnje   ", "GODINAP_"},
+      {"Masa praznog vozila  ", "MASA_"},      {"Broj sedišta         "_w, "SEDISTA_"},
+      {"Boja                 ", "BOJA_"},      {"Vrata                ", "VRATA_"},
+      {"Beleška              "_w, "BELESKA_"},
+  };
+  return fields;
+}
+
+void register_missing() { base::C_GRESKA("Nije nađen registar vozila VOZILA.DBF"_w, "STOP"); }
+
+}  // namespace
+
+std::vector<std::string> vehicle_card_lines() {
+  std::vector<std::string> lines = {" "};
+  for (const CardField& f : card_fields()) lines.push_back(f.caption + tables::field_get(f.field).text_or(""));
+  return lines;
+}
+
+double print_vehicle_card(PrintJob& job, const std::string& article, double row, double column) {
+  tables::KeepSelection keep;
+  if (!rt::file_exists("VOZILA.DBF")) {
+    register_missing();
+    return row;
+  }
+  if (!tables::use("VOZILA", {.alias = "SIFARNIK", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
+    tables::set_neterr(false);
+    register_missing();
+    return row;
+  }
+  tables::go_top();
+  tables::locate([&] { return tables::field_get("ROBS_").text_or("") == article; });
+  if (!tables::found()) {
+    tables::close_area();
+    base::C_GRESKA("Šifra "_w + article + " nema karticu vozila", "STOP");
+    return row;
+  }
+  if (tables::field_get("FLAG_").text_or("") != "X") {
+    tables::close_area();
+    return row;
+  }
+  const std::vector<std::string> lines = vehicle_card_lines();
+  tables::close_area();
+
+  bool new_page = false;
+  row = make_room(job, row, kVehicleCardLines, &new_page);
+  if (new_page) row = table_headings(job, row);
+  job.font(fonts::kVehicle);
+  for (const std::string& line : lines) {
+    job.printer.say(row, co(column + 1), line);
+    row += 1;
+  }
+  return row;
+}
+
+}  // namespace invoices::laser

@@ -1,0 +1,27 @@
+// The vehicle card under an item of the "VOZILA" layout: sixteen lines of
+// registration data from the vehicle register VOZILA.DBF in the data folder
+// (kept by another program of the package; read here only).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "invoices/laser/print_job.h"
+
+namespace invoices::laser {
+
+constexpr int kVehicleCardLines = 16;
+
+// The card's lines from the selected area's current record: a blank line,
+// then fifteen lines of a 21-character caption and the field's text.
+std::vector<std::string> vehicle_card_lines();
+
+// The card of the article, when the register has a record whose ROBS_ is
+// exactly the code and whose FLAG_ is "X": sixteen lines from the row at
+// co(column + 1) in "12.Courier Bold", started on a new page (headings
+// repeated) when they would not fit. Returns the row below the card, or
+// the row when no card was printed; a missing register or an article
+// without a card is said in a box. The caller's work area is selected again.
+double print_vehicle_card(PrintJob& job, const std::string& article, double row, double column);
+
+}  // namespace invoices::laser
