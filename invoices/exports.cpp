@@ -2,13 +2,14 @@
 #include <vector>
 
 #include "invoices/engine/engine_exports.h"
+#include "invoices/options/options_exports.h"
 #include "runtime/exports.h"
 
 namespace {
 
 std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries;
-  for (const auto* part : {&invoices::engine::engine_exports()}) entries.insert(entries.end(), part->begin(), part->end());
+  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::options::options_exports()}) entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }
 
