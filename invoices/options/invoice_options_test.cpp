@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "invoices/options/options_test_fixture.h"
+#include "invoices/data_folder_test.h"
 #include "runtime/cp1250.h"
 
 namespace invoices::options {
 namespace {
 
-using testing::OptionsTest;
+using OptionsTest = invoices::testing::DataFolderTest;
 
 // The item identifier for every polje_sifra value, with untrimmed code and
 // padded barcode, catalogue number and link as the article rows hold them.

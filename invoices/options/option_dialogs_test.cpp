@@ -1,14 +1,14 @@
 #include "invoices/options/option_dialogs.h"
 
 #include "invoices/options/invoice_options.h"
-#include "invoices/options/options_test_fixture.h"
+#include "invoices/data_folder_test.h"
 #include "runtime/cp1250.h"
 
 namespace invoices::options {
 namespace {
 
 using namespace std::string_literals;
-using testing::OptionsTest;
+using OptionsTest = invoices::testing::DataFolderTest;
 
 class OptionDialogTest : public OptionsTest {
  protected:

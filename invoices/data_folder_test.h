@@ -1,6 +1,6 @@
 // Tests only: a data folder of its own as the current folder, a scripted
-// front end, the throwing program end and fresh named variables; and the
-// [FAKTURA] keys of the folder's VALMERIX.INI.
+// front end, the throwing program end and fresh named variables; the keys of
+// the folder's VALMERIX.INI; PELTIRA's exports called by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,17 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "invoices/options/options_exports.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/scripted_front_end.h"
+#include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 #include "runtime/test_folder.h"
 
-namespace invoices::options::testing {
+extern "C" const rt::ExportTable* peltira_exports();
 
-class OptionsTest : public ::testing::Test {
+namespace invoices::testing {
+
+class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_dir_ = std::filesystem::current_path();
@@ -48,8 +50,9 @@ class OptionsTest : public ::testing::Test {
   // Calls PELTIRA's export `name` with these answers queued.
   rt::Value run(const std::string& name, rt::Args args, std::vector<std::string> answers = {}) {
     for (std::string& a : answers) fe_->add(std::move(a));
-    for (const rt::ExportEntry& e : options_exports())
-      if (name == e.name) return rt::invoke(e.fn, args);
+    const rt::ExportTable* table = peltira_exports();
+    for (size_t i = 0; i < table->count; ++i)
+      if (name == table->entries[i].name) return rt::invoke(table->entries[i].fn, args);
     ADD_FAILURE() << "no export " << name;
     return rt::Value();
   }
@@ -63,9 +66,9 @@ class OptionsTest : public ::testing::Test {
   ui::ScriptedFrontEnd& fe() { return *fe_; }
 
  private:
-  rt::testing::TestFolder folder_{"invoice-options"};
+  rt::testing::TestFolder folder_{"invoices"};
   std::filesystem::path previous_dir_;
   ui::ScriptedFrontEnd* fe_ = nullptr;
 };
 
-}  // namespace invoices::options::testing
+}  // namespace invoices::testing
