@@ -38,7 +38,8 @@ class DataFolderTest : public ::testing::Test {
     rt::set_data_dir(previous_dir_.string());
   }
 
-  std::string ini_path() const { return folder_.file("VALMERIX.INI"); }
+  std::string data_file(std::string_view name) const { return folder_.file(name); }
+  std::string ini_path() const { return data_file("VALMERIX.INI"); }
   bool ini_exists() const { return std::filesystem::exists(ini_path()); }
   std::optional<std::string> key(const std::string& k, const std::string& section = "FAKTURA") const {
     return ini::read_value(ini_path(), section, k);
