@@ -87,12 +87,14 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // The answer of the documents' entry prompt over a four-blank field; "" for a
-// cancel.
+// cancel: the exit button, an empty answer, or one without a digit (which
+// would otherwise stand for all publishers or all schools).
 std::string ask(std::string_view title, std::string_view label, const std::vector<std::string>& help) {
   const rt::Value answer = documents::EZADAJ(rt::Args{rt::Value(kFourBlanks), rt::Value(std::string(title)),
                                                       rt::Value(std::string(label)), rt::Value(),
                                                       rt::Value(joined(help))});
-  return rt::alltrim(answer.text_or(""));
+  const std::string text = rt::alltrim(answer.text_or(""));
+  return text.find_first_of("0123456789") == std::string::npos ? std::string() : text;
 }
 
 std::string all_schools_line() { return "NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"_w; }

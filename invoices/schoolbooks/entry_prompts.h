@@ -1,8 +1,8 @@
 // The school-book entry prompts: the publisher's code, the school's code and
 // the order's ordinal, each asked with the documents' one-field prompt in a
 // four-character field. An answer is taken by its numeric value and written
-// as four digits ("7" 0007, "AB" 0000); an empty answer or the exit button is
-// a cancel and gives the empty text. The ranges the labels show are advice,
+// as four digits ("7" 0007, "12AB" 0012); an empty answer, one without a
+// digit ("AB") or the exit button is a cancel and gives the empty text. The ranges the labels show are advice,
 // not checked.
 //
 // Public named variables they set (each prompt resets its own before asking):

@@ -28,8 +28,9 @@ TEST_F(PromptTest, PublisherCode) {
   EXPECT_TRUE(run("SIFRA__IZDAVACA", {}, {"set cName 44", "key ENTER"}) == rt::Value("0044"));
   EXPECT_EQ(text_of("sifra_izdavaca"), "0044");
   EXPECT_TRUE(run("SIFRA__IZDAVACA", {}, {"set cName 60", "key ENTER"}) == rt::Value("0060"));
-  // A cancel, by the exit button or by an empty answer, resets the code.
-  for (const char* cancel : {"key ESC", "set cName \"\""}) {
+  // A cancel, by the exit button, an empty answer or one without a digit,
+  // resets the code.
+  for (const char* cancel : {"key ESC", "set cName \"\"", "set cName AB"}) {
     SCOPED_TRACE(cancel);
     std::vector<std::string> answers{cancel};
     if (std::string(cancel) != "key ESC") answers.push_back("key ENTER");
@@ -49,7 +50,7 @@ TEST_F(PromptTest, SchoolCodeAndScopeLine) {
   EXPECT_EQ(text_of("tekst__koja__skola"), "NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"_w);
 
   run("SIFRA__SKOLE", {}, {"set cName 51", "key ENTER"});
-  EXPECT_TRUE(run("SIFRA__SKOLE", {}, {"key ESC"}) == rt::Value(""));
+  EXPECT_TRUE(run("SIFRA__SKOLE", {}, {"set cName ABC", "key ENTER"}) == rt::Value(""));
   EXPECT_EQ(text_of("koja__skola"), "");
   EXPECT_EQ(text_of("sifra_skole"), "0000");
   EXPECT_EQ(text_of("tekst__koja__skola"), "NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"_w);
@@ -78,9 +79,14 @@ TEST_F(PromptTest, OrderNumberAndDate) {
     EXPECT_EQ(text_of("broj_fakture"), c.number);
     EXPECT_TRUE(rt::vars::get("datum_fakture") == rt::Value(rt::Date::from_ymd(2024, 1, 31)));
   }
-  EXPECT_TRUE(run("BROJ__FAKTURE", {rt::Value("20"), rt::Value("0044")}, {"key ESC"}) == rt::Value(""));
-  EXPECT_EQ(text_of("broj_fakture"), "");
-  EXPECT_TRUE(rt::vars::get("datum_fakture") == rt::Value(rt::today()));
+  for (const char* cancel : {"key ESC", "set cName X"}) {
+    SCOPED_TRACE(cancel);
+    std::vector<std::string> answers{cancel};
+    if (std::string(cancel) != "key ESC") answers.push_back("key ENTER");
+    EXPECT_TRUE(run("BROJ__FAKTURE", {rt::Value("20"), rt::Value("0044")}, answers) == rt::Value(""));
+    EXPECT_EQ(text_of("broj_fakture"), "");
+    EXPECT_TRUE(rt::vars::get("datum_fakture") == rt::Value(rt::today()));
+  }
 }
 
 // Each prompt's help, shown in the read box titled title + "|" + label,
