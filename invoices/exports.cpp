@@ -1,15 +1,19 @@
 // PELTIRA's export table.
 #include <vector>
 
+#include "invoices/documents/documents_exports.h"
 #include "invoices/engine/engine_exports.h"
 #include "invoices/options/options_exports.h"
+#include "invoices/schoolbooks/schoolbooks_exports.h"
 #include "runtime/exports.h"
 
 namespace {
 
 std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries;
-  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::options::options_exports()}) entries.insert(entries.end(), part->begin(), part->end());
+  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports(),
+                           &invoices::options::options_exports(), &invoices::schoolbooks::schoolbooks_exports()})
+    entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }
 

@@ -49,6 +49,14 @@ void C_PORUKA(std::string_view text, std::string_view title) {
   ui::message(make_box(ui::BoxKind::Info, split_at_line_ends(text), title, {}, {}));
 }
 
+void C_PROCITAJ(std::string_view text, std::string_view title) {
+  ui::message(make_box(ui::BoxKind::Read, split_at_line_ends(text), title, {}, {}));
+}
+
+void STOP(std::string_view text, const rt::Value&) {
+  ui::message(make_box(ui::BoxKind::Error, split_at_semicolons(text), "STOP", {}, {}));
+}
+
 int ALERTBOX(std::string_view text, const std::vector<std::string>& captions, std::string_view title,
              std::string_view style, std::string_view colour) {
   ui::Box b = make_box(ui::BoxKind::Buttons, split_at_semicolons(text), title, style, colour);

@@ -30,6 +30,12 @@ bool C__NEDA(std::string_view text, std::string_view title = {}, const rt::Value
 // Boxes whose text breaks at CR LF, CR or LF (";" is an ordinary character).
 void C_GRESKA(std::string_view text, std::string_view title = {});
 void C_PORUKA(std::string_view text, std::string_view title = {});
+// A text to read (help, instructions).
+void C_PROCITAJ(std::string_view text, std::string_view title = {});
+
+// STOP(text, n): the stop box, titled "STOP", one button; `n` is accepted
+// and not used. The text breaks at ";".
+void STOP(std::string_view text, const rt::Value& n = {});
 
 // A box with one push button per caption. Returns the 1-based number of the
 // button chosen, 0 when the box was closed without a choice. The callers'

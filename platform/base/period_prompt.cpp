@@ -1,21 +1,27 @@
 #include "platform/base/period_prompt.h"
 
-#include <ctime>
-
 #include "platform/base/boxes.h"
+#include "platform/ini/typed_ini.h"
 #include "platform/ui/form_session.h"
 #include "runtime/cp1250.h"
+#include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
 
 namespace base {
 
 namespace {
 
-rt::Date today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return rt::Date::from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+rt::Date first_of_month(rt::Date day) {
+  int y = 0, m = 0, d = 0;
+  day.to_ymd(y, m, d);
+  return rt::Date::from_ymd(y, m, 1);
+}
+
+rt::Date kept_date(const std::string& ini, const char* key, rt::Date fallback) {
+  std::string text = ini::INI_READ("C", "PERIOD", key, ini).text_or("");
+  rt::Date d = text.size() == 8 ? rt::stod(text) : rt::Date();
+  return d.empty() ? fallback : d;
 }
 
 rt::Value start_value(const char* name, rt::Date fallback) {
@@ -26,10 +32,8 @@ rt::Value start_value(const char* name, rt::Date fallback) {
 }  // namespace
 
 bool PERIOD_DATUMA2() {
-  rt::Date now = today();
-  int y = 0, m = 0, d = 0;
-  now.to_ymd(y, m, d);
-  rt::Value first = start_value("DATUM1", rt::Date::from_ymd(y, m, 1));
+  rt::Date now = rt::today();
+  rt::Value first = start_value("DATUM1", first_of_month(now));
   rt::Value last = start_value("DATUM2", now);
   bool confirmed = false;
 
@@ -54,6 +58,14 @@ bool PERIOD_DATUMA2() {
   if (!confirmed) return false;
   rt::vars::set_public("DATUM1", first);
   rt::vars::set_public("DATUM2", last);
+  return true;
+}
+
+bool PERIOD_IZ_TABELE() {
+  const std::string ini = rt::in_data_dir("VALMERIX.INI");
+  rt::Date now = rt::today();
+  rt::vars::set_public("DATUM1", rt::Value(kept_date(ini, "datum1", first_of_month(now))));
+  rt::vars::set_public("DATUM2", rt::Value(kept_date(ini, "datum2", now)));
   return true;
 }
 

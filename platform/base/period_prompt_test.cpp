@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/scripted_front_end.h"
+#include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "runtime/test_folder.h"
+#include "runtime/xbase_date.h"
 
 namespace base {
 namespace {
@@ -46,6 +49,26 @@ TEST_F(PeriodTest, ReversedPeriodIsRefusedUntilCorrected) {
   for (const ui::LogEntry& e : fe.log())
     if (e.kind == ui::LogEntry::Kind::Box && e.detail == "error") error_box = true;
   EXPECT_TRUE(error_box);
+}
+
+TEST_F(PeriodTest, KeptPeriodIsTakenWithoutAPrompt) {
+  rt::testing::TestFolder data("period");
+  const std::string before = rt::data_dir();
+  ASSERT_TRUE(rt::set_data_dir(data.path()));
+  ui::ScriptedFrontEnd& fe = script({});
+  rt::Date now = rt::today();
+  int y = 0, m = 0, d = 0;
+  now.to_ymd(y, m, d);
+  EXPECT_TRUE(PERIOD_IZ_TABELE());
+  EXPECT_EQ(rt::vars::get("DATUM1").as_date(), rt::Date::from_ymd(y, m, 1));
+  EXPECT_EQ(rt::vars::get("DATUM2").as_date(), now);
+
+  data.write("VALMERIX.INI", "[PERIOD]\r\ndatum1=20240101\r\ndatum2=20240630\r\n");
+  EXPECT_TRUE(PERIOD_IZ_TABELE());
+  EXPECT_EQ(rt::vars::get("DATUM1").as_date(), rt::Date::from_ymd(2024, 1, 1));
+  EXPECT_EQ(rt::vars::get("DATUM2").as_date(), rt::Date::from_ymd(2024, 6, 30));
+  EXPECT_TRUE(fe.log().empty());
+  ASSERT_TRUE(rt::set_data_dir(before));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/base/text_viewer.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,35 +8,15 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/program_launcher.h"
 #include "platform/base/program_services.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 
-extern char** environ;
-
 namespace base {
 
 namespace {
-
-// Runs argv[0] with argv and waits for it; false with the cause when it could
-// not be started.
-bool run_and_wait(const std::vector<std::string>& argv, std::string& error) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
-  if (rc != 0) {
-    error = std::strerror(rc);
-    return false;
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) break;
-  }
-  return true;
-}
 
 // Built line by line: a ";" in a path is part of the path here.
 void show(ui::BoxKind kind, std::vector<std::string> lines) {

@@ -7,6 +7,9 @@
 // file exists. KASA_REPORT_ANSWERS ("Entry=n;Entry=n") overrides answers and
 // KASA_REPORT_RETVAL ("Entry=text;...") makes an entry store a text in
 // tmp_RetVal, so callers' handling of the engine's answers can be exercised.
+// KASA_REPORT_VARS ("name,name,...") adds to the log of "ShowReport" one
+// line "  name=value" per named variable as a template would read it then
+// ("  name missing" when none is visible).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "platform/reports/report_abi.h"
 #include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ std::string show(const rt::Value& v) {
       for (size_t i = 0; i < items.size(); ++i) s += (i ? "," : "") + show(items[i]);
       return s + "}";
     }
-    case rt::Type::Date: return "DATE";
+    case rt::Type::Date: return "0d" + rt::dtos(v.as_date());
     case rt::Type::Object: return "OBJECT";
   }
   return "?";
@@ -75,6 +79,17 @@ void record(std::string_view entry, int argc, const kasa_report_arg* argv) {
     if (rt::vars::exists(name)) line += std::string(" ") + name + "=" + show(rt::vars::get(name));
   }
   line += "\n";
+  const char* vars = std::getenv("KASA_REPORT_VARS");
+  if (entry == "ShowReport" && vars != nullptr) {
+    std::string_view names(vars);
+    while (!names.empty()) {
+      size_t comma = names.find(',');
+      std::string name(names.substr(0, comma));
+      line += "  " + name + (rt::vars::exists(name) ? "=" + show(rt::vars::get(name)) : " missing") + "\n";
+      if (comma == std::string_view::npos) break;
+      names.remove_prefix(comma + 1);
+    }
+  }
   if (std::FILE* f = std::fopen(path, "ab")) {
     std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);

@@ -1,5 +1,6 @@
 #include "tools/kasa/host.h"
 
+#include "platform/tables/work_areas.h"
 #include "platform/ui/front_end_select.h"
 #include "runtime/exports.h"
 #include "runtime/literal.h"
@@ -53,6 +54,14 @@ int Host::run_script(std::FILE* in, const std::string& source_name) {
       rt::vars::set_public(st.name, st.value);
     } else if (st.kind == Statement::Kind::Call) {
       status = call(st.name, rt::Args(st.args));
+    } else if (st.kind == Statement::Kind::Use) {
+      tables::Status opened = tables::use(st.value.as_text(), {.exclusive = false});
+      if (!opened.ok()) {
+        std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, opened.message().c_str());
+        status = kFailure;
+      }
+    } else if (st.kind == Statement::Kind::Goto) {
+      tables::go_to(static_cast<uint32_t>(st.value.as_number()));
     }
   }
   std::free(line);

@@ -1,5 +1,7 @@
 #include "tools/kasa/script.h"
 
+#include <tuple>
+
 #include "runtime/ascii_case.h"
 #include "runtime/literal.h"
 
@@ -77,6 +79,19 @@ bool parse_statement(std::string_view line, Statement& out, std::string& error) 
     pos += 2;
     if (!rt::parse_literal(line.substr(pos), out.value, error)) return false;
     out.kind = Statement::Kind::Public;
+    return true;
+  }
+
+  for (const auto& [keyword, kind, type] : {std::tuple{"USE", Statement::Kind::Use, rt::Type::Text},
+                                             std::tuple{"GOTO", Statement::Kind::Goto, rt::Type::Number}}) {
+    if (!starts_with_keyword(line, pos, keyword)) continue;
+    std::string_view rest = line.substr(pos + std::string_view(keyword).size());
+    if (!rt::parse_literal(rest, out.value, error)) return false;
+    if (out.value.type() != type) {
+      error = std::string("expected ") + keyword + (type == rt::Type::Text ? " \"file\"" : " number");
+      return false;
+    }
+    out.kind = kind;
     return true;
   }
 

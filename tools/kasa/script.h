@@ -1,6 +1,9 @@
 // The host's input language: one statement per line.
 //   PUBLIC name := literal      declares or overwrites a public
 //   NAME(arg, arg, ...)         calls an export; NAME alone calls it without arguments
+//   USE "file"                  opens a table shared in the selected work area
+//                               (the host's own table, such as its buyers)
+//   GOTO n                      moves that table to record n
 //   # comment                   ignored, as are blank lines
 #pragma once
 
@@ -12,10 +15,10 @@
 namespace kasa {
 
 struct Statement {
-  enum class Kind { Nothing, Public, Call };
+  enum class Kind { Nothing, Public, Call, Use, Goto };
   Kind kind = Kind::Nothing;
   std::string name;
-  rt::Value value;    // Public
+  rt::Value value;    // Public, Use (the file), Goto (the record)
   rt::ValueList args;  // Call
 };
 

@@ -18,6 +18,10 @@ std::string describe(const Statement& s) {
       for (size_t i = 0; i < s.args.size(); ++i) out += (i ? ", " : "") + rt::to_literal(s.args[i]);
       return out + ")";
     }
+    case Statement::Kind::Use:
+      return "USE " + rt::to_literal(s.value);
+    case Statement::Kind::Goto:
+      return "GOTO " + rt::to_literal(s.value);
   }
   return "?";
 }
@@ -32,6 +36,8 @@ TEST(Script, Statements) {
       {"PUBLIC nBrojac := 32", "PUBLIC nBrojac := 32"},
       {"public cFP := \"FP550\"", "PUBLIC cFP := \"FP550\""},
       {"OTVORIPORT", "OTVORIPORT()"},
+      {"USE \"OSOBE.DBF\"", "USE \"OSOBE.DBF\""},
+      {"goto 2", "GOTO 2"},
       {"OTVORIPORT()", "OTVORIPORT()"},
       {"OTVORIPORT(NIL)", "OTVORIPORT(NIL)"},
       {"FP550_PROTOCOL(\"J\", \"X\", \"STATUS\", .T.)  # status", "FP550_PROTOCOL(\"J\", \"X\", \"STATUS\", .T.)"},
@@ -48,7 +54,7 @@ TEST(Script, Statements) {
 }
 
 TEST(Script, BadStatementsSayWhy) {
-  for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)"}) {
+  for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "USE 1", "GOTO \"x\""}) {
     Statement s;
     std::string error;
     EXPECT_FALSE(parse_statement(bad, s, error)) << bad;

@@ -1,0 +1,87 @@
+// An invoice of 200 items: one iteration is the host's invoice command from
+// the buyer's record and the article list (200 articles for the buyer among
+// 2,000) to the report engine's preview, with the date confirmed at once.
+// The engine is the one in the program folder (KASA_REPORT_ENGINE names the
+// file to copy there; default the recording stand-in next to the libraries).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "invoices/documents/invoice_pipeline.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+
+namespace {
+
+constexpr int kBuyerArticles = 200;
+constexpr int kArticles = 2000;
+
+void table(const std::string& file, const std::vector<tables::FieldInfo>& fields) {
+  tables::dbcreate(file, fields);
+  tables::use(file, {.exclusive = true, .new_area = true});
+}
+
+void make_shop(const std::string& root) {
+  std::filesystem::create_directories(root + "/program/REPORT");
+  std::filesystem::create_directories(root + "/data");
+  const char* engine = std::getenv("KASA_REPORT_ENGINE");
+  std::string source = engine ? engine : std::string(std::getenv("KASA_LIB") ? std::getenv("KASA_LIB") : ".") +
+                                             "/report_stand_in.so";
+  std::filesystem::copy_file(source, root + "/program/VALMERIX9.DLL");
+  for (const char* t : {"FAKTURA_KNJIGE1.FR3", "FAKTURA_KNJIGE2.FR3"})
+    std::filesystem::copy_file(source, root + "/program/REPORT/" + t);
+  rt::set_program_dir(root + "/program");
+  rt::set_data_dir(root + "/data");
+
+  table("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}});
+  tables::append_blank();
+  tables::replace("SIFRA_", rt::Value("05"));
+  tables::replace("OZNAK_", rt::Value("R0"));
+  tables::close_area();
+  table("CROBA.DBF", {{"ROBS_", 'C', 5, 0},      {"ROBN_", 'C', 25, 0},     {"MERA_", 'C', 3, 0},
+                      {"PPUP_", 'N', 5, 1},      {"CENA_MPR_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2},
+                      {"ZALI_", 'N', 15, 3},     {"FLAG_", 'C', 1, 0},      {"VEZA1_", 'C', 4, 0}});
+  const double rates[] = {0, 10, 20};
+  for (int i = 0; i < kArticles; ++i) {
+    tables::append_blank();
+    tables::replace("ROBS_", rt::Value(std::to_string(10000 + i)));
+    tables::replace("ROBN_", rt::Value("Artikal " + std::to_string(i)));
+    tables::replace("PPUP_", rt::Value(rates[i % 3]));
+    tables::replace("CENA_MPR_", rt::Value(10.0 + i % 97));
+    tables::replace("ZALI_", rt::Value(1.0 + i % 5));
+    tables::replace("VEZA1_", rt::Value(i % (kArticles / kBuyerArticles) == 0 ? "0042" : "0001"));
+  }
+  tables::close_area();
+  table("OSOBE.DBF", {{"KUDS_", 'C', 4, 0}, {"KUDO_", 'C', 1, 0}, {"IME_", 'C', 20, 0}, {"PREZIME_", 'C', 30, 0}});
+  tables::append_blank();
+  tables::replace("KUDS_", rt::Value("0042"));
+  tables::replace("IME_", rt::Value("Marko"));
+  tables::replace("PREZIME_", rt::Value("Petrovic"));
+  rt::vars::set_public("MAG", "05");
+}
+
+void BM_InvoiceOf200Items(benchmark::State& state) {
+  char tmpl[] = "/tmp/invoice-bench-XXXXXX";
+  const std::string root = ::mkdtemp(tmpl);
+  const std::string before = rt::data_dir();
+  make_shop(root);
+  ui::ScriptedFrontEnd& fe = ui::install_script({"Y", "key ENTER"});
+  rt::invoke(invoices::documents::FAKTURA, {});  // the store's tables are made once
+  for (auto _ : state) {
+    fe.add("key ENTER");
+    rt::invoke(invoices::documents::FAKTURA, {});
+  }
+  tables::close_all();
+  rt::set_data_dir(before);
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_InvoiceOf200Items)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

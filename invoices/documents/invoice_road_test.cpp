@@ -1,0 +1,276 @@
+#include "invoices/documents/invoice_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include "invoices/documents/documents_fixture.h"
+#include "invoices/documents/invoice_preview.h"
+#include "platform/base/temp_names.h"
+#include "runtime/ascii_case.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+
+namespace invoices::documents {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr const char* kVars =
+    "broj_fakture,datum_fakture,sifra_kupca,naziv_kupca,pib_kupca,mbr_kupca,mesto_kupca,znak_fakture,"
+    "naziv_fakture,oznaka_fakture,naziv_mag,brojac1,brojac2,zbir_fakture,VRED_MPR,VRED_VPR,RABD,PPOD,DKUR,"
+    "pro_minus_rabat,pdv_osnovica,kupac_slovima,rok_placanja,f_i,xMAF";
+
+class InvoiceRoadTest : public testing::ShopFolders {
+ protected:
+  void SetUp() override {
+    stores({{"05", "R0"}, {"20", "R1"}, {"30", "U1"}, {"40", "P6"}});
+    rt::vars::set_public("MAG", "05");
+    // Rates 20, 0, 10, 20 in this order; a 10 % discount on the second 20.
+    articles({
+        {{"ROBS_", "A1"}, {"ROBN_", "Hleb"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 120}, {"ZALI_", 2}},
+        {{"ROBS_", "A2"}, {"ROBN_", "Knjiga"}, {"VEZA1_", "0042"}, {"PPUP_", 0}, {"CENA_MPR_", 500}, {"ZALI_", 1}},
+        {{"ROBS_", "A3"}, {"ROBN_", "Mleko"}, {"VEZA1_", "0042"}, {"PPUP_", 10}, {"CENA_MPR_", 110}, {"ZALI_", 3}},
+        {{"ROBS_", "A4"}, {"ROBN_", "Sok"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 60}, {"ZALI_", 1},
+         {"PPAP_", 10}},
+        {{"ROBS_", "B1"}, {"ROBN_", "Tudje"}, {"VEZA1_", "0001"}, {"PPUP_", 20}, {"CENA_MPR_", 1}, {"ZALI_", 1}},
+    });
+    buyer_selected();
+    ::setenv("KASA_REPORT_VARS", kVars, 1);
+  }
+  // The newest temporary file whose name starts with prefix.
+  std::string newest_temp(const std::string& prefix, const std::string& ext = ".DBF") {
+    std::string newest;
+    for (const auto& e : std::filesystem::directory_iterator(base::temp_folder())) {
+      std::string name = e.path().filename().string();
+      std::string upper = rt::upper_ascii(name);
+      if (name.rfind(prefix, 0) == 0 && upper.ends_with(ext) && name > newest) newest = name;
+    }
+    return newest.empty() ? "" : base::temp_folder() + "/" + newest;
+  }
+  size_t temp_files() {
+    return std::distance(std::filesystem::directory_iterator(base::temp_folder()), {});
+  }
+  void run_invoice() { EXPECT_TRUE(rt::invoke(FAKTURA, {}).is_nil()); }
+  // The lines the engine logged for ShowReport: the variables.
+  std::map<std::string, std::string> shown_vars(const Lines& log) {
+    std::map<std::string, std::string> vars;
+    for (const std::string& line : log)
+      if (line.rfind("  ", 0) == 0) {
+        size_t eq = line.find('=');
+        vars[line.substr(2, eq - 2)] = eq == std::string::npos ? "missing" : line.substr(eq + 1);
+      }
+    return vars;
+  }
+};
+
+TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  engine.script().add("Y");  // make the store's invoice tables
+  engine.script().add("set DATUM 15.03.2024");
+  engine.script().add("press Potvrdi");
+  run_invoice();
+
+  // The caller's area and record, and nothing of the road left open.
+  EXPECT_EQ(tables::current_area(), 3);
+  EXPECT_EQ(tables::recno(), 2u);
+  for (const char* alias : {"oSPISAK", "NASLOV", "TABELA", "PDV", "SPI", "STA", "RAD", "ROBA"})
+    EXPECT_EQ(tables::area_of(alias), 0) << alias;
+  for (const char* f : {"FS_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05.DBF", "FT_05_B.NTX"})
+    EXPECT_TRUE(rt::file_exists(f)) << f;
+  EXPECT_EQ(data.read("FKname.CFG"), "01");
+
+  Lines log = engine.take_log();
+  ASSERT_GE(log.size(), 9u);
+  EXPECT_EQ(log[0], "InitSyst()");
+  EXPECT_EQ(log[1], "SetTitle(\"KIVO\")");
+  EXPECT_EQ(log[2].rfind("SetVisualActions(2,0)", 0), 0u);
+  EXPECT_EQ(log[3].rfind("SetWorkArea(\"TABELA\",", 0), 0u);
+  EXPECT_EQ(log[4].rfind("SetWorkArea(\"PDV\",", 0), 0u);
+  EXPECT_EQ(log[5], "LoadFromFile(\"" + engine.folder().file("REPORT/FAKTURA_KNJIGE1.FR3") + "\")");
+  EXPECT_EQ(log[6], "ShowReport(0)");
+  EXPECT_EQ(log[log.size() - 2], "ClearDataSets()");
+  EXPECT_EQ(log.back(), "CloseSyst()");
+
+  // Items: 240 + 500 + 330 + 54 (60 less 10 %) = 1124; VAT 40 + 0 + 30 + 9.
+  const std::map<std::string, std::string> want = {
+      {"broj_fakture", "\"F05-0042\""},
+      {"datum_fakture", "0d20240315"},
+      {"sifra_kupca", "\"0042\""},
+      {"naziv_kupca", "\"Marko Petrovi\xe6\""},
+      {"pib_kupca", "\"0101990710001\""},
+      {"mbr_kupca", "\"0101990710001\""},
+      {"mesto_kupca", "\"Beograd\""},
+      {"znak_fakture", "\"Maloprodaja\""},
+      {"naziv_fakture", "\"FAKTURA\""},
+      {"oznaka_fakture", "\"01\""},
+      {"naziv_mag", "\"Prodavnica 05\""},
+      {"brojac1", "1"},
+      {"brojac2", "4"},
+      {"zbir_fakture", "1124"},
+      {"VRED_MPR", "1130"},
+      {"RABD", "6"},
+      {"PPOD", "79"},
+      {"DKUR", "1124"},
+      {"pro_minus_rabat", "1124"},
+      {"pdv_osnovica", "1045"},
+      {"kupac_slovima", "\"Slovima:\""},
+      {"rok_placanja", "\"Rok pla\xe6" "anja: \""},
+      {"f_i", "\"VALMERIX - demo.valmerix.local\""},
+      {"xMAF", "\"0042\""},
+  };
+  std::map<std::string, std::string> shown = shown_vars(log);
+  for (const auto& [name, value] : want) EXPECT_EQ(shown[name], value) << name;
+
+  // The VAT summary: one row per rate, ascending, with the totals' names.
+  auto pdv = read_table(newest_temp("2"));
+  ASSERT_EQ(pdv.size(), 3u);
+  EXPECT_EQ(pdv[0].at("PPUP_"), "0.0");
+  EXPECT_EQ(pdv[0].at("ROBN_"), "Knjiga");
+  EXPECT_EQ(pdv[0].at("DKUR_"), "500.00");
+  EXPECT_EQ(pdv[1].at("PPUP_"), "10.0");
+  EXPECT_EQ(pdv[1].at("ROBN_"), "TOTAL ZA POSEB PDV STOPU");
+  EXPECT_EQ(pdv[1].at("PPOD_"), "30.00");
+  EXPECT_EQ(pdv[2].at("PPUP_"), "20.0");
+  EXPECT_EQ(pdv[2].at("ROBN_"), "TOTAL ZA OPŠTU PDV STOPU"_w);
+  EXPECT_EQ(pdv[2].at("DKUR_"), "294.00");
+  EXPECT_EQ(pdv[2].at("PPOD_"), "49.00");
+  EXPECT_EQ(pdv[2].at("RABD_"), "6.00");
+
+  // The items in VAT-rate order, equal rates in their own order, as
+  // another program walks the index: records 2 (0 %), 3 (10 %), 1 and 4 (20 %).
+  auto walk = tables::testing::run(
+      {"/usr/bin/perl", tables::testing::source_file("tools/ntxwalk.pl"), newest_temp("1", ".NTX"), "C"});
+  std::vector<std::string> order;
+  std::istringstream lines(walk.out);
+  for (std::string line; std::getline(lines, line);) order.push_back(line.substr(line.find('\t') + 1));
+  EXPECT_EQ(order, (Lines{"2", "3", "1", "4"})) << walk.out << walk.err;
+
+  // The header row stamped with the title and the store.
+  auto header = read_table(newest_temp("f1"));
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(header[0].at("OPST_"), "01");
+  EXPECT_EQ(header[0].at("MAGS_"), "05");
+  EXPECT_EQ(header[0].at("ZBIR_"), "1124.00");
+}
+
+TEST_F(InvoiceRoadTest, StoreKindChoosesTemplateAndSums) {
+  struct Case {
+    const char* store;
+    const char* tmpl;
+    const char* znak;
+    const char* pro_minus_rabat;
+  };
+  const Case cases[] = {
+      {"40", "FAKTURA_KNJIGE1.FR3", "\"Maloprodaja\"", "1124"},  // P6
+      // U1: the wholesale price valued as retail, the wholesale sums.
+      {"30", "FAKTURA_KNJIGE2.FR3", "\"Maloprodaja\"", "976.06"},
+      {"20", "FAKTURA_KNJIGE2.FR3", "\"Veleprodaja\"", "1045"},  // R1
+  };
+  data.write("FKname.CFG", "P6");
+  for (const Case& c : cases) {
+    rt::vars::set_public("MAG", c.store);
+    engine.script().add("Y");
+    engine.script().add("key ENTER");
+    run_invoice();
+    Lines log = engine.take_log();
+    ASSERT_GE(log.size(), 6u) << c.store;
+    EXPECT_NE(log[5].find(c.tmpl), std::string::npos) << c.store << log[5];
+    auto shown = shown_vars(log);
+    EXPECT_EQ(shown["znak_fakture"], c.znak) << c.store;
+    EXPECT_EQ(shown["pro_minus_rabat"], c.pro_minus_rabat) << c.store;
+    EXPECT_EQ(shown["naziv_fakture"], "\"PROFAKTURA\"") << c.store;
+  }
+}
+
+TEST_F(InvoiceRoadTest, TemplateChoice) {
+  struct Case {
+    int kind;
+    const char* ini;  // nullptr: no VALMERIX.INI
+    const char* want;
+  };
+  const Case cases[] = {
+      {1, "[FAKTURA]\nlogoslika=DA\n", "FAKTURA_KNJIGE1L.FR3"}, {2, "[FAKTURA]\nlogoslika=DA\n", "FAKTURA_KNJIGE2L.FR3"},
+      {1, "[FAKTURA]\nlogoslika=da\n", "FAKTURA_KNJIGE1.FR3"},  {2, "[FAKTURA]\nlogoslika=NE\n", "FAKTURA_KNJIGE2.FR3"},
+      {1, "[FAKTURA]\nlogoslika=D\n", "FAKTURA_KNJIGE1.FR3"},  {2, nullptr, "FAKTURA_KNJIGE2.FR3"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(data.file("VALMERIX.INI"));
+    if (c.ini) ini(c.ini);
+    EXPECT_TRUE(FAKTURA_FR_STAMPA(rt::Args{rt::Value(c.kind)}).is_nil());
+    Lines log = engine.take_log();
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[5], "LoadFromFile(\"" + engine.folder().file(std::string("REPORT/") + c.want) + "\")") << c.ini;
+    EXPECT_EQ(tables::current_area(), 3);
+  }
+  EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(3)}), rt::Value(false));
+  EXPECT_TRUE(engine.take_log().empty());
+}
+
+TEST_F(InvoiceRoadTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
+  ini("[FAKTURA]\nlogoslika=DA\n");
+  std::filesystem::remove(engine.folder().file("REPORT/FAKTURA_KNJIGE1L.FR3"));  // the plain one is there
+  engine.script().add("1");
+  EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(1)}), rt::Value(false));
+  EXPECT_EQ(engine.script().log().back().title, "Nema report fajla:");
+  EXPECT_EQ(engine.script().log().back().lines, Lines{"FAKTURA_KNJIGE1L.FR3"});
+
+  std::filesystem::remove(engine.folder().file("VALMERIX9.DLL"));
+  engine.script().add("1");
+  EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(1)}), rt::Value(false));
+  EXPECT_EQ(engine.script().log().back().title, "Nema programa:");
+  EXPECT_EQ(engine.script().log().back().lines, Lines{engine.folder().file("VALMERIX9.DLL")});
+  EXPECT_EQ(engine.script().log().size(), 2u);  // only the engine's box with both missing
+  EXPECT_TRUE(engine.take_log().empty());
+  EXPECT_FALSE(rt::vars::exists("FrPrn"));
+}
+
+TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
+  // Declined tables: false inside, NIL outside, nothing made.
+  engine.script().add("N");
+  EXPECT_EQ(rt::invoke(FAKTURA_STAMPA_PRIPREMA, {}), rt::Value(false));
+  EXPECT_FALSE(rt::file_exists("FS_05.DBF"));
+  engine.script().add("N");
+  run_invoice();
+  EXPECT_EQ(tables::current_area(), 3);
+
+  // A cancelled date: no work table.
+  const size_t before = temp_files();
+  engine.script().add("Y");
+  engine.script().add("key ESC");
+  run_invoice();
+  EXPECT_EQ(temp_files(), before);
+  EXPECT_EQ(tables::current_area(), 3);
+  EXPECT_TRUE(engine.take_log().empty());
+
+  // A buyer without articles: the sums step's box and no preview.
+  tables::go_to(1);
+  tables::replace("KUDS_", rt::Value("0777"));
+  engine.script().add("key ENTER");
+  engine.script().add("1");
+  run_invoice();
+  EXPECT_EQ(engine.script().log().back().lines, Lines{"* Faktura nema upisane stavke artikala"});
+  EXPECT_TRUE(engine.take_log().empty());
+  EXPECT_EQ(tables::current_area(), 3);
+  EXPECT_EQ(tables::recno(), 1u);
+  for (const char* alias : {"NASLOV", "TABELA"}) EXPECT_EQ(tables::area_of(alias), 0) << alias;
+}
+
+// The host makes the invoice: its buyer table selected on the buyer, the
+// answers from a script.
+TEST_F(InvoiceRoadTest, FromTheHost) {
+  tables::close_all();
+  data.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
+  data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n");
+  ::setenv("KASA_PROGRAM_DIR", engine.folder().path().c_str(), 1);
+  auto r = tables::testing::run({std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run",
+                                 "faktura.kasa"});
+  ::unsetenv("KASA_PROGRAM_DIR");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "NIL\n");
+  auto shown = shown_vars(engine.take_log());
+  EXPECT_EQ(shown["broj_fakture"], "\"F05-0042\"");
+  EXPECT_EQ(shown["zbir_fakture"], "1124");
+}
+
+}  // namespace
+}  // namespace invoices::documents

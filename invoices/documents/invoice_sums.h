@@ -1,0 +1,28 @@
+// From the filled work tables to what the invoice template reads: the
+// header and buyer values as named variables, the items in VAT-rate order,
+// twelve sums and the VAT summary, then the preview.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace invoices::documents {
+
+// The twelve item fields the invoice sums and the VAT summary total; each
+// sum is a variable of the field's name without the trailing "_".
+inline constexpr std::array<std::string_view, 12> kSummedFields = {
+    "VRED_FBR_", "VRED_FAK_", "VRED_VPR_", "VRED_MPR_", "DKUR_", "RABD_",
+    "EXTD_",     "INTD_",     "RUCD_",     "PPOD_",     "PPUD_", "PPZD_"};
+
+// FAKTURA_STAMPA(list file, items file): opens them as "NASLOV" and
+// "TABELA" (ordered by PPUP_ in a temporary index), totals the items by
+// rate into the VAT summary "PDV", sets the template's variables and shows
+// the preview with template 1 (retail store kinds) or 2. False after a box
+// when the items table has no rows or a table cannot be opened; NIL after
+// the preview. Everything opened is closed again and the caller's work area
+// selected.
+rt::Value FAKTURA_STAMPA(const rt::Args& args);
+
+}  // namespace invoices::documents

@@ -1,0 +1,205 @@
+#include "invoices/documents/item_filling.h"
+
+#include <string>
+
+#include "invoices/documents/item_values.h"
+#include "invoices/documents/store_kinds.h"
+#include "platform/base/boxes.h"
+#include "platform/base/record_values.h"
+#include "platform/base/temp_names.h"
+#include "platform/ini/typed_ini.h"
+#include "platform/package/store_library.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::documents {
+
+namespace {
+
+constexpr const char* kArticleList = "CROBA.DBF";
+
+struct Options {
+  std::string polje_sifra;
+  bool take_undelivered = false;  // neisporuceno
+  bool take_invoiced = false;     // fakturisano
+  bool count_all = false;         // brojacstavki
+};
+
+// "NE" or empty: no; any other text: yes.
+bool yes(const std::string& value) { return !value.empty() && value != "NE"; }
+
+Options read_options() {
+  const std::string ini = rt::in_data_dir("VALMERIX.INI");
+  auto key = [&](const char* name) { return ini::INI_READ("C", "FAKTURA", name, ini).text_or(""); };
+  return {.polje_sifra = key("polje_sifra"),
+          .take_undelivered = yes(key("neisporuceno")),
+          .take_invoiced = yes(key("fakturisano")),
+          .count_all = yes(key("brojacstavki"))};
+}
+
+double R(double x) { return rt::round_half_away(x, 2); }
+double num(const char* field) { return tables::field_get(field).number_or(0); }
+std::string text(const char* field) { return tables::field_get(field).text_or(""); }
+std::string trimmed(const char* field) { return rt::alltrim(text(field)); }
+
+// A missing wholesale price from the retail one, then a missing retail
+// price from the wholesale one, written into the temporary copy.
+void complete_prices() {
+  const double p = num("PPUP_");
+  if (num("CENA_MPR_") > 0 && num("CENA_VPR_") == 0) {
+    const double vat = R(num("CENA_MPR_") * base::NULA(p * 100, p + 100) / 100);
+    tables::replace("CENA_VPR_", rt::Value(num("CENA_MPR_") - vat));
+  }
+  if (num("CENA_VPR_") > 0 && num("CENA_MPR_") == 0) {
+    const double vat = R(num("CENA_VPR_") * p / 100);
+    tables::replace("CENA_MPR_", rt::Value(num("CENA_VPR_") + vat));
+  }
+}
+
+// The kind of the invoicing store in the firm's list; the last match wins.
+void refresh_store_kind(const rt::Value& stores) {
+  const std::string store = rt::vars::get("xMAG").text_or("");
+  if (!stores.is_array()) return;
+  for (const rt::Value& s : stores.as_array()) {
+    if (!s.is_array() || s.as_array().size() < 3) continue;
+    if (s.as_array()[0].is_text() && s.as_array()[0].as_text() == store) rt::vars::assign("xTIP", s.as_array()[2]);
+  }
+}
+
+// An item from the current article of "RAD", appended to "STA" and valued.
+void append_item(int rad, int sta, long number, const Options& options, const rt::Value& buyer_code,
+                 const rt::Value& buyer_kind, const rt::Value& stores) {
+  const double retail = num("CENA_MPR_"), wholesale = num("CENA_VPR_");
+  double invoice = num("CENA_FAK_"), purchase = num("CENA_NAB_");
+  if (purchase == 0) purchase = wholesale;
+  if (invoice == 0) invoice = num("CENA_NAB_");
+  const ArticleCodes codes{text("ROBS_"), trimmed("ROBK_"), trimmed("DOBK_"), trimmed("VEZA_")};
+  struct Copied {
+    const char* field;
+    rt::Value value;
+  };
+  const Copied copied[] = {
+      {"ROBK_", tables::field_get("ROBK_")}, {"DOBK_", tables::field_get("DOBK_")},
+      {"VEZA_", tables::field_get("VEZA_")}, {"ZNAK_", tables::field_get("ZNAK_")},
+      {"FLAG_", tables::field_get("FLAG_")}, {"STAT_", tables::field_get("STAT_")},
+      {"GRUP_", tables::field_get("GRUP_")}, {"ROBN_", tables::field_get("ROBN_")},
+      {"MERA_", tables::field_get("MERA_")}, {"TARI_", tables::field_get("TARI_")},
+      {"PPUP_", tables::field_get("PPUP_")}, {"RABP_", tables::field_get("PPAP_")},
+      {"KOLI_", tables::field_get("ZALI_")},
+  };
+  const std::string reference = trimmed("VEZA2_") + " " + trimmed("DOBS_");
+
+  tables::select_area(sta);
+  tables::append_blank();
+  const rt::Value date = rt::vars::get("datum_fakture");
+  tables::replace("BRJ0_", rt::vars::get("broj_fakture"));
+  tables::replace("DAT0_", date);
+  tables::replace("BRJ1_", rt::Value(reference));
+  tables::replace("DAT1_", date);
+  tables::replace("VAL1_", date);
+  tables::replace("OPST_", rt::Value("  "));
+  tables::replace("DOBS_", buyer_code);
+  tables::replace("DOBO_", buyer_kind);
+  tables::replace("MAGS_", rt::vars::get("xMAG"));
+  tables::replace("ROBS_", rt::Value(codes.code));
+  tables::replace("DISPLAY_", rt::Value(item_label(options.polje_sifra, number, codes)));
+  for (const Copied& c : copied)
+    if (!c.value.is_nil()) tables::replace(c.field, c.value);
+  tables::replace("PPAP_", rt::Value(0));
+  tables::replace("CENA_FBR_", rt::Value(invoice));
+  tables::replace("CENA_FAK_", rt::Value(invoice));
+  tables::replace("CENA_NAB_", rt::Value(purchase));
+  tables::replace("CENA_VPR_", rt::Value(wholesale));
+  tables::replace("CENA_MPR_", rt::Value(retail));
+  refresh_store_kind(stores);
+  const rt::Value kind = rt::vars::get("xTIP");
+  tables::replace("CENA_DEV_", rt::Value(sells_at_retail_price(kind.text_or("")) ? retail : wholesale));
+  F_OBRACUN_ROBE(rt::Args{kind});
+  tables::select_area(rad);
+}
+
+double sum_of_buyer_amounts() {
+  double sum = 0;
+  for (tables::go_top(); !tables::eof(); tables::skip()) sum += num("DKUR_");
+  return sum;
+}
+
+}  // namespace
+
+std::string item_label(std::string_view polje_sifra, long number, const ArticleCodes& c) {
+  const std::string head = "(" + std::to_string(number) + ")";
+  std::string label;
+  if (polje_sifra == "brojac") label = head;
+  else if (polje_sifra == "barkod") label = head + " " + c.barcode;
+  else if (polje_sifra == "katalog") label = head + " " + c.catalogue;
+  else if (polje_sifra == "veza") label = head + " " + c.link;
+  else if (polje_sifra == "sifra-katalog") label = head + " " + c.code + "-" + c.catalogue;
+  else if (polje_sifra == "sifra-barkod") label = head + " " + c.code + "-" + c.barcode;
+  else if (polje_sifra == "sifra-barkod-katalog") label = head + " " + c.code + "-" + c.barcode + "-" + c.catalogue;
+  else if (polje_sifra == "barkod-katalog") label = head + " " + c.barcode + "-" + c.catalogue;
+  else label = head + " " + c.code;
+  return rt::left(label, 35);
+}
+
+rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
+  tables::KeepSelection keep;
+  const rt::Value buyer_code = tables::field_get("KUDS_");
+  const rt::Value buyer_kind = tables::field_get("KUDO_");
+  const std::string buyer = rt::alltrim(buyer_code.text_or(""));
+  rt::vars::set_public("ZBIR", rt::Value(0));
+  if (!rt::file_exists(rt::in_data_dir(kArticleList))) {
+    base::C__GRESKA("NEMA LISTE ARTIKALA ZA FAKTURISANJE", "STOP", {}, "C");
+    return false;
+  }
+
+  // The buyer's articles into a temporary copy.
+  const std::string copy = base::GDE_TMP("RD");
+  if (!tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true}).ok()) {
+    base::S_NET("LISTE ARTIKALA ZA FAKTURISANJE");
+    return false;
+  }
+  tables::Status copied =
+      tables::copy_to(copy, [&] { return rt::alltrim(tables::field_get("VEZA1_").text_or("")) == buyer; });
+  tables::close_area();
+
+  const std::string items = args[0].text_or("");
+  int rad = 0, sta = 0;
+  if (copied.ok() && tables::use(copy, {.alias = "RAD", .exclusive = true, .new_area = true}).ok())
+    rad = tables::current_area();
+  if (rad != 0 && tables::use(items, {.alias = "STA", .exclusive = true, .new_area = true}).ok())
+    sta = tables::current_area();
+  if (sta == 0) {
+    if (rad != 0) {
+      tables::select_area(rad);
+      tables::close_area();
+    }
+    base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + (rad == 0 ? copy : items), "STOP", {}, "C");
+    return false;
+  }
+
+  rt::vars::set_public("aSP_OB", package::SYS_ARRAY_SPISKA_OBJEKATA({}));
+  const rt::Value stores = rt::vars::get("aSP_OB");
+  const Options options = read_options();
+  long articles = 0, taken = 0;
+  tables::select_area(rad);
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    ++articles;
+    const std::string flag = text("FLAG_");
+    if ((flag == "X" && !options.take_undelivered) || (flag == "F" && !options.take_invoiced)) continue;
+    ++taken;
+    complete_prices();
+    append_item(rad, sta, options.count_all ? articles : taken, options, buyer_code, buyer_kind, stores);
+  }
+  tables::close_area();
+
+  tables::select_area(sta);
+  rt::vars::set_public("ZBIR", rt::Value(sum_of_buyer_amounts()));
+  tables::close_area();
+  return true;
+}
+
+}  // namespace invoices::documents

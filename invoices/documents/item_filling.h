@@ -1,0 +1,33 @@
+// Filling the invoice items from the package's list of articles to invoice.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace invoices::documents {
+
+// NAPUNI_STAVKE_FAKTURA(items file): takes the buyer's articles of
+// CROBA.DBF (VEZA1_ equal to the buyer's code, both trimmed) into a
+// temporary copy, leaves out undelivered ("X") and already invoiced ("F")
+// articles unless VALMERIX.INI [FAKTURA] neisporuceno / fakturisano take
+// them, completes a missing retail or wholesale price in the copy, appends
+// one item per article with its label (polje_sifra, brojacstavki), takes the
+// invoicing store's kind from the firm's store list into xTIP, values each
+// item for it and leaves the sum of DKUR_ in the public ZBIR.
+// True when filled (also with no article); false after a box when CROBA.DBF
+// is missing or busy, or a work table cannot be opened. CROBA.DBF is never
+// changed. The selected work area is kept on every path.
+rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args);
+
+// The item label: "(" number ")" and the identifiers polje_sifra chooses.
+struct ArticleCodes {
+  std::string code;     // ROBS_, as stored
+  std::string barcode;  // ROBK_
+  std::string catalogue;  // DOBK_
+  std::string link;     // VEZA_
+};
+std::string item_label(std::string_view polje_sifra, long number, const ArticleCodes& codes);
+
+}  // namespace invoices::documents

@@ -1,0 +1,89 @@
+#include "invoices/documents/item_values.h"
+
+#include <cmath>
+#include <string>
+
+#include "invoices/documents/store_kinds.h"
+#include "platform/base/record_values.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+
+namespace invoices::documents {
+
+namespace {
+
+double R(double x) { return rt::round_half_away(x, 2); }
+
+// The field's stored value.
+double num(const char* field) { return tables::field_get(field).number_or(0); }
+
+void place(const char* caption, const char* field, double value) { base::PLACE(caption, field, rt::Value(value)); }
+void put(const char* field, double value) { tables::replace(field, rt::Value(value)); }
+
+}  // namespace
+
+rt::Value KORIGUJ_KOLICINU(const rt::Args&) { return {}; }
+
+rt::Value FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(const rt::Args& args) {
+  rt::vars::set_public("CENA_KUPAC", rt::Value(0));
+  rt::vars::set_public("VRED_KUPAC", rt::Value(0));
+  KORIGUJ_KOLICINU({});
+  const Valuation v = valuation_of(args[0].text_or(""));
+  if (v != Valuation::Retail && v != Valuation::Wholesale) return {};
+  const bool retail = v == Valuation::Retail;
+  const double p = num("PPUP_"), q = num("KOLI_"), c = num("CENA_DEV_");
+
+  // Prices and values. A rate of -100 % divides by nothing: no VAT then.
+  if (retail) {
+    const double t = R(base::NULA(p, p + 100) * c);
+    put("CENA_MPR_", c);
+    put("CENA_VPR_", c - t);
+  } else {
+    const double t = R(p / 100 * c);
+    put("CENA_MPR_", c + t);
+    put("CENA_VPR_", c);
+  }
+  place("MPCvrednost", "VRED_MPR_", R(q * num("CENA_MPR_")));
+  place("VPCvrednost", "VRED_VPR_", R(q * num("CENA_VPR_")));
+  const double vpr = num("CENA_VPR_");
+  if (num("CENA_NAB_") == 0) put("CENA_NAB_", vpr - vpr * 0.05);
+  if (num("CENA_FAK_") == 0) put("CENA_FAK_", vpr - vpr * 0.05);
+  place("NBCvrednost", "VRED_NAB_", R(q * num("CENA_NAB_")));
+  place("FKCvrednost", "VRED_FAK_", R(q * num("CENA_FAK_")));
+
+  // Discount, recomputed in percent from the rounded amount.
+  if (num("RABP_") > 0) {
+    const double base_value = retail ? num("VRED_MPR_") : num("VRED_VPR_");
+    place("RABAT din", "RABD_", R(base_value * num("RABP_") / 100));
+    place("RABAT  % ", "RABP_", std::fabs(base::NULA(num("RABD_"), base_value) * 100));
+  }
+
+  // VAT: for retail the VAT contained in the discounted value, and in
+  // CENA_FBR_ the VAT contained in the discount.
+  if (retail) {
+    const double f = base::NULA(p * 100, p + 100);
+    place("POREZ", "PPOD_", R((num("VRED_MPR_") - num("RABD_")) * f / 100));
+    place("POREZ", "VRED_FBR_", R(num("VRED_MPR_") * f / 100));
+    place("POREZ NA RABAT", "CENA_FBR_", num("VRED_FBR_") - num("PPOD_"));
+    place("POREZ", "VRED_FBR_", 0);
+  } else {
+    place("POREZ", "PPOD_", R((num("VRED_VPR_") - num("RABD_")) * (p / 100)));
+  }
+
+  // The buyer's amount.
+  const double buyer = retail ? num("VRED_MPR_") - num("RABD_") : num("VRED_VPR_") - num("RABD_") + num("PPOD_");
+  rt::vars::set_public("VRED_KUPAC", rt::Value(buyer));
+  place("KUPAC", "DKUR_", R(buyer));
+  rt::vars::set_public("CENA_KUPAC", rt::Value(base::NULA(buyer, q)));
+  return {};
+}
+
+rt::Value F_OBRACUN_ROBE(const rt::Args& args) {
+  const std::string_view sale_kind = sale_kind_of(args[0].text_or(""));
+  if (valuation_of(sale_kind) == Valuation::WholesaleValue)
+    place("VPCvrednost", "VRED_VPR_", R(num("KOLI_") * num("CENA_VPR_")));
+  return FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value(std::string(sale_kind))});
+}
+
+}  // namespace invoices::documents

@@ -1,0 +1,25 @@
+// Valuing one invoice item for the store's sale kind: prices with and
+// without VAT, the values at retail, wholesale, purchase and invoice price,
+// the discount, the VAT and the buyer's amount. Works on the current record
+// of the selected work area, an invoice items row whose prices are set.
+//
+// Money is rounded to two decimals, halves away from zero, where the
+// valuation says so; every value stored into a field is read back from the
+// field by the steps after it.
+#pragma once
+
+#include "runtime/value.h"
+
+namespace invoices::documents {
+
+// F_OBRACUN_ROBE(store kind): the store kind's sale kind values the row.
+rt::Value F_OBRACUN_ROBE(const rt::Args& args);
+// FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(sale kind): values the row for a
+// retail or wholesale sale kind (exact text); any other text leaves it.
+// Declares the publics CENA_KUPAC and VRED_KUPAC (the buyer's unit price and
+// amount of the item; 0 when nothing was valued).
+rt::Value FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(const rt::Args& args);
+// KORIGUJ_KOLICINU(): where a correction of the quantity would go; nothing.
+rt::Value KORIGUJ_KOLICINU(const rt::Args& args);
+
+}  // namespace invoices::documents

@@ -1,0 +1,143 @@
+#include "invoices/documents/item_values.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "invoices/documents/store_kinds.h"
+#include "platform/package/document_records.h"
+#include "platform/package/package_test_support.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/named_vars.h"
+
+namespace invoices::documents {
+namespace {
+
+using Fields = std::map<std::string, double>;
+
+// One invoice item row with the given fields, current in the selected area.
+class ItemRow : public ::testing::Test {
+ protected:
+  void row(const Fields& fields) {
+    tables::dbcreate("STAVKE.DBF", package::invoice_item_record());
+    ASSERT_TRUE(tables::use("STAVKE.DBF", {.alias = "STA", .new_area = true}).ok());
+    tables::append_blank();
+    for (const auto& [name, value] : fields) tables::replace(name, rt::Value(value));
+  }
+  double field(const std::string& name) { return tables::field_get(name).number_or(-999); }
+  package::testing::DataFolder data{"item-values"};
+};
+
+TEST_F(ItemRow, WorkedExamplesAndRoundingOnStoredFields) {
+  struct Case {
+    const char* name;
+    const char* sale_kind;
+    Fields given;
+    Fields want;
+  };
+  const Case cases[] = {
+      {"retail, no discount, no purchase or invoice price", "MALOPRODAJA ROBE",
+       {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 2}},
+       {{"CENA_MPR_", 120}, {"CENA_VPR_", 100}, {"VRED_MPR_", 240}, {"VRED_VPR_", 200}, {"CENA_NAB_", 95},
+        {"CENA_FAK_", 95}, {"VRED_NAB_", 190}, {"VRED_FAK_", 190}, {"PPOD_", 40}, {"CENA_FBR_", 0}, {"VRED_FBR_", 0},
+        {"RABD_", 0}, {"DKUR_", 240}}},
+      {"retail with 10 % discount", "MALOPRODAJA ROBE",
+       {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 1}, {"RABP_", 10}},
+       {{"RABD_", 12}, {"RABP_", 10}, {"PPOD_", 18}, {"CENA_FBR_", 2}, {"VRED_FBR_", 0}, {"DKUR_", 108}}},
+      {"wholesale with 10 % discount", "VELEPRODAJA ROBE",
+       {{"PPUP_", 20}, {"CENA_DEV_", 100}, {"KOLI_", 2}, {"RABP_", 10}, {"CENA_FBR_", 7}, {"VRED_FBR_", 8}},
+       {{"CENA_MPR_", 120}, {"CENA_VPR_", 100}, {"VRED_VPR_", 200}, {"RABD_", 20}, {"PPOD_", 36}, {"DKUR_", 216},
+        {"CENA_FBR_", 7}, {"VRED_FBR_", 8}}},
+      // 20/120*0.21 is 0.034999... as a double: VAT 0.04 as a person computes it.
+      {"retail VAT of a small price", "MALOPRODAJA ROBE",
+       {{"PPUP_", 20}, {"CENA_DEV_", 0.21}, {"KOLI_", 1}},
+       {{"CENA_VPR_", 0.17}, {"PPOD_", 0.04}, {"DKUR_", 0.21}}},
+      // 0.10 - 0.005 stored at two decimals is 0.10, and the value is taken
+      // from the stored price.
+      {"95 % of a wholesale price stored rounded", "VELEPRODAJA ROBE",
+       {{"PPUP_", 20}, {"CENA_DEV_", 0.10}, {"KOLI_", 3}},
+       {{"CENA_NAB_", 0.10}, {"CENA_FAK_", 0.10}, {"VRED_NAB_", 0.30}, {"PPOD_", 0.06}, {"DKUR_", 0.36}}},
+      // The percent comes back from the rounded amount: 0.33 of 3.33.
+      {"discount percent from the rounded amount", "MALOPRODAJA ROBE",
+       {{"PPUP_", 20}, {"CENA_DEV_", 3.33}, {"KOLI_", 1}, {"RABP_", 10}},
+       {{"RABD_", 0.33}, {"RABP_", 9.9}, {"DKUR_", 3.00}}},
+      {"a negative discount computes none", "MALOPRODAJA ROBE",
+       {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 1}, {"RABP_", -5}, {"RABD_", 3}},
+       {{"RABP_", -5}, {"RABD_", 3}, {"PPOD_", 19.5}, {"DKUR_", 117}}},
+      {"purchase and invoice prices kept", "VELEPRODAJA ROBE",
+       {{"PPUP_", 10}, {"CENA_DEV_", 100}, {"KOLI_", 1}, {"CENA_NAB_", 80}, {"CENA_FAK_", 90}},
+       {{"CENA_NAB_", 80}, {"CENA_FAK_", 90}, {"VRED_NAB_", 80}, {"VRED_FAK_", 90}, {"DKUR_", 110}}},
+      {"no quantity", "MALOPRODAJA ROBE",
+       {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 0}},
+       {{"VRED_MPR_", 0}, {"PPOD_", 0}, {"DKUR_", 0}}},
+      {"a rate of -100 % is no fault", "MALOPRODAJA ROBE",
+       {{"PPUP_", -100}, {"CENA_DEV_", 50}, {"KOLI_", 1}},
+       {{"CENA_VPR_", 50}, {"PPOD_", 0}, {"DKUR_", 50}}},
+      {"a sale kind with a trailing blank values nothing", "MALOPRODAJA ROBE ",
+       {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 2}},
+       {{"CENA_MPR_", 0}, {"VRED_MPR_", 0}, {"DKUR_", 0}}},
+  };
+  for (const Case& c : cases) {
+    row(c.given);
+    FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value(c.sale_kind)});
+    for (const auto& [name, value] : c.want) EXPECT_DOUBLE_EQ(field(name), value) << c.name << ": " << name;
+    tables::close_area();
+  }
+}
+
+TEST_F(ItemRow, BuyerPriceAndAmountVariables) {
+  row({{"PPUP_", 20}, {"CENA_DEV_", 100}, {"KOLI_", 3}});
+  FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value("VELEPRODAJA ROBE")});
+  EXPECT_DOUBLE_EQ(rt::vars::get("VRED_KUPAC").as_number(), 360);
+  EXPECT_DOUBLE_EQ(rt::vars::get("CENA_KUPAC").as_number(), 120);
+  tables::replace("KOLI_", rt::Value(0));
+  FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value("VELEPRODAJA ROBE")});
+  EXPECT_DOUBLE_EQ(rt::vars::get("CENA_KUPAC").as_number(), 0);  // no quantity to divide by
+  FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value("IZDAVANJE MATERIJALA")});
+  EXPECT_DOUBLE_EQ(rt::vars::get("VRED_KUPAC").as_number(), 0);
+}
+
+// The store kinds: what sells at the retail price, the header mark, and how
+// an item of 100.00 at 20 % (a price that is the sale price) is valued.
+TEST_F(ItemRow, StoreKinds) {
+  struct Case {
+    const char* kind;
+    bool retail_price;
+    char mark;
+    const char* sale_kind;
+    double dkur;      // the buyer's amount of one item
+    double vred_vpr;  // its wholesale value
+  };
+  const Case cases[] = {
+      {"R0", true, 'M', "MALOPRODAJA ROBE", 100, 83.33},
+      {"P6", true, 'M', "MALOPRODAJA PROIZVODA", 100, 83.33},
+      {"K1", true, 'M', "MALOPRODAJA KOMISION", 100, 83.33},
+      {"K3", false, 'V', "MALOPRODAJA KOMISION", 100, 83.33},
+      {"U1", false, 'M', "MALOPRODAJA ROBE", 100, 83.33},
+      {"R1", false, 'V', "VELEPRODAJA ROBE", 120, 100},
+      {"R5", false, 'V', "VELEPRODAJA ROBE", 120, 100},
+      {"K4", false, 'V', "VELEPRODAJA KOMISION", 120, 100},
+      {"P1", false, 'V', "VELEPRODAJA PROIZVODA", 0, 0},
+      {"PJ", false, 'V', "IZDAVANJE MATERIJALA", 0, 0},
+      {"M7", false, 'V', "IZDAVANJE MATERIJALA", 0, 0},
+      {"M8", false, 'V', "VELEPRODAJA MATERIJALA", 0, 250},  // KOLI_ 2.5 x CENA_VPR_ 100
+      {"R9", false, 'V', "VELEPRODAJA MATERIJALA", 0, 250},
+      {"r0", false, 'V', "MALOPRODAJA ROBE", 100, 83.33},
+      {"R0 ", false, 'V', "MALOPRODAJA ROBE", 100, 83.33},
+      {"", false, 'V', "MALOPRODAJA ROBE", 100, 83.33},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sells_at_retail_price(c.kind), c.retail_price) << c.kind;
+    EXPECT_EQ(header_mark(c.kind), c.mark) << c.kind;
+    EXPECT_EQ(sale_kind_of(c.kind), c.sale_kind) << c.kind;
+    const bool materials = std::string(c.sale_kind) == "VELEPRODAJA MATERIJALA";
+    row({{"PPUP_", 20}, {"CENA_DEV_", 100}, {"CENA_VPR_", 100}, {"KOLI_", materials ? 2.5 : 1}});
+    F_OBRACUN_ROBE(rt::Args{rt::Value(c.kind)});
+    EXPECT_DOUBLE_EQ(field("DKUR_"), c.dkur) << c.kind;
+    EXPECT_DOUBLE_EQ(field("VRED_VPR_"), c.vred_vpr) << c.kind;
+    tables::close_area();
+  }
+}
+
+}  // namespace
+}  // namespace invoices::documents

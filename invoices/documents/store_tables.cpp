@@ -1,0 +1,69 @@
+#include "invoices/documents/store_tables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "platform/base/boxes.h"
+#include "platform/package/document_tables.h"
+#include "platform/package/store_library.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::documents {
+
+namespace {
+
+bool names_a_file(const std::string& code) {
+  return std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+bool exists(const std::string& file) { return rt::file_exists(rt::in_data_dir(file)); }
+
+}  // namespace
+
+rt::Value FAKTURA_DATABASE(const rt::Args& args) {
+  tables::KeepSelection keep;
+  const package::Store store = package::current_store();
+  rt::vars::set_public("xMAG", rt::Value(store.code));
+  rt::vars::set_public("xNAM", rt::Value(store.name));
+  rt::vars::set_public("xTIP", rt::Value(store.kind));
+
+  const package::StoreTables names{.list = "FS_" + store.code + ".DBF",
+                                   .list_number = "FS_" + store.code + "_B.NTX",
+                                   .list_date = "FS_" + store.code + "_D.NTX",
+                                   .items = "FT_" + store.code + ".DBF",
+                                   .items_number = "FT_" + store.code + "_B.NTX"};
+  rt::vars::set_public("Spi_dok", rt::Value(names.list));
+  rt::vars::assign("Spi_dokB", rt::Value(names.list_number));
+  rt::vars::assign("Spi_dokD", rt::Value(names.list_date));
+  rt::vars::assign("Sta_dok", rt::Value(names.items));
+  rt::vars::assign("Sta_dokB", rt::Value(names.items_number));
+  rt::vars::set_public("REFERAT", rt::Value("FAKTURA"));
+
+  if (!names_a_file(store.code)) {
+    base::C_GRESKA("Šifra objekta ne može biti ime datoteke:\r\n\""_w + store.code + "\"", "STOP");
+    return false;
+  }
+  const bool ask = args[0].is_logical() && args[0].as_logical();
+  if (!exists(names.list) && ask &&
+      !base::C__NEDA("Formiranje Spiska Faktura za objekat:;" + store.code + " " + rt::alltrim(store.name) + ";",
+                     "SPISAK FAKTURA NE POSTOJI", {}, "G1"))
+    return false;
+  if (!exists(names.list) || !exists(names.items)) {
+    tables::Status made = package::DST_CR(names);
+    tables::select_area(keep.area());
+    if (!exists(names.list) || !exists(names.items)) {
+      base::C_GRESKA("Tabele faktura nisu napravljene:\r\n" + names.list + ", " + names.items + "\r\n" + made.message(),
+                     "STOP");
+      return false;
+    }
+  }
+  package::KOREKCIJA___DATABASE({});
+  return true;
+}
+
+}  // namespace invoices::documents

@@ -1,0 +1,18 @@
+// The invoicing store and its invoice tables.
+#pragma once
+
+#include "runtime/value.h"
+
+namespace invoices::documents {
+
+// FAKTURA_DATABASE(lAsk): sets the publics xMAG, xNAM, xTIP (the current
+// store), Spi_dok (its invoice list table) and REFERAT ("FAKTURA"), assigns
+// Spi_dokB, Spi_dokD, Sta_dok, Sta_dokB, and makes the store's invoice
+// tables when either is missing: with lAsk exactly .T. the user is asked
+// first when the list table is missing. False when the user declines, when
+// the store code cannot name a file (letters and digits only), or when the
+// tables could not be made (a box says which); true otherwise. The
+// selected work area is kept.
+rt::Value FAKTURA_DATABASE(const rt::Args& args);
+
+}  // namespace invoices::documents

@@ -1,0 +1,123 @@
+#include "invoices/documents/store_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "invoices/documents/documents_fixture.h"
+#include "invoices/documents/work_tables.h"
+#include "platform/base/temp_names.h"
+#include "platform/package/document_records.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/xbase_date.h"
+
+namespace invoices::documents {
+namespace {
+
+class StoreTablesTest : public testing::ShopFolders {
+ protected:
+  void SetUp() override {
+    stores();
+    rt::vars::set_public("MAG", "05");
+    tables::select_area(4);
+  }
+  bool exists(const char* f) { return rt::file_exists(f); }
+};
+
+TEST_F(StoreTablesTest, AsksOnlyWhenToldAndTheListIsMissing) {
+  struct Case {
+    const char* name;
+    rt::Args args;
+    bool list_before, items_before;
+    const char* answer;  // nullptr: no question
+    bool result, made;
+  };
+  const Case cases[] = {
+      {"asked, yes", {rt::Value(true)}, false, false, "Y", true, true},
+      {"asked, no", {rt::Value(true)}, false, false, "N", false, false},
+      {"no argument", {}, false, false, nullptr, true, true},
+      {".F.", {rt::Value(false)}, false, false, nullptr, true, true},
+      {"a text is not .T.", {rt::Value("T")}, false, false, nullptr, true, true},
+      {"both there", {rt::Value(true)}, true, true, nullptr, true, true},
+      {"only the items missing", {rt::Value(true)}, true, false, nullptr, true, true},
+      {"only the list missing", {rt::Value(true)}, false, true, "Y", true, true},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : {"FS_05.DBF", "FT_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05_B.NTX"})
+      std::filesystem::remove(data.file(f));
+    if (c.list_before) tables::dbcreate("FS_05.DBF", package::document_list_record());
+    if (c.items_before) tables::dbcreate("FT_05.DBF", package::invoice_item_record());
+    const size_t boxes = engine.script().log().size();
+    if (c.answer) engine.script().add(c.answer);
+    EXPECT_EQ(FAKTURA_DATABASE(c.args), rt::Value(c.result)) << c.name;
+    EXPECT_EQ(engine.script().log().size(), boxes + (c.answer ? 1 : 0)) << c.name;
+    for (const char* f : {"FS_05.DBF", "FT_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05_B.NTX"})
+      EXPECT_EQ(exists(f), c.made) << c.name << ": " << f;
+    EXPECT_EQ(tables::current_area(), 4) << c.name;
+  }
+  const ui::LogEntry& question = engine.script().log()[0];
+  EXPECT_EQ(question.title, "SPISAK FAKTURA NE POSTOJI");
+  EXPECT_EQ(question.lines, (std::vector<std::string>{"Formiranje Spiska Faktura za objekat:", "05 Prodavnica 05", ""}));
+}
+
+TEST_F(StoreTablesTest, StoreIdentityAndTableNames) {
+  rt::vars::declare_private("Sta_dok", "old");  // a caller's variable is written
+  EXPECT_EQ(rt::invoke(FAKTURA_DATABASE, {}), rt::Value(true));
+  EXPECT_EQ(rt::vars::get("xMAG"), rt::Value("05"));
+  EXPECT_EQ(rt::vars::get("xNAM").text_or(""), "Prodavnica 05" + std::string(17, ' '));
+  EXPECT_EQ(rt::vars::get("xTIP"), rt::Value("R0"));
+  EXPECT_EQ(rt::vars::get("Spi_dok"), rt::Value("FS_05.DBF"));
+  EXPECT_EQ(rt::vars::get("Sta_dok"), rt::Value("FT_05.DBF"));
+  EXPECT_EQ(rt::vars::get("REFERAT"), rt::Value("FAKTURA"));
+  EXPECT_FALSE(rt::vars::exists("Spi_dokB"));  // assigned in the call, gone with it
+}
+
+TEST_F(StoreTablesTest, AStoreCodeThatCannotNameAFileMakesNothing) {
+  rt::vars::set_public("DB_objekt", "../");
+  engine.script().add("1");
+  EXPECT_EQ(FAKTURA_DATABASE({}), rt::Value(false));
+  EXPECT_EQ(engine.script().log().back().title, "STOP");
+  EXPECT_EQ(data.listing(), "SP_OB.DBF");
+}
+
+TEST_F(StoreTablesTest, HeaderRow) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  buyer_selected();
+  tables::replace("PREZIME_", rt::Value(std::string(30, 'P')));
+  tables::replace("IME_", rt::Value("Ime"));
+  tables::replace("KUDS_", rt::Value("42"));
+  rt::vars::set_public("broj_fakture", "F05-42  ");
+  rt::vars::set_public("datum_fakture", rt::Value(rt::Date::from_ymd(2024, 3, 15)));
+  rt::vars::set_public("xMAG", "05");
+  rt::vars::set_public("xNAM", "Prodavnica");
+  rt::vars::set_public("ZBIR", 360.5);
+  const std::pair<const char*, const char*> marks[] = {{"R0", "M"}, {"P6", "M"}, {"K1", "M"}, {"U1", "M"},
+                                                       {"R1", "V"}, {"r0", "V"}, {"R0 ", "V"}, {"K3", "V"}};
+  const std::string list = base::GDE_TMP("f1");
+  NAPRAVI_SPISAK_FAKTURA(rt::Args{rt::Value(list)});
+  for (const auto& [kind, mark] : marks) {
+    rt::vars::set_public("xTIP", kind);
+    EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list)}), rt::Value(true));
+  }
+  EXPECT_EQ(tables::current_area(), 3);
+  auto rows = read_table(tables::table_path(list));
+  ASSERT_EQ(rows.size(), std::size(marks));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].at("ZNAK_"), marks[i].second) << marks[i].first;
+  const testing::Record& r = rows[0];
+  EXPECT_EQ(r.at("BRJ0_"), "F05-42");
+  EXPECT_EQ(r.at("DAT1_"), "20240315");
+  EXPECT_EQ(r.at("VAL1_"), "20240315");
+  EXPECT_EQ(r.at("DOBS_"), "42");
+  EXPECT_EQ(r.at("DOBO_"), "K");
+  EXPECT_EQ(r.at("DOBN_"), std::string(30, 'P') + " Ime");
+  EXPECT_EQ(r.at("DOBN_").size(), 34u);
+  EXPECT_EQ(r.at("MAGN_"), "Prodavnica");
+  EXPECT_EQ(r.at("ZBIR_"), "360.50");
+  EXPECT_EQ(r.at("DKUR_"), "0.00");
+
+  // A table that cannot be opened gets no row and false.
+  EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list + "-missing")}), rt::Value(false));
+  EXPECT_EQ(tables::current_area(), 3);
+}
+
+}  // namespace
+}  // namespace invoices::documents

@@ -1,0 +1,58 @@
+#include "platform/package/document_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/package/document_records.h"
+#include "platform/package/package_test_support.h"
+#include "platform/tables/test_support.h"
+#include "runtime/folders.h"
+
+namespace package {
+namespace {
+
+using testing::make_table;
+
+const StoreTables kNames{"FS_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05.DBF", "FT_05_B.NTX"};
+
+TEST(DocumentRecords, InvoiceItemsAreTheItemRecordAndFourMore) {
+  const auto& items = invoice_item_record();
+  ASSERT_EQ(item_record().size(), 44u);
+  ASSERT_EQ(items.size(), 48u);
+  for (size_t i = 0; i < 44; ++i) EXPECT_EQ(items[i].name, item_record()[i].name);
+  EXPECT_EQ(items[41].name, "DKUR_");
+  EXPECT_EQ(items[41].width, 13);
+  EXPECT_EQ(items[47].name, "DISPLAY_");
+  EXPECT_EQ(items[47].width, 35);
+}
+
+TEST(DocumentTables, MakesWhatIsMissingAndKeepsWhatExists) {
+  testing::DataFolder data("store-tables");
+  ASSERT_TRUE(DST_CR(kNames).ok());
+  for (const std::string& f : {kNames.list, kNames.list_number, kNames.list_date, kNames.items, kNames.items_number})
+    EXPECT_TRUE(rt::file_exists(f)) << f;
+
+  // An existing list with a row keeps it when only the items are missing.
+  make_table(kNames.list, document_list_record(), {{{"BRJ0_", "F05-0001"}}});
+  std::filesystem::remove(kNames.items);
+  std::filesystem::remove(kNames.items_number);
+  ASSERT_TRUE(DST_CR(kNames).ok());
+  tables::use(kNames.list, {.exclusive = false, .new_area = true});
+  EXPECT_EQ(tables::reccount(), 1u);
+  tables::close_area();
+  EXPECT_TRUE(rt::file_exists(kNames.items_number));
+
+  // An index lost later is made again by the correction.
+  std::filesystem::remove(kNames.list_date);
+  rt::vars::set_public("Spi_dok", kNames.list);
+  rt::vars::set_public("Spi_dokB", kNames.list_number);
+  rt::vars::set_public("Spi_dokD", kNames.list_date);
+  KOREKCIJA___DATABASE({});
+  ASSERT_TRUE(rt::file_exists(kNames.list_date));
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  auto oracle = tables::testing::run({"/usr/bin/python3", tables::testing::source_file("tools/ntx_oracle.py"),
+                                      data.file(kNames.list), data.file(kNames.list_date)});
+  EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
+}
+
+}  // namespace
+}  // namespace package

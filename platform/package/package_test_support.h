@@ -1,0 +1,48 @@
+// Tests only: a data folder of the test's own, current while it lives, with
+// small DBF fixtures made through the table engine.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/tables/work_areas.h"
+#include "runtime/named_vars.h"
+#include "runtime/test_folder.h"
+
+namespace package::testing {
+
+class DataFolder : public rt::testing::TestFolder {
+ public:
+  explicit DataFolder(std::string_view prefix = "package")
+      : rt::testing::TestFolder(prefix), old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path());
+    rt::vars::reset_all();
+  }
+  ~DataFolder() {
+    tables::close_all();
+    tables::select_area(1);
+    std::filesystem::current_path(old_);
+    rt::vars::reset_all();
+  }
+
+ private:
+  std::filesystem::path old_;
+};
+
+using Row = std::vector<std::pair<std::string, rt::Value>>;
+
+// A new table `file` with `fields` and `rows` (each a list of field, value).
+inline void make_table(const std::string& file, const std::vector<tables::FieldInfo>& fields,
+                       const std::vector<Row>& rows) {
+  tables::KeepSelection keep;
+  tables::dbcreate(file, fields);
+  tables::use(file, {.alias = "FIXTURE", .new_area = true});
+  for (const Row& row : rows) {
+    tables::append_blank();
+    for (const auto& [name, value] : row) tables::replace(name, value);
+  }
+  tables::close_area();
+}
+
+}  // namespace package::testing

@@ -1,0 +1,55 @@
+#include "platform/package/store_library.h"
+
+#include <vector>
+
+#include "platform/tables/work_areas.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_text.h"
+
+namespace package {
+
+namespace {
+
+constexpr const char* kStoreList = "SP_OB.DBF";
+
+std::vector<Store> read_stores() {
+  std::vector<Store> stores;
+  if (!rt::file_exists(rt::in_data_dir(kStoreList))) return stores;
+  tables::KeepSelection keep;
+  if (!tables::use(kStoreList, {.alias = "SP_OB_LIB", .exclusive = false, .read_only = true, .new_area = true}).ok())
+    return stores;
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    stores.push_back({tables::field_get("SIFRA_").text_or(""), tables::field_get("NAZIV1_").text_or(""),
+                      tables::field_get("OZNAK_").text_or("")});
+  }
+  tables::close_area();
+  return stores;
+}
+
+std::string current_code() {
+  std::string code = rt::vars::get("DB_objekt").text_or("");
+  if (rt::alltrim(code).empty()) code = rt::vars::get("MAG").text_or("");
+  return code;
+}
+
+}  // namespace
+
+Store current_store() {
+  Store store{.code = current_code(), .name = "", .kind = ""};
+  for (const Store& s : read_stores())
+    if (s.code == store.code) return s;
+  return store;
+}
+
+rt::Value OBJEKAT_OSIFRA(const rt::Args&) { return current_store().code; }
+rt::Value OBJEKAT_ONAZIV(const rt::Args&) { return current_store().name; }
+rt::Value OBJEKAT_OTIP(const rt::Args&) { return current_store().kind; }
+
+rt::Value SYS_ARRAY_SPISKA_OBJEKATA(const rt::Args&) {
+  rt::ValueList list;
+  for (const Store& s : read_stores()) list.push_back(rt::Value::array({s.code, s.name, s.kind}));
+  return rt::Value::array(std::move(list));
+}
+
+}  // namespace package
