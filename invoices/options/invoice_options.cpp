@@ -104,9 +104,9 @@ long item_ordinal(std::string_view brojacstavki, long row_position, long taken_c
   return brojacstavki == "NE" || is_blank(brojacstavki) ? taken_count : row_position;
 }
 
-std::string invoice_template(std::string_view logoslika, std::string_view store_kind) {
-  const bool retail = store_kind == "R0" || store_kind == "P6" || store_kind == "K1";
-  return std::string("FAKTURA_KNJIGE") + (retail ? "1" : "2") + (logoslika == "DA" ? "L" : "") + ".FR3";
+std::string invoice_template(int layout, std::string_view logoslika) {
+  if (layout != 1 && layout != 2) return "";
+  return "FAKTURA_KNJIGE" + std::to_string(layout) + (logoslika == "DA" ? "L" : "") + ".FR3";
 }
 
 std::string goods_list_mode(std::string_view listarobe) {

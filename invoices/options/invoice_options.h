@@ -73,10 +73,10 @@ bool article_taken(std::string_view flag, std::string_view neisporuceno, std::st
 // other text).
 long item_ordinal(std::string_view brojacstavki, long row_position, long taken_count);
 
-// The report template of the report-engine invoice: the logo variants only
-// for logoslika exactly "DA"; the retail layout for the store kinds "R0",
-// "P6" and "K1".
-std::string invoice_template(std::string_view logoslika, std::string_view store_kind);
+// The report template of the report-engine invoice in layout 1 (retail) or
+// 2 (wholesale): the logo variant only for logoslika exactly "DA". "" for
+// another layout.
+std::string invoice_template(int layout, std::string_view logoslika);
 
 // The goods-list mode: a missing or blank listarobe stands for "NEISPORUCENO".
 std::string goods_list_mode(std::string_view listarobe);

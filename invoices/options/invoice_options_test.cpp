@@ -41,6 +41,7 @@ TEST(DisplayIdentifier, FollowsTheValueExactly) {
   }
   // The article code keeps its blanks.
   EXPECT_EQ(display_identifier("sifra-barkod", 1, {.code = "12   ", .barcode = "9"}), "(1) 12   -9");
+  EXPECT_EQ(display_identifier("sifra-katalog", 7, {.code = "A1   ", .catalogue = "KAT-1"}), "(7) A1   -KAT-1");
 }
 
 TEST(DisplayIdentifier, IsCutAt35Bytes) {
@@ -51,6 +52,8 @@ TEST(DisplayIdentifier, IsCutAt35Bytes) {
   EXPECT_EQ(id, "(7) 00123-1234567890123456789012345");
   EXPECT_EQ(id.size(), 35u);
   EXPECT_EQ(display_identifier("barkod-katalog", 1, ids), "(1) 1234567890123456789012345-" + "ŠIFRA"_w);
+  EXPECT_EQ(display_identifier("barkod-katalog", 123, {.barcode = std::string(25, 'B'), .catalogue = std::string(25, 'K')}),
+            "(123) " + std::string(25, 'B') + "-KKK");
 }
 
 // Which articles are taken, and the ordinal they show, under the two
@@ -81,18 +84,18 @@ TEST(ArticleSelection, FlagsAndNumbering) {
 
 TEST(InvoiceTemplate, LogoOnlyForExactlyDa) {
   struct Case {
+    int layout;
     const char* logoslika;
-    const char* kind;
     const char* expected;
   };
   const Case cases[] = {
-      {"DA", "R0", "FAKTURA_KNJIGE1L.FR3"}, {"DA", "P6", "FAKTURA_KNJIGE1L.FR3"}, {"DA", "K1", "FAKTURA_KNJIGE1L.FR3"},
-      {"DA", "V1", "FAKTURA_KNJIGE2L.FR3"}, {"DA", "U1", "FAKTURA_KNJIGE2L.FR3"}, {"da", "R0", "FAKTURA_KNJIGE1.FR3"},
-      {"NE", "V1", "FAKTURA_KNJIGE2.FR3"},  {"", "R0", "FAKTURA_KNJIGE1.FR3"},   {"DA ", "R0", "FAKTURA_KNJIGE1.FR3"},
+      {1, "DA", "FAKTURA_KNJIGE1L.FR3"}, {2, "DA", "FAKTURA_KNJIGE2L.FR3"}, {1, "da", "FAKTURA_KNJIGE1.FR3"},
+      {2, "NE", "FAKTURA_KNJIGE2.FR3"},  {1, "", "FAKTURA_KNJIGE1.FR3"},    {1, "DA ", "FAKTURA_KNJIGE1.FR3"},
+      {3, "DA", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.logoslika) + "/" + c.kind);
-    EXPECT_EQ(invoice_template(c.logoslika, c.kind), c.expected);
+    SCOPED_TRACE(std::to_string(c.layout) + "/" + c.logoslika);
+    EXPECT_EQ(invoice_template(c.layout, c.logoslika), c.expected);
   }
 }
 
