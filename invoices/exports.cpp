@@ -3,7 +3,10 @@
 
 #include "invoices/documents/documents_exports.h"
 #include "invoices/engine/engine_exports.h"
-#include "invoices/laser/laser_exports.h"
+  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports(),
+                           &invoices::laser::laser_exports(), &invoices::options::options_exports(),
+                           &invoices::schoolbooks::schoolbooks_exports()})
+    entries.insert(entries.end(), part->begin(), part->end());
 #include "runtime/exports.h"
 
 namespace {
@@ -11,7 +14,10 @@ namespace {
 std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries;
   for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports(),
-                           &invoices::laser::laser_exports()})
+  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports(),
+                           &invoices::laser::laser_exports(), &invoices::options::options_exports(),
+                           &invoices::schoolbooks::schoolbooks_exports()})
+    entries.insert(entries.end(), part->begin(), part->end());
     entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }

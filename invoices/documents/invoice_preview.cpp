@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "invoices/engine/report_manager.h"
+#include "invoices/options/invoice_options.h"
 #include "platform/base/boxes.h"
-#include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -22,15 +22,10 @@ rt::Value send(const rt::Value& manager, std::string_view method, const rt::Args
 
 }  // namespace
 
-std::string invoice_template(int kind, const std::string& logoslika) {
-  if (kind != 1 && kind != 2) return "";
-  return std::string("FAKTURA_KNJIGE") + (kind == 1 ? "1" : "2") + (logoslika == "DA" ? "L" : "") + ".FR3";
-}
-
 rt::Value FAKTURA_FR_STAMPA(const rt::Args& args) {
   tables::KeepSelection keep;
-  const std::string logo = ini::INI_READ("C", "FAKTURA", "logoslika", rt::in_data_dir("VALMERIX.INI")).text_or("");
-  const std::string name = invoice_template(static_cast<int>(args[0].number_or(0)), logo);
+  const std::string name =
+      options::invoice_template(static_cast<int>(args[0].number_or(0)), options::read_option("logoslika"));
   if (name.empty()) return false;
   const std::string report = rt::in_program_dir("REPORT/" + name);
   const std::string engine_file = rt::in_program_dir(kEngineFile);

@@ -7,10 +7,6 @@
 
 namespace invoices::documents {
 
-// The template for an invoice kind (1 retail, 2 wholesale) and the logo
-// setting: the logo variant only for exactly "DA". "" for another kind.
-std::string invoice_template(int kind, const std::string& logoslika);
-
 // FAKTURA_FR_STAMPA(kind): loads the engine (VALMERIX9.DLL of the program
 // folder) into the public report manager FrPrn, hands it the open work
 // areas "TABELA" and "PDV", loads the template from REPORT of the program

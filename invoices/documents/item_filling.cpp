@@ -4,10 +4,10 @@
 
 #include "invoices/documents/item_values.h"
 #include "invoices/documents/store_kinds.h"
+#include "invoices/options/invoice_options.h"
 #include "platform/base/boxes.h"
 #include "platform/base/record_values.h"
 #include "platform/base/temp_names.h"
-#include "platform/ini/typed_ini.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -22,23 +22,16 @@ namespace {
 
 constexpr const char* kArticleList = "CROBA.DBF";
 
+// The invoice options the builder follows, read once per call.
 struct Options {
-  std::string polje_sifra;
-  bool take_undelivered = false;  // neisporuceno
-  bool take_invoiced = false;     // fakturisano
-  bool count_all = false;         // brojacstavki
+  std::string polje_sifra, neisporuceno, fakturisano, brojacstavki;
 };
 
-// "NE" or empty: no; any other text: yes.
-bool yes(const std::string& value) { return !value.empty() && value != "NE"; }
-
 Options read_options() {
-  const std::string ini = rt::in_data_dir("VALMERIX.INI");
-  auto key = [&](const char* name) { return ini::INI_READ("C", "FAKTURA", name, ini).text_or(""); };
-  return {.polje_sifra = key("polje_sifra"),
-          .take_undelivered = yes(key("neisporuceno")),
-          .take_invoiced = yes(key("fakturisano")),
-          .count_all = yes(key("brojacstavki"))};
+  return {.polje_sifra = options::read_option("polje_sifra"),
+          .neisporuceno = options::read_option("neisporuceno"),
+          .fakturisano = options::read_option("fakturisano"),
+          .brojacstavki = options::read_option("brojacstavki")};
 }
 
 double R(double x) { return rt::round_half_away(x, 2); }
@@ -77,7 +70,8 @@ void append_item(int rad, int sta, long number, const Options& options, const rt
   double invoice = num("CENA_FAK_"), purchase = num("CENA_NAB_");
   if (purchase == 0) purchase = wholesale;
   if (invoice == 0) invoice = num("CENA_NAB_");
-  const ArticleCodes codes{text("ROBS_"), trimmed("ROBK_"), trimmed("DOBK_"), trimmed("VEZA_")};
+  const options::ArticleIds ids{.code = text("ROBS_"), .barcode = text("ROBK_"), .catalogue = text("DOBK_"),
+                                .link = text("VEZA_")};
   struct Copied {
     const char* field;
     rt::Value value;
@@ -105,8 +99,8 @@ void append_item(int rad, int sta, long number, const Options& options, const rt
   tables::replace("DOBS_", buyer_code);
   tables::replace("DOBO_", buyer_kind);
   tables::replace("MAGS_", rt::vars::get("xMAG"));
-  tables::replace("ROBS_", rt::Value(codes.code));
-  tables::replace("DISPLAY_", rt::Value(item_label(options.polje_sifra, number, codes)));
+  tables::replace("ROBS_", rt::Value(ids.code));
+  tables::replace("DISPLAY_", rt::Value(options::display_identifier(options.polje_sifra, number, ids)));
   for (const Copied& c : copied)
     if (!c.value.is_nil()) tables::replace(c.field, c.value);
   tables::replace("PPAP_", rt::Value(0));
@@ -129,21 +123,6 @@ double sum_of_buyer_amounts() {
 }
 
 }  // namespace
-
-std::string item_label(std::string_view polje_sifra, long number, const ArticleCodes& c) {
-  const std::string head = "(" + std::to_string(number) + ")";
-  std::string label;
-  if (polje_sifra == "brojac") label = head;
-  else if (polje_sifra == "barkod") label = head + " " + c.barcode;
-  else if (polje_sifra == "katalog") label = head + " " + c.catalogue;
-  else if (polje_sifra == "veza") label = head + " " + c.link;
-  else if (polje_sifra == "sifra-katalog") label = head + " " + c.code + "-" + c.catalogue;
-  else if (polje_sifra == "sifra-barkod") label = head + " " + c.code + "-" + c.barcode;
-  else if (polje_sifra == "sifra-barkod-katalog") label = head + " " + c.code + "-" + c.barcode + "-" + c.catalogue;
-  else if (polje_sifra == "barkod-katalog") label = head + " " + c.barcode + "-" + c.catalogue;
-  else label = head + " " + c.code;
-  return rt::left(label, 35);
-}
 
 rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
   tables::KeepSelection keep;
@@ -189,10 +168,11 @@ rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
   for (tables::go_top(); !tables::eof(); tables::skip()) {
     ++articles;
     const std::string flag = text("FLAG_");
-    if ((flag == "X" && !options.take_undelivered) || (flag == "F" && !options.take_invoiced)) continue;
+    if (!options::article_taken(flag, options.neisporuceno, options.fakturisano)) continue;
     ++taken;
     complete_prices();
-    append_item(rad, sta, options.count_all ? articles : taken, options, buyer_code, buyer_kind, stores);
+    append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, buyer_code,
+                buyer_kind, stores);
   }
   tables::close_area();
 

@@ -21,13 +21,4 @@ namespace invoices::documents {
 // changed. The selected work area is kept on every path.
 rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args);
 
-// The item label: "(" number ")" and the identifiers polje_sifra chooses.
-struct ArticleCodes {
-  std::string code;     // ROBS_, as stored
-  std::string barcode;  // ROBK_
-  std::string catalogue;  // DOBK_
-  std::string link;     // VEZA_
-};
-std::string item_label(std::string_view polje_sifra, long number, const ArticleCodes& codes);
-
 }  // namespace invoices::documents

@@ -68,26 +68,6 @@ TEST_F(ItemFillingTest, OptionsChooseTheArticlesAndTheirNumbers) {
   }
 }
 
-TEST_F(ItemFillingTest, LabelOfEachIdentifierChoice) {
-  const ArticleCodes codes{"A1   ", "8600001", "KAT-1", "V1"};
-  const std::pair<const char*, const char*> cases[] = {
-      {"sifra", "(7) A1   "},
-      {"", "(7) A1   "},
-      {"barkod", "(7) 8600001"},
-      {"katalog", "(7) KAT-1"},
-      {"veza", "(7) V1"},
-      {"brojac", "(7)"},
-      {"sifra-katalog", "(7) A1   -KAT-1"},
-      {"sifra-barkod", "(7) A1   -8600001"},
-      {"sifra-barkod-katalog", "(7) A1   -8600001-KAT-1"},
-      {"barkod-katalog", "(7) 8600001-KAT-1"},
-      {"Sifra", "(7) A1   "},
-  };
-  for (const auto& [choice, want] : cases) EXPECT_EQ(item_label(choice, 7, codes), want) << choice;
-  const ArticleCodes long_codes{"A1   ", std::string(25, 'B'), std::string(25, 'K'), ""};
-  EXPECT_EQ(item_label("barkod-katalog", 123, long_codes), "(123) " + std::string(25, 'B') + "-KKK");
-}
-
 TEST_F(ItemFillingTest, RowsCarryTheArticleThePricesAndTheTotal) {
   if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
   list();

@@ -1,0 +1,45 @@
+// The last step of every school-book document: on the user's yes, the
+// document built in the two work tables goes into the store's invoice
+// archive (FS_<store>.DBF for the header row, FT_<store>.DBF for the item
+// rows), replacing an archived document of the same number after a second
+// yes, and the archive's indexes are built anew.
+//
+// The archive is written whole or not at all: both archive tables are opened
+// exclusively before either is written; when one is missing or held by
+// another user, neither is touched. The rows replaced are the ones the
+// search found: BRJ0_ equal to the document's number with blanks at both
+// ends ignored, so no second copy of a document stays behind.
+//
+// Boxes: the archive question; the replace question; the table-in-use box
+// ("FAKTURA SPISAK") for a busy table; the wait notice while writing; a
+// success or a failure box at the end. The caller's work area is selected
+// again on every way out; no table is left open. The work tables are not
+// touched.
+#pragma once
+
+#include <string>
+
+namespace invoices::schoolbooks {
+
+// Which document is archived: it picks the question and the final boxes.
+enum class ArchivedDocument { PupilInvoice, SchoolOrder, PublisherOrder };
+
+struct ArchiveRequest {
+  ArchivedDocument document = ArchivedDocument::PupilInvoice;
+  std::string number;      // broj_fakture, e.g. "F20-0123"
+  std::string store;       // the two-digit store code (xMAG)
+  std::string list_file;   // the invoice list work table (one header row)
+  std::string items_file;  // the invoice items work table
+};
+
+// The five archive file names of a store, in the data folder.
+struct ArchiveFiles {
+  std::string list, list_by_number, list_by_date, items, items_by_number;
+};
+ArchiveFiles archive_files(const std::string& store);
+
+// Runs the step. True when the document was archived (the success box was
+// shown); false after a no, a busy or missing table or a failed write.
+bool archive_document(const ArchiveRequest& request);
+
+}  // namespace invoices::schoolbooks

@@ -1,0 +1,175 @@
+#include "invoices/schoolbooks/archive_step.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "invoices/data_folder_test.h"
+#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+
+#include <sstream>
+
+namespace invoices::schoolbooks {
+namespace {
+
+using tables::FieldInfo;
+
+// An archive of store 20 holding documents "F20-0001" (one item) and
+// "F20-0123 " (two items, blanks in the stored number), and the work tables
+// of a new "F20-0123" (one item).
+class ArchiveTest : public invoices::testing::DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    const std::vector<FieldInfo> list{{"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"DOBS_", 'C', 4, 0}};
+    const std::vector<FieldInfo> items{{"BRJ0_", 'C', 12, 0}, {"ROBS_", 'C', 5, 0}, {"KOLI_", 'N', 13, 3}};
+    std::vector<FieldInfo> work_items = items;
+    work_items.push_back({"DISPLAY_", 'C', 35, 0});  // not in the archive: dropped
+    ASSERT_TRUE(tables::dbcreate("FS_20", list).ok());
+    ASSERT_TRUE(tables::dbcreate("FT_20", items).ok());
+    ASSERT_TRUE(tables::dbcreate("WLIST", list).ok());
+    ASSERT_TRUE(tables::dbcreate("WITEMS", work_items).ok());
+    add("FS_20", {{"BRJ0_", "F20-0001"}, {"DOBS_", "0001"}});
+    add("FS_20", {{"BRJ0_", " F20-0123"}, {"DOBS_", "0051"}});
+    add("FT_20", {{"BRJ0_", "F20-0001"}, {"ROBS_", "00001"}});
+    add("FT_20", {{"BRJ0_", " F20-0123"}, {"ROBS_", "00002"}});
+    add("FT_20", {{"BRJ0_", " F20-0123"}, {"ROBS_", "00003"}});
+    add("WLIST", {{"BRJ0_", "F20-0123"}, {"DOBS_", "0099"}});
+    add("WITEMS", {{"BRJ0_", "F20-0123"}, {"ROBS_", "00009"}, {"DISPLAY_", "(1) 00009"}});
+    tables::select_area(7);  // the caller's area
+  }
+
+  static void add(const char* table, const std::vector<std::pair<const char*, const char*>>& fields) {
+    tables::KeepSelection keep;
+    ASSERT_TRUE(tables::use(table, {.new_area = true}).ok());
+    ASSERT_TRUE(tables::append_blank().ok());
+    for (const auto& [name, value] : fields) ASSERT_TRUE(tables::replace(name, rt::Value(value)).ok());
+    tables::close_area();
+  }
+
+  bool archive(std::vector<std::string> answers, ArchivedDocument doc = ArchivedDocument::PupilInvoice) {
+    for (std::string& a : answers) fe().add(std::move(a));
+    return archive_document(
+        {.document = doc, .number = "F20-0123", .store = "20", .list_file = "WLIST", .items_file = "WITEMS"});
+  }
+
+  // "BRJ0_|second field" of each live row, as python3-dbfread reads it.
+  std::vector<std::string> rows(const char* table) {
+    auto r = tables::testing::run({"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"),
+                                   folder(table)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> out;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("FIELD\t", 0) == 0 || line.empty() || line[0] == '*') continue;
+      std::istringstream cells(line.substr(2));
+      std::string brj, second;
+      std::getline(cells, brj, '\t');
+      std::getline(cells, second, '\t');
+      if (std::string(table).rfind("FS_", 0) == 0) std::getline(cells, second, '\t');  // DOBS_ after DAT0_
+      out.push_back(brj + "|" + second);
+    }
+    return out;
+  }
+  std::string folder(const std::string& name) { return data_file(name + ".DBF"); }
+  std::string index(const std::string& name) { return data_file(name + ".NTX"); }
+
+  std::vector<std::string> box_titles() {
+    std::vector<std::string> out;
+    for (const ui::LogEntry& e : fe().log())
+      if (e.kind == ui::LogEntry::Kind::Box || e.kind == ui::LogEntry::Kind::Question) out.push_back(e.title);
+    return out;
+  }
+};
+
+// A number already archived (with other blanks around it) is replaced after
+// the second yes: no old row of it stays, other documents stay, the indexes
+// agree with the tables, and the caller's area is selected again.
+TEST_F(ArchiveTest, ReplacesTheArchivedDocument) {
+  EXPECT_TRUE(archive({"Y", "Y", "1"}));
+  EXPECT_EQ(rows("FS_20"), (std::vector<std::string>{"F20-0001|0001", "F20-0123|0099"}));
+  EXPECT_EQ(rows("FT_20"), (std::vector<std::string>{"F20-0001|00001", "F20-0123|00009"}));
+  for (const auto& [table, idx] : {std::pair{"FS_20", "FS_20_B"}, {"FS_20", "FS_20_D"}, {"FT_20", "FT_20_B"}}) {
+    auto oracle = tables::ntx_test::ntx_oracle(folder(table), index(idx));
+    EXPECT_EQ(oracle.status, 0) << idx << ": " << oracle.out << oracle.err;
+  }
+  EXPECT_EQ(box_titles(), (std::vector<std::string>{"ARHIVIRANJE", "STOP", "OK"}));
+  const ui::LogEntry* replace = nullptr;
+  for (const ui::LogEntry& e : fe().log())
+    if (e.kind == ui::LogEntry::Kind::Question && e.title == "STOP") replace = &e;
+  ASSERT_NE(replace, nullptr);
+  EXPECT_EQ(replace->lines, (std::vector<std::string>{"U ARHIVI FAKTURA VEĆ POSTOJI FAKTURA BROJ F20-0123"_w,
+                                                      "KOJA ĆE SADA BITI ZAMENJENA OVOM FAKTUROM F20-0123"_w,
+                                                      std::string(50, '_'), " ",
+                                                      "MENJATE LI POSTOJEĆU FAKTURU OVOM FAKTUROM"_w, ""}));
+  EXPECT_EQ(tables::current_area(), 7);
+  EXPECT_EQ(tables::area_of("FK1") + tables::area_of("FK2"), 0);
+}
+
+// Each way the step ends early, and what it leaves.
+TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    const char* remove;   // an archive table taken away first
+    bool hold_items;      // another process holds FT_20 open
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"no to archiving", {"N"}, nullptr, false, {"ARHIVIRANJE"}},
+      {"no to replacing", {"Y", "N"}, nullptr, false, {"ARHIVIRANJE", "STOP"}},
+      {"items table missing", {"Y", "Y", "1"}, "FT_20.DBF", false, {"ARHIVIRANJE", "STOP", "STOP"}},
+      {"items table busy", {"Y", "Y", "1", "1"}, nullptr, true, {"ARHIVIRANJE", "STOP", "MREŽA"_w, "STOP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.remove) std::filesystem::remove(data_file(c.remove));
+    const std::vector<std::string> list_before = rows("FS_20");
+    pid_t holder = 0;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    if (c.hold_items) {
+      holder = ::fork();
+      if (holder == 0) {
+        tables::use("FT_20", {.exclusive = false, .new_area = true});
+        char b = 1;
+        (void)!::write(ready[1], &b, 1);
+        ::pause();
+        ::_exit(0);
+      }
+      char b;
+      ASSERT_EQ(::read(ready[0], &b, 1), 1);
+    }
+    EXPECT_FALSE(archive(c.answers));
+    if (holder) {
+      ::kill(holder, SIGKILL);
+      ::waitpid(holder, nullptr, 0);
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(rows("FS_20"), list_before);
+    EXPECT_EQ(box_titles(), c.titles);
+    EXPECT_EQ(fe().remaining(), 0u);
+    EXPECT_EQ(tables::current_area(), 7);
+  }
+}
+
+// A store without an archive: no search, no replace question, the failure
+// box of the document.
+TEST_F(ArchiveTest, StoreWithoutArchive) {
+  std::filesystem::remove(folder("FS_20"));
+  std::filesystem::remove(folder("FT_20"));
+  EXPECT_FALSE(archive({"Y", "1"}, ArchivedDocument::PublisherOrder));
+  const ui::LogEntry& last = fe().log().back();
+  EXPECT_EQ(last.title, "STOP");
+  EXPECT_EQ(last.lines, (std::vector<std::string>{"NIJE USPELO ARHIVIRANJE NARUDŽBENICE"_w,
+                                                  "PONOVITE OPERACIJU ARHIVIRANJA "}));
+  EXPECT_FALSE(std::filesystem::exists(folder("FS_20")));
+}
+
+}  // namespace
+}  // namespace invoices::schoolbooks

@@ -1,0 +1,25 @@
+#include "invoices/schoolbooks/schoolbooks_exports.h"
+
+#include "invoices/schoolbooks/entry_prompts.h"
+
+namespace invoices::schoolbooks {
+namespace {
+
+rt::Value SIFRA__IZDAVACA_(const rt::Args&) { return rt::Value(SIFRA__IZDAVACA()); }
+rt::Value SIFRA__SKOLE_(const rt::Args&) { return rt::Value(SIFRA__SKOLE()); }
+rt::Value BROJ__FAKTURE_(const rt::Args& args) {
+  return rt::Value(BROJ__FAKTURE(args[0].text_or(""), args[1].text_or("")));
+}
+
+}  // namespace
+
+const std::vector<rt::ExportEntry>& schoolbooks_exports() {
+  static const std::vector<rt::ExportEntry> entries = {
+      {"SIFRA__IZDAVACA", SIFRA__IZDAVACA_},
+      {"SIFRA__SKOLE", SIFRA__SKOLE_},
+      {"BROJ__FAKTURE", BROJ__FAKTURE_},
+  };
+  return entries;
+}
+
+}  // namespace invoices::schoolbooks
