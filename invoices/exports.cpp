@@ -3,10 +3,9 @@
 
 #include "invoices/documents/documents_exports.h"
 #include "invoices/engine/engine_exports.h"
-  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports(),
-                           &invoices::laser::laser_exports(), &invoices::options::options_exports(),
-                           &invoices::schoolbooks::schoolbooks_exports()})
-    entries.insert(entries.end(), part->begin(), part->end());
+#include "invoices/laser/laser_exports.h"
+#include "invoices/options/options_exports.h"
+#include "invoices/schoolbooks/schoolbooks_exports.h"
 #include "runtime/exports.h"
 
 namespace {
@@ -14,10 +13,8 @@ namespace {
 std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries;
   for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports(),
-  for (const auto* part : {&invoices::engine::engine_exports(), &invoices::documents::documents_exports(),
                            &invoices::laser::laser_exports(), &invoices::options::options_exports(),
                            &invoices::schoolbooks::schoolbooks_exports()})
-    entries.insert(entries.end(), part->begin(), part->end());
     entries.insert(entries.end(), part->begin(), part->end());
   return entries;
 }
