@@ -11,6 +11,7 @@
 #include "driver/service/article_counters.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "runtime/xbase_date.h"
 
 namespace {
 
@@ -139,6 +140,22 @@ TEST_F(BulkDeletion, OneCommandIsJudgedByTheCountAfterIt) {
   EXPECT_EQ(shown[0].title, "NEUSPELO::BRISANJE ARTIKALA IZ PRINTERA GP550");
   EXPECT_EQ(shown[0].lines[0], "RESET BRISANJE:");
   EXPECT_EQ(shown[0].lines[3], "sadrži ukupno artikala 5"_w);
+}
+
+TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
+  program_three();
+  // 12:34:56.78, then 12:34:56.95: 0.17 s, which as a difference of doubles
+  // is 0.16999999999825377.
+  int reads = 0;
+  rt::set_clock([&reads] {
+    rt::ClockReading r{rt::Date::from_ymd(2026, 12, 14), 12, 34, 56, reads++ == 0 ? 78 : 95};
+    return r;
+  });
+  script({"Y", "1"});
+  call(&FP550_ART_DELETE_ALL_A);
+  rt::reset_clock();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines[5], "vreme: 0.17 s");
 }
 
 TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgement) {
