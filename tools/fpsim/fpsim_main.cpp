@@ -16,9 +16,9 @@
 // --model is the device model it answers as (FP550 by default; DP35 and DP55
 // lay out their article answers otherwise). --condition sets the status bytes
 // it starts with: a fiscalised device in sales mode (the default), one not
-// yet fiscalised, or one with faults. Misbehaviour is set by rules (behaviour.h), from
-// --rule options and from the control file, which is read again before each
-// frame so a test can change it between exchanges.
+// yet fiscalised, or one with faults. Misbehaviour is set by rules
+// (behaviour.h), from --rule options and from the control file, which is read
+// again before each frame so a test can change it between exchanges.
 //
 // --stats FILE receives "frames N" and "busy_ns T" (time spent handling
 // frames, deliberate pauses left out) on SIGUSR1 and at exit; --paper FILE
