@@ -1,6 +1,7 @@
 #include "driver/articles/box_lines.h"
 
 #include "runtime/xbase_date.h"
+#include "runtime/xbase_number.h"
 
 namespace driver::articles {
 
@@ -18,7 +19,9 @@ std::string box_text(const std::vector<std::string>& lines) {
 
 double seconds_since(double start) {
   double elapsed = rt::seconds_since_midnight() - start;
-  return elapsed < 0 ? elapsed + 86400 : elapsed;
+  return rt::round_half_away(elapsed < 0 ? elapsed + 86400 : elapsed, 2);
 }
+
+std::string seconds_text(double seconds) { return rt::num_text(seconds, 2); }
 
 }  // namespace driver::articles

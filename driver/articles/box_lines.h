@@ -16,5 +16,7 @@ std::string box_text(const std::vector<std::string>& lines);
 // Seconds, to hundredths, since `start` (seconds since midnight); a run over
 // midnight still counts forward.
 double seconds_since(double start);
+// Seconds as the summaries show them, with their hundredths: "0.17", "12.00".
+std::string seconds_text(double seconds);
 
 }  // namespace driver::articles

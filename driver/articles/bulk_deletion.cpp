@@ -80,7 +80,7 @@ rt::Value show_outcome(const std::string& first_line, long before, double second
   std::optional<long> after = device_count();
   if (!after) return rt::Value(false);
   std::string model = receipts::model_code();
-  std::string time = "vreme: " + n(seconds) + " s";
+  std::string time = "vreme: " + seconds_text(seconds) + " s";
   if (*after == 0 || *after == 1) {
     base::C__PORUKA(box_text({first_line, "BRISANJE JE USPELO", "Iz Spiska artikla Fiskalnog printera",
                               "koji je sadržao artikala "_w + n(before), "obrisani su svi artikli.", time}),
@@ -134,7 +134,7 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
                             "koji je sadržavao ukupno artikala  : "_w + n(*count),
                             "- uspešno je obrisano artikala     : "_w + n(deleted),
                             "- nije uspešno obrisano artikala   : "_w + n(static_cast<double>(failures.size())),
-                            "Vreme trajanja brisanja printera   : " + n(seconds) + " s"}),
+                            "Vreme trajanja brisanja printera   : " + seconds_text(seconds) + " s"}),
                   title, {}, "CB", "R");
   if (failures.empty()) return rt::Value(true);
   show_result_list(title, failure_headings(), failures, 50);
@@ -161,7 +161,7 @@ rt::Value FP550_ART_DELETE_LISTA(const rt::Args&) {
                      "koja sadrži ukupno artikala         : "_w + n(run.total),
                      "- obrisano je iz Fiskalnog printera : " + n(deleted),
                      "- neuspelo brisanje iz printera     : " + n(static_cast<double>(run.entries.size())),
-                     "Vreme trajanja brisanja iz printera : " + n(seconds) + " s"});
+                     "Vreme trajanja brisanja iz printera : " + seconds_text(seconds) + " s"});
   };
   spec.headings = &failure_headings;
   spec.width = 50;

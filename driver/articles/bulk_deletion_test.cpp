@@ -1,12 +1,17 @@
 // Deleting device articles in bulk, against fpsim.
 #include "driver/articles/bulk_deletion.h"
 
+#include <algorithm>
+#include <regex>
+
 #include "driver/articles/articles_fixture.h"
 #include "driver/link/port.h"
 #include "driver/link/protocol.h"
 #include "driver/receipts/article_commands.h"
+#include "driver/service/article_counters.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "runtime/xbase_date.h"
 
 namespace {
 
@@ -60,6 +65,23 @@ TEST_F(BulkDeletion, TheWalkDeletesEveryArticle) {
   EXPECT_EQ(shown[0].lines[3], "- nije uspešno obrisano artikala   : 0"_w);
   EXPECT_EQ(logged(ui::LogEntry::Kind::ProgressStep).size(), 2u);
   EXPECT_TRUE(printout().empty());
+}
+
+TEST_F(BulkDeletion, TheWalkListsTheArticleTheDeviceKept) {
+  program_three();
+  sim_->set_rules("6B/D00102 data F");
+  script({"Y", "1", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL)), "NIL") << "no value after a failure list";
+  EXPECT_EQ(data_since_mark(), "I F D00101 N D00102 N D00103 N");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 2u) << "the summary, the viewer";
+  EXPECT_EQ(shown[0].lines[1], "koji je sadržavao ukupno artikala  : 3"_w);
+  EXPECT_EQ(shown[0].lines[2], "- uspešno je obrisano artikala     : 2"_w);
+  EXPECT_EQ(shown[0].lines[3], "- nije uspešno obrisano artikala   : 1"_w);
+  EXPECT_EQ(printout(), (std::vector<std::string>{"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-FP550"_w,
+                                                  std::string(45, '-'), "1     00102 VINO KABERNET"}));
+  sim_->set_rules("");
+  EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00001\"}");
 }
 
 TEST_F(BulkDeletion, TheDeleteAllFormsNeedTheZReportAndArticles) {
@@ -120,23 +142,47 @@ TEST_F(BulkDeletion, OneCommandIsJudgedByTheCountAfterIt) {
   EXPECT_EQ(shown[0].lines[3], "sadrži ukupno artikala 5"_w);
 }
 
+TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
+  program_three();
+  // 12:34:56.78, then 12:34:56.95: 0.17 s, which as a difference of doubles
+  // is 0.16999999999825377.
+  int reads = 0;
+  rt::set_clock([&reads] {
+    rt::ClockReading r{rt::Date::from_ymd(2026, 12, 14), 12, 34, 56, reads++ == 0 ? 78 : 95};
+    return r;
+  });
+  script({"Y", "1"});
+  call(&FP550_ART_DELETE_ALL_A);
+  rt::reset_clock();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines[5], "vreme: 0.17 s");
+}
+
 TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgement) {
   program_three();
+  for (auto [command, data] :
+       {std::pair{"\x30", "1;4826,1"}, {"\x34", "S00101*2"}, {"\x35", ""}, {"\x38", ""}, {"\x45", "0"}})
+    ASSERT_TRUE(rt::invoke(&driver::link::FP550_PROTOCOL, {command, data, "", true}).logical_or(false));
   rt::vars::set_public("nBrojac", 40);
+  mark();
   script({"Y", "1"});
   EXPECT_EQ(rt::to_literal(call(&GP550_ART_DELETE_ALL)), "NIL");
   EXPECT_EQ(g_pauses, std::vector<int>{3000});
   EXPECT_EQ(command_list(frames_since_mark()), "41 6B 6B") << "no frame for the packet";
-  // The simulator takes the packet for a broken frame (its 0x02 is dropped
-  // as noise before the 0x01) and answers it with NAK.
-  std::vector<std::string> bad = sim_->logged("BAD");
-  ASSERT_FALSE(bad.empty()) << sim_->log_text();
-  EXPECT_NE(bad[0].find(std::string("\x01\x0E\x00\x0F", 4)), std::string::npos);
+  EXPECT_EQ(sim_->logged("RAW"), std::vector<std::string>{std::string("\x02\x01\x0E\x00\x0F", 5)});
+  EXPECT_TRUE(sim_->logged("BAD").empty()) << sim_->log_text();
+  std::vector<std::string> sent = sim_->logged("TX");
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "\x06"), sent.end()) << "the device acknowledged the packet";
+  EXPECT_EQ(rt::vars::get("nBrojac").number_or(0), 43) << "the check and two counts, no frame for the packet";
   EXPECT_EQ(logged(ui::LogEntry::Kind::Wait).back(), "BRZO BRISANJE SVIH ARTIKALA-FP550|=");
   std::vector<ui::LogEntry> shown = boxes();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].title, "NEUSPELO::BRISANJE ARTIKALA IZ PRINTERA FP550") << "the simulator ignores the packet";
+  EXPECT_EQ(shown[0].title, "USPELO::BRISANJE ARTIKALA IZ PRINTERA FP550");
   EXPECT_EQ(shown[0].lines[0], "RESET BRISANJE:");
+  EXPECT_EQ(shown[0].lines[3], "koji je sadržao artikala 3"_w);
+  EXPECT_TRUE(std::regex_match(shown[0].lines[5], std::regex("vreme: [0-9]+\\.[0-9]{2} s"))) << shown[0].lines[5];
+  EXPECT_EQ(frames().back().data, "I");
+  EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00000\"}") << "the device is empty";
 }
 
 }  // namespace

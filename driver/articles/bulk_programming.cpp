@@ -3,10 +3,12 @@
 #include <optional>
 
 #include "driver/articles/article_reading.h"
+#include "driver/articles/box_lines.h"
 #include "driver/articles/work_list_batch.h"
 #include "driver/articles/work_list_printouts.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/device_command.h"
+#include "driver/service/exchange.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -43,29 +45,45 @@ std::optional<std::string> device_price(const std::string& code) {
   return read.as_array()[3].text_or("");
 }
 
-void program_record(BatchRun& run, long& written) {
+// The batch's VAT table, read from KASA.INI once, at its first article.
+class BatchRates {
+ public:
+  std::optional<char> letter(double rate, const std::string& code, const std::string& name) {
+    if (!rates_) rates_ = settings::vat::current_rates();
+    std::optional<int> group = settings::vat::group_for_rate(*rates_, rate, code, name);
+    if (!group) return std::nullopt;
+    return settings::vat::letter_of_group(*group);
+  }
+
+ private:
+  std::optional<settings::vat::Rates> rates_;
+};
+
+void program_record(BatchRun& run, BatchRates& rates, long& written) {
   std::string code = text_field("ROBS_");
   std::string name = rt::alltrim(text_field("ROBN_"));
-  rt::Args args{"", code, price_text(), name, number_field("PPUP_")};
-  if (rt::invoke(&receipts::FP550_ART_UPISI, args).logical_or(false)) {
+  std::optional<char> letter = rates.letter(number_field("PPUP_"), code, name);
+  if (letter && receipts::program_article(*letter, code, price_text(), rt::strtran(name, ",", "."))) {
     ++written;
   } else {
     run.entries.push_back(code + " " + name);
   }
 }
 
-void reprice_record(BatchRun& run, long& changed) {
+void reprice_record(BatchRun& run, BatchRates& rates, long& changed) {
   std::string code = text_field("ROBS_");
   std::string name = text_field("ROBN_");
-  double rate = number_field("PPUP_");
-  std::optional<int> group = settings::vat::group_for_rate(rate, code, name);
-  if (!group) return;  // no tax letter for the rate: the article is left as it is
-  std::string letter(1, settings::vat::letter_of_group(*group));
+  std::optional<char> letter = rates.letter(number_field("PPUP_"), code, name);
+  if (!letter) return;  // no tax letter for the rate: the article is left as it is
   std::string price = price_text();
   std::optional<std::string> before = device_price(code);
+  if (!service::device_answered()) {
+    run.failure = "FISKALNI PRINTER NE ODGOVARA;CENE NISU PROVERENE NI UPISANE";
+    return;
+  }
   std::string old_price = before.value_or("");
   if (!before)
-    rt::invoke(&receipts::FP550_ART_UPISI, rt::Args{letter, code, price, name, rate});
+    receipts::program_article(*letter, code, price, rt::strtran(name, ",", "."));
   else if (!same_price(old_price, price))
     rt::invoke(&receipts::FP550_ART_CENA, rt::Args{code, price});
   std::string new_price = old_price;
@@ -87,17 +105,18 @@ bool same_price(const std::string& a, const std::string& b) {
 
 rt::Value FP550_ART_WRITE_ALL(const rt::Args&) {
   long written = 0;
+  BatchRates rates;
   std::string model = receipts::model_code();
   BatchSpec spec;
   spec.title = "UPIS ARTIKALA U FISKALNI PRINTER " + model;
   spec.question = &write_question;
-  spec.action = [&written](BatchRun& run) { program_record(run, written); };
+  spec.action = [&written, &rates](BatchRun& run) { program_record(run, rates, written); };
   spec.summary = [&written](const BatchRun& run, double seconds) {
     return box_text({"Iz Spiska artikala iz Radne liste artikala",
                      "koja sadrži ukupno artikala       : "_w + n(run.total),
                      "- upisano je u Fiskalni printer   : " + n(written),
                      "- neuspeo upis u Fiskalni printer : " + n(static_cast<long>(run.entries.size())),
-                     "Vreme trajanja upisa u printer    : " + rt::num_text(seconds) + " s"});
+                     "Vreme trajanja upisa u printer    : " + seconds_text(seconds) + " s"});
   };
   spec.headings = [model] {
     return std::vector<std::string>{"LISTA ARTIKALA", "KOJI ZBOG GREŠKE NISU UPISANI U PRINTER-"_w + model,
@@ -111,11 +130,12 @@ rt::Value FP550_ART_WRITE_LISTA(const rt::Args&) { return rt::invoke(&FP550_ART_
 
 rt::Value FP550_ART_WRITE_PRICE(const rt::Args&) {
   long changed = 0;
+  BatchRates rates;
   std::string model = receipts::model_code();
   BatchSpec spec;
   spec.title = "UPIS CENA ARTIKALA U FISKALNI PRINTER " + model;
   spec.question = &price_question;
-  spec.action = [&changed](BatchRun& run) { reprice_record(run, changed); };
+  spec.action = [&changed, &rates](BatchRun& run) { reprice_record(run, rates, changed); };
   spec.summary = [&changed](const BatchRun& run, double seconds) {
     std::string verdict = run.entries.empty() ? "* NEMA PROMENJENIH CENA U FISKALNOM PRINTERU *"
                                               : "*** IMA PROMENJENIH CENA U FISKALNOM PRINTERU ***";
@@ -123,7 +143,7 @@ rt::Value FP550_ART_WRITE_PRICE(const rt::Args&) {
                      "koja sadrži artikale sa starim/nivim cenama    : "_w + n(run.total),
                      "- PROMENJENE su cene kod artikala u printeru   : " + n(changed),
                      "- nepromenjene su cena kod artikala u printeru : " + n(run.total - changed),
-                     "Vreme trajanja upisa cena u artikle printera   : " + rt::num_text(seconds) + " s", " ",
+                     "Vreme trajanja upisa cena u artikle printera   : " + seconds_text(seconds) + " s", " ",
                      verdict, std::string(49, '_')}) +
            " ";
   };

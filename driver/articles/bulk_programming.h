@@ -19,7 +19,9 @@ rt::Value FP550_ART_WRITE_LISTA(const rt::Args& args);
 // article is programmed, a different price changed; every article whose
 // device price really changed is listed with the old and the new price.
 // Prices compare with same_price(). An article whose
-// VAT rate no group holds is skipped after the VAT box. As WRITE_ALL.
+// VAT rate no group holds is skipped after the VAT box. As WRITE_ALL, but a
+// read the device does not answer ends the batch with an error box and false:
+// a silent device is not reported as one with no changed prices.
 rt::Value FP550_ART_WRITE_PRICE(const rt::Args& args);
 // RADNU_LISTU_UPISI_FP(): the framed printout of the list, then
 // FP550_ART_WRITE_ALL. NIL.

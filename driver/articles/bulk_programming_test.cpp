@@ -4,8 +4,10 @@
 #include "driver/articles/articles_fixture.h"
 #include "driver/link/port.h"
 #include "driver/receipts/article_commands.h"
+#include "driver/service/article_counters.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
 namespace {
@@ -80,6 +82,32 @@ TEST_F(BulkProgramming, ProgrammingListsWhatTheDeviceRefused) {
   EXPECT_TRUE(printout().empty());
 }
 
+TEST_F(BulkProgramming, TheDeviceHoldsOneArticlePerNumberAndRefusesWhenFull) {
+  program({{"", "101", "1.00", "HLEB", 20}, {"", "00101", "1.20", "HLEB", 20}});
+  driver::link::open_model_port(false);
+  EXPECT_FALSE(call(&driver::receipts::FP550_ART_UPISI, {"", "102", "0", "NULA", 20}).logical_or(true));
+  driver::link::close_model_port();
+  EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00001\"}")
+      << "one article under both spellings; the refused one is not counted";
+
+  std::vector<Row> rows;
+  std::vector<std::string> codes, names;
+  for (int i = 1; i <= 3001; ++i) {
+    codes.push_back(rt::strzero(i, 5));
+    names.push_back("ARTIKAL " + std::to_string(i));
+  }
+  for (size_t i = 0; i < codes.size(); ++i) rows.push_back({codes[i].c_str(), names[i].c_str(), 20, 2});
+  make_list(rows);
+  script({"Y", "1", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".T.");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 2u) << "the summary, the viewer";
+  EXPECT_EQ(shown[0].lines[2], "- upisano je u Fiskalni printer   : 3000");
+  EXPECT_EQ(shown[0].lines[3], "- neuspeo upis u Fiskalni printer : 1");
+  EXPECT_EQ(printout().back(), "1     03001 ARTIKAL 3001") << "the article the full device refused";
+  EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"03000\"}");
+}
+
 TEST_F(BulkProgramming, RepricingChangesOnlyWhatDiffersAndListsRealChanges) {
   program({{"", "00001", "12.50", "MLEKO", 20}, {"", "00002", "10.00", "HLEB", 20}});
   make_list({{"00001", "MLEKO", 20, 12.5}, {"00002", "HLEB", 20, 12}, {"00003", "SOK", 10, 3}, {"00004", "SO", 18, 1}});
@@ -107,6 +135,52 @@ TEST_F(BulkProgramming, RepricingChangesOnlyWhatDiffersAndListsRealChanges) {
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_PRICE)), ".T.");
   EXPECT_EQ(command_list(frames_since_mark()), "6B 6B 6B") << "one read each";
   EXPECT_EQ(boxes()[1].lines[6], "* NEMA PROMENJENIH CENA U FISKALNOM PRINTERU *");
+}
+
+TEST_F(BulkProgramming, EachRowOfTheRepricingTable) {
+  program({{"", "00001", "10.00", "A", 20}, {"", "00002", "10.00", "B", 20}, {"", "00003", "10.00", "C", 20}});
+  struct Case {
+    const char* row;
+    Row list;
+    std::vector<std::string> frames;
+    std::string entry;  // the result-list line; "" when not listed
+  } cases[] = {
+      {"missing, programming takes", {"00004", "D", 20, 4}, {"R00004", "P\x80" "00004,4,D" + std::string(24, ' '), "R00004"},
+       "00004 " + rt::padr("D", 25) + "            -       4.00"},
+      {"missing, programming refused (price 0)", {"00005", "E", 20, 0},
+       {"R00005", "P\x80" "00005,0,E" + std::string(24, ' '), "R00005"}, ""},
+      {"present, the same price", {"00001", "A", 20, 10}, {"R00001"}, ""},
+      {"present, the change takes", {"00002", "B", 20, 12}, {"R00002", "C00002,12", "R00002"},
+       "00002 " + rt::padr("B", 25) + "      10.00 -      12.00"},
+      {"present, the change refused", {"00003", "C", 20, 13}, {"R00003", "C00003,13", "R00003"}, ""},
+  };
+  sim_->set_rules("6B/C00003 data F");
+  for (const Case& c : cases) {
+    make_list({c.list});
+    script({"Y", "1", "1"});
+    mark();
+    std::remove(file("IZVESTAJ.TXT").c_str());
+    EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_PRICE)), ".T.") << c.row;
+    std::vector<std::string> data;
+    for (const Frame& f : frames_since_mark()) data.push_back(f.data);
+    EXPECT_EQ(data, c.frames) << c.row;
+    std::vector<std::string> lines = printout();
+    EXPECT_EQ(lines.empty() ? "" : lines.back().substr(6), c.entry) << c.row;
+    EXPECT_EQ(boxes()[0].lines[2], std::string("- PROMENJENE su cene kod artikala u printeru   : ") +
+                                       (c.entry.empty() ? "0" : "1"))
+        << c.row;
+  }
+
+  // A work list someone else holds: the table-in-use box, nothing sent.
+  tables::select_area(9);
+  ASSERT_TRUE(tables::use(work_list_file(), {.alias = "DRZI", .exclusive = true}).ok());
+  script({"1"});
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_PRICE)), ".F.");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines.back(), "RADNA LISTA: " + work_list_file());
+  EXPECT_TRUE(frames_since_mark().empty());
+  EXPECT_EQ(tables::current_area(), 9);
 }
 
 TEST_F(BulkProgramming, PricesAgree) {

@@ -9,6 +9,7 @@
 #include "driver/articles/work_list_printouts.h"
 #include "driver/receipts/device_command.h"
 #include "driver/service/article_counters.h"
+#include "driver/service/exchange.h"
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -83,9 +84,15 @@ rt::Value C__ZAPISI(const rt::Args& args) {
 rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   tables::KeepSelection keep;
   rt::Value counters = rt::invoke(&service::FP550_ART_IZBROJI, {});
-  if (!counters.is_array() || counters.as_array().size() < 3) return rt::Value(false);
-  long device_count = static_cast<long>(rt::val(counters.as_array()[2].text_or("")));
   std::string model = receipts::model_code();
+  if (!counters.is_array() || counters.as_array().size() < 3) {
+    // A refusal is the device's answer; silence is said in a box.
+    if (!service::device_answered())
+      base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;ARTIKLI NISU PROČITANI"_w, "ARTIKLI U PRINTERU " + model, {},
+                      "CB");
+    return rt::Value(false);
+  }
+  long device_count = static_cast<long>(rt::val(counters.as_array()[2].text_or("")));
   if (device_count == 0) {
     base::C__GRESKA("NEMA ARTIKALA U FISKALNOM PRINTERU", "ARTIKLI U PRINTERU " + model, {}, "CB");
     return rt::Value(false);
@@ -133,7 +140,7 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
                           "koji sadrži ukupno artikala           : "_w + std::to_string(read),
                           "- prepisano je u Radnu listu ukupno   : " + std::to_string(written),
                           "- neprepisanih artikala ima ukupno    : " + std::to_string(device_count - written),
-                          "Vreme trajanja čitanja iz printera    : "_w + rt::num_text(elapsed) + " s", ""}),
+                          "Vreme trajanja čitanja iz printera    : "_w + seconds_text(elapsed) + " s", ""}),
                   title, {}, "CB", "R");
   return rt::Value();
 }

@@ -2,6 +2,8 @@
 // is checked with an independent DBF reader.
 #include "driver/articles/device_reading.h"
 
+#include <regex>
+
 #include "driver/articles/articles_fixture.h"
 #include "driver/articles/work_list.h"
 #include "driver/link/port.h"
@@ -128,8 +130,62 @@ TEST_F(DeviceReading, AllArticlesGoIntoANewListWithNameAndUnitSplit) {
   EXPECT_EQ(shown[0].lines[1], "koji sadrži ukupno artikala           : 3"_w);
   EXPECT_EQ(shown[0].lines[2], "- prepisano je u Radnu listu ukupno   : 3");
   EXPECT_EQ(shown[0].lines[3], "- neprepisanih artikala ima ukupno    : 0");
-  EXPECT_EQ(shown[0].lines[4].rfind("Vreme trajanja čitanja iz printera    : "_w, 0), 0u);
+  EXPECT_TRUE(std::regex_match(shown[0].lines[4], std::regex("Vreme trajanja .itanja iz printera    : [0-9]+\\.[0-9]{2} s")))
+      << "seconds with their hundredths: " << shown[0].lines[4];
   EXPECT_EQ(text_var("ARTIKLI"), "<not text>") << "ARTIKLI was the driver's own";
+}
+
+TEST_F(DeviceReading, EachModelFamilyReadsBackInItsOwnLayout) {
+  for (const char* model : {"DP35", "DP55", "GP350"}) {
+    restart_device({"--model", model});
+    use_model(model);
+    program({{"", "7", "120.00", "MLEKO/LIT", 20}, {"", "00103", "0.33", "SOK", 10}});
+    for (auto [command, data] : {std::pair{"\x30", "1;4826,1"}, {"\x34", "S7*2"}, {"\x35", ""}, {"\x38", ""}})
+      ASSERT_TRUE(rt::invoke(&driver::link::FP550_PROTOCOL, {command, data, "", true}).logical_or(false));
+    script({"Y", "1"});
+    EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), "NIL") << model;
+    std::vector<std::string> got = records();
+    ASSERT_EQ(got.size(), 2u) << model;
+    EXPECT_EQ(field(got[0], 2), "00007") << model;
+    EXPECT_EQ(field(got[0], 3), "MLEKO") << model;
+    EXPECT_EQ(field(got[0], 7), "20.0") << model;
+    EXPECT_EQ(field(got[0], 12), "120.00") << model;
+    EXPECT_EQ(field(got[0], 14), "2.000") << model;
+    EXPECT_EQ(field(got[0], 25), std::string("(") + model + ")");
+    EXPECT_EQ(field(got[1], 2), "00103") << model;
+    EXPECT_EQ(field(got[1], 3), "SOK") << model;
+    EXPECT_EQ(field(got[1], 7), "10.0") << model;
+    EXPECT_EQ(boxes().size(), 1u) << model << ": the summary only";
+  }
+}
+
+TEST_F(DeviceReading, TheSummaryCountsWhatTheWalkReallyRead) {
+  program({{"", "1", "1.00", "A", 20}, {"", "2", "1.00", "B", 20}, {"", "3", "1.00", "C", 20}});
+  sim_->set_rules("6B/I data 32,03000,00005");  // the counters say more than the walk finds
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), "NIL");
+  EXPECT_EQ(records().size(), 3u);
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].lines[1], "koji sadrži ukupno artikala           : 3"_w);
+  EXPECT_EQ(shown[0].lines[2], "- prepisano je u Radnu listu ukupno   : 3");
+  EXPECT_EQ(shown[0].lines[3], "- neprepisanih artikala ima ukupno    : 2");
+
+  // A silent device: said in a box; the list is not touched.
+  sim_->set_rules("6B silent");
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"ARTIKLI U PRINTERU FP550|FISKALNI PRINTER NIJE ODGOVORIO;"
+                                                  "ARTIKLI NISU PROČITANI"_w});
+  EXPECT_EQ(records().size(), 3u);
+
+  // Counters that are not 0 but a first article command refused: a new,
+  // empty list and the box.
+  sim_->set_rules("6B/I data 32,03000,00002\n6B/F data F");
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"NEMA ARTIKALA U PRINTERU FP550|NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU"});
+  EXPECT_TRUE(records().empty());
 }
 
 TEST_F(DeviceReading, NoArticlesOrNoLeaveTheEarlierListAlone) {

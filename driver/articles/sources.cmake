@@ -25,5 +25,6 @@ set(ARTICLES_TESTS
   articles/work_list_transfers_test.cpp
   articles/bulk_programming_test.cpp
   articles/bulk_deletion_test.cpp
+  articles/device_refusals_test.cpp
   articles/articles_exports_test.cpp
 )

@@ -9,6 +9,7 @@
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/xbase_date.h"
@@ -62,7 +63,7 @@ bool run_batch(const BatchSpec& spec) {
   double start = rt::seconds_since_midnight();
   receipts::open_port();
   ui::progress_start("", static_cast<int>(run.total));
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
+  for (tables::go_top(); !tables::eof() && run.failure.empty(); tables::skip()) {
     spec.action(run);
     // Whatever area an action leaves selected, the walk goes on in the list's.
     tables::select_area(list_area);
@@ -75,9 +76,14 @@ bool run_batch(const BatchSpec& spec) {
   ui::progress_end();
   receipts::close_port();
   double seconds = seconds_since(start);
-  base::C__PORUKA(spec.summary(run, seconds), spec.title, {}, "CB", "R");
+  if (!run.failure.empty())
+    base::C__GRESKA(run.failure + ";Obrađeno je artikala: "_w + std::to_string(run.processed) + " od " +
+                        std::to_string(run.total),
+                    spec.title, {}, "CB");
+  else
+    base::C__PORUKA(spec.summary(run, seconds), spec.title, {}, "CB", "R");
   if (!run.entries.empty()) show_result_list(spec.title, spec.headings(), run.entries, spec.width);
-  return true;
+  return run.failure.empty();
 }
 
 }  // namespace driver::articles

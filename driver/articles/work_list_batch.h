@@ -9,6 +9,10 @@
 //   progress bar, list closed, port closed, summary box, and when the action
 //   collected entries, the result-list file shown in the outside viewer;
 //   true.
+//   An action that sets the run's failure (the device stopped answering)
+//   ends the walk there: everything is closed, an error box with the failure
+//   and the count of records walked stands in place of the summary, the
+//   entries collected so far are shown; false.
 // The caller's work area is selected again on every path.
 #pragma once
 
@@ -24,6 +28,7 @@ struct BatchRun {
   long total = 0;                    // records of the work list
   long processed = 0;                // records walked so far
   std::vector<std::string> entries;  // the result list, in work-list order
+  std::string failure;               // set by an action: the batch cannot go on
 };
 
 struct BatchSpec {

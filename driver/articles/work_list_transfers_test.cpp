@@ -98,6 +98,45 @@ TEST_F(Transfers, TheListIsFilledFromTheStoreTableNamedByItsNumber) {
   EXPECT_EQ(dbf_dump(work_list_file()).size(), 28u) << "the earlier list is untouched";
 }
 
+TEST_F(Transfers, ASourceThatCannotBeReadLeavesAnEmptyListAndSaysSo) {
+  // The proposal is cut to the prompt's 50 characters.
+  std::string long_path = std::string(45, 'P') + "\\KROBA_07.DBF";
+  ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(long_path), file("KASA.INI"));
+  script({"Y", "\"\""});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
+  EXPECT_EQ(ui_->log().back().detail, "initial \"" + long_path.substr(0, 50) + "\"");
+
+  // Held by someone else: the table-in-use box; the list made anew stays empty.
+  make_list({{"00101", "STARA", 20, 1}});
+  make_store("KROBA_07.DBF", {{"00101", "MLEKO", "05", 7}});
+  tables::select_area(5);
+  ASSERT_TRUE(tables::use("KROBA_07.DBF", {.alias = "DRUGI", .exclusive = true}).ok());
+  script({"Y", "7", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
+  EXPECT_EQ(boxes().back().lines.back(), "SPISAK ROBE: KROBA_07.DBF");
+  tables::close_all();
+  EXPECT_EQ(dbf_dump(work_list_file()).size(), 25u) << "25 fields, no record";
+
+  // An empty source: the box, an empty list, the source remembered.
+  make_store("KROBA_08.DBF", {});
+  script({"Y", "8", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Stop|Radna lista artikala je prazna"});
+  EXPECT_EQ(dbf_dump(work_list_file()).size(), 25u);
+  EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cRadna_Lista_Kase", file("KASA.INI")).text_or(""), "KROBA_08.DBF");
+}
+
+TEST_F(Transfers, AStoreTableThatCannotBeReplacedStaysAsItWas) {
+  make_store("KROBA_07.DBF", {{"00900", "STARO", "", 3}});
+  make_list({{"00101", "PRVI", 20, 1}});
+  std::filesystem::create_directory("KROBA_07_NOVO.DBF");  // the scratch table cannot be made
+  script({"1", "Y", "Isprazni", "1234", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".F.");
+  EXPECT_EQ(box_texts().back(), "RADNA LISTA ARTIKALA U KASU|Greška pri upisu u spisak artikala kase:;KROBA_07.DBF"_w);
+  std::filesystem::remove("KROBA_07_NOVO.DBF");
+  EXPECT_EQ(store("KROBA_07.DBF"), std::vector<std::string>{"00900|STARO||3.000"}) << "never emptied";
+}
+
 TEST_F(Transfers, EmptyingTheStoreTableLeavesOneRecordPerCode) {
   make_store("KROBA_07.DBF", {{"00900", "STARO", "", 3}});
   make_list({{"00101", "PRVI", 20, 1}, {"00102", "DRUGI", 10, 2}, {"00101", "TRECI", 10, 3}});

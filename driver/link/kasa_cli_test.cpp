@@ -34,7 +34,9 @@ TEST_F(KasaCommandLine, OneExchangeFromAnEmptyFolder) {
   bool silent = r.out.find("cFP_greska = \"PRN\"\n") != std::string::npos;
   EXPECT_TRUE(answered || silent) << r.out;
   if (answered) {
-    EXPECT_NE(r.out.find("cStatusString = \"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\"\n"),
+    // 80 80 80 88 80 BA: a fiscalised device in sales mode (0x88 is no
+    // Windows-1250 character, so it is shown escaped).
+    EXPECT_NE(r.out.find("cStatusString = \"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\\x88\xE2\x82\xAC\xC5\x9F\"\n"),
               std::string::npos)
         << r.out;
   }

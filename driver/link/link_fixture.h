@@ -104,6 +104,14 @@ class LinkFixture : public ProgramFolderFixture {
     ProgramFolderFixture::TearDown();
   }
 
+  // A fresh simulator started with these options ("--model", "DP55").
+  void restart_device(const std::vector<std::string>& options) {
+    serial::close_all();
+    sim_ = std::make_unique<fpsim::Harness>(std::vector<std::string>{}, options);
+    ASSERT_TRUE(sim_->ok()) << sim_->error();
+    sim_->attach_port(1);
+  }
+
   std::unique_ptr<fpsim::Harness> sim_;
 };
 

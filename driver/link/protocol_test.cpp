@@ -11,6 +11,8 @@ using driver::link::testing::LinkFixture;
 using namespace driver::link;
 
 const std::string kStatus(6, '\x80');
+// What fpsim reports by default: a fiscalised device in sales mode.
+const std::string kDeviceStatus("\x80\x80\x80\x88\x80\xBA", 6);
 
 rt::Value exchange(const std::string& command, const std::string& data, const rt::Value& open_and_close) {
   return rt::invoke(&FP550_PROTOCOL, {rt::Value(command), rt::Value(data), rt::Value("TEST"), open_and_close});
@@ -48,8 +50,8 @@ TEST_F(Protocol, TheWorkedFramesGoOutByteForByte) {
   EXPECT_EQ(got[2], "\x01\x25\x23\x4C\x54\x05\x30\x30\x3E\x3D\x03");
   EXPECT_TRUE(sim_->logged("BAD check").empty());
   EXPECT_EQ(text_var("cFP_greska"), "OK");
-  EXPECT_EQ(text_var("cStatusString"), kStatus);
-  EXPECT_EQ(numbers_var("aStatusDEC"), std::vector<double>(6, 128));
+  EXPECT_EQ(text_var("cStatusString"), kDeviceStatus);
+  EXPECT_EQ(numbers_var("aStatusDEC"), (std::vector<double>{128, 128, 128, 136, 128, 186}));
   EXPECT_TRUE(boxes().empty());
 }
 
@@ -135,7 +137,7 @@ TEST_F(Protocol, AnAnswerInPiecesComesBackWhole) {
   sim_->set_rules("4A syn 2 5\n4A split 3 4\n4A data 1,0003,0000000066\n");
   EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
   EXPECT_EQ(text_var("cDataString"), "1,0003,0000000066");
-  EXPECT_EQ(text_var("cStatusString"), kStatus);
+  EXPECT_EQ(text_var("cStatusString"), kDeviceStatus);
   EXPECT_EQ(text_var("cFP_Odgovor").front(), '\x01');
   std::vector<double> data = numbers_var("aDataDEC");
   ASSERT_EQ(data.size(), 17u);

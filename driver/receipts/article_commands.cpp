@@ -73,10 +73,14 @@ rt::Value FP550_ART_UPISI(const rt::Args& args) {
     rt::vars::assign("lRet", false);
     return rt::Value(false);
   }
+  return rt::Value(program_article(settings::vat::letter_of_group(*group), plu, price, name));
+}
+
+bool program_article(char letter, const std::string& plu, const std::string& price, const std::string& name) {
   static const std::string title = "UPIS ARTIKLA U PRINTER";
-  std::string data = "P" + std::string(1, settings::vat::letter_of_group(*group)) + plu + "," + price + "," + name;
-  return rt::Value(article_exchange(Command{kArticleCommand, title, title, "107-P"}, data, refusal_text(plu),
-                                    "IZVRŠEN JE UPIS ARTIKLA "_w + plu));
+  std::string data = "P" + std::string(1, letter) + plu + "," + price + "," + name;
+  return article_exchange(Command{kArticleCommand, title, title, "107-P"}, data, refusal_text(plu),
+                          "IZVRŠEN JE UPIS ARTIKLA "_w + plu);
 }
 
 rt::Value FP550_ART_CENA(const rt::Args& args) {

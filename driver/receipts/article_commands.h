@@ -15,9 +15,15 @@
 // result; c_PODACI and c_STATUS the answer after a sent frame.
 #pragma once
 
+#include <string>
+
 #include "runtime/value.h"
 
 namespace driver::receipts {
+
+// The programming exchange itself, for a caller that has found the tax
+// letter (a batch reads the VAT table once): `name` is sent as given.
+bool program_article(char letter, const std::string& plu, const std::string& price, const std::string& name);
 
 // FP550_ART_UPISI(ignored letter, PLU, price, name, VAT rate): defaults PLU
 // "00001", price "0.11", name "DEMO ARTIKAL", rate 0; commas of the name

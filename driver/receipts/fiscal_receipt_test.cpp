@@ -104,7 +104,7 @@ TEST_F(FiscalReceipt, TheStatusSaysWhetherAReceiptIsOpenAndTheAnswerIsKeptForThe
     on(&FP550_SABERI_FISKALNI);
     EXPECT_EQ(text_var("FiskalniNefiskalni"), c.state) << c.data;
     EXPECT_EQ(text_var("c_PODACI"), c.data);
-    EXPECT_EQ(text_var("c_STATUS"), std::string(6, '\x80'));
+    EXPECT_EQ(text_var("c_STATUS"), std::string("\x80\x80\x80\x88\x80\xBA", 6)) << "the device's status bytes";
     EXPECT_EQ(rt::vars::get("lRet").logical_or(false), true);
   }
   driver::link::close_model_port();

@@ -24,7 +24,7 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 rt::Value run_report(const std::string& data, const std::string& title, const std::string& label,
                      const rt::Args& args) {
-  if (!exchange({0x45, data, title, label})) return rt::Value(false);
+  if (!exchange({0x45, data, title, label, false})) return rt::Value(false);
   if (number_arg(args, 1, 1) == 1) {
     std::string answer = answer_data();
     if (!device_answered() || answer.empty())

@@ -1,6 +1,9 @@
 // The Z and X reports and their results box, against fpsim.
 #include "driver/service/daily_reports.h"
 
+#include "driver/service/device_vat_rates.h"
+#include "driver/service/periodic_reports.h"
+#include "driver/service/running_totals.h"
 #include "driver/service/service_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
@@ -104,6 +107,55 @@ TEST_F(Reports, AFrameNotSentIsFalseWithoutResults) {
   ASSERT_EQ(box_texts().size(), 4u);
   EXPECT_EQ(box_texts()[1], "69-0|DNEVNI IZVEŠTAJ"_w);
   EXPECT_EQ(box_texts()[3], "69-1|PRESEK STANJA");
+}
+
+TEST_F(Reports, TheReportsLeaveTheHostsLRetAlone) {
+  struct Case {
+    const char* name;
+    rt::ExportFn fn;
+    rt::Args args;
+  } cases[] = {
+      {"Z report", &FP550_DNEVNI_IZVESTAJ, {0, 0}},
+      {"X report", &FP550_PRESEK_STANJA, {1, 0}},
+      {"periodic report", &FP550_PERIODICNI_IZVESTAJ, {}},
+      {"per-article report", &FP550_IZVESTAJ_PO_ARTIKLIMA, {}},
+  };
+  for (const Case& c : cases) {
+    rt::vars::set_public("lRet", rt::Value("HOST"));
+    EXPECT_EQ(rt::to_literal(call(c.fn, c.args)), ".T.") << c.name;
+    EXPECT_EQ(text_var("lRet"), "HOST") << c.name;
+  }
+}
+
+// Under a wait notice, a frame not sent is told (in test mode) only after
+// the notice is down.
+TEST_F(Reports, TheWaitNoticeIsDownBeforeTheFailureIsShown) {
+  struct Case {
+    const char* name;
+    rt::ExportFn fn;
+    const char* box;
+  } cases[] = {
+      {"VAT rates", &FP550_PDVSTOPE, "83"},
+      {"periodic report", &FP550_PERIODICNI_IZVESTAJ, "79"},
+      {"running totals", &FP550_DNEVNI_PDV, "65"},
+  };
+  break_line_settings();
+  test_mode_on();
+  for (const Case& c : cases) {
+    script({"1", "1"});
+    call(c.fn);
+    std::vector<std::string> order;
+    for (const ui::LogEntry& e : ui_->log()) {
+      if (e.kind == ui::LogEntry::Kind::Wait) order.push_back("wait");
+      if (e.kind == ui::LogEntry::Kind::WaitEnd) order.push_back("end");
+      if (e.kind == ui::LogEntry::Kind::Box) order.push_back(e.title);
+    }
+    // The serial layer's box comes from inside the exchange; the command's own after the notice.
+    ASSERT_EQ(order.size(), 4u) << c.name;
+    EXPECT_EQ(order[0], "wait") << c.name;
+    EXPECT_EQ(order[2], "end") << c.name;
+    EXPECT_EQ(order[3], c.box) << c.name;
+  }
 }
 
 }  // namespace

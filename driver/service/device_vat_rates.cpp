@@ -1,6 +1,7 @@
 #include "driver/service/device_vat_rates.h"
 
 #include "driver/service/exchange.h"
+#include "driver/service/noticed_exchange.h"
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -52,13 +53,16 @@ rt::Value FP550_PDVSTOPE(const rt::Args& args) {
       return rt::Value(false);
     if (!base::C__SIFRA(7)) return rt::Value(false);
   }
-  base::EC_P();
-  bool sent = exchange({0x53, data, "PORESKE GRUPE I STOPE", "83"});
-  base::EC_K();
-  if (!sent) return rt::Value(false);
+  if (!noticed_exchange({0x53, data, "PORESKE GRUPE I STOPE", "83"})) return rt::Value(false);
   std::string answer = answer_data();
   if (!device_answered() || answer.empty()) {
     base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PORESKE STOPE NISU POTVRĐENE"_w,
+                    "PORESKE GRUPE I STOPE :: " + fp, {}, "C", "R");
+    return rt::Value(false);
+  }
+  if (rt::alltrim(answer) == "F") {
+    base::C__GRESKA("FISKALNI PRINTER JE ODBIO KOMANDU;PORESKE STOPE NISU "_w +
+                        (data.empty() ? "PROČITANE"_w : "UPISANE"),
                     "PORESKE GRUPE I STOPE :: " + fp, {}, "C", "R");
     return rt::Value(false);
   }

@@ -18,7 +18,8 @@ std::vector<std::string> vat_report_lines(const std::string& data);
 // report was shown. False when the check of the settings failed, the user
 // said No or the code was refused (nothing sent), the frame was not sent, or
 // the device did not answer (an error box instead of the report: an
-// unconfirmed programming is not reported as done).
+// unconfirmed programming is not reported as done) or refused it ("F": an
+// error box, no group reported "ON").
 rt::Value FP550_PDVSTOPE(const rt::Args& args);
 
 }  // namespace driver::service

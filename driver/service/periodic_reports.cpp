@@ -2,6 +2,7 @@
 
 #include "driver/service/article_counters.h"
 #include "driver/service/exchange.h"
+#include "driver/service/noticed_exchange.h"
 #include "platform/base/boxes.h"
 #include "platform/base/period_prompt.h"
 #include "runtime/cp1250.h"
@@ -31,10 +32,7 @@ rt::Value FP550_PERIODICNI_IZVESTAJ(const rt::Args& args) {
   std::string cd2 = six_digits(date_arg(args, 1));
   rt::vars::assign("cd1", cd1);
   rt::vars::assign("cd2", cd2);
-  base::EC_P();
-  bool sent = exchange({0x4F, cd1 + "," + cd2, "PERIODIČNI IZVEŠTAJ"_w, "79"});
-  base::EC_K();
-  return rt::Value(sent);
+  return rt::Value(noticed_exchange({0x4F, cd1 + "," + cd2, "PERIODIČNI IZVEŠTAJ"_w, "79", false}));
 }
 
 rt::Value FP550_PERIODICNI_IZVESTAJ_TEST(const rt::Args&) {
@@ -48,7 +46,7 @@ rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA(const rt::Args& args) {
   std::string data = today ? "0" : "1";
   std::string title = today ? "IZVEŠTAJ O ARTIKLIMA PRODATIM U TOKU DANA"_w
                             : "IZVEŠTAJ O ARTIKLIMA UPISANIM U FISKALNI PRINTER"_w;
-  return rt::Value(exchange({0x6F, data, title, "111-" + data}));
+  return rt::Value(exchange({0x6F, data, title, "111-" + data, false}));
 }
 
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST0(const rt::Args&) {

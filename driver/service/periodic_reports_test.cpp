@@ -93,7 +93,7 @@ TEST_F(Periodic, TheQuestionsComeFirst) {
   EXPECT_EQ(q[1].lines.size(), 8u);
 
   for (const char* plu : {"101", "102"})
-    driver::link::FP550_PROTOCOL({"\x6B", std::string("P\x80") + plu + ",1.00,A", "UPIS", true});
+    driver::link::FP550_PROTOCOL({"\x6B", std::string("P\x80") + plu + ",1.00,A" + plu, "UPIS", true});
   script({"Y", "Y"});
   mark();
   call(&FP550_IZVESTAJ_PO_ARTIKLIMA_TEST0);

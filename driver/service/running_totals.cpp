@@ -4,6 +4,7 @@
 
 #include "driver/receipts/non_fiscal_receipt.h"
 #include "driver/service/exchange.h"
+#include "driver/service/noticed_exchange.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
@@ -38,6 +39,17 @@ TotalsCommand command_of(TotalsKind kind) {
 const std::string kSeparator(20, '*');
 
 double amount(const std::string& data, int n) { return field_number(data, n) / 100; }
+
+// Every totals answer begins with a number; a refusal ("F"), an empty first
+// field or any other text there is no answer.
+bool number_first(const std::string& data) {
+  std::string first = rt::alltrim(field(data, 1));
+  size_t sign = !first.empty() && first[0] == '-' ? 1 : 0;
+  if (first.size() == sign) return false;
+  for (size_t i = sign; i < first.size(); ++i)
+    if ((first[i] < '0' || first[i] > '9') && first[i] != '.') return false;
+  return true;
+}
 
 // DDMMYY as a date of this century; the empty date when it is none.
 rt::Date report_date(const std::string& ddmmyy) {
@@ -156,13 +168,10 @@ TotalsRead read_totals(TotalsKind kind) {
   TotalsCommand c = command_of(kind);
   TotalsRead read;
   read.values = starting_values(kind);
-  base::EC_P();
-  bool sent = exchange({c.byte, "", c.title, c.code, false});
-  base::EC_K();
-  if (!sent) return read;
+  if (!noticed_exchange({c.byte, "", c.title, c.code, false})) return read;
   std::string data = answer_data();
   read.values = parse(kind, data);
-  read.answered = device_answered() && !data.empty();
+  read.answered = device_answered() && number_first(data);
   return read;
 }
 

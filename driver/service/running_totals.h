@@ -19,7 +19,8 @@ enum class TotalsKind { Balance, Discounts, TaxGroups, LastReport };
 
 struct TotalsRead {
   rt::ValueList values;   // the read's array
-  bool answered = false;  // the frame went out and the device sent data
+  bool answered = false;  // the frame went out and the device sent data that
+                          // begins with a number (not a refusal "F")
 };
 
 TotalsRead read_totals(TotalsKind kind);
@@ -38,8 +39,8 @@ rt::Value FP550_ZADNJI_DNEVNI_IZVESTAJ_MSG(const rt::Args& args);
 
 // FP550_DNEVNI_IZVESTAJ_PROVERI(switch = 1): true when the device's total
 // over the tax groups is 0 (the day's Z report is made and nothing sold
-// since). False when the total is not 0 and when the device did not answer;
-// switch 1 shows the STOP box then.
+// since). False when the total is not 0 and when the device did not answer
+// (no data, a refusal "F", no number first); switch 1 shows the STOP box then.
 rt::Value FP550_DNEVNI_IZVESTAJ_PROVERI(const rt::Args& args);
 rt::Value FP550_DNEVNI_IZVESTAJ_PROVERI_TEST(const rt::Args& args);
 

@@ -2,6 +2,7 @@
 # relative to driver/).
 set(SERVICE_SOURCES
   service/exchange.cpp
+  service/noticed_exchange.cpp
   service/service_family.cpp
   service/status_decoding.cpp
   service/daily_reports.cpp

@@ -116,6 +116,36 @@ TEST_F(Status, TheStatusCommandAsksAndShowsBothBoxes) {
   EXPECT_EQ(boxes()[1].title, "TRENUTNI STATUS FISKALNOG PRINTERA");
 }
 
+TEST_F(Status, TheSimulatorStartsAsTheDeviceItIsToldToBe) {
+  struct Case {
+    const char* condition;
+    std::vector<std::string> titles;  // of the boxes shown
+    std::string faults;               // the full box's fault lines
+  } cases[] = {
+      {"fiscal", {"TRENUTNI STATUS FISKALNOG PRINTERA"}, ""},
+      {"unfiscalised", {std::string("LOŠ STATUS FISKALNOG PRINTERA"_w), "TRENUTNI STATUS FISKALNOG PRINTERA"},
+       kZeroFaults},
+      {"faulty", {std::string("LOŠ STATUS FISKALNOG PRINTERA"_w), "TRENUTNI STATUS FISKALNOG PRINTERA"},
+       "Štampač ima greške;Štampač ima neispravan mehanizam;Nema više papira - štampanje nije moguće;"_w},
+  };
+  for (const Case& c : cases) {
+    restart_device({"--condition", c.condition});
+    script({"1", "1"});
+    EXPECT_EQ(rt::to_literal(call(&FP550_STATUS)), ".T.") << c.condition;
+    std::vector<ui::LogEntry> shown = boxes();
+    std::vector<std::string> titles;
+    for (const ui::LogEntry& b : shown) titles.push_back(b.title);
+    EXPECT_EQ(titles, c.titles) << c.condition;
+    ASSERT_FALSE(shown.empty()) << c.condition;
+    std::string full;  // the fault lines, up to the empty line before the information
+    for (const std::string& line : shown.back().lines) {
+      if (line.empty()) break;
+      full += line + ";";
+    }
+    EXPECT_EQ(full, c.faults) << c.condition;
+  }
+}
+
 TEST_F(Status, NoAnswerDecodesNothing) {
   silent_device();
   script({"1"});

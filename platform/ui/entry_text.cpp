@@ -35,6 +35,24 @@ bool is_mask_char(char c) { return c == '9' || c == 'A' || c == 'X' || c == '!' 
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
 
+// Whether a mask position ("9", "A", "N", "X", "!") takes the character.
+bool mask_allows(char m, char c) {
+  unsigned char uc = static_cast<unsigned char>(c);
+  bool digit = c >= '0' && c <= '9';
+  switch (m) {
+    case '9':
+      return digit;
+    case 'A':
+    case 'a':
+      return is_letter(uc);
+    case 'N':
+    case 'n':
+      return digit || is_letter(uc);
+    default:
+      return true;
+  }
+}
+
 // Upper case for ASCII and the Serbian letters of Windows-1250.
 char upper_cp1250(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
@@ -100,27 +118,34 @@ std::string format_date(rt::Date d) {
   return buf;
 }
 
+// A number typed into a field: digits, and where the picture holds a decimal
+// point a point (or a comma) with no more decimals than the picture has; a
+// leading minus only in a field without a picture. A picture of "9"s takes
+// no sign: "99" is 0 to 99.
 bool parse_number(std::string_view typed, std::string_view picture, double& out, std::string& reason) {
   std::string t = rt::alltrim(typed);
   if (t.empty()) {
     out = 0;
     return true;
   }
+  int whole = 0, decimals = 0;
+  number_shape(picture, whole, decimals);
+  bool free_form = whole < 0;
   std::string norm;
   int whole_digits = 0, decimal_digits = 0;
   bool seen_dot = false;
   for (size_t i = 0; i < t.size(); ++i) {
     char c = t[i];
-    if (c == '-' && i == 0) {
+    if (c == '-' && i == 0 && free_form) {
       norm += c;
-    } else if ((c == '.' || c == ',') && !seen_dot) {
+    } else if ((c == '.' || c == ',') && !seen_dot && (free_form || decimals > 0)) {
       seen_dot = true;
       norm += '.';
     } else if (c >= '0' && c <= '9') {
       norm += c;
       (seen_dot ? decimal_digits : whole_digits)++;
     } else {
-      reason = "not a number";
+      reason = c == '-' ? "no sign in this field" : (c == '.' || c == ',') ? "whole numbers only" : "not a number";
       return false;
     }
   }
@@ -128,14 +153,14 @@ bool parse_number(std::string_view typed, std::string_view picture, double& out,
     reason = "not a number";
     return false;
   }
-  int whole = 0, decimals = 0;
-  number_shape(picture, whole, decimals);
   double v = std::strtod(norm.c_str(), nullptr);
-  if (whole >= 0) {
-    v = rt::round_half_away(v, decimals);
+  if (!free_form) {
+    if (decimal_digits > decimals) {
+      reason = "at most " + std::to_string(decimals) + " decimals";
+      return false;
+    }
     // Leading zeros do not count against the width.
-    double limit = std::pow(10.0, whole);
-    if (std::fabs(v) >= limit || (v < 0 && whole == 0)) {
+    if (v >= std::pow(10.0, whole)) {
       reason = "too many digits for the picture";
       return false;
     }
@@ -219,16 +244,9 @@ bool parse_text(std::string_view typed, const rt::Value& current, std::string_vi
         continue;
       }
       char c = k < typed.size() ? typed[k++] : ' ';
-      unsigned char uc = static_cast<unsigned char>(c);
-      if (c != ' ') {
-        if ((m == '9' || m == 'N' || m == 'n') && !(c >= '0' && c <= '9') && !(m != '9' && is_letter(uc))) {
-          reason = "only digits here";
-          return false;
-        }
-        if ((m == 'A' || m == 'a') && !is_letter(uc)) {
-          reason = "only letters here";
-          return false;
-        }
+      if (c != ' ' && !mask_allows(m, c)) {
+        reason = m == 'A' || m == 'a' ? "only letters here" : "only digits here";
+        return false;
       }
       result += m == '!' ? upper_cp1250(c) : c;
     }
@@ -279,6 +297,24 @@ std::string entry_display(const rt::Value& value, std::string_view picture, int 
   }
   size_t w = entry_width(value, picture, length);
   return std::string(w, ' ');
+}
+
+bool entry_accepts(const rt::Value& current, std::string_view picture, size_t position, char c) {
+  if (c == ' ') return true;
+  if (current.is_number()) {
+    int whole = 0, decimals = 0;
+    number_shape(picture, whole, decimals);
+    if (c >= '0' && c <= '9') return true;
+    if (c == '.' || c == ',') return whole < 0 || decimals > 0;
+    return c == '-' && whole < 0;
+  }
+  if (!current.is_text()) return true;
+  Picture p = split_picture(picture);
+  if (p.mask.empty()) return true;
+  if (position >= p.mask.size()) return false;
+  char m = p.mask[position];
+  if (!is_mask_char(m)) return c == m;
+  return mask_allows(m, c);
 }
 
 bool entry_parse(std::string_view typed, const rt::Value& current, std::string_view picture, int length,

@@ -1,11 +1,16 @@
 // The text an entry field shows for its value, and the value a typed text
 // gives, by the value's type and the field's picture.
 //
-// Pictures: "9" a digit, "A" a letter, "X" any character, "!" any character
-// made upper case; any other character is a literal that stays in place
-// ("99:99:99"). A number's picture gives its digits and decimals
-// ("99999.99"). A leading function part ("@K ", "@!") is accepted; "@!" makes
-// the text upper case, the others change nothing here.
+// Pictures of a text: "9" a digit, "A" a letter, "N" a letter or digit, "X"
+// any character, "!" any character made upper case; any other character is
+// a literal that stays in place ("99:99:99"). A number's picture gives its
+// digits and decimals ("99", "99999.99"): such a field takes digits only,
+// a point (or comma) only where the picture has one and no more decimals
+// than it has, and no sign; a number field without a picture takes any
+// number. A leading function part ("@K ", "@!") is accepted; "@!" makes the
+// text upper case, the others change nothing here. Both front ends hold
+// typed text to these rules: the scripted one when a value is set, the
+// terminal one key by key (entry_accepts).
 #pragma once
 
 #include <string>
@@ -22,6 +27,11 @@ std::string entry_display(const rt::Value& value, std::string_view picture, int 
 // The characters the field holds for a text value: the picture's mask length,
 // else `length`, else the current text's length; 0 means no limit.
 size_t entry_width(const rt::Value& current, std::string_view picture, int length);
+
+// Whether character `c` may be typed at `position` (0-based) of the field:
+// for a number anywhere, for a text at that position of the picture's mask.
+// A blank is always taken (it clears the position).
+bool entry_accepts(const rt::Value& current, std::string_view picture, size_t position, char c);
 
 // Converts typed text to a value of the current value's type. False (and a
 // reason) when the text does not fit the picture or type: a letter in a "9"

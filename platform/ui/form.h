@@ -111,7 +111,8 @@ struct Control {
   Action on_press;        // buttons and hot keys
   bool ends_form = false; // buttons: the form ends after the action
 
-  std::string image;      // bitmaps
+  std::string image;            // bitmaps: the picture's name
+  std::string_view image_data;  // and its bytes, when a library carries it
   bool read_only = false; // text areas
 };
 

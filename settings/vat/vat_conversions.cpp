@@ -66,9 +66,15 @@ std::string group_not_allowed_text(std::string_view code) {
                   "TARIFA za artikal stavlja se na znak X"});
 }
 
+Rates current_rates() { return rates_from_text(load_rate_table()); }
+
 std::optional<int> group_for_rate(double rate, std::string_view article_code, std::string_view article_name) {
+  return group_for_rate(current_rates(), rate, article_code, article_name);
+}
+
+std::optional<int> group_for_rate(const Rates& rates, double rate, std::string_view article_code,
+                                  std::string_view article_name) {
   const double whole = rt::round_half_away(rate, 0);
-  const Rates rates = rates_from_text(load_rate_table());
   if (whole <= 0) return 0;
   for (int g = 0; g < kGroupCount; ++g)
     if (rates[g] == whole) return g;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "runtime/value.h"
+#include "settings/vat/vat_table.h"
 
 namespace settings::vat {
 
@@ -38,6 +39,12 @@ std::string group_not_allowed_text(std::string_view code);
 // the article, and std::nullopt.
 std::optional<int> group_for_rate(double rate, std::string_view article_code = kDefaultArticleCode,
                                   std::string_view article_name = kDefaultArticleName);
+// The same against a rate table the caller loaded (a batch of articles loads
+// KASA.INI once: current_rates()).
+std::optional<int> group_for_rate(const Rates& rates, double rate, std::string_view article_code,
+                                  std::string_view article_name);
+// The rate table of KASA.INI as the conversions load it (repaired when empty).
+Rates current_rates();
 
 // The rate of the group a code names; for a number other than 0..8 the rate of
 // group 0, after a tone and the "STOP" error box naming the code as given.

@@ -12,6 +12,7 @@
 #include "settings/store/settings_loader.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
+#include "settings/vat/vat_picture.h"
 #include "settings/vat/vat_store.h"
 #include "settings/vat/vat_table.h"
 
@@ -87,12 +88,10 @@ ui::Form build_form(std::array<rt::Value, kGroupCount>& rates) {
   form.group_box(kFrameName, {10 / kRowPx, 10 / kColumnPx}, {220 / kColumnPx, 490 / kRowPx},
                  "PDV Grupe i Stope");
 
-  const std::string picture = rt::in_program_dir(kPictureFile);
-  if (rt::file_exists(picture)) {
-    ui::Control& bitmap = form.bitmap({20 / kRowPx, 10 / kColumnPx}, {200 / kColumnPx, 400 / kRowPx}, picture);
-    bitmap.name = "slika";
-    bitmap.parent = kFrameName;
-  }
+  ui::Control& bitmap = form.bitmap({20 / kRowPx, 10 / kColumnPx}, {200 / kColumnPx, 400 / kRowPx}, kPictureName);
+  bitmap.image_data = vat_picture();
+  bitmap.name = "slika";
+  bitmap.parent = kFrameName;
 
   const ui::Condition locked = [] { return !unlocked(); };
   for (int g = 0; g < kGroupCount; ++g) {

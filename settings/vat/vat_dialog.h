@@ -13,10 +13,6 @@
 
 namespace settings::vat {
 
-// The dialog's picture (the tax letter beside each group code), looked up in
-// the program folder; the dialog opens without it when the file is missing.
-inline constexpr const char* kPictureFile = "mostran_506.png";
-
 // PDV_STOPE_GRUPE(): runs the dialog modally. No arguments, no result.
 // Reads the host's button captions from `b_key`, `b_hlp`, `b_end`.
 rt::Value PDV_STOPE_GRUPE(const rt::Args& args);

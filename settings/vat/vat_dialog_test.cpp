@@ -178,13 +178,13 @@ TEST_F(VatDialog, HelpKeepsTheDialogOpen) {
   EXPECT_EQ(flushes, 2);
 }
 
-TEST_F(VatDialog, PictureIsShownWhenTheProgramFolderHasIt) {
+TEST_F(VatDialog, ThePictureComesFromTheLibraryItself) {
   write_pdv("000000201000000000", "010110000");
-  std::ofstream(dir() / kPictureFile) << "x";
+  ASSERT_TRUE(std::filesystem::is_empty(dir()) || !std::filesystem::exists(dir() / "mostran_506.png"));
   run({"close"});
   const ui::LogEntry* form = find(ui::LogEntry::Kind::Form);
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->lines[1], "bitmap \"" + (dir() / kPictureFile).string() + "\"");
+  EXPECT_EQ(form->lines[1], "bitmap \"506\"") << "shown with no picture file in the program folder";
 }
 
 TEST_F(VatDialog, FailedWriteBackIsReported) {

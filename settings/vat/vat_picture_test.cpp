@@ -1,5 +1,6 @@
-// The dialog's picture as committed (drawn by draw_vat_picture.py): a PNG of
-// 200 x 399 pixels, 4 bits per pixel, a palette of sixteen grey levels.
+// The dialog's picture as the library carries it (drawn by
+// draw_vat_picture.py): a PNG of 200 x 399 pixels, 4 bits per pixel, a
+// palette of sixteen grey levels, byte for byte the committed file.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "runtime/folders.h"
+#include "settings/vat/vat_picture.h"
 
 namespace {
 
@@ -19,8 +21,10 @@ uint32_t big_endian(const std::string& bytes, size_t at) {
 TEST(VatPicture, SixteenGreysAtFourBitsPerPixel) {
   const char* source = std::getenv("KASA_SOURCE");
   ASSERT_NE(source, nullptr);
-  std::string png;
-  ASSERT_TRUE(rt::read_file(std::string(source) + "/settings/vat/mostran_506.png", png));
+  std::string committed;
+  ASSERT_TRUE(rt::read_file(std::string(source) + "/settings/vat/mostran_506.png", committed));
+  const std::string png(settings::vat::vat_picture());
+  EXPECT_EQ(png, committed);
   ASSERT_GT(png.size(), 33u + 12u + 48u);
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   // IHDR: width, height, bit depth, colour type 3 (palette).

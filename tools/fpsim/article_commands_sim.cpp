@@ -1,10 +1,9 @@
 #include "tools/fpsim/article_commands_sim.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "tools/fpsim/receipt_commands.h"
+#include "tools/fpsim/device_text.h"
 
 namespace fpsim {
 namespace {
@@ -33,64 +32,120 @@ std::vector<std::string> split(std::string_view text, char separator) {
   return out;
 }
 
-bool parse_number(std::string_view text, long long& n) {
-  if (text.empty() || text.size() > 9) return false;
-  n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  return true;
-}
-
 std::string five_digits(long long n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%05lld", n);
   return buf;
 }
 
-std::string money(long long para) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", para < 0 ? "-" : "", std::llabs(para) / 100, std::llabs(para) % 100);
-  return buf;
-}
-
-std::string article_record(long long plu, const ReceiptState::Article& a) {
+std::string article_record(const DeviceState& state, long long plu, const DeviceArticle& a) {
   char sold[32];
-  auto it = article_sim_state().sold.find(plu);
-  std::snprintf(sold, sizeof sold, "%.3f", it == article_sim_state().sold.end() ? 0.0 : it->second);
-  return "P," + five_digits(plu) + "," + std::string(1, a.letter) + "," + money(a.price) + "," + sold + "," + a.name;
+  std::snprintf(sold, sizeof sold, "%.3f", a.sold);
+  std::string letter(1, a.letter);
+  if (dp35_family(state.model)) {
+    long long total = static_cast<long long>(static_cast<double>(a.price) * a.sold + 0.5);
+    return "P" + five_digits(plu) + "," + letter + "," + money(a.price) + "," + sold + "," + money(total) + "," +
+           a.name;
+  }
+  return "P," + five_digits(plu) + "," + letter + "," + money(a.price) + "," + sold + "," + a.name;
 }
 
 std::string read_article(DeviceState& state, std::string_view plu_text) {
   long long plu = 0;
   if (!parse_number(plu_text, plu)) return refused(state);
-  const auto& articles = receipt_state().articles;
+  const auto& articles = article_sim_state().articles;
   auto it = articles.find(plu);
   if (it == articles.end()) return refused(state);
-  return done(state, article_record(plu, it->second));
+  return done(state, article_record(state, plu, it->second));
 }
 
 // The first article above `after` in number order.
 std::string walk(DeviceState& state, long long after) {
-  const auto& articles = receipt_state().articles;
+  const auto& articles = article_sim_state().articles;
   auto it = articles.upper_bound(after);
   if (it == articles.end()) return refused(state);
   article_sim_state().walk_position = it->first;
-  return done(state, article_record(it->first, it->second));
+  return done(state, article_record(state, it->first, it->second));
 }
 
 std::string first_free(DeviceState& state) {
-  const auto& articles = receipt_state().articles;
+  const auto& articles = article_sim_state().articles;
   for (long long plu = 1; plu <= kLastPlu; ++plu)
     if (articles.count(plu) == 0) return done(state, "P," + five_digits(plu));
   return refused(state);
 }
 
-std::optional<std::string> article_reading(DeviceState& state, std::string_view data) {
-  if (data.empty()) return std::nullopt;
+std::string counters(DeviceState& state) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02zu,%05zu,%05zu", kArticleNameLength, kArticleCapacity,
+                article_sim_state().articles.size());
+  return done(state, buf);
+}
+
+// "<letter><plu>,<price>,<name>"
+std::string program(DeviceState& state, std::string_view rest) {
+  ArticleSimState& s = article_sim_state();
+  if (rest.empty() || kTaxLetters.find(rest[0]) == std::string_view::npos) return refused(state);
+  char letter = rest[0];
+  rest = rest.substr(1);
+  size_t c1 = rest.find(','), c2 = c1 == std::string_view::npos ? c1 : rest.find(',', c1 + 1);
+  long long plu = 0, price = 0;
+  if (c2 == std::string_view::npos || !parse_number(rest.substr(0, c1), plu) ||
+      !parse_amount(rest.substr(c1 + 1, c2 - c1 - 1), price) || price == 0)
+    return refused(state);
+  std::string name(rest.substr(c2 + 1));
+  for (const auto& [other, a] : s.articles)
+    if (other != plu && a.name == name) return refused(state);
+  auto it = s.articles.find(plu);
+  if (it == s.articles.end()) {
+    if (s.articles.size() >= kArticleCapacity) return refused(state);
+    s.articles[plu] = {name, letter, price, 0};
+    return done(state, "P");
+  }
+  if (s.sold_since_report && (it->second.name != name || it->second.letter != letter)) return refused(state);
+  it->second.name = name;
+  it->second.letter = letter;
+  it->second.price = price;
+  return done(state, "P");
+}
+
+// "<plu>,<price>"
+std::string change_price(DeviceState& state, std::string_view rest) {
+  size_t comma = rest.find(',');
+  long long plu = 0, price = 0;
+  if (comma == std::string_view::npos || !parse_number(rest.substr(0, comma), plu) ||
+      !parse_amount(rest.substr(comma + 1), price))
+    return refused(state);
+  auto& articles = article_sim_state().articles;
+  auto it = articles.find(plu);
+  if (it == articles.end()) return refused(state);
+  it->second.price = price;
+  return done(state, "P");
+}
+
+std::string delete_article(DeviceState& state, std::string_view rest) {
+  auto& articles = article_sim_state().articles;
+  if (rest == "A") {
+    articles.clear();
+    return done(state, "P");
+  }
+  long long plu = 0;
+  if (!parse_number(rest, plu) || articles.erase(plu) == 0) return refused(state);
+  return done(state, "P");
+}
+
+std::string article_command(DeviceState& state, std::string_view data) {
+  if (data.empty()) return refused(state);
   std::string_view rest = data.substr(1);
   switch (data[0]) {
+    case 'P':
+      return program(state, rest);
+    case 'C':
+      return change_price(state, rest);
+    case 'D':
+      return delete_article(state, rest);
+    case 'I':
+      return counters(state);
     case 'X':
       return first_free(state);
     case 'R':
@@ -100,7 +155,7 @@ std::optional<std::string> article_reading(DeviceState& state, std::string_view 
     case 'N':
       return walk(state, article_sim_state().walk_position);
     default:
-      return std::nullopt;
+      return refused(state);
   }
 }
 
@@ -135,28 +190,6 @@ std::string operator_command(DeviceState& state, uint8_t command, std::string_vi
   }
 }
 
-// A sale the receipt side will take: keep its quantity per article.
-void follow_sale(std::string_view data) {
-  const ReceiptState& r = receipt_state();
-  if (r.open != ReceiptState::Open::Fiscal || r.payment_made || data.empty() || data[0] != 'S') return;
-  std::string_view rest = data.substr(1);
-  size_t star = rest.find('*');
-  long long plu = 0;
-  if (!parse_number(rest.substr(0, star), plu) || r.articles.count(plu) == 0) return;
-  std::string quantity = star == std::string_view::npos ? "1" : std::string(rest.substr(star + 1));
-  double q = std::strtod(quantity.c_str(), nullptr);
-  if (q > 0) article_sim_state().sold[plu] += q;
-}
-
-void follow_deletion(std::string_view data) {
-  if (data.size() < 2 || data[0] != 'D') return;
-  long long plu = 0;
-  if (data.substr(1) == "A")
-    article_sim_state().sold.clear();
-  else if (parse_number(data.substr(1), plu))
-    article_sim_state().sold.erase(plu);
-}
-
 }  // namespace
 
 ArticleSimState& article_sim_state() {
@@ -164,14 +197,31 @@ ArticleSimState& article_sim_state() {
   return s;
 }
 
+DeviceArticle* find_article(std::string_view number) {
+  long long plu = 0;
+  if (!parse_number(number, plu)) return nullptr;
+  auto& articles = article_sim_state().articles;
+  auto it = articles.find(plu);
+  return it == articles.end() ? nullptr : &it->second;
+}
+
+void record_sale(DeviceArticle& article, double quantity) {
+  article.sold += quantity;
+  article_sim_state().sold_since_report = true;
+}
+
+void clear_article_sales() {
+  ArticleSimState& s = article_sim_state();
+  for (auto& [plu, a] : s.articles) a.sold = 0;
+  s.sold_since_report = false;
+}
+
+void raw_deletion() { article_sim_state().articles.clear(); }
+
 std::optional<std::string> article_sim_answer(DeviceState& state, uint8_t command, std::string_view data) {
   switch (command) {
-    case 0x34:
-      follow_sale(data);
-      return std::nullopt;
     case 0x6B:
-      follow_deletion(data);
-      return article_reading(state, data);
+      return article_command(state, data);
     case 0x65:
     case 0x66:
     case 0x68:

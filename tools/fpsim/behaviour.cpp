@@ -73,12 +73,13 @@ bool Rules::add_line(std::string_view line_in, std::string& error) {
   }
   Behaviour* b = &any_;
   if (w[0] != "*") {
+    size_t slash = w[0].find('/');
     uint8_t code = 0;
-    if (!parse_hex_byte(w[0], code)) {
+    if (!parse_hex_byte(w[0].substr(0, slash), code)) {
       error = "bad command code: " + w[0];
       return false;
     }
-    b = &per_command_[code];
+    b = slash == std::string::npos ? &per_command_[code] : &per_data_[{code, w[0].substr(slash + 1)}];
   }
   const std::string& act = w[1];
   int n = 0, gap = 0;
@@ -149,6 +150,19 @@ Behaviour Rules::for_command(uint8_t command) const {
   auto it = per_command_.find(command);
   if (it == per_command_.end()) return any_;
   return it->second.over(any_);
+}
+
+Behaviour Rules::for_frame(uint8_t command, std::string_view data) const {
+  Behaviour b = for_command(command);
+  const Behaviour* best = nullptr;
+  size_t best_length = 0;
+  for (const auto& [key, rule] : per_data_)
+    if (key.first == command && data.substr(0, key.second.size()) == key.second &&
+        (best == nullptr || key.second.size() > best_length)) {
+      best = &rule;
+      best_length = key.second.size();
+    }
+  return best == nullptr ? b : best->over(b);
 }
 
 }  // namespace fpsim

@@ -4,8 +4,10 @@
 //
 // Rules come from --rule options and from the control file, one per line:
 //   <cmd> <action> [arguments]        # comment
-// <cmd> is two hex digits ("4A", "0x4A") or "*" for every command; a
-// command's own setting wins over the "*" one, field by field. Actions:
+// <cmd> is two hex digits ("4A", "0x4A") or "*" for every command, or two
+// hex digits, "/" and the start of the data ("6B/I", "6B/N": only the frames
+// of that command whose data begins so). The most particular rule wins, field
+// by field: command and data over command over "*". Actions:
 //   silent | late MS | syn N [GAP_MS] | split BYTES [GAP_MS] | nak | broken |
 //   badseq | truncate N | raw HEX... | data TEXT | datahex HEX... |
 //   status HEX HEX HEX HEX HEX HEX | normal (clears that command's rules)
@@ -45,10 +47,13 @@ class Rules {
   // Adds every line of a text; the first bad line is reported in `error`.
   bool add_text(std::string_view text, std::string& error);
   Behaviour for_command(uint8_t command) const;
+  // What applies to one frame (its command and data).
+  Behaviour for_frame(uint8_t command, std::string_view data) const;
 
  private:
   Behaviour any_;
   std::map<uint8_t, Behaviour> per_command_;
+  std::map<std::pair<uint8_t, std::string>, Behaviour> per_data_;
 };
 
 }  // namespace fpsim

@@ -21,6 +21,18 @@ TEST(SimRules, CommandRulesWinOverTheGeneralOnes) {
   EXPECT_EQ(rules.for_command(0x50).syn_count, 2);
 }
 
+TEST(SimRules, ARuleForTheStartOfTheDataWinsForThoseFramesOnly) {
+  fpsim::Rules rules;
+  std::string error;
+  ASSERT_TRUE(rules.add_text("* late 5\n6B data P\n6B/I data 32,03000,00005\n6B/IX silent\n", error)) << error;
+  EXPECT_EQ(rules.for_frame(0x6B, "I").data, "32,03000,00005");
+  EXPECT_EQ(rules.for_frame(0x6B, "I").late_ms, 5);
+  EXPECT_TRUE(rules.for_frame(0x6B, "IX").silent.value_or(false)) << "the longer start wins";
+  EXPECT_EQ(rules.for_frame(0x6B, "N").data, "P");
+  EXPECT_FALSE(rules.for_frame(0x45, "I").data);
+  EXPECT_FALSE(rules.add_line("zz/I silent", error));
+}
+
 TEST(SimRules, ReadsBytesAndRefusesNonsense) {
   fpsim::Rules rules;
   std::string error;

@@ -28,11 +28,31 @@ const CommandEntry kCommands[] = {
     {0x4C, "transaction status", transaction_status},
     {0x50, "beep", no_data},
     {0x64, "display both lines", display_both},
-    {0x6B, "article", article},
     {0x71, "last document number", last_document},
 };
 
 }  // namespace
+
+bool dp35_family(std::string_view model) { return model == "DP35" || model == "DP55"; }
+
+std::string initial_status(Condition condition) {
+  // Byte 3 0x08: serial speed set. Byte 5: 0x20 serial and fiscal-memory
+  // numbers programmed, 0x10 tax rates set, 0x08 fiscal mode, 0x02 fiscal
+  // memory formatted.
+  std::string s = "\x80\x80\x80\x88\x80\xBA";
+  switch (condition) {
+    case Condition::Fiscal:
+      break;
+    case Condition::Unfiscalised:
+      s[5] = '\x80';
+      break;
+    case Condition::Faulty:
+      s[0] = static_cast<char>(0x80 | 0x20 | 0x10);
+      s[2] = static_cast<char>(0x80 | 0x01);
+      break;
+  }
+  return s;
+}
 
 const CommandEntry* find_command(uint8_t code) {
   for (const CommandEntry& e : kCommands)

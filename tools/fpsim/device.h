@@ -10,9 +10,22 @@
 
 namespace fpsim {
 
+// The device model fpsim is started as: it decides the layout of the article
+// answers ("FP550", "GP550", "GP350", "GP100", "FP600" one family, "DP35",
+// "DP55" the other).
+bool dp35_family(std::string_view model);
+
+// What the status bytes say on a fresh device: a fiscalised one in sales mode
+// (serial number, fiscal memory and tax rates programmed, memory formatted,
+// the serial speed set), one not yet fiscalised, or one with faults (printer
+// error, faulty mechanism, no paper).
+enum class Condition { Fiscal, Unfiscalised, Faulty };
+std::string initial_status(Condition condition);
+
 struct DeviceState {
-  std::string status = std::string(6, '\x80');  // six status bytes, all flags clear
-  long frames = 0;                              // good frames handled
+  std::string model = "FP550";
+  std::string status = initial_status(Condition::Fiscal);  // six status bytes
+  long frames = 0;                                          // good frames handled
 };
 
 using CommandHandler = std::string (*)(DeviceState& state, std::string_view data);

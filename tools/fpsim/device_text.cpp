@@ -1,5 +1,9 @@
 #include "tools/fpsim/device_text.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace fpsim {
 namespace {
 
@@ -46,6 +50,32 @@ std::string device_text_to_utf8(std::string_view bytes) {
     append_utf8(out, cp == 0 ? U'?' : cp);
   }
   return out;
+}
+
+bool parse_number(std::string_view text, long long& n) {
+  if (text.empty() || text.size() > 9) return false;
+  n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool parse_amount(std::string_view text, long long& para) {
+  if (text.empty()) return false;
+  std::string s(text);
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end != '\0' || v < 0) return false;
+  para = std::llround(v * 100.0);
+  return true;
+}
+
+std::string money(long long para) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", para < 0 ? "-" : "", std::llabs(para) / 100, std::llabs(para) % 100);
+  return buf;
 }
 
 }  // namespace fpsim

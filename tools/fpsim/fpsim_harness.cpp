@@ -116,7 +116,7 @@ RunResult run_program(const std::vector<std::string>& argv_in, const std::vector
   return r;
 }
 
-Harness::Harness(const std::vector<std::string>& rules) {
+Harness::Harness(const std::vector<std::string>& rules, const std::vector<std::string>& options) {
   std::string tmpl = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/fpsim-XXXXXX");
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
@@ -133,6 +133,7 @@ Harness::Harness(const std::vector<std::string>& rules) {
     args.push_back("--rule");
     args.push_back(r);
   }
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -29,8 +29,9 @@ RunResult run_program(const std::vector<std::string>& argv, const std::vector<st
 
 class Harness {
  public:
-  // Starts fpsim with the given --rule lines. Check ok() before use.
-  explicit Harness(const std::vector<std::string>& rules = {});
+  // Starts fpsim with the given --rule lines and further options
+  // ("--model", "DP55"). Check ok() before use.
+  explicit Harness(const std::vector<std::string>& rules = {}, const std::vector<std::string>& options = {});
   ~Harness();
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;

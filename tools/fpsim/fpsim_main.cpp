@@ -1,6 +1,7 @@
 // fpsim: a fiscal device on a pseudo-terminal.
 //
-//   fpsim [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]
+//   fpsim [--model CODE] [--condition fiscal|unfiscalised|faulty]
+//         [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]
 //         [--paper FILE] [--display FILE] [--link PATH] [--exit-on-eof]
 //   fpsim --show-log FILE
 //
@@ -9,9 +10,15 @@
 // check bytes (a bad frame gets NAK), and answers with the command's sequence
 // number, the command, a data part and six status bytes. Every frame in and
 // out is logged in hex ("RX ..", "TX ..", "BAD reason ..") to the log file,
-// else to standard error. Misbehaviour is set by rules (behaviour.h), from
-// --rule options and from the control file, which is read again before each
-// frame so a test can change it between exchanges.
+// else to standard error. The raw deletion packet ("RAW ..") empties the
+// article memory and is answered with ACK (0x06).
+//
+// --model is the device model it answers as (FP550 by default; DP35 and DP55
+// lay out their article answers otherwise). --condition sets the status bytes
+// it starts with: a fiscalised device in sales mode (the default), one not
+// yet fiscalised, or one with faults. Misbehaviour is set by rules
+// (behaviour.h), from --rule options and from the control file, which is read
+// again before each frame so a test can change it between exchanges.
 //
 // --stats FILE receives "frames N" and "busy_ns T" (time spent handling
 // frames, deliberate pauses left out) on SIGUSR1 and at exit; --paper FILE
@@ -38,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/behaviour.h"
 #include "tools/fpsim/device.h"
 #include "tools/fpsim/log_view.h"
@@ -63,12 +71,15 @@ struct Options {
   std::string show_log_path;
   std::string link_path;
   std::vector<std::string> rules;
+  std::string model = "FP550";
+  fpsim::Condition condition = fpsim::Condition::Fiscal;
   bool exit_on_eof = false;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: fpsim [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]\n"
+               "usage: fpsim [--model CODE] [--condition fiscal|unfiscalised|faulty]\n"
+               "             [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]\n"
                "             [--paper FILE] [--display FILE]\n"
                "             [--link PATH] [--exit-on-eof]\n");
 }
@@ -81,8 +92,20 @@ bool parse_options(int argc, char** argv, Options& o) {
       out = argv[++i];
       return true;
     };
-    std::string rule;
-    if (a == "--log") {
+    std::string rule, condition;
+    if (a == "--model") {
+      if (!value(o.model)) return false;
+    } else if (a == "--condition") {
+      if (!value(condition)) return false;
+      if (condition == "fiscal")
+        o.condition = fpsim::Condition::Fiscal;
+      else if (condition == "unfiscalised")
+        o.condition = fpsim::Condition::Unfiscalised;
+      else if (condition == "faulty")
+        o.condition = fpsim::Condition::Faulty;
+      else
+        return false;
+    } else if (a == "--log") {
       if (!value(o.log_path)) return false;
     } else if (a == "--control") {
       if (!value(o.control_path)) return false;
@@ -110,7 +133,10 @@ bool parse_options(int argc, char** argv, Options& o) {
 
 class Simulator {
  public:
-  Simulator(const Options& o, int master, FILE* log) : opt_(o), master_(master), log_(log) {}
+  Simulator(const Options& o, int master, FILE* log) : opt_(o), master_(master), log_(log) {
+    state_.model = o.model;
+    state_.status = fpsim::initial_status(o.condition);
+  }
 
   // Handles the bytes that came in; returns false when the line is gone.
   bool on_readable() {
@@ -187,6 +213,13 @@ class Simulator {
   }
 
   void handle(const fpsim::Received& r) {
+    if (r.raw_deletion) {
+      log("RAW", fpsim::kRawDeletion);
+      fpsim::raw_deletion();
+      send("\x06");
+      log("TX", "\x06");
+      return;
+    }
     if (!r.frame) {
       log(("BAD " + r.reason).c_str(), r.bad);
       send("\x15");
@@ -196,7 +229,7 @@ class Simulator {
     const fpsim::CommandFrame& f = *r.frame;
     log("RX", f.bytes);
     ++state_.frames;
-    fpsim::Behaviour b = current_rules().for_command(f.command);
+    fpsim::Behaviour b = current_rules().for_frame(f.command, f.data);
     if (b.silent.value_or(false)) return;
     pause_ms(b.late_ms.value_or(0));
 

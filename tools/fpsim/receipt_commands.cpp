@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/device_text.h"
 #include "tools/fpsim/service_commands.h"
 
@@ -14,9 +15,6 @@ namespace {
 constexpr char kFiscalOpenBit = 0x08;
 constexpr char kNonFiscalOpenBit = 0x20;
 constexpr char kRefusedBit = 0x02;
-
-// The nine tax letters (Windows-1251): А Г Д Ђ Е Ж И Ј К.
-const std::string kTaxLetters = "\xC0\xC3\xC4\x80\xC5\xC6\xC8\xA3\xCA";
 
 const char* const kShopHeader[] = {"DEMO PRODAVNICA", "Knez Mihailova 1, Beograd", "PIB 100000000"};
 
@@ -58,12 +56,6 @@ std::string two_sides(std::string_view left, std::string_view right) {
   return std::string(left) + spaces(used < kPaperWidth ? kPaperWidth - used : 1) + std::string(right);
 }
 
-std::string money(long long para) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", para < 0 ? "-" : "", std::llabs(para) / 100, std::llabs(para) % 100);
-  return buf;
-}
-
 std::string digits(long long n, int width) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%0*lld", width, n);
@@ -93,27 +85,6 @@ std::string time_text(const std::tm& t) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
   return buf;
-}
-
-// A decimal amount ("5.00", "12") as para; false when it is not one.
-bool parse_amount(std::string_view text, long long& para) {
-  if (text.empty()) return false;
-  std::string s(text);
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || v < 0) return false;
-  para = std::llround(v * 100.0);
-  return true;
-}
-
-bool parse_plu(std::string_view text, long long& plu) {
-  if (text.empty() || text.size() > 9) return false;
-  plu = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    plu = plu * 10 + (c - '0');
-  }
-  return true;
 }
 
 void print_rule(char c = '-') { print(std::string(kPaperWidth, c)); }
@@ -190,23 +161,22 @@ std::string sell(DeviceState& state, std::string_view data) {
     price_text = quantity.substr(hash + 1);
     quantity = quantity.substr(0, hash);
   }
-  long long plu = 0, unit = 0, milli = 0;
-  if (!parse_plu(plu_text, plu) || !parse_amount(quantity, milli) || milli == 0) return refused(state);
-  auto it = r.articles.find(plu);
-  if (it == r.articles.end()) return refused(state);
+  long long unit = 0, milli = 0;
+  DeviceArticle* article = find_article(plu_text);
+  if (article == nullptr || !parse_amount(quantity, milli) || milli == 0) return refused(state);
   if (price_text.empty()) {
-    unit = it->second.price;
+    unit = article->price;
   } else if (!parse_amount(price_text, unit)) {
     return refused(state);
   }
   double qty = std::strtod(std::string(quantity).c_str(), nullptr);
   long long value = std::llround(qty * static_cast<double>(unit));
   r.total += value;
-  r.by_letter[it->second.letter] += value;
+  r.by_letter[article->letter] += value;
   ++r.lines;
-  r.sold_today = true;
-  std::string letter = device_text_to_utf8(std::string(1, it->second.letter));
-  print(two_sides(device_text_to_utf8(it->second.name), letter));
+  record_sale(*article, qty);
+  std::string letter = device_text_to_utf8(std::string(1, article->letter));
+  print(two_sides(device_text_to_utf8(article->name), letter));
   print(two_sides("  " + std::string(quantity) + " x " + money(unit), money(value)));
   return answer(state, "P");
 }
@@ -328,53 +298,6 @@ std::string display_clock(DeviceState& state, std::string_view) {
   receipt_state().display_upper = "DATUM   " + date_text(t);
   receipt_state().display_lower = "VREME   " + time_text(t);
   return answer(state, "");
-}
-
-std::string article(DeviceState& state, std::string_view data) {
-  ReceiptState& r = receipt_state();
-  if (data.empty()) return refused(state);
-  std::string_view rest = data.substr(1);
-  long long plu = 0;
-  switch (data[0]) {
-    case 'P': {
-      if (rest.empty() || kTaxLetters.find(rest[0]) == std::string::npos) return refused(state);
-      char letter = rest[0];
-      rest = rest.substr(1);
-      size_t c1 = rest.find(','), c2 = c1 == std::string_view::npos ? c1 : rest.find(',', c1 + 1);
-      long long price = 0;
-      if (c2 == std::string_view::npos || !parse_plu(rest.substr(0, c1), plu) ||
-          !parse_amount(rest.substr(c1 + 1, c2 - c1 - 1), price) || price == 0)
-        return refused(state);
-      std::string name(rest.substr(c2 + 1));
-      for (const auto& [other, a] : r.articles)
-        if (other != plu && a.name == name) return refused(state);
-      auto it = r.articles.find(plu);
-      if (it != r.articles.end() && r.sold_today && (it->second.name != name || it->second.letter != letter))
-        return refused(state);
-      r.articles[plu] = {name, letter, price};
-      return answer(state, "P");
-    }
-    case 'C': {
-      size_t comma = rest.find(',');
-      long long price = 0;
-      if (comma == std::string_view::npos || !parse_plu(rest.substr(0, comma), plu) ||
-          !parse_amount(rest.substr(comma + 1), price))
-        return refused(state);
-      auto it = r.articles.find(plu);
-      if (it == r.articles.end()) return refused(state);
-      it->second.price = price;
-      return answer(state, "P");
-    }
-    case 'D':
-      if (rest == "A") {
-        r.articles.clear();
-        return answer(state, "P");
-      }
-      if (!parse_plu(rest, plu) || r.articles.erase(plu) == 0) return refused(state);
-      return answer(state, "P");
-    default:
-      return refused(state);
-  }
 }
 
 std::string display_picture() {

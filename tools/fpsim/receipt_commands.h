@@ -19,11 +19,7 @@
 // while a non-fiscal one is; status byte 0 carries 0x02 after a refused
 // command.
 //
-// Articles are keyed by their number: "00101" and "101" are one article.
-// 0x6B "P<letter><plu>,<price>,<name>" programs one (refused for a price of
-// 0, a letter that is no tax letter, a name another article has, or, once the
-// device has sold today, a changed name or tax letter); "C<plu>,<price>"
-// changes a price; "D<plu>" deletes.
+// Sales take their articles from the article memory (article_commands_sim.h).
 //
 // Amounts are para; texts are the device's Windows-1251 bytes.
 #pragma once
@@ -41,12 +37,6 @@ constexpr size_t kPaperWidth = 32;
 constexpr size_t kDisplayWidth = 20;
 
 struct ReceiptState {
-  struct Article {
-    std::string name;
-    char letter = 0;
-    long long price = 0;
-  };
-  std::map<long long, Article> articles;
   std::string operator_password = "4826";
 
   enum class Open { None, Fiscal, NonFiscal };
@@ -61,7 +51,6 @@ struct ReceiptState {
   long long last_total = 0;
   long long last_paid = 0;
   long long last_document = 0;
-  bool sold_today = false;
 
   std::string paper;  // UTF-8, one printed line per line
   std::string display_upper;
@@ -88,7 +77,6 @@ std::string display_upper(DeviceState& state, std::string_view data);
 std::string display_lower(DeviceState& state, std::string_view data);
 std::string display_both(DeviceState& state, std::string_view data);
 std::string display_clock(DeviceState& state, std::string_view data);
-std::string article(DeviceState& state, std::string_view data);
 
 // The display as a framed two-line picture (UTF-8).
 std::string display_picture();

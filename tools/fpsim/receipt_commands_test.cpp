@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/device.h"
 
 namespace {
@@ -19,7 +20,10 @@ struct Step {
 
 class ReceiptSide : public ::testing::Test {
  protected:
-  void SetUp() override { receipt_state() = ReceiptState(); }
+  void SetUp() override {
+    receipt_state() = ReceiptState();
+    fpsim::article_sim_state() = fpsim::ArticleSimState();
+  }
 
   // Runs the steps in order; each must give its answer.
   void run(const char* scenario, const std::vector<Step>& steps) {
@@ -128,24 +132,6 @@ TEST_F(ReceiptSide, TheDisplayKeepsTwoLinesOfTwenty) {
   run("clock", {{0x3F, "", ""}});
   EXPECT_EQ(receipt_state().display_upper.rfind("DATUM   ", 0), 0u);
   EXPECT_EQ(receipt_state().display_lower.size(), 16u);
-}
-
-TEST_F(ReceiptSide, ArticlesFollowTheDevicesRules) {
-  run("articles", {
-                      {0x6B, "P" + kVat20 + "1,0,NULA", "F"},          // a price of 0
-                      {0x6B, "PZ1,1.00,SLOVO", "F"},                   // no tax letter
-                      {0x6B, "P" + kVat20 + "1,1.00,HLEB", "P"},
-                      {0x6B, "P" + kVat20 + "2,1.00,HLEB", "F"},       // a name another article has
-                      {0x6B, "P" + kVat10 + "1,1.20,HLEB", "P"},       // before any sale all may change
-                      {0x6B, "C1,1.50", "P"},
-                      {0x6B, "C9,1.50", "F"},
-                      {0x30, "1;4826,1", "0000001"},
-                      {0x34, "S1*1", "P"},
-                      {0x6B, "P" + kVat20 + "1,2.00,HLEB", "F"},       // after a sale: no new tax letter
-                      {0x6B, "P" + kVat10 + "1,2.00,HLEB", "P"},       // but a new price
-                      {0x6B, "D1", "P"},
-                      {0x6B, "D1", "F"},
-                  });
 }
 
 }  // namespace

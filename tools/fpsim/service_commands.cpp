@@ -7,6 +7,8 @@
 #include <ctime>
 #include <vector>
 
+#include "tools/fpsim/article_commands_sim.h"
+
 namespace fpsim {
 namespace {
 
@@ -128,18 +130,13 @@ std::string z_report(ServiceState& s) {
   s.last_report = s.day;
   std::tm t = device_time(s);
   s.last_report_date = two(t.tm_mday) + two(t.tm_mon + 1) + two(t.tm_year);
+  clear_article_sales();
   std::string answer = report_answer(s.reports, s.day);
   s.day = DayTotals();
   return answer;
 }
 
-std::string article_counters(const ServiceState& s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "32,03000,%05zu", s.articles.size());
-  return buf;
-}
-
-// Follows the fiscal receipts and the article table.
+// Follows the fiscal receipts.
 void follow(ServiceState& s, uint8_t command, std::string_view data) {
   switch (command) {
     case 0x30:
@@ -151,17 +148,17 @@ void follow(ServiceState& s, uint8_t command, std::string_view data) {
       if (!s.receipt_open || data.empty() || data[0] != 'S') break;
       std::string_view rest = data.substr(1);
       size_t star = rest.find('*');
-      std::string plu(rest.substr(0, star));
+      std::string_view plu = rest.substr(0, star);
       std::string qty = star == std::string_view::npos ? "1" : std::string(rest.substr(star + 1));
       std::string price;
       if (size_t hash = qty.find('#'); hash != std::string::npos) {
         price = qty.substr(hash + 1);
         qty.resize(hash);
       }
-      auto it = s.articles.find(plu);
-      if (it == s.articles.end()) break;  // the device refuses an unknown article
-      long long unit = price.empty() ? it->second.price : para_of(price);
-      s.receipt_groups[static_cast<size_t>(it->second.group)] +=
+      const DeviceArticle* article = find_article(plu);
+      if (article == nullptr) break;  // the device refuses an unknown article
+      long long unit = price.empty() ? article->price : para_of(price);
+      s.receipt_groups[static_cast<size_t>(group_of_letter(article->letter))] +=
           std::llround(static_cast<double>(unit) * std::strtod(qty.c_str(), nullptr));
       break;
     }
@@ -185,27 +182,6 @@ void follow(ServiceState& s, uint8_t command, std::string_view data) {
       s.day.cash += total - card - cheque;
       ++s.day.receipts;
       ++s.all_receipts;
-      break;
-    }
-    case 0x6B: {  // P<letter><plu>,<price>,<name> / C<plu>,<price> / D<plu>
-      if (data.empty()) break;
-      if (data[0] == 'P' && data.size() > 2) {
-        std::vector<std::string> f = split(data.substr(2), ',');
-        ServiceState::Article a;
-        a.group = group_of_letter(data[1]);
-        a.price = f.size() > 1 ? para_of(f[1]) : 0;
-        s.articles[f[0]] = a;
-      } else if (data[0] == 'C') {
-        std::vector<std::string> f = split(data.substr(1), ',');
-        auto it = s.articles.find(f[0]);
-        if (it != s.articles.end() && f.size() > 1) it->second.price = para_of(f[1]);
-      } else if (data[0] == 'D') {
-        std::string plu(data.substr(1));
-        if (plu == "A")
-          s.articles.clear();
-        else
-          s.articles.erase(plu);
-      }
       break;
     }
     default:
@@ -266,9 +242,6 @@ std::optional<std::string> service_answer(DeviceState&, uint8_t command, std::st
       v.insert(v.end(), s.last_report.groups.begin(), s.last_report.groups.end());
       return join_numbers(v) + "," + s.last_report_date;
     }
-    case 0x6B:
-      if (data == "I") return article_counters(s);
-      return std::nullopt;
     default:
       return std::nullopt;
   }

@@ -1,14 +1,15 @@
 // The simulated device's service side: beep, diagnostics, drawer, the
 // fiscal-memory number and test, the clock, the VAT rates, the daily Z and X
-// reports, the periodic and per-article reports, the running totals of the
-// day and the article counters.
+// reports, the periodic and per-article reports and the running totals of
+// the day.
 //
 // The day's totals are kept from the receipts the device has seen: every
 // frame passes through service_answer(), which follows the fiscal receipts
-// (0x30 open, 0x34 sale, 0x35 payment, 0x38 close) and the article
-// programming (0x6B "P", "C", "D") on its own, whoever answers those frames.
-// A receipt counts when it is closed; the Z report (0x45 "0...") keeps the
-// day as the last report and starts a new day at zero. Amounts are in para.
+// (0x30 open, 0x34 sale, 0x35 payment, 0x38 close) on its own, whoever
+// answers those frames, taking each sold article's tax group from the article
+// memory. A receipt counts when it is closed; the Z report (0x45 "0...")
+// keeps the day as the last report and starts a new day at zero, the sold
+// quantities of the articles included. Amounts are in para.
 //
 // Status bytes are the device's (DeviceState::status); fault bits are set
 // with the "status" rule (behaviour.h).
@@ -44,12 +45,6 @@ struct ServiceState {
   long long clock_offset_s = 0;     // device clock minus the computer's
   std::string vat_flags = "010110000";
   std::array<std::string, 9> vat_rates{"0", "0", "0", "20", "10", "0", "0", "0", "0"};
-
-  struct Article {
-    int group = 3;
-    long long price = 0;  // para
-  };
-  std::map<std::string, Article> articles;  // by PLU as sent
 
   // The receipt being written.
   bool receipt_open = false;

@@ -1,5 +1,6 @@
 #include "tools/fpsim/sim_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace fpsim {
@@ -33,13 +34,32 @@ std::string sim_check(std::string_view bytes) {
   return out;
 }
 
-std::optional<Received> FrameReader::next() {
-  size_t start = buffer_.find('\x01');
-  if (start == std::string::npos) {
-    buffer_.clear();
-    return std::nullopt;
+bool FrameReader::skip_to_start() {
+  for (;;) {
+    size_t start = buffer_.find_first_of(std::string_view("\x01\x02", 2));
+    if (start == std::string::npos) {
+      buffer_.clear();
+      return false;
+    }
+    buffer_.erase(0, start);
+    if (buffer_[0] == '\x01') return false;
+    std::string_view head(buffer_.data(), std::min(buffer_.size(), kRawDeletion.size()));
+    if (head != kRawDeletion.substr(0, head.size())) {
+      buffer_.erase(0, 1);
+      continue;
+    }
+    return head.size() == kRawDeletion.size();  // else wait for the rest
   }
-  buffer_.erase(0, start);
+}
+
+std::optional<Received> FrameReader::next() {
+  if (skip_to_start()) {
+    buffer_.erase(0, kRawDeletion.size());
+    Received r;
+    r.raw_deletion = true;
+    return r;
+  }
+  if (buffer_.empty() || buffer_[0] != '\x01') return std::nullopt;
   size_t end = frame_end(buffer_);
   if (end == std::string::npos) return std::nullopt;
   std::string bytes = buffer_.substr(0, end + 1);

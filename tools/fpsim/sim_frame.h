@@ -17,15 +17,21 @@ struct CommandFrame {
   std::string data;
 };
 
+// The raw deletion packet, sent past the frame protocol: no length, sequence
+// or check bytes of a frame.
+inline constexpr std::string_view kRawDeletion{"\x02\x01\x0E\x00\x0F", 5};
+
 struct Received {
   std::optional<CommandFrame> frame;  // a good frame
+  bool raw_deletion = false;          // else: the raw deletion packet
   std::string bad;                    // else: the bytes of a bad frame ...
   std::string reason;                 // ... and why it is bad
 };
 
-// Accumulates line bytes and hands out one frame (good or bad) at a time.
-// A frame runs from 0x01 to the first 0x03 that follows 0x05 and four bytes
-// in 0x30..0x3F; bytes before a 0x01 are dropped.
+// Accumulates line bytes and hands out one frame (good or bad) or raw
+// deletion packet at a time. A frame runs from 0x01 to the first 0x03 that
+// follows 0x05 and four bytes in 0x30..0x3F; other bytes before a 0x01 (an
+// acknowledgement 0x06, noise) are dropped.
 class FrameReader {
  public:
   void feed(std::string_view bytes) { buffer_.append(bytes); }
@@ -33,6 +39,10 @@ class FrameReader {
   std::optional<Received> next();
 
  private:
+  // Drops the bytes before the next 0x01, or before a 0x02 that may begin the
+  // raw deletion packet; true when the packet is whole at the front.
+  bool skip_to_start();
+
   std::string buffer_;
 };
 
