@@ -125,15 +125,21 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
 }
 
 rt::Value KASA_NTX1(const rt::Args&) {
-  if (!var_file_exists("KASA_STAV_BROJ") || !var_file_exists("KASA_STAV_DATUM")) db::KASASTAV_NTX({});
-  if (!var_file_exists("KASA_DEL_BROJ") || !var_file_exists("KASA_DEL_DATUM")) db::KASADEL_NTX({});
-  if (!var_file_exists("KASA_BLOK_BROJ")) db::KASABLOK_NTX({});
-  if (!var_file_exists("SPISAK_ROBE_SIFRA") || !var_file_exists("SPISAK_ROBE_NAZIV") ||
-      !var_file_exists("SPISAK_ROBE_BARCOD") || !var_file_exists("SPISAK_ROBE_KATBR"))
+  // An index is built again when it is missing or was left behind by a
+  // rewrite of its table (PACK, period deletion) that a crash cut short.
+  auto usable = [](const char* table, std::initializer_list<const char*> indexes) {
+    for (const char* index : indexes)
+      if (!::tables::index_agrees(name_from(table), name_from(index))) return false;
+    return true;
+  };
+  if (!usable("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"})) db::KASASTAV_NTX({});
+  if (!usable("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"})) db::KASADEL_NTX({});
+  if (!usable("KASA_BLOK", {"KASA_BLOK_BROJ"})) db::KASABLOK_NTX({});
+  if (!usable("SPISAK_ROBE", {"SPISAK_ROBE_SIFRA", "SPISAK_ROBE_NAZIV", "SPISAK_ROBE_BARCOD", "SPISAK_ROBE_KATBR"}))
     db::ROBA_NTX({});
   // A missing KUPCI_OS.NTX alone rebuilds nothing.
-  if (!var_file_exists("KUPCI_SPISAK_SIFRA") || !var_file_exists("KUPCI_SPISAK_NAZIV") ||
-      !var_file_exists("KUPCI_RACUNI_SIFRA")) {
+  if (!usable("KUPCI_SPISAK", {"KUPCI_SPISAK_SIFRA", "KUPCI_SPISAK_NAZIV"}) ||
+      !usable("KUPCI_RACUNI", {"KUPCI_RACUNI_SIFRA"})) {
     db::KUP_NTX({});
     db::KUPCI_NTX({});
     db::KUPCIOS_NTX({});

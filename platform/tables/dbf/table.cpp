@@ -258,6 +258,19 @@ void Table::unlock_record(uint32_t recno) {
   if (fd_ >= 0) unlock(fd_, kLockBase + recno, 1);
 }
 
+uint64_t Table::file_id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_ino);
+}
+
+bool Table::record_held_elsewhere(uint32_t recno) {
+  if (fd_ < 0 || mode_.exclusive) return false;
+  if (!try_lock(fd_, kLockBase + recno, 1, LockMode::Read)) return true;
+  unlock(fd_, kLockBase + recno, 1);
+  return false;
+}
+
 Status Table::sync() {
   if (fd_ < 0) return Status::invalid("no table open");
   if (mode_.read_only) return Status();

@@ -50,7 +50,16 @@ namespace tables {
 struct NtxOpenOptions {
   bool exclusive = false;  // the table is open exclusively: no locks, no re-reads
   bool read_only = false;  // insert/erase fail; also used when the file is read-only
+  // The identity of the table file (see dbf::Table::file_id); 0: unknown.
+  // create() writes it into the header; open() refuses an index written for
+  // another identity: the table was rewritten (PACK, creation) and the index
+  // was not built again after it, so its record numbers are the old ones.
+  uint64_t table_id = 0;
 };
+
+// Whether the index at path can serve the table file whose identity is
+// table_id: it exists and was not left behind by a rewrite of the table.
+bool ntx_belongs_to(const std::string& path, uint64_t table_id);
 
 class NtxFile {
  public:
@@ -111,6 +120,9 @@ class NtxFile {
   bool unique() const { return unique_; }
   const std::string& path() const { return file_path_; }
   const Status& last_error() const { return error_; }
+  // Whether another program changed the index since this open last looked
+  // (shared opens; an exclusive open is the only one).
+  bool changed_elsewhere() const;
 
  private:
   struct Page {
@@ -131,7 +143,7 @@ class NtxFile {
   int compare_prefix(const char* entry, std::string_view key) const;
 
   // Locking and following other programs (shared opens only).
-  bool lock(short type);
+  Status lock(bool write);
   void unlock();
   bool refresh();
   uint16_t mapped_version() const;
@@ -157,7 +169,7 @@ class NtxFile {
   uint32_t allocate_page();
   void free_page(uint32_t offset);
   void mark(uint32_t offset) { dirty_.push_back(offset); }
-  Status write_back();
+  Status write_back(uint64_t old_end);
   void fail(Status s);
 
   std::string file_path_;
