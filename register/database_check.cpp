@@ -19,6 +19,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "settings/store/settings_loader.h"
 
 namespace mostran {
 
@@ -75,6 +76,9 @@ rt::Value KASA(const rt::Args&) {
   }
   KASA_DBF_NAZIV({});
   KASA_DBF({});
+  // A first start cut short leaves tables missing for good unless the start
+  // forms them.
+  form_missing_tables();
   KASA_NTX1({});
   return {};
 }
@@ -93,8 +97,13 @@ rt::Value KASA_DBF(const rt::Args&) {
 
   base::C__GRESKA(missing_database_text(), "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:", 13, "C");
   std::string kasa_ini = base::GDE_EXE() + "\\KASA.INI";
-  ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", kDefaultCode, kasa_ini);
-  ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", kDefaultCode, kasa_ini);
+  // Without the switch written the names would come back to the missing
+  // database: the start ends instead of running on it.
+  for (const char* key : {"cObjekat_Kase", "cBroj_Kase"}) {
+    if (ini::INI_WRITE("C", "KASA_CFG", key, kDefaultCode, kasa_ini)) continue;
+    settings::store::report_kasa_ini_write_failure("KASA_CFG", key);
+    base::QUIT_QUIT();
+  }
   // The start goes on with the default database; the configured register's
   // missing tables are not created here.
   KASA_DBF_NAZIV({});
