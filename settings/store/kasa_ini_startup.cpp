@@ -70,8 +70,11 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
     if (rt::file_exists(kasa_ini)) {
       if (repair_blank_device(kasa_ini, comport_ini)) call_driver("UCITAJPORT");
       // A repair that could not be written (a read-only KASA.INI) leaves no
-      // device to work with: the program ends after saying so.
-      if (rt::alltrim(ini::INI_READ("C", "PRINTER_CFG", "cFP", kasa_ini).text_or("")).empty()) {
+      // device to work with: the program ends after saying so. (A file that
+      // cannot be read at all is reported by the load below.)
+      std::string bytes;
+      if (rt::read_file(kasa_ini, bytes) &&
+          rt::alltrim(ini::INI_READ("C", "PRINTER_CFG", "cFP", kasa_ini).text_or("")).empty()) {
         report_kasa_ini_write_failure("PRINTER_CFG", "cFP");
         rt::end_program();
       }

@@ -18,6 +18,11 @@
 
 namespace tables::dbf {
 
+// Removes the temporary files of writers of path that died before they were
+// done (a crash during PACK or table creation); a file that a live writer
+// holds stays.
+void remove_abandoned_temporaries(const std::string& path);
+
 class TableWriter {
  public:
   TableWriter() = default;
