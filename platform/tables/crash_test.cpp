@@ -97,6 +97,30 @@ TEST_F(Crash, MidPackLeavesTableAndIndex) {
   EXPECT_EQ(reccount(), 27000u);
 }
 
+TEST_F(Crash, AnIndexLeftBehindByAPackIsRefusedUntilBuiltAgain) {
+  // Killed after the packed table is in place, before its index is written:
+  // the index still holds the old record numbers.
+  int status = in_child([&] {
+    die_at("renamed");
+    if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) pack();
+  });
+  ASSERT_EQ(status, -SIGKILL);
+  EXPECT_EQ(slurp(dir_.file("ROBA_S.NTX")), ntx_);
+  EXPECT_FALSE(index_agrees("ROBA", "ROBA_S"));
+  for (bool exclusive : {true, false}) {
+    Status st = use("ROBA", {.exclusive = exclusive, .indexes = {"ROBA_S"}});
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    EXPECT_TRUE(neterr());
+  }
+  // Built again, it serves the table.
+  ASSERT_TRUE(use("ROBA").ok());
+  ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+  close_all();
+  EXPECT_TRUE(index_agrees("ROBA", "ROBA_S"));
+  EXPECT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
+  EXPECT_EQ(reccount(), 27000u);
+}
+
 TEST_F(Crash, MidCreationLeavesTheOldTable) {
   for (const char* stage : {"writing", "renaming"}) {
     SCOPED_TRACE(stage);

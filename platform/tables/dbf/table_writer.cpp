@@ -122,6 +122,7 @@ Status TableWriter::finish() {
   if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Status::io_error(name_ + ": cannot rename into place: " + errno_text());
   tmp_.clear();
   finished_ = true;
+  reach("renamed");
   // The rename itself reaches the disk with the folder.
   size_t slash = path_.rfind('/');
   std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
