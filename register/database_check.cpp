@@ -146,11 +146,13 @@ rt::Value KASA_NTX1(const rt::Args&) {
   if (!usable("KASA_BLOK", {"KASA_BLOK_BROJ"})) db::KASABLOK_NTX({});
   if (!usable("SPISAK_ROBE", {"SPISAK_ROBE_SIFRA", "SPISAK_ROBE_NAZIV", "SPISAK_ROBE_BARCOD", "SPISAK_ROBE_KATBR"}))
     db::ROBA_NTX({});
-  // A missing KUPCI_OS.NTX alone rebuilds nothing.
   if (!usable("KUPCI_SPISAK", {"KUPCI_SPISAK_SIFRA", "KUPCI_SPISAK_NAZIV"}) ||
       !usable("KUPCI_RACUNI", {"KUPCI_RACUNI_SIFRA"})) {
     db::KUP_NTX({});
     db::KUPCI_NTX({});
+    db::KUPCIOS_NTX({});
+  } else if (!::tables::index_agrees("KUPCI_OS.DBF", "KUPCI_OS.NTX")) {
+    // Alone it is built alone: a first start cut short may leave it missing.
     db::KUPCIOS_NTX({});
   }
   return {};

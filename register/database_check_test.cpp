@@ -368,12 +368,12 @@ TEST_F(RegisterDatabase, AMissingIndexFileRebuildsItsTablesIndexes) {
   }
 }
 
-TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsNothing) {
+TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsOnlyItself) {
   form_default_database();
   std::filesystem::remove(data_file("KUPCI_OS.NTX"));
   tables::ntx_test::write_bytes(data_file("KUP_S.NTX"), "spoiled");
   EXPECT_FALSE(start());
-  EXPECT_FALSE(has_file("KUPCI_OS.NTX"));
+  EXPECT_EQ(oracle_differences("KUPCI_OS.DBF", "KUPCI_OS.NTX"), "");
   EXPECT_EQ(bytes_of("KUP_S.NTX"), "spoiled");
 }
 
