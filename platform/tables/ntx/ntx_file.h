@@ -12,7 +12,8 @@
 // Shared opens (the default) follow other programs' changes. Updates run
 // under the write lock other xBase programs take on the index (a byte at
 // 1,000,000,000, per open file description); pages are read from disk only
-// under a read lock on it. The header page is mapped, so each cursor move
+// under a read lock on it. Either lock is waited for up to five seconds; then
+// the update fails with Locked, a cursor move ends as eof with Locked. The header page is mapped, so each cursor move
 // sees the version counter without a system call: while it is unchanged the
 // move runs on cached pages; when it moved, the cached pages are dropped and
 // the cursor finds its entry again (or the one after it, when another program
@@ -30,7 +31,9 @@
 // root holds between half and max entries, all leaves are at one depth.
 //
 // A page that cannot be read or makes no sense ends a cursor move as eof and
-// an update with Corruption or IOError; last_error() tells which.
+// an update with Corruption or IOError; last_error() tells which. An update
+// writes the pages it adds at the file's end before the pages that point to
+// them, so a write that fails (a full disk) leaves the file as it was.
 #pragma once
 
 #include <cstdint>
