@@ -19,6 +19,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "settings/store/settings_loader.h"
 
 namespace mostran {
 
@@ -75,6 +76,9 @@ rt::Value KASA(const rt::Args&) {
   }
   KASA_DBF_NAZIV({});
   KASA_DBF({});
+  // A first start cut short leaves tables missing for good unless the start
+  // forms them.
+  form_missing_tables();
   KASA_NTX1({});
   return {};
 }
@@ -93,8 +97,13 @@ rt::Value KASA_DBF(const rt::Args&) {
 
   base::C__GRESKA(missing_database_text(), "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:", 13, "C");
   std::string kasa_ini = base::GDE_EXE() + "\\KASA.INI";
-  ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", kDefaultCode, kasa_ini);
-  ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", kDefaultCode, kasa_ini);
+  // Without the switch written the names would come back to the missing
+  // database: the start ends instead of running on it.
+  for (const char* key : {"cObjekat_Kase", "cBroj_Kase"}) {
+    if (ini::INI_WRITE("C", "KASA_CFG", key, kDefaultCode, kasa_ini)) continue;
+    settings::store::report_kasa_ini_write_failure("KASA_CFG", key);
+    base::QUIT_QUIT();
+  }
   // The start goes on with the default database; the configured register's
   // missing tables are not created here.
   KASA_DBF_NAZIV({});
@@ -125,17 +134,25 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
 }
 
 rt::Value KASA_NTX1(const rt::Args&) {
-  if (!var_file_exists("KASA_STAV_BROJ") || !var_file_exists("KASA_STAV_DATUM")) db::KASASTAV_NTX({});
-  if (!var_file_exists("KASA_DEL_BROJ") || !var_file_exists("KASA_DEL_DATUM")) db::KASADEL_NTX({});
-  if (!var_file_exists("KASA_BLOK_BROJ")) db::KASABLOK_NTX({});
-  if (!var_file_exists("SPISAK_ROBE_SIFRA") || !var_file_exists("SPISAK_ROBE_NAZIV") ||
-      !var_file_exists("SPISAK_ROBE_BARCOD") || !var_file_exists("SPISAK_ROBE_KATBR"))
+  // An index is built again when it is missing or was left behind by a
+  // rewrite of its table (PACK, period deletion) that a crash cut short.
+  auto usable = [](const char* table, std::initializer_list<const char*> indexes) {
+    for (const char* index : indexes)
+      if (!::tables::index_agrees(name_from(table), name_from(index))) return false;
+    return true;
+  };
+  if (!usable("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"})) db::KASASTAV_NTX({});
+  if (!usable("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"})) db::KASADEL_NTX({});
+  if (!usable("KASA_BLOK", {"KASA_BLOK_BROJ"})) db::KASABLOK_NTX({});
+  if (!usable("SPISAK_ROBE", {"SPISAK_ROBE_SIFRA", "SPISAK_ROBE_NAZIV", "SPISAK_ROBE_BARCOD", "SPISAK_ROBE_KATBR"}))
     db::ROBA_NTX({});
-  // A missing KUPCI_OS.NTX alone rebuilds nothing.
-  if (!var_file_exists("KUPCI_SPISAK_SIFRA") || !var_file_exists("KUPCI_SPISAK_NAZIV") ||
-      !var_file_exists("KUPCI_RACUNI_SIFRA")) {
+  if (!usable("KUPCI_SPISAK", {"KUPCI_SPISAK_SIFRA", "KUPCI_SPISAK_NAZIV"}) ||
+      !usable("KUPCI_RACUNI", {"KUPCI_RACUNI_SIFRA"})) {
     db::KUP_NTX({});
     db::KUPCI_NTX({});
+    db::KUPCIOS_NTX({});
+  } else if (!::tables::index_agrees("KUPCI_OS.DBF", "KUPCI_OS.NTX")) {
+    // Alone it is built alone: a first start cut short may leave it missing.
     db::KUPCIOS_NTX({});
   }
   return {};

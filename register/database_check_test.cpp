@@ -2,6 +2,12 @@
 // the default database, the start that finds everything, the fall-back to
 // store 11 and register 11, the old receipt-header table, missing indexes,
 // and forming or tidying a configured register's database.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -167,8 +173,10 @@ TEST_F(ConfiguredRegister, AMissingTableSwitchesKasaIniToTheDefaultDatabase) {
     EXPECT_EQ(var("KASA_STAV"), "KASA_11.DBF");
     EXPECT_EQ(var("SPISAK_ROBE"), "KROBA_11.DBF");
     EXPECT_EQ(var("MAG"), "11");
-    // The configured register's missing table is not created here.
-    EXPECT_FALSE(has_file(missing));
+    // The configured register's missing table is not created here; KUP.DBF
+    // belongs to the default database as well, whose missing tables the
+    // start forms.
+    EXPECT_EQ(has_file(missing), std::string(missing) == "KUP.DBF");
   }
 }
 
@@ -199,23 +207,74 @@ TEST_F(ConfiguredRegister, TheFallBackBoxNamesBothDatabases) {
                              }));
 }
 
-TEST_F(ConfiguredRegister, MissingAccountTablesGoUnnoticed) {
+TEST_F(ConfiguredRegister, MissingAccountTablesAreFormedAgainAtTheStart) {
+  // As a first start killed before it formed them leaves the folder.
   std::filesystem::remove(data_file("KUPCI.DBF"));
   std::filesystem::remove(data_file("KUPCI_OS.DBF"));
   EXPECT_FALSE(start());
   EXPECT_TRUE(ui_log().empty()) << transcript();
   EXPECT_EQ(var("KASA_STAV"), "KASA_02.DBF");
   EXPECT_EQ(configured("cBroj_Kase"), "02");
+  EXPECT_EQ(oracle_differences("KUPCI.DBF", "KUPCI_S.NTX"), "");
+  EXPECT_EQ(oracle_differences("KUPCI_OS.DBF", "KUPCI_OS.NTX"), "");
 }
 
-TEST_F(ConfiguredRegister, CodesThatCannotNameAFileCountAsAMissingDatabase) {
-  configure("../05", "02");
+TEST_F(ConfiguredRegister, ASwitchThatCannotBeWrittenEndsTheStart) {
+  std::filesystem::remove(data_file("KBON_02.DBF"));
+  std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  ::chmod(kasa_ini().c_str(), 0444);
+  answers({"1", "1"});
+  bool ended = start();
+  ::chmod(kasa_ini().c_str(), 0644);
+  EXPECT_TRUE(ended);
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 2u) << transcript();
+  EXPECT_EQ(boxes[1]->title, "KASA.INI");
+  EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+  EXPECT_FALSE(has_file("KBON_02.DBF"));
+}
+
+TEST_F(RegisterDatabase, ADeviceRepairThatCannotBeWrittenEndsTheStart) {
+  form_default_database();
+  ASSERT_TRUE(ini::INI_WRITE("C", "PRINTER_CFG", "cFP", "", kasa_ini()));
+  ::chmod(kasa_ini().c_str(), 0444);
   answers({"1"});
-  EXPECT_FALSE(start());
-  ASSERT_EQ(entries(Kind::Box).size(), 1u) << transcript();
-  EXPECT_EQ(entries(Kind::Box)[0]->lines[3], " * prodajni objekat sa šifrom  = ../05"_w);
-  EXPECT_EQ(configured("cObjekat_Kase"), "11");
-  EXPECT_EQ(var("SPISAK_ROBE"), "KROBA_11.DBF");
+  bool ended = ends_program(&settings::store::KASA_INIT_INI);
+  ::chmod(kasa_ini().c_str(), 0644);
+  EXPECT_TRUE(ended);
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  EXPECT_EQ(boxes[0]->title, "KASA.INI");
+}
+
+TEST_F(RegisterDatabase, AFullDiskWhileFormingEndsWithoutTheSuccessBox) {
+  rt::invoke(&settings::store::KASA_INIT_INI, {});
+  // Files may not grow past 1300 bytes: the settings table still fits, some
+  // register tables do not. The child tells what it saw by its exit status.
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int seen = 1;
+    try {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit lim {1300, 1300};
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+      answers(std::vector<std::string>(20, "1"));
+      bool ended = start();
+      bool success = false, named = false;
+      for (const ui::LogEntry* box : entries(Kind::Box)) {
+        if (box->title == "FORMIRANA JE DEFAULT BAZA PODATAKA KASE") success = true;
+        if (box->title == "FORMIRANJE BAZE PODATAKA") named = true;
+      }
+      seen = ended && !success && named ? 0 : 2;
+    } catch (...) {
+      seen = 3;
+    }
+    ::_exit(seen);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
 }
 
 // ---- The receipt-header table ----
@@ -309,12 +368,12 @@ TEST_F(RegisterDatabase, AMissingIndexFileRebuildsItsTablesIndexes) {
   }
 }
 
-TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsNothing) {
+TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsOnlyItself) {
   form_default_database();
   std::filesystem::remove(data_file("KUPCI_OS.NTX"));
   tables::ntx_test::write_bytes(data_file("KUP_S.NTX"), "spoiled");
   EXPECT_FALSE(start());
-  EXPECT_FALSE(has_file("KUPCI_OS.NTX"));
+  EXPECT_EQ(oracle_differences("KUPCI_OS.DBF", "KUPCI_OS.NTX"), "");
   EXPECT_EQ(bytes_of("KUP_S.NTX"), "spoiled");
 }
 

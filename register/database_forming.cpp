@@ -13,6 +13,7 @@
 #include "register/tables/table_ops.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "runtime/exports.h"
 #include "runtime/named_vars.h"
 
 namespace mostran {
@@ -45,33 +46,63 @@ constexpr const char* kRestart = "R E S T A R T  P R O G R A M A";
 
 }  // namespace
 
+namespace {
+
+// A table of the register database: the variable naming it (or its fixed
+// name), how it is created and indexed, and whether forming the database
+// indexes it again when it exists (existing customer tables are left as they
+// are, indexes included).
+struct RegisterTable {
+  const char* var;   // the variable holding the file name, or nullptr
+  const char* file;  // the fixed file name when var is nullptr
+  rt::ExportFn create;
+  rt::ExportFn index;  // nullptr: the table has no index
+  bool reindexed;
+};
+
+const RegisterTable kRegisterTables[] = {
+    {"KASA_STAV", nullptr, &db::KASASTAV, &db::KASASTAV_NTX, true},
+    {"KASA_DEL", nullptr, &db::KASADEL, &db::KASADEL_NTX, true},
+    {"KASA_BON", nullptr, &db::KASABON, nullptr, false},
+    {"KASA_BLOK", nullptr, &db::KASABLOK, &db::KASABLOK_NTX, true},
+    {"SPISAK_ROBE", nullptr, &db::ROBA, &db::ROBA_NTX, true},
+    {nullptr, "KUP.DBF", &db::KUP, &db::KUP_NTX, false},
+    {nullptr, "KUPCI.DBF", &db::KUPCI, &db::KUPCI_NTX, false},
+    {nullptr, "KUPCI_OS.DBF", &db::KUPCIOS, &db::KUPCIOS_NTX, false},
+};
+
+std::string file_of(const RegisterTable& t) { return t.var ? name_from(t.var) : t.file; }
+
+void form_table(const RegisterTable& t) {
+  t.create({});
+  if (t.index) t.index({});
+  if (t.create == &db::ROBA) copy_new_article_table();
+}
+
+}  // namespace
+
 void form_database() {
-  if (!var_file_exists("KASA_STAV")) db::KASASTAV({});
-  db::KASASTAV_NTX({});
-  if (!var_file_exists("KASA_DEL")) db::KASADEL({});
-  db::KASADEL_NTX({});
-  if (!var_file_exists("KASA_BON")) db::KASABON({});
-  if (!var_file_exists("KASA_BLOK")) db::KASABLOK({});
-  db::KASABLOK_NTX({});
-  if (!var_file_exists("SPISAK_ROBE")) {
-    db::ROBA({});
-    db::ROBA_NTX({});
-    copy_new_article_table();
-  } else {
-    db::ROBA_NTX({});
+  for (const RegisterTable& t : kRegisterTables) {
+    if (!data_file_exists(file_of(t)))
+      form_table(t);
+    else if (t.reindexed)
+      t.index({});
   }
-  // Existing customer tables are left as they are, indexes included.
-  if (!data_file_exists("KUP.DBF")) {
-    db::KUP({});
-    db::KUP_NTX({});
-  }
-  if (!data_file_exists("KUPCI.DBF")) {
-    db::KUPCI({});
-    db::KUPCI_NTX({});
-  }
-  if (!data_file_exists("KUPCI_OS.DBF")) {
-    db::KUPCIOS({});
-    db::KUPCIOS_NTX({});
+}
+
+void form_missing_tables() {
+  for (const RegisterTable& t : kRegisterTables)
+    if (!data_file_exists(file_of(t))) form_table(t);
+  ensure_database_formed();
+}
+
+void ensure_database_formed() {
+  for (const RegisterTable& t : kRegisterTables) {
+    std::string file = file_of(t);
+    if (data_file_exists(file)) continue;
+    base::C__GRESKA("TABELA " + file + " NIJE FORMIRANA.;BAZA PODATAKA KASE NIJE POTPUNA.", "FORMIRANJE BAZE PODATAKA",
+                    13, "C");
+    base::QUIT_QUIT();
   }
 }
 
@@ -82,6 +113,7 @@ rt::Value FORMIRAJ_DEFAULT_DBF_NTX_KASE(const rt::Args&) {
   base::EC_P();
   form_database();
   base::EC_K();
+  ensure_database_formed();
   base::C__PORUKA(database_lines("FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kDefaultCode,
                                  kDefaultCode) +
                       ";" + kRestart,
@@ -117,6 +149,7 @@ rt::Value FORMIRAJ_DBF_NTX_KASE(const rt::Args&) {
   form_database();
   base::EC_K();
   ::tables::select_area(caller_area);
+  ensure_database_formed();
   if (is_new)
     base::C__PORUKA(database_lines("FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kas, mag) +
                         ";" + kRestart,

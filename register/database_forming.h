@@ -14,6 +14,15 @@ namespace mostran {
 // table-name variables.
 void form_database();
 
+// The start's check: creates (and indexes) each table of the database that
+// is missing, as forming does, then ensure_database_formed().
+void form_missing_tables();
+
+// Ends the program after an error box naming the first table of the
+// database that is still missing (a table that could not be written); does
+// nothing when every table is there.
+void ensure_database_formed();
+
 // FORMIRAJ_DEFAULT_DBF_NTX_KASE(): sets the names of store 11 and register 11
 // (KASA.INI is not written), forms the database and ends the program.
 rt::Value FORMIRAJ_DEFAULT_DBF_NTX_KASE(const rt::Args& args);

@@ -83,8 +83,16 @@ bool parse_date(std::string_view t, size_t& pos, Value& out, std::string& error)
   return true;
 }
 
+// Arrays nested deeper than this are refused: each level is a call.
+constexpr int kMaxNesting = 100;
+// The longest number literal read; the text after it is never copied, so a
+// long line of numbers reads in linear time.
+constexpr size_t kMaxNumberText = 400;
+
+bool parse_at(std::string_view t, size_t& pos, Value& out, std::string& error, int depth);
+
 bool parse_number(std::string_view t, size_t& pos, Value& out, std::string& error) {
-  std::string s(t.substr(pos));
+  std::string s(t.substr(pos, kMaxNumberText));
   char* end = nullptr;
   double n = std::strtod(s.c_str(), &end);
   if (end == s.c_str() || !std::isfinite(n)) {
@@ -96,7 +104,11 @@ bool parse_number(std::string_view t, size_t& pos, Value& out, std::string& erro
   return true;
 }
 
-bool parse_array(std::string_view t, size_t& pos, Value& out, std::string& error) {
+bool parse_array(std::string_view t, size_t& pos, Value& out, std::string& error, int depth) {
+  if (depth >= kMaxNesting) {
+    error = "arrays nested deeper than " + std::to_string(kMaxNesting);
+    return false;
+  }
   ++pos;  // {
   ValueList items;
   skip_blanks(t, pos);
@@ -107,7 +119,7 @@ bool parse_array(std::string_view t, size_t& pos, Value& out, std::string& error
   }
   for (;;) {
     Value item;
-    if (!parse_literal_at(t, pos, item, error)) return false;
+    if (!parse_at(t, pos, item, error, depth + 1)) return false;
     items.push_back(std::move(item));
     skip_blanks(t, pos);
     if (pos < t.size() && t[pos] == ',') {
@@ -161,7 +173,9 @@ std::string text_literal(const std::string& bytes, bool bytes_escaped) {
 
 }  // namespace
 
-bool parse_literal_at(std::string_view t, size_t& pos, Value& out, std::string& error) {
+namespace {
+
+bool parse_at(std::string_view t, size_t& pos, Value& out, std::string& error, int depth) {
   skip_blanks(t, pos);
   if (pos >= t.size()) {
     error = "a literal is missing";
@@ -169,7 +183,7 @@ bool parse_literal_at(std::string_view t, size_t& pos, Value& out, std::string& 
   }
   char c = t[pos];
   if (c == '"') return parse_text(t, pos, out, error);
-  if (c == '{') return parse_array(t, pos, out, error);
+  if (c == '{') return parse_array(t, pos, out, error, depth);
   if (starts_with_word(t, pos, "NIL")) {
     pos += 3;
     out = Value();
@@ -182,6 +196,12 @@ bool parse_literal_at(std::string_view t, size_t& pos, Value& out, std::string& 
   }
   if (c == '0' && pos + 1 < t.size() && (t[pos + 1] == 'd' || t[pos + 1] == 'D')) return parse_date(t, pos, out, error);
   return parse_number(t, pos, out, error);
+}
+
+}  // namespace
+
+bool parse_literal_at(std::string_view t, size_t& pos, Value& out, std::string& error) {
+  return parse_at(t, pos, out, error, 0);
 }
 
 bool parse_literal(std::string_view text, Value& out, std::string& error) {

@@ -121,6 +121,7 @@ TEST_F(Protocol, TheAnswerSplitOverTheLine) {
   };
   for (const Case& c : cases) {
     sim_->set_rules(c.rule);
+    rt::vars::set_public("nBrojac", rt::Value(32));  // sent with 0x21, the sequence answer() carries
     EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical()) << c.name;
     EXPECT_EQ(text_var("cFP_Odgovor"), c.odgovor) << c.name;
     EXPECT_EQ(text_var("cFP_greska"), c.greska) << c.name;
@@ -143,6 +144,21 @@ TEST_F(Protocol, AnAnswerInPiecesComesBackWhole) {
   ASSERT_EQ(data.size(), 17u);
   EXPECT_EQ(data[0], '1');
   EXPECT_EQ(data[1], ',');
+}
+
+TEST_F(Protocol, ALateAnswerIsNotTakenForTheNextCommands) {
+  // The first answer comes after its read gave up (time-out 200 ms); it
+  // reaches the line while the next command waits for its own answer.
+  sim_->set_rules("4A late 300\n4A data 1,0003,0000000066\n");
+  EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
+  EXPECT_EQ(text_var("cFP_greska"), "PRN");
+  sim_->set_rules("4A data 65,0\n");
+  EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
+  EXPECT_EQ(text_var("cFP_greska"), "OK");
+  EXPECT_EQ(text_var("cDataString"), "65,0");
+  std::string got = text_var("cFP_Odgovor");
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[2], sim_->received().back()[2]);
 }
 
 TEST_F(Protocol, BadAnswersAreSplitAsTheyCome) {

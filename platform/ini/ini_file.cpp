@@ -1,11 +1,17 @@
 #include "platform/ini/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/ini/ini_edit.h"
 #include "platform/ini/ini_parse.h"
@@ -15,11 +21,43 @@ namespace ini {
 
 namespace {
 
-// The file's text; empty when it is missing or cannot be read.
-std::string load(const std::string& path) {
+// A file as last read: its text parsed once, kept while the file on disk is
+// the same (same file, size and change time), so that a start reading many
+// keys of a large KASA.INI reads and parses it once, and still sees at once
+// a change made by anybody.
+struct Loaded {
+  struct stat id {};
   std::string text;
-  if (!rt::read_file(path, text)) text.clear();
-  return text;
+  Document doc;
+};
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The parsed file as it is on disk now; empty when it is missing or cannot
+// be read.
+const Document& load(const std::string& path) {
+  static std::unordered_map<std::string, std::unique_ptr<Loaded>> files;
+  static const Document empty;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    files.erase(path);
+    return empty;
+  }
+  std::unique_ptr<Loaded>& slot = files[path];
+  if (slot && same_file(slot->id, st)) return slot->doc;
+  auto fresh = std::make_unique<Loaded>();
+  if (!rt::read_file(path, fresh->text)) {
+    files.erase(path);
+    return empty;
+  }
+  fresh->id = st;
+  fresh->doc = parse(fresh->text);
+  slot = std::move(fresh);
+  return slot->doc;
 }
 
 std::string describe(const std::string& path, const std::string& cause) { return path + ": " + cause; }
@@ -42,12 +80,51 @@ Status load_for_write(const std::string& path, std::string& text, bool& exists) 
   return Status::ok_status();
 }
 
+// How long a change waits for another process's change in the same folder.
+constexpr auto kFolderLockWait = std::chrono::seconds(5);
+
+// The lock on the file's folder that one read-modify-write holds from the
+// read to the rename, so that changes by several processes (to one file or
+// to several in the folder) follow one another and none is lost. The file
+// itself cannot carry the lock: each write puts a new file in its place.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;  // no folder: the write fails on its own
+    auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+        busy_ = errno == EWOULDBLOCK;
+        return;
+      }
+      struct timespec pause {0, 1000000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Another process kept the folder's lock for the whole wait.
+  bool busy() const { return busy_; }
+
+ private:
+  int fd_ = -1;
+  bool busy_ = false;
+};
+
 using Edit = std::function<std::optional<std::string>(std::string_view)>;
 
 // Applies the edit to the file's text and writes the result in one piece.
 // A missing file is edited only when create is true.
 Status change(std::string_view file, bool create, const Edit& edit) {
   std::string path = rt::resolve_path(file);
+  FolderLock lock(path);
+  if (lock.busy()) return Status::io_error(describe(path, "another program keeps changing the folder's settings"));
   std::string text;
   bool exists = false;
   Status s = load_for_write(path, text, exists);
@@ -64,8 +141,7 @@ Status change(std::string_view file, bool create, const Edit& edit) {
 
 std::optional<std::string> read_value(std::string_view file, std::string_view section,
                                       std::string_view key) {
-  std::string text = load(rt::resolve_path(file));
-  std::optional<std::string_view> value = find_value(parse(text), section, key);
+  std::optional<std::string_view> value = find_value(load(rt::resolve_path(file)), section, key);
   if (!value) return std::nullopt;
   return std::string(*value);
 }
@@ -78,18 +154,15 @@ int32_t read_int(std::string_view file, std::string_view section, std::string_vi
 }
 
 std::vector<std::string> read_section_names(std::string_view file) {
-  std::string text = load(rt::resolve_path(file));
-  return section_names(parse(text));
+  return section_names(load(rt::resolve_path(file)));
 }
 
 std::vector<std::string> read_key_names(std::string_view file, std::string_view section) {
-  std::string text = load(rt::resolve_path(file));
-  return key_names(parse(text), section);
+  return key_names(load(rt::resolve_path(file)), section);
 }
 
 std::vector<std::string> read_key_lines(std::string_view file, std::string_view section) {
-  std::string text = load(rt::resolve_path(file));
-  return key_lines(parse(text), section);
+  return key_lines(load(rt::resolve_path(file)), section);
 }
 
 Status write_value(std::string_view file, std::string_view section, std::string_view key,

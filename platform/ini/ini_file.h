@@ -1,8 +1,11 @@
 // INI files on disk: the one engine behind TIniFile, the private-profile
 // operations and the typed INI_READ/INI_WRITE.
 //
-//  - No caching: every call reads the file afresh, so a read sees every write
-//    made before it, by this object, another object or another process.
+//  - A read sees every write made before it, by this object, another object
+//    or another process: a file is read and parsed again whenever it is not
+//    the same file on disk (identity, size, change time) as when last read.
+//  - A change (read, edit, rename) holds a lock on the file's folder, so that
+//    changes by several processes follow one another and none is lost.
 //  - The file name resolves without regard to case (rt::resolve_path), so
 //    "ComPort.ini" and "ComPort.INI" are one file; "\" separates folders; a new
 //    file gets the caller's spelling.

@@ -172,3 +172,50 @@ TEST(IniFile, KilledWriterLeavesTheOldFileWhole) {
 
 }  // namespace
 }  // namespace ini
+
+namespace ini {
+namespace {
+
+// Three processes change one file at once, each its own sections: every
+// change is there at the end (each one reads, edits and renames under the
+// folder's lock, so none writes over another's).
+TEST(IniFile, ConcurrentWritersLoseNoChange) {
+  testing::TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  constexpr int kWriters = 3, kEach = 60;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int i = 0; i < kEach; ++i)
+        if (!write_value(file, "W" + std::to_string(w) + "_" + std::to_string(i), "n", std::to_string(i)).ok())
+          ::_exit(1);
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  EXPECT_EQ(read_section_names(file).size(), static_cast<size_t>(kWriters * kEach));
+}
+
+// A read sees a change made in place by another program (same size, same
+// second) as well as a replaced file.
+TEST(IniFile, ReadsSeeEveryChangeOnDisk) {
+  testing::TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  dir.write("KASA.INI", "[A]\r\nx=1\r\n");
+  EXPECT_EQ(read_value(file, "A", "x"), "1");
+  dir.write("KASA.INI", "[A]\r\nx=2\r\n");
+  EXPECT_EQ(read_value(file, "A", "x"), "2");
+  ASSERT_TRUE(write_value(file, "A", "x", "3").ok());
+  EXPECT_EQ(read_value(file, "A", "x"), "3");
+  ASSERT_EQ(::unlink(file.c_str()), 0);
+  EXPECT_EQ(read_value(file, "A", "x"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ini

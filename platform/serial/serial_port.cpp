@@ -26,6 +26,7 @@ struct Port {
   std::string path;
   int timeout_ms = 0;
   long baud = 19200;
+  int sequence = kAnySequence;  // of the last command frame sent
 };
 
 std::map<int, Port>& ports() {
@@ -116,6 +117,7 @@ void flush_send(int port) {
 size_t send(int port, std::string_view bytes) {
   Port* p = find_port(port);
   if (p == nullptr) return bytes.size();
+  p->sequence = sent_sequence(bytes);
   // Ten bits per byte on the wire, plus a second for a slow line to start.
   long long limit_ms = 1000 + static_cast<long long>(bytes.size()) * 10000 / (p->baud > 0 ? p->baud : 1);
   Clock::time_point start = Clock::now();
@@ -139,10 +141,17 @@ size_t send(int port, std::string_view bytes) {
 std::string read(int port) {
   Port* p = find_port(port);
   if (p == nullptr) return "";
-  return read_answer(p->fd, p->timeout_ms);
+  return read_answer(p->fd, p->timeout_ms, kHardReadCapMs, p->sequence);
 }
 
-bool ends_answer_frame(std::string_view bytes, size_t from) {
+int sent_sequence(std::string_view bytes) {
+  if (bytes.size() < 3 || bytes[0] != kFrameStart) return kAnySequence;
+  return static_cast<unsigned char>(bytes[2]);
+}
+
+// The position of the 0x03 that ends the first complete answer frame whose
+// end lies at or after from; npos when there is none.
+size_t answer_frame_end(std::string_view bytes, size_t from) {
   for (size_t i = from < 5 ? 5 : from; i < bytes.size(); ++i) {
     if (bytes[i] != '\x03' || bytes[i - 5] != '\x05') continue;
     bool digits = true;
@@ -150,12 +159,32 @@ bool ends_answer_frame(std::string_view bytes, size_t from) {
       unsigned char c = static_cast<unsigned char>(bytes[k]);
       if (c < 0x30 || c > 0x3F) digits = false;
     }
-    if (digits) return true;
+    if (digits) return i;
   }
-  return false;
+  return std::string_view::npos;
 }
 
-std::string read_answer(int fd, int timeout_ms, int cap_ms) {
+bool ends_answer_frame(std::string_view bytes, size_t from) {
+  return answer_frame_end(bytes, from) != std::string_view::npos;
+}
+
+namespace {
+
+// Drops from got a complete frame ending at end that answers another command
+// than the one with sequence (a late answer): its start is the last 0x01
+// before end, its sequence the byte two places on. Returns whether it went.
+bool drop_late_frame(std::string& got, size_t end, int sequence) {
+  if (sequence == kAnySequence) return false;
+  size_t start = got.rfind(kFrameStart, end);
+  if (start == std::string::npos || start + 2 >= end) return false;
+  if (static_cast<unsigned char>(got[start + 2]) == sequence) return false;
+  got.erase(start, end + 1 - start);
+  return true;
+}
+
+}  // namespace
+
+std::string read_answer(int fd, int timeout_ms, int cap_ms, int sequence) {
   std::string got;
   if (timeout_ms < 0) timeout_ms = 0;
   Clock::time_point start = Clock::now();
@@ -177,7 +206,15 @@ std::string read_answer(int fd, int timeout_ms, int cap_ms) {
     if (n <= 0) break;
     size_t from = got.size() > 5 ? got.size() - 5 : 0;
     got.append(buf, static_cast<size_t>(n));
-    if (ends_answer_frame(got, from)) break;
+    bool answered = false;
+    for (size_t end; !answered && (end = answer_frame_end(got, from)) != std::string::npos;) {
+      if (drop_late_frame(got, end, sequence)) {
+        from = 0;
+      } else {
+        answered = true;
+      }
+    }
+    if (answered) break;
   }
   return got;
 }

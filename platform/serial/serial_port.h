@@ -12,7 +12,10 @@
 // How a read ends (read()):
 //   1. Nothing arrives within the read time-out: returns "".
 //   2. A complete answer frame is in (0x05, four check bytes 0x30..0x3F,
-//      0x03): returns at once with everything read so far.
+//      0x03) that carries the sequence byte of the last command frame sent
+//      on the port: returns at once with everything read so far. A complete
+//      frame with another sequence answers an earlier command (it came after
+//      that read had ended): it is dropped and the read goes on.
 //   3. No byte has come for the read time-out since the last one (SYN bytes
 //      count as bytes, so a busy device that keeps sending SYN keeps the read
 //      alive): returns what arrived, possibly a partial frame.
@@ -83,10 +86,18 @@ bool is_open(int port);
 
 // The read loop on a file descriptor, for the port layer and its tests.
 // timeout_ms: the quiet time that ends a read; cap_ms: the hard bound.
-std::string read_answer(int fd, int timeout_ms, int cap_ms = kHardReadCapMs);
+// sequence: the sequence byte the answer must carry (kAnySequence: any).
+constexpr int kAnySequence = -1;
+constexpr char kFrameStart = '\x01';
+std::string read_answer(int fd, int timeout_ms, int cap_ms = kHardReadCapMs, int sequence = kAnySequence);
+// The sequence byte of a command frame (0x01, length, sequence, ...);
+// kAnySequence for bytes that are no command frame.
+int sent_sequence(std::string_view bytes);
 
 // True when bytes[from..] completes an answer frame, i.e. some 0x03 at a
 // position >= from is preceded by 0x05 and four bytes in 0x30..0x3F.
 bool ends_answer_frame(std::string_view bytes, size_t from = 0);
+// The position of the 0x03 ending that frame; npos when there is none.
+size_t answer_frame_end(std::string_view bytes, size_t from = 0);
 
 }  // namespace serial

@@ -1,5 +1,6 @@
 // A process killed in the middle of rewriting a file (table creation, PACK,
 // an index build) leaves the original files as they were.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,12 +65,15 @@ class Crash : public ::testing::Test {
   }
   void TearDown() override { close_all(); }
 
+  // The table and index as before; the next open removes the dead writer's
+  // temporary file.
   void expect_originals() {
     EXPECT_EQ(slurp(dir_.file("ROBA.DBF")), dbf_);
     EXPECT_EQ(slurp(dir_.file("ROBA_S.NTX")), ntx_);
     ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
     EXPECT_EQ(reccount(), static_cast<uint32_t>(records_));
     close_all();
+    EXPECT_EQ(dir_.files(), (std::vector<std::string>{"ROBA.DBF", "ROBA_S.NTX"}));
   }
 
   int records_ = 30000;  // more than one write block of the table writer
@@ -93,6 +97,30 @@ TEST_F(Crash, MidPackLeavesTableAndIndex) {
   EXPECT_EQ(reccount(), 27000u);
 }
 
+TEST_F(Crash, AnIndexLeftBehindByAPackIsRefusedUntilBuiltAgain) {
+  // Killed after the packed table is in place, before its index is written:
+  // the index still holds the old record numbers.
+  int status = in_child([&] {
+    die_at("renamed");
+    if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) pack();
+  });
+  ASSERT_EQ(status, -SIGKILL);
+  EXPECT_EQ(slurp(dir_.file("ROBA_S.NTX")), ntx_);
+  EXPECT_FALSE(index_agrees("ROBA", "ROBA_S"));
+  for (bool exclusive : {true, false}) {
+    Status st = use("ROBA", {.exclusive = exclusive, .indexes = {"ROBA_S"}});
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    EXPECT_TRUE(neterr());
+  }
+  // Built again, it serves the table.
+  ASSERT_TRUE(use("ROBA").ok());
+  ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+  close_all();
+  EXPECT_TRUE(index_agrees("ROBA", "ROBA_S"));
+  EXPECT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
+  EXPECT_EQ(reccount(), 27000u);
+}
+
 TEST_F(Crash, MidCreationLeavesTheOldTable) {
   for (const char* stage : {"writing", "renaming"}) {
     SCOPED_TRACE(stage);
@@ -103,6 +131,37 @@ TEST_F(Crash, MidCreationLeavesTheOldTable) {
     EXPECT_EQ(status, -SIGKILL);
     expect_originals();
   }
+}
+
+TEST_F(Crash, ATemporaryFileOfALiveWriterStays) {
+  // Another process is in the middle of a PACK (it stops where it would
+  // write), then dies.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    dbf::set_writer_crash_hook([&](std::string_view reached) {
+      if (reached != "writing") return;
+      (void)!::write(ready[1], "1", 1);
+      ::pause();
+    });
+    if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) pack();
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  auto temporaries = [&] {
+    int n = 0;
+    for (const std::string& f : dir_.files()) n += f.rfind(".ROBA.DBF.tmp", 0) == 0;
+    return n;
+  };
+  ASSERT_EQ(temporaries(), 1);
+  dbf::remove_abandoned_temporaries(dir_.file("ROBA.DBF"));
+  EXPECT_EQ(temporaries(), 1);
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  ASSERT_TRUE(use("ROBA").ok());
+  EXPECT_EQ(temporaries(), 0);
 }
 
 // The index build has no crash point of its own: the child is killed after

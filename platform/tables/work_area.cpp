@@ -115,6 +115,7 @@ NtxOpenOptions WorkArea::order_options() const {
   NtxOpenOptions o;
   o.exclusive = table_.exclusive();
   o.read_only = table_.read_only();
+  o.table_id = table_.file_id();
   return o;
 }
 
@@ -208,10 +209,23 @@ Status WorkArea::go_bottom() {
 
 // Puts the order's cursor on the current record's entry. exact says whether
 // the entry is there; if not, the cursor is on the entry after it.
-Status WorkArea::sync_cursor(NtxFile& f, bool& exact) {
+//
+// A cursor that stands on the current record's entry stays there unless
+// another program changed the index since: its key may differ from the
+// record's only when the index no longer agrees with the table (another
+// program changed the record without this index, or a crash came between a
+// record and its keys). Seeking the record's key then would walk the same
+// entries again or pass over some; the walk goes on from the entry instead,
+// and stale says what is wrong (nothing while another open is still changing
+// the record: its keys follow).
+Status WorkArea::sync_cursor(NtxFile& f, bool& exact, Status& stale) {
   std::string key = f.expr().eval(buffer_, recno_);
-  if (!f.eof() && f.recno() == recno_ && f.key() == key) {
+  bool on_entry = !f.eof() && f.recno() == recno_;
+  if (on_entry && (f.key() == key || !f.changed_elsewhere())) {
     exact = true;
+    if (f.key() != key && !table_.record_held_elsewhere(recno_))
+      stale = Status::corruption(dbf::base_name(f.path()) + ": the entry of record " + std::to_string(recno_) +
+                                 " does not hold its key; the index must be built again");
     return Status();
   }
   exact = f.seek_entry(key, recno_);
@@ -236,7 +250,8 @@ Status WorkArea::step(bool forward, bool& moved) {
   }
   NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
   bool exact = false;
-  if (Status st = sync_cursor(f, exact); !st.ok()) return st;
+  Status stale;
+  if (Status st = sync_cursor(f, exact, stale); !st.ok()) return st;
   // Off its own entry (the record changed under us), the cursor already
   // stands on the next entry.
   bool on = forward ? (exact ? f.next() : !f.eof()) : f.prev();
@@ -246,9 +261,10 @@ Status WorkArea::step(bool forward, bool& moved) {
     buffer_.swap(scratch_);
     recno_ = f.recno();
     moved = true;
-    return Status();
+    break;
   }
-  return f.last_error();
+  if (!f.last_error().ok()) return f.last_error();
+  return stale;
 }
 
 Status WorkArea::skip(long n) {
@@ -270,15 +286,16 @@ Status WorkArea::skip(long n) {
       continue;
     }
     bool moved = false;
-    if (Status st = step(forward, moved); !st.ok()) return st;
+    Status st = step(forward, moved);
     if (!moved) {
       if (forward) {
         to_phantom();
       } else {
         bof_ = true;
       }
-      return Status();
+      return st;
     }
+    if (!st.ok()) return st;
   }
   return Status();
 }

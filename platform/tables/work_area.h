@@ -133,7 +133,7 @@ class WorkArea {
   bool visible(std::string_view rec) const;
   Status edge(bool top, bool& any);
   Status step(bool forward, bool& moved);
-  Status sync_cursor(NtxFile& f, bool& exact);
+  Status sync_cursor(NtxFile& f, bool& exact, Status& stale);
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
   Status rebuild_orders(std::vector<Entries> entries);
   Status build_entries(const KeyExpr& expr, Entries& out);

@@ -1,5 +1,7 @@
 #include "platform/tables/work_areas.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <memory>
 
@@ -263,6 +265,12 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
 }
 
 // ---- Orders ----
+
+bool index_agrees(std::string_view table_file, std::string_view index_file) {
+  struct stat st {};
+  if (::stat(table_path(table_file).c_str(), &st) != 0) return false;
+  return ntx_belongs_to(index_path(index_file), static_cast<uint64_t>(st.st_ino));
+}
 
 Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {
   return area().index_on(key_expr, index_path(file), descending, unique);

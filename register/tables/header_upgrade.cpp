@@ -1,7 +1,10 @@
 #include "register/tables/header_upgrade.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
@@ -41,12 +44,22 @@ bool copy_file(const std::string& from, const std::string& to, std::string& why)
 
 }  // namespace
 
-std::string backup_name(const std::string& table) {
+namespace {
+
+// `table` with its extension replaced by `ext`.
+std::string with_extension(const std::string& table, const char* ext) {
   size_t dot = table.rfind('.');
   size_t slash = table.find_last_of("/\\");
   std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? table.substr(0, dot) : table;
-  return base + ".BAK";
+  return base + ext;
 }
+
+// Where the new layout is filled before it replaces the table.
+std::string fresh_name(const std::string& table) { return with_extension(table, ".NEW"); }
+
+}  // namespace
+
+std::string backup_name(const std::string& table) { return with_extension(table, ".BAK"); }
 
 bool upgrade_header_table() {
   std::string table = name_from("KASA_BLOK");
@@ -56,14 +69,20 @@ bool upgrade_header_table() {
     base::C__GRESKA("Kopija tabele nije napravljena:;" + why + ";Tabela " + table + " nije menjana.", kTitle);
     return false;
   }
-  if (!create_table(table, block_header_record())) return false;
-  ::tables::Status st = append_old_rows(table, backup);
-  KASABLOK_NTX({});
+  // The new layout is filled under another name and then renamed over the
+  // old table, so that a crash leaves the old table or the new one whole.
+  std::string fresh = fresh_name(table);
+  if (!create_table(fresh, block_header_record())) return false;
+  ::tables::Status st = append_old_rows(fresh, backup);
+  if (st.ok() && ::rename(rt::resolve_path(fresh).c_str(), rt::resolve_path(table).c_str()) != 0)
+    st = ::tables::Status::io_error(table + ": " + std::strerror(errno));
   if (!st.ok()) {
+    ::unlink(rt::resolve_path(fresh).c_str());
     base::C__GRESKA("Stari zapisi nisu svi preneti:;" + st.message() + ";Svi stari zapisi su u " + backup + ".",
                     kTitle);
     return false;
   }
+  KASABLOK_NTX({});
   return true;
 }
 

@@ -2,11 +2,14 @@
 // current one without losing its rows:
 //   1. the old file is copied to the same name with the extension ".BAK"
 //      (KBLOK_11.DBF -> KBLOK_11.BAK); without that copy nothing else happens;
-//   2. the table is created anew with the current layout;
-//   3. the old rows are appended from the copy, fields matched by name (a
-//      field the old layout lacks stays blank; rows deleted in the old table
-//      arrive deleted);
-//   4. its index is built again.
+//   2. a table of the current layout is created beside it (KBLOK_11.NEW);
+//   3. the old rows are appended to it from the copy, fields matched by name
+//      (a field the old layout lacks stays blank; rows deleted in the old
+//      table arrive deleted);
+//   4. it is renamed over the old table, so that a crash at any moment
+//      leaves the old table whole (and the next start upgrades it again) or
+//      the new one with every row;
+//   5. its index is built again.
 // Failures are shown in an error box that names the file and the cause.
 #pragma once
 

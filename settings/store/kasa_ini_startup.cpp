@@ -69,6 +69,15 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
   if (rt::alltrim(rt::vars::get("fp").text_or("")).empty()) {
     if (rt::file_exists(kasa_ini)) {
       if (repair_blank_device(kasa_ini, comport_ini)) call_driver("UCITAJPORT");
+      // A repair that could not be written (a read-only KASA.INI) leaves no
+      // device to work with: the program ends after saying so. (A file that
+      // cannot be read at all is reported by the load below.)
+      std::string bytes;
+      if (rt::read_file(kasa_ini, bytes) &&
+          rt::alltrim(ini::INI_READ("C", "PRINTER_CFG", "cFP", kasa_ini).text_or("")).empty()) {
+        report_kasa_ini_write_failure("PRINTER_CFG", "cFP");
+        rt::end_program();
+      }
     } else {
       rt::erase_file(comport_ini);
       rt::invoke(&KASA_INI_KREIRAJ, rt::Args{});

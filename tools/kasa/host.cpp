@@ -1,5 +1,8 @@
 #include "tools/kasa/host.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end_select.h"
 #include "runtime/exports.h"
@@ -41,13 +44,17 @@ int Host::run_script(std::FILE* in, const std::string& source_name) {
   size_t cap = 0;
   int line_no = 0;
   int status = kOk;
-  while (status == kOk && ::getline(&line, &cap, in) >= 0) {
+  ssize_t got;
+  while (status == kOk && (got = ::getline(&line, &cap, in)) >= 0) {
     ++line_no;
-    std::string text(line);
+    std::string text(line, static_cast<size_t>(got));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     Statement st;
     std::string error;
-    if (!parse_statement(text, st, error)) {
+    if (text.find('\0') != std::string::npos) {
+      std::fprintf(stderr, "kasa: %s:%d: a NUL byte in the line\n", source_name.c_str(), line_no);
+      status = kUsage;
+    } else if (!parse_statement(text, st, error)) {
       std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, error.c_str());
       status = kUsage;
     } else if (st.kind == Statement::Kind::Public) {
@@ -63,6 +70,11 @@ int Host::run_script(std::FILE* in, const std::string& source_name) {
     } else if (st.kind == Statement::Kind::Goto) {
       tables::go_to(static_cast<uint32_t>(st.value.as_number()));
     }
+  }
+  if (status == kOk && std::ferror(in)) {
+    // A folder, or a file that stopped reading: never a silent success.
+    std::fprintf(stderr, "kasa: cannot read %s: %s\n", source_name.c_str(), std::strerror(errno));
+    status = kUsage;
   }
   std::free(line);
   return status;

@@ -59,6 +59,30 @@ TEST(KasaHost, OneProcessOneStoreAcrossLibraries) {
   EXPECT_EQ(r.out, "41\nNIL\n42\n100\nnBrojac = 100\nnEma = (none)\n");
 }
 
+TEST(KasaHost, HostileInputEndsWithAMessageAndStatusTwo) {
+  const std::string nul_script = "/tmp/kasa_nul_" + std::to_string(::getpid());
+  {
+    std::FILE* f = std::fopen(nul_script.c_str(), "wb");
+    std::fwrite("MOSTRAN\0(\n", 1, 10, f);
+    std::fclose(f);
+  }
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* says;
+  } cases[] = {
+      {"a folder to run", "run /tmp", "cannot read /tmp"},
+      {"a NUL byte in a line", "run " + nul_script, "NUL"},
+      {"a literal nested too deep", "call MOSTRAN \"" + std::string(50000, '{') + "\"", "nested deeper"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.name << "\n" << r.out.substr(0, 300);
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out.substr(0, 300);
+  }
+  std::remove(nul_script.c_str());
+}
+
 TEST(KasaHost, ScriptStopsAtABadLine) {
   Outcome r = run("run - <<'EOF'\nMOSTRAN\nMOSTRAN(\nMOSTRAN\nEOF");
   EXPECT_EQ(r.status, 2);

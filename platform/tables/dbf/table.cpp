@@ -42,6 +42,7 @@ Status Table::open(const std::string& path, OpenMode mode) {
   for (int attempt = 0;; ++attempt) {
     bool replaced = false;
     Status st = open_once(path, mode, replaced);
+    if (st.ok() && !mode.read_only) remove_abandoned_temporaries(path);
     if (!replaced || attempt == 3) return st;
   }
 }
@@ -256,6 +257,19 @@ Status Table::lock_record(uint32_t recno) {
 
 void Table::unlock_record(uint32_t recno) {
   if (fd_ >= 0) unlock(fd_, kLockBase + recno, 1);
+}
+
+uint64_t Table::file_id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_ino);
+}
+
+bool Table::record_held_elsewhere(uint32_t recno) {
+  if (fd_ < 0 || mode_.exclusive) return false;
+  if (!try_lock(fd_, kLockBase + recno, 1, LockMode::Read)) return true;
+  unlock(fd_, kLockBase + recno, 1);
+  return false;
 }
 
 Status Table::sync() {

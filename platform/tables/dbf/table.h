@@ -61,6 +61,9 @@ class Table {
   int field_index(std::string_view name) const { return names_.find(name); }
   uint32_t record_length() const { return header_.record_length; }
   bool exclusive() const { return mode_.exclusive; }
+  // The identity of the open file (its inode): a rewrite (PACK, creation)
+  // puts a new file in place, with a new identity. 0 when not open.
+  uint64_t file_id() const;
   bool read_only() const { return mode_.read_only; }
 
   // Records in the table, deleted ones included. A shared open reads the
@@ -87,6 +90,9 @@ class Table {
   // then Locked. Another open that writes the record takes it too.
   Status lock_record(uint32_t recno);
   void unlock_record(uint32_t recno);
+  // Whether another open holds the lock of record recno now (it is changing
+  // the record). Never for an exclusive open.
+  bool record_held_elsewhere(uint32_t recno);
 
   // Writes the appends an exclusive open has collected (and the count).
   Status flush_appends();

@@ -1,5 +1,6 @@
 #include "platform/tables/dbf/table_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +73,10 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
   fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + errno_text());
   tmp_ = buf.data();
+  // Held until the writer is done: a temporary file nobody holds was left by
+  // a writer that died (remove_abandoned_temporaries). Nobody knows the file
+  // yet, so the lock cannot fail.
+  try_lock(fd_, kShareLockOffset, 1, LockMode::Write);
   mode_t mode;
   if (exists) {
     mode = st.st_mode & 07777;
@@ -111,13 +116,13 @@ Status TableWriter::finish() {
   std::string count = count_and_date(count_, update_date());
   if (!tables::write_at(fd_, count.data(), count.size(), 1)) return Status::io_error(name_ + ": write failed: " + errno_text());
   if (::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
-  // Nobody knows the temporary file yet, so this lock cannot fail; holding it
-  // across the rename means no other open gets in between.
-  try_lock(fd_, kShareLockOffset, 1, LockMode::Write);
+  // The lock taken at the start, held across the rename, means no other open
+  // gets in between.
   reach("renaming");
   if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Status::io_error(name_ + ": cannot rename into place: " + errno_text());
   tmp_.clear();
   finished_ = true;
+  reach("renamed");
   // The rename itself reaches the disk with the folder.
   size_t slash = path_.rfind('/');
   std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
@@ -131,6 +136,24 @@ Status TableWriter::finish() {
     guard_fd_ = -1;
   }
   return Status();
+}
+
+void remove_abandoned_temporaries(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  std::string prefix = "." + base_name(path) + ".tmp";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    std::string file = folder + "/" + std::string(name);
+    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (try_lock(fd, kShareLockOffset, 1, LockMode::Write)) ::unlink(file.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
 }
 
 int TableWriter::take_fd() {

@@ -18,6 +18,11 @@
 
 namespace tables::dbf {
 
+// Removes the temporary files of writers of path that died before they were
+// done (a crash during PACK or table creation); a file that a live writer
+// holds stays.
+void remove_abandoned_temporaries(const std::string& path);
+
 class TableWriter {
  public:
   TableWriter() = default;
@@ -60,9 +65,10 @@ class TableWriter {
   std::string buffer_;
 };
 
-// Test seam: called with "writing" (part of the temporary file written) and
-// "renaming" (temporary complete, before the rename). A test installs a hook
-// that kills its own process there to show a crash leaves the old file.
+// Test seam: called with "writing" (part of the temporary file written),
+// "renaming" (temporary complete, before the rename) and "renamed" (the new
+// file in place, before the caller writes what goes with it, such as the
+// indexes). A test installs a hook that kills its own process there.
 void set_writer_crash_hook(std::function<void(std::string_view stage)> hook);
 
 // Creates an empty file at path; with a guard on an existing file as above.

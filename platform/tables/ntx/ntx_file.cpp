@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/file_io.h"
 #include "platform/tables/ntx/ntx_build.h"
 #include "runtime/folders.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr int kMaxDepth = 40;
 // Past this many cached pages the cache is emptied between operations.
 constexpr size_t kMaxCachedPages = 16384;
+// How long an update or a read waits for another program's index lock, as
+// long as an append waits for the table's header lock.
+constexpr int kIndexLockTimeoutMs = 5000;
 
 std::string base_name(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -37,10 +41,12 @@ int sign(int c) { return (c > 0) - (c < 0); }
 // Holds the index read lock for one cursor operation of a shared open.
 class NtxFile::ReadScope {
  public:
-  explicit ReadScope(NtxFile& f) : f_(f), locked_(!f.options_.exclusive && f.lock(F_RDLCK)) {}
+  explicit ReadScope(NtxFile& f) : f_(f), locked_(!f.options_.exclusive && f.lock(false).ok()) {}
   ~ReadScope() {
     if (locked_) f_.unlock();
   }
+  // Whether the file may be read: locked, or no lock is needed.
+  bool ok() const { return locked_ || f_.options_.exclusive; }
 
  private:
   NtxFile& f_;
@@ -80,7 +86,7 @@ Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descen
                            std::to_string(kMaxKeyLength));
   if (expr.text().size() >= static_cast<size_t>(kExprBytes))
     return Status::invalid(name + ": key expression longer than " + std::to_string(kExprBytes - 1) + " bytes");
-  NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique};
+  NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_id};
   std::string image = build_ntx_image(params, std::move(entries));
   if (!rt::write_file_atomic(path, image))
     return Status::io_error(name + ": cannot write the index: " + std::strerror(errno));
@@ -105,6 +111,14 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
     close();
     return Status::invalid(msg);
   }
+  uint64_t built_for = table_id(header_);
+  if (built_for && options.table_id && built_for != options.table_id) {
+    std::string msg = base_name(path) +
+                      ": not built for the table as it is now (rewritten since, or another table's index); "
+                      "the index must be built again";
+    close();
+    return Status::corruption(msg);
+  }
   expr_ = std::move(e);
   return Status();
 }
@@ -126,7 +140,7 @@ Status NtxFile::open_file(const std::string& path, NtxOpenOptions options) {
   Status s;
   {
     ReadScope scope(*this);
-    s = read_header();
+    s = scope.ok() ? read_header() : Status::locked(name + ": the index is locked by another user");
   }
   if (!s.ok()) {
     close();
@@ -181,28 +195,27 @@ Status NtxFile::read_header() {
   return Status();
 }
 
+bool ntx_belongs_to(const std::string& path, uint64_t table_id) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char h[kPageSize];
+  bool read = tables::read_at(fd, h, kPageSize, 0);
+  ::close(fd);
+  if (!read) return true;  // no header to tell; opening it will say what is wrong
+  uint64_t built_for = ntx_format::table_id(h);
+  return !built_for || !table_id || built_for == table_id;
+}
+
 // ---- Following other programs ----
 
-bool NtxFile::lock(short type) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(kIndexLockOffset);
-  fl.l_len = 1;
-  while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
+Status NtxFile::lock(bool write) {
+  return dbf::wait_lock(fd_, kIndexLockOffset, 1, write ? dbf::LockMode::Write : dbf::LockMode::Read,
+                        kIndexLockTimeoutMs, base_name(file_path_));
 }
 
-void NtxFile::unlock() {
-  struct flock fl {};
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(kIndexLockOffset);
-  fl.l_len = 1;
-  ::fcntl(fd_, F_OFD_SETLK, &fl);
-}
+void NtxFile::unlock() { dbf::unlock(fd_, kIndexLockOffset, 1); }
+
+bool NtxFile::changed_elsewhere() const { return map_ && mapped_version() != version_; }
 
 bool NtxFile::refresh() {
   if (options_.exclusive) return false;
@@ -443,6 +456,12 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
   }
   ReadScope scope(*this);
   error_ = Status();
+  if (!scope.ok()) {
+    fail(Status::locked(base_name(file_path_) + ": the index is locked by another user"));
+    path_.clear();
+    set_current();
+    return false;
+  }
   bool relocated = false;
   if (refresh() && !path_.empty()) {
     bool exact;
@@ -532,18 +551,21 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   k.resize(static_cast<size_t>(geometry_.key_length), ' ');
   bool on_entry = !path_.empty();
 
-  if (!options_.exclusive && !lock(F_WRLCK))
-    return Status::io_error(name + ": cannot lock the index: " + std::strerror(errno));
+  if (!options_.exclusive) {
+    if (Status st = lock(true); !st.ok()) return st;
+  }
   refresh();
   trim_cache();
   error_ = Status();
   dirty_.clear();
+  const uint64_t old_end = file_end_;
   Status s = is_insert ? insert_entry(k, recno) : erase_entry(k, recno);
-  if (s.ok() && !dirty_.empty()) s = write_back();
+  if (s.ok() && !dirty_.empty()) s = write_back(old_end);
   if (!s.ok() && !dirty_.empty()) {
     // Pages in memory may be half changed: read everything again.
     dirty_.clear();
     cache_.clear();
+    file_end_ = old_end;
     char h[kPageSize];
     if (tables::read_at(fd_, h, kPageSize, 0)) {
       root_ = get32(h + kOffRoot);
@@ -844,15 +866,25 @@ void NtxFile::free_page(uint32_t offset) {
   mark(offset);
 }
 
-Status NtxFile::write_back() {
+// Pages added at the end of the file go first: when the disk is full, they
+// fail before any page that points to them was written, and the file is cut
+// back to its old end. Then the changed pages, then the header.
+Status NtxFile::write_back(uint64_t old_end) {
   std::string name = base_name(file_path_);
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  std::stable_partition(dirty_.begin(), dirty_.end(), [old_end](uint32_t off) { return off >= old_end; });
   for (uint32_t off : dirty_) {
     Page* p = page(off);
     if (!p) return error_;
-    if (!tables::write_at(fd_, p->bytes, kPageSize, off))
-      return Status::io_error(name + ": cannot write page at " + std::to_string(off) + ": " + std::strerror(errno));
+    if (!tables::write_at(fd_, p->bytes, kPageSize, off)) {
+      Status s = Status::io_error(name + ": cannot write page at " + std::to_string(off) + ": " + std::strerror(errno));
+      if (off >= old_end) {
+        int cut = ::ftruncate(fd_, static_cast<off_t>(old_end));
+        (void)cut;  // a tail left behind is unused: nothing points into it
+      }
+      return s;
+    }
   }
   version_ = static_cast<uint16_t>(version_ + 1);
   put16(header_ + kOffVersion, version_);

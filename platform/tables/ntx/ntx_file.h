@@ -12,7 +12,8 @@
 // Shared opens (the default) follow other programs' changes. Updates run
 // under the write lock other xBase programs take on the index (a byte at
 // 1,000,000,000, per open file description); pages are read from disk only
-// under a read lock on it. The header page is mapped, so each cursor move
+// under a read lock on it. Either lock is waited for up to five seconds; then
+// the update fails with Locked, a cursor move ends as eof with Locked. The header page is mapped, so each cursor move
 // sees the version counter without a system call: while it is unchanged the
 // move runs on cached pages; when it moved, the cached pages are dropped and
 // the cursor finds its entry again (or the one after it, when another program
@@ -30,7 +31,9 @@
 // root holds between half and max entries, all leaves are at one depth.
 //
 // A page that cannot be read or makes no sense ends a cursor move as eof and
-// an update with Corruption or IOError; last_error() tells which.
+// an update with Corruption or IOError; last_error() tells which. An update
+// writes the pages it adds at the file's end before the pages that point to
+// them, so a write that fails (a full disk) leaves the file as it was.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +53,16 @@ namespace tables {
 struct NtxOpenOptions {
   bool exclusive = false;  // the table is open exclusively: no locks, no re-reads
   bool read_only = false;  // insert/erase fail; also used when the file is read-only
+  // The identity of the table file (see dbf::Table::file_id); 0: unknown.
+  // create() writes it into the header; open() refuses an index written for
+  // another identity: the table was rewritten (PACK, creation) and the index
+  // was not built again after it, so its record numbers are the old ones.
+  uint64_t table_id = 0;
 };
+
+// Whether the index at path can serve the table file whose identity is
+// table_id: it exists and was not left behind by a rewrite of the table.
+bool ntx_belongs_to(const std::string& path, uint64_t table_id);
 
 class NtxFile {
  public:
@@ -111,6 +123,9 @@ class NtxFile {
   bool unique() const { return unique_; }
   const std::string& path() const { return file_path_; }
   const Status& last_error() const { return error_; }
+  // Whether another program changed the index since this open last looked
+  // (shared opens; an exclusive open is the only one).
+  bool changed_elsewhere() const;
 
  private:
   struct Page {
@@ -131,7 +146,7 @@ class NtxFile {
   int compare_prefix(const char* entry, std::string_view key) const;
 
   // Locking and following other programs (shared opens only).
-  bool lock(short type);
+  Status lock(bool write);
   void unlock();
   bool refresh();
   uint16_t mapped_version() const;
@@ -157,7 +172,7 @@ class NtxFile {
   uint32_t allocate_page();
   void free_page(uint32_t offset);
   void mark(uint32_t offset) { dirty_.push_back(offset); }
-  Status write_back();
+  Status write_back(uint64_t old_end);
   void fail(Status s);
 
   std::string file_path_;

@@ -14,6 +14,8 @@
 //   22      key expression, 256 bytes, zero-terminated, as written
 //   278 u8  unique flag
 //   280 u8  descending flag
+//   1012    "TBID" and, at 1016, u64 the identity of the table file the index
+//           was built for (written here; other programs leave zeros)
 //
 // A key page:
 //   0  u16  item count n
@@ -48,6 +50,9 @@ inline constexpr int kOffExpr = 22;
 inline constexpr int kExprBytes = 256;
 inline constexpr int kOffUnique = 278;
 inline constexpr int kOffDescending = 280;
+inline constexpr int kOffTableTag = 1012;
+inline constexpr int kOffTableId = 1016;
+inline constexpr char kTableTag[4] = {'T', 'B', 'I', 'D'};
 
 // The index lock other xBase programs take on an NTX file.
 inline constexpr long long kIndexLockOffset = 1000000000LL;
@@ -61,12 +66,23 @@ inline uint32_t get32(const char* p) {
   return static_cast<uint32_t>(u[0]) | (static_cast<uint32_t>(u[1]) << 8) |
          (static_cast<uint32_t>(u[2]) << 16) | (static_cast<uint32_t>(u[3]) << 24);
 }
+inline uint64_t get64(const char* p) { return get32(p) | (static_cast<uint64_t>(get32(p + 4)) << 32); }
 inline void put16(char* p, uint16_t v) {
   p[0] = static_cast<char>(v & 0xFF);
   p[1] = static_cast<char>(v >> 8);
 }
 inline void put32(char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+inline void put64(char* p, uint64_t v) {
+  put32(p, static_cast<uint32_t>(v));
+  put32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
+// The table identity in a header page: 0 when none was written.
+inline uint64_t table_id(const char* header) {
+  return std::memcmp(header + kOffTableTag, kTableTag, 4) == 0 ? get64(header + kOffTableId) : 0;
 }
 
 // Max items per page for a key length: (1022 / (key + 10)) - 1, made even.

@@ -9,6 +9,7 @@ set(NTX_TESTS
   ntx/key_expr_test.cpp
   ntx/ntx_file_test.cpp
   ntx/ntx_oracle_test.cpp
+  ntx/ntx_failure_test.cpp
 )
 set(NTX_BENCHMARKS
   ntx/ntx_benchmark.cpp

@@ -1,0 +1,120 @@
+// An index under a write that fails (the disk full) and under a lock that
+// another program keeps: the file stays whole, and the caller hears of it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/ntx/ntx_page.h"
+#include "platform/tables/ntx/ntx_test_support.h"
+
+namespace tables {
+namespace {
+
+using ntx_test::Entries;
+using ntx_test::TempDir;
+
+struct Index {
+  Index() {
+    fields = {{"K", 'C', 10, 0, 1}};
+    EXPECT_TRUE(KeyExpr::compile("K", fields, expr).ok());
+  }
+  std::vector<KeyField> fields;
+  KeyExpr expr;
+};
+
+std::string key(int i) {
+  std::string k = "K" + std::to_string(1000 + i);
+  return k + std::string(10 - k.size(), ' ');
+}
+
+// Runs work in a child process and returns its exit status.
+int in_child(const std::function<int()>& work) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(work());
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
+  TempDir dir;
+  Index ix;
+  std::string path = dir.file("K.NTX");
+  Entries start;
+  for (int i = 0; i < 30; ++i) start.emplace_back(key(2 * i), static_cast<uint32_t>(i + 1));
+  NtxFile f;
+  ASSERT_TRUE(f.create(path, ix.expr, false, false, start).ok());
+  f.close();
+  // The file may not grow: the insert that splits the root page (which needs
+  // new pages) fails. Until then every insert goes in.
+  int inserted = in_child([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {2 * ntx_format::kPageSize, 2 * ntx_format::kPageSize};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    NtxFile g;
+    if (!g.open(path, ix.fields).ok()) return 255;
+    for (int i = 0; i < 200; ++i) {
+      Status s = g.insert(key(2 * i + 1), static_cast<uint32_t>(100 + i));
+      if (!s.ok()) return s.kind() == Status::Kind::IOError ? i : 254;
+    }
+    return 253;
+  });
+  ASSERT_GT(inserted, 0);
+  ASSERT_LT(inserted, 200);
+  ntx_test::RunResult check = ntx_test::ntxcheck(path);
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(ntx_test::parse_walk(check.out).size(), start.size() + static_cast<size_t>(inserted));
+  EXPECT_EQ(ntx_test::read_bytes(path).size(), 2 * ntx_format::kPageSize);
+  // Space again: the same insert goes through.
+  ASSERT_TRUE(f.open(path, ix.fields).ok());
+  EXPECT_TRUE(f.insert(key(2 * inserted + 1), 999).ok());
+}
+
+TEST(NtxFailure, ALockHeldElsewhereEndsWithLockedInsteadOfWaitingForever) {
+  TempDir dir;
+  Index ix;
+  std::string path = dir.file("K.NTX");
+  NtxFile f;
+  ASSERT_TRUE(f.create(path, ix.expr, false, false, {{key(1), 1}}).ok());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    int fd = ::open(path.c_str(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(ntx_format::kIndexLockOffset);
+    fl.l_len = 1;
+    char ok = ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
+    (void)!::write(ready[1], &ok, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, '1');
+  auto started = std::chrono::steady_clock::now();
+  Status s = f.insert(key(2), 2);
+  EXPECT_EQ(s.kind(), Status::Kind::Locked) << s.message();
+  // A cursor move that must read a page needs the read lock: it ends at eof.
+  EXPECT_FALSE(f.first());
+  EXPECT_EQ(f.last_error().kind(), Status::Kind::Locked);
+  auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(waited, std::chrono::seconds(12));
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(f.insert(key(2), 2).ok());
+}
+
+}  // namespace
+}  // namespace tables

@@ -1,0 +1,72 @@
+// libFuzzer target for the readers of table files made elsewhere: the DBF
+// header parser and the NTX header and page reader with its cursor and
+// updates. The first input byte picks the reader: even the DBF header, odd an
+// index whose key field K is as wide as the second byte says. Any bytes must
+// give a status or a bounded walk, never a crash, a hang or a read out of
+// bounds.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/tables/dbf/header.h"
+#include "platform/tables/file_io.h"
+#include "platform/tables/ntx/ntx_file.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void fuzz_dbf_header(std::string_view bytes) {
+  tables::dbf::Header h;
+  if (!tables::dbf::parse_header(bytes, bytes.size(), "F.DBF", h).ok()) return;
+  check(h.header_length <= bytes.size());
+  int64_t width = 1;
+  for (const tables::dbf::Field& f : h.fields) {
+    check(f.offset == width && f.width > 0);
+    width += f.width;
+  }
+  check(width == h.record_length);
+  check(h.header_length + static_cast<uint64_t>(h.record_count) * h.record_length <= bytes.size());
+}
+
+void fuzz_ntx(int key_width, std::string_view bytes) {
+  int fd = ::memfd_create("ntx", 0);
+  if (fd < 0) return;
+  if (tables::write_at(fd, bytes.data(), bytes.size(), 0)) {
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    tables::NtxFile f;
+    std::vector<tables::KeyField> fields = {{"K", 'C', key_width, 0, 1}};
+    for (bool exclusive : {true, false}) {
+      if (!f.open(path, fields, {.exclusive = exclusive}).ok()) break;
+      // Each walk visits a damaged tree's pages at most a bounded number of times.
+      int steps = 0;
+      for (bool on = f.first(); on && steps < 5000; on = f.next()) ++steps;
+      for (bool on = f.last(); on && steps < 10000; on = f.prev()) ++steps;
+      f.seek("A");
+      f.seek_entry(std::string(static_cast<size_t>(key_width), 'M'), 7);
+      for (int i = 0; i < 40; ++i) f.insert(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+      for (int i = 0; i < 40; i += 3) f.erase(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+      f.close();
+    }
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  if (data[0] % 2 == 0)
+    fuzz_dbf_header(bytes);
+  else
+    fuzz_ntx(1 + data[1] % 64, bytes);
+  return 0;
+}
