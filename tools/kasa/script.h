@@ -1,6 +1,7 @@
 // The host's input language: one statement per line.
 //   PUBLIC name := literal      declares or overwrites a public
-//   NAME(arg, arg, ...)         calls an export; NAME alone calls it without arguments
+//   NAME(arg, arg, ...)         calls an export; NAME alone calls it without arguments;
+//                               LIB.NAME calls that library's export of the name
 //   # comment                   ignored, as are blank lines
 #pragma once
 
