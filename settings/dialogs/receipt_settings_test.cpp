@@ -222,9 +222,21 @@ TEST_F(ReceiptSettingsTest, MarkerThatCannotBeWrittenIsReported) {
   EXPECT_EQ(boxes[0]->title, "kasa_apoteka.cfg");
   ASSERT_EQ(boxes[0]->lines.size(), 2u);
   EXPECT_EQ(boxes[0]->lines[0], "Upis u kasa_apoteka.cfg nije uspeo:");
-  EXPECT_NE(boxes[0]->lines[1].find("kasa_apoteka.cfg"), std::string::npos);
+  EXPECT_EQ(boxes[0]->lines[1], (prog() / "kasa_apoteka.cfg").string());
   EXPECT_EQ(key("KASA_CFG", "kasa_apoteka"), "1");
   EXPECT_TRUE(std::filesystem::is_directory(prog() / "kasa_apoteka.cfg" / "busy"));
+}
+
+// A marker that cannot be erased is reported as such, with its path.
+TEST_F(ReceiptSettingsTest, MarkerThatCannotBeErasedIsReported) {
+  std::filesystem::create_directories(data() / "kasaracunar" / "busy");
+  run("KASA_RACUNAR", {"key ALT+1", "press OK", "1"});
+  auto boxes = logged(ui::LogEntry::Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->title, "kasaracunar");
+  EXPECT_EQ(boxes[0]->lines,
+            (std::vector<std::string>{"Brisanje kasaracunar nije uspelo:", (data() / "kasaracunar").string()}));
+  EXPECT_EQ(key("KASA_CFG", "kasa_racunar"), "0");
 }
 
 // The document switch has no marker: no file but KASA.INI changes.
