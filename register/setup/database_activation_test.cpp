@@ -263,6 +263,17 @@ TEST_F(Activation, AFolderThatCannotBeEnteredWritesNothing) {
   answers({});
 }
 
+// The configuration shown is the one KASA.INI holds now: the settings are
+// loaded again before the summary.
+TEST_F(Activation, SetConfigurationReloadsAndShowsTheSettings) {
+  ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", "42", kasa_ini()));
+  auto& fe = answers({"1"});
+  EXPECT_EQ(rt::invoke(POSTAVLJENA_KONFIGURACIJA_KASE, {}), rt::Value());
+  EXPECT_EQ(rt::vars::get("cBroj_Kase"), rt::Value("42"));
+  ASSERT_EQ(fe.log().size(), 1u);
+  EXPECT_EQ(fe.log()[0].title, "KASA::KONFIGURACIJA I PODEŠAVANJE KASE ZA RAD"_w);
+}
+
 TEST_F(Activation, HelpTexts) {
   const std::string help = setup_help_text();
   EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 32);

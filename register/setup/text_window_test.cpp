@@ -56,7 +56,8 @@ TEST_F(TextWindow, ShowsTheFileAndClosesOnEscOrOk) {
     EXPECT_EQ(rt::invoke(XVIDIGA_TXT, {"blok.txt", rt::Value(), rt::Value(), 800, 300}), rt::Value(0));
     ASSERT_EQ(ui_log()[0].kind, Kind::Form);
     EXPECT_EQ(ui_log()[0].title, "KASA BLOK");
-    EXPECT_NE(ui::render(ui_log()[0]).find("RACUN 1"), std::string::npos) << ui::render(ui_log()[0]);
+    // The file's two lines and the empty one after the last line end.
+    EXPECT_EQ(ui_log()[0].lines[1], "textarea tekst 3 lines");
     EXPECT_EQ(ui_log().back().kind, Kind::Flush);
   }
 }

@@ -8,6 +8,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "settings/dialogs/dialog_test_fixture.h"
+#include "settings/store/settings_loader.h"
 
 namespace settings::dialogs {
 namespace {

@@ -1,6 +1,8 @@
 #include "settings/dialogs/receipt_settings.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "runtime/cp1250.h"
@@ -119,6 +121,34 @@ TEST_F(ReceiptSettingsTest, EachDialogStoresEachRadio) {
       EXPECT_EQ(opened_on(), radio);
     }
   }
+}
+
+// The fifteen help boxes, byte for byte: title, style and every line of the
+// text as testdata/receipt_help_texts.tsv gives them (dialog, title, style,
+// text with ";" between lines; UTF-8, tab-separated).
+TEST_F(ReceiptSettingsTest, HelpBoxesShowTheirTextsExactly) {
+  std::ifstream fixture(std::string(std::getenv("KASA_SOURCE")) + "/settings/dialogs/testdata/receipt_help_texts.tsv",
+                        std::ios::binary);
+  ASSERT_TRUE(fixture.good());
+  size_t entries = 0;
+  for (std::string line; std::getline(fixture, line);) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    ASSERT_EQ(fields.size(), 4u) << line;
+    SCOPED_TRACE(fields[0]);
+    ++entries;
+    run(fields[0], {"key F1", "1", "key ESC"});
+    auto help = help_boxes();
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0]->title, w(fields[1].c_str()));
+    EXPECT_EQ(help[0]->detail, "read style=" + fields[2] + " colour=B");
+    EXPECT_EQ(help[0]->lines, split(w(fields[3].c_str())));
+    EXPECT_EQ(receipt_setting(fields[0])->help_text, w(fields[3].c_str()));
+  }
+  EXPECT_EQ(entries, 15u);
 }
 
 // Values that are neither stored value: the dialogs that test radio 2's value

@@ -202,7 +202,7 @@ HelpText modrada() {
               "isečci, koje program automatski razdvaja po artiklima."_w,
               kBlank,
               "Nefiskalni isečci štampaju se samo na GALEB FP550"_w,
-              "printeru; sa ostalim uređajima služi dodatni Windows ili"_w,
+              "printeru, a sa ostalim uređajima služi dodatni Windows ili"_w,
               "POS printer.",
               kBlank,
               "Kada gost zatraži konačan račun, iz podataka stola štampa"_w,

@@ -159,7 +159,9 @@ TEST(SaleSettingsHelp, TextsHaveTheirShape) {
     lines.push_back(help.text.substr(start));
     ASSERT_EQ(lines.size(), e.lines);
     EXPECT_EQ(lines[0], w(e.first));
-    if (*e.second) EXPECT_EQ(lines[2], w(e.second));
+    if (*e.second) {
+      EXPECT_EQ(lines[2], w(e.second));
+    }
     if (e.paragraphs) {
       size_t blocks = 0;
       bool blank_before = true;
