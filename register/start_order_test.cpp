@@ -205,14 +205,16 @@ class StartOrder : public test::RegisterFolder {
 
 TEST_F(StartOrder, FromEmptyFoldersThroughAStoreChange) {
   // First start: factory settings, the fiscal printer FP550 chosen (its
-  // serial dialog closed as it is), the default database formed; the
-  // program ends so that the user starts it again.
+  // read time-out set to the dialog's longest, 200 ms, for a busy machine),
+  // the default database formed; the program ends so that the user starts it
+  // again.
   ASSERT_EQ(run_script(program_, "KASA_INIT_INI()\nKASA_RADI_SA_PRINTEROM()\nKASA()\n",
-                       "key ALT+3\nkey ESC\npress OK\n1\n"),
+                       "key ALT+3\nset g7 200\nkey ESC\npress OK\n1\n"),
             3)
       << shown();
   EXPECT_EQ(ini::INI_READ("C", "PRINTER_CFG", "cFP", program_ + "/KASA.INI").text_or(""), "FP550");
   EXPECT_EQ(ini::INI_READ("C", "FP", "cfp", program_ + "/ComPort.INI").text_or(""), "FP550");
+  EXPECT_EQ(ini::INI_READ("C", "FP550", "tajming", program_ + "/ComPort.INI").text_or(""), "200");
   ASSERT_TRUE(has_file("KROBA_11.DBF"));
 
   // Store 07 and its register 07 were set up on another computer sharing
