@@ -8,6 +8,8 @@ namespace base {
 namespace {
 
 constexpr const char* kSection = "CFG";
+// The parameters every configuration has, each set even when the file lacks it.
+constexpr const char* kParameters[] = {"CFG_LPTPRINT"};
 
 // A key that can name a variable: letters, digits and "_".
 bool variable_name(const std::string& key) {
@@ -21,11 +23,9 @@ bool variable_name(const std::string& key) {
 
 }  // namespace
 
-std::string package_config_path() { return rt::in_program_dir("VALMERIX.CFG"); }
-
 void CFG_PROCITAJ_PARAMETRE() {
-  for (const char* name : kPackageParameters) rt::vars::set_public(name, std::string());
-  const std::string file = package_config_path();
+  for (const char* name : kParameters) rt::vars::set_public(name, std::string());
+  const std::string file = rt::in_program_dir("VALMERIX.CFG");
   for (const std::string& key : ini::read_key_names(file, kSection)) {
     if (!variable_name(key)) continue;
     rt::vars::set_public("CFG_" + key, ini::read_value(file, kSection, key).value_or(""));

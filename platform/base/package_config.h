@@ -12,12 +12,6 @@
 
 namespace base {
 
-// The parameters every configuration has, each set even when the file lacks it.
-inline constexpr const char* kPackageParameters[] = {"CFG_LPTPRINT"};
-
-// The file: program folder + "VALMERIX.CFG".
-std::string package_config_path();
-
 // Loads the package configuration into the CFG_ publics (see above).
 void CFG_PROCITAJ_PARAMETRE();
 
