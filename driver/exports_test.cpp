@@ -1,4 +1,8 @@
-// DRAVEK's export table: every name once, and every part of the driver in it.
+// DRAVEK's export table: every name once, and exactly the names listed in
+// testdata/dravek_exports.txt (one a line): the driver's functions and its
+// build of the settings units.
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -10,7 +14,15 @@ extern "C" const rt::ExportTable* dravek_exports();
 
 namespace {
 
-TEST(DravekExports, EachNameIsExportedOnceAndEveryPartIsThere) {
+std::set<std::string> listed_names(const std::string& file) {
+  std::ifstream in(std::string(std::getenv("KASA_SOURCE")) + "/" + file);
+  std::set<std::string> names;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) names.insert(line);
+  return names;
+}
+
+TEST(DravekExports, ExactlyTheListedNamesEachOnce) {
   const rt::ExportTable* table = dravek_exports();
   ASSERT_NE(table, nullptr);
   EXPECT_STREQ(table->library, "DRAVEK");
@@ -19,9 +31,10 @@ TEST(DravekExports, EachNameIsExportedOnceAndEveryPartIsThere) {
     EXPECT_TRUE(names.insert(table->entries[i].name).second) << "exported twice: " << table->entries[i].name;
     EXPECT_NE(table->entries[i].fn, nullptr) << table->entries[i].name;
   }
-  for (const char* name : {"FP550_PROTOCOL", "OTVORIPORT", "FP550_OTVORI_FISKALNI", "RACUN_DISPLAY_PRINTERA",
-                           "LPT_POS_PRINTER", "FP550_ART_UPISI", "UCITAJPORT"})
-    EXPECT_EQ(names.count(name), 1u) << name;
+  const std::set<std::string> listed = listed_names("driver/testdata/dravek_exports.txt");
+  ASSERT_FALSE(listed.empty());
+  for (const std::string& name : listed) EXPECT_EQ(names.count(name), 1u) << "not exported: " << name;
+  for (const std::string& name : names) EXPECT_EQ(listed.count(name), 1u) << "exported, not listed: " << name;
 }
 
 }  // namespace

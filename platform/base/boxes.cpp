@@ -66,7 +66,10 @@ int ALERTBOX(std::string_view text, const std::vector<std::string>& captions, st
 
 void S_NET(std::string_view text) {
   std::vector<std::string> lines = {"Tabela se ne može otvoriti:"_w, "koristi je drugi korisnik na mreži."_w};
-  if (!text.empty()) lines.push_back(std::string(text));
+  // The caller's text breaks at its line ends, as the C_ boxes do.
+  if (!text.empty()) {
+    for (std::string& line : split_at_line_ends(text)) lines.push_back(std::move(line));
+  }
   ui::message(make_box(ui::BoxKind::Network, std::move(lines), "MREŽA"_w, {}, {}));
 }
 

@@ -1,6 +1,11 @@
 #include "platform/base/program_services.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
@@ -10,6 +15,18 @@ namespace base {
 std::string GDE_EXE() { return rt::program_dir(); }
 
 std::string GDE_SAM() { return rt::data_dir(); }
+
+std::string USER_NAME() {
+  for (const char* name : {"USER", "LOGNAME"}) {
+    if (const char* value = std::getenv(name); value && *value) return value;
+  }
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buf(16384);
+  if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+    return found->pw_name;
+  return {};
+}
 
 std::string CTXT() { return rt::in_program_dir("IZVESTAJ.TXT"); }
 

@@ -15,6 +15,11 @@ std::string GDE_EXE();
 // The data folder (the tables), without a trailing separator.
 std::string GDE_SAM();
 
+// The name of the user the program runs for: USER, else LOGNAME, else the
+// account's name in the system's user database (a register started by a
+// service has neither variable); empty only when all three are missing.
+std::string USER_NAME();
+
 // The report text file that text views show when they are given no file: one
 // fixed name in the program folder, so a writer and a later view agree.
 std::string CTXT();

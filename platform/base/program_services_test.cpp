@@ -1,7 +1,10 @@
 #include "platform/base/program_services.h"
 
+#include <pwd.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
@@ -45,6 +48,39 @@ TEST(ProgramServices, QuitQuitGoesThroughTheProgramEndHook) {
   rt::use_throwing_program_end();
   EXPECT_THROW(QUIT_QUIT(), rt::ProgramEnd);
   rt::reset_program_end_hook();
+}
+
+}  // namespace
+}  // namespace base
+
+namespace base {
+namespace {
+
+// The user's name: USER, else LOGNAME, else the account in the user database.
+TEST(ProgramServices, UserNameFallsBackToTheAccount) {
+  const char* user = std::getenv("USER");
+  const char* logname = std::getenv("LOGNAME");
+  const std::string saved_user = user ? user : "", saved_logname = logname ? logname : "";
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string account_name = account->pw_name;
+  struct Case {
+    const char* user;
+    const char* logname;
+    std::string want;
+  } cases[] = {
+      {"kasir1", "kasir2", "kasir1"},
+      {nullptr, "kasir2", "kasir2"},
+      {"", "", account_name},
+      {nullptr, nullptr, account_name},
+  };
+  for (const Case& c : cases) {
+    c.user ? ::setenv("USER", c.user, 1) : ::unsetenv("USER");
+    c.logname ? ::setenv("LOGNAME", c.logname, 1) : ::unsetenv("LOGNAME");
+    EXPECT_EQ(USER_NAME(), c.want) << (c.user ? c.user : "(none)") << " " << (c.logname ? c.logname : "(none)");
+  }
+  user ? ::setenv("USER", saved_user.c_str(), 1) : ::unsetenv("USER");
+  logname ? ::setenv("LOGNAME", saved_logname.c_str(), 1) : ::unsetenv("LOGNAME");
 }
 
 }  // namespace

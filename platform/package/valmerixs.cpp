@@ -11,7 +11,17 @@ namespace {
 constexpr const char* kServerVariables[] = {"DB_adresa", "DB_firma",  "DB_naziv", "DB_godina",
                                             "DB_objekt", "DB_objeko", "DB_kivo"};
 
+// The registration recorded, committed by __DB_PUT, and made the server's
+// current database by __BAZA.
 Registration& registration() {
+  static Registration r;
+  return r;
+}
+Registration& committed() {
+  static Registration r;
+  return r;
+}
+Registration& current() {
   static Registration r;
   return r;
 }
@@ -54,10 +64,18 @@ rt::Value CREATE_SERVER_UPIS(const rt::Args& args) {
   return {};
 }
 
-rt::Value DB_PUT(const rt::Args&) { return true; }
+rt::Value DB_PUT(const rt::Args&) {
+  committed() = registration();
+  return true;
+}
 
-rt::Value BAZA(const rt::Args&) { return true; }
+rt::Value BAZA(const rt::Args&) {
+  current() = committed();
+  return true;
+}
 
 const Registration& last_registration() { return registration(); }
+
+const Registration& current_database() { return current(); }
 
 }  // namespace package

@@ -28,14 +28,17 @@ rt::Value FI_GODINA(const rt::Args& args);
 // __CREATE_SERVER_UPIS(adresa, firma, naziv, godina, objekt, objeko, kivo):
 // records the registration and sets the server variables from it. NIL.
 rt::Value CREATE_SERVER_UPIS(const rt::Args& args);
-// __DB_PUT() and __BAZA(): the server's commit of the registration and its
-// switch to the registered database. The register makes the data folder
-// current itself, so both only confirm: true.
+// __DB_PUT(): commits the recorded registration. __BAZA(): makes the
+// committed registration the server's current database. The register makes
+// the data folder current itself. Both return true.
 rt::Value DB_PUT(const rt::Args& args);
 rt::Value BAZA(const rt::Args& args);
 
 // The last registration of this process, in the order of __CREATE_SERVER_UPIS.
 using Registration = std::array<std::string, 7>;
 const Registration& last_registration();
+// The server's current database: the registration that __DB_PUT committed
+// when __BAZA last ran (all empty before).
+const Registration& current_database();
 
 }  // namespace package

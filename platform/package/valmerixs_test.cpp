@@ -45,8 +45,13 @@ TEST_F(Valmerixs, RegistrationSetsTheVariables) {
   rt::invoke(CREATE_SERVER_UPIS, {"/data/2024", "01", "", "2024", "05", rt::Value(), ""});
   EXPECT_EQ(last_registration(), (Registration{"/data/2024", "01", "", "2024", "05", "", ""}));
   EXPECT_EQ(rt::vars::get("DB_objekt"), rt::Value("05"));
-  EXPECT_EQ(rt::invoke(DB_PUT, {}), rt::Value(true));
+  // Only a committed registration becomes the current database.
   EXPECT_EQ(rt::invoke(BAZA, {}), rt::Value(true));
+  EXPECT_NE(current_database()[0], "/data/2024");
+  EXPECT_EQ(rt::invoke(DB_PUT, {}), rt::Value(true));
+  EXPECT_NE(current_database()[0], "/data/2024");
+  EXPECT_EQ(rt::invoke(BAZA, {}), rt::Value(true));
+  EXPECT_EQ(current_database(), last_registration());
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ void fill(const char* table) {
     replace("ROBN_", name + codes()[static_cast<size_t>(i)]);
     replace("ROBK_", "860" + codes()[static_cast<size_t>(i)]);
     replace("MERA_", std::string("KOM"));
-    replace("TARI_", std::string("Đ"));
+    replace("TARI_", "Đ"_w);
     replace("PPUP_", 20.0);
     replace("PPAP_", 0.0);
     replace("CENA_FAK_", 100.0 + i % 1000);

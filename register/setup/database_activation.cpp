@@ -161,18 +161,22 @@ rt::Value KASA_CREATE(const rt::Args& args) {
   if (!confirmed(c[2].logical_or(false) && c[3].logical_or(false))) return {};
   if (!base::C__SIFRA(9)) return {};
 
-  if (!write_settings(p)) {
-    base::C__GRESKA("Podešavanja kase nisu upisana:;"_w + settings::store::kasa_ini_path(), "Aktiviranje kase", "",
-                    "CB", "R");
-    return {};
-  }
-  register_with_server(p);
-  // The program folder stays where it is when the current folder changes.
+  // The chosen folder becomes the data folder first: a folder that cannot be
+  // entered leaves KASA.INI and the server as they were. The program folder
+  // stays where it is when the current folder changes.
+  const std::string previous_data_dir = rt::data_dir();
   rt::set_program_dir(rt::program_dir());
   if (!rt::set_data_dir(rt::resolve_path(p.folder))) {
     base::C__GRESKA("Folder baze podataka kase nije dostupan:;" + p.folder, "Aktiviranje kase", "", "CB", "R");
     return {};
   }
+  if (!write_settings(p)) {
+    rt::set_data_dir(previous_data_dir);
+    base::C__GRESKA("Podešavanja kase nisu upisana:;"_w + settings::store::kasa_ini_path(), "Aktiviranje kase", "",
+                    "CB", "R");
+    return {};
+  }
+  register_with_server(p);
   rt::invoke(settings::store::KASA_INIT, {});
   rt::invoke(FORMIRAJ_DBF_NTX_KASE, {});
   base::C__PORUKA("BAZA PODATAKA KASE AKTIVIRANA", "RESTARTUJ PROGRAM");

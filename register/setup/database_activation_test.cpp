@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/base/access_code.h"
@@ -14,6 +15,7 @@
 #include "platform/package/valmerixs.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
+#include "platform/ui/scripted_front_end.h"
 #include "register/register_test_support.h"
 #include "register/setup/setup_help.h"
 #include "register/tables/article_table.h"
@@ -166,6 +168,10 @@ TEST_F(Activation, CodesThatCannotNameFilesAreRefused) {
 TEST_F(Activation, CompletedActivationWritesRegistersFormsAndEnds) {
   make_target(false, false);
   set_level9_code();
+  // Without the keys, each is added where it is written: the file shows the
+  // order of the writes.
+  for (const char* k : {"cLokacija_Prijema", "cLokacija_Slanja", "cObjekat_Kase", "cBroj_Kase"})
+    ASSERT_TRUE(ini::delete_key(kasa_ini(), "KASA_CFG", k).ok());
   rt::vars::set_public("DB_adresa", "C:\\VALMERIX\\FIRME\\FIRMA-03\\2024");
   // Report, Yes, the code, then the forming's question and its closing box.
   answers({"1", "Y", "tajna", "Y", "1", "1", "1"});
@@ -180,8 +186,20 @@ TEST_F(Activation, CompletedActivationWritesRegistersFormsAndEnds) {
   const std::string order = ini::INI_READ("C", "KASA_CFG", "cLokacija_Prijema", kasa_ini()).text_or("");
   EXPECT_FALSE(order.empty());
 
-  EXPECT_EQ(package::last_registration()[0], target_);
-  EXPECT_EQ(package::last_registration()[4], "07");
+  Lines written;
+  for (const std::string& k : ini::read_key_names(kasa_ini(), "KASA_CFG"))
+    if (k.find("Lokacija") != std::string::npos || k.find("_Kase") != std::string::npos) written.push_back(k);
+  EXPECT_EQ(written, (Lines{"cLokacija_Prijema", "cLokacija_Slanja", "cObjekat_Kase", "cBroj_Kase",
+                            "cObjekat_Kase_fix", "cBroj_Kase_fix"}));
+
+  // Registered with the firm and year of the folder, committed and made the
+  // server's current database.
+  const package::Registration& reg = package::last_registration();
+  EXPECT_EQ(reg[0], target_);
+  EXPECT_EQ(reg[1], "03");
+  EXPECT_EQ(reg[3], "2024");
+  EXPECT_EQ(reg[4], "07");
+  EXPECT_EQ(package::current_database(), reg);
   // The chosen folder became the data folder, and the tables were made there.
   EXPECT_EQ(std::filesystem::canonical(rt::data_dir()), std::filesystem::canonical(target_));
   for (const char* table : {"KASA_02.DBF", "KBON_02.DBF", "KROBA_07.DBF", "KASA.DBF"})
@@ -208,6 +226,52 @@ TEST_F(Activation, SettingsThatCannotBeWrittenStopTheActivation) {
   EXPECT_EQ(fe.log().back().lines.front(), "Podešavanja kase nisu upisana:"_w);
   EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
   EXPECT_FALSE(std::filesystem::exists(target_ + "/KASA_02.DBF"));
+}
+
+// A front end that removes the chosen folder while the user answers the
+// question (another user tidying the server).
+class FolderRemovingFrontEnd : public ui::ScriptedFrontEnd {
+ public:
+  FolderRemovingFrontEnd(std::vector<std::string> lines, std::string folder)
+      : ScriptedFrontEnd(std::move(lines)), folder_(std::move(folder)) {}
+  bool question(const ui::Box& box) override {
+    std::filesystem::remove_all(folder_);
+    return ScriptedFrontEnd::question(box);
+  }
+
+ private:
+  std::string folder_;
+};
+
+TEST_F(Activation, AFolderThatCannotBeEnteredWritesNothing) {
+  make_target(false, false);
+  set_level9_code();
+  const std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  const package::Registration registered = package::last_registration();
+  // Report, Yes (the folder goes), the code, then the box about the folder.
+  auto owned = std::make_unique<FolderRemovingFrontEnd>(Lines{"1", "Y", "tajna", "1"}, target_);
+  FolderRemovingFrontEnd& fe = *owned;
+  ui::set_front_end(std::move(owned));
+  EXPECT_EQ(rt::invoke(KASA_CREATE, {target_, "7", "2"}), rt::Value());
+
+  ASSERT_FALSE(fe.log().empty());
+  EXPECT_EQ(fe.log().back().title, "Aktiviranje kase");
+  EXPECT_EQ(fe.log().back().lines.front(), "Folder baze podataka kase nije dostupan:");
+  EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+  EXPECT_EQ(package::last_registration(), registered);
+  EXPECT_EQ(std::filesystem::canonical(rt::data_dir()), std::filesystem::canonical(data_));
+  answers({});
+}
+
+// The configuration shown is the one KASA.INI holds now: the settings are
+// loaded again before the summary.
+TEST_F(Activation, SetConfigurationReloadsAndShowsTheSettings) {
+  ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", "42", kasa_ini()));
+  auto& fe = answers({"1"});
+  EXPECT_EQ(rt::invoke(POSTAVLJENA_KONFIGURACIJA_KASE, {}), rt::Value());
+  EXPECT_EQ(rt::vars::get("cBroj_Kase"), rt::Value("42"));
+  ASSERT_EQ(fe.log().size(), 1u);
+  EXPECT_EQ(fe.log()[0].title, "KASA::KONFIGURACIJA I PODEŠAVANJE KASE ZA RAD"_w);
 }
 
 TEST_F(Activation, HelpTexts) {

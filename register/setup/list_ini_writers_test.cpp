@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 
 #include "register/register_test_support.h"
@@ -74,6 +77,36 @@ TEST_F(ListIniFiles, ViewerCourseEndsOnFullScreenSettings) {
     rt::invoke(VIDIGA_TXT, args);
     EXPECT_EQ(list_ini(), full);
   }
+}
+
+// The viewer starts on the kind's settings: a stand-in viewer keeps the
+// LIST.INI it finds when it starts.
+TEST_F(ListIniFiles, TheViewerStartsOnTheKindsSettings) {
+  const std::string seen = root_ + "/seen.ini";
+  const std::string viewer = root_ + "/viewer.sh";
+  tables::ntx_test::write_bytes(viewer, "#!/bin/sh\ncp '" + program_ + "/LIST.INI' '" + seen + "'\n");
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  ::setenv("KASA_VIEWER", viewer.c_str(), 1);
+  struct Case {
+    rt::Args args;
+    long long w, h;
+  };
+  const Case cases[] = {
+      {{"racun.txt", "BON"}, 320, 650},       {{"racun.txt", "NALOG"}, 340, 340},
+      {{"racun.txt", "RACUN"}, 840, 660},     {{"racun.txt", "RESTORAN"}, 600, 500},
+      {{"racun.txt", "bon"}, 1200, 864},      {{"racun.txt", "FULL"}, 1200, 864},
+      {{"racun.txt"}, 1200, 864},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1].text_or("(none)"));
+    std::filesystem::remove(seen);
+    answers({});
+    rt::invoke(VIDIGA_TXT, c.args);
+    const std::string ini = tables::ntx_test::read_bytes(seen);
+    EXPECT_NE(ini.find("1280x1024 SizeX=" + std::to_string(c.w) + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("1280x1024 SizeY=" + std::to_string(c.h) + "\r\n"), std::string::npos) << ini;
+  }
+  ::unsetenv("KASA_VIEWER");
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ Taken take_operator(const std::string& user_cfg, int number) {
   }
   tables::go_top();
   tables::go_to(static_cast<uint32_t>(number));
+  // An operator the password system has deleted is no operator any more.
+  if (tables::deleted()) {
+    tables::close_area();
+    return Taken::NoRecord;
+  }
   const rt::Value id = tables::field_get("POSTBR_");
   const std::string name = tables::field_get("USERID_").text_or("");
   const std::string status = tables::field_get("STATUS_").text_or("");

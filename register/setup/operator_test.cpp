@@ -76,6 +76,48 @@ TEST_F(Operator, ModeTwoOnlyReadsTheFile) {
   EXPECT_EQ(var("KAS"), rt::Value("xx"));
   EXPECT_FALSE(rt::vars::exists("KASANASLOV"));
   EXPECT_TRUE(titles().empty());
+  write_user_tmp("  12|Ana|2  ");
+  EXPECT_EQ(rt::invoke(XKASIR, {2}), rt::Value("12|Ana|2"));
+  EXPECT_EQ(var("KORISNIK"), rt::Value(12));
+  EXPECT_TRUE(titles().empty());
+}
+
+// A USER.TMP that is not "number|name|status" is read as it stands: no
+// separator gives number 0 and no name; the file is left as it is.
+TEST_F(Operator, MalformedUserTmpIsReadAsItStands) {
+  struct Case {
+    const char* file;
+    double number;
+    const char* name;
+    const char* status;
+  };
+  for (const Case& c : {Case{"Marko", 0, "", "M"}, Case{"07|Ana", 7, "", "0"}, Case{"", 0, "", ""},
+                        Case{"|||", 0, "", "|"}}) {
+    SCOPED_TRACE(c.file);
+    write_user_tmp(c.file);
+    EXPECT_EQ(rt::invoke(XKASIR, {}), rt::Value("KASA BROJ 03 | Kasir: " + std::string(c.name) + " Br." +
+                                                 (c.number < 10 ? "0" : "") + std::to_string(int(c.number))));
+    EXPECT_EQ(var("KORISNIK"), rt::Value(c.number));
+    EXPECT_EQ(var("KORISNIKIME"), rt::Value(c.name));
+    EXPECT_EQ(var("KORISNIKSTATUS"), rt::Value(c.status));
+    EXPECT_EQ(user_tmp(), c.file);
+  }
+}
+
+// An operator whose USER.CFG record the password system deleted is refused
+// like a number without a record.
+TEST_F(Operator, DeletedOperatorIsRefused) {
+  make_user_cfg({{{"POSTBR_", 1}}, {{"POSTBR_", 2}}, {{"POSTBR_", 3}}, {{"POSTBR_", 4}},
+                 {{"POSTBR_", 5}, {"USERID_", "Bivsi"}, {"*", true}}, {{"POSTBR_", 6}, {"USERID_", "Mika"}}});
+  write_user_tmp("01|KASIR|1");
+  answers({"5", "1"});
+  rt::invoke(PROMENA_KASIRA, {});
+  EXPECT_EQ(user_tmp(), "01|KASIR|1") << transcript();
+  ASSERT_EQ(ui_log().size(), 2u);
+  EXPECT_EQ(ui_log()[1].lines, std::vector<std::string>{"Prihvataju se brojevi od 5-20"});
+  answers({"6"});
+  rt::invoke(PROMENA_KASIRA, {});
+  EXPECT_EQ(user_tmp(), "06|Mika|");
 }
 
 TEST_F(Operator, WaiterFormAndInnerBlanks) {

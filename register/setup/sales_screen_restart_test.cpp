@@ -11,7 +11,9 @@
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
+#include "platform/ini/typed_ini.h"
 #include "register/database_check.h"
+#include "register/database_forming.h"
 #include "register/register_test_support.h"
 #include "register/tables/article_table.h"
 #include "runtime/cp1250.h"
@@ -108,9 +110,68 @@ TEST_F(Restart, ReceiptHeldElsewhereLeavesNoTableOpen) {
   EXPECT_TRUE(refreshed_.empty());
   const ui::LogEntry& box = ui_log().back();
   EXPECT_EQ(box.kind, Kind::Box);
-  EXPECT_NE(box.lines.back().find("\rPA ZATIM ISKLJUČI PROGRAM KUPCI"_w), std::string::npos);
+  // The box's text breaks at its CRs.
+  ASSERT_GE(box.lines.size(), 3u);
+  EXPECT_EQ(Lines(box.lines.end() - 3, box.lines.end()),
+            (Lines{"RAČUN ZA KUPCA U KASI BLOKIRAN"_w, "STARTUJ DUGME ZA PROGRAM KUPCI",
+                   "PA ZATIM ISKLJUČI PROGRAM KUPCI"_w}));
   EXPECT_EQ(var("kes"), rt::Value("0.00"));
   other.close();
+}
+
+TEST_F(Restart, ArticlesHeldElsewhereLeavesNoTableOpen) {
+  ::tables::dbf::Table other;
+  ASSERT_TRUE(other.open(data_file("KROBA_11.DBF"), {.exclusive = true}).ok());
+  answers({"1"});
+  rt::invoke(RESTART_KASE, {controls()});
+  for (const char* alias : {"ARTIKLI", "RACUN"}) EXPECT_EQ(::tables::area_of(alias), 0) << alias;
+  EXPECT_TRUE(refreshed_.empty());
+  const ui::LogEntry& box = ui_log().back();
+  EXPECT_EQ(box.kind, Kind::Box);
+  EXPECT_EQ(box.detail.substr(0, 7), "network");
+  ASSERT_GE(box.lines.size(), 2u);
+  EXPECT_EQ(Lines(box.lines.end() - 2, box.lines.end()),
+            (Lines{"SPISAK ARTIKALA KASE NEDOSTUPAN", "SAČEKAJ PA PONOVO STARTUJ PROGRAM"_w}));
+  other.close();
+}
+
+// The article table is shared with the package's other programs: one that
+// reads it does not stop the restart.
+TEST_F(Restart, ArticlesReadElsewhereStillOpen) {
+  ::tables::dbf::Table other;
+  ASSERT_TRUE(other.open(data_file("KROBA_11.DBF"), {.exclusive = false}).ok());
+  answers({"1"});
+  rt::invoke(RESTART_KASE, {controls()});
+  EXPECT_NE(::tables::area_of("ARTIKLI"), 0);
+  EXPECT_EQ(::tables::alias(), "RACUN");
+  EXPECT_EQ(ui_log().back().title, "Promena objekta i kase:");
+  other.close();
+}
+
+// KASA.INI names store 07 and register 07, whose database exists: the
+// restart opens their tables and names them everywhere.
+TEST_F(Restart, AfterAStoreChangeOpensTheNewStoresTables) {
+  const std::string kasa_ini = program_ + "/KASA.INI";
+  ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", "07", kasa_ini));
+  ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", "07", kasa_ini));
+  answers({"1", "1"});
+  EXPECT_THROW(rt::invoke(FORMIRAJ_DBF_NTX_KASE, {}), rt::ProgramEnd);
+  ::tables::close_all();
+  add_rows("KROBA_07.DBF", {{{"ROBS_", "00070"}, {"ROBN_", "Samo u sedmici"}}});
+  add_rows("KBON_07.DBF", {{{"ROBS_", "00070"}}, {{"ROBS_", "00071"}}});
+  rt::invoke(db::ROBA_NTX, {});
+
+  answers({"1"});
+  rt::invoke(RESTART_KASE, {controls()});
+  EXPECT_EQ(::tables::alias(), "RACUN");
+  EXPECT_EQ(::tables::reccount(), 2u);
+  EXPECT_EQ(::tables::field_get("ROBS_"), rt::Value("00071"));
+  ASSERT_TRUE(::tables::select_alias("ARTIKLI"));
+  EXPECT_EQ(::tables::field_get("ROBN_").text_or("").substr(0, 14), "Samo u sedmici");
+  EXPECT_EQ(var("MAG"), rt::Value("07"));
+  EXPECT_EQ(var("KAS"), rt::Value("07"));
+  EXPECT_EQ(var("KASANASLOV").text_or(""), "KASA BROJ 07 | Kasir: KASIR Br.01");
+  EXPECT_EQ(ui_log().back().lines, (Lines{"Startovan objekat 07", "Startovana kasa   07", ""}));
 }
 
 }  // namespace

@@ -93,13 +93,13 @@ rt::Value HELP_KONFIGURACIJE_KASE(const rt::Args& args) {
       "  ",
       "LOKACIJA OBJEKTA PRODAVNICE I ŠIFRA PRODAVNICE:"_w,
       "lokacija mora postojati na serverskom računaru kao adresa baze"_w,
-      "podataka knjigovodstva, a šifra mora biti upisana u registar",
+      "podataka knjigovodstva, a šifra mora biti upisana u registar"_w,
       "objekata firme.",
       "  ",
       "BROJ KASE U PRODAVNICI:",
       "broj od 01 do 99, redni broj kase u firmi. Dve kase ne mogu imati",
       "isti broj, jer svaki broj ima svoju bazu podataka u kojoj se čuvaju"_w,
-      "dnevni izveštaji, prometi i blokovi kase.",
+      "dnevni izveštaji, prometi i blokovi kase."_w,
   };
   std::string joined;
   for (size_t i = 0; i < lines.size(); ++i) joined += (i ? ";" : "") + lines[i];

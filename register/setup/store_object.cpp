@@ -1,6 +1,5 @@
 #include "register/setup/store_object.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,15 +77,8 @@ Lookup find_store(const std::string& code) {
 
 }  // namespace
 
-std::string current_user_name() {
-  for (const char* name : {"USER", "LOGNAME"}) {
-    if (const char* value = std::getenv(name); value && *value) return value;
-  }
-  return {};
-}
-
 std::string store_object_file() {
-  const std::string user = rt::alltrim(current_user_name());
+  const std::string user = rt::alltrim(base::USER_NAME());
   if (!usable_folder_name(user)) return {};
   return rt::resolve_in(base::GDE_EXE(), user + "\\KASAOBJEKAT.CFG");
 }
@@ -104,7 +96,7 @@ bool record_store_object(const std::string& line) {
     written = rt::write_file_atomic(path, line);
   }
   if (!written) {
-    base::C__GRESKA("Izabrani objekat nije upisan:;" + (path.empty() ? current_user_name() : path),
+    base::C__GRESKA("Izabrani objekat nije upisan:;" + (path.empty() ? base::USER_NAME() : path),
                     "KASAOBJEKAT.CFG");
   }
   return written;

@@ -17,10 +17,8 @@
 
 namespace mostran::setup {
 
-// The user whose store-object file is used: USER, else LOGNAME.
-std::string current_user_name();
-// The store-object file of the current user; empty when the user name is
-// refused.
+// The store-object file of the current user (base::USER_NAME); empty when
+// the user name is refused.
 std::string store_object_file();
 // The store-object line of one store object.
 std::string store_object_line(const std::string& code, const std::string& name, const std::string& kind);

@@ -3,6 +3,8 @@
 #include "register/setup/store_object.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -223,6 +225,22 @@ TEST_F(StoreObject, ChangeWithoutRestart) {
   EXPECT_EQ(key("cObjekat_Kase"), "09");
   answers({"key ESC"});
   EXPECT_EQ(rt::invoke(PROMENA_OBJEKAT_BROJKASE, {rt::Value(), 2}), rt::Value(false));
+}
+
+// A register started by a service has neither USER nor LOGNAME: the account's
+// own name names the folder.
+TEST_F(StoreObject, WithoutUserVariablesTheAccountNameIsUsed) {
+  make_stores(kStores);
+  const std::string logname = std::getenv("LOGNAME") ? std::getenv("LOGNAME") : "";
+  ::unsetenv("USER");
+  ::unsetenv("LOGNAME");
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  answers({});
+  EXPECT_EQ(rt::invoke(KASA_KONTROLA_OBJEKTA, {}), rt::Value(true));
+  EXPECT_EQ(tables::ntx_test::read_bytes(program_ + "/" + account->pw_name + "/KASAOBJEKAT.CFG"),
+            "05 Prodavnica Centar         R0");
+  if (!logname.empty()) ::setenv("LOGNAME", logname.c_str(), 1);
 }
 
 TEST_F(StoreObject, UserNamesThatCannotBeFoldersHaveNoFile) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/package_config.h"
 #include "platform/base/program_services.h"
 #include "platform/printing/lpt_device.h"
 #include "platform/ui/form.h"
@@ -23,20 +24,13 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr int kPaleBackground = 0xC8FAFA;  // red 250, green 250, blue 200
 
-// Runs a base-library export when the host has one registered (the package
-// configuration and version come from it); NIL otherwise.
-rt::Value call_if_present(const char* name) {
-  const auto result = rt::call(name, {});
-  return result ? *result : rt::Value();
-}
-
 void print_to_lpt1(const std::string& file) {
   const std::string path = rt::resolve_path(file);
   if (!rt::file_exists(path)) {
     base::C_GRESKA(file, "Nema dokumenta");
     return;
   }
-  call_if_present("CFG_PROCITAJ_PARAMETRE");
+  base::CFG_PROCITAJ_PARAMETRE();
   if (!rt::text_equal(rt::vars::get("CFG_LPTPRINT").text_or(""), "LPTDA")) {
     base::C_GRESKA("Zabranjena je štampa na matričnom printeru"_w, "Konfiguracija programa");
     return;
@@ -80,8 +74,7 @@ std::string text_window_help() {
       " Shift+DownArrow\t= Selektuj red na dole",
       " Ctrl+Insert\t= Kopiraj selekciju u clipboard",
       std::string(54, '_'),
-      rt::alltrim(rt::vars::get("f_i").text_or("")) + ", " + "verzija: " +
-          rt::to_text(call_if_present("GDEVER")),
+      rt::alltrim(rt::vars::get("f_i").text_or("")) + ", " + "verzija: " + base::GDEVER(),
   };
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) text += (i ? kCrLf : "") + lines[i];

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base/package_config.h"
 #include "platform/ui/event_log.h"
 #include "platform/ui/keys.h"
 #include "register/register_test_support.h"
@@ -35,6 +36,10 @@ class TextWindow : public test::RegisterFolder {
     RegisterFolder::TearDown();
   }
   std::string printed() const { return tables::ntx_test::read_bytes(printer_); }
+  // The package configuration's direct-printing parameter.
+  void lpt_print(const std::string& value) const {
+    std::ofstream(program_ + "/VALMERIX.CFG", std::ios::binary) << "[CFG]\r\nLPTPRINT=" << value << "\r\n";
+  }
   Lines boxes() const {
     Lines out;
     for (const ui::LogEntry& e : ui_log())
@@ -51,12 +56,14 @@ TEST_F(TextWindow, ShowsTheFileAndClosesOnEscOrOk) {
     EXPECT_EQ(rt::invoke(XVIDIGA_TXT, {"blok.txt", rt::Value(), rt::Value(), 800, 300}), rt::Value(0));
     ASSERT_EQ(ui_log()[0].kind, Kind::Form);
     EXPECT_EQ(ui_log()[0].title, "KASA BLOK");
+    // The file's two lines and the empty one after the last line end.
+    EXPECT_EQ(ui_log()[0].lines[1], "textarea tekst 3 lines");
     EXPECT_EQ(ui_log().back().kind, Kind::Flush);
   }
 }
 
 TEST_F(TextWindow, F10PrintsTheStoredFileWhenPermitted) {
-  rt::vars::set_public("CFG_LPTPRINT", "LPTDA");
+  lpt_print("LPTDA");
   answers({"set tekst izmenjeno", "key F10", "Y", "1", "key ESC"});
   rt::invoke(XVIDIGA_TXT, {"blok.txt", "RACUN"});
   EXPECT_EQ(printed(), "RACUN 1\r\nUKUPNO 100.00\r\n");
@@ -79,7 +86,7 @@ TEST_F(TextWindow, F10RefusalsPrintNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    rt::vars::set_public("CFG_LPTPRINT", c.setting);
+    lpt_print(c.setting);
     answers(c.script);
     EXPECT_EQ(text_window_key(c.file, ui::kKeyF10), 0);
     EXPECT_EQ(boxes(), c.boxes);
@@ -89,7 +96,7 @@ TEST_F(TextWindow, F10RefusalsPrintNothing) {
 
 TEST_F(TextWindow, PrinterFailureIsReported) {
   ::setenv("KASA_LPT1", (root_ + "/no-such-printer").c_str(), 1);
-  rt::vars::set_public("CFG_LPTPRINT", "LPTDA");
+  lpt_print("LPTDA");
   answers({"Y", "1"});
   text_window_key("blok.txt", ui::kKeyF10);
   ASSERT_EQ(ui_log()[1].kind, Kind::Box);
@@ -107,7 +114,8 @@ TEST_F(TextWindow, F11ShowsTheKeyHelpAndOtherKeysNothing) {
   ASSERT_EQ(help.size(), 23u);
   EXPECT_EQ(help[9], " Return\t\t= Pređi u novi red"_w);
   EXPECT_EQ(help[21], std::string(54, '_'));
-  EXPECT_EQ(help[22].rfind("MARKET DOO, verzija: ", 0), 0u);
+  EXPECT_EQ(help[22], "MARKET DOO, verzija: " + base::GDEVER());
+  EXPECT_NE(base::GDEVER(), "");
 }
 
 }  // namespace

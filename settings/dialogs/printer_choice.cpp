@@ -1,11 +1,13 @@
 #include "settings/dialogs/printer_choice.h"
 
 #include "platform/base/boxes.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui/form.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "settings/dialogs/sale_settings_help.h"
 #include "settings/store/settings_loader.h"
@@ -32,6 +34,7 @@ const char* const kPrinterCfg = "PRINTER_CFG";
 constexpr int kBingo = 4;
 constexpr int kDarkRed = 10;
 const char* const kPointer = "user32.dll,114";
+const char* const kComportIni = "ComPort.INI";
 
 void write_printer_key(const char* key, const std::string& value) {
   const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
@@ -45,8 +48,30 @@ bool call_link(const char* name, const rt::Args& args) {
   return false;
 }
 
+// Whether ComPort.INI now names the chosen model: UPISIFP reports nothing,
+// so its write is read back.
+bool comport_names(const rt::Value& code) {
+  return ini::read_value(rt::in_program_dir(kComportIni), "FP", "cfp").value_or("") == code.text_or("");
+}
+
+// A choice whose model ComPort.INI did not take is not applied: the box names
+// the file, KASA.INI gets its text of before the selection back, and the serial
+// settings, the named variables and KASA.DBF are loaded from the two files
+// again, so all of them keep the previous device.
+void undo_choice(const std::string& kasa_ini, const std::string& kasa_ini_before) {
+  base::C_GRESKA("Upis u ComPort.INI nije uspeo:\r" + rt::resolve_path(rt::in_program_dir(kComportIni)), kComportIni);
+  std::string now;
+  if (rt::read_file(kasa_ini, now) && now != kasa_ini_before) rt::write_file_atomic(kasa_ini, kasa_ini_before);
+  call_link("UCITAJPORT", {});
+  store::KASA_INI_UCITAJ({});
+  rt::vars::assign("nT", device_for_display_name(rt::vars::get("cFiskalni_Printer").text_or("")));
+}
+
 // The apply step of one selection.
 void apply_device(ui::FormSession& session, int device) {
+  const std::string kasa_ini = rt::resolve_path(store::kasa_ini_path());
+  std::string kasa_ini_before;
+  rt::read_file(kasa_ini, kasa_ini_before);
   if (device >= 1 && device <= kDeviceCount) {
     rt::vars::assign("cFiskalni_Printer", rt::Value(kDevices[device - 1].display_name));
     rt::vars::assign("fp", rt::Value(kDevices[device - 1].code));
@@ -57,7 +82,12 @@ void apply_device(ui::FormSession& session, int device) {
   // UCITAJPORT loads fp from ComPort.INI, which still names the previous
   // device: keep the chosen code aside for UPISIFP.
   const rt::Value chosen = rt::vars::get("fp");
-  if (call_link("UCITAJPORT", {}) && call_link("UPISIFP", {chosen})) call_link("COMPORT_INI", {rt::Value(false)});
+  if (call_link("UCITAJPORT", {}) && call_link("UPISIFP", {chosen})) {
+    if (comport_names(chosen))
+      call_link("COMPORT_INI", {rt::Value(false)});
+    else
+      undo_choice(kasa_ini, kasa_ini_before);
+  }
   session.refresh();
 }
 

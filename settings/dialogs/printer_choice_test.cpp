@@ -3,9 +3,12 @@
 #include <filesystem>
 
 #include "platform/ini/ini_file.h"
+#include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
+#include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "settings/dialogs/dialog_test_fixture.h"
+#include "settings/store/settings_loader.h"
 
 namespace settings::dialogs {
 namespace {
@@ -119,6 +122,38 @@ TEST_F(PrinterChoiceTest, FailedWritesAreReported) {
   EXPECT_EQ(key("PRINTER_CFG", "cFiskalni_Printer"), "POS printer termalni");
   EXPECT_TRUE(var("cFiskalni_Printer") == rt::Value("POS printer termalni"));
   EXPECT_EQ(fe().remaining(), 0u);
+}
+
+// ComPort.INI that cannot be written: a box names it, no serial dialog opens,
+// and KASA.INI, the named variables and KASA.DBF all keep the previous device.
+TEST_F(PrinterChoiceTest, ASerialSettingsFileThatCannotBeWrittenKeepsTheOldDevice) {
+  rt::invoke(rt::find_export("DRAVEK", "UCITAJPORT"), {});  // the default ComPort.INI, model POST
+  ASSERT_EQ(comport_key("FP", "cfp"), "POST");
+  call(&settings::store::KASA_INI_UCITAJ);
+  const std::string kasa_before = slurp(kasa_ini()), comport_before = slurp(comport_ini());
+  std::filesystem::permissions(comport_ini(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+
+  EXPECT_TRUE(run("KASA_RADI_SA_PRINTEROM", {"key ALT+8", "1", "key ESC"}) == rt::Value(true));
+  std::filesystem::permissions(comport_ini(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
+  auto boxes = logged(ui::LogEntry::Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->title, "ComPort.INI");
+  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{"Upis u ComPort.INI nije uspeo:", comport_ini().string()}));
+  EXPECT_EQ(form_titles().size(), 1u);  // no serial settings dialog
+  EXPECT_EQ(slurp(kasa_ini()), kasa_before);
+  EXPECT_EQ(slurp(comport_ini()), comport_before);
+  EXPECT_TRUE(var("fp") == rt::Value("POST"));
+  EXPECT_TRUE(var("cFiskalni_Printer") == rt::Value("POS printer termalni"));
+  EXPECT_TRUE(var("Fiskalni_Printer") == rt::Value("1"));
+  ::tables::KeepSelection keep;
+  ASSERT_TRUE(::tables::use(kasa_dbf().string(), {.new_area = true}).ok());
+  EXPECT_EQ(::tables::field_get("PRINTER_"), rt::Value("1"));
+  ::tables::close_area();
+  // The choice shows the device still in use.
+  const ui::LogEntry* last = logged(ui::LogEntry::Kind::Refresh).back();
+  EXPECT_EQ(last->lines[1], "text \"POS printer termalni\"");
+  EXPECT_EQ(last->lines[3], "radio (*) \"&2.   POS printer termalni\"");
 }
 
 TEST_F(PrinterChoiceTest, HelpAndMissingSettingsFile) {

@@ -1,6 +1,8 @@
 #include "settings/dialogs/receipt_settings.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "runtime/cp1250.h"
@@ -121,6 +123,34 @@ TEST_F(ReceiptSettingsTest, EachDialogStoresEachRadio) {
   }
 }
 
+// The fifteen help boxes, byte for byte: title, style and every line of the
+// text as testdata/receipt_help_texts.tsv gives them (dialog, title, style,
+// text with ";" between lines; UTF-8, tab-separated).
+TEST_F(ReceiptSettingsTest, HelpBoxesShowTheirTextsExactly) {
+  std::ifstream fixture(std::string(std::getenv("KASA_SOURCE")) + "/settings/dialogs/testdata/receipt_help_texts.tsv",
+                        std::ios::binary);
+  ASSERT_TRUE(fixture.good());
+  size_t entries = 0;
+  for (std::string line; std::getline(fixture, line);) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    ASSERT_EQ(fields.size(), 4u) << line;
+    SCOPED_TRACE(fields[0]);
+    ++entries;
+    run(fields[0], {"key F1", "1", "key ESC"});
+    auto help = help_boxes();
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0]->title, w(fields[1].c_str()));
+    EXPECT_EQ(help[0]->detail, "read style=" + fields[2] + " colour=B");
+    EXPECT_EQ(help[0]->lines, split(w(fields[3].c_str())));
+    EXPECT_EQ(receipt_setting(fields[0])->help_text, w(fields[3].c_str()));
+  }
+  EXPECT_EQ(entries, 15u);
+}
+
 // Values that are neither stored value: the dialogs that test radio 2's value
 // (dates, touch) fall to radio 1, the others to radio 2.
 TEST_F(ReceiptSettingsTest, UnexpectedValuesPickTheOtherRadio) {
@@ -222,9 +252,21 @@ TEST_F(ReceiptSettingsTest, MarkerThatCannotBeWrittenIsReported) {
   EXPECT_EQ(boxes[0]->title, "kasa_apoteka.cfg");
   ASSERT_EQ(boxes[0]->lines.size(), 2u);
   EXPECT_EQ(boxes[0]->lines[0], "Upis u kasa_apoteka.cfg nije uspeo:");
-  EXPECT_NE(boxes[0]->lines[1].find("kasa_apoteka.cfg"), std::string::npos);
+  EXPECT_EQ(boxes[0]->lines[1], (prog() / "kasa_apoteka.cfg").string());
   EXPECT_EQ(key("KASA_CFG", "kasa_apoteka"), "1");
   EXPECT_TRUE(std::filesystem::is_directory(prog() / "kasa_apoteka.cfg" / "busy"));
+}
+
+// A marker that cannot be erased is reported as such, with its path.
+TEST_F(ReceiptSettingsTest, MarkerThatCannotBeErasedIsReported) {
+  std::filesystem::create_directories(data() / "kasaracunar" / "busy");
+  run("KASA_RACUNAR", {"key ALT+1", "press OK", "1"});
+  auto boxes = logged(ui::LogEntry::Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->title, "kasaracunar");
+  EXPECT_EQ(boxes[0]->lines,
+            (std::vector<std::string>{"Brisanje kasaracunar nije uspelo:", (data() / "kasaracunar").string()}));
+  EXPECT_EQ(key("KASA_CFG", "kasa_racunar"), "0");
 }
 
 // The document switch has no marker: no file but KASA.INI changes.

@@ -122,21 +122,28 @@ TEST_F(SaleSettingsTest, NonFiscalConfirmationWritesAHostVariableOnly) {
 }
 
 // The help texts: heading line, blank line, a blank last line, the line
-// counts and the fixed lines.
+// counts, the fixed lines and, where a text is told in paragraphs, as many
+// paragraphs (blocks of lines between blank lines, after the heading).
 TEST(SaleSettingsHelp, TextsHaveTheirShape) {
   struct Expected {
     const char* function;
     size_t lines;
     const char* first;
+    size_t paragraphs = 0;   // 0: not fixed
+    const char* second = "";  // the first line after the blank line, where fixed
   };
   const Expected expected[] = {
       {"HLP_MODFP", 21, "MOD RADA FISKALNOG PRINTERA"},
       {"HLP_DISP", 20, "PRIKAZ PRODATIH ARTIKLA NA DISPLEJU ZA KUPCA (FP550,GP550,FP600)"},
       {"HLP_DISP1", 24, "PRIKAZ ZBIRA RAČUNA ZA KUPCA NA DISPLEJU ZA KUPCA (FP550,GP550,FP600)"},
-      {"HLP_MODZALIHA", 14, "PRODAJA ARTIKALA BEZ ZALIHA"},
-      {"HLP_RADSARACUNOM", 17, "ŠTAMPA RAČUNA-FAKTURE KUPCU"},
-      {"HLP_RADSAKUPCIMA", 13, "RAD SA EVIDENCIJOM KUPACA"},
-      {"HLP_UPIS_KOLICINE", 26, "UPIS KOLIČINE POSLE SKENERA"},
+      {"HLP_MODZALIHA", 14, "PRODAJA ARTIKALA BEZ ZALIHA", 3,
+       "Ako vodite robno knjigovodstvo putem ove računarske kase, tada je važno očuvati"},
+      {"HLP_RADSARACUNOM", 17, "ŠTAMPA RAČUNA-FAKTURE KUPCU", 3,
+       "Kupcu se iz fiskalnog printera ili fiskalne kase izdaje za kupljene artikle"},
+      {"HLP_RADSAKUPCIMA", 13, "RAD SA EVIDENCIJOM KUPACA", 2,
+       "Kupci se u računarskoj kasi mogu voditi kao posebna evidencija što podrazumeva"},
+      {"HLP_UPIS_KOLICINE", 26, "UPIS KOLIČINE POSLE SKENERA", 4,
+       "Skenerom BarCod-a vrši se automatsko pronalaženje artikla u fiskalnom uređaju"},
       {"HLP_MODRADA", 29, "MOD PRODAJE RAČUNARA KASE"},
       {"HLP_KRADA", 19, "DIJALOG ZA FISKALNI PRINTER I ŠTAMPU FISKALNOG ISEČKA"},
       {"HLP_RRADA", 25, "DIJALOG ZA FISKALNI PRINTER I NEFISKALNI ISEČAK"},
@@ -152,6 +159,19 @@ TEST(SaleSettingsHelp, TextsHaveTheirShape) {
     lines.push_back(help.text.substr(start));
     ASSERT_EQ(lines.size(), e.lines);
     EXPECT_EQ(lines[0], w(e.first));
+    if (*e.second) {
+      EXPECT_EQ(lines[2], w(e.second));
+    }
+    if (e.paragraphs) {
+      size_t blocks = 0;
+      bool blank_before = true;
+      for (size_t i = 1; i < lines.size(); ++i) {
+        const bool blank = lines[i].find_first_not_of(' ') == std::string::npos;
+        if (!blank && blank_before) ++blocks;
+        blank_before = blank;
+      }
+      EXPECT_EQ(blocks, e.paragraphs);
+    }
     EXPECT_EQ(lines[1].find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(lines.back().find_first_not_of(' '), std::string::npos);
     for (const std::string& line : lines) EXPECT_EQ(line.find('\xC5'), std::string::npos) << "UTF-8 left in " << line;

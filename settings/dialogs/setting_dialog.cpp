@@ -7,6 +7,7 @@
 #include "platform/ui/form_session.h"
 #include "platform/ui/front_end.h"
 #include "runtime/named_vars.h"
+#include "runtime/folders.h"
 #include "settings/dialogs/marker_file.h"
 #include "settings/store/settings_loader.h"
 #include "settings/tini_file.h"
@@ -97,8 +98,11 @@ rt::Value run_setting_dialog(const SettingDialog& d) {
     const std::string marker = marker_path(d);
     // The marker switches the feature on its own: a change that did not reach
     // it is reported like a failed key.
-    const bool marked = radio == 2 ? write_marker(marker) : erase_marker(marker);
-    if (!marked) base::C_GRESKA("Upis u " + d.marker_name + " nije uspeo:\r" + marker, d.marker_name);
+    if (radio == 2 && !write_marker(marker)) {
+      base::C_GRESKA("Upis u " + d.marker_name + " nije uspeo:\r" + rt::resolve_path(marker), d.marker_name);
+    } else if (radio != 2 && !erase_marker(marker)) {
+      base::C_GRESKA("Brisanje " + d.marker_name + " nije uspelo:\r" + rt::resolve_path(marker), d.marker_name);
+    }
   }
   rt::vars::assign(d.variable, chosen);
   if (!write_key(d, chosen))

@@ -15,4 +15,5 @@ set(DIALOGS_TESTS
   dialogs/sale_settings_test.cpp
   dialogs/receipt_settings_test.cpp
   dialogs/printer_choice_test.cpp
+  dialogs/frame_texts_test.cpp
 )

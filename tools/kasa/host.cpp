@@ -26,9 +26,16 @@ void Host::print_shows() {
 void Host::print(const rt::Value& v) { std::printf("%s\n", rt::to_literal(v, options_.bytes).c_str()); }
 
 int Host::call(const std::string& name, const rt::Args& args) {
-  rt::ExportFn fn = rt::find_export(name);
+  // LIB.NAME reaches that library's export; a bare NAME the first library's.
+  const size_t dot = name.find('.');
+  rt::ExportFn fn = dot == std::string::npos ? rt::find_export(name)
+                                             : rt::find_export(name.substr(0, dot), name.substr(dot + 1));
   if (!fn) {
-    std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());
+    if (dot == std::string::npos) {
+      std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());
+    } else {
+      std::fprintf(stderr, "kasa: %s exports no %s\n", name.substr(0, dot).c_str(), name.substr(dot + 1).c_str());
+    }
     return kUsage;
   }
   rt::Value result = rt::invoke(fn, args);

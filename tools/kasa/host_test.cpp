@@ -153,3 +153,59 @@ TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string read_whole(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// DRAVEK and MOSTRAN each have a LIST_BON that writes its own viewer font:
+// LIB.NAME reaches either, a bare name the first library's.
+TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
+  std::string dir = temp_folder();
+  ::setenv("KASA_PROGRAM_DIR", dir.c_str(), 1);
+  const std::string mostran_font = "Default Style=font:Fixedsys; charset:238; size:10";
+  const std::string dravek_font = "Default Style=font:Courier New";
+  struct Case {
+    const char* call;
+    const std::string& font;
+  } cases[] = {
+      {"MOSTRAN.LIST_BON", mostran_font},
+      {"mostran.list_bon", mostran_font},
+      {"DRAVEK.LIST_BON", dravek_font},
+      {"LIST_BON", dravek_font},
+  };
+  for (const Case& c : cases) {
+    std::remove((dir + "/LIST.INI").c_str());
+    Outcome r = run(std::string("call ") + c.call);
+    EXPECT_EQ(r.status, 0) << c.call << "\n" << r.out;
+    EXPECT_NE(read_whole(dir + "/LIST.INI").find(c.font), std::string::npos) << c.call;
+  }
+  // The same through a script.
+  std::remove((dir + "/LIST.INI").c_str());
+  Outcome r = run("run - <<'EOF'\nMOSTRAN.LIST_BON()\nEOF");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(read_whole(dir + "/LIST.INI").find(mostran_font), std::string::npos);
+
+  for (const char* missing : {"PELTIRA.LIST_BON", "NEMA.LIST_BON"}) {
+    r = run(std::string("call ") + missing);
+    EXPECT_EQ(r.status, 2) << missing;
+    EXPECT_NE(r.out.find("exports no LIST_BON"), std::string::npos) << r.out;
+  }
+  r = run("--help");
+  EXPECT_NE(r.out.find("LIB.NAME reaches that library's own"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the order DRAVEK, MOSTRAN"), std::string::npos) << r.out;
+  ::unsetenv("KASA_PROGRAM_DIR");
+  std::string cleanup = "rm -rf " + dir;
+  ASSERT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+}  // namespace

@@ -27,6 +27,8 @@ const char kUsageText[] =
     "  --ui terminal        dialogs and boxes on this terminal (the default on a terminal)\n"
     "  --ui script:FILE     answers from FILE, one per line; what is shown goes to stderr\n"
     "  --help               this text\n"
+    "NAME reaches the first library that exports it, in the order DRAVEK, MOSTRAN,\n"
+    "  PELTIRA; LIB.NAME reaches that library's own (MOSTRAN.LIST_BON)\n"
     "literals: NIL .T. .F. 12.5 \"text\" (\\xNN escapes) {1, \"a\"} 0dYYYYMMDD\n"
     "exit status: 0 done, 1 libraries not loaded or a dialog without an answer,\n"
     "             2 usage error or unknown export,\n"

@@ -23,6 +23,14 @@ std::string take_name(std::string_view t, size_t& pos) {
   return std::string(t.substr(start, pos - start));
 }
 
+// NAME or LIB.NAME.
+std::string take_export_name(std::string_view t, size_t& pos) {
+  std::string name = take_name(t, pos);
+  if (name.empty() || pos + 1 >= t.size() || t[pos] != '.' || !is_name_char(t[pos + 1])) return name;
+  ++pos;
+  return name + "." + take_name(t, pos);
+}
+
 bool starts_with_keyword(std::string_view t, size_t pos, std::string_view word) {
   if (t.size() - pos <= word.size() || !rt::starts_with_ignoring_case(t.substr(pos), word)) return false;
   return t[pos + word.size()] == ' ' || t[pos + word.size()] == '\t';
@@ -95,7 +103,7 @@ bool parse_statement(std::string_view line, Statement& out, std::string& error) 
     return true;
   }
 
-  out.name = take_name(line, pos);
+  out.name = take_export_name(line, pos);
   if (out.name.empty()) {
     error = "expected a call: NAME(arguments)";
     return false;

@@ -1,6 +1,7 @@
 // The host's input language: one statement per line.
 //   PUBLIC name := literal      declares or overwrites a public
-//   NAME(arg, arg, ...)         calls an export; NAME alone calls it without arguments
+//   NAME(arg, arg, ...)         calls an export; NAME alone calls it without arguments;
+//                               LIB.NAME calls that library's export of the name
 //   USE "file"                  opens a table shared in the selected work area
 //                               (the host's own table, such as its buyers)
 //   GOTO n                      moves that table to record n

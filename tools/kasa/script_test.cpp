@@ -42,6 +42,8 @@ TEST(Script, Statements) {
       {"OTVORIPORT(NIL)", "OTVORIPORT(NIL)"},
       {"FP550_PROTOCOL(\"J\", \"X\", \"STATUS\", .T.)  # status", "FP550_PROTOCOL(\"J\", \"X\", \"STATUS\", .T.)"},
       {"F(1,,3)", "F(1, NIL, 3)"},
+      {"MOSTRAN.LIST_BON", "MOSTRAN.LIST_BON()"},
+      {"mostran.list_ful()", "mostran.list_ful()"},
       {"RACUN_DISPLAY_PRINTERA({\"001\", \"Hleb\", \"kom\", 1, 45.5, 45.5})",
        "RACUN_DISPLAY_PRINTERA({\"001\", \"Hleb\", \"kom\", 1, 45.5, 45.5})"},
   };
@@ -54,7 +56,7 @@ TEST(Script, Statements) {
 }
 
 TEST(Script, BadStatementsSayWhy) {
-  for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "USE 1", "GOTO \"x\""}) {
+  for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "USE 1", "GOTO \"x\"", "MOSTRAN.", "A.B.C"}) {
     Statement s;
     std::string error;
     EXPECT_FALSE(parse_statement(bad, s, error)) << bad;

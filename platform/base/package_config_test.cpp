@@ -1,0 +1,49 @@
+#include "platform/base/package_config.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/test_folder.h"
+
+namespace base {
+namespace {
+
+class PackageConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::vars::reset_all();
+    rt::set_program_dir(folder_.path());
+  }
+  void TearDown() override {
+    rt::set_program_dir("");
+    rt::vars::reset_all();
+  }
+  rt::testing::TestFolder folder_{"kasa-cfg"};
+};
+
+TEST_F(PackageConfig, EachKeyOfTheFileBecomesACfgPublic) {
+  // The file keeps its own spelling of the name; keys that cannot name a
+  // variable are skipped.
+  folder_.write("valmerix.cfg", "[OSTALO]\r\nLPTPRINT=LPTNE\r\n[CFG]\r\nLPTPRINT = LPTDA \r\nFIRMA=Market\r\nA-B=1\r\n");
+  rt::vars::set_public("CFG_FIRMA", "stara");
+  CFG_PROCITAJ_PARAMETRE();
+  EXPECT_EQ(rt::vars::get("CFG_LPTPRINT"), rt::Value("LPTDA"));
+  EXPECT_EQ(rt::vars::get("cfg_firma"), rt::Value("Market"));
+  EXPECT_FALSE(rt::vars::exists("CFG_A-B"));
+
+  // A later read follows the file.
+  folder_.write("valmerix.cfg", "[CFG]\r\nFIRMA=Nova\r\n");
+  CFG_PROCITAJ_PARAMETRE();
+  EXPECT_EQ(rt::vars::get("CFG_LPTPRINT"), rt::Value(""));
+  EXPECT_EQ(rt::vars::get("CFG_FIRMA"), rt::Value("Nova"));
+}
+
+TEST_F(PackageConfig, NoFileLeavesDirectPrintingOff) {
+  rt::vars::set_public("CFG_LPTPRINT", "LPTDA");
+  CFG_PROCITAJ_PARAMETRE();
+  EXPECT_EQ(rt::vars::get("CFG_LPTPRINT"), rt::Value(""));
+}
+
+}  // namespace
+}  // namespace base
