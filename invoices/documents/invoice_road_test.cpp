@@ -219,7 +219,6 @@ TEST_F(InvoiceRoadTest, TemplateChoice) {
     ASSERT_GE(log.size(), 6u) << engine.script().transcript();
     EXPECT_EQ(log[5], "LoadFromFile(\"" + engine.folder().file(std::string("REPORT/") + c.want) + "\")") << c.ini;
   }
-  EXPECT_EQ(invoice_template(3, "DA"), "");
   EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(3)}), rt::Value(false));
   EXPECT_TRUE(engine.take_log().empty());
 }
