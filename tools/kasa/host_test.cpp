@@ -155,6 +155,23 @@ TEST(KasaHost, AScriptDrivesATIniFileObject) {
   ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
+// The report manager and its option objects, as the invoice preview drives them.
+TEST(KasaHost, AScriptDrivesTheReportManager) {
+  std::string script = "--show h run - <<'EOF'\nPUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"";
+  script += KASA_TEST_LIB_DIR;
+  script += "/report_stand_in.so\")\n";
+  Outcome r = run(script +
+                  "m:SetTitle(\"RACUN\")\n"
+                  "PUBLIC p := m:PrintOptions\n"
+                  "p:SetShowDialog(.F.)\n"
+                  "m:DestroyFR()\n"
+                  "PUBLIC h := m:frSystHandle\n"
+                  "m:PrintOptions\n"
+                  "EOF");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(".T.\n.T.\n<object frReportManager>\nNIL\nh = 0\n"), std::string::npos) << r.out;
+}
+
 // A person at a terminal: the box is drawn, a key closes it, the call ends.
 TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
   std::string dir = temp_folder();
