@@ -86,6 +86,18 @@ rt::Value ReportManager::send(std::string_view message, const rt::Args& args) {
   return run_method(*spec, handle_, args, self());
 }
 
+bool ReportManager::answers(std::string_view message) const {
+  for (const char* own : {"Init", "FrNotifyError", "DestroyFR"})
+    if (rt::equal_ignoring_case(message, own)) return true;
+  return find_method(manager_methods(), message) != nullptr;
+}
+
+bool ReportManager::has_member(std::string_view name) const {
+  for (const char* own : {"bSaveError", "frSystHandle", "PrintOptions", "PreviewOptions", "EngineOptions", "ReportOptions"})
+    if (rt::equal_ignoring_case(name, own)) return true;
+  return false;
+}
+
 rt::Value ReportManager::member(std::string_view name) const {
   if (rt::equal_ignoring_case(name, "bSaveError")) return bSaveError_;
   if (rt::equal_ignoring_case(name, "frSystHandle")) return rt::Value(handle_);
@@ -99,6 +111,10 @@ rt::Value ReportManager::member(std::string_view name) const {
 rt::Value ReportManagerClass::New(const rt::Args& args) const {
   auto manager = std::make_shared<ReportManager>();
   return manager->Init(args);
+}
+
+bool ReportManagerClass::answers(std::string_view message) const {
+  return rt::equal_ignoring_case(message, "New") || rt::equal_ignoring_case(message, "INITCLASS");
 }
 
 rt::Value ReportManagerClass::send(std::string_view message, const rt::Args& args) {

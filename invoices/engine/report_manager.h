@@ -31,9 +31,11 @@ class ReportManager : public rt::Object, public std::enable_shared_from_this<Rep
   rt::Value DestroyFR();
 
   // A method by its slot name (any case); unknown methods give no value.
-  rt::Value send(std::string_view message, const rt::Args& args);
+  rt::Value send(std::string_view message, const rt::Args& args) override;
+  bool answers(std::string_view message) const override;
   // An instance variable by name (any case); no value for unknown names.
-  rt::Value member(std::string_view name) const;
+  rt::Value member(std::string_view name) const override;
+  bool has_member(std::string_view name) const override;
 
   double frSystHandle() const { return handle_; }
 
@@ -56,7 +58,8 @@ class ReportManagerClass : public rt::Object {
   // A new manager whose Init received args.
   rt::Value New(const rt::Args& args) const;
   // "New" and "INITCLASS" (any case); no value for other messages.
-  rt::Value send(std::string_view message, const rt::Args& args);
+  rt::Value send(std::string_view message, const rt::Args& args) override;
+  bool answers(std::string_view message) const override;
 };
 
 // The class object, made on the first call and the same one afterwards.
