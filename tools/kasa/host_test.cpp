@@ -159,7 +159,7 @@ TEST(KasaHost, AScriptDrivesATIniFileObject) {
 TEST(KasaHost, AScriptDrivesTheReportManager) {
   std::string script = "--show h run - <<'EOF'\nPUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"";
   script += KASA_TEST_LIB_DIR;
-  script += "/report_stand_in.so\")\n";
+  script += "/report_engine.so\")\n";
   Outcome r = run(script +
                   "m:SetTitle(\"RACUN\")\n"
                   "PUBLIC p := m:PrintOptions\n"
