@@ -12,7 +12,7 @@ namespace {
 
 std::vector<rt::ExportEntry> build_entries() {
   std::vector<rt::ExportEntry> entries = {
-      {"MOSTRAN", mostran::MOSTRAN},
+      {"MOSTRAN", mostran::MOSTRAN, ""},
   };
   for (const auto* part : {&mostran::register_exports(), &mostran::setup_exports(), &settings::settings_exports()})
     entries.insert(entries.end(), part->begin(), part->end());

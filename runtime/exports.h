@@ -1,7 +1,17 @@
 // Call by name. Each deliverable library has one export table of
-// {name, function}; the host (or a library) registers the tables it loaded and
-// calls exports by name. Every call opens a private frame and lets no
-// exception out except the program-end signal of a test hook.
+// {name, function, parameter kinds}; the host (or a library) registers the
+// tables it loaded and calls exports by name.
+//
+// The boundary of a call by name:
+//  - checks the arguments against the entry's kinds before the function runs;
+//    a present argument of the wrong kind, or a required one left out, is a
+//    run-time error (runtime/errors.h) and the function does not run;
+//  - opens a private frame for the call;
+//  - turns an exception out of the function into a run-time error;
+//  - ends an abandoned operation: after a run-time error it returns what the
+//    handler gave (NIL by default).
+// Only the program-end signal of a test hook, and a recover() guard's own
+// unwinding, pass through it.
 #pragma once
 
 #include <optional>
@@ -14,10 +24,22 @@ namespace rt {
 
 using ExportFn = Value (*)(const Args&);
 
+// Parameter kinds, one letter per parameter in order, as the xBase names
+// prefix them: c text, n number, l logical, d date, a array, o object, x any.
+// A lower-case letter may be left out or NIL (the function takes its default);
+// an upper-case one must be given. Arguments past the list are not checked.
+// "" is a function without parameters.
 struct ExportEntry {
   const char* name;
   ExportFn fn;
+  const char* params;
 };
+
+// The kind a parameter letter stands for, in the system's words ("tekst");
+// nullptr for a letter that is no kind.
+const char* kind_name(char letter);
+// Whether v fits the parameter letter (NIL fits any lower-case letter).
+bool fits(char letter, const Value& v);
 
 struct ExportTable {
   const char* library;  // "DRAVEK", "MOSTRAN", "PELTIRA"
@@ -39,11 +61,23 @@ ExportFn find_export(std::string_view library, std::string_view name);
 // they were registered.
 ExportFn find_export(std::string_view name);
 
-// Runs fn in a new private frame. An exception other than ProgramEnd becomes
-// NIL (and is reported through report_uncaught).
+// The entry of that name; nullptr when there is none.
+const ExportEntry* find_entry(std::string_view library, std::string_view name);
+const ExportEntry* find_entry(std::string_view name);
+
+// A call through the boundary above.
+Value invoke(const ExportEntry& entry, const Args& args);
+// A direct call of a library's own function (its arguments are the caller's
+// C++ values, not checked): a private frame, and an exception becomes a
+// run-time error. It is a boundary only when no other call is running.
 Value invoke(ExportFn fn, const Args& args);
 
-// Calls by name; std::nullopt when no such export is registered.
+// Sends message to an object through the same boundary (its arguments are not
+// checked). REQUIRES: object holds an object.
+Value send_message(const Value& object, std::string_view message, const Args& args);
+
+// Calls by name through the boundary; std::nullopt when no such export is
+// registered.
 std::optional<Value> call(std::string_view library, std::string_view name, const Args& args);
 std::optional<Value> call(std::string_view name, const Args& args);
 

@@ -24,10 +24,20 @@ using ArrayRef = std::shared_ptr<ValueList>;
 
 // Objects (an INI-file instance, a dialog, a drawing surface) live behind this
 // base; the Value holds a shared handle.
+class Args;
+
+// An object answers messages: send() runs a method with the caller's
+// arguments, member() reads an instance variable. Both take the name in any
+// letter case and give no value (is_known false) for a name the class lacks.
 class Object {
  public:
   virtual ~Object() = default;
   virtual std::string class_name() const = 0;
+  virtual Value send(std::string_view message, const Args& args);
+  virtual Value member(std::string_view name) const;
+  // Whether the class has that method, or that instance variable.
+  virtual bool answers(std::string_view message) const;
+  virtual bool has_member(std::string_view name) const;
 };
 using ObjectRef = std::shared_ptr<Object>;
 
@@ -91,20 +101,36 @@ class Value {
 // The arguments of a call. The count is kept apart from the values, so that a
 // call with no arguments and a call with one NIL differ; reading past the
 // count gives NIL.
+//
+// An argument may be a reference to a named variable (@name): reading it reads
+// the variable, and set() writes the caller's variable. An argument passed by
+// value is the callee's own copy; set() on it changes nothing the caller sees.
+// REQUIRES: a referenced variable outlives the call (a public, or a private of
+// a frame that encloses it).
 class Args {
  public:
   Args() = default;
   Args(std::initializer_list<Value> values) : values_(values) {}
   explicit Args(ValueList values) : values_(std::move(values)) {}
 
+  // Appends an argument by value, or by reference to variable.
+  void push(Value v);
+  void push_reference(Value* variable);
+
   size_t count() const { return values_.size(); }
   const Value& operator[](size_t i) const;
   // True when argument i (0-based) was passed and is not NIL.
-  bool has(size_t i) const { return i < values_.size() && !values_[i].is_nil(); }
-  const ValueList& values() const { return values_; }
+  bool has(size_t i) const { return i < values_.size() && !(*this)[i].is_nil(); }
+  bool is_reference(size_t i) const { return i < refs_.size() && refs_[i] != nullptr; }
+  // Writes v into the variable argument i refers to; no effect on an argument
+  // passed by value or not passed.
+  void set(size_t i, Value v) const;
+  // The values as the callee sees them (references read through).
+  ValueList values() const;
 
  private:
   ValueList values_;
+  std::vector<Value*> refs_;  // refs_[i] set for a reference; may be shorter than values_
 };
 
 }  // namespace rt

@@ -188,6 +188,23 @@ rt::Value TIniFile::send(std::string_view message, const rt::Args& args) {
   return rt::Value();
 }
 
+bool TIniFile::answers(std::string_view message) const {
+  static const char* const kSlots[] = {"init",      "ReadSections", "ReadSection",     "ReadSectionValues",
+                                       "ReadString", "ReadInteger", "ReadBool",        "WriteString",
+                                       "WriteInteger", "WriteBool", "DeleteKey",       "EraseSection"};
+  for (const char* slot : kSlots)
+    if (is(message, slot)) return true;
+  return false;
+}
+
+rt::Value TIniFile::member(std::string_view name) const {
+  return has_member(name) ? rt::Value(file_name_) : rt::Value();
+}
+
+bool TIniFile::has_member(std::string_view name) const { return is(name, "FileName"); }
+
+bool TIniFileClass::answers(std::string_view message) const { return is(message, "New"); }
+
 rt::Value TIniFileClass::INITCLASS() {
   return rt::Value(std::static_pointer_cast<rt::Object>(shared_from_this()));
 }
@@ -262,7 +279,9 @@ std::string file_arg(const rt::Args& args, size_t i) {
 rt::Value GETPRIVATEPROFILESECTIONNAMESA(const rt::Args& args) {
   std::string buffer = buffer_arg(args, 0);
   uint32_t size = size_arg(args, 1, buffer);
-  return rt::Value(static_cast<double>(ini::GetPrivateProfileSectionNamesA(buffer, size, file_arg(args, 2))));
+  uint32_t n = ini::GetPrivateProfileSectionNamesA(buffer, size, file_arg(args, 2));
+  args.set(0, rt::Value(std::move(buffer)));
+  return rt::Value(static_cast<double>(n));
 }
 
 rt::Value GETPRIVATEPROFILESECTIONA(const rt::Args& args) {
@@ -270,14 +289,18 @@ rt::Value GETPRIVATEPROFILESECTIONA(const rt::Args& args) {
   std::string buffer = buffer_arg(args, 1);
   uint32_t size = size_arg(args, 2, buffer);
   if (!section) return rt::Value(0);
-  return rt::Value(static_cast<double>(ini::GetPrivateProfileSectionA(*section, buffer, size, file_arg(args, 3))));
+  uint32_t n = ini::GetPrivateProfileSectionA(*section, buffer, size, file_arg(args, 3));
+  args.set(1, rt::Value(std::move(buffer)));
+  return rt::Value(static_cast<double>(n));
 }
 
 rt::Value GETPRIVATEPROFILESTRINGA(const rt::Args& args) {
   std::string buffer = buffer_arg(args, 3);
   uint32_t size = size_arg(args, 4, buffer);
-  return rt::Value(static_cast<double>(ini::GetPrivateProfileStringA(
-      text_arg(args, 0), text_arg(args, 1), text_arg(args, 2), buffer, size, file_arg(args, 5))));
+  uint32_t n = ini::GetPrivateProfileStringA(text_arg(args, 0), text_arg(args, 1), text_arg(args, 2), buffer, size,
+                                             file_arg(args, 5));
+  args.set(3, rt::Value(std::move(buffer)));
+  return rt::Value(static_cast<double>(n));
 }
 
 rt::Value GETPRIVATEPROFILEINTA(const rt::Args& args) {

@@ -61,7 +61,11 @@ class TIniFile : public rt::Object, public std::enable_shared_from_this<TIniFile
   // platform as a null value, a list argument that is no array is left alone.
   // Results as the slots give them; init, the listings, DeleteKey and
   // EraseSection give the object itself; an unknown message gives NIL.
-  rt::Value send(std::string_view message, const rt::Args& args);
+  rt::Value send(std::string_view message, const rt::Args& args) override;
+  bool answers(std::string_view message) const override;
+  // `FileName`, the one instance variable.
+  rt::Value member(std::string_view name) const override;
+  bool has_member(std::string_view name) const override;
 
  private:
   std::string file_name_;
@@ -76,7 +80,8 @@ class TIniFileClass : public rt::Object, public std::enable_shared_from_this<TIn
   // A new object whose `init` received path.
   rt::Value New(std::string path) const;
   // "New" (any case) with the path as its argument; NIL for other messages.
-  rt::Value send(std::string_view message, const rt::Args& args);
+  rt::Value send(std::string_view message, const rt::Args& args) override;
+  bool answers(std::string_view message) const override;
 };
 
 // TINIFILE(): the class registered under "TIniFile", defined and registered on
@@ -92,8 +97,9 @@ TIniFile* as_tinifile(const rt::Value& v);
 // arguments of the operation of the same name in the same order, the result as
 // a number. A text argument that is missing, NIL or the number 0 is a null
 // value; a text is taken up to its first zero byte. The buffer argument is a
-// text of at least `size` bytes; the wrapper fills a copy of it (never beyond
-// its length), so a caller sees only the returned count.
+// text of at least `size` bytes, passed by reference (@buffer): the platform
+// overwrites it in place (never beyond its length). Passed by value, the
+// caller sees only the returned count.
 rt::Value GETPRIVATEPROFILESECTIONNAMESA(const rt::Args& args);  // buffer, size, file
 rt::Value GETPRIVATEPROFILESECTIONA(const rt::Args& args);  // section, buffer, size, file
 rt::Value GETPRIVATEPROFILESTRINGA(const rt::Args& args);  // section, key, default, buffer, size, file

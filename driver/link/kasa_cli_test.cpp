@@ -52,4 +52,51 @@ TEST_F(KasaCommandLine, APortThatCannotBeOpenedEndsWithStatus3) {
   EXPECT_NE(r.err.find("Error opening COM port 1"), std::string::npos) << r.err;
 }
 
+// The frames fpsim received, by command byte.
+std::vector<int> commands(const fpsim::Harness& sim) {
+  std::vector<int> out;
+  for (const std::string& f : sim.received())
+    if (f.size() > 3) out.push_back(static_cast<unsigned char>(f[3]));
+  return out;
+}
+
+// A number where a text belongs: the error box names the function, the call
+// gives NIL having sent nothing, no further line runs, and the status is 4,
+// whether or not the box finds an answer.
+TEST_F(KasaCommandLine, AnArgumentOfTheWrongKindEndsTheRunWithStatus4) {
+  write("sale.kasa",
+        "OTVORIPORT()\n"
+        "FP550_STAMPAJ_FISKALNI(\"+\", 101, 2)\n"
+        "FP550_CUTTER()\n");
+  write("answers.txt", "1\n");
+  for (const char* ui : {"script:answers.txt", "none"}) {
+    SCOPED_TRACE(ui);
+    fpsim::Harness sim;
+    ASSERT_TRUE(sim.ok()) << sim.error();
+    fpsim::RunResult r = fpsim::run_program({kasa(), "--ui", ui, "run", "sale.kasa"},
+                                            {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
+    EXPECT_EQ(r.exit_status, 4) << r.out << r.err;
+    EXPECT_EQ(r.out, ".T.\nNIL\n");
+    EXPECT_NE(r.err.find("GRE\xC5\xA0KA U PROGRAMU"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Funkcija: FP550_STAMPAJ_FISKALNI"), std::string::npos) << r.err;
+    EXPECT_EQ(commands(sim), std::vector<int>{}) << r.err;
+  }
+}
+
+// An answer that fits nothing on the box stops the run as a missing one does:
+// the answer and the box are named, nothing more reaches the device.
+TEST_F(KasaCommandLine, AnAnswerThatFitsNothingStopsTheRun) {
+  write("demo.kasa", "FP550_NEFISKALNI_TEST(0)\nFP550_CUTTER()\n");
+  write("answers.txt", "7\n1\n1\n");
+  fpsim::Harness sim;
+  ASSERT_TRUE(sim.ok()) << sim.error();
+  fpsim::RunResult r =
+      fpsim::run_program({kasa(), "--ui", "script:" + file("answers.txt"), "run", "demo.kasa"},
+                         {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
+  EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("answer \"7\" fits nothing on"), std::string::npos) << r.err;
+  EXPECT_EQ(commands(sim), std::vector<int>{}) << r.err;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "driver/link/link_fixture.h"
 #include "runtime/cp1250.h"
+#include "runtime/errors.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/literal.h"
@@ -89,6 +90,23 @@ TEST_F(PosPrinter, APrinterThatCannotBeReachedGivesTheBoxAndFalse) {
   EXPECT_EQ(ui_->log()[ui_->log().size() - 2].kind, ui::LogEntry::Kind::WaitEnd);
   // What was written stays.
   EXPECT_EQ(read("lpt1_kasa.bon"), "RACUN\r\n" + kTail);
+}
+
+// The trap is the call's own: the handler in force before the call is in force
+// after it, and takes the next run-time error.
+TEST_F(PosPrinter, AfterAFailedCallTheHandlerFromBeforeIsInForce) {
+  int seen = 0;
+  rt::ErrorHandler before = rt::install_error_handler([&seen](const rt::Error&) {
+    ++seen;
+    return rt::Value("host");
+  });
+  setenv("KASA_LPT1", file("no-such-printer").c_str(), 1);
+  script({"1"});
+  EXPECT_EQ(rt::invoke(&LPT_POS_PRINTER, {file("missing.txt")}), rt::Value(false));
+  EXPECT_EQ(seen, 0);
+  rt::ErrorHandler after = rt::install_error_handler(before);
+  EXPECT_EQ(after(rt::Error{}), rt::Value("host"));
+  EXPECT_EQ(seen, 1);
 }
 
 TEST_F(PosPrinter, AMissingReceiptSendsNothingLeftByAnEarlierCall) {

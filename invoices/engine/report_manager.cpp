@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "invoices/engine/engine_call.h"
+#include "invoices/engine/error_hook.h"
 #include "invoices/engine/method_tables.h"
 #include "invoices/engine/report_options.h"
 #include "platform/reports/engine_library.h"
 #include "platform/ui/front_end.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
+#include "runtime/errors.h"
 #include "runtime/folders.h"
+#include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 
 namespace invoices::engine {
@@ -33,6 +36,9 @@ std::string engine_path(const std::string& file) {
                "Broj: " + std::to_string(error), "Proc: FRREPORTMANAGER:INIT",
                "Line: " + std::to_string(line), "  "};
   ui::message(box);
+  // The host's database session, when it keeps one, is closed first.
+  rt::Value session = rt::vars::get("oSession");
+  if (session.is_object()) session.as_object()->send("disconnect", rt::Args{});
   rt::end_program();
 }
 
@@ -59,9 +65,26 @@ rt::Value ReportManager::Init(const rt::Args& args) {
   return me;
 }
 
-rt::Value ReportManager::FrNotifyError(const rt::Args&) {
+rt::Value ReportManager::FrNotifyError(const rt::Args& args) {
   if (reports::is_loaded(handle_)) reports::call_entry(handle_, "FrNotifyError", {});
-  return rt::Value();
+  std::optional<rt::Error> error = error_of(args[0]);
+  if (!error) return rt::Value();
+  rt::ErrorHandler saved = handler_of(bSaveError_);
+  return saved ? saved(*error) : rt::default_error_handler(*error);
+}
+
+rt::Value ReportManager::guarded(const MethodSpec& spec, const rt::Args& args) {
+  struct KeepSaved {
+    rt::Value& saved;
+    rt::Value before;
+    // Nested in another guarded call of this manager: the outer call's.
+    ~KeepSaved() {
+      if (!before.is_nil()) saved = before;
+    }
+  } keep{bSaveError_, bSaveError_};
+  rt::ScopedErrorHandler hook([this](const rt::Error& e) { return FrNotifyError(rt::Args{error_value(e)}); });
+  bSaveError_ = handler_value(hook.previous());
+  return run_method(spec, handle_, args, self());
 }
 
 rt::Value ReportManager::DestroyFR() {
@@ -83,7 +106,20 @@ rt::Value ReportManager::send(std::string_view message, const rt::Args& args) {
   if (rt::equal_ignoring_case(message, "DestroyFR")) return DestroyFR();
   const MethodSpec* spec = find_method(manager_methods(), message);
   if (spec == nullptr) return rt::Value();
+  if (spec->guarded && reports::is_loaded(handle_)) return guarded(*spec, args);
   return run_method(*spec, handle_, args, self());
+}
+
+bool ReportManager::answers(std::string_view message) const {
+  for (const char* own : {"Init", "FrNotifyError", "DestroyFR"})
+    if (rt::equal_ignoring_case(message, own)) return true;
+  return find_method(manager_methods(), message) != nullptr;
+}
+
+bool ReportManager::has_member(std::string_view name) const {
+  for (const char* own : {"bSaveError", "frSystHandle", "PrintOptions", "PreviewOptions", "EngineOptions", "ReportOptions"})
+    if (rt::equal_ignoring_case(name, own)) return true;
+  return false;
 }
 
 rt::Value ReportManager::member(std::string_view name) const {
@@ -99,6 +135,10 @@ rt::Value ReportManager::member(std::string_view name) const {
 rt::Value ReportManagerClass::New(const rt::Args& args) const {
   auto manager = std::make_shared<ReportManager>();
   return manager->Init(args);
+}
+
+bool ReportManagerClass::answers(std::string_view message) const {
+  return rt::equal_ignoring_case(message, "New") || rt::equal_ignoring_case(message, "INITCLASS");
 }
 
 rt::Value ReportManagerClass::send(std::string_view message, const rt::Args& args) {

@@ -160,6 +160,37 @@ TEST_F(ReportManagerTest, ABrokenEngineFileEndsTheProgram) {
   EXPECT_EQ(engine.script().log().back().lines[2], "Broj: 8") << "there, but no library";
 }
 
+// The host's session object: records the messages it is sent and whether the
+// program had ended by then.
+class Session : public rt::Object {
+ public:
+  std::string class_name() const override { return "SESSION"; }
+  rt::Value send(std::string_view message, const rt::Args&) override {
+    calls.push_back(std::string(message) + (ended ? " after the end" : ""));
+    return rt::Value();
+  }
+  std::vector<std::string> calls;
+  bool ended = false;
+};
+
+TEST_F(ReportManagerTest, ALoadFailureDisconnectsTheSessionBeforeTheEnd) {
+  auto session = std::make_shared<Session>();
+  rt::vars::set_public("oSession", rt::Value(rt::ObjectRef(session)));
+  rt::set_program_end_hook([&] {
+    session->ended = true;
+    throw rt::ProgramEnd();
+  });
+  engine.script().add("OK");
+  auto cls = std::static_pointer_cast<ReportManagerClass>(manager_class().as_object());
+  EXPECT_THROW(cls->New(rt::Args{rt::Value("NEMA.DLL")}), rt::ProgramEnd);
+  EXPECT_EQ(session->calls, Lines{"disconnect"});
+  // Without a session object the program simply ends.
+  rt::vars::set_public("oSession", rt::Value("nije objekat"));
+  engine.script().add("OK");
+  EXPECT_THROW(cls->New(rt::Args{rt::Value("NEMA.DLL")}), rt::ProgramEnd);
+  EXPECT_EQ(session->calls.size(), 1u);
+}
+
 TEST_F(ReportManagerTest, ClassFunctionGivesOneClassObject) {
   EXPECT_EQ(manager_class(), manager_class());
   EXPECT_EQ(manager_class().as_object()->class_name(), "frReportManager");

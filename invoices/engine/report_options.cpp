@@ -46,6 +46,14 @@ rt::Value ReportOption::send(std::string_view message, const rt::Args& args) {
   return run_method(*spec, handle, args, rt::Value(rt::ObjectRef(shared_from_this())));
 }
 
+bool ReportOption::answers(std::string_view message) const {
+  return rt::equal_ignoring_case(message, "Init") || find_method(methods_of(kind_), message) != nullptr;
+}
+
+bool ReportOptionClass::answers(std::string_view message) const {
+  return rt::equal_ignoring_case(message, "New") || rt::equal_ignoring_case(message, "INITCLASS");
+}
+
 std::string ReportOptionClass::class_name() const { return name_of(kind_); }
 
 rt::Value ReportOptionClass::New(const rt::Value& manager) const {

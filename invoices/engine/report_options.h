@@ -27,7 +27,8 @@ class ReportOption : public rt::Object, public std::enable_shared_from_this<Repo
   // Init: keeps the manager; returns the object.
   rt::Value Init(const rt::Value& manager);
   // A method by its slot name (any case). Unknown methods give no value.
-  rt::Value send(std::string_view message, const rt::Args& args);
+  rt::Value send(std::string_view message, const rt::Args& args) override;
+  bool answers(std::string_view message) const override;
 
  private:
   OptionKind kind_;
@@ -44,7 +45,8 @@ class ReportOptionClass : public rt::Object {
   // A new object whose Init received manager.
   rt::Value New(const rt::Value& manager) const;
   // "New" and "INITCLASS" (any case); no value for other messages.
-  rt::Value send(std::string_view message, const rt::Args& args);
+  rt::Value send(std::string_view message, const rt::Args& args) override;
+  bool answers(std::string_view message) const override;
 
  private:
   OptionKind kind_;

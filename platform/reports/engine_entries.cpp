@@ -13,7 +13,8 @@
 // line per call: the entry, its arguments and the exchange variables visible
 // during the call. KASA_REPORT_ANSWERS ("Entry=n;Entry=n") overrides answers
 // and KASA_REPORT_RETVAL ("Entry=text;...") makes an entry store a text in
-// tmp_RetVal, so callers' handling of the engine's answers can be exercised.
+// tmp_RetVal, so callers' handling of the engine's answers can be exercised;
+// KASA_REPORT_ERROR ("Entry=text;...") raises a run-time error in the entry.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "platform/ui/front_end.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
+#include "runtime/errors.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
 
@@ -197,6 +199,13 @@ double set_work_area(int argc, const kasa_report_arg* argv) {
 
 // The engine's own answer to an entry.
 double perform(std::string_view entry, int argc, const kasa_report_arg* argv) {
+  std::string fault;
+  if (lookup("KASA_REPORT_ERROR", entry, fault)) {
+    rt::Error error;
+    error.operation = std::string(entry);
+    error.description = fault;
+    rt::raise_error(error);
+  }
   Engine& e = engine();
   if (entry == "InitSyst" || entry == "CloseSyst") {
     e = Engine();

@@ -166,13 +166,16 @@ std::string ScriptedFrontEnd::next_line(const LogEntry& asked) {
   return line;
 }
 
-void ScriptedFrontEnd::mismatch(const std::string& line, const std::string& why) {
+void ScriptedFrontEnd::mismatch(const std::string& line, const std::string& why, const std::string& title) {
+  exhausted_ = true;
   LogEntry e;
   e.kind = LogEntry::Kind::Unanswered;
   e.detail = "script line does not fit: " + why;
+  e.title = title;
   e.answer = line;
   record(std::move(e));
-  throw ScriptMismatch("ui script line \"" + rt::cp1250_to_utf8(line) + "\": " + why);
+  throw ScriptMismatch("ui script answer \"" + rt::cp1250_to_utf8(line) + "\" fits nothing on \"" +
+                       rt::cp1250_to_utf8(title) + "\": " + why);
 }
 
 void ScriptedFrontEnd::message(const Box& box) {
@@ -196,7 +199,7 @@ bool ScriptedFrontEnd::question(const Box& box) {
   bool yes;
   if (u == "1" || u == "Y" || u == "YES" || u == "DA" || u == "D") yes = true;
   else if (u == "2" || u == "N" || u == "NO" || u == "NE" || is_cancel(line)) yes = false;
-  else mismatch(line, "a yes/no box takes 1/Y or 2/N");
+  else mismatch(line, "a yes/no box takes 1/Y or 2/N", box.title);
   log_[at].answer = yes ? "yes" : "no";
   return yes;
 }
@@ -222,7 +225,7 @@ int ScriptedFrontEnd::choose(const Box& box) {
         break;
       }
   }
-  if (chosen < 0) mismatch(line, "no such button in the row");
+  if (chosen < 0) mismatch(line, "no such button in the row", box.title);
   log_[at].answer = std::to_string(chosen);
   return chosen;
 }
@@ -298,7 +301,7 @@ void ScriptedFrontEnd::apply(FormSession& session, const std::string& line) {
     std::string name = rest.substr(0, sp);
     std::string value = sp == std::string::npos ? "" : trim(rest.substr(sp + 1));
     int i = session.find(name);
-    if (i < 0) mismatch(line, "the form has no control \"" + name + "\"");
+    if (i < 0) mismatch(line, "the form has no control \"" + name + "\"", session.form().title);
     const Control& c = session.form().controls[static_cast<size_t>(i)];
     if (c.kind == ControlKind::Radio) {
       // Select the radio of that binding whose value reads as VALUE.
@@ -306,7 +309,7 @@ void ScriptedFrontEnd::apply(FormSession& session, const std::string& line) {
       std::string error;
       if (!rt::parse_literal(value, wanted, error)) wanted = rt::Value(value_text(value));
       int r = session.find_radio(static_cast<size_t>(i), wanted);
-      if (r < 0) mismatch(line, "no radio of \"" + name + "\" has that value");
+      if (r < 0) mismatch(line, "no radio of \"" + name + "\" has that value", session.form().title);
       if (session.can_focus(static_cast<size_t>(r))) session.focus(static_cast<size_t>(r));
       outcome = session.click(static_cast<size_t>(r));
     } else {
@@ -321,7 +324,7 @@ void ScriptedFrontEnd::apply(FormSession& session, const std::string& line) {
       number = trim(rest.substr(sp + 1));
     }
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 6)
-      mismatch(line, "pick takes a row number");
+      mismatch(line, "pick takes a row number", session.form().title);
     int i = -1;
     if (!name.empty()) {
       i = session.find(name);
@@ -332,23 +335,23 @@ void ScriptedFrontEnd::apply(FormSession& session, const std::string& line) {
           break;
         }
     }
-    if (i < 0 || !session.has_pick_list(static_cast<size_t>(i))) mismatch(line, "the form has no such list");
+    if (i < 0 || !session.has_pick_list(static_cast<size_t>(i))) mismatch(line, "the form has no such list", session.form().title);
     if (session.can_focus(static_cast<size_t>(i))) session.focus(static_cast<size_t>(i));
     outcome = session.pick(static_cast<size_t>(i), std::stoi(number));
   } else if (verb == "KEY") {
     std::optional<Key> k = key_from_name(rest);
-    if (!k) mismatch(line, "unknown key");
+    if (!k) mismatch(line, "unknown key", session.form().title);
     outcome = session.key(*k);
   } else if (verb == "PRESS") {
     int i = session.find(rest);
-    if (i < 0) mismatch(line, "the form has no control \"" + rest + "\"");
+    if (i < 0) mismatch(line, "the form has no control \"" + rest + "\"", session.form().title);
     if (session.can_focus(static_cast<size_t>(i))) session.focus(static_cast<size_t>(i));
     outcome = session.click(static_cast<size_t>(i));
   } else if (verb == "CLOSE" && rest.empty()) {
     session.close_box();
     outcome = FormSession::Outcome::Done;
   } else {
-    mismatch(line, "a form takes set, pick, key, press or close");
+    mismatch(line, "a form takes set, pick, key, press or close", session.form().title);
   }
   log_[at].answer = outcome_name(outcome);
 }

@@ -30,18 +30,20 @@
 
 #include "platform/ui/event_log.h"
 #include "platform/ui/front_end.h"
+#include "runtime/errors.h"
 
 namespace ui {
 
+// Both stop the run: no export boundary turns them into a run-time error.
 // Thrown when a question finds no answer left.
-struct ScriptExhausted : std::runtime_error {
-  explicit ScriptExhausted(const std::string& what) : std::runtime_error(what) {}
+struct ScriptExhausted : rt::RunStopped {
+  explicit ScriptExhausted(const std::string& what) : rt::RunStopped(what) {}
 };
 
 // Thrown when the next line cannot answer the question asked (a caption that
 // no button has, "press" on a form without that control, an unknown verb).
-struct ScriptMismatch : std::runtime_error {
-  explicit ScriptMismatch(const std::string& what) : std::runtime_error(what) {}
+struct ScriptMismatch : rt::RunStopped {
+  explicit ScriptMismatch(const std::string& what) : rt::RunStopped(what) {}
 };
 
 class ScriptedFrontEnd : public FrontEnd {
@@ -60,7 +62,7 @@ class ScriptedFrontEnd : public FrontEnd {
   const std::vector<LogEntry>& log() const { return log_; }
   std::string transcript() const;
   size_t remaining() const { return lines_.size(); }
-  // True once a question found no answer.
+  // True once a question found no answer, or a line that fit nothing on it.
   bool exhausted() const { return exhausted_; }
 
   void message(const Box& box) override;
@@ -85,7 +87,8 @@ class ScriptedFrontEnd : public FrontEnd {
   LogEntry& record(LogEntry entry);
   // The next answer for the question in `asked` (already recorded).
   std::string next_line(const LogEntry& asked);
-  [[noreturn]] void mismatch(const std::string& line, const std::string& why);
+  // Stops the run: line fits nothing on the box or form titled `title`.
+  [[noreturn]] void mismatch(const std::string& line, const std::string& why, const std::string& title);
   void apply(FormSession& session, const std::string& line);
 
   std::deque<std::string> lines_;

@@ -4,13 +4,35 @@
 #include <cstring>
 
 #include "platform/tables/work_areas.h"
-#include "platform/ui/front_end_select.h"
 #include "runtime/exports.h"
 #include "runtime/literal.h"
 #include "runtime/named_vars.h"
-#include "tools/kasa/script.h"
 
 namespace kasa {
+
+namespace {
+
+// LIB.NAME reaches that library's export; a bare NAME the first library's.
+// nullptr (with the message printed) when there is none.
+const rt::ExportEntry* find_entry(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) {
+    const rt::ExportEntry* entry = rt::find_entry(name);
+    if (!entry) std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());
+    return entry;
+  }
+  const rt::ExportEntry* entry = rt::find_entry(name.substr(0, dot), name.substr(dot + 1));
+  if (!entry) std::fprintf(stderr, "kasa: %s exports no %s\n", name.substr(0, dot).c_str(), name.substr(dot + 1).c_str());
+  return entry;
+}
+
+}  // namespace
+
+Host::Host(Options options)
+    : options_(std::move(options)), handler_([this](const rt::Error& e) {
+        ++errors_;
+        return handler_.previous()(e);
+      }) {}
 
 void Host::apply_sets() {
   for (const auto& [name, value] : options_.sets) rt::vars::set_public(name, value);
@@ -23,27 +45,82 @@ void Host::print_shows() {
   }
 }
 
-void Host::print(const rt::Value& v) { std::printf("%s\n", rt::to_literal(v, options_.bytes).c_str()); }
+void Host::print(const rt::Value& v) {
+  std::printf("%s\n", rt::to_literal(v, options_.bytes).c_str());
+  std::fflush(stdout);
+}
+
+int Host::guarded(const std::string& what, const std::function<rt::Value()>& body, rt::Value& result) {
+  int errors_before = errors_;
+  try {
+    result = body();
+  } catch (const rt::RunStopped& stop) {
+    // A scripted answer missing or fitting nothing: nothing more runs.
+    std::fprintf(stderr, "kasa: %s\n", stop.what());
+    return errors_ != errors_before ? kRunTimeError : kFailure;
+  }
+  if (errors_ != errors_before) {
+    std::fprintf(stderr, "kasa: %s ended with a run-time error\n", what.c_str());
+    return kRunTimeError;
+  }
+  return kOk;
+}
 
 int Host::call(const std::string& name, const rt::Args& args) {
-  // LIB.NAME reaches that library's export; a bare NAME the first library's.
-  const size_t dot = name.find('.');
-  rt::ExportFn fn = dot == std::string::npos ? rt::find_export(name)
-                                             : rt::find_export(name.substr(0, dot), name.substr(dot + 1));
-  if (!fn) {
-    if (dot == std::string::npos) {
-      std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());
-    } else {
-      std::fprintf(stderr, "kasa: %s exports no %s\n", name.substr(0, dot).c_str(), name.substr(dot + 1).c_str());
+  const rt::ExportEntry* entry = find_entry(name);
+  if (!entry) return kUsage;
+  rt::Value result;
+  int status = guarded(name, [&] { return rt::invoke(*entry, args); }, result);
+  // The failing call's NIL is still its result.
+  if (status == kOk || status == kRunTimeError) print(result);
+  return status;
+}
+
+bool Host::arguments(const std::vector<Argument>& in, rt::Args& out) {
+  for (const Argument& a : in) {
+    if (a.reference.empty()) {
+      out.push(a.value);
+      continue;
     }
+    rt::Value* variable = rt::vars::find(a.reference);
+    if (!variable) {
+      std::fprintf(stderr, "kasa: @%s: no such variable\n", a.reference.c_str());
+      return false;
+    }
+    out.push_reference(variable);
+  }
+  return true;
+}
+
+int Host::evaluate(const Expression& e, rt::Value& result) {
+  if (e.kind == Expression::Kind::Literal) {
+    result = e.value;
+    return kOk;
+  }
+  rt::Args args;
+  if (!arguments(e.args, args)) return kUsage;
+  if (e.kind == Expression::Kind::Call) {
+    const rt::ExportEntry* entry = find_entry(e.name);
+    if (!entry) return kUsage;
+    return guarded(e.name, [&] { return rt::invoke(*entry, args); }, result);
+  }
+  rt::Value object = rt::vars::get(e.name);
+  std::string what = e.name + ":" + e.message;
+  if (!object.is_object()) {
+    std::fprintf(stderr, "kasa: %s: %s holds no object\n", what.c_str(), e.name.c_str());
     return kUsage;
   }
-  rt::Value result = rt::invoke(fn, args);
-  // A scripted dialog that found no answer stops the run.
-  if (ui::front_end_ran_out()) return kFailure;
-  print(result);
-  std::fflush(stdout);
-  return kOk;
+  const rt::ObjectRef& target = object.as_object();
+  if (e.kind == Expression::Kind::Member && target->has_member(e.message)) {
+    result = target->member(e.message);
+    return kOk;
+  }
+  if (!target->answers(e.message)) {
+    std::fprintf(stderr, "kasa: %s: an object of %s has no method or variable %s\n", what.c_str(),
+                 target->class_name().c_str(), e.message.c_str());
+    return kUsage;
+  }
+  return guarded(what, [&] { return rt::send_message(object, e.message, args); }, result);
 }
 
 int Host::run_script(std::FILE* in, const std::string& source_name) {
@@ -61,22 +138,33 @@ int Host::run_script(std::FILE* in, const std::string& source_name) {
     if (text.find('\0') != std::string::npos) {
       std::fprintf(stderr, "kasa: %s:%d: a NUL byte in the line\n", source_name.c_str(), line_no);
       status = kUsage;
-    } else if (!parse_statement(text, st, error)) {
+      continue;
+    }
+    if (!parse_statement(text, st, error)) {
       std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, error.c_str());
       status = kUsage;
-    } else if (st.kind == Statement::Kind::Public) {
-      rt::vars::set_public(st.name, st.value);
-    } else if (st.kind == Statement::Kind::Call) {
-      status = call(st.name, rt::Args(st.args));
-    } else if (st.kind == Statement::Kind::Use) {
-      tables::Status opened = tables::use(st.value.as_text(), {.exclusive = false});
+      continue;
+    }
+    if (st.kind == Statement::Kind::Nothing) continue;
+    if (st.kind == Statement::Kind::Use) {
+      tables::Status opened = tables::use(st.expr.value.as_text(), {.exclusive = false});
       if (!opened.ok()) {
         std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, opened.message().c_str());
         status = kFailure;
       }
-    } else if (st.kind == Statement::Kind::Goto) {
-      tables::go_to(static_cast<uint32_t>(st.value.as_number()));
+      continue;
     }
+    if (st.kind == Statement::Kind::Goto) {
+      tables::go_to(static_cast<uint32_t>(st.expr.value.as_number()));
+      continue;
+    }
+    rt::Value result;
+    status = evaluate(st.expr, result);
+    if (status != kOk && status != kRunTimeError) continue;
+    if (st.kind == Statement::Kind::Public)
+      rt::vars::set_public(st.name, result);
+    else
+      print(result);
   }
   if (status == kOk && std::ferror(in)) {
     // A folder, or a file that stopped reading: never a silent success.

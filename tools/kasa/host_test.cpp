@@ -118,6 +118,84 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   ASSERT_EQ(std::system(cleanup.c_str()), 0);
 }
 
+void write_file(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// The TIniFile wrappers fill the caller's buffer in place through @name.
+TEST(KasaHost, AReferenceHandsTheBufferBack) {
+  std::string dir = temp_folder();
+  std::string ini = dir + "/KASA.INI";
+  write_file(ini, "[PRINTER_CFG]\r\ncFP=FP550\r\nfpdisplay=1\r\n[KASA_CFG]\r\ncModFP=x\r\n");
+  std::string blanks(256, ' ');
+  Outcome r = run("--show buf --show lista --show sekcija --show kopija run - <<'EOF'\n"
+                  "PUBLIC buf := \"" + blanks + "\"\n"
+                  "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", @buf, 256, \"" + ini + "\")\n"
+                  "PUBLIC lista := \"" + std::string(40, ' ') + "\"\n"
+                  "GETPRIVATEPROFILESECTIONNAMESA(@lista, 40, \"" + ini + "\")\n"
+                  "PUBLIC sekcija := \"" + std::string(40, ' ') + "\"\n"
+                  "GETPRIVATEPROFILESECTIONA(\"PRINTER_CFG\", @sekcija, 40, \"" + ini + "\")\n"
+                  "# by value the caller's text stays as it was\n"
+                  "PUBLIC kopija := \"          \"\n"
+                  "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", \"          \", 10, \"" + ini + "\")\n"
+                  "EOF");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("buf = \"FP550\\x00" + std::string(250, ' ') + "\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("lista = \"PRINTER_CFG\\x00KASA_CFG\\x00\\x00"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sekcija = \"cFP=FP550\\x00fpdisplay=1\\x00\\x00"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("kopija = \"          \"\n"), std::string::npos) << r.out;
+
+  r = run("run - <<'EOF'\nGETPRIVATEPROFILESTRINGA(\"A\", \"B\", \"\", @nema, 10, \"x\")\nEOF");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
+  ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
+// A script keeps an object in a public and sends it messages.
+TEST(KasaHost, AScriptDrivesATIniFileObject) {
+  std::string dir = temp_folder();
+  std::string ini = dir + "/PROBA.INI";
+  Outcome r = run("--show sekcije run - <<'EOF'\n"
+                  "PUBLIC klasa := TINIFILE()\n"
+                  "PUBLIC o := klasa:New(\"" + ini + "\")\n"
+                  "o:WriteString(\"KASA_CFG\", \"cModFP\", \"prodaja iz printera\")\n"
+                  "o:WriteInteger(\"KASA_CFG\", \"nBroj\", 25)\n"
+                  "o:ReadString(\"KASA_CFG\", \"cModFP\")\n"
+                  "o:ReadInteger(\"KASA_CFG\", \"nBroj\")\n"
+                  "o:FileName\n"
+                  "PUBLIC sekcije := {}\n"
+                  "o:ReadSections(@sekcije)\n"
+                  "EOF");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(".T.\n.T.\n\"prodaja iz printera\"\n25\n\"" + ini + "\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sekcije = {\"KASA_CFG\"}"), std::string::npos) << r.out;
+
+  for (const char* bad : {"o:Nema()", "o:Nema", "x:ReadString()"}) {
+    r = run(std::string("run - <<'EOF'\nPUBLIC o := TINIFILE()\nPUBLIC x := 1\n") + bad + "\nEOF");
+    EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
+  }
+  ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
+// The report manager and its option objects, as the invoice preview drives them.
+TEST(KasaHost, AScriptDrivesTheReportManager) {
+  std::string script = "--show h run - <<'EOF'\nPUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"";
+  script += KASA_TEST_LIB_DIR;
+  script += "/report_engine.so\")\n";
+  Outcome r = run(script +
+                  "m:SetTitle(\"RACUN\")\n"
+                  "PUBLIC p := m:PrintOptions\n"
+                  "p:SetShowDialog(.F.)\n"
+                  "m:DestroyFR()\n"
+                  "PUBLIC h := m:frSystHandle\n"
+                  "m:PrintOptions\n"
+                  "EOF");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(".T.\n.T.\n<object frReportManager>\nNIL\nh = 0\n"), std::string::npos) << r.out;
+}
+
 // A person at a terminal: the box is drawn, a key closes it, the call ends.
 TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
   std::string dir = temp_folder();

@@ -17,7 +17,11 @@ const char kUsageText[] =
     "usage:\n"
     "  kasa [options] call NAME [ARG...]   call one export; ARGs are literals\n"
     "  kasa [options] run FILE|-           one statement per line:\n"
-    "                                        NAME(arg, ...)  or  PUBLIC name := literal\n"
+    "                                        NAME(arg, ...)       call an export\n"
+    "                                        PUBLIC name := literal | NAME(...) | o:Method(...)\n"
+    "                                        o:Method(arg, ...)   send a message to the object in o\n"
+    "                                        o:Var                read an instance variable of o\n"
+    "                                        @name as an argument passes the public name by reference\n"
     "  kasa access-code N                  set the access code of level N (3, 7, 9),\n"
     "                                        read twice from the terminal\n"
     "options:\n"
@@ -30,9 +34,11 @@ const char kUsageText[] =
     "NAME reaches the first library that exports it, in the order DRAVEK, MOSTRAN,\n"
     "  PELTIRA; LIB.NAME reaches that library's own (MOSTRAN.LIST_BON)\n"
     "literals: NIL .T. .F. 12.5 \"text\" (\\xNN escapes) {1, \"a\"} 0dYYYYMMDD\n"
-    "exit status: 0 done, 1 libraries not loaded or a dialog without an answer,\n"
-    "             2 usage error or unknown export,\n"
-    "             3 the program was ended by a library\n"
+    "exit status: 0 done, 1 libraries not loaded, or a scripted answer missing or\n"
+    "             fitting nothing on its box or form, 2 usage error or unknown export,\n"
+    "             3 the program was ended by a library, 4 a run-time error (an\n"
+    "             argument of the wrong kind, a failure inside a call): the call\n"
+    "             returned NIL having done nothing, and no further line ran\n"
     "environment: KASA_PROGRAM_DIR (program folder; default the current folder),\n"
     "             KASA_LIB (folder of the libraries), KASA_COMn (serial port n)\n";
 
@@ -132,7 +138,6 @@ int main(int argc, char** argv) {
     status = host.run_script(in, target);
     std::fclose(in);
   }
-  if (ui::front_end_ran_out()) std::fprintf(stderr, "kasa: the script has no answer for a question that was asked\n");
   if (status == kasa::kOk) host.print_shows();
   return status;
 }

@@ -36,7 +36,7 @@ bool starts_with_keyword(std::string_view t, size_t pos, std::string_view word) 
   return t[pos + word.size()] == ' ' || t[pos + word.size()] == '\t';
 }
 
-bool parse_arguments(std::string_view t, size_t& pos, rt::ValueList& args, std::string& error) {
+bool parse_arguments(std::string_view t, size_t& pos, std::vector<Argument>& args, std::string& error) {
   ++pos;  // (
   skip_blanks(t, pos);
   if (pos < t.size() && t[pos] == ')') {
@@ -46,10 +46,17 @@ bool parse_arguments(std::string_view t, size_t& pos, rt::ValueList& args, std::
   for (;;) {
     skip_blanks(t, pos);
     // An empty place between commas is a NIL argument: F(1,,3).
-    rt::Value arg;
-    if (pos < t.size() && (t[pos] == ',' || t[pos] == ')')) {
-      arg = rt::Value();
-    } else if (!rt::parse_literal_at(t, pos, arg, error)) {
+    Argument arg;
+    if (pos < t.size() && t[pos] == '@') {
+      ++pos;
+      arg.reference = take_name(t, pos);
+      if (arg.reference.empty()) {
+        error = "@ takes the name of a variable";
+        return false;
+      }
+    } else if (pos < t.size() && (t[pos] == ',' || t[pos] == ')')) {
+      arg.value = rt::Value();
+    } else if (!rt::parse_literal_at(t, pos, arg.value, error)) {
       return false;
     }
     args.push_back(std::move(arg));
@@ -67,6 +74,36 @@ bool parse_arguments(std::string_view t, size_t& pos, rt::ValueList& args, std::
   }
 }
 
+// NAME[(args)] or var:NAME[(args)], up to a comment or the end of the line.
+bool parse_expression(std::string_view line, size_t pos, Expression& out, std::string& error) {
+  out.name = take_export_name(line, pos);
+  if (out.name.empty()) {
+    error = "expected a call NAME(arguments) or a message var:Method(arguments)";
+    return false;
+  }
+  out.kind = Expression::Kind::Call;
+  if (pos < line.size() && line[pos] == ':' && line.substr(pos, 2) != ":=") {
+    ++pos;
+    out.message = take_name(line, pos);
+    if (out.message.empty()) {
+      error = "expected a method or a variable after \":\"";
+      return false;
+    }
+    out.kind = Expression::Kind::Member;
+  }
+  skip_blanks(line, pos);
+  if (pos < line.size() && line[pos] == '(') {
+    if (out.kind == Expression::Kind::Member) out.kind = Expression::Kind::Send;
+    if (!parse_arguments(line, pos, out.args, error)) return false;
+  }
+  skip_blanks(line, pos);
+  if (pos < line.size() && line[pos] != '#') {
+    error = "unexpected text after the call: " + std::string(line.substr(pos));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parse_statement(std::string_view line, Statement& out, std::string& error) {
@@ -81,21 +118,27 @@ bool parse_statement(std::string_view line, Statement& out, std::string& error) 
     out.name = take_name(line, pos);
     skip_blanks(line, pos);
     if (out.name.empty() || line.substr(pos, 2) != ":=") {
-      error = "expected PUBLIC name := literal";
+      error = "expected PUBLIC name := literal or call";
       return false;
     }
     pos += 2;
-    if (!rt::parse_literal(line.substr(pos), out.value, error)) return false;
+    skip_blanks(line, pos);
     out.kind = Statement::Kind::Public;
-    return true;
+    // A literal, else a call or a message.
+    std::string literal_error;
+    if (rt::parse_literal(line.substr(pos), out.expr.value, literal_error)) return true;
+    if (pos < line.size() && is_name_char(line[pos]) && (line[pos] < '0' || line[pos] > '9'))
+      return parse_expression(line, pos, out.expr, error);
+    error = literal_error;
+    return false;
   }
 
   for (const auto& [keyword, kind, type] : {std::tuple{"USE", Statement::Kind::Use, rt::Type::Text},
                                              std::tuple{"GOTO", Statement::Kind::Goto, rt::Type::Number}}) {
     if (!starts_with_keyword(line, pos, keyword)) continue;
     std::string_view rest = line.substr(pos + std::string_view(keyword).size());
-    if (!rt::parse_literal(rest, out.value, error)) return false;
-    if (out.value.type() != type) {
+    if (!rt::parse_literal(rest, out.expr.value, error)) return false;
+    if (out.expr.value.type() != type) {
       error = std::string("expected ") + keyword + (type == rt::Type::Text ? " \"file\"" : " number");
       return false;
     }
@@ -103,20 +146,8 @@ bool parse_statement(std::string_view line, Statement& out, std::string& error) 
     return true;
   }
 
-  out.name = take_export_name(line, pos);
-  if (out.name.empty()) {
-    error = "expected a call: NAME(arguments)";
-    return false;
-  }
-  skip_blanks(line, pos);
-  if (pos < line.size() && line[pos] == '(' && !parse_arguments(line, pos, out.args, error)) return false;
-  skip_blanks(line, pos);
-  if (pos < line.size() && line[pos] != '#') {
-    error = "unexpected text after the call: " + std::string(line.substr(pos));
-    return false;
-  }
-  out.kind = Statement::Kind::Call;
-  return true;
+  out.kind = Statement::Kind::Evaluate;
+  return parse_expression(line, pos, out.expr, error);
 }
 
 bool parse_assignment(std::string_view text, std::string& name, rt::Value& value, std::string& error) {

@@ -7,21 +7,29 @@
 namespace kasa {
 namespace {
 
+std::string describe(const Expression& e) {
+  auto args = [&e] {
+    std::string out = "(";
+    for (size_t i = 0; i < e.args.size(); ++i)
+      out += (i ? ", " : "") + (e.args[i].reference.empty() ? rt::to_literal(e.args[i].value) : "@" + e.args[i].reference);
+    return out + ")";
+  };
+  switch (e.kind) {
+    case Expression::Kind::Literal: return rt::to_literal(e.value);
+    case Expression::Kind::Call: return e.name + args();
+    case Expression::Kind::Send: return e.name + ":" + e.message + args();
+    case Expression::Kind::Member: return e.name + ":" + e.message;
+  }
+  return "?";
+}
+
 std::string describe(const Statement& s) {
   switch (s.kind) {
-    case Statement::Kind::Nothing:
-      return "-";
-    case Statement::Kind::Public:
-      return "PUBLIC " + s.name + " := " + rt::to_literal(s.value);
-    case Statement::Kind::Call: {
-      std::string out = s.name + "(";
-      for (size_t i = 0; i < s.args.size(); ++i) out += (i ? ", " : "") + rt::to_literal(s.args[i]);
-      return out + ")";
-    }
-    case Statement::Kind::Use:
-      return "USE " + rt::to_literal(s.value);
-    case Statement::Kind::Goto:
-      return "GOTO " + rt::to_literal(s.value);
+    case Statement::Kind::Nothing: return "-";
+    case Statement::Kind::Public: return "PUBLIC " + s.name + " := " + describe(s.expr);
+    case Statement::Kind::Evaluate: return describe(s.expr);
+    case Statement::Kind::Use: return "USE " + describe(s.expr);
+    case Statement::Kind::Goto: return "GOTO " + describe(s.expr);
   }
   return "?";
 }
@@ -46,6 +54,13 @@ TEST(Script, Statements) {
       {"mostran.list_ful()", "mostran.list_ful()"},
       {"RACUN_DISPLAY_PRINTERA({\"001\", \"Hleb\", \"kom\", 1, 45.5, 45.5})",
        "RACUN_DISPLAY_PRINTERA({\"001\", \"Hleb\", \"kom\", 1, 45.5, 45.5})"},
+      {"GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", @buf, 256, \"K.INI\")",
+       "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", @buf, 256, \"K.INI\")"},
+      {"PUBLIC o := TINIFILE()", "PUBLIC o := TINIFILE()"},
+      {"PUBLIC ini := klasa:New(\"/tmp/K.INI\")", "PUBLIC ini := klasa:New(\"/tmp/K.INI\")"},
+      {"ini:ReadSections( @aSekcije )", "ini:ReadSections(@aSekcije)"},
+      {"ini:FileName  # samo ime", "ini:FileName"},
+      {"PUBLIC f := ini:FileName", "PUBLIC f := ini:FileName"},
   };
   for (const Case& c : cases) {
     Statement s;
@@ -56,7 +71,8 @@ TEST(Script, Statements) {
 }
 
 TEST(Script, BadStatementsSayWhy) {
-  for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "USE 1", "GOTO \"x\"", "MOSTRAN.", "A.B.C"}) {
+  for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "F(@)", "o:", "o:(1)",
+                          "PUBLIC x := 1 2", "PUBLIC x := (1)", "USE 1", "GOTO \"x\"", "MOSTRAN.", "A.B.C"}) {
     Statement s;
     std::string error;
     EXPECT_FALSE(parse_statement(bad, s, error)) << bad;
