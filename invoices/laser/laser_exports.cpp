@@ -9,17 +9,17 @@ namespace invoices::laser {
 
 const std::vector<rt::ExportEntry>& laser_exports() {
   static const std::vector<rt::ExportEntry> entries = {
-      {"STAMPA_LASER", STAMPA_LASER},
-      {"POTPIS", POTPIS},
-      {"PRELAZ_NA_NOVU_STRANU", PRELAZ_NA_NOVU_STRANU},
-      {"PODACI__O__KUPCU__KUPAC", PODACI__O__KUPCU__KUPAC},
-      {"PODACI__O__KUPCU__UCENIK", PODACI__O__KUPCU__UCENIK},
-      {"PODACI__O__KUPCU__SKOLA", PODACI__O__KUPCU__SKOLA},
-      {"PODACI__O__KUPCU__IZDAVAC", PODACI__O__KUPCU__IZDAVAC},
-      {"OZNAKE_OBJEKTA", OZNAKE_OBJEKTA},
-      {"FKK_TXT", FKK_TXT},
-      {"STAMPA_TEKSTA3", STAMPA_TEKSTA3},
-      {"STAMPA_TEKSTA4", STAMPA_TEKSTA4},
+      {"STAMPA_LASER", STAMPA_LASER, "c"},
+      {"POTPIS", POTPIS, "n"},
+      {"PRELAZ_NA_NOVU_STRANU", PRELAZ_NA_NOVU_STRANU, "xn"},
+      {"PODACI__O__KUPCU__KUPAC", PODACI__O__KUPCU__KUPAC, "c"},
+      {"PODACI__O__KUPCU__UCENIK", PODACI__O__KUPCU__UCENIK, "c"},
+      {"PODACI__O__KUPCU__SKOLA", PODACI__O__KUPCU__SKOLA, "c"},
+      {"PODACI__O__KUPCU__IZDAVAC", PODACI__O__KUPCU__IZDAVAC, "c"},
+      {"OZNAKE_OBJEKTA", OZNAKE_OBJEKTA, ""},
+      {"FKK_TXT", FKK_TXT, "nn"},
+      {"STAMPA_TEKSTA3", STAMPA_TEKSTA3, "x"},
+      {"STAMPA_TEKSTA4", STAMPA_TEKSTA4, "n"},
   };
   return entries;
 }

@@ -15,9 +15,9 @@ rt::Value BROJ__FAKTURE_(const rt::Args& args) {
 
 const std::vector<rt::ExportEntry>& schoolbooks_exports() {
   static const std::vector<rt::ExportEntry> entries = {
-      {"SIFRA__IZDAVACA", SIFRA__IZDAVACA_},
-      {"SIFRA__SKOLE", SIFRA__SKOLE_},
-      {"BROJ__FAKTURE", BROJ__FAKTURE_},
+      {"SIFRA__IZDAVACA", SIFRA__IZDAVACA_, ""},
+      {"SIFRA__SKOLE", SIFRA__SKOLE_, ""},
+      {"BROJ__FAKTURE", BROJ__FAKTURE_, "cc"},
   };
   return entries;
 }
