@@ -52,7 +52,7 @@ const std::vector<std::string>& numbering_help_lines() {
       "tog partnera, već samo zadnje njegove arhivirane fakture."_w,
       "",
       "Ako se dokumenta fakture ne arhiviraju i ne čuvaju, već"_w,
-      "se samo štampaju, nema potrebe za zadavanjem rednog broja",
+      "se samo štampaju, nema potrebe za zadavanjem rednog broja"_w,
       "dokumenta, pa se ta opcija ovde može isključiti."_w,
   };
   return lines;
