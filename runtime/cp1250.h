@@ -41,6 +41,9 @@ constexpr int cp1250_byte(char32_t cp) {
 }
 
 std::string cp1250_to_utf8(std::string_view bytes);
+// Windows-1251 (the device's tax letters, Cyrillic texts) as UTF-8; a byte
+// with no character becomes U+FFFD.
+std::string cp1251_to_utf8(std::string_view bytes);
 // Characters with no Windows-1250 byte become "?".
 std::string utf8_to_cp1250(std::string_view utf8);
 

@@ -20,5 +20,12 @@ TEST(Cp1250, RoundTripThroughUtf8) {
   EXPECT_EQ(utf8_to_cp1250("Ж"), "?");
 }
 
+TEST(Cp1251, CyrillicAsUtf8) {
+  EXPECT_EQ(cp1251_to_utf8("\xC0\xE0 \xDF\xFF"), "Аа Яя");
+  EXPECT_EQ(cp1251_to_utf8("\x80\x8A\xA8\xB9"), "ЂЉЁ№");
+  EXPECT_EQ(cp1251_to_utf8("\x98"), "\uFFFD");
+  EXPECT_EQ(cp1251_to_utf8("ABC"), "ABC");
+}
+
 }  // namespace
 }  // namespace rt
