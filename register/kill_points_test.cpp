@@ -52,7 +52,8 @@ class KillPoints : public test::RegisterFolder {
     ASSERT_TRUE(start());
   }
 
-  // Receipt items and headers over two months.
+  // Receipt items and headers over two months, with every index built
+  // again, so the folder starts as a register leaves it.
   void add_receipts(int n) {
     std::vector<Row> rows;
     for (int i = 0; i < n; ++i)
@@ -61,6 +62,8 @@ class KillPoints : public test::RegisterFolder {
                       {"ZNAK_", i % 3 ? " " : "F"}});
     add_rows("KASA_11.DBF", rows);
     add_rows("KBLOK_11.DBF", rows);
+    rt::invoke(&KASA_NTX, {});
+    ::tables::close_all();
   }
 
   // Runs work in a child process killed after `after` (never when zero);
