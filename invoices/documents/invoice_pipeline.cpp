@@ -3,6 +3,7 @@
 #include <string>
 
 #include "invoices/documents/document_titles.h"
+#include "invoices/documents/invoice_listing.h"
 #include "invoices/documents/invoice_sums.h"
 #include "invoices/documents/item_filling.h"
 #include "invoices/documents/store_tables.h"
@@ -32,9 +33,7 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   if (qq.is_logical() && !qq.as_logical()) return false;
 
   const std::string store = rt::vars::get("xMAG").text_or("");
-  const std::string buyer = tables::field_get("KUDS_").text_or("");
-  rt::vars::assign("xMAF", rt::Value(buyer));
-  rt::vars::assign("broj_fakture", rt::Value("F" + store + "-" + buyer));
+  assign_document_number();
 
   const rt::Date today = rt::today();
   rt::vars::assign("dDate", rt::Value(today));
@@ -44,11 +43,7 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   if (entered.empty()) return {};
   rt::vars::assign("datum_fakture", rt::Value(entered));
 
-  const rt::Value title = rt::invoke(NAZIV_FAKTURE2, {});
-  rt::vars::assign("anaziv", title);
-  rt::vars::assign("oznak_fakture", title.as_array()[0]);
-  rt::vars::assign("naziv_fakture", title.as_array()[1]);
-  restore();
+  assign_document_title();
 
   rt::vars::declare_private("fk1", rt::Value("FS_" + store + ".DBF"));
   rt::vars::declare_private("fk11", rt::Value("FS_" + store + "_B.NTX"));
@@ -60,23 +55,7 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   rt::vars::declare_private("Fak2", items);
   rt::vars::declare_private("Fak2B", rt::Value(base::GDE_TMP("fb")));
 
-  // The items first: the header row takes the total they leave in ZBIR.
-  rt::invoke(NAPRAVI_SPISAK_FAKTURA, rt::Args{list});
-  rt::invoke(NAPRAVI_STAVKE_FAKTURA, rt::Args{items});
-  restore();
-  rt::invoke(NAPUNI_STAVKE_FAKTURA, rt::Args{items});
-  restore();
-  rt::invoke(NAPUNI_SPISAK_FAKTURA, rt::Args{list});
-  restore();
-
-  // The title and the store stamped into the header row.
-  if (tables::use(list.as_text(), {.alias = "oSPISAK", .exclusive = true, .new_area = true}).ok()) {
-    tables::go_top();
-    tables::replace("OPST_", rt::vars::get("oznak_fakture"));
-    tables::replace("MAGS_", rt::vars::get("xMAG"));
-    tables::close_area();
-  }
-  restore();
+  fill_work_tables(list.as_text(), items.as_text());
   rt::invoke(FAKTURA_STAMPA, rt::Args{list, items});
   restore();
   return {};

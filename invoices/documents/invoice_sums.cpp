@@ -1,9 +1,8 @@
 #include "invoices/documents/invoice_sums.h"
 
 #include <string>
-#include <vector>
 
-#include "invoices/documents/document_titles.h"
+#include "invoices/documents/invoice_listing.h"
 #include "invoices/documents/invoice_preview.h"
 #include "invoices/documents/store_kinds.h"
 #include "platform/base/boxes.h"
@@ -17,86 +16,16 @@
 
 namespace invoices::documents {
 
-namespace {
-
-std::string trimmed(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
-
-// The header row's values, as the template reads them.
-void declare_header() {
-  auto field = [](const char* name) { return tables::field_get(name); };
-  const std::string mark = field("ZNAK_").text_or("");
-  rt::vars::declare_private("broj_fakture", rt::Value(trimmed("BRJ0_")));
-  rt::vars::declare_private("datum_fakture", field("DAT0_"));
-  rt::vars::declare_private("broj_fiskalnog", rt::Value(trimmed("BRJ1_")));
-  rt::vars::declare_private("datum_ugovora", field("DAT0_"));
-  rt::vars::declare_private("datum_valute", field("VAL1_"));
-  rt::vars::declare_private("sifra_kupca", field("DOBS_"));
-  rt::vars::declare_private("oznaka_kupca", field("DOBO_"));
-  rt::vars::declare_private("sifra_mag", field("MAGS_"));
-  rt::vars::declare_private("oznaka_fakture", field("OPST_"));
-  rt::vars::declare_private("znak_fakture", rt::Value(mark));
-  rt::vars::declare_private("flag_fakture", field("FLAG_"));
-  rt::vars::declare_private("stat_fakture", field("STAT_"));
-  rt::vars::declare_private("naziv_kupca", rt::Value(trimmed("DOBN_")));
-  rt::vars::declare_private("naziv_mag", rt::Value(trimmed("MAGN_")));
-  rt::vars::declare_private("dkur_fakture", field("DKUR_"));
-  rt::vars::declare_private("zbir_fakture", field("ZBIR_"));
-  // "M" $ ZNAK_: a mark contained in "M" (the empty text is).
-  rt::vars::assign("znak_fakture",
-                   rt::Value(std::string("M").find(mark) != std::string::npos ? "Maloprodaja" : "Veleprodaja"));
-}
-
-// The buyer's values from the caller's buyer record.
-void assign_buyer() {
-  struct BuyerValue {
-    const char* variable;
-    const char* field;
-  };
-  static const BuyerValue kBuyer[] = {
-      {"opis_kupca", "NADIMAK_"}, {"pib_kupca", "JMBG_"},     {"mbr_kupca", "JMBG_"},  {"lice_kupca", "KONTAKT_"},
-      {"adresa_kupca", "ADRESA_"}, {"posta_kupca", "POSTA_"}, {"mesto_kupca", "MESTO_"}, {"adrkod_kupca", "ADRKOD_"},
-      {"barkod_kupca", "LKARTA_"}, {"telef_kupca", "TEL1_"},  {"drzava_kupca", "DRZAVA_"}};
-  for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(""));
-  rt::vars::assign("naziv_kupca", rt::Value(trimmed("IME_") + " " + trimmed("PREZIME_")));
-  for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(trimmed(b.field)));
-}
-
-void assign_sums() {
-  std::vector<double> sums(kSummedFields.size(), 0.0);
-  for (tables::go_top(); !tables::eof(); tables::skip())
-    for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_get(kSummedFields[i]).number_or(0);
-  for (size_t i = 0; i < kSummedFields.size(); ++i) {
-    std::string_view field = kSummedFields[i];
-    rt::vars::assign(field.substr(0, field.size() - 1), rt::Value(sums[i]));
-  }
-}
-
-double sum_of(const char* name) { return rt::vars::get(name).number_or(0); }
-
-bool open(const std::string& file, const char* alias) {
-  return tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
-}
-
-void close(const char* alias) {
-  if (tables::select_alias(alias)) tables::close_area();
-}
-
-}  // namespace
-
 rt::Value FAKTURA_STAMPA(const rt::Args& args) {
   tables::KeepSelection keep;
   auto restore = [&] { tables::select_area(keep.area()); };
   const std::string index = base::GDE_TMP("1"), summary = base::GDE_TMP("2");
 
-  const rt::Value title = rt::invoke(NAZIV_FAKTURE2, {});
-  rt::vars::assign("anaziv", title);
-  rt::vars::assign("oznak_fakture", title.as_array()[0]);
-  rt::vars::assign("naziv_fakture", title.as_array()[1]);
-  restore();
+  assign_document_title();
 
   const std::string list = args[0].text_or(""), items = args[1].text_or("");
-  if (!open(list, "NASLOV") || !open(items, "TABELA")) {
-    close("NASLOV");
+  if (!open_exclusive(list, "NASLOV") || !open_exclusive(items, "TABELA")) {
+    close_alias("NASLOV");
     restore();
     base::C_GRESKA("Radna tabela fakture se ne može otvoriti:\r\n"_w + list + "\r\n" + items, "STOP");
     return false;
@@ -107,8 +36,8 @@ rt::Value FAKTURA_STAMPA(const rt::Args& args) {
   tables::select_alias("TABELA");
   rt::vars::assign("brojac2", rt::Value(static_cast<double>(tables::reccount())));
   if (tables::reccount() == 0) {
-    close("NASLOV");
-    close("TABELA");
+    close_alias("NASLOV");
+    close_alias("TABELA");
     restore();
     base::C__GRESKA("* Faktura nema upisane stavke artikala", "STOP", {}, "G1");
     return false;
@@ -118,43 +47,30 @@ rt::Value FAKTURA_STAMPA(const rt::Args& args) {
   declare_header();
   restore();
   assign_buyer();
+  rt::vars::assign("mbr_kupca", rt::Value(rt::alltrim(tables::field_get("JMBG_").text_or(""))));
 
   tables::select_alias("TABELA");
-  tables::go_top();
-  tables::index_on("PPUP_", index);
-  assign_sums();
-  std::vector<std::string> fields(kSummedFields.begin(), kSummedFields.end());
-  tables::Status totalled = tables::total_on("PPUP_", summary, fields);
+  tables::Status totalled = sum_by_rate(index, summary);
   tables::go_top();
 
   const bool retail = sells_at_retail_price(rt::vars::get("xTIP").text_or(""));
-  rt::vars::assign("pro_minus_rabat", rt::Value((retail ? sum_of("VRED_MPR") : sum_of("VRED_VPR")) - sum_of("RABD")));
-  rt::vars::assign("pdv_osnovica", rt::Value(sum_of("DKUR") - sum_of("PPOD")));
-  rt::vars::assign("kupac_slovima", rt::Value("Slovima:"));
-  // The amount to pay in words, for the line the caption above heads.
-  rt::vars::assign("iznos_slovima", rt::Value(package::SLOVIMA(sum_of("DKUR"))));
-  rt::vars::assign("rok_placanja", rt::Value("Rok plaćanja: "_w));
-  rt::vars::assign("tekst_gore", rt::Value("Tekst gore"));
-  rt::vars::assign("tekst_dole", rt::Value("Tekst dole"));
+  assign_sum_captions(retail);
+  // The amount to pay in words, for the line the kupac_slovima caption heads.
+  rt::vars::assign("iznos_slovima", rt::Value(package::SLOVIMA(rt::vars::get("DKUR").number_or(0))));
 
-  if (!totalled.ok() || !open(summary, "PDV")) {
-    close("NASLOV");
-    close("TABELA");
+  if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
+    close_alias("NASLOV");
+    close_alias("TABELA");
     restore();
     base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
     return false;
   }
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
-    const double rate = tables::field_get("PPUP_").number_or(0);
-    if (rate == 10) tables::replace("ROBN_", rt::Value("TOTAL ZA POSEB PDV STOPU"));
-    if (rate == 20) tables::replace("ROBN_", rt::Value("TOTAL ZA OPŠTU PDV STOPU"_w));
-  }
-  tables::go_top();
+  label_rates();
   rt::invoke(FAKTURA_FR_STAMPA, rt::Args{rt::Value(retail ? 1 : 2)});
 
-  close("PDV");
-  close("NASLOV");
-  close("TABELA");
+  close_alias("PDV");
+  close_alias("NASLOV");
+  close_alias("TABELA");
   restore();
   return {};
 }

@@ -3,18 +3,9 @@
 // twelve sums and the VAT summary, then the preview.
 #pragma once
 
-#include <array>
-#include <string_view>
-
 #include "runtime/value.h"
 
 namespace invoices::documents {
-
-// The twelve item fields the invoice sums and the VAT summary total; each
-// sum is a variable of the field's name without the trailing "_".
-inline constexpr std::array<std::string_view, 12> kSummedFields = {
-    "VRED_FBR_", "VRED_FAK_", "VRED_VPR_", "VRED_MPR_", "DKUR_", "RABD_",
-    "EXTD_",     "INTD_",     "RUCD_",     "PPOD_",     "PPUD_", "PPZD_"};
 
 // FAKTURA_STAMPA(list file, items file): opens them as "NASLOV" and
 // "TABELA" (ordered by PPUP_ in a temporary index), totals the items by

@@ -6,6 +6,7 @@ set(DOCUMENTS_SOURCES
   documents/item_filling.cpp
   documents/store_tables.cpp
   documents/document_titles.cpp
+  documents/invoice_listing.cpp
   documents/invoice_sums.cpp
   documents/invoice_preview.cpp
   documents/invoice_pipeline.cpp

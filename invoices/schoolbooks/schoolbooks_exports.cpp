@@ -1,5 +1,6 @@
 #include "invoices/schoolbooks/schoolbooks_exports.h"
 
+#include "invoices/schoolbooks/delivered_goods.h"
 #include "invoices/schoolbooks/entry_prompts.h"
 
 namespace invoices::schoolbooks {
@@ -18,6 +19,9 @@ const std::vector<rt::ExportEntry>& schoolbooks_exports() {
       {"SIFRA__IZDAVACA", SIFRA__IZDAVACA_, ""},
       {"SIFRA__SKOLE", SIFRA__SKOLE_, ""},
       {"BROJ__FAKTURE", BROJ__FAKTURE_, "cc"},
+      {"FAKTURA_STAMPA_ISPORUCENO", FAKTURA_STAMPA_ISPORUCENO, "c"},
+      {"FAKTURA_STAMPA__ISPORUCENO", FAKTURA_STAMPA__ISPORUCENO, "cc"},
+      {"FAKTURA_FR_STAMPA_ISPORUCENO", FAKTURA_FR_STAMPA_ISPORUCENO, "n"},
   };
   return entries;
 }

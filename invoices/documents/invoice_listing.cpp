@@ -1,0 +1,178 @@
+#include "invoices/documents/invoice_listing.h"
+
+#include <memory>
+#include <vector>
+
+#include "invoices/documents/document_titles.h"
+#include "invoices/documents/item_filling.h"
+#include "invoices/documents/work_tables.h"
+#include "invoices/engine/report_manager.h"
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::documents {
+
+namespace {
+
+constexpr const char* kEngineFile = "VALMERIX9.DLL";
+constexpr const char* kMakerLine = "VALMERIX - demo.valmerix.local";
+
+std::string trimmed(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
+
+double sum_of(const char* name) { return rt::vars::get(name).number_or(0); }
+
+rt::Value send(const rt::Value& manager, std::string_view method, const rt::Args& args = {}) {
+  return std::static_pointer_cast<engine::ReportManager>(manager.as_object())->send(method, args);
+}
+
+}  // namespace
+
+void assign_document_number() {
+  const std::string buyer = tables::field_get("KUDS_").text_or("");
+  rt::vars::assign("xMAF", rt::Value(buyer));
+  rt::vars::assign("broj_fakture", rt::Value("F" + rt::vars::get("xMAG").text_or("") + "-" + buyer));
+}
+
+void assign_document_title() {
+  tables::KeepSelection keep;
+  const rt::Value title = rt::invoke(NAZIV_FAKTURE2, {});
+  rt::vars::assign("anaziv", title);
+  rt::vars::assign("oznak_fakture", title.as_array()[0]);
+  rt::vars::assign("naziv_fakture", title.as_array()[1]);
+  tables::select_area(keep.area());
+}
+
+void fill_work_tables(const std::string& list, const std::string& items) {
+  tables::KeepSelection keep;
+  auto restore = [&] { tables::select_area(keep.area()); };
+  // The items first: the header row takes the total they leave in ZBIR.
+  rt::invoke(NAPRAVI_SPISAK_FAKTURA, rt::Args{rt::Value(list)});
+  rt::invoke(NAPRAVI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
+  restore();
+  rt::invoke(NAPUNI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
+  restore();
+  rt::invoke(NAPUNI_SPISAK_FAKTURA, rt::Args{rt::Value(list)});
+  restore();
+
+  // The title and the store stamped into the header row.
+  if (open_exclusive(list, "oSPISAK")) {
+    tables::go_top();
+    tables::replace("OPST_", rt::vars::get("oznak_fakture"));
+    tables::replace("MAGS_", rt::vars::get("xMAG"));
+    tables::close_area();
+  }
+  restore();
+}
+
+bool open_exclusive(const std::string& file, const char* alias) {
+  return tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
+}
+
+void close_alias(const char* alias) {
+  if (tables::select_alias(alias)) tables::close_area();
+}
+
+// The header row's values, as the template reads them.
+void declare_header() {
+  auto field = [](const char* name) { return tables::field_get(name); };
+  const std::string mark = field("ZNAK_").text_or("");
+  rt::vars::declare_private("broj_fakture", rt::Value(trimmed("BRJ0_")));
+  rt::vars::declare_private("datum_fakture", field("DAT0_"));
+  rt::vars::declare_private("broj_fiskalnog", rt::Value(trimmed("BRJ1_")));
+  rt::vars::declare_private("datum_ugovora", field("DAT0_"));
+  rt::vars::declare_private("datum_valute", field("VAL1_"));
+  rt::vars::declare_private("sifra_kupca", field("DOBS_"));
+  rt::vars::declare_private("oznaka_kupca", field("DOBO_"));
+  rt::vars::declare_private("sifra_mag", field("MAGS_"));
+  rt::vars::declare_private("oznaka_fakture", field("OPST_"));
+  rt::vars::declare_private("znak_fakture", rt::Value(mark));
+  rt::vars::declare_private("flag_fakture", field("FLAG_"));
+  rt::vars::declare_private("stat_fakture", field("STAT_"));
+  rt::vars::declare_private("naziv_kupca", rt::Value(trimmed("DOBN_")));
+  rt::vars::declare_private("naziv_mag", rt::Value(trimmed("MAGN_")));
+  rt::vars::declare_private("dkur_fakture", field("DKUR_"));
+  rt::vars::declare_private("zbir_fakture", field("ZBIR_"));
+  // "M" $ ZNAK_: a mark contained in "M" (the empty text is).
+  rt::vars::assign("znak_fakture",
+                   rt::Value(std::string("M").find(mark) != std::string::npos ? "Maloprodaja" : "Veleprodaja"));
+}
+
+void assign_buyer() {
+  struct BuyerValue {
+    const char* variable;
+    const char* field;
+  };
+  static const BuyerValue kBuyer[] = {
+      {"opis_kupca", "NADIMAK_"},  {"pib_kupca", "JMBG_"},     {"lice_kupca", "KONTAKT_"},
+      {"adresa_kupca", "ADRESA_"}, {"posta_kupca", "POSTA_"}, {"mesto_kupca", "MESTO_"},
+      {"adrkod_kupca", "ADRKOD_"}, {"barkod_kupca", "LKARTA_"}, {"telef_kupca", "TEL1_"},
+      {"drzava_kupca", "DRZAVA_"}};
+  rt::vars::assign("naziv_kupca", rt::Value(trimmed("IME_") + " " + trimmed("PREZIME_")));
+  for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(trimmed(b.field)));
+}
+
+tables::Status sum_by_rate(const std::string& index, const std::string& summary) {
+  tables::go_top();
+  tables::index_on("PPUP_", index);
+  std::vector<double> sums(kSummedFields.size(), 0.0);
+  for (tables::go_top(); !tables::eof(); tables::skip())
+    for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_get(kSummedFields[i]).number_or(0);
+  for (size_t i = 0; i < kSummedFields.size(); ++i) {
+    std::string_view field = kSummedFields[i];
+    rt::vars::assign(field.substr(0, field.size() - 1), rt::Value(sums[i]));
+  }
+  std::vector<std::string> fields(kSummedFields.begin(), kSummedFields.end());
+  return tables::total_on("PPUP_", summary, fields);
+}
+
+void assign_sum_captions(bool retail) {
+  rt::vars::assign("pro_minus_rabat", rt::Value((retail ? sum_of("VRED_MPR") : sum_of("VRED_VPR")) - sum_of("RABD")));
+  rt::vars::assign("pdv_osnovica", rt::Value(sum_of("DKUR") - sum_of("PPOD")));
+  rt::vars::assign("kupac_slovima", rt::Value("Slovima:"));
+  rt::vars::assign("rok_placanja", rt::Value("Rok plaćanja: "_w));
+  rt::vars::assign("tekst_gore", rt::Value("Tekst gore"));
+  rt::vars::assign("tekst_dole", rt::Value("Tekst dole"));
+}
+
+void label_rates() {
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    const double rate = tables::field_get("PPUP_").number_or(0);
+    if (rate == 10) tables::replace("ROBN_", rt::Value("TOTAL ZA POSEB PDV STOPU"));
+    if (rate == 20) tables::replace("ROBN_", rt::Value("TOTAL ZA OPŠTU PDV STOPU"_w));
+  }
+  tables::go_top();
+}
+
+rt::Value show_in_engine(const std::string& template_name) {
+  tables::KeepSelection keep;
+  const std::string report = rt::in_program_dir("REPORT/" + template_name);
+  const std::string engine_file = rt::in_program_dir(kEngineFile);
+  if (!rt::file_exists(engine_file)) {
+    base::C_GRESKA(engine_file, "Nema programa:");
+    return false;
+  }
+  if (!rt::file_exists(report)) {
+    base::C_GRESKA(template_name, "Nema report fajla:");
+    return false;
+  }
+  rt::vars::assign("f_i", rt::Value(kMakerLine));
+
+  auto cls = std::static_pointer_cast<engine::ReportManagerClass>(engine::manager_class().as_object());
+  rt::vars::set_public("FrPrn", cls->New(rt::Args{rt::Value(kEngineFile)}));
+  const rt::Value manager = rt::vars::get("FrPrn");
+  send(manager, "SetTitle", {rt::Value("KIVO")});
+  send(manager, "SetVisualActions", {rt::Value(2)});
+  send(manager, "SetWorkArea", {rt::Value("TABELA"), rt::Value(tables::area_of("TABELA"))});
+  send(manager, "SetWorkArea", {rt::Value("PDV"), rt::Value(tables::area_of("PDV"))});
+  send(manager, "LoadFromFile", {rt::Value(report)});
+  send(manager, "ShowReport");
+  send(manager, "ClearDataSets");
+  std::static_pointer_cast<engine::ReportManager>(manager.as_object())->DestroyFR();
+  return {};
+}
+
+}  // namespace invoices::documents

@@ -1,0 +1,59 @@
+// The steps every invoice listing takes from the filled work tables to the
+// report engine's preview: the document title, the work tables filled for
+// the selected buyer, the header and buyer values, the twelve sums, the VAT
+// summary and the engine's call sequence. Each step works on the selected
+// work area unless it says otherwise.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/tables/work_areas.h"
+#include "runtime/value.h"
+
+namespace invoices::documents {
+
+// The twelve item fields the invoice sums and the VAT summary total; each
+// sum is a variable of the field's name without the trailing "_".
+inline constexpr std::array<std::string_view, 12> kSummedFields = {
+    "VRED_FBR_", "VRED_FAK_", "VRED_VPR_", "VRED_MPR_", "DKUR_", "RABD_",
+    "EXTD_",     "INTD_",     "RUCD_",     "PPOD_",     "PPUD_", "PPZD_"};
+
+// On the selected buyer record: xMAF, the buyer code as stored, and the
+// document number broj_fakture "F" + store + "-" + code.
+void assign_document_number();
+// anaziv, oznak_fakture and naziv_fakture from NAZIV_FAKTURE2.
+void assign_document_title();
+
+// Makes the empty work tables, fills the items (which leave the total in
+// ZBIR) and then the header row, and stamps the header with the title code
+// and the store. The selection is kept.
+void fill_work_tables(const std::string& list, const std::string& items);
+
+// Opens a table exclusively in a new work area under the alias.
+bool open_exclusive(const std::string& file, const char* alias);
+// Closes the alias's work area when it is open.
+void close_alias(const char* alias);
+
+// On the header row of the selected list table: the sixteen header values
+// declared private.
+void declare_header();
+// On the selected buyer record: naziv_kupca and the buyer's values.
+void assign_buyer();
+// On the selected items table: orders it by VAT rate into the index file,
+// sums the twelve fields into their variables and totals them by rate into
+// the summary file.
+tables::Status sum_by_rate(const std::string& index, const std::string& summary);
+// pro_minus_rabat and pdv_osnovica from the sums, and the template's captions.
+void assign_sum_captions(bool retail);
+// On the selected VAT summary: the totals' labels of the rates 10 and 20.
+void label_rates();
+
+// Shows the template from REPORT of the program folder in the engine's
+// preview over the open work areas TABELA and PDV, through the public
+// manager FrPrn. False after a box when the engine file or the template is
+// missing; NIL after the preview.
+rt::Value show_in_engine(const std::string& template_name);
+
+}  // namespace invoices::documents

@@ -1,0 +1,164 @@
+#include "invoices/schoolbooks/delivered_goods.h"
+
+#include <vector>
+
+#include "invoices/documents/invoice_listing.h"
+#include "invoices/documents/store_kinds.h"
+#include "invoices/documents/store_tables.h"
+#include "invoices/options/invoice_options.h"
+#include "platform/base/boxes.h"
+#include "platform/base/temp_names.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::schoolbooks {
+
+namespace docs = invoices::documents;
+
+namespace {
+
+constexpr const char* kPublisherView = "IZDAVAC-KNJIZARA";
+
+struct GoodsList {
+  std::string mode;          // listarobe
+  std::string removed_mark;  // rows with this mark leave the list; "" keeps all
+  std::string publisher_title;
+  std::string buyer_title;
+};
+
+const std::vector<GoodsList>& goods_lists() {
+  static const std::vector<GoodsList> lists = {
+      {"ISPORUCENO-NEISPORUCENO", "", "LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA OD IZDAVAČA"_w,
+       "LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA KUPCU"_w},
+      {"ISPORUCENO", "NEISPORUČENO"_w, "LISTA ISPORUČENIH I PRIMLJENIH ARTIKALA OD IZDAVAČA"_w,
+       "LISTA ISPORUČENIH I PREDATIH ARTIKALA KUPCU"_w},
+      {"NEISPORUCENO", "ISPORUČENO"_w, "LISTA NEISPORUČENIH ARTIKALA OD IZDAVAČA"_w,
+       "LISTA NEISPORUČENIH ARTIKALA KUPCU"_w},
+  };
+  return lists;
+}
+
+// Retail here means the kinds that sell at the retail price (R0, P6, K1).
+bool retail_store() { return docs::sells_at_retail_price(rt::vars::get("xTIP").text_or("")); }
+
+// Marks every item of the selected items table; removes the rows the mode
+// leaves out and returns the list's title (none for an unknown mode).
+std::string mark_and_keep(bool publisher_view, const std::string& mode) {
+  for (tables::go_top(); !tables::eof(); tables::skip())
+    tables::replace("BRJ1_", rt::Value(delivery_mark(publisher_view, tables::field_get("FLAG_").text_or(""))));
+  for (const GoodsList& list : goods_lists()) {
+    if (mode != list.mode) continue;
+    if (!list.removed_mark.empty()) {
+      tables::delete_for([&] { return rt::alltrim(tables::field_get("BRJ1_").text_or("")) == list.removed_mark; });
+      tables::pack();
+      tables::commit_all();
+    }
+    return publisher_view ? list.publisher_title : list.buyer_title;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string delivery_mark(bool publisher_view, std::string_view flag) {
+  const bool delivered = publisher_view ? flag != "X" : flag == "F";
+  return delivered ? "ISPORUČENO"_w : "NEISPORUČENO"_w;
+}
+
+rt::Value FAKTURA_STAMPA_ISPORUCENO(const rt::Args& args) {
+  tables::KeepSelection keep;
+  auto restore = [&] { tables::select_area(keep.area()); };
+  rt::vars::declare_private("NN", args[0]);
+
+  const rt::Value formed = rt::invoke(docs::FAKTURA_DATABASE, rt::Args{rt::Value(true)});
+  restore();
+  if (formed.is_logical() && !formed.as_logical()) return false;
+
+  docs::assign_document_number();
+  rt::vars::assign("datum_fakture", rt::Value(rt::today()));
+  docs::assign_document_title();
+
+  const rt::Value list(base::GDE_TMP("f1")), items(base::GDE_TMP("f2"));
+  rt::vars::declare_private("Fak1", list);
+  rt::vars::declare_private("Fak2", items);
+  docs::fill_work_tables(list.as_text(), items.as_text());
+  rt::invoke(FAKTURA_STAMPA__ISPORUCENO, rt::Args{list, items});
+  restore();
+  return {};
+}
+
+rt::Value FAKTURA_STAMPA__ISPORUCENO(const rt::Args& args) {
+  tables::KeepSelection keep;
+  auto restore = [&] { tables::select_area(keep.area()); };
+  const std::string index = base::GDE_TMP("1"), summary = base::GDE_TMP("2");
+
+  docs::assign_document_title();
+
+  const std::string list = args[0].text_or(""), items = args[1].text_or("");
+  if (!docs::open_exclusive(list, "NASLOV") || !docs::open_exclusive(items, "TABELA")) {
+    docs::close_alias("NASLOV");
+    restore();
+    base::C_GRESKA("Radna tabela fakture se ne može otvoriti:\r\n"_w + list + "\r\n" + items, "STOP");
+    return false;
+  }
+  tables::select_alias("NASLOV");
+  tables::go_top();
+  tables::select_alias("TABELA");
+  if (tables::reccount() == 0) {
+    docs::close_alias("NASLOV");
+    docs::close_alias("TABELA");
+    restore();
+    base::C__GRESKA("Faktura nema upisane stavke artikala", "STOP", {}, "G1");
+    return false;
+  }
+
+  tables::select_alias("NASLOV");
+  docs::declare_header();
+  restore();
+  docs::assign_buyer();
+
+  tables::select_alias("TABELA");
+  const tables::Status totalled = docs::sum_by_rate(index, summary);
+
+  const std::string mode = options::goods_list_mode(options::read_option("listarobe"));
+  rt::vars::assign("listarobe", rt::Value(mode));
+  const bool publisher_view = rt::vars::get("NN").text_or("") == kPublisherView;
+  const std::string title = mark_and_keep(publisher_view, mode);
+  // The delivered rows before the undelivered ones.
+  const std::string by_mark = base::GDE_TMP("z");
+  rt::vars::assign("znakntx", rt::Value(by_mark));
+  tables::index_on("BRJ1_", by_mark);
+  tables::go_top();
+
+  const bool retail = retail_store();
+  rt::vars::assign("NASLOV_DOKUMENTA", rt::Value((retail ? "(MP) " : "(VP) ") + title));
+  docs::assign_sum_captions(retail);
+
+  if (!totalled.ok() || !docs::open_exclusive(summary, "PDV")) {
+    docs::close_alias("NASLOV");
+    docs::close_alias("TABELA");
+    restore();
+    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
+    return false;
+  }
+  docs::label_rates();
+  rt::invoke(FAKTURA_FR_STAMPA_ISPORUCENO, rt::Args{rt::Value(retail ? 1 : 2)});
+
+  docs::close_alias("PDV");
+  docs::close_alias("NASLOV");
+  docs::close_alias("TABELA");
+  restore();
+  return {};
+}
+
+rt::Value FAKTURA_FR_STAMPA_ISPORUCENO(const rt::Args& args) {
+  const int number = static_cast<int>(args[0].number_or(0));
+  if (number != 1 && number != 2) return false;
+  return docs::show_in_engine("FAKTURA_KNJIGE_ISPORUCENO" + std::to_string(number) + ".FR3");
+}
+
+}  // namespace invoices::schoolbooks
