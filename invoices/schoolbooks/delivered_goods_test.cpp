@@ -52,11 +52,11 @@ class DeliveredGoodsTest : public documents::testing::ShopFolders {
     buyer_selected();
     ::setenv("KASA_REPORT_VARS", kVars, 1);
   }
-  std::string newest_temp(const std::string& prefix) {
+  std::string newest_temp(const std::string& prefix, const std::string& ext = ".DBF") {
     std::string newest;
     for (const auto& e : std::filesystem::directory_iterator(base::temp_folder())) {
       std::string name = e.path().filename().string();
-      if (name.rfind(prefix, 0) == 0 && rt::upper_ascii(name).ends_with(".DBF") && name > newest) newest = name;
+      if (name.rfind(prefix, 0) == 0 && rt::upper_ascii(name).ends_with(ext) && name > newest) newest = name;
     }
     return newest.empty() ? "" : base::temp_folder() + "/" + newest;
   }
@@ -85,6 +85,16 @@ class DeliveredGoodsTest : public documents::testing::ShopFolders {
     for (const Record& r : read_table(newest_temp("f2"))) rows.push_back(r.at("ROBN_") + " " + r.at("BRJ1_"));
     return rows;
   }
+  // The record numbers in the order of the delivery-mark index, as another
+  // program walks it.
+  Lines marked_order() {
+    auto walk = tables::testing::run(
+        {"/usr/bin/perl", tables::testing::source_file("tools/ntxwalk.pl"), newest_temp("z", ".NTX"), "C"});
+    Lines order;
+    std::istringstream lines(walk.out);
+    for (std::string line; std::getline(lines, line);) order.push_back(line.substr(line.find('\t') + 1));
+    return order;
+  }
 };
 
 TEST_F(DeliveredGoodsTest, ListModesKeepRowsButSumAll) {
@@ -94,13 +104,16 @@ TEST_F(DeliveredGoodsTest, ListModesKeepRowsButSumAll) {
     const char* view;
     const char* title;      // UTF-8
     Lines rows;
+    Lines order = {};  // the records by delivery mark, delivered first
   };
   const std::string buyer = "KUPAC";
   const Case cases[] = {
       {"ISPORUCENO-NEISPORUCENO", kPublisher, "(MP) LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA OD IZDAVAČA",
-       {"Hleb " + D, "Knjiga " + N, "Mleko " + D, "Sok " + D}},
+       {"Hleb " + D, "Knjiga " + N, "Mleko " + D, "Sok " + D},
+       {"1", "3", "4", "2"}},
       {"ISPORUCENO-NEISPORUCENO", buyer.c_str(), "(MP) LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA KUPCU",
-       {"Hleb " + N, "Knjiga " + N, "Mleko " + D, "Sok " + N}},
+       {"Hleb " + N, "Knjiga " + N, "Mleko " + D, "Sok " + N},
+       {"3", "1", "2", "4"}},
       {"ISPORUCENO", kPublisher, "(MP) LISTA ISPORUČENIH I PRIMLJENIH ARTIKALA OD IZDAVAČA",
        {"Hleb " + D, "Mleko " + D, "Sok " + D}},
       {"ISPORUCENO", buyer.c_str(), "(MP) LISTA ISPORUČENIH I PREDATIH ARTIKALA KUPCU", {"Mleko " + D}},
@@ -119,6 +132,9 @@ TEST_F(DeliveredGoodsTest, ListModesKeepRowsButSumAll) {
     const std::string where = std::string(c.listarobe ? c.listarobe : "(none)") + " / " + c.view;
     EXPECT_EQ(shown["NASLOV_DOKUMENTA"], "\"" + rt::utf8_to_cp1250(c.title) + "\"") << where;
     EXPECT_EQ(listed_items(), c.rows) << where;
+    if (!c.order.empty()) {
+      EXPECT_EQ(marked_order(), c.order) << where;
+    }
     // Every item counts: 240 + 500 + 330 + 60, VAT 40 + 0 + 30 + 10.
     EXPECT_EQ(shown["VRED_MPR"], "1130") << where;
     EXPECT_EQ(shown["DKUR"], "1130") << where;
