@@ -25,6 +25,14 @@ std::string trimmed(const char* field) { return rt::alltrim(tables::field_get(fi
 
 double sum_of(const char* name) { return rt::vars::get(name).number_or(0); }
 
+bool open_exclusive(const std::string& file, const char* alias) {
+  return tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
+}
+
+void close_alias(const char* alias) {
+  if (tables::select_alias(alias)) tables::close_area();
+}
+
 rt::Value send(const rt::Value& manager, std::string_view method, const rt::Args& args = {}) {
   return std::static_pointer_cast<engine::ReportManager>(manager.as_object())->send(method, args);
 }
@@ -68,12 +76,34 @@ void fill_work_tables(const std::string& list, const std::string& items) {
   restore();
 }
 
-bool open_exclusive(const std::string& file, const char* alias) {
-  return tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
+bool open_work_tables(const std::string& list, const std::string& items) {
+  if (open_exclusive(list, "NASLOV") && open_exclusive(items, "TABELA")) {
+    tables::select_alias("NASLOV");
+    tables::go_top();
+    return true;
+  }
+  close_alias("NASLOV");
+  base::C_GRESKA("Radna tabela fakture se ne može otvoriti:\r\n"_w + list + "\r\n" + items, "STOP");
+  return false;
 }
 
-void close_alias(const char* alias) {
-  if (tables::select_alias(alias)) tables::close_area();
+bool open_vat_summary(const tables::Status& totalled, const std::string& summary) {
+  if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
+    close_work_tables();
+    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
+    return false;
+  }
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    const double rate = tables::field_get("PPUP_").number_or(0);
+    if (rate == 10) tables::replace("ROBN_", rt::Value("TOTAL ZA POSEB PDV STOPU"));
+    if (rate == 20) tables::replace("ROBN_", rt::Value("TOTAL ZA OPŠTU PDV STOPU"_w));
+  }
+  tables::go_top();
+  return true;
+}
+
+void close_work_tables() {
+  for (const char* alias : {"PDV", "NASLOV", "TABELA"}) close_alias(alias);
 }
 
 // The header row's values, as the template reads them.
@@ -136,15 +166,6 @@ void assign_sum_captions(bool retail) {
   rt::vars::assign("rok_placanja", rt::Value("Rok plaćanja: "_w));
   rt::vars::assign("tekst_gore", rt::Value("Tekst gore"));
   rt::vars::assign("tekst_dole", rt::Value("Tekst dole"));
-}
-
-void label_rates() {
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
-    const double rate = tables::field_get("PPUP_").number_or(0);
-    if (rate == 10) tables::replace("ROBN_", rt::Value("TOTAL ZA POSEB PDV STOPU"));
-    if (rate == 20) tables::replace("ROBN_", rt::Value("TOTAL ZA OPŠTU PDV STOPU"_w));
-  }
-  tables::go_top();
 }
 
 rt::Value show_in_engine(const std::string& template_name) {

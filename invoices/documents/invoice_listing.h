@@ -31,10 +31,16 @@ void assign_document_title();
 // and the store. The selection is kept.
 void fill_work_tables(const std::string& list, const std::string& items);
 
-// Opens a table exclusively in a new work area under the alias.
-bool open_exclusive(const std::string& file, const char* alias);
-// Closes the alias's work area when it is open.
-void close_alias(const char* alias);
+// Opens the list table as NASLOV on its first row and the items table as
+// TABELA, both exclusive; false after a box naming both when either cannot
+// be opened (nothing is left open).
+bool open_work_tables(const std::string& list, const std::string& items);
+// Opens the VAT summary as PDV with the totals' labels of the rates 10 and
+// 20, on its first row; false after a box when the total failed or the
+// summary cannot be opened, with the work tables closed.
+bool open_vat_summary(const tables::Status& totalled, const std::string& summary);
+// Closes PDV, NASLOV and TABELA.
+void close_work_tables();
 
 // On the header row of the selected list table: the sixteen header values
 // declared private.
@@ -47,8 +53,6 @@ void assign_buyer();
 tables::Status sum_by_rate(const std::string& index, const std::string& summary);
 // pro_minus_rabat and pdv_osnovica from the sums, and the template's captions.
 void assign_sum_captions(bool retail);
-// On the selected VAT summary: the totals' labels of the rates 10 and 20.
-void label_rates();
 
 // Shows the template from REPORT of the program folder in the engine's
 // preview over the open work areas TABELA and PDV, through the public

@@ -24,20 +24,15 @@ rt::Value FAKTURA_STAMPA(const rt::Args& args) {
   assign_document_title();
 
   const std::string list = args[0].text_or(""), items = args[1].text_or("");
-  if (!open_exclusive(list, "NASLOV") || !open_exclusive(items, "TABELA")) {
-    close_alias("NASLOV");
+  if (!open_work_tables(list, items)) {
     restore();
-    base::C_GRESKA("Radna tabela fakture se ne može otvoriti:\r\n"_w + list + "\r\n" + items, "STOP");
     return false;
   }
-  tables::select_alias("NASLOV");
   rt::vars::assign("brojac1", rt::Value(static_cast<double>(tables::reccount())));
-  tables::go_top();
   tables::select_alias("TABELA");
   rt::vars::assign("brojac2", rt::Value(static_cast<double>(tables::reccount())));
   if (tables::reccount() == 0) {
-    close_alias("NASLOV");
-    close_alias("TABELA");
+    close_work_tables();
     restore();
     base::C__GRESKA("* Faktura nema upisane stavke artikala", "STOP", {}, "G1");
     return false;
@@ -58,19 +53,13 @@ rt::Value FAKTURA_STAMPA(const rt::Args& args) {
   // The amount to pay in words, for the line the kupac_slovima caption heads.
   rt::vars::assign("iznos_slovima", rt::Value(package::SLOVIMA(rt::vars::get("DKUR").number_or(0))));
 
-  if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
-    close_alias("NASLOV");
-    close_alias("TABELA");
+  if (!open_vat_summary(totalled, summary)) {
     restore();
-    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
     return false;
   }
-  label_rates();
   rt::invoke(FAKTURA_FR_STAMPA, rt::Args{rt::Value(retail ? 1 : 2)});
 
-  close_alias("PDV");
-  close_alias("NASLOV");
-  close_alias("TABELA");
+  close_work_tables();
   restore();
   return {};
 }

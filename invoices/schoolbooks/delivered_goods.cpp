@@ -42,9 +42,6 @@ const std::vector<GoodsList>& goods_lists() {
   return lists;
 }
 
-// Retail here means the kinds that sell at the retail price (R0, P6, K1).
-bool retail_store() { return docs::sells_at_retail_price(rt::vars::get("xTIP").text_or("")); }
-
 // Marks every item of the selected items table; removes the rows the mode
 // leaves out and returns the list's title (none for an unknown mode).
 std::string mark_and_keep(bool publisher_view, const std::string& mode) {
@@ -99,18 +96,13 @@ rt::Value FAKTURA_STAMPA__ISPORUCENO(const rt::Args& args) {
   docs::assign_document_title();
 
   const std::string list = args[0].text_or(""), items = args[1].text_or("");
-  if (!docs::open_exclusive(list, "NASLOV") || !docs::open_exclusive(items, "TABELA")) {
-    docs::close_alias("NASLOV");
+  if (!docs::open_work_tables(list, items)) {
     restore();
-    base::C_GRESKA("Radna tabela fakture se ne može otvoriti:\r\n"_w + list + "\r\n" + items, "STOP");
     return false;
   }
-  tables::select_alias("NASLOV");
-  tables::go_top();
   tables::select_alias("TABELA");
   if (tables::reccount() == 0) {
-    docs::close_alias("NASLOV");
-    docs::close_alias("TABELA");
+    docs::close_work_tables();
     restore();
     base::C__GRESKA("Faktura nema upisane stavke artikala", "STOP", {}, "G1");
     return false;
@@ -134,23 +126,17 @@ rt::Value FAKTURA_STAMPA__ISPORUCENO(const rt::Args& args) {
   tables::index_on("BRJ1_", by_mark);
   tables::go_top();
 
-  const bool retail = retail_store();
+  const bool retail = docs::sells_at_retail_price(rt::vars::get("xTIP").text_or(""));
   rt::vars::assign("NASLOV_DOKUMENTA", rt::Value((retail ? "(MP) " : "(VP) ") + title));
   docs::assign_sum_captions(retail);
 
-  if (!totalled.ok() || !docs::open_exclusive(summary, "PDV")) {
-    docs::close_alias("NASLOV");
-    docs::close_alias("TABELA");
+  if (!docs::open_vat_summary(totalled, summary)) {
     restore();
-    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
     return false;
   }
-  docs::label_rates();
   rt::invoke(FAKTURA_FR_STAMPA_ISPORUCENO, rt::Args{rt::Value(retail ? 1 : 2)});
 
-  docs::close_alias("PDV");
-  docs::close_alias("NASLOV");
-  docs::close_alias("TABELA");
+  docs::close_work_tables();
   restore();
   return {};
 }
