@@ -1,9 +1,11 @@
 #include "invoices/laser/package_services.h"
 
+#include "invoices/laser/production_package.h"
+
 namespace invoices::laser {
 namespace {
 std::unique_ptr<PackageServices>& installed() {
-  static std::unique_ptr<PackageServices> services;
+  static std::unique_ptr<PackageServices> services = make_package_services();
   return services;
 }
 }  // namespace

@@ -76,7 +76,8 @@ class PackageServices {
   virtual double currency_specification(printing::PagePrinter& printer, const std::string& table, double row) = 0;
 };
 
-// The services laser printing uses; nullptr while none are installed.
+// The services laser printing uses: the package's own until others are
+// installed; nullptr when nullptr was.
 // set_package_services returns the ones it replaced.
 PackageServices* package_services();
 std::unique_ptr<PackageServices> set_package_services(std::unique_ptr<PackageServices> services);

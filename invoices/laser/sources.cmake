@@ -12,6 +12,7 @@ set(LASER_SOURCES
   laser/package_services.cpp
   laser/page_grid.cpp
   laser/print_job.cpp
+  laser/production_package.cpp
   laser/vehicle_card.cpp
 )
 set(LASER_TESTS
@@ -19,5 +20,6 @@ set(LASER_TESTS
   laser/clause_text_test.cpp
   laser/laser_print_test.cpp
   laser/laser_pdf_test.cpp
+  laser/laser_stored_document_test.cpp
 )
-set(LASER_LIBS tables printing base ui)
+set(LASER_LIBS tables printing base ui package)

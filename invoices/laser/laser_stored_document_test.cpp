@@ -1,0 +1,145 @@
+// A document stored by the invoice road (the store's invoice tables made by
+// FAKTURA_DATABASE, the list and item rows in them) printed by STAMPA_LASER
+// through the package's own services to a PDF, read back with pdftotext.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "invoices/documents/store_tables.h"
+#include "invoices/laser/laser_driver.h"
+#include "invoices/laser/laser_test_support.h"
+#include "platform/base/temp_names.h"
+#include "platform/package/amount_in_words.h"
+#include "platform/package/document_records.h"
+#include "platform/tables/test_run.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/program_end.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::laser {
+namespace {
+
+using testing::make_table;
+using testing::Row;
+
+struct Item {
+  const char* code;
+  const char* name;
+  double quantity, price, vat;  // price with VAT, VAT in percent
+};
+
+class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
+ protected:
+  StoredDocumentTest() {
+    rt::use_throwing_program_end();
+    script_ = &ui::install_script({});
+    make_table("SP_OB.DBF", {{"SIFRA_", 'C', 2}, {"NAZIV1_", 'C', 30}, {"OZNAK_", 'C', 2}},
+               {{{"SIFRA_", "05"}, {"NAZIV1_", "Prodavnica 05"}, {"OZNAK_", "R0"}}});
+    tables::testing::spit(file("VALMERIX.INI"),
+                          "[STAMPA]\r\njezik=srb\r\noznaka_firme=1\r\npdv_tabele=1\r\n"
+                          "[FIRMA]\r\nnaziv=Knjizara Slovo\r\nadresa=Knez Mihailova 12\r\nmesto=Beograd\r\n"
+                          "pib=101234567\r\n");
+    make_table("VALUTE.DBF", {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, {{{"VALU_", "EUR"}, {"KURS_", 117.2}}});
+    rt::vars::set_public("MAG", "05");
+    rt::vars::set_public("DB_adresa", path());
+    std::filesystem::create_directory(file("program"));
+    tables::testing::spit(file("program/KASA.INI"), "[STAMPA_A4]\r\nodrediste=PDF\r\nfolder=" + file("pdf") + "\r\n");
+    rt::set_program_dir(file("program"));
+    set_printer_opener({});
+  }
+  ~StoredDocumentTest() override {
+    rt::set_program_dir("");
+    rt::reset_program_end_hook();
+  }
+
+  // The store's invoice tables as the invoice road makes them, with one
+  // document listed and its items stored (and an item of another document).
+  void store_document(const std::string& number, const std::vector<Item>& items) {
+    ASSERT_TRUE(rt::invoke(documents::FAKTURA_DATABASE, {false}).as_logical());
+    append("FS_05", {{"BRJ0_", number}, {"DAT0_", rt::Date::from_ymd(2024, 9, 2)}, {"DOBN_", "Kupac Petar"}});
+    append("FT_05", {{"BRJ0_", "999"}, {"ROBS_", "X9"}, {"ROBN_", "Tudja stavka"}, {"KOLI_", 1}, {"VRED_MPR_", 5}});
+    for (const Item& it : items) {
+      const double value = it.quantity * it.price;
+      const double vat = rt::round_half_away(value * it.vat / (100 + it.vat), 2);
+      append("FT_05", {{"BRJ0_", number}, {"ROBS_", it.code}, {"ROBN_", it.name}, {"KOLI_", it.quantity},
+                       {"CENA_MPR_", it.price}, {"PPUP_", it.vat}, {"VRED_MPR_", value}, {"PPOD_", vat},
+                       {"VRED_VPR_", value - vat}});
+    }
+    tables::select_area(3);
+    ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
+    tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; });
+    rt::vars::set_public("Spi_dok_s", 3);
+  }
+
+  std::string print_to_text(const char* layout) {
+    const rt::Value printed = rt::invoke(STAMPA_LASER, rt::Args{std::string(layout)});
+    EXPECT_TRUE(printed.is_logical() && printed.as_logical()) << layout;
+    const std::string pdf = file("pdf/RAČUN 7.pdf");
+    auto run = tables::testing::run({"pdftotext", "-raw", pdf, "-"});
+    return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
+  }
+
+  size_t work_tables_left() {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(base::temp_folder()))
+      if (e.path().filename().string().rfind("IZ", 0) == 0) ++n;
+    return n;
+  }
+
+  ui::ScriptedFrontEnd* script_ = nullptr;
+
+ private:
+  static void append(const char* table, const Row& row) {
+    tables::KeepSelection keep;
+    tables::select_area(0);
+    ASSERT_TRUE(tables::use(table, {.exclusive = false}).ok());
+    tables::append_blank();
+    for (const auto& [field, value] : row) tables::replace(field, value);
+    tables::close_area();
+  }
+};
+
+TEST_F(StoredDocumentTest, PrintsItemsTotalsVatAndWords) {
+  store_document("7", {{"A1", "Hleb", 2, 120, 20}, {"A3", "Mleko", 3, 110, 10}, {"A2", "Knjiga", 1, 500, 0}});
+  const std::string words = rt::cp1250_to_utf8(package::SLOVIMA(1070));
+  const std::vector<std::string> both = {
+      "Knjizara Slovo", "UKUPNO 1,070.00", words, "SPECIFIKACIJA PDV", "Stopa 0 % 500.00 0.00 500.00",
+      "Stopa 10 % 300.00 30.00 330.00", "Stopa 20 % 200.00 40.00 240.00", "Iznos u valuti EUR po kursu 117.2000 9.13 EUR"};
+  const std::pair<const char*, std::vector<std::string>> layouts[] = {
+      {"MALA", {"1. A1 Hleb 2.000 120.00 240.00", "2. A3 Mleko 3.000 110.00 330.00", "3. A2 Knjiga 1.000 500.00 500.00"}},
+      {"DUGACKA",
+       {"1. A1 Hleb 2.000 100.00 20 120.00 240.00", "2. A3 Mleko 3.000 100.00 10 110.00 330.00",
+        "3. A2 Knjiga 1.000 500.00 0 500.00 500.00"}},
+  };
+  for (const auto& [layout, rows] : layouts) {
+    const std::string text = print_to_text(layout);
+    for (const std::vector<std::string>* wanted : {&both, &rows})
+      for (const std::string& want : *wanted)
+        EXPECT_NE(text.find(want), std::string::npos) << layout << ": " << want << "\n" << text;
+    EXPECT_EQ(text.find("Tudja stavka"), std::string::npos) << layout;
+    EXPECT_EQ(work_tables_left(), 0u) << layout;
+  }
+}
+
+TEST_F(StoredDocumentTest, MissingOrEmptyDocumentPrintsNothing) {
+  store_document("7", {});
+  script_->add("1");
+  EXPECT_FALSE(rt::invoke(STAMPA_LASER, rt::Args{std::string("MALA")}).as_logical());
+  EXPECT_FALSE(std::filesystem::exists(file("pdf/RAČUN 7.pdf")));
+  EXPECT_EQ(script_->log().back().lines.at(0), "Nema podataka u dokumentu broj 7" + std::string(11, ' '));
+  // A list that names a document the store's archive does not have.
+  make_table("SPISAK.DBF", package::document_list_record(), {{{"BRJ0_", "8"}}});
+  tables::select_area(3);
+  ASSERT_TRUE(tables::use("SPISAK", {.exclusive = false}).ok());
+  script_->add("1");
+  EXPECT_FALSE(rt::invoke(STAMPA_LASER, rt::Args{std::string("MALA")}).as_logical());
+  EXPECT_EQ(script_->log().back().lines.at(0), "Nema dokumenta broj 8" + std::string(11, ' '));
+  EXPECT_EQ(work_tables_left(), 0u);
+}
+
+}  // namespace
+}  // namespace invoices::laser

@@ -1,0 +1,76 @@
+#include "invoices/laser/production_package.h"
+
+#include "platform/package/amount_in_words.h"
+#include "platform/package/catalogue.h"
+#include "platform/package/document_extraction.h"
+#include "platform/package/invoice_print.h"
+#include "platform/package/print_settings.h"
+
+namespace invoices::laser {
+
+namespace {
+
+int switch_of(const char* function) { return static_cast<int>(package::print_switch(function).number_or(0)); }
+
+class Package : public PackageServices {
+ public:
+  std::string language() override { return package::STAMPA_LANGUAGE(); }
+  PrintSwitches switches() override {
+    return {.printer_dialog = switch_of("STAMPA_PRINTER_DIALOG"),
+            .seller_block = switch_of("STAMPA_OZNAKA_FIRME"),
+            .logo = switch_of("STAMPA_LOGO_SLIKE"),
+            .banner = switch_of("STAMPA_BANER_SLIKE"),
+            .catalogue = package::STAMPA_KATALOSKOG_BROJA(),
+            .vat_table = switch_of("STAMPA_PDV_TABELE"),
+            .stamp = switch_of("STAMPA_PECAT_POTPIS"),
+            .descriptions = switch_of("STAMPA__OPISA_ARTIKLA")};
+  }
+  rt::ValueList firm_data() override {
+    const rt::Value data = package::PODACI__O__FIRMI();
+    return data.is_array() ? data.as_array() : rt::ValueList{};
+  }
+
+  Extraction extract_document(const std::string& number) override {
+    switch (package::DOKUMENT_IZDVAJANJE_NAPRAVI(number)) {
+      case package::kNoArchive:
+      case package::kNotListed: return Extraction::NoDocument;
+      case package::kNoItems: return Extraction::Empty;
+      default: return Extraction::Done;
+    }
+  }
+  void remove_extracted() override { package::DOKUMENT_IZDVAJANJE_UKLONI(); }
+
+  void catalogue_open(bool open) override { package::ROX_OPEN(open); }
+  std::string catalogue_entry(const std::string& article) override { return package::ROX_PRINT(article); }
+  void item_values(bool services) override {
+    services ? package::US_CENA_VRED_KUPAC() : package::CENA_VRED_KUPAC();
+  }
+  void document_totals(bool services) override { services ? package::US_VRED_KUPAC() : package::VRED_KUPAC(); }
+  std::string amount_in_words(double amount) override { return package::SLOVIMA(amount); }
+
+  bool has_advances() override { return package::AVANS(); }
+  double print_advances(printing::PagePrinter& printer, double row) override {
+    return package::SPECIFIKACIJA_AVANSA(printer, row);
+  }
+
+  double item_rows(printing::PagePrinter& printer, bool long_form, RowPart part, double row) override {
+    const char* kind = part == RowPart::Title ? "title" : part == RowPart::Row ? "row" : "total";
+    return long_form ? package::DUGA_FAKTURA_STAMPAJ(printer, kind, row)
+                     : package::MALA_FAKTURA_STAMPAJ(printer, kind, row);
+  }
+  double article_description(printing::PagePrinter& printer, double row, double column) override {
+    return package::_OPIS_ARTIKLA_STAMPA_LASER(printer, row, column);
+  }
+  double vat_specification(printing::PagePrinter& printer, const std::string& table, double row) override {
+    return package::_POREZ_SPECIFIKACIJA_STAMPA_LASER(printer, table, row);
+  }
+  double currency_specification(printing::PagePrinter& printer, const std::string& table, double row) override {
+    return package::_VALUTA_SPECIFIKACIJA_STAMPA_LASER(printer, table, row);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PackageServices> make_package_services() { return std::make_unique<Package>(); }
+
+}  // namespace invoices::laser

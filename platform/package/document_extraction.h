@@ -1,0 +1,30 @@
+// Stand-in for the package's extraction library: a stored document of the
+// current store's archive (FS_cc.DBF, the list; FT_cc.DBF, the items) copied
+// into three work tables under temporary names:
+//   radni_DOK  the document's items, the invoice item record;
+//   radni_TAR  one row per VAT rate: PPUP_ (rate), OSNOVICA_ (value without
+//              VAT), PPOD_ (VAT), VRED_MPR_ (value with VAT), by rising rate;
+//   radni_VAL  one row per currency of the data folder's VALUTE.DBF (VALU_
+//              C 3, KURS_ N 10.4, dinars for one unit): VALU_, KURS_ and
+//              IZNOS_, the document's value in that currency.
+#pragma once
+
+#include <string>
+
+namespace package {
+
+enum ExtractionResult { kNoArchive = 1, kNotListed = 2, kNoItems = 3, kExtracted = 4 };
+
+// DOKUMENT_IZDVAJANJE_NAPRAVI(number): the work tables of document
+// `number` (compared without surrounding blanks), their names left in the
+// publics radni_DOK, radni_TAR and radni_VAL. kNoArchive when the store's
+// archive is missing or cannot be opened, kNotListed when its list has no
+// such document, kNoItems when the document has no items (the work tables
+// are then not left behind). The selected work area is kept.
+int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& number);
+
+// DOKUMENT_IZDVAJANJE_UKLONI(): removes the work tables named by
+// radni_DOK, radni_TAR and radni_VAL.
+void DOKUMENT_IZDVAJANJE_UKLONI();
+
+}  // namespace package

@@ -1,0 +1,192 @@
+#include "platform/package/invoice_print.h"
+
+#include "platform/printing/page_printer.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace package {
+
+namespace {
+
+constexpr const char* kAmount = "999,999,999.99";
+constexpr const char* kQuantity = "9,999,999.999";
+
+using printing::Align;
+
+double number(const char* field) { return tables::field_get(field).number_or(0); }
+double var(const char* name) { return rt::vars::get(name).number_or(0); }
+std::string text(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
+std::string amount(double n) { return rt::alltrim(rt::transform(n, kAmount)); }
+bool english() { return rt::vars::get("language").text_or("") == "eng"; }
+std::string caption(const std::string& srb, const char* eng) { return english() ? std::string(eng) : srb; }
+
+void right(printing::PagePrinter& p, double row, double column, const std::string& s) {
+  p.say(row, column, s, {.align = Align::Right});
+}
+
+void item_values() {
+  const double quantity = number("KOLI_");
+  const double to_pay = number("VRED_MPR_");
+  rt::vars::assign("XVRED", to_pay + number("RABD_"));
+  rt::vars::assign("XKUPAC", to_pay);
+  rt::vars::assign("vrednost_za_kupca", to_pay);
+  rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(to_pay / quantity, 2));
+  rt::vars::assign("CENA_BEZ_PDV", quantity == 0 ? 0.0 : rt::round_half_away(number("VRED_VPR_") / quantity, 2));
+}
+
+void document_totals() {
+  tables::KeepSelection keep;
+  double without_vat = 0, to_pay = 0;
+  if (tables::use(rt::vars::get("radni_DOK").text_or(""),
+                  {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
+          .ok()) {
+    for (tables::go_top(); !tables::eof(); tables::skip()) {
+      without_vat += number("VRED_VPR_");
+      to_pay += number("VRED_MPR_");
+    }
+    tables::close_area();
+  }
+  tables::set_neterr(false);
+  rt::vars::assign("ZVRED", rt::round_half_away(without_vat, 2));
+  rt::vars::assign("ZKUPAC", rt::round_half_away(to_pay, 2));
+}
+
+// Opens a table of the data folder or of the temporary folder shared and
+// read-only in a new area; false (NETERR cleared) when it cannot.
+bool open_side_table(const std::string& file, const char* alias) {
+  if (file.empty()) return false;
+  if (tables::use(file, {.alias = alias, .exclusive = false, .read_only = true, .new_area = true}).ok()) return true;
+  tables::set_neterr(false);
+  return false;
+}
+
+// The rows of `file` whose `key` field is `value`, each handed to `each`.
+template <typename Each>
+void for_rows(const std::string& file, const char* key, const std::string& value, Each each) {
+  if (!rt::file_exists(file + ".DBF") || !open_side_table(file, "PKG_SIDE")) return;
+  for (tables::go_top(); !tables::eof(); tables::skip())
+    if (text(key) == value) each();
+  tables::close_area();
+}
+
+double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bool long_form) {
+  constexpr double value_column = 78;
+  if (kind == "title") {
+    p.say(row, 4, caption("R.b."_w, "No."));
+    p.say(row, 8, caption("Šifra"_w, "Code"));
+    p.say(row, 15, caption("Naziv"_w, "Article"));
+    right(p, row, 52, caption("Količina"_w, "Quantity"));
+    if (long_form) {
+      right(p, row, 60, caption("Bez PDV"_w, "Net price"));
+      right(p, row, 65, caption("PDV%"_w, "VAT%"));
+    }
+    right(p, row, long_form ? 70 : 64, caption("Cena"_w, "Price"));
+    right(p, row, value_column, caption("Iznos"_w, "Value"));
+    return row + 1;
+  }
+  if (kind == "row") {
+    p.say(row, 4, rt::num_text(var("br_stavki")) + ".");
+    p.say(row, 8, text("ROBS_"));
+    p.say(row, 15, rt::left(text("ROBN_"), long_form ? 30 : 34));
+    right(p, row, 52, rt::alltrim(rt::transform(number("KOLI_"), kQuantity)));
+    if (long_form) {
+      right(p, row, 60, amount(var("CENA_BEZ_PDV")));
+      right(p, row, 65, rt::num_text(number("PPUP_")));
+    }
+    right(p, row, long_form ? 70 : 64, amount(var("XCENA")));
+    right(p, row, value_column, amount(var("XKUPAC")));
+    return row + 1;
+  }
+  if (kind == "total") {
+    p.say(row, 15, caption("UKUPNO"_w, "TOTAL"));
+    right(p, row, value_column, amount(var("ZKUPAC")));
+    return row + 1;
+  }
+  return row;
+}
+
+}  // namespace
+
+void CENA_VRED_KUPAC() { item_values(); }
+void US_CENA_VRED_KUPAC() { item_values(); }
+void VRED_KUPAC() { document_totals(); }
+void US_VRED_KUPAC() { document_totals(); }
+
+bool AVANS() {
+  const std::string document = text("BRJ0_");
+  tables::KeepSelection keep;
+  bool any = false;
+  for_rows("AVANSI", "BRJ0_", document, [&] { any = true; });
+  return any;
+}
+
+double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row) {
+  const std::string document = text("BRJ0_");
+  tables::KeepSelection keep;
+  double sum = 0;
+  p.say(row, 4, caption("AVANSI:"_w, "ADVANCE PAYMENTS:"));
+  for_rows("AVANSI", "BRJ0_", document, [&] {
+    ++row;
+    p.say(row, 6, (tables::field_get("DAT0_").is_date() ? rt::dtoc(tables::field_get("DAT0_").as_date()) : std::string()) + "  " + text("OPIS_"));
+    right(p, row, 78, amount(number("IZNOS_")));
+    sum += number("IZNOS_");
+  });
+  ++row;
+  p.say(row, 6, caption("Ukupno avansi"_w, "Advances total"));
+  right(p, row, 78, amount(sum));
+  return row;
+}
+
+double MALA_FAKTURA_STAMPAJ(printing::PagePrinter& p, std::string_view kind, double row) {
+  return item_rows(p, kind, row, false);
+}
+double DUGA_FAKTURA_STAMPAJ(printing::PagePrinter& p, std::string_view kind, double row) {
+  return item_rows(p, kind, row, true);
+}
+
+double _OPIS_ARTIKLA_STAMPA_LASER(printing::PagePrinter& p, double row, double column) {
+  const std::string article = text("ROBS_");
+  tables::KeepSelection keep;
+  for_rows("OPISI", "ROBS_", article, [&] { p.say(row++, column + 2, text("OPIS_")); });
+  return row;
+}
+
+double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::string& table, double row) {
+  tables::KeepSelection keep;
+  if (!open_side_table(table, "PKG_TAR")) return row;
+  p.say(row, 4, caption("SPECIFIKACIJA PDV"_w, "VAT SPECIFICATION"));
+  right(p, row, 44, caption("Osnovica"_w, "Base"));
+  right(p, row, 58, caption("PDV"_w, "VAT"));
+  right(p, row, 72, caption("Ukupno"_w, "Total"));
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    ++row;
+    p.say(row, 6, caption("Stopa "_w, "Rate ") + rt::num_text(number("PPUP_")) + " %");
+    right(p, row, 44, amount(number("OSNOVICA_")));
+    right(p, row, 58, amount(number("PPOD_")));
+    right(p, row, 72, amount(number("VRED_MPR_")));
+  }
+  tables::close_area();
+  return row;
+}
+
+double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::string& table, double row) {
+  tables::KeepSelection keep;
+  if (!open_side_table(table, "PKG_VAL")) return row;
+  bool first = true;
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    if (!first) ++row;
+    first = false;
+    p.say(row, 4, caption("Iznos u valuti "_w, "Amount in ") + text("VALU_") + caption(" po kursu "_w, " at rate ") +
+                      rt::num_text(number("KURS_"), 4));
+    right(p, row, 72, amount(number("IZNOS_")) + " " + text("VALU_"));
+  }
+  tables::close_area();
+  return row;
+}
+
+}  // namespace package

@@ -1,0 +1,52 @@
+// Stand-ins for the package's invoice print library as laser printing calls
+// it: the buyer's values of an item and of the document, advances, and the
+// row printers of the item table and the specifications.
+//
+// The row printers read the named variables of the print (language,
+// br_stavki, XCENA, XKUPAC, CENA_BEZ_PDV, Z_VRED_MPR, ZKUPAC) and the
+// selected work area's current item, draw on the printer they are given,
+// and return the next free row (the specifications and advances: the last
+// row used). Captions are English when the public `language` is "eng".
+//
+// Advances are kept in the data folder's AVANSI.DBF, one row per advance:
+// BRJ0_ (the document), DAT0_ (paid on), OPIS_ (C 40) and IZNOS_ (N 15.2).
+// Article descriptions are kept in OPISI.DBF, one row per line: ROBS_ and
+// OPIS_ (C 60).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace printing {
+class PagePrinter;
+}
+
+namespace package {
+
+// CENA_VRED_KUPAC() / US_CENA_VRED_KUPAC(): with an extracted item
+// selected, XVRED (value before discount), XKUPAC and vrednost_za_kupca
+// (value to pay), XCENA (price to pay) and CENA_BEZ_PDV (price without VAT).
+void CENA_VRED_KUPAC();
+void US_CENA_VRED_KUPAC();
+
+// VRED_KUPAC() / US_VRED_KUPAC(): ZVRED (without VAT) and ZKUPAC (to pay),
+// summed over the work table radni_DOK.
+void VRED_KUPAC();
+void US_VRED_KUPAC();
+
+// AVANS(): whether the selected document (BRJ0_ of the selected area) has
+// advances. SPECIFIKACIJA_AVANSA(printer, row): prints them and their sum.
+bool AVANS();
+double SPECIFIKACIJA_AVANSA(printing::PagePrinter& printer, double row);
+
+// kind "title", "row" or "total"; the short form (MALA, MEMORANDUM,
+// VELIKA, VOZILA) and the long form (DUGACKA, DUGACKALANDSCAPE) with the
+// price without VAT and the rate. Another kind prints nothing.
+double MALA_FAKTURA_STAMPAJ(printing::PagePrinter& printer, std::string_view kind, double row);
+double DUGA_FAKTURA_STAMPAJ(printing::PagePrinter& printer, std::string_view kind, double row);
+
+double _OPIS_ARTIKLA_STAMPA_LASER(printing::PagePrinter& printer, double row, double column);
+double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& printer, const std::string& table, double row);
+double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& printer, const std::string& table, double row);
+
+}  // namespace package
