@@ -179,7 +179,7 @@ rt::Value STAMPA_LASER(const rt::Args& args) {
   std::string language = services->language();
   rt::vars::set_public("language", language.empty() ? std::string("srb") : language);
   const PrintSwitches switches = read_switches(*services);
-  rt::vars::declare_private("oznake_objekta_kep", "");
+  rt::vars::declare_private("oznake_objekta_kep", services->store_marks());
   const rt::Value result = print_document(*services, layout, switches, list_area);
   tables::select_area(list_area);
   return result;

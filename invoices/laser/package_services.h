@@ -47,6 +47,8 @@ class PackageServices {
   virtual PrintSwitches switches() = 0;
   // The firm's data: at least 16 values, FIRMA .. A3, RACUN_DATUM a date.
   virtual rt::ValueList firm_data() = 0;
+  // The store's marks for the invoice module, kept for the print as they are.
+  virtual std::string store_marks() { return {}; }
 
   // Copies document `number` into the work tables named by radni_DOK,
   // radni_TAR and radni_VAL.

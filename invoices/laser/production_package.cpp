@@ -30,6 +30,8 @@ class Package : public PackageServices {
     return data.is_array() ? data.as_array() : rt::ValueList{};
   }
 
+  std::string store_marks() override { return package::OZNAKE_OBJEKTA_UCITAVANJE("FK"); }
+
   Extraction extract_document(const std::string& number) override {
     switch (package::DOKUMENT_IZDVAJANJE_NAPRAVI(number)) {
       case package::kNoArchive:

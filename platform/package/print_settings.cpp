@@ -36,6 +36,10 @@ rt::Value print_switch(std::string_view function) {
   return {};
 }
 
+std::string OZNAKE_OBJEKTA_UCITAVANJE(const char* module) {
+  return read("C", "OZNAKE", module).text_or("");
+}
+
 rt::Value PODACI__O__FIRMI() {
   static const char* const kKeys[] = {"naziv", "lice",  "adresa", "mesto",      "telefon",     "tracun",
                                       "pib",   "mbroj", "rbroj",  "sifdel",     "racun_broj",  "racun_datum",

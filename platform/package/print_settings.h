@@ -1,6 +1,7 @@
 // Stand-ins for the print settings and the firm's data that the package's
 // invoice printing library keeps: the data folder's VALMERIX.INI, sections
-// [STAMPA] (the print switches) and [FIRMA] (the firm).
+// [STAMPA] (the print switches), [FIRMA] (the firm) and [OZNAKE] (the
+// store's marks per module).
 //
 //   [STAMPA]                       [FIRMA]
 //   jezik=srb          ; or eng    naziv=, lice=, adresa=, mesto=, telefon=,
@@ -36,5 +37,9 @@ rt::Value print_switch(std::string_view function);
 // MESTO, TELEFON, TRACUN, PIB, MBROJ, RBROJ, SIFDEL, RACUN_BROJ, RACUN_DATUM
 // (a date, empty when none), A0, A1, A2, A3.
 rt::Value PODACI__O__FIRMI();
+
+// OZNAKE_OBJEKTA_UCITAVANJE(module): the store's marks for a module ("FK"
+// the invoices), [OZNAKE] <module>= of VALMERIX.INI; "" when none.
+std::string OZNAKE_OBJEKTA_UCITAVANJE(const char* module);
 
 }  // namespace package
