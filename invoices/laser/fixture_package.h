@@ -142,13 +142,13 @@ class FixturePackage : public PackageServices {
     tables::select_area(0);  // the package may leave another area selected
     return row + 1;
   }
-  double vat_specification(printing::PagePrinter& p, const std::string& table, double row) override {
+  double vat_breakdown(printing::PagePrinter& p, const std::string& table, double row) override {
     calls.push_back("vat " + table);
     p.say(row, 4, "SPECIFIKACIJA PDV 20%: " + std::string(rt::vars::get("language").text_or("") == "eng" ? "VAT" : "PDV"));
     tables::select_area(0);
     return row + 1;
   }
-  double currency_specification(printing::PagePrinter& p, const std::string& table, double row) override {
+  double currency_breakdown(printing::PagePrinter& p, const std::string& table, double row) override {
     calls.push_back("currency " + table);
     for (const auto& [code, rate] : currencies) p.say(row++, 4, "Valuta " + code + " kurs " + rt::num_text(rate));
     return row;

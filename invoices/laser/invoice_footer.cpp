@@ -16,11 +16,11 @@
 namespace invoices::laser {
 namespace {
 
-// The row where the specifications, clauses and signature end: never above
-// the row they started from.
+// The row where the VAT and currency breakdowns, clauses and signature end:
+// never above the row they started from.
 double at_least(double row, double last) { return std::max(row, last); }
 
-double print_specifications(PrintJob& job, double row) {
+double print_breakdowns(PrintJob& job, double row) {
   tables::KeepSelection keep;
   tables::select_area(job.list_area);
   const bool advances = job.services.has_advances();
@@ -32,11 +32,11 @@ double print_specifications(PrintJob& job, double row) {
     return at_least(row, last);
   }
   if (job.switches.vat_table == 1) {
-    const double last = job.services.vat_specification(job.printer, rt::vars::get("radni_TAR").text_or(""), row);
+    const double last = job.services.vat_breakdown(job.printer, rt::vars::get("radni_TAR").text_or(""), row);
     tables::select_area(keep.area());
     row = at_least(row, last);
   }
-  const double last = job.services.currency_specification(job.printer, rt::vars::get("radni_VAL").text_or(""), row);
+  const double last = job.services.currency_breakdown(job.printer, rt::vars::get("radni_VAL").text_or(""), row);
   tables::select_area(keep.area());
   return at_least(row, last);
 }
@@ -60,7 +60,7 @@ void print_bottom_block(PrintJob& job) {
 
 double print_footer(PrintJob& job, double row) {
   tables::KeepSelection keep;
-  row = print_specifications(job, row);
+  row = print_breakdowns(job, row);
   rt::vars::assign("zadnji_red", row);
 
   row = page_break(job, row + 1);

@@ -1,5 +1,5 @@
 // The end of a laser invoice: the advance payments, or the VAT and currency
-// specifications; the second part of the clauses; the signature captions and
+// breakdowns; the second part of the clauses; the signature captions and
 // picture; and at the foot of the last page a rule, the package mark, the
 // firm line and the document line with the page count.
 #pragma once

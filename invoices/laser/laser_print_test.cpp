@@ -342,7 +342,7 @@ TEST(LaserItemTableTest, LongLayoutsUseTheirFontsAndPriceWithoutVat) {
   }
 }
 
-TEST(LaserFooterTest, AdvancesOrSpecificationsAndTheSignature) {
+TEST(LaserFooterTest, AdvancesOrBreakdownsAndTheSignature) {
   {
     LaserFixture f;
     f.package().advances = true;

@@ -2,12 +2,12 @@
 // switches and language, the firm's data, the stored document copied into
 // work tables, the catalogue, the buyer's values of an item and of the
 // document, the amount in words, advances, and the row printers that draw the
-// item table's columns and the specifications.
+// item table's columns and the VAT and currency breakdowns.
 //
 // The row printers and value services read and write the named variables of
 // the print (oblik, language, the item's XCENA..CENA_BEZ_PDV, the running
 // sums Z_*, ZVRED, ZKUPAC) and draw on the printer they are given; each
-// returns the next free row (the specifications: the last row used).
+// returns the next free row (the breakdowns: the last row used).
 #pragma once
 
 #include <memory>
@@ -74,8 +74,8 @@ class PackageServices {
   // form (MALA and its kin) or long form (DUGACKA, DUGACKALANDSCAPE).
   virtual double item_rows(printing::PagePrinter& printer, bool long_form, RowPart part, double row) = 0;
   virtual double article_description(printing::PagePrinter& printer, double row, double column) = 0;
-  virtual double vat_specification(printing::PagePrinter& printer, const std::string& table, double row) = 0;
-  virtual double currency_specification(printing::PagePrinter& printer, const std::string& table, double row) = 0;
+  virtual double vat_breakdown(printing::PagePrinter& printer, const std::string& table, double row) = 0;
+  virtual double currency_breakdown(printing::PagePrinter& printer, const std::string& table, double row) = 0;
 };
 
 // The services laser printing uses: the package's own until others are

@@ -63,10 +63,10 @@ class Package : public PackageServices {
   double article_description(printing::PagePrinter& printer, double row, double column) override {
     return package::_OPIS_ARTIKLA_STAMPA_LASER(printer, row, column);
   }
-  double vat_specification(printing::PagePrinter& printer, const std::string& table, double row) override {
+  double vat_breakdown(printing::PagePrinter& printer, const std::string& table, double row) override {
     return package::_POREZ_SPECIFIKACIJA_STAMPA_LASER(printer, table, row);
   }
-  double currency_specification(printing::PagePrinter& printer, const std::string& table, double row) override {
+  double currency_breakdown(printing::PagePrinter& printer, const std::string& table, double row) override {
     return package::_VALUTA_SPECIFIKACIJA_STAMPA_LASER(printer, table, row);
   }
 };

@@ -1,11 +1,11 @@
 // Stand-ins for the package's invoice print library as laser printing calls
 // it: the buyer's values of an item and of the document, advances, and the
-// row printers of the item table and the specifications.
+// row printers of the item table and the VAT and currency breakdowns.
 //
 // The row printers read the named variables of the print (language,
 // br_stavki, XCENA, XKUPAC, CENA_BEZ_PDV, Z_VRED_MPR, ZKUPAC) and the
 // selected work area's current item, draw on the printer they are given,
-// and return the next free row (the specifications and advances: the last
+// and return the next free row (the breakdowns and advances: the last
 // row used). Captions are English when the public `language` is "eng".
 //
 // Advances are kept in the data folder's AVANSI.DBF, one row per advance:
