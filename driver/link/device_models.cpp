@@ -1,5 +1,6 @@
 #include "driver/link/device_models.h"
 
+#include <array>
 #include <iterator>
 
 #include "settings/store/device_names.h"
@@ -30,10 +31,24 @@ constexpr bool same_devices() {
 }
 static_assert(same_devices(), "the model table and the settings' device list disagree");
 
+// The pick list in pick-list order, from the models' positions.
+constexpr std::array<const char*, kPickListSize> pick_list() {
+  std::array<const char*, kPickListSize> list{};
+  for (const DeviceModel& m : kModels)
+    if (m.pick_position > 0) list[m.pick_position - 1] = m.code;
+  return list;
+}
+
+constexpr bool every_position_taken() {
+  for (const char* code : pick_list())
+    if (code == nullptr) return false;
+  return true;
+}
+static_assert(every_position_taken(), "a pick-list position is missing from the model table");
+
 }  // namespace
 
-const char* const kPickList[kPickListSize] = {"FP550", "GP550", "GP350", "GP100", "FP600",
-                                              "DP55",  "DP35",  "POSM",  "POST"};
+const std::array<const char*, kPickListSize> kPickList = pick_list();
 
 const DeviceModel* device_models() { return kModels; }
 

@@ -3,6 +3,7 @@
 // section. BINGO has no section in any default file and no place in the list.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace driver::link {
@@ -24,9 +25,10 @@ constexpr int kDeviceModelCount = 10;
 // The model with exactly that code (no trimming, case counts); nullptr when none.
 const DeviceModel* find_device_model(std::string_view code);
 
-// The serial dialog's pick list, in pick-list order.
+// The serial dialog's pick list, in pick-list order (derived from the
+// models' pick positions).
 constexpr int kPickListSize = 9;
-extern const char* const kPickList[kPickListSize];
+extern const std::array<const char*, kPickListSize> kPickList;
 
 // Settings every model section starts with, besides port, baud and tajming.
 constexpr char kDefaultParity = 'N';
