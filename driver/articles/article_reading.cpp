@@ -5,6 +5,7 @@
 #include "driver/articles/box_lines.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/device_command.h"
+#include "driver/service/answer_fields.h"
 #include "driver/service/article_counters.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -27,7 +28,7 @@ bool in(const std::string& model, std::initializer_list<const char*> list) {
 bool fp550_family(const std::string& model) { return in(model, {"FP550", "GP550", "GP350", "GP100", "FP600"}); }
 bool dp35_family(const std::string& model) { return in(model, {"DP35", "DP55"}); }
 
-std::string field(const std::string& answer, int n) { return rt::token(answer, ",", n); }
+using service::field;
 
 // The record from the five fields an answer gives.
 rt::Value make_record(const std::string& plu, const std::string& letter, const std::string& price,

@@ -30,7 +30,6 @@ rt::Value BROJBAJTOVA(const rt::Args& args);
 // CEKSUM(text): the four check bytes.
 rt::Value CEKSUM(const rt::Args& args);
 // XXX(digit): value of one hex digit "0".."9", "A".."F"; anything else 0.
-// The name is the export's own (hosts call it by it), not a marker.
 rt::Value XXX(const rt::Args& args);
 // FP550_ERRCOD(answer, command, title): sets cFP_greska and splits; .T.
 rt::Value FP550_ERRCOD(const rt::Args& args);
