@@ -30,7 +30,7 @@ Status WorkArea::open(const std::string& path, const std::string& alias, dbf::Op
   alias_ = alias;
   orders_.clear();
   order_ = 0;
-  dirty_ = pending_append_ = false;
+  dirty_ = pending_append_ = keys_pending_ = false;
   found_ = false;
   locate_cond_ = nullptr;
   return go_top();
@@ -46,7 +46,7 @@ Status WorkArea::close() {
   recno_ = 0;
   buffer_.clear();
   original_.clear();
-  dirty_ = pending_append_ = record_locked_ = false;
+  dirty_ = pending_append_ = record_locked_ = keys_pending_ = false;
   eof_ = true;
   bof_ = found_ = false;
   locate_cond_ = nullptr;
@@ -377,18 +377,18 @@ Status WorkArea::append_blank() {
     eof_ = false;
     return Status();
   }
+  // Shared: the blank record is in the table now, under its lock; its keys
+  // go into the orders once, when the record is written.
   uint32_t n = 0;
   if (Status st = table_.append_record(blank, n); !st.ok()) return st;
   buffer_ = blank;
+  original_ = blank;
   recno_ = n;
   eof_ = false;
   record_locked_ = true;
-  Status result;
-  for (auto& f : orders_) {
-    Status st = f->insert(f->expr().eval(buffer_, n), n);
-    if (result.ok()) result = st;
-  }
-  return result;
+  dirty_ = true;
+  keys_pending_ = true;
+  return Status();
 }
 
 Status WorkArea::flush() {
@@ -418,6 +418,17 @@ Status WorkArea::write_pending() {
     }
     for (auto& f : orders_) {
       Status st = f->insert(f->expr().eval(buffer_, n), n);
+      if (result.ok()) result = st;
+    }
+    return result;
+  }
+  if (keys_pending_) {
+    keys_pending_ = false;
+    if (buffer_ != original_) {
+      if (Status st = table_.write_record(recno_, buffer_); !st.ok()) return st;
+    }
+    for (auto& f : orders_) {
+      Status st = f->insert(f->expr().eval(buffer_, recno_), recno_);
       if (result.ok()) result = st;
     }
     return result;

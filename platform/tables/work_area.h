@@ -14,7 +14,10 @@
 // the area moves, commits, closes or runs a table operation. An APPEND BLANK
 // of an exclusive open waits in the buffer the same way; a shared open
 // appends the blank record at once under the header lock, so its number is
-// its own. In a shared open the first change of a record takes the record's
+// its own, and keeps the record's lock; its keys go into the orders once,
+// when the record is written, so a walk in index order never meets a record
+// whose key is not there yet (the natural order shows the blank record, as
+// RECCOUNT() counts it). In a shared open the first change of a record takes the record's
 // lock and reads the record again, so the change applies to what is on disk
 // and the keys taken out of the orders are the ones in them; the lock goes
 // when the record is written.
@@ -156,6 +159,7 @@ class WorkArea {
   bool dirty_ = false;
   bool pending_append_ = false;  // exclusive APPEND BLANK not yet written
   bool record_locked_ = false;   // shared open: recno_ locked for a change
+  bool keys_pending_ = false;    // shared APPEND BLANK: no keys in the orders yet
   bool eof_ = true, bof_ = false, found_ = false;
   Condition locate_cond_;
   std::string scratch_;
