@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -71,7 +70,7 @@ class WakeTimer {
       struct sigevent ev {};
       ev.sigev_notify = SIGEV_THREAD_ID;
       ev.sigev_signo = sig;
-      ev._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+      ev._sigev_un._tid = ::gettid();  // sigev_notify_thread_id
       made_ = ::timer_create(CLOCK_MONOTONIC, &ev, &id_) == 0;
       pid_ = ::getpid();
       if (!made_) return false;
