@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 // A blocking wait is cut short this often to look at the clock; a wake-up
 // lost to bad timing costs no more than this.
 constexpr long kWakeEveryNs = 50'000'000;
+// Tries before a blocking wait, each after a sched_yield.
+constexpr int kYieldingTries = 32;
 
 struct flock make_lock(int64_t offset, int64_t length, short type) {
   struct flock fl {};
@@ -118,14 +121,19 @@ bool try_lock(int fd, int64_t offset, int64_t length, LockMode mode) {
   return set_lock(fd, offset, length, mode == LockMode::Write ? F_WRLCK : F_RDLCK) == 0;
 }
 
-// A blocking wait: the kernel hands the lock on as soon as its holder lets
-// go, whoever asked first, so a program that keeps taking the lock does not
-// shut the others out. A thread timer interrupts the wait now and then to
-// keep the time limit.
+// A lock is held for a few system calls. The first tries give the processor
+// away between them, so that a holder waiting for a processor gets one and
+// finishes; then the wait blocks in the kernel, which wakes the waiters the
+// moment the holder lets go, instead of their sleeping through a pause while
+// the holder takes the lock back. A thread timer interrupts the wait now and
+// then to keep the time limit.
 Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int timeout_ms, const std::string& name) {
   short type = mode == LockMode::Write ? F_WRLCK : F_RDLCK;
-  if (set_lock(fd, offset, length, type) == 0) return Status();
-  if (errno != EAGAIN && errno != EACCES) return failed(name);
+  for (int i = 0; i < kYieldingTries; ++i) {
+    if (set_lock(fd, offset, length, type) == 0) return Status();
+    if (errno != EAGAIN && errno != EACCES) return failed(name);
+    ::sched_yield();
+  }
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   int sig = wake_signal();
   static thread_local WakeTimer timer;
