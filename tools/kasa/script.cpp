@@ -1,5 +1,6 @@
 #include "tools/kasa/script.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "runtime/ascii_case.h"
@@ -123,7 +124,12 @@ rt::Status parse_statement(std::string_view line, Statement& out) {
     if (!starts_with_keyword(line, pos, keyword)) continue;
     std::string_view rest = line.substr(pos + std::string_view(keyword).size());
     if (rt::Status parsed = rt::parse_literal(rest, out.expr.value); !parsed.ok()) return parsed;
-    if (out.expr.value.type() != type)
+    // USE {"file", "index", ...}: the table with its index files.
+    const bool use_with_indexes = kind == Statement::Kind::Use && out.expr.value.is_array() &&
+                                  !out.expr.value.as_array().empty() &&
+                                  std::all_of(out.expr.value.as_array().begin(), out.expr.value.as_array().end(),
+                                              [](const rt::Value& v) { return v.is_text(); });
+    if (out.expr.value.type() != type && !use_with_indexes)
       return rt::Status::invalid(std::string("expected ") + keyword + (type == rt::Type::Text ? " \"file\"" : " number"));
     out.kind = kind;
     return rt::Status();
