@@ -88,7 +88,7 @@ Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descen
     return Status::invalid(name + ": key expression longer than " + std::to_string(kExprBytes - 1) + " bytes");
   NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_id};
   std::string image = build_ntx_image(params, std::move(entries));
-  if (!rt::write_file_atomic(path, image))
+  if (!rt::write_file_atomic(path, image).ok())
     return Status::io_error(name + ": cannot write the index: " + std::strerror(errno));
   Status s = open_file(path, options);
   if (s.ok()) expr_ = expr;
