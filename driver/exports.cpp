@@ -22,12 +22,17 @@ std::vector<rt::ExportEntry> build_entries() {
   return entries;
 }
 
+// What the settings units take from the driver: their start-up writes the
+// default ComPort.INI through the link, which owns the model table that text
+// must agree with.
+void connect_settings() { settings::store::set_comport_ini_writer(&driver::link::write_default_comport_ini); }
+
 }  // namespace
 
+// The entry point: connects the settings units to the driver, then gives the
+// table.
 extern "C" const rt::ExportTable* dravek_exports() {
-  // The settings units' start-up writes the default ComPort.INI through the
-  // link, which owns the model table that text must agree with.
-  settings::store::set_comport_ini_writer(&driver::link::write_default_comport_ini);
+  connect_settings();
   static const std::vector<rt::ExportEntry> entries = build_entries();
   static const rt::ExportTable table{"DRAVEK", entries.data(), entries.size()};
   return &table;

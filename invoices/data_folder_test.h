@@ -1,5 +1,5 @@
 // Tests only: a data folder of its own as the current folder, a scripted
-// front end, the throwing program end and fresh named variables; the keys of
+// front end, the process state of testing/process_state.h; the keys of
 // the folder's VALMERIX.INI; PELTIRA's exports called by name.
 #pragma once
 
@@ -14,9 +14,8 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
-#include "runtime/named_vars.h"
-#include "runtime/program_end.h"
 #include "runtime/test_folder.h"
+#include "testing/process_state.h"
 
 extern "C" const rt::ExportTable* peltira_exports();
 
@@ -25,17 +24,8 @@ namespace invoices::testing {
 class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_dir_ = std::filesystem::current_path();
     ASSERT_TRUE(rt::set_data_dir(folder_.path()));
-    rt::use_throwing_program_end();
-    rt::vars::reset_all();
     fe_ = &ui::install_script({});
-  }
-  void TearDown() override {
-    ui::install_script({});
-    rt::vars::reset_all();
-    rt::reset_program_end_hook();
-    rt::set_data_dir(previous_dir_.string());
   }
 
   std::string data_file(std::string_view name) const { return folder_.file(name); }
@@ -68,7 +58,7 @@ class DataFolderTest : public ::testing::Test {
 
  private:
   rt::testing::TestFolder folder_{"invoices"};
-  std::filesystem::path previous_dir_;
+  testkit::ProcessStateGuard state_;
   ui::ScriptedFrontEnd* fe_ = nullptr;
 };
 

@@ -31,7 +31,7 @@ void copy_new_article_table() {
   std::string to = name_from("ROBA_PRN");
   if (from.empty() || to.empty()) return;
   std::string bytes;
-  if (rt::read_file(rt::resolve_path(from), bytes)) rt::write_file_atomic(rt::resolve_path(to), bytes);
+  if (rt::read_file(rt::resolve_path(from), bytes).ok()) rt::write_file_atomic(rt::resolve_path(to), bytes);
 }
 
 std::string text_of(const char* var) { return rt::vars::get(var).text_or(""); }

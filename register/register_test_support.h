@@ -1,6 +1,7 @@
 // Fixtures for the register's table tests: a temporary program folder and
 // data folder (the current folder while a test runs), the scripted front end
-// with the answers a test gives, the throwing program end, rows written into
+// with the answers a test gives, the process state of testing/process_state.h
+// (the throwing program end among it), rows written into
 // a table, and the independent readers (python3-dbfread through
 // register/tables/table_readers.py; Perl XBase and the NTX oracle through
 // tools/ under the source tree).
@@ -18,13 +19,12 @@
 
 #include "platform/tables/ntx/ntx_test_support.h"
 #include "platform/tables/work_areas.h"
-#include "platform/ui/front_end.h"
 #include "platform/ui/scripted_front_end.h"
 #include "register/table_names.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/program_end.h"
 #include "runtime/test_folder.h"
+#include "testing/process_state.h"
 
 namespace mostran::test {
 
@@ -43,21 +43,9 @@ class RegisterFolder : public ::testing::Test {
     program_ = root_ + "/program";
     std::filesystem::create_directories(data_);
     std::filesystem::create_directories(program_);
-    old_dir_ = std::filesystem::current_path().string();
     rt::set_data_dir(data_);
     rt::set_program_dir(program_);
-    rt::vars::reset_all();
-    rt::use_throwing_program_end();
     answers({});
-  }
-
-  void TearDown() override {
-    ::tables::close_all();
-    ::tables::select_area(1);
-    rt::set_data_dir(old_dir_);
-    rt::set_program_dir("");
-    rt::reset_program_end_hook();
-    rt::vars::reset_all();
   }
 
   // Installs a scripted front end answering with `lines`; an unexpected box
@@ -165,7 +153,8 @@ class RegisterFolder : public ::testing::Test {
   }
 
   rt::testing::TestFolder folder_{"kasa-register"};
-  std::string root_, data_, program_, old_dir_;
+  testkit::ProcessStateGuard state_;
+  std::string root_, data_, program_;
   ui::ScriptedFrontEnd* ui_ = nullptr;
 };
 

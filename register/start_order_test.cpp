@@ -22,7 +22,7 @@
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/work_areas.h"
 #include "register/register_test_support.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "testing/test_helpers.h"
 
 namespace mostran {
 namespace {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "runtime/ascii_case.h"
@@ -51,6 +52,14 @@ std::string join(const std::string& dir, std::string_view name) {
 std::string current_dir() {
   char buf[PATH_MAX];
   return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+// "path: cause"; a missing file is NotFound, every other cause an IOError.
+// errno keeps the cause too.
+Status failure(const std::string& path, int error) {
+  errno = error;
+  std::string message = path + ": " + std::strerror(error);
+  return error == ENOENT ? Status::not_found(std::move(message)) : Status::io_error(std::move(message));
 }
 
 }  // namespace
@@ -108,7 +117,7 @@ bool file_exists(std::string_view name) { return exists_exactly(resolve_path(nam
 
 bool erase_file(std::string_view name) { return ::unlink(resolve_path(name).c_str()) == 0; }
 
-bool write_file_atomic(const std::string& path, std::string_view bytes) {
+Status write_file_atomic(const std::string& path, std::string_view bytes) {
   // The temporary file sits beside the target, so the rename stays in one folder.
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -117,7 +126,7 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) return failure(path, errno);
 
   struct stat st;
   mode_t mode;
@@ -133,35 +142,40 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
   if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(name.data(), path.c_str()) == 0) return true;
   int saved = errno;  // of the call that failed
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && ::rename(name.data(), path.c_str()) == 0) return Status();
+  if (ok) saved = errno;
   ::unlink(name.data());
-  errno = saved;
-  return false;
+  return failure(path, saved);
 }
 
-bool read_file(const std::string& path, std::string& bytes) {
+Status read_file(const std::string& path, std::string& bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return failure(path, errno);
   bytes.clear();
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      int saved = errno;
       ::close(fd);
-      return false;
+      return failure(path, saved);
     }
     if (n == 0) break;
     bytes.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  return true;
+  return Status();
 }
 
 }  // namespace rt

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/status.h"
+
 namespace rt {
 
 // Folder paths without a trailing "/".
@@ -33,9 +35,11 @@ bool file_exists(std::string_view name);  // after case-insensitive resolution
 bool erase_file(std::string_view name);   // FERASE: true when removed
 
 // Writes the whole file through a temporary file in the same folder, renamed
-// into place; false (and errno kept) on any failure, with the old file intact.
-bool write_file_atomic(const std::string& path, std::string_view bytes);
-// Reads a whole file; false when it cannot be read.
-bool read_file(const std::string& path, std::string& bytes);
+// into place. On any failure the old file is intact and the status says why
+// ("path: No space left on device").
+Status write_file_atomic(const std::string& path, std::string_view bytes);
+// Reads a whole file into bytes. NotFound when it does not exist, IOError
+// when it cannot be read.
+Status read_file(const std::string& path, std::string& bytes);
 
 }  // namespace rt

@@ -41,12 +41,12 @@ TEST_F(Folders, ProgramFolderFollowsTheOverride) {
 
 TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {
   std::string path = dir_ + "/KASA.INI";
-  ASSERT_TRUE(write_file_atomic(path, "prvi\r\n"));
-  ASSERT_TRUE(write_file_atomic(path, "drugi\r\n"));
+  ASSERT_TRUE(write_file_atomic(path, "prvi\r\n").ok());
+  ASSERT_TRUE(write_file_atomic(path, "drugi\r\n").ok());
   std::string bytes;
-  ASSERT_TRUE(read_file(path, bytes));
+  ASSERT_TRUE(read_file(path, bytes).ok());
   EXPECT_EQ(bytes, "drugi\r\n");
-  EXPECT_FALSE(write_file_atomic(dir_ + "/no/such/folder/X.INI", "x"));
+  EXPECT_FALSE(write_file_atomic(dir_ + "/no/such/folder/X.INI", "x").ok());
 
   // A writer killed before its rename leaves the old file as it was.
   pid_t child = ::fork();
@@ -58,8 +58,29 @@ TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {
   ::usleep(2000);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  ASSERT_TRUE(read_file(path, bytes));
+  ASSERT_TRUE(read_file(path, bytes).ok());
   EXPECT_TRUE(bytes == "drugi\r\n" || bytes.size() == (50u << 20));
+}
+
+// A failed read or write says which file and why, so a box can show it.
+TEST_F(Folders, FailuresNameTheFileAndTheCause) {
+  std::string bytes;
+  Status missing = read_file(dir_ + "/NEMA.INI", bytes);
+  EXPECT_EQ(missing.kind(), Status::Kind::NotFound);
+  EXPECT_EQ(missing.message(), dir_ + "/NEMA.INI: No such file or directory");
+
+  Status no_folder = write_file_atomic(dir_ + "/no/such/folder/X.INI", "x");
+  EXPECT_EQ(no_folder.message(), dir_ + "/no/such/folder/X.INI: No such file or directory");
+
+  ::mkdir((dir_ + "/ro").c_str(), 0555);
+  if (::geteuid() != 0) {
+    Status refused = write_file_atomic(dir_ + "/ro/KASA.INI", "x");
+    EXPECT_EQ(refused.kind(), Status::Kind::IOError);
+    EXPECT_EQ(refused.message(), dir_ + "/ro/KASA.INI: Permission denied");
+  }
+  Status a_folder = read_file(dir_ + "/ro", bytes);
+  EXPECT_EQ(a_folder.kind(), Status::Kind::IOError);
+  EXPECT_EQ(a_folder.message(), dir_ + "/ro: Is a directory");
 }
 
 }  // namespace

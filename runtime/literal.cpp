@@ -22,7 +22,7 @@ int hex_digit(char c) {
   return -1;
 }
 
-bool parse_text(std::string_view t, size_t& pos, Value& out, std::string& error) {
+Status parse_text(std::string_view t, size_t& pos, Value& out) {
   ++pos;  // opening quote
   std::string utf8_run;
   std::string bytes;
@@ -45,27 +45,24 @@ bool parse_text(std::string_view t, size_t& pos, Value& out, std::string& error)
       bytes += e;
       pos += 2;
     } else {
-      error = "unknown escape \\" + std::string(1, e) + " in a text";
-      return false;
+      return Status::invalid("unknown escape \\" + std::string(1, e) + " in a text");
     }
   }
   if (pos >= t.size()) {
-    error = "text without its closing quote";
-    return false;
+    return Status::invalid("text without its closing quote");
   }
   flush();
   ++pos;
   out = Value(std::move(bytes));
-  return true;
+  return Status();
 }
 
-bool parse_date(std::string_view t, size_t& pos, Value& out, std::string& error) {
+Status parse_date(std::string_view t, size_t& pos, Value& out) {
   std::string_view digits = t.substr(pos + 2, 8);
   bool all_digits = digits.size() == 8;
   for (char c : digits) all_digits = all_digits && c >= '0' && c <= '9';
   if (!all_digits) {
-    error = "a date is 0d followed by eight digits";
-    return false;
+    return Status::invalid("a date is 0d followed by eight digits");
   }
   int y = std::atoi(std::string(digits.substr(0, 4)).c_str());
   int m = std::atoi(std::string(digits.substr(4, 2)).c_str());
@@ -73,14 +70,13 @@ bool parse_date(std::string_view t, size_t& pos, Value& out, std::string& error)
   pos += 10;
   if (y == 0 && m == 0 && d == 0) {
     out = Value(Date{});
-    return true;
+    return Status();
   }
   if (!is_valid_ymd(y, m, d)) {
-    error = "no such date: " + std::string(digits);
-    return false;
+    return Status::invalid("no such date: " + std::string(digits));
   }
   out = Value(Date::from_ymd(y, m, d));
-  return true;
+  return Status();
 }
 
 // Arrays nested deeper than this are refused: each level is a call.
@@ -89,25 +85,23 @@ constexpr int kMaxNesting = 100;
 // long line of numbers reads in linear time.
 constexpr size_t kMaxNumberText = 400;
 
-bool parse_at(std::string_view t, size_t& pos, Value& out, std::string& error, int depth);
+Status parse_at(std::string_view t, size_t& pos, Value& out, int depth);
 
-bool parse_number(std::string_view t, size_t& pos, Value& out, std::string& error) {
+Status parse_number(std::string_view t, size_t& pos, Value& out) {
   std::string s(t.substr(pos, kMaxNumberText));
   char* end = nullptr;
   double n = std::strtod(s.c_str(), &end);
   if (end == s.c_str() || !std::isfinite(n)) {
-    error = "not a literal: " + s;
-    return false;
+    return Status::invalid("not a literal: " + s);
   }
   pos += static_cast<size_t>(end - s.c_str());
   out = Value(n);
-  return true;
+  return Status();
 }
 
-bool parse_array(std::string_view t, size_t& pos, Value& out, std::string& error, int depth) {
+Status parse_array(std::string_view t, size_t& pos, Value& out, int depth) {
   if (depth >= kMaxNesting) {
-    error = "arrays nested deeper than " + std::to_string(kMaxNesting);
-    return false;
+    return Status::invalid("arrays nested deeper than " + std::to_string(kMaxNesting));
   }
   ++pos;  // {
   ValueList items;
@@ -115,11 +109,11 @@ bool parse_array(std::string_view t, size_t& pos, Value& out, std::string& error
   if (pos < t.size() && t[pos] == '}') {
     ++pos;
     out = Value::array(std::move(items));
-    return true;
+    return Status();
   }
   for (;;) {
     Value item;
-    if (!parse_at(t, pos, item, error, depth + 1)) return false;
+    if (Status s = parse_at(t, pos, item, depth + 1); !s.ok()) return s;
     items.push_back(std::move(item));
     skip_blanks(t, pos);
     if (pos < t.size() && t[pos] == ',') {
@@ -129,10 +123,9 @@ bool parse_array(std::string_view t, size_t& pos, Value& out, std::string& error
     if (pos < t.size() && t[pos] == '}') {
       ++pos;
       out = Value::array(std::move(items));
-      return true;
+      return Status();
     }
-    error = "array without its closing brace";
-    return false;
+    return Status::invalid("array without its closing brace");
   }
 }
 
@@ -175,44 +168,42 @@ std::string text_literal(const std::string& bytes, bool bytes_escaped) {
 
 namespace {
 
-bool parse_at(std::string_view t, size_t& pos, Value& out, std::string& error, int depth) {
+Status parse_at(std::string_view t, size_t& pos, Value& out, int depth) {
   skip_blanks(t, pos);
   if (pos >= t.size()) {
-    error = "a literal is missing";
-    return false;
+    return Status::invalid("a literal is missing");
   }
   char c = t[pos];
-  if (c == '"') return parse_text(t, pos, out, error);
-  if (c == '{') return parse_array(t, pos, out, error, depth);
+  if (c == '"') return parse_text(t, pos, out);
+  if (c == '{') return parse_array(t, pos, out, depth);
   if (starts_with_word(t, pos, "NIL")) {
     pos += 3;
     out = Value();
-    return true;
+    return Status();
   }
   if (starts_with_word(t, pos, ".T.") || starts_with_word(t, pos, ".F.")) {
     out = Value(starts_with_word(t, pos, ".T."));
     pos += 3;
-    return true;
+    return Status();
   }
-  if (c == '0' && pos + 1 < t.size() && (t[pos + 1] == 'd' || t[pos + 1] == 'D')) return parse_date(t, pos, out, error);
-  return parse_number(t, pos, out, error);
+  if (c == '0' && pos + 1 < t.size() && (t[pos + 1] == 'd' || t[pos + 1] == 'D')) return parse_date(t, pos, out);
+  return parse_number(t, pos, out);
 }
 
 }  // namespace
 
-bool parse_literal_at(std::string_view t, size_t& pos, Value& out, std::string& error) {
-  return parse_at(t, pos, out, error, 0);
+Status parse_literal_at(std::string_view t, size_t& pos, Value& out) {
+  return parse_at(t, pos, out, 0);
 }
 
-bool parse_literal(std::string_view text, Value& out, std::string& error) {
+Status parse_literal(std::string_view text, Value& out) {
   size_t pos = 0;
-  if (!parse_literal_at(text, pos, out, error)) return false;
+  if (Status s = parse_literal_at(text, pos, out); !s.ok()) return s;
   skip_blanks(text, pos);
   if (pos != text.size()) {
-    error = "unexpected text after the literal: " + std::string(text.substr(pos));
-    return false;
+    return Status::invalid("unexpected text after the literal: " + std::string(text.substr(pos)));
   }
-  return true;
+  return Status();
 }
 
 std::string to_literal(const Value& v, bool bytes_escaped) {

@@ -7,16 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/status.h"
 #include "runtime/value.h"
 
 namespace rt {
 
 // Parses one literal that fills the whole text (blanks around it allowed).
-// On failure returns false and says why in error.
-bool parse_literal(std::string_view text, Value& out, std::string& error);
+// InvalidArgument saying why when it is not one.
+Status parse_literal(std::string_view text, Value& out);
 
 // Parses a literal at the start of text; pos is advanced past it.
-bool parse_literal_at(std::string_view text, size_t& pos, Value& out, std::string& error);
+Status parse_literal_at(std::string_view text, size_t& pos, Value& out);
 
 // The literal of a value. Texts show as UTF-8, or with bytes_escaped every
 // byte outside printable ASCII as \xNN.

@@ -26,16 +26,15 @@ TEST(Literal, ParsesAndPrintsEachKind) {
   };
   for (const Case& c : cases) {
     Value v;
-    std::string error;
-    ASSERT_TRUE(parse_literal(c.text, v, error)) << c.text << ": " << error;
+    Status parsed = parse_literal(c.text, v);
+    ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.message();
     EXPECT_EQ(to_literal(v), c.printed) << c.text;
   }
 }
 
 TEST(Literal, TextIsKeptAsWindows1250Bytes) {
   Value v;
-  std::string error;
-  ASSERT_TRUE(parse_literal("\"Š\\x01\"", v, error));
+  ASSERT_TRUE(parse_literal("\"Š\\x01\"", v).ok());
   EXPECT_EQ(v.as_text(), std::string("\x8A\x01"));
   EXPECT_EQ(to_literal(v, true), "\"\\x8A\\x01\"");
 }
@@ -43,9 +42,9 @@ TEST(Literal, TextIsKeptAsWindows1250Bytes) {
 TEST(Literal, RejectsBadInputWithAReason) {
   for (const char* bad : {"\"open", "{1, 2", "0d2024", "0d20240230", "abc", "12 13", "\"\\q\""}) {
     Value v;
-    std::string error;
-    EXPECT_FALSE(parse_literal(bad, v, error)) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    Status parsed = parse_literal(bad, v);
+    EXPECT_FALSE(parsed.ok()) << bad;
+    EXPECT_FALSE(parsed.message().empty()) << bad;
   }
 }
 

@@ -30,8 +30,8 @@ void show_result_list(const std::string& title, const std::vector<std::string>& 
   std::vector<std::string> lines = headings;
   for (size_t i = 0; i < entries.size(); ++i) lines.push_back(rt::padr(std::to_string(i + 1), 5) + " " + entries[i]);
   std::string file = base::CTXT();
-  if (!rt::write_file_atomic(file, printout_text(lines))) {
-    base::C__GRESKA("Nije upisana lista artikala:;" + file, title, {}, "CB");
+  if (rt::Status written = rt::write_file_atomic(file, printout_text(lines)); !written.ok()) {
+    base::C__GRESKA("Nije upisana lista artikala:;" + written.message(), title, {}, "CB");
     return;
   }
   rt::invoke(&receipts::NOTEPAD2, rt::Args{file, "HELP", width});

@@ -25,8 +25,8 @@ double number_field(const char* name) { return tables::field_get(name).number_or
 
 bool write_and_show(const std::vector<std::string>& lines, int width) {
   std::string file = base::CTXT();
-  if (!rt::write_file_atomic(file, printout_text(lines))) {
-    base::C__GRESKA("Nije upisan izveštaj:;"_w + file, kListTitle, {}, "CB");
+  if (rt::Status written = rt::write_file_atomic(file, printout_text(lines)); !written.ok()) {
+    base::C__GRESKA("Nije upisan izveštaj:;"_w + written.message(), kListTitle, {}, "CB");
     return false;
   }
   rt::invoke(&receipts::NOTEPAD2, rt::Args{file, "HELP", width});

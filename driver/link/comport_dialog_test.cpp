@@ -2,7 +2,7 @@
 #include "driver/link/comport_dialog.h"
 
 #include "driver/link/comport_settings.h"
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/ui/form_session.h"
 #include "runtime/cp1250.h"

@@ -77,7 +77,7 @@ std::string default_comport_text() {
 }
 
 bool write_default_comport_ini() {
-  return rt::write_file_atomic(rt::resolve_path(comport_ini_file()), default_comport_text());
+  return rt::write_file_atomic(rt::resolve_path(comport_ini_file()), default_comport_text()).ok();
 }
 
 std::vector<LoadedSetting> settings_from_text(std::string_view ini_text) {
@@ -104,7 +104,7 @@ rt::Value UCITAJPORT(const rt::Args&) {
 
   // One read of the file for all nine values.
   std::string text;
-  if (!rt::read_file(rt::resolve_path(file), text)) text.clear();
+  if (!rt::read_file(rt::resolve_path(file), text).ok()) text.clear();
   for (LoadedSetting& s : settings_from_text(text)) rt::vars::set_public(s.name, std::move(s.value));
   return rt::Value();
 }

@@ -1,6 +1,6 @@
 #include "driver/link/comport_settings.h"
 
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "runtime/exports.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "driver/link/comport_settings.h"
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ const std::vector<rt::ExportEntry>& link_exports() {
       {"N_BROJAC", &N_BROJAC, ""},
       {"BROJBAJTOVA", &BROJBAJTOVA, "c"},
       {"CEKSUM", &CEKSUM, "c"},
-      {"XXX", &XXX, "c"},
+      {"XXX", &XXX, "c"},  // the value of one hex digit; callers know it by this name
       {"FP550_ERRCOD", &FP550_ERRCOD, "ccx"},
       {"DATA_STATUS_ODGOVORPRINTERA", &DATA_STATUS_ODGOVORPRINTERA, "cx"},
       {"DATA_ODGOVORA_PRINTERA", &DATA_ODGOVORA_PRINTERA, "cx"},

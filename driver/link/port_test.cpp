@@ -5,7 +5,7 @@
 #include "driver/link/comport_settings.h"
 #include "driver/link/frame.h"
 #include "driver/link/protocol.h"
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 

@@ -1,7 +1,7 @@
 // The frame exchange against fpsim over a real pseudo-terminal.
 #include "driver/link/protocol.h"
 
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "driver/link/port.h"
 #include "runtime/exports.h"
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "platform/printing/png_surface.h"
 #include "platform/printing/recording_surface.h"
 #include "runtime/exports.h"

@@ -35,14 +35,17 @@ class WaitNotice {
 
 void print_on_lpt1(const std::string& receipt_file) {
   std::string text;
-  if (!rt::read_file(rt::resolve_path(receipt_file), text)) step_failed("Nije pročitan: "_w + receipt_file, errno);
+  if (rt::Status read = rt::read_file(rt::resolve_path(receipt_file), text); !read.ok())
+    step_failed("Nije pročitan: "_w + read.message(), errno);
   std::string folder = base::GDE_SAM();
   std::string tail = pos_tail();
   std::string tail_file = rt::resolve_in(folder, "x.bon");
-  if (!rt::write_file_atomic(tail_file, tail)) step_failed("Nije upisan: " + tail_file, errno);
+  if (rt::Status written = rt::write_file_atomic(tail_file, tail); !written.ok())
+    step_failed("Nije upisan: " + written.message(), errno);
   std::string receipt = pos_receipt(text);
   std::string sent_file = rt::resolve_in(folder, "lpt1_kasa.bon");
-  if (!rt::write_file_atomic(sent_file, receipt)) step_failed("Nije upisan: " + sent_file, errno);
+  if (rt::Status written = rt::write_file_atomic(sent_file, receipt); !written.ok())
+    step_failed("Nije upisan: " + written.message(), errno);
   base::LISTAJ(sent_file);
   WaitNotice notice;
   rt::Status sent = printing::write_lpt1(receipt);

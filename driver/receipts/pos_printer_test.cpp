@@ -7,7 +7,7 @@
 
 #include <future>
 
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/errors.h"
 #include "runtime/exports.h"
@@ -38,10 +38,7 @@ class PosPrinter : public driver::link::testing::ProgramFolderFixture {
     std::string fifo = file("lp0");
     ::mkfifo(fifo.c_str(), 0600);
     setenv("KASA_LPT1", fifo.c_str(), 1);
-    return std::async(std::launch::async, [fifo] {
-      std::ifstream in(fifo, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    });
+    return std::async(std::launch::async, [fifo] { return testkit::slurp(fifo); });
   }
 
   std::string old_dir_;

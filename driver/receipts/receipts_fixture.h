@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "platform/ini/typed_ini.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"

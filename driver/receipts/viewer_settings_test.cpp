@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "runtime/exports.h"
 #include "runtime/literal.h"
 

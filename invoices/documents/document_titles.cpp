@@ -18,7 +18,7 @@ constexpr std::string_view kDefaultCode = "01";
 
 std::string read_code() {
   std::string bytes;
-  if (!rt::read_file(rt::resolve_path(kTitleFile), bytes)) return "";
+  if (!rt::read_file(rt::resolve_path(kTitleFile), bytes).ok()) return "";
   return rt::alltrim(bytes);
 }
 

@@ -13,9 +13,8 @@
 #include "invoices/engine/report_manager.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
-#include "runtime/named_vars.h"
-#include "runtime/program_end.h"
 #include "runtime/test_folder.h"
+#include "testing/process_state.h"
 
 namespace invoices::engine::testing {
 
@@ -30,17 +29,12 @@ class EngineFolder {
     ::setenv("KASA_REPORT_LOG", log_path().c_str(), 1);
     ::unsetenv("KASA_REPORT_ANSWERS");
     ::unsetenv("KASA_REPORT_RETVAL");
-    rt::use_throwing_program_end();
-    rt::vars::reset_all();
     script_ = &ui::install_script({});
   }
   ~EngineFolder() {
     ::unsetenv("KASA_REPORT_LOG");
     ::unsetenv("KASA_REPORT_ANSWERS");
     ::unsetenv("KASA_REPORT_RETVAL");
-    rt::set_program_dir("");
-    rt::reset_program_end_hook();
-    rt::vars::reset_all();
   }
 
   const rt::testing::TestFolder& folder() const { return folder_; }
@@ -66,6 +60,7 @@ class EngineFolder {
   }
 
  private:
+  testkit::ProcessStateGuard state_;
   rt::testing::TestFolder folder_;
   ui::ScriptedFrontEnd* script_ = nullptr;
 };

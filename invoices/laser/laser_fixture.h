@@ -11,7 +11,6 @@
 #include "invoices/laser/recorded_print.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
-#include "runtime/program_end.h"
 #include "runtime/xbase_date.h"
 
 namespace invoices::laser::testing {
@@ -19,7 +18,6 @@ namespace invoices::laser::testing {
 class LaserFixture : public LaserFolder {
  public:
   explicit LaserFixture(bool printer_fails = false) {
-    rt::use_throwing_program_end();
     dates_ = rt::date_settings();
     rt::set_century(true);
     script_ = &ui::install_script({});
@@ -50,7 +48,6 @@ class LaserFixture : public LaserFolder {
   ~LaserFixture() {
     set_package_services(std::move(previous_));
     rt::set_date_settings(dates_);
-    rt::reset_program_end_hook();
   }
 
   FixturePackage& package() { return *package_; }

@@ -9,6 +9,7 @@
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
+#include "testing/process_state.h"
 
 namespace invoices::laser::testing {
 
@@ -48,19 +49,11 @@ inline const std::vector<tables::FieldInfo>& pupil_fields() {
   return fields;
 }
 
-// A fresh data folder and fresh named variables for one test.
+// A fresh data folder and the process state of testing/process_state.h for
+// one test.
 class LaserFolder : public tables::testing::TestFolder {
- public:
-  LaserFolder() {
-    tables::close_all();
-    tables::select_area(1);
-    rt::vars::reset_all();
-  }
-  ~LaserFolder() {
-    tables::close_all();
-    tables::select_area(1);
-    rt::vars::reset_all();
-  }
+ private:
+  testkit::ProcessStateGuard state_;
 };
 
 

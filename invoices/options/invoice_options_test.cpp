@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "invoices/data_folder_test.h"
+#include "testing/test_helpers.h"
 #include "runtime/cp1250.h"
 
 namespace invoices::options {
@@ -133,9 +134,7 @@ TEST_F(WritersTest, FirstWriteCreatesFileAndSection) {
   EXPECT_FALSE(ini_exists());
   for (const OptionKey& k : option_keys()) EXPECT_EQ(read_option(k.key), "") << k.key;
   run("ARTIKLI_FAKTURE3", {rt::Value("X")});
-  std::ifstream in(ini_path(), std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "[FAKTURA]\r\nbrojacstavki=X\r\n");
+  EXPECT_EQ(testkit::slurp(ini_path()), "[FAKTURA]\r\nbrojacstavki=X\r\n");
 }
 
 // A write that does not reach the file says so; nothing else changes.

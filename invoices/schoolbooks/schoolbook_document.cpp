@@ -18,7 +18,7 @@ namespace {
 
 std::string mag_text() {
   std::string text;
-  if (!rt::read_file(rt::in_data_dir("MAG"), text)) return "";
+  if (!rt::read_file(rt::in_data_dir("MAG"), text).ok()) return "";
   return rt::alltrim(text);
 }
 

@@ -50,7 +50,7 @@ const Document& load(const std::string& path) {
   std::unique_ptr<Loaded>& slot = files[path];
   if (slot && same_file(slot->id, st)) return slot->doc;
   auto fresh = std::make_unique<Loaded>();
-  if (!rt::read_file(path, fresh->text)) {
+  if (!rt::read_file(path, fresh->text).ok()) {
     files.erase(path);
     return empty;
   }
@@ -76,7 +76,7 @@ Status load_for_write(const std::string& path, std::string& text, bool& exists) 
   // A file without write permission is read-only, for root too.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
     return Status::io_error(describe(path, "the file is read-only"));
-  if (!rt::read_file(path, text)) return Status::io_error(describe(path, std::strerror(errno)));
+  if (Status read = rt::read_file(path, text); !read.ok()) return Status::io_error(read.message());
   return Status::ok_status();
 }
 
@@ -132,8 +132,7 @@ Status change(std::string_view file, bool create, const Edit& edit) {
   if (!exists && !create) return Status::ok_status();
   std::optional<std::string> changed = edit(text);
   if (!changed) return Status::ok_status();
-  if (!rt::write_file_atomic(path, *changed))
-    return Status::io_error(describe(path, std::strerror(errno)));
+  if (Status written = rt::write_file_atomic(path, *changed); !written.ok()) return Status::io_error(written.message());
   return Status::ok_status();
 }
 

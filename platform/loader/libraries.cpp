@@ -15,24 +15,22 @@ const Library kDeliverables[3] = {
     {"libpeltira.so", "peltira_exports"},
 };
 
-bool load_deliverables(const std::string& dir, std::string& error) {
+rt::Status load_deliverables(const std::string& dir) {
   for (const Library& lib : kDeliverables) {
     std::string path = dir + "/" + lib.file;
     // The libraries stay loaded until the process ends.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
       const char* why = ::dlerror();
-      error = path + ": " + (why ? why : "cannot be loaded");
-      return false;
+      return rt::Status::not_found(path + ": " + (why ? why : "cannot be loaded"));
     }
     auto entry = reinterpret_cast<rt::ExportTableFn>(::dlsym(handle, lib.entry));
     if (!entry) {
-      error = path + ": no entry point " + lib.entry;
-      return false;
+      return rt::Status::invalid(path + ": no entry point " + lib.entry);
     }
     rt::register_library(entry());
   }
-  return true;
+  return rt::Status();
 }
 
 std::string executable_dir() {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "runtime/status.h"
+
 namespace loader {
 
 struct Library {
@@ -15,9 +17,9 @@ struct Library {
 // DRAVEK, MOSTRAN and PELTIRA, in that order.
 extern const Library kDeliverables[3];
 
-// Loads every deliverable from dir and registers its table. On failure returns
-// false with the library and the cause in error; tables loaded before stay.
-bool load_deliverables(const std::string& dir, std::string& error);
+// Loads every deliverable from dir and registers its table. On failure the
+// status names the library and the cause; tables loaded before stay.
+rt::Status load_deliverables(const std::string& dir);
 
 // The folder of the running executable.
 std::string executable_dir();

@@ -163,7 +163,7 @@ class Parser {
     if (depth >= kMaxIncludeDepth) return "include: nested too deep";
     std::string path = rt::resolve_in(folder_, t[1].text);
     std::string bytes;
-    if (!rt::read_file(path, bytes)) return "include: cannot read \"" + t[1].text + "\"";
+    if (!rt::read_file(path, bytes).ok()) return "include: cannot read \"" + t[1].text + "\"";
     rt::Status s = parse(bytes, t[1].text, depth + 1);
     return s.ok() ? "" : s.message();
   }
@@ -309,7 +309,7 @@ rt::Status parse_template(std::string_view text, const std::string& name, const 
 rt::Status load_template(const std::string& file, ReportTemplate& out) {
   std::string bytes;
   std::string path = rt::resolve_path(file);
-  if (!rt::read_file(path, bytes)) return rt::Status::not_found(file + ": cannot be read");
+  if (!rt::read_file(path, bytes).ok()) return rt::Status::not_found(file + ": cannot be read");
   size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -19,40 +19,31 @@ std::unique_ptr<FrontEnd> unanswered() {
 
 }  // namespace
 
-bool install_front_end(std::string_view spec, std::string& error) {
+rt::Status install_front_end(std::string_view spec) {
   if (spec == "terminal") {
-    if (!::isatty(STDIN_FILENO)) {
-      error = "--ui terminal: standard input is not a terminal";
-      return false;
-    }
+    if (!::isatty(STDIN_FILENO)) return rt::Status::invalid("--ui terminal: standard input is not a terminal");
     int out = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : ::isatty(STDERR_FILENO) ? STDERR_FILENO : -1;
-    if (out < 0) {
-      error = "--ui terminal: neither standard output nor standard error is a terminal";
-      return false;
-    }
+    if (out < 0) return rt::Status::invalid("--ui terminal: neither standard output nor standard error is a terminal");
     set_front_end(std::make_unique<TerminalFrontEnd>(STDIN_FILENO, out));
-    return true;
+    return rt::Status();
   }
   if (spec == "none") {
     set_front_end(unanswered());
-    return true;
+    return rt::Status();
   }
   if (spec.substr(0, 7) == "script:" && spec.size() > 7) {
     std::vector<std::string> lines;
-    if (!ScriptedFrontEnd::read_script(std::string(spec.substr(7)), lines, error)) {
-      error = "--ui " + std::string(spec) + ": " + error;
-      return false;
-    }
+    std::string error;
+    if (!ScriptedFrontEnd::read_script(std::string(spec.substr(7)), lines, error))
+      return rt::Status::invalid("--ui " + std::string(spec) + ": " + error);
     install_script(std::move(lines)).echo_to(stderr);
-    return true;
+    return rt::Status();
   }
-  error = "--ui takes terminal, script:FILE or none, not \"" + std::string(spec) + "\"";
-  return false;
+  return rt::Status::invalid("--ui takes terminal, script:FILE or none, not \"" + std::string(spec) + "\"");
 }
 
 void install_default_front_end() {
-  std::string error;
-  if (::isatty(STDIN_FILENO) && install_front_end("terminal", error)) return;
+  if (::isatty(STDIN_FILENO) && install_front_end("terminal").ok()) return;
   set_front_end(unanswered());
 }
 

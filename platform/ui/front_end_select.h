@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/status.h"
+
 namespace ui {
 
 // Installs the front end that `spec` names:
@@ -13,9 +15,9 @@ namespace ui {
 //                  everything shown written to standard error as it happens;
 //   "none"         no answers: every question fails loudly, the log goes to
 //                  standard error.
-// False with a reason (and nothing changed) for an unknown spec, a script
-// that cannot be read, or "terminal" without a terminal.
-bool install_front_end(std::string_view spec, std::string& error);
+// InvalidArgument with the reason (and nothing changed) for an unknown spec,
+// a script that cannot be read, or "terminal" without a terminal.
+rt::Status install_front_end(std::string_view spec);
 
 // The default: "terminal" when standard input is a terminal, else "none".
 void install_default_front_end();

@@ -72,8 +72,7 @@ std::string value_text(const std::string& rest) {
   // Escapes (\xNN, \", \\) as the host's literals have them; the line is
   // already Windows-1250, the literal reader takes UTF-8.
   rt::Value v;
-  std::string error;
-  if (rt::parse_literal(rt::cp1250_to_utf8(rest), v, error) && v.is_text()) return v.as_text();
+  if (rt::parse_literal(rt::cp1250_to_utf8(rest), v).ok() && v.is_text()) return v.as_text();
   return rest;
 }
 
@@ -306,8 +305,7 @@ void ScriptedFrontEnd::apply(FormSession& session, const std::string& line) {
     if (c.kind == ControlKind::Radio) {
       // Select the radio of that binding whose value reads as VALUE.
       rt::Value wanted;
-      std::string error;
-      if (!rt::parse_literal(value, wanted, error)) wanted = rt::Value(value_text(value));
+      if (!rt::parse_literal(value, wanted).ok()) wanted = rt::Value(value_text(value));
       int r = session.find_radio(static_cast<size_t>(i), wanted);
       if (r < 0) mismatch(line, "no radio of \"" + name + "\" has that value", session.form().title);
       if (session.can_focus(static_cast<size_t>(r))) session.focus(static_cast<size_t>(r));

@@ -19,7 +19,7 @@ namespace {
 
 std::string read_user_tmp() {
   std::string bytes;
-  if (!rt::read_file(user_tmp_path(), bytes)) return {};
+  if (!rt::read_file(user_tmp_path(), bytes).ok()) return {};
   return rt::alltrim(bytes);
 }
 
@@ -74,7 +74,7 @@ rt::Value XKONOBAR(const rt::Args&) { return rt::invoke(XKASIR, {3}); }
 
 rt::Value XKONOBARCBROJ(const rt::Args&) {
   std::string bytes;
-  if (!rt::read_file(user_tmp_path(), bytes)) bytes.clear();
+  if (!rt::read_file(user_tmp_path(), bytes).ok()) bytes.clear();
   const std::string number = rt::left(bytes, 2);
   return rt::alltrim(number).empty() ? std::string("05") : number;
 }

@@ -54,9 +54,9 @@ Taken take_operator(const std::string& user_cfg, int number) {
   rt::vars::assign("KORISNIKSTATUS", status);
   // The operator lives on in USER.TMP; a change that could not be stored is
   // said, else the next start would quietly bring back the previous operator.
-  if (!rt::write_file_atomic(user_tmp_path(), rt::strzero(id.number_or(0), 2) + "|" + rt::alltrim(name) + "|" +
-                                                  rt::alltrim(status))) {
-    base::C__GRESKA("Izabrani kasir nije upisan:;" + user_tmp_path(), "USER.TMP");
+  const std::string record = rt::strzero(id.number_or(0), 2) + "|" + rt::alltrim(name) + "|" + rt::alltrim(status);
+  if (rt::Status written = rt::write_file_atomic(user_tmp_path(), record); !written.ok()) {
+    base::C__GRESKA("Izabrani kasir nije upisan:;" + written.message(), "USER.TMP");
   }
   return Taken::Yes;
 }

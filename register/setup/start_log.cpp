@@ -41,7 +41,7 @@ rt::Value PRGSTART(const rt::Args& args) {
   const std::string program = args[1].is_text() ? args[1].as_text() : running_program_name();
   const std::string path = rt::resolve_path(file);
 
-  if (!rt::file_exists(path) && !rt::write_file_atomic(path, header())) return {};
+  if (!rt::file_exists(path) && !rt::write_file_atomic(path, header()).ok()) return {};
 
   const rt::ClockReading now = rt::clock_now();
   const std::string record = "  " + rt::dtoc(now.date) + " - " + rt::time_text(now) + " - " + operator_name() +

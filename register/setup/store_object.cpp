@@ -48,7 +48,7 @@ bool usable_folder_name(const std::string& name) {
 std::string read_store_object() {
   const std::string path = store_object_file();
   std::string bytes;
-  if (path.empty() || !rt::read_file(path, bytes)) return {};
+  if (path.empty() || !rt::read_file(path, bytes).ok()) return {};
   return rt::alltrim(bytes);
 }
 
@@ -89,17 +89,16 @@ std::string store_object_line(const std::string& code, const std::string& name, 
 
 bool record_store_object(const std::string& line) {
   const std::string path = store_object_file();
-  bool written = false;
+  std::string why = base::USER_NAME();  // the user has no folder of its own
   if (!path.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    written = rt::write_file_atomic(path, line);
+    rt::Status written = rt::write_file_atomic(path, line);
+    if (written.ok()) return true;
+    why = written.message();
   }
-  if (!written) {
-    base::C__GRESKA("Izabrani objekat nije upisan:;" + (path.empty() ? base::USER_NAME() : path),
-                    "KASAOBJEKAT.CFG");
-  }
-  return written;
+  base::C__GRESKA("Izabrani objekat nije upisan:;" + why, "KASAOBJEKAT.CFG");
+  return false;
 }
 
 rt::Value KASA_KONTROLA_OBJEKTA(const rt::Args&) {

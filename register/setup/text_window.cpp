@@ -36,7 +36,7 @@ void print_to_lpt1(const std::string& file) {
     return;
   }
   std::string bytes;
-  if (!rt::read_file(path, bytes)) {
+  if (!rt::read_file(path, bytes).ok()) {
     base::C_GRESKA(file, "Nema dokumenta");
     return;
   }
@@ -99,7 +99,7 @@ rt::Value XVIDIGA_TXT(const rt::Args& args) {
   const std::string font = args[2].is_text() ? args[2].as_text() : "10.Fixedsys";
 
   std::string bytes;
-  if (!rt::read_file(rt::resolve_path(file), bytes)) bytes.clear();
+  if (!rt::read_file(rt::resolve_path(file), bytes).ok()) bytes.clear();
   rt::Value text = bytes;
 
   ui::Form form;

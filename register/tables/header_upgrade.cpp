@@ -21,12 +21,12 @@ constexpr const char* kTitle = "Korekcija baze podataka";
 // A raw copy of the table file, written whole through a temporary file.
 bool copy_file(const std::string& from, const std::string& to, std::string& why) {
   std::string bytes;
-  if (!rt::read_file(rt::resolve_path(from), bytes)) {
-    why = from + ": " + std::strerror(errno);
+  if (rt::Status read = rt::read_file(rt::resolve_path(from), bytes); !read.ok()) {
+    why = read.message();
     return false;
   }
-  if (!rt::write_file_atomic(rt::resolve_path(to), bytes)) {
-    why = to + ": " + std::strerror(errno);
+  if (rt::Status written = rt::write_file_atomic(rt::resolve_path(to), bytes); !written.ok()) {
+    why = written.message();
     return false;
   }
   return true;

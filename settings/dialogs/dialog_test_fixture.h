@@ -15,7 +15,7 @@
 #include "runtime/exports.h"
 #include "settings/dialogs/dialogs_exports.h"
 #include "settings/store/kasa_dbf.h"
-#include "settings/store/store_test_fixture.h"
+#include "testing/store_fixture.h"
 
 namespace settings::dialogs::testing {
 

@@ -50,7 +50,7 @@ bool comport_names(const rt::Value& code) {
 void undo_choice(const std::string& kasa_ini, const std::string& kasa_ini_before) {
   base::C_GRESKA("Upis u ComPort.INI nije uspeo:\r" + rt::resolve_path(rt::in_program_dir(kComportIni)), kComportIni);
   std::string now;
-  if (rt::read_file(kasa_ini, now) && now != kasa_ini_before) rt::write_file_atomic(kasa_ini, kasa_ini_before);
+  if (rt::read_file(kasa_ini, now).ok() && now != kasa_ini_before) rt::write_file_atomic(kasa_ini, kasa_ini_before);
   call_link("UCITAJPORT", {});
   store::KASA_INI_UCITAJ({});
   rt::vars::assign("nT", device_for_display_name(rt::vars::get("cFiskalni_Printer").text_or("")));

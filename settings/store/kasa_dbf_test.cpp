@@ -8,7 +8,7 @@
 #include "platform/tables/work_areas.h"
 #include "settings/store/kasa_ini_factory.h"
 #include "settings/store/settings_loader.h"
-#include "settings/store/store_test_fixture.h"
+#include "testing/store_fixture.h"
 
 namespace settings::store {
 namespace {

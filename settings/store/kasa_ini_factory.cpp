@@ -56,12 +56,12 @@ rt::Value KASA_INI_KREIRAJ(const rt::Args& args) {
   // A file that cannot be replaced stays as it was. Run silently, nothing is
   // said (the next load reports what it finds); asked for, the user learns
   // that the reset did not happen rather than being told it did.
-  const bool written = rt::write_file_atomic(path, text);
+  const rt::Status written = rt::write_file_atomic(path, text);
 
   rt::invoke(&CR_KASA, rt::Args{});
   ui::tone(kWrittenTone);
-  if (asked && !written) {
-    ui::message(reset_box(ui::BoxKind::Error, {"Upis u KASA.INI nije uspeo:", path}));
+  if (asked && !written.ok()) {
+    ui::message(reset_box(ui::BoxKind::Error, {"Upis u KASA.INI nije uspeo:", written.message()}));
   } else if (asked) {
     ui::tone(kReportedTone);
     ui::message(reset_box(ui::BoxKind::Info,

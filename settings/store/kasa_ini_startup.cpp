@@ -29,8 +29,8 @@ std::string comport_ini_path() { return rt::in_program_dir(kComportName); }
 
 bool repair_blank_device(const std::string& kasa_ini, const std::string& comport_ini) {
   std::string bytes;
-  if (!rt::read_file(kasa_ini, bytes)) return false;
-  if (!rt::write_file_atomic(rt::resolve_path(kasa_ini + ".bak"), bytes)) return false;
+  if (!rt::read_file(kasa_ini, bytes).ok()) return false;
+  if (!rt::write_file_atomic(rt::resolve_path(kasa_ini + ".bak"), bytes).ok()) return false;
 
   std::string code = rt::alltrim(ini::INI_READ("C", "FP", "cfp", comport_ini).text_or(""));
   const char* name = device_name(code);
@@ -73,7 +73,7 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
       // device to work with: the program ends after saying so. (A file that
       // cannot be read at all is reported by the load below.)
       std::string bytes;
-      if (rt::read_file(kasa_ini, bytes) &&
+      if (rt::read_file(kasa_ini, bytes).ok() &&
           rt::alltrim(ini::INI_READ("C", "PRINTER_CFG", "cFP", kasa_ini).text_or("")).empty()) {
         report_kasa_ini_write_failure("PRINTER_CFG", "cFP");
         rt::end_program();

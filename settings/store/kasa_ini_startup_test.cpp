@@ -4,8 +4,9 @@
 
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"
+#include "settings/store/comport_default.h"
 #include "settings/store/kasa_ini_factory.h"
-#include "settings/store/store_test_fixture.h"
+#include "testing/store_fixture.h"
 
 namespace settings::store {
 namespace {
@@ -226,8 +227,9 @@ TEST_F(StartupTest, FactoryFileAskedForButNotWrittenSaysSo) {
   EXPECT_TRUE(std::filesystem::is_directory(kasa_ini() / "keep"));
   std::vector<Seen> after = seen();
   ASSERT_FALSE(after.empty());
+  // The box says which file and why.
   EXPECT_EQ(after.back(), (Seen{"box", "error", "Postavljanje Sistema na Default",
-                                {"Upis u KASA.INI nije uspeo:", rt::in_program_dir("KASA.INI")}}));
+                                {"Upis u KASA.INI nije uspeo:", rt::in_program_dir("KASA.INI") + ": Is a directory"}}));
   for (const Seen& s : after) EXPECT_NE(s.kind + s.detail, "boxinfo") << s;
 }
 

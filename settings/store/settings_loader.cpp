@@ -53,7 +53,7 @@ bool kasa_ini_usable() {
     return false;
   }
   std::string bytes;
-  if (!rt::read_file(path, bytes)) {
+  if (!rt::read_file(path, bytes).ok()) {
     // Present but unreadable: never taken for an empty file.
     base::C_GRESKA("INI fajl\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w, "KASA.INI");
     return false;

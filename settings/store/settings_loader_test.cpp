@@ -7,7 +7,7 @@
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_factory.h"
 #include "settings/store/operator_password.h"
-#include "settings/store/store_test_fixture.h"
+#include "testing/store_fixture.h"
 #include "settings/tini_file.h"
 
 namespace settings::store {

@@ -22,7 +22,7 @@ TEST(VatPicture, SixteenGreysAtFourBitsPerPixel) {
   const char* source = std::getenv("KASA_SOURCE");
   ASSERT_NE(source, nullptr);
   std::string committed;
-  ASSERT_TRUE(rt::read_file(std::string(source) + "/settings/vat/mostran_506.png", committed));
+  ASSERT_TRUE(rt::read_file(std::string(source) + "/settings/vat/mostran_506.png", committed).ok());
   const std::string png(settings::vat::vat_picture());
   EXPECT_EQ(png, committed);
   ASSERT_GT(png.size(), 33u + 12u + 48u);

@@ -1,20 +1,20 @@
 // Test fixture of the VAT units: an empty program folder of its own, the
-// scripted front end, fresh named variables; and the boxes it recorded.
+// scripted front end, the process state of testing/process_state.h; and the
+// boxes it recorded.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
-#include "runtime/named_vars.h"
 #include "runtime/test_folder.h"
+#include "testing/process_state.h"
+#include "testing/test_helpers.h"
 
 namespace settings::vat::testing {
 
@@ -37,14 +37,7 @@ class VatTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::set_program_dir(dir_.string());
-    rt::vars::reset_all();
     script({});
-  }
-
-  void TearDown() override {
-    ui::set_front_end(nullptr);
-    rt::set_program_dir("");
-    rt::vars::reset_all();
   }
 
   // Installs a new scripted front end with these answers.
@@ -55,20 +48,12 @@ class VatTest : public ::testing::Test {
   ui::ScriptedFrontEnd& fe() { return *fe_; }
 
   std::string ini_path() const { return (dir_ / "KASA.INI").string(); }
-  void write_ini(const std::string& text) const {
-    std::ofstream out(ini_path(), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
+  void write_ini(const std::string& text) const { testkit::spit(ini_path(), text); }
   // [PDV] with the two keys as given.
   void write_pdv(const std::string& rates, const std::string& flags) const {
     write_ini("[PDV]\r\nPDVgrupe=" + rates + "\r\nPDVflag=" + flags + "\r\n");
   }
-  std::string ini_text() const {
-    std::ifstream in(ini_path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string ini_text() const { return testkit::slurp(ini_path()); }
   bool ini_exists() const { return std::filesystem::exists(ini_path()); }
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -87,6 +72,7 @@ class VatTest : public ::testing::Test {
   }
 
  private:
+  testkit::ProcessStateGuard state_;
   rt::testing::TestFolder folder_{"kasa-vat"};
   std::filesystem::path dir_ = folder_.path();
   ui::ScriptedFrontEnd* fe_ = nullptr;

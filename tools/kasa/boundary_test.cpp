@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/link/link_fixture.h"
+#include "testing/link_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/literal.h"

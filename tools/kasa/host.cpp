@@ -143,14 +143,13 @@ int Host::run_script(std::FILE* in, const std::string& source_name) {
     std::string text(line, static_cast<size_t>(got));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     Statement st;
-    std::string error;
     if (text.find('\0') != std::string::npos) {
       std::fprintf(stderr, "kasa: %s:%d: a NUL byte in the line\n", source_name.c_str(), line_no);
       status = kUsage;
       continue;
     }
-    if (!parse_statement(text, st, error)) {
-      std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, error.c_str());
+    if (rt::Status parsed = parse_statement(text, st); !parsed.ok()) {
+      std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, parsed.message().c_str());
       status = kUsage;
       continue;
     }

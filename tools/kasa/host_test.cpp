@@ -7,9 +7,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
+
+void remove_folder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  ASSERT_FALSE(ec) << dir << ": " << ec.message();
+}
 
 struct Outcome {
   int status;
@@ -114,8 +121,7 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   r = run("--ui script:" + dir + "/answers.txt call HHH");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("no answer"), std::string::npos) << r.out;
-  std::string cleanup = "rm -rf " + dir;
-  ASSERT_EQ(std::system(cleanup.c_str()), 0);
+  remove_folder(dir);
 }
 
 void write_file(const std::string& path, const std::string& text) {
@@ -150,7 +156,7 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
   r = run("run - <<'EOF'\nGETPRIVATEPROFILESTRINGA(\"A\", \"B\", \"\", @nema, 10, \"x\")\nEOF");
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
-  ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+  remove_folder(dir);
 }
 
 // A script keeps an object in a public and sends it messages.
@@ -176,7 +182,7 @@ TEST(KasaHost, AScriptDrivesATIniFileObject) {
     r = run(std::string("run - <<'EOF'\nPUBLIC o := TINIFILE()\nPUBLIC x := 1\n") + bad + "\nEOF");
     EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
   }
-  ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+  remove_folder(dir);
 }
 
 // The report manager and its option objects, as the invoice preview drives them.
@@ -226,8 +232,7 @@ TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
   ::waitpid(child, &status, 0);
   ::close(master);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
-  std::string cleanup = "rm -rf " + dir;
-  ASSERT_EQ(std::system(cleanup.c_str()), 0);
+  remove_folder(dir);
 }
 
 }  // namespace
@@ -282,8 +287,7 @@ TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   EXPECT_NE(r.out.find("LIB.NAME reaches that library's own"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the order DRAVEK, MOSTRAN"), std::string::npos) << r.out;
   ::unsetenv("KASA_PROGRAM_DIR");
-  std::string cleanup = "rm -rf " + dir;
-  ASSERT_EQ(std::system(cleanup.c_str()), 0);
+  remove_folder(dir);
 }
 
 }  // namespace

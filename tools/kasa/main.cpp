@@ -75,9 +75,10 @@ int main(int argc, char** argv) {
         options.shows.push_back(value);
         continue;
       }
-      std::string name, error;
+      std::string name;
       rt::Value literal;
-      if (!kasa::parse_assignment(value, name, literal, error)) return usage_error("--set " + value + ": " + error);
+      rt::Status parsed = kasa::parse_assignment(value, name, literal);
+      if (!parsed.ok()) return usage_error("--set " + value + ": " + parsed.message());
       options.sets.emplace_back(name, literal);
     } else if (arg.rfind("--", 0) == 0) {
       return usage_error("unknown option " + arg);
@@ -103,22 +104,21 @@ int main(int argc, char** argv) {
   if (command == "call") {
     for (; i < argc; ++i) {
       rt::Value v;
-      std::string error;
-      if (!rt::parse_literal(argv[i], v, error)) return usage_error(std::string("argument ") + argv[i] + ": " + error);
+      rt::Status parsed = rt::parse_literal(argv[i], v);
+      if (!parsed.ok()) return usage_error(std::string("argument ") + argv[i] + ": " + parsed.message());
       args.push_back(std::move(v));
     }
   } else if (i < argc) {
     return usage_error("run takes one FILE");
   }
 
-  std::string error;
   if (ui_spec.empty()) {
     ui::install_default_front_end();
-  } else if (!ui::install_front_end(ui_spec, error)) {
-    return usage_error("--ui " + ui_spec + ": " + error);
+  } else if (rt::Status installed = ui::install_front_end(ui_spec); !installed.ok()) {
+    return usage_error("--ui " + ui_spec + ": " + installed.message());
   }
-  if (!loader::load_deliverables(library_dir(), error)) {
-    std::fprintf(stderr, "kasa: %s\n", error.c_str());
+  if (rt::Status loaded = loader::load_deliverables(library_dir()); !loaded.ok()) {
+    std::fprintf(stderr, "kasa: %s\n", loaded.message().c_str());
     return kasa::kFailure;
   }
 

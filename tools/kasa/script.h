@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/status.h"
 #include "runtime/value.h"
 
 namespace kasa {
@@ -46,9 +47,10 @@ struct Statement {
   Expression expr;   // Use: the file, Goto: the record, as a literal
 };
 
-bool parse_statement(std::string_view line, Statement& out, std::string& error);
+// InvalidArgument saying why when the line is not a statement.
+rt::Status parse_statement(std::string_view line, Statement& out);
 
 // "NAME=LITERAL" of --set.
-bool parse_assignment(std::string_view text, std::string& name, rt::Value& value, std::string& error);
+rt::Status parse_assignment(std::string_view text, std::string& name, rt::Value& value);
 
 }  // namespace kasa

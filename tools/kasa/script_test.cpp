@@ -65,8 +65,8 @@ TEST(Script, Statements) {
   };
   for (const Case& c : cases) {
     Statement s;
-    std::string error;
-    ASSERT_TRUE(parse_statement(c.line, s, error)) << c.line << ": " << error;
+    rt::Status parsed = parse_statement(c.line, s);
+    ASSERT_TRUE(parsed.ok()) << c.line << ": " << parsed.message();
     EXPECT_EQ(describe(s), c.parsed) << c.line;
   }
 }
@@ -75,20 +75,20 @@ TEST(Script, BadStatementsSayWhy) {
   for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "F(@)", "o:", "o:(1)",
                           "PUBLIC x := 1 2", "PUBLIC x := (1)", "USE 1", "USE {\"A\", 1}", "USE {}", "GOTO \"x\"", "MOSTRAN.", "A.B.C"}) {
     Statement s;
-    std::string error;
-    EXPECT_FALSE(parse_statement(bad, s, error)) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    rt::Status parsed = parse_statement(bad, s);
+    EXPECT_FALSE(parsed.ok()) << bad;
+    EXPECT_FALSE(parsed.message().empty()) << bad;
   }
 }
 
 TEST(Script, Assignment) {
-  std::string name, error;
+  std::string name;
   rt::Value value;
-  ASSERT_TRUE(parse_assignment("nBrojac=32", name, value, error));
+  ASSERT_TRUE(parse_assignment("nBrojac=32", name, value).ok());
   EXPECT_EQ(name, "nBrojac");
   EXPECT_EQ(value, rt::Value(32));
-  EXPECT_FALSE(parse_assignment("=1", name, value, error));
-  EXPECT_FALSE(parse_assignment("a-b=1", name, value, error));
+  EXPECT_FALSE(parse_assignment("=1", name, value).ok());
+  EXPECT_FALSE(parse_assignment("a-b=1", name, value).ok());
 }
 
 }  // namespace

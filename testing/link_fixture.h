@@ -1,5 +1,5 @@
 // Tests only. ProgramFolderFixture: a program folder of its own, the scripted
-// front end, the throwing program end, fresh named variables. LinkFixture
+// front end and the process state of testing/process_state.h. LinkFixture
 // adds fpsim on COM1 and the default ComPort.INI with model DP35 (port 1,
 // 38400 baud) and a read time-out of 200 ms: a busy test machine that holds
 // the simulator back loses no answer, and since a complete frame ends the
@@ -8,9 +8,6 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +24,8 @@
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 #include "runtime/test_folder.h"
+#include "testing/process_state.h"
+#include "testing/test_helpers.h"
 #include "tools/fpsim/fpsim_harness.h"
 
 namespace driver::link::testing {
@@ -36,18 +35,10 @@ class ProgramFolderFixture : public ::testing::Test {
   void SetUp() override {
     dir_ = folder_.path();
     rt::set_program_dir(dir_);
-    rt::vars::reset_all();
-    rt::use_throwing_program_end();
     script({});
   }
 
-  void TearDown() override {
-    serial::close_all();
-    ui::set_front_end(nullptr);
-    rt::reset_program_end_hook();
-    rt::set_program_dir("");
-    unsetenv("KASA_COM1");
-  }
+  void TearDown() override { unsetenv("KASA_COM1"); }
 
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
     ui_ = &ui::install_script(std::move(lines));
@@ -55,22 +46,11 @@ class ProgramFolderFixture : public ::testing::Test {
   }
 
   std::string file(const std::string& name) const { return dir_ + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(file(name), std::ios::binary | std::ios::trunc) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    if (!in) return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void write(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
+  std::string read(const std::string& name) const { return folder_.read(name); }
 
   // The boxes shown so far.
-  std::vector<ui::LogEntry> boxes() const {
-    std::vector<ui::LogEntry> out;
-    for (const ui::LogEntry& e : ui_->log())
-      if (e.kind == ui::LogEntry::Kind::Box) out.push_back(e);
-    return out;
-  }
+  std::vector<ui::LogEntry> boxes() const { return testkit::boxes(*ui_); }
 
   static std::string text_var(const char* name) { return rt::vars::get(name).text_or("<not text>"); }
   static std::vector<double> numbers_var(const char* name) {
@@ -82,6 +62,7 @@ class ProgramFolderFixture : public ::testing::Test {
   }
 
   rt::testing::TestFolder folder_{"kasa-link"};
+  testkit::ProcessStateGuard state_;
   std::string dir_;
   ui::ScriptedFrontEnd* ui_ = nullptr;
 };
@@ -90,9 +71,8 @@ class LinkFixture : public ProgramFolderFixture {
  protected:
   void SetUp() override {
     ProgramFolderFixture::SetUp();
-    sim_ = std::make_unique<fpsim::Harness>();
-    ASSERT_TRUE(sim_->ok()) << sim_->error();
-    sim_->attach_port(1);
+    testkit::start_fpsim(sim_, 1);
+    if (HasFatalFailure()) return;
     rt::invoke(&UCITAJPORT, {});
     ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir_ + "/ComPort.INI");
     ini::INI_WRITE("N", "DP35", "tajming", rt::Value(200), dir_ + "/ComPort.INI");
@@ -107,9 +87,7 @@ class LinkFixture : public ProgramFolderFixture {
   // A fresh simulator started with these options ("--model", "DP55").
   void restart_device(const std::vector<std::string>& options) {
     serial::close_all();
-    sim_ = std::make_unique<fpsim::Harness>(std::vector<std::string>{}, options);
-    ASSERT_TRUE(sim_->ok()) << sim_->error();
-    sim_->attach_port(1);
+    testkit::start_fpsim(sim_, 1, options);
   }
 
   std::unique_ptr<fpsim::Harness> sim_;
