@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "driver/articles/box_lines.h"
+#include "driver/receipts/article_commands.h"
 #include "driver/receipts/device_command.h"
+#include "driver/service/answer_fields.h"
 #include "driver/service/article_counters.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -17,10 +19,6 @@ namespace driver::articles {
 
 namespace {
 
-using receipts::Command;
-
-constexpr char kArticleCommand = 0x6B;
-
 bool in(const std::string& model, std::initializer_list<const char*> list) {
   for (const char* m : list)
     if (model == m) return true;
@@ -30,7 +28,7 @@ bool in(const std::string& model, std::initializer_list<const char*> list) {
 bool fp550_family(const std::string& model) { return in(model, {"FP550", "GP550", "GP350", "GP100", "FP600"}); }
 bool dp35_family(const std::string& model) { return in(model, {"DP35", "DP55"}); }
 
-std::string field(const std::string& answer, int n) { return rt::token(answer, ",", n); }
+using service::field;
 
 // The record from the five fields an answer gives.
 rt::Value make_record(const std::string& plu, const std::string& letter, const std::string& price,
@@ -44,7 +42,7 @@ rt::Value make_record(const std::string& plu, const std::string& letter, const s
   return rt::Value::array({plu, group, rate, price, sold, name, value, vat});
 }
 
-std::string counters_title() { return "BROJANJE ARTIKALA U FP " + receipts::model_code(); }
+std::string counters_title() { return "BROJANJE ARTIKALA U FP " + link::current_model(); }
 
 }  // namespace
 
@@ -56,7 +54,7 @@ std::string record_element(const rt::Value& record, size_t i) {
 }
 
 rt::Value record_for_model(const std::string& answer) {
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   if (fp550_family(model)) return FP550_ART_PODACI(rt::Args{answer});
   if (dp35_family(model)) return DP35_ART_PODACI(rt::Args{answer});
   return rt::Value();
@@ -80,26 +78,32 @@ rt::Value ART_PODACI(const rt::Args& args) {
 
 rt::Value FP550_ART_SLOBODAN(const rt::Args&) {
   static const std::string title = "PRVI SLOBODAN PLU BROJ U PRINTERU";
-  if (!receipts::send_command(Command{kArticleCommand, title, title, "107-X"}, "X", true)) return rt::Value("");
-  receipts::copy_answer();
-  std::string data = receipts::answer_data();
+  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-X"}, "X", link::PortUse::OpenAndClose);
+  if (!reply.sent) return rt::Value("");
+  receipts::copy_answer(reply);
+  const std::string& data = reply.data;
   if (rt::alltrim(data) == "F") return rt::Value("");
   return rt::Value(rt::substr(data, 3));
 }
 
-rt::Value FP550_ART_OCITAJ(const rt::Args& args) {
-  std::string plu = receipts::text_arg(args, 0, "00001");
+ArticleRead read_article(const std::string& plu) {
   static const std::string title = "OČITAVANJE ARTIKLA U PRINTERU"_w;
-  if (!receipts::send_command(Command{kArticleCommand, title, title, "107-R"}, "R" + plu, false))
-    return rt::Value::array({"P"});
-  receipts::copy_answer();
-  std::string data = receipts::answer_data();
-  if (rt::left(data, 1) != "P") return rt::Value::array({"A"});
+  link::Reply reply =
+      receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-R"}, "R" + plu, link::PortUse::Held);
+  ArticleRead read{.record = rt::Value::array({"P"}), .answered = reply.answered()};
+  if (!reply.sent) return read;
+  receipts::copy_answer(reply);
+  const std::string& data = reply.data;
+  read.record = rt::Value::array({"A"});
+  if (rt::left(data, 1) != "P") return read;
   rt::Value record = record_for_model(data);
-  if (record.is_nil()) return rt::Value::array({"A"});
+  if (record.is_nil()) return read;
   rt::vars::assign("a_PODACI", record);
-  return record;
+  read.record = std::move(record);
+  return read;
 }
+
+rt::Value FP550_ART_OCITAJ(const rt::Args& args) { return read_article(receipts::text_arg(args, 0, "00001")).record; }
 
 rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
   std::string plu = receipts::text_arg(args, 0, "");
@@ -112,7 +116,7 @@ rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
   receipts::close_port();
   base::EC_K();
   rt::Value read = rt::vars::get("aPoruka");
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   if (!read.is_array() || read.as_array().size() != 8) {
     base::C__GRESKA(joined_lines({"PLU ŠIFRA ARTIKLA "_w + plu, "NIJE NAĐENA U FPRINTERU"_w, " "}),
                     "ARTIKAL U PRINTERU " + model);

@@ -32,6 +32,13 @@ rt::Value FP550_ART_SLOBODAN(const rt::Args& args);
 // FP550_ART_OCITAJ(PLU = "00001"): the device article record or a marker;
 // a_PODACI := the record. REQUIRES: the port is open (OTVORIPORT).
 rt::Value FP550_ART_OCITAJ(const rt::Args& args);
+
+struct ArticleRead {
+  rt::Value record;       // as FP550_ART_OCITAJ gives it
+  bool answered = false;  // the device answered: a marker then means a refusal
+};
+// FP550_ART_OCITAJ's work with the reply's verdict beside the record.
+ArticleRead read_article(const std::string& plu);
 // FP550_ART_PODACI(answer): P,PLU,letter,price,sold,name.
 rt::Value FP550_ART_PODACI(const rt::Args& args);
 // DP35_ART_PODACI(answer): P<PLU>,letter,price,sold,total,name; every "P"

@@ -61,7 +61,7 @@ std::optional<long> delete_all_head(const std::string& title, std::vector<std::s
   if (!rt::invoke(&service::FP550_DNEVNI_IZVESTAJ_PROVERI, {}).logical_or(false)) return std::nullopt;
   std::optional<long> count = device_count();
   if (!count) return std::nullopt;
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   if (*count == 0) {
     base::C__GRESKA("NEMA ARTIKALA U FISKALNOM PRINTERU", "ARTIKLI U PRINTERU " + model, {}, "CB");
     return std::nullopt;
@@ -71,7 +71,7 @@ std::optional<long> delete_all_head(const std::string& title, std::vector<std::s
 }
 
 std::vector<std::string> failure_headings() {
-  return {"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-"_w + receipts::model_code(),
+  return {"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-"_w + link::current_model(),
           std::string(45, '-')};
 }
 
@@ -79,7 +79,7 @@ std::vector<std::string> failure_headings() {
 rt::Value show_outcome(const std::string& first_line, long before, double seconds) {
   std::optional<long> after = device_count();
   if (!after) return rt::Value(false);
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   std::string time = "vreme: " + seconds_text(seconds) + " s";
   if (*after == 0 || *after == 1) {
     base::C__PORUKA(box_text({first_line, "BRISANJE JE USPELO", "Iz Spiska artikla Fiskalnog printera",
@@ -98,7 +98,7 @@ rt::Value show_outcome(const std::string& first_line, long before, double second
 void set_raw_deletion_pause(void (*pause)(int)) { g_pause = pause ? pause : &real_pause; }
 
 rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   const std::string title = "BRISANJE ARTIKALA IZ PRINTERA " + model;
   std::optional<long> count = delete_all_head(title, &all_question);
   if (!count) return rt::Value(false);
@@ -144,7 +144,7 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
 rt::Value FP550_ART_DELETE_LISTA(const rt::Args&) {
   long deleted = 0;
   BatchSpec spec;
-  spec.title = "BRISANJE ARTIKALA IZ FISKALNOG PRINTERA " + receipts::model_code();
+  spec.title = "BRISANJE ARTIKALA IZ FISKALNOG PRINTERA " + link::current_model();
   spec.question = [](long total) {
     return std::vector<std::string>{"Po Spisku artikla - Radnoj listi", "koji sadrži ukupno artikala: "_w + n(total),
                                     "biće izvršeno brisanje artikala iz"_w, "Spiska artikala Fiskalnog printera"};
@@ -169,7 +169,7 @@ rt::Value FP550_ART_DELETE_LISTA(const rt::Args&) {
 }
 
 rt::Value FP550_ART_DELETE_ALL_A(const rt::Args&) {
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   std::optional<long> count = delete_all_head("BRZO BRISANJE ARTIKALA IZ PRINTERA A " + model, &all_question);
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();
@@ -184,7 +184,7 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args&) {
 }
 
 rt::Value GP550_ART_DELETE_ALL(const rt::Args&) {
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   std::optional<long> count = delete_all_head("BRZO BRISANJE ARTIKALA IZ PRINTERA " + model, &raw_question);
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();

@@ -8,10 +8,10 @@
 #include "driver/articles/work_list_printouts.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/device_command.h"
-#include "driver/service/exchange.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
@@ -38,11 +38,18 @@ std::vector<std::string> price_question(long total) {
           "biće izvršen prepis cena artikala"_w, "u Spisak artikala u Fiskalni printer"};
 }
 
-// The device's price of an article, or nothing when it was not read.
-std::optional<std::string> device_price(const std::string& code) {
-  rt::Value read = rt::invoke(&FP550_ART_OCITAJ, rt::Args{code});
-  if (!read.is_array() || read.as_array().size() != 8) return std::nullopt;
-  return read.as_array()[3].text_or("");
+struct DevicePrice {
+  std::optional<std::string> price;  // nothing when the article was not read
+  bool answered = false;             // the device answered the read
+};
+
+// The device's price of an article, read in a frame of its own as a call of
+// FP550_ART_OCITAJ is.
+DevicePrice device_price(const std::string& code) {
+  rt::vars::PrivateFrame call;
+  ArticleRead read = read_article(code);
+  if (!is_article_record(read.record)) return {.price = std::nullopt, .answered = read.answered};
+  return {.price = read.record.as_array()[3].text_or(""), .answered = read.answered};
 }
 
 // The batch's VAT table, read from KASA.INI once, at its first article.
@@ -76,18 +83,19 @@ void reprice_record(BatchRun& run, BatchRates& rates, long& changed) {
   std::optional<char> letter = rates.letter(number_field("PPUP_"), code, name);
   if (!letter) return;  // no tax letter for the rate: the article is left as it is
   std::string price = price_text();
-  std::optional<std::string> before = device_price(code);
-  if (!service::device_answered()) {
+  DevicePrice read = device_price(code);
+  if (!read.answered) {
     run.failure = "FISKALNI PRINTER NE ODGOVARA;CENE NISU PROVERENE NI UPISANE";
     return;
   }
+  const std::optional<std::string>& before = read.price;
   std::string old_price = before.value_or("");
   if (!before)
     receipts::program_article(*letter, code, price, rt::strtran(name, ",", "."));
   else if (!same_price(old_price, price))
     rt::invoke(&receipts::FP550_ART_CENA, rt::Args{code, price});
   std::string new_price = old_price;
-  if (!before || !same_price(old_price, price)) new_price = device_price(code).value_or("");
+  if (!before || !same_price(old_price, price)) new_price = device_price(code).price.value_or("");
   if (same_price(old_price, new_price)) return;
   ++changed;
   run.entries.push_back(code + " " + rt::padr(name, 25) + " " + rt::padl(old_price, 10) + " - " +
@@ -106,7 +114,7 @@ bool same_price(const std::string& a, const std::string& b) {
 rt::Value FP550_ART_WRITE_ALL(const rt::Args&) {
   long written = 0;
   BatchRates rates;
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   BatchSpec spec;
   spec.title = "UPIS ARTIKALA U FISKALNI PRINTER " + model;
   spec.question = &write_question;
@@ -131,7 +139,7 @@ rt::Value FP550_ART_WRITE_LISTA(const rt::Args&) { return rt::invoke(&FP550_ART_
 rt::Value FP550_ART_WRITE_PRICE(const rt::Args&) {
   long changed = 0;
   BatchRates rates;
-  std::string model = receipts::model_code();
+  std::string model = link::current_model();
   BatchSpec spec;
   spec.title = "UPIS CENA ARTIKALA U FISKALNI PRINTER " + model;
   spec.question = &price_question;

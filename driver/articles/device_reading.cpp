@@ -7,9 +7,9 @@
 #include "driver/articles/box_lines.h"
 #include "driver/articles/work_list.h"
 #include "driver/articles/work_list_printouts.h"
+#include "driver/receipts/article_commands.h"
 #include "driver/receipts/device_command.h"
 #include "driver/service/article_counters.h"
-#include "driver/service/exchange.h"
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -24,23 +24,28 @@ namespace driver::articles {
 
 namespace {
 
-using receipts::Command;
-
-constexpr char kArticleCommand = 0x6B;
 constexpr long kMostNextCommands = 100000;
 
-// Seconds since `start` on the clock of seconds since midnight.
+// One step of the walk: FP550_ART_OCITAJ_FIRST_NEXT as a call of its own.
 rt::Value walk_step(int mode) { return rt::invoke(&FP550_ART_OCITAJ_FIRST_NEXT, rt::Args{mode}); }
+
+// The device's article counters, read in a frame of their own as a call of
+// FP550_ART_IZBROJI is.
+service::ArticleCounters device_counters() {
+  rt::vars::PrivateFrame call;
+  return service::count_articles();
+}
 
 }  // namespace
 
 rt::Value FP550_ART_OCITAJ_FIRST_NEXT(const rt::Args& args) {
   bool first = args[0].is_number() && args[0].as_number() == 1;
   static const std::string title = "OČITAVANJE ARTIKLA U PRINTERU"_w;
-  if (!receipts::send_command(Command{kArticleCommand, title, title, "107-F"}, first ? "F" : "N", false))
-    return rt::Value::array();
-  receipts::copy_answer();
-  std::string data = receipts::answer_data();
+  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-F"},
+                                             first ? "F" : "N", link::PortUse::Held);
+  if (!reply.sent) return rt::Value::array();
+  receipts::copy_answer(reply);
+  const std::string& data = reply.data;
   if (rt::left(data, 1) != "P") return rt::Value::array();
   rt::Value record = record_for_model(data);
   return record.is_nil() ? rt::Value::array() : record;
@@ -66,7 +71,7 @@ bool write_device_article(const rt::Value& record) {
       {"ZALI_", rt::val(record_element(record, 4))},
       {"CENA_FAK_", rt::val(record_element(record, 6))},
       {"CENA_NAB_", rt::val(record_element(record, 7))},
-      {"VEZA_", "(" + receipts::model_code() + ")"},
+      {"VEZA_", "(" + link::current_model() + ")"},
       {"DOBK_", rt::dtoc(rt::today()) + " " + rt::time_text()},
       {"ROBN_", name},
       {"MERA_", unit},
@@ -83,11 +88,12 @@ rt::Value C__ZAPISI(const rt::Args& args) {
 
 rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   tables::KeepSelection keep;
-  rt::Value counters = rt::invoke(&service::FP550_ART_IZBROJI, {});
-  std::string model = receipts::model_code();
+  service::ArticleCounters device = device_counters();
+  const rt::Value& counters = device.counters;
+  std::string model = link::current_model();
   if (!counters.is_array() || counters.as_array().size() < 3) {
     // A refusal is the device's answer; silence is said in a box.
-    if (!service::device_answered())
+    if (!device.answered)
       base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;ARTIKLI NISU PROČITANI"_w, "ARTIKLI U PRINTERU " + model, {},
                       "CB");
     return rt::Value(false);

@@ -18,7 +18,6 @@ namespace driver::articles {
 
 namespace {
 
-using receipts::Command;
 using receipts::text_arg;
 
 const std::string kBlank15(15, ' ');
@@ -26,10 +25,10 @@ constexpr char kHiddenPassword[] = "****";
 
 // One operator exchange with the port opened and closed around it; copies
 // the answer when the frame went out.
-bool operator_exchange(char byte, std::string_view title, std::string_view label, const std::string& data) {
-  if (!receipts::send_command(Command{byte, title, title, label}, data, true)) return false;
-  receipts::copy_answer();
-  return true;
+link::Reply operator_exchange(char byte, std::string_view title, std::string_view label, const std::string& data) {
+  link::Reply reply = receipts::send_command({.byte = byte, .title = title, .code = label}, data, link::PortUse::OpenAndClose);
+  if (reply.sent) receipts::copy_answer(reply);
+  return reply;
 }
 
 std::string password_arg(const rt::Args& args, size_t i) {
@@ -41,36 +40,36 @@ std::string operator_entry(const std::string& typed) { return rt::str(rt::val(rt
 
 std::string password_entry(const std::string& typed) { return rt::strzero(rt::val(rt::alltrim(typed)), 4); }
 
-// The device took the last command: it answered and did not refuse.
-bool device_took_it() {
-  return rt::vars::get("cFP_greska").text_or("") == "OK" && rt::alltrim(receipts::answer_data()) != "F";
+// The device took the command: it answered and did not refuse.
+bool device_took_it(const link::Reply& reply) { return reply.answered() && rt::alltrim(reply.data) != "F"; }
+
+link::Reply set_password(const rt::Args& args) {
+  std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + password_arg(args, 2);
+  return operator_exchange(0x65, "ZADAJ LOZINKU OPERATERA", "101", data);
 }
 
 }  // namespace
 
-rt::Value FP550_OPERATER_PASSWORD(const rt::Args& args) {
-  std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + password_arg(args, 2);
-  return rt::Value(operator_exchange(0x65, "ZADAJ LOZINKU OPERATERA", "101", data));
-}
+rt::Value FP550_OPERATER_PASSWORD(const rt::Args& args) { return rt::Value(set_password(args).sent); }
 
 rt::Value FP550_OPERATER_NAME(const rt::Args& args) {
   std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + text_arg(args, 2, kDefaultOperatorName);
-  return rt::Value(operator_exchange(0x66, "ZADAJ IME OPERATERA", "102", data));
+  return rt::Value(operator_exchange(0x66, "ZADAJ IME OPERATERA", "102", data).sent);
 }
 
 rt::Value FP550_IZVESTAJ_PO_OPERATERIMA(const rt::Args&) {
-  return rt::Value(operator_exchange(0x69, "IZVEŠTAJ PO OPERATERIMA"_w, "105", ""));
+  return rt::Value(operator_exchange(0x69, "IZVEŠTAJ PO OPERATERIMA"_w, "105", "").sent);
 }
 
 rt::Value FP550_OPERATER_NULIRANJE(const rt::Args& args) {
   std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1);
-  return rt::Value(operator_exchange(0x68, "NULIRANJE PRODAJE OPERATERA", "104", data));
+  return rt::Value(operator_exchange(0x68, "NULIRANJE PRODAJE OPERATERA", "104", data).sent);
 }
 
 rt::Value FP550_OPERATER_IZVESTAJ(const rt::Args& args) {
-  if (!operator_exchange(0x70, "DOBIJANJE PODATAKA O OPERATERU", "112", text_arg(args, 0, "1")))
-    return rt::Value::array();
-  std::string answer = rt::vars::get("c_PODACI").text_or("");
+  link::Reply reply = operator_exchange(0x70, "DOBIJANJE PODATAKA O OPERATERU", "112", text_arg(args, 0, "1"));
+  if (!reply.sent) return rt::Value::array();
+  const std::string& answer = reply.data;
   rt::ValueList data;
   for (int n = 1; n <= 6; ++n) {
     std::string field = rt::strtran(rt::token(answer, ",", n), ";", "=");
@@ -111,8 +110,8 @@ rt::Value FP550_OPERATER_PASSWORD_TEST(const rt::Args&) {
                              std::string("U novu lozinku : ") + kHiddenPassword}),
                      title, {}, "CB", "R"))
     return rt::Value();
-  bool sent = rt::invoke(&FP550_OPERATER_PASSWORD, rt::Args{op, old_password, new_password}).logical_or(false);
-  if (sent && device_took_it()) {
+  link::Reply reply = set_password(rt::Args{op, old_password, new_password});
+  if (reply.sent && device_took_it(reply)) {
     base::C__PORUKA(joined_lines({"Zapiši: za operatera   : "_w + op, std::string("Postavljena je lozinka : ") + kHiddenPassword}),
                     "Promenjena je lozinka operatera", {}, "CB", "R");
   } else {

@@ -6,6 +6,7 @@
 #include "driver/articles/article_reading.h"
 #include "driver/articles/box_lines.h"
 #include "driver/receipts/article_commands.h"
+#include "driver/receipts/article_refusals.h"
 #include "driver/receipts/device_command.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -16,40 +17,6 @@
 namespace driver::articles {
 
 namespace {
-
-using receipts::Command;
-
-constexpr char kArticleCommand = 0x6B;
-
-std::string device_title() { return "FISKALNI PRINTER " + receipts::model_code(); }
-
-std::string deletion_refusal(const std::string& plu) {
-  return joined_lines({"NIJE IZVRŠENO BRISANJE ARTIKLA PLU = "_w + plu,
-                 "Brisanje artikla je moguće samo posle štampe Dnevnog izveštaja"_w,
-                 "Biće izvršeno ako zadata PLU šifra artikla postoji u FPrinteru,"_w,
-                 "ali samo pod uslovom da to nije jedina PLU šifra u FPrinteru."_w});
-}
-
-// The programming refusal as the outcome box words it.
-std::string programming_refusal(const std::string& plu) {
-  return joined_lines({
-      "NIJE IZVRŠEN UPIS ARTIKLA "_w + plu,
-      " ",
-      "U toku prodaje a Pre štampe Dnevnog izveštaja:"_w,
-      "Upis novog artikla je moguć ako PLU šifre artikla nema u FPrinteru,"_w,
-      "Izmena cene postojećeg artikla je moguća na novu cenu ili na nulu."_w,
-      "ali, Naziv artikla, Jedinica mere i PDV stopa ne mogu se promeniti,",
-      " ",
-      "Posle štampe Dnevnog izveštaja a dok još nije bilo prodaje:"_w,
-      "Upis novog artikla je moguć, a moguća je i izmena svih podataka"_w,
-      "kod postojećeg artikla (osim PLU šifre artikla)."_w,
-      "Upis artikla nije moguć samo u slučajevima:"_w,
-      "  - kad zadati naziv artikla već postoji u FPrinteru"_w,
-      "  - kad zadata PDV stopa nije dozvoljena/fiskalizovana u FPrinteru",
-      "  - kad je zadata cena artikla nula",
-  });
-}
-
 
 // The price of a read record, or nothing when the article was not read.
 bool read_price(const rt::Value& read, std::string& price) {
@@ -63,33 +30,25 @@ bool read_price(const rt::Value& read, std::string& price) {
 rt::Value FP550_ART_OBRISI(const rt::Args& args) {
   std::string plu = receipts::text_arg(args, 0, "");
   static const std::string title = "BRISANJE ARTIKLA IZ PRINTERA";
-  if (!receipts::send_command(Command{kArticleCommand, title, title, "107-D"}, "D" + plu, false))
-    return rt::Value(false);
-  receipts::copy_answer();
-  std::string answer = rt::alltrim(receipts::answer_data());
-  if (answer == "F" || answer.empty()) {
-    receipts::test_mode_error(deletion_refusal(plu), device_title());
-    return rt::Value(false);
-  }
-  receipts::test_mode_message("IZVRŠENO JE BRISANJE ARTIKLA "_w + plu, device_title());
-  return rt::Value(true);
+  return rt::Value(receipts::article_exchange({.byte = receipts::kArticleCommand, .title = title, .code = "107-D"}, "D" + plu,
+                                              receipts::deletion_refusal(plu), "IZVRŠENO JE BRISANJE ARTIKLA "_w + plu));
 }
 
 rt::Value GRESKA_BRISANJA(const rt::Args& args) {
   std::string plu = receipts::text_arg(args, 1, "");
   if (args[0].logical_or(false))
-    base::C__PORUKA("IZVRŠENO JE BRISANJE ARTIKLA PLU = "_w + plu, device_title());
+    base::C__PORUKA("IZVRŠENO JE BRISANJE ARTIKLA PLU = "_w + plu, receipts::article_box_title());
   else
-    base::C__GRESKA(deletion_refusal(plu), device_title());
+    base::C__GRESKA(receipts::deletion_refusal(plu), receipts::article_box_title());
   return rt::Value();
 }
 
 rt::Value GRESKA_UPISA(const rt::Args& args) {
   std::string plu = receipts::text_arg(args, 1, "");
   if (args[0].logical_or(false))
-    base::C__PORUKA("IZVRŠEN JE UPIS ARTIKLA "_w + plu, device_title());
+    base::C__PORUKA("IZVRŠEN JE UPIS ARTIKLA "_w + plu, receipts::article_box_title());
   else
-    base::C__GRESKA(programming_refusal(plu), device_title());
+    base::C__GRESKA(receipts::programming_refusal(plu, receipts::RefusalWording::OutcomeBox), receipts::article_box_title());
   return rt::Value();
 }
 
@@ -119,10 +78,10 @@ rt::Value FP550_ART_CENA_TEST(const rt::Args&) {
   if (found_before && found_after) {
     if (price_now == old_price)
       base::C__GRESKA("Nije promenjena cena artikla " + plu + " sa " + old_price + " na " + new_price,
-                      device_title(), {}, "CB");
+                      receipts::article_box_title(), {}, "CB");
     else
       base::C__PORUKA("Promenjena je cena artikla " + plu + " sa " + old_price + " na " + price_now,
-                      device_title(), {}, "CB");
+                      receipts::article_box_title(), {}, "CB");
   }
   return rt::Value(done);
 }

@@ -1,7 +1,7 @@
 // The ARTIKLI work list: the one table through which articles move between a
-// store's article table and the device. Its 25 fields are the store article
-// record's, in the same order with the same types and widths, so records
-// move between the two by position. It has no index of its own.
+// store's article table and the device. Its fields are the store's article
+// record (platform/package/article_record.h), so records move between the
+// two by position. It has no index of its own.
 //
 // The list is one file per installation, ARTIKLI.DBF in the program folder;
 // every operation takes the name from work_list_file().
@@ -20,7 +20,7 @@
 
 namespace driver::articles {
 
-// The 25 fields.
+// The store's article record.
 const std::vector<tables::FieldInfo>& work_list_fields();
 
 // The list's file name (the full path).

@@ -280,7 +280,7 @@ rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
   }
   base::C__PORUKA("Radna lista artikala sa ukupno artikala = " + std::to_string(listed) + ";" +
                       "prepisana je u Spisak artikala kase sum = " + std::to_string(*total) + ";" + " ",
-                  "Radna lista artikala " + receipts::model_code(), {}, "CB");
+                  "Radna lista artikala " + link::current_model(), {}, "CB");
   return rt::Value(true);
 }
 

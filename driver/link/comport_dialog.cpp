@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/link/comport_settings.h"
+#include "driver/link/device_exchange.h"
 #include "driver/link/device_models.h"
 #include "platform/base/boxes.h"
 #include "platform/ui/form.h"
@@ -43,7 +44,7 @@ const Field kFields[8] = {
     {"g8", 13, "TAJMING NEFISKALNI 5-200 mSec..........", "tajmine", "999", true},
 };
 
-std::string padded_model() { return rt::padr(rt::vars::get("fp").text_or(""), kModelFieldWidth); }
+std::string padded_model() { return rt::padr(current_model(), kModelFieldWidth); }
 
 // COMB's work without the refresh: the picked model becomes the one in use.
 rt::Value pick_model(int n, const rt::Value& codes) {
@@ -130,9 +131,9 @@ rt::Value COMPORT_INI(const rt::Args& args) {
   ui::FormSession* running = nullptr;
 
   ui::Form form;
-  form.title = "Fiskalni Printer: " + rt::vars::get("fp").text_or("");
+  form.title = "Fiskalni Printer: " + current_model();
   form.look.font = "10.Consolas Bold";
-  ui::Control& heading = form.dynamic_text({1, 0}, [] { return rt::padr(rt::vars::get("fp").text_or(""), 20); });
+  ui::Control& heading = form.dynamic_text({1, 0}, [] { return rt::padr(current_model(), 20); });
   heading.name = "s1";
   heading.look.font = "14.Verdana Bold";
 
@@ -162,7 +163,7 @@ rt::Value COMPORT_INI(const rt::Args& args) {
   }
 
   ui::Control& help = form.button({15, 0}, {10, 2}, "Help", ui::kKeyF1,
-                                  [](ui::FormSession&) { show_help(rt::vars::get("fp").text_or("")); });
+                                  [](ui::FormSession&) { show_help(current_model()); });
   help.look.pointer = kButtonPointer;
   ui::Control& exit = form.end_button({15, 11}, {10, 2}, "Izlaz", ui::kKeyEsc);
   exit.look.pointer = kButtonPointer;
@@ -175,7 +176,7 @@ rt::Value COMPORT_INI(const rt::Args& args) {
   }
 
   check_values();
-  rt::Value trimmed(rt::alltrim(rt::vars::get("fp").text_or("")));
+  rt::Value trimmed(rt::alltrim(current_model()));
   rt::vars::assign("fp", trimmed);
   UPISIFP({trimmed});
   UPISIPORT({trimmed});

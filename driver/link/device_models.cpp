@@ -1,5 +1,6 @@
 #include "driver/link/device_models.h"
 
+#include <array>
 #include <iterator>
 
 #include "settings/store/device_names.h"
@@ -7,35 +8,63 @@
 namespace driver::link {
 namespace {
 
-// A model row with the display name the settings' device list gives its code.
-constexpr DeviceModel model(const char* code, int pick_position, bool has_section, int port, long baud,
-                            int tajming) {
-  return {code, settings::store::device_name(code), pick_position, has_section, port, baud, tajming};
-}
+using settings::store::kDeviceNames;
+constexpr size_t kModelCount = std::size(kDeviceNames);
 
-constexpr DeviceModel kModels[kDeviceModelCount] = {
-    model("POSM", 8, true, 1, 19200, 25),   model("POST", 9, true, 1, 19200, 25),
-    model("FP550", 1, true, 1, 19200, 25),  model("BINGO", 0, false, 0, 0, 0),
-    model("FP600", 5, true, 1, 57600, 15),  model("DP35", 7, true, 1, 38400, 100),
-    model("DP55", 6, true, 1, 57600, 25),   model("GP550", 2, true, 3, 19200, 25),
-    model("GP350", 3, true, 3, 19200, 25),  model("GP100", 4, true, 3, 19200, 25),
+// What the driver adds to a device of the settings' device list: its place
+// in the pick list and its serial defaults.
+struct SerialDefaults {
+  int pick_position;
+  bool has_section;
+  int port;
+  long baud;
+  int tajming;
 };
 
-// Same devices, same order: a model's place in the table is its device digit.
-constexpr bool same_devices() {
-  if (std::size(settings::store::kDeviceNames) != kDeviceModelCount) return false;
-  for (int i = 0; i < kDeviceModelCount; ++i)
-    if (std::string_view(kModels[i].code) != settings::store::kDeviceNames[i].code) return false;
+// In the device list's order (the comments name the device for the reader).
+constexpr SerialDefaults kSerial[] = {
+    {.pick_position = 8, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},   // POSM
+    {.pick_position = 9, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},   // POST
+    {.pick_position = 1, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},   // FP550
+    {.pick_position = 0, .has_section = false, .port = 0, .baud = 0, .tajming = 0},       // BINGO
+    {.pick_position = 5, .has_section = true, .port = 1, .baud = 57600, .tajming = 15},   // FP600
+    {.pick_position = 7, .has_section = true, .port = 1, .baud = 38400, .tajming = 100},  // DP35
+    {.pick_position = 6, .has_section = true, .port = 1, .baud = 57600, .tajming = 25},   // DP55
+    {.pick_position = 2, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},   // GP550
+    {.pick_position = 3, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},   // GP350
+    {.pick_position = 4, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},   // GP100
+};
+static_assert(std::size(kSerial) == kModelCount, "one row of serial defaults per listed device");
+
+constexpr std::array<DeviceModel, kModelCount> models() {
+  std::array<DeviceModel, kModelCount> list{};
+  for (size_t i = 0; i < kModelCount; ++i) {
+    const SerialDefaults& s = kSerial[i];
+    list[i] = {kDeviceNames[i].code, kDeviceNames[i].name, s.pick_position, s.has_section, s.port, s.baud, s.tajming};
+  }
+  return list;
+}
+
+constexpr std::array<DeviceModel, kModelCount> kModels = models();
+
+// The pick list in pick-list order, from the models' positions.
+constexpr std::array<const char*, kPickListSize> pick_list() {
+  std::array<const char*, kPickListSize> list{};
+  for (const DeviceModel& m : kModels)
+    if (m.pick_position > 0) list[m.pick_position - 1] = m.code;
+  return list;
+}
+
+constexpr bool every_position_taken() {
+  for (const char* code : pick_list())
+    if (code == nullptr) return false;
   return true;
 }
-static_assert(same_devices(), "the model table and the settings' device list disagree");
+static_assert(every_position_taken(), "a pick-list position is missing from the model table");
 
 }  // namespace
 
-const char* const kPickList[kPickListSize] = {"FP550", "GP550", "GP350", "GP100", "FP600",
-                                              "DP55",  "DP35",  "POSM",  "POST"};
-
-const DeviceModel* device_models() { return kModels; }
+const std::array<const char*, kPickListSize> kPickList = pick_list();
 
 const DeviceModel* find_device_model(std::string_view code) {
   for (const DeviceModel& m : kModels)

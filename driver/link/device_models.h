@@ -1,8 +1,11 @@
-// The device models the driver serves: code, display name, place in the
-// serial dialog's pick list, and the serial defaults of its ComPort.INI
-// section. BINGO has no section in any default file and no place in the list.
+// The device models the driver serves: code and display name from the
+// settings' device list (settings/store/device_names.h), and the driver's own
+// place in the serial dialog's pick list and serial defaults of its
+// ComPort.INI section. BINGO has no section in any default file and no place
+// in the list.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace driver::link {
@@ -17,16 +20,13 @@ struct DeviceModel {
   int tajming;        // fiscal read time-out, ms
 };
 
-// The ten models in the order of the model table.
-const DeviceModel* device_models();
-constexpr int kDeviceModelCount = 10;
-
 // The model with exactly that code (no trimming, case counts); nullptr when none.
 const DeviceModel* find_device_model(std::string_view code);
 
-// The serial dialog's pick list, in pick-list order.
+// The serial dialog's pick list, in pick-list order (derived from the
+// models' pick positions).
 constexpr int kPickListSize = 9;
-extern const char* const kPickList[kPickListSize];
+extern const std::array<const char*, kPickListSize> kPickList;
 
 // Settings every model section starts with, besides port, baud and tajming.
 constexpr char kDefaultParity = 'N';

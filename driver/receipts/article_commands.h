@@ -17,9 +17,20 @@
 
 #include <string>
 
+#include "driver/receipts/device_command.h"
 #include "runtime/value.h"
 
 namespace driver::receipts {
+
+// The command byte of every article command (programming, price, deletion,
+// reading, counting).
+inline constexpr char kArticleCommand = 0x6B;
+
+// One article command (programming, price, deletion) on the open port, judged
+// as above: true when the device confirmed; `refused` and `done` are the
+// test-mode boxes' texts.
+bool article_exchange(const Command& command, const std::string& data, const std::string& refused,
+                      const std::string& done);
 
 // The programming exchange itself, for a caller that has found the tax
 // letter (a batch reads the VAT table once): `name` is sent as given.

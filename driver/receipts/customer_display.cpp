@@ -12,12 +12,12 @@ namespace driver::receipts {
 
 namespace {
 
-// Failure text and code empty: the command shows no test-mode box of its own.
-const Command kClear{0x21, "", "", ""};
-const Command kUpper{0x2F, "DISPLEJ 1 RED", "", ""};
-const Command kLower{0x23, "DISPLEJ 2 RED", "", ""};
-const Command kBoth{0x64, "DISPLEJ 1+2 RED", "DISPLEJ 1+2 RED", "100"};
-const Command kClock{0x3F, "DISPLEJ DATUM I SAT", "DISPLEJ DATUM I SAT", "63"};
+// No code: the command shows no test-mode box of its own.
+const Command kClear{.byte = 0x21};
+const Command kUpper{.byte = 0x2F, .title = "DISPLEJ 1 RED"};
+const Command kLower{.byte = 0x23, .title = "DISPLEJ 2 RED"};
+const Command kBoth{.byte = 0x64, .title = "DISPLEJ 1+2 RED", .code = "100"};
+const Command kClock{.byte = 0x3F, .title = "DISPLEJ DATUM I SAT", .code = "63"};
 
 constexpr std::string_view kUpperDefault = "TEKST U GORNJEM REDU";
 constexpr std::string_view kLowerDefault = "TEKST U DONJEM REDU!";
@@ -31,7 +31,7 @@ const std::string& clear_title() {
 // An exchange on its own port opening. Commands without a code show nothing.
 bool display(Command command, std::string_view data) {
   if (command.byte == kClear.byte) command.title = clear_title();
-  return send_command(command, data, true);
+  return send_command(command, data, link::PortUse::OpenAndClose).sent;
 }
 
 // The text argument: a missing or NIL one takes the default.

@@ -15,7 +15,7 @@ std::string join_lines(const std::vector<std::string>& lines) {
 }
 
 bool demo_question(const std::vector<std::string>& lines, std::string_view title_prefix) {
-  std::string title = std::string(title_prefix) + model_code();
+  std::string title = std::string(title_prefix) + link::current_model();
   return base::ALERTBOX(join_lines(lines), {"  DA  ", "  NE  "}, title, "", "R") == 1;
 }
 

@@ -1,7 +1,6 @@
 #include "driver/receipts/device_command.h"
 
 #include "driver/link/port.h"
-#include "driver/link/protocol.h"
 #include "platform/base/boxes.h"
 #include "runtime/named_vars.h"
 
@@ -27,32 +26,32 @@ rt::Value CC__PORUKA(const rt::Args& args) {
   return rt::Value();
 }
 
-bool send_command(const Command& command, std::string_view data, bool open_and_close) {
-  rt::Value sent = link::FP550_PROTOCOL(
-      rt::Args{std::string(1, command.byte), std::string(data), std::string(command.title), open_and_close});
-  bool ok = sent.logical_or(false);
-  rt::vars::assign("lRet", ok);
-  if (!ok && !command.code.empty()) test_mode_error(command.failure, command.code);
-  return ok;
+link::Reply send_command(const Command& command, std::string_view data, link::PortUse port) {
+  link::Reply reply = link::exchange({command.byte, data, command.title, port});
+  if (command.keep_result) rt::vars::assign("lRet", reply.sent);
+  if (!reply.sent) not_sent_message(command);
+  return reply;
 }
 
-bool last_frame_sent() { return rt::vars::get("lRet").logical_or(false); }
-
-std::string answer_data() { return rt::vars::get("cDataString").text_or(""); }
+void not_sent_message(const Command& command) {
+  if (!command.code.empty()) test_mode_error(command.failure.empty() ? command.title : command.failure, command.code);
+}
 
 std::string text_arg(const rt::Args& args, size_t i, std::string_view fallback) {
   return args[i].is_text() ? args[i].as_text() : std::string(fallback);
 }
 
-std::string model_code() { return rt::vars::get("fp").text_or(""); }
+double number_arg(const rt::Args& args, size_t i, double fallback) {
+  return args[i].is_number() ? args[i].as_number() : fallback;
+}
 
 bool open_port() { return link::open_model_port(false); }
 
 void close_port() { link::close_model_port(); }
 
-void copy_answer() {
-  rt::vars::assign("c_PODACI", rt::vars::get("cDataString").text_or(""));
-  rt::vars::assign("c_STATUS", rt::vars::get("cStatusString").text_or(""));
+void copy_answer(const link::Reply& reply) {
+  rt::vars::assign("c_PODACI", reply.data);
+  rt::vars::assign("c_STATUS", reply.status);
 }
 
 }  // namespace driver::receipts

@@ -1,11 +1,13 @@
-// The common shape of a device command: one exchange through FP550_PROTOCOL,
+// The common shape of a device command: one exchange (link/device_exchange.h),
 // its result kept in lRet, and on a frame that was not sent the command's own
-// message, shown only in test mode.
+// message, shown only in test mode. Receipts, service and articles all send
+// through send_command.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "driver/link/device_exchange.h"
 #include "runtime/value.h"
 
 namespace driver::receipts {
@@ -21,30 +23,29 @@ void test_mode_error(std::string_view text, std::string_view code);
 void test_mode_message(std::string_view text, std::string_view code);
 
 struct Command {
-  char byte;                 // the command byte
-  std::string_view title;    // third argument of FP550_PROTOCOL
-  std::string_view failure;  // test-mode text when the frame was not sent
-  std::string_view code;     // test-mode code (the box's title); empty: no box
+  char byte = 0;                  // the command byte
+  std::string_view title = {};    // what the exchange is for
+  std::string_view failure = {};  // test-mode text when the frame was not sent; empty: the title
+  std::string_view code = {};     // test-mode code (the box's title); empty: no box
+  bool keep_result = true;        // lRet := whether the frame went out
 };
 
-// Exchanges the frame; lRet := the exchange result. open_and_close true opens
-// and closes the port around the exchange, false uses the caller's open port.
-bool send_command(const Command& command, std::string_view data, bool open_and_close);
+// Exchanges the frame on the port as `port` says; lRet as keep_result says;
+// when the frame was not sent, not_sent_message.
+link::Reply send_command(const Command& command, std::string_view data, link::PortUse port);
 
-// lRet as the last send_command left it: true when that frame went out.
-bool last_frame_sent();
+// The command's test-mode message for a frame that was not sent (none when
+// the command has no code).
+void not_sent_message(const Command& command);
 
-// c_PODACI, c_STATUS := cDataString, cStatusString (the last answer's parts).
-void copy_answer();
-// The data part of the last answer.
-std::string answer_data();
+// c_PODACI, c_STATUS := the reply's data and status parts.
+void copy_answer(const link::Reply& reply);
 
 // Argument i when it is a text; the fallback when it is missing, NIL or of
 // another type.
 std::string text_arg(const rt::Args& args, size_t i, std::string_view fallback);
-
-// The device model code in use (the named variable fp; "" when it holds none).
-std::string model_code();
+// Argument i as a number; the fallback when it is missing or not a number.
+double number_arg(const rt::Args& args, size_t i, double fallback);
 
 // OTVORIPORT() / ZATVORIPORT() for a series of commands on one port opening:
 // the current model's port with the fiscal read time-out. A port that cannot

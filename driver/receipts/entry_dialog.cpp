@@ -20,9 +20,9 @@ rt::Value UNESI_PODATKE(const rt::Args&) {
   bool print = false;
 
   ui::Form form;
-  form.title = "Test štampe Fiskalnog isečka: "_w + model_code();
+  form.title = "Test štampe Fiskalnog isečka: "_w + link::current_model();
   form.look.font = "10.Courier";
-  form.text({1, 0}, rt::padr(model_code(), 20)).look.font = "14.Verdana Bold";
+  form.text({1, 0}, rt::padr(link::current_model(), 20)).look.font = "14.Verdana Bold";
   form.text({3, 0}, "1. Zbirni Iznos po fiskalnom isečku je......"_w);
   form.entry("f1", {3, ui::kAfterPrevious}, ui::Binding::reference(total), "99999.99").protect = [] { return true; };
   form.text({4, 0}, "2. Kupac dao na kasi Iznos od...............");

@@ -11,9 +11,17 @@
 // answer variables. Nothing is retried.
 #pragma once
 
+#include "driver/link/device_exchange.h"
 #include "runtime/value.h"
 
 namespace driver::receipts {
+
+// The exchanges of open (arguments as FP550_OTVORI_FISKALNI's), pay the rest
+// and close, typed; open and close copy an answer of more than one byte to
+// c_PODACI/c_STATUS as their exports do.
+link::Reply open_receipt(const rt::Args& args);
+link::Reply pay_rest();
+link::Reply close_receipt();
 
 rt::Value FP550_OTVORI_FISKALNI(const rt::Args& args);
 rt::Value FP550_STAMPAJ_FISKALNI(const rt::Args& args);

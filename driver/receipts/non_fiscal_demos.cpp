@@ -165,7 +165,7 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
     return rt::Value(false);
   }
   // The port opening has reloaded fp from ComPort.INI.
-  std::string model = model_code();
+  std::string model = link::current_model();
   for (const std::string& line : short_receipt ? short_demo_receipt(model) : long_demo_receipt(model))
     print_non_fiscal_line(line);
   close_non_fiscal();
@@ -176,7 +176,7 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
 }
 
 rt::Value FP550_NEFISKALNI_BON_TEST(const rt::Args&) {
-  std::vector<std::string> receipt = articles_demo_receipt(model_code());
+  std::vector<std::string> receipt = articles_demo_receipt(link::current_model());
   if (!demo_question(articles_question(), "NEFISKALNI ISEČAK-"_w)) return rt::Value(false);
   print_non_fiscal_receipt(receipt);
   return rt::Value();

@@ -9,8 +9,8 @@ namespace driver::receipts {
 
 namespace {
 
-const Command kOpen{0x26, "OTVARANJE NEFISKALNOG BONA", "OTVARANJE NEFISKALNOG BONA", "NI-38"};
-const Command kClose{0x27, "ZATVARANJE NEFISKALNOG BONA", "ZATVARANJE NEFISKALNOG BONA", "NI-39"};
+const Command kOpen{.byte = 0x26, .title = "OTVARANJE NEFISKALNOG BONA", .code = "NI-38"};
+const Command kClose{.byte = 0x27, .title = "ZATVARANJE NEFISKALNOG BONA", .code = "NI-39"};
 
 // The lines of the receipt argument: an array's elements (texts as they are,
 // other values in their text form), a single text as one line.
@@ -26,14 +26,14 @@ std::vector<std::string> receipt_lines(const rt::Value& v) {
 
 }  // namespace
 
-bool open_non_fiscal() { return send_command(kOpen, "", false); }
+bool open_non_fiscal() { return send_command(kOpen, "", link::PortUse::Held).sent; }
 
 bool print_non_fiscal_line(const std::string& line) {
   static const std::string title = "ŠTAMPANJE NEFISKALNOG BONA"_w;
-  return send_command(Command{0x2A, title, title, "NI-42"}, line, false);
+  return send_command({.byte = 0x2A, .title = title, .code = "NI-42"}, line, link::PortUse::Held).sent;
 }
 
-bool close_non_fiscal() { return send_command(kClose, "", false); }
+bool close_non_fiscal() { return send_command(kClose, "", link::PortUse::Held).sent; }
 
 rt::Value FP550_OTVORI_NEFISKALNI(const rt::Args&) { return rt::Value(open_non_fiscal()); }
 

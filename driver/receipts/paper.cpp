@@ -8,15 +8,15 @@ namespace driver::receipts {
 
 namespace {
 
-const Command kCut{0x2D, "CUTTER SECI PAPIR", "CUTTER SECI PAPIR", "45"};
-const Command kFeed{0x2C, "LINE POMERI PAPIR", "LINE POMERI PAPIR", "44"};
+const Command kCut{.byte = 0x2D, .title = "CUTTER SECI PAPIR", .code = "45"};
+const Command kFeed{.byte = 0x2C, .title = "LINE POMERI PAPIR", .code = "44"};
 
 }  // namespace
 
-bool cut_paper() { return send_command(kCut, "", true); }
+bool cut_paper() { return send_command(kCut, "", link::PortUse::OpenAndClose).sent; }
 
 bool feed_paper(std::string first, std::string second) {
-  return send_command(kFeed, first + "," + second, true);
+  return send_command(kFeed, first + "," + second, link::PortUse::OpenAndClose).sent;
 }
 
 rt::Value FP550_CUTTER(const rt::Args&) { return rt::Value(cut_paper()); }

@@ -8,6 +8,7 @@ set(RECEIPTS_SOURCES
   receipts/stuck_receipt.cpp
   receipts/customer_display.cpp
   receipts/article_commands.cpp
+  receipts/article_refusals.cpp
   receipts/demo_question.cpp
   receipts/non_fiscal_demos.cpp
   receipts/viewer_settings.cpp
@@ -35,4 +36,5 @@ set(RECEIPTS_LOCAL_TESTS
   receipts/viewer_settings_test.cpp
   receipts/pos_printer_test.cpp
   receipts/amount_display_test.cpp
+  receipts/article_refusals_test.cpp
 )

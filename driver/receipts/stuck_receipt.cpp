@@ -13,13 +13,12 @@ namespace driver::receipts {
 bool clear_open_receipt() {
   bool ok = open_port();
   base::EC_P();
-  // lRet says whether each command's frame went out (the close's text result
-  // cannot tell an unsent frame from an empty answer).
-  for (rt::ExportFn command : {&FP550_OTVORI_FISKALNI, &FP550_DOPLATI_FISKALNI, &FP550_DOPLATI_FISKALNI,
-                               &FP550_ZATVORI_FISKALNI}) {
-    command(rt::Args{});
-    ok = last_frame_sent() && ok;
-  }
+  // Every frame must go out (the close's text result cannot tell an unsent
+  // frame from an empty answer, its reply can).
+  ok = open_receipt(rt::Args{}).sent && ok;
+  ok = pay_rest().sent && ok;
+  ok = pay_rest().sent && ok;
+  ok = close_receipt().sent && ok;
   close_port();
   base::EC_K();
   return ok;
@@ -28,7 +27,7 @@ bool clear_open_receipt() {
 rt::Value FP550_IZBACI_FISKALNI(const rt::Args&) { return rt::Value(clear_open_receipt()); }
 
 rt::Value FP550_OTKLONI_ZAGLAVU(const rt::Args&) {
-  std::string model = model_code();
+  std::string model = link::current_model();
   bool ok = clear_open_receipt();
   if (model != "DP35") {
     ok = feed_paper("6", "1") && ok;
@@ -39,10 +38,10 @@ rt::Value FP550_OTKLONI_ZAGLAVU(const rt::Args&) {
   // Every port opening reloads fp from ComPort.INI: the title shows the model
   // as it stands now.
   if (ok) {
-    base::C__PROCITAJ("ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w, model_code(), rt::Value(), "CB", "B");
+    base::C__PROCITAJ("ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w, link::current_model(), rt::Value(), "CB", "B");
   } else {
     base::C__GRESKA("ZAGLAVA NIJE OTKLONJENA;Uređaj nije primio sve komande;Proverite vezu i pokušajte ponovo"_w,
-                    model_code());
+                    link::current_model());
   }
   return rt::Value();
 }

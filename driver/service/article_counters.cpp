@@ -2,33 +2,37 @@
 
 #include <string>
 
-#include "driver/service/exchange.h"
-#include "runtime/named_vars.h"
+#include "driver/receipts/article_commands.h"
+#include "driver/receipts/device_command.h"
+#include "driver/service/answer_fields.h"
 #include "runtime/xbase_text.h"
 
 namespace driver::service {
 
 namespace {
 
-// One counters exchange: false when the frame was not sent.
-bool ask_counters() {
-  if (!exchange({0x6B, "I", "BROJANJE ARTIKALA U PRINTERU", "107-I"})) return false;
-  copy_answer();
-  return true;
+// One counters exchange; the answer is kept when the frame went out.
+link::Reply ask_counters() {
+  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = "BROJANJE ARTIKALA U PRINTERU", .code = "107-I"},
+                                             "I", link::PortUse::OpenAndClose);
+  if (reply.sent) receipts::copy_answer(reply);
+  return reply;
 }
 
 }  // namespace
 
-rt::Value FP550_ART_IZBROJI(const rt::Args&) {
-  if (!ask_counters()) return rt::Value::array();
-  std::string data = answer_data();
-  if (rt::alltrim(data).empty()) {
-    if (!ask_counters()) return rt::Value::array();
-    data = answer_data();
-  }
+ArticleCounters count_articles() {
+  link::Reply reply = ask_counters();
+  if (reply.sent && rt::alltrim(reply.data).empty()) reply = ask_counters();
+  ArticleCounters read{.counters = rt::Value::array(), .answered = reply.answered()};
+  if (!reply.sent) return read;
+  const std::string& data = reply.data;
   std::string trimmed = rt::alltrim(data);
-  if (trimmed.empty() || trimmed == "F") return rt::Value::array();
-  return rt::Value::array({field(data, 1), field(data, 2), field(data, 3)});
+  if (trimmed.empty() || trimmed == "F") return read;
+  read.counters = rt::Value::array({field(data, 1), field(data, 2), field(data, 3)});
+  return read;
 }
+
+rt::Value FP550_ART_IZBROJI(const rt::Args&) { return count_articles().counters; }
 
 }  // namespace driver::service

@@ -1,6 +1,7 @@
 #include "driver/service/daily_reports.h"
 
-#include "driver/service/exchange.h"
+#include "driver/receipts/device_command.h"
+#include "driver/service/answer_fields.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_number.h"
@@ -24,12 +25,14 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 rt::Value run_report(const std::string& data, const std::string& title, const std::string& label,
                      const rt::Args& args) {
-  if (!exchange({0x45, data, title, label, false})) return rt::Value(false);
-  if (number_arg(args, 1, 1) == 1) {
-    std::string answer = answer_data();
-    if (!device_answered() || answer.empty())
+  link::Reply reply = receipts::send_command({.byte = 0x45, .title = title, .code = label, .keep_result = false}, data,
+                                             link::PortUse::OpenAndClose);
+  if (!reply.sent) return rt::Value(false);
+  if (receipts::number_arg(args, 1, 1) == 1) {
+    const std::string& answer = reply.data;
+    if (!reply.answered() || answer.empty())
       base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;NEMA PODATAKA O IZVEŠTAJU;PROVERITE PRINTER I TRAKU"_w,
-                      title + " :: " + model(), {}, "C", "R");
+                      title + " :: " + link::current_model(), {}, "C", "R");
     else
       DNEVNI_IZVESTAJI_STAMPA_REZULTATA(rt::Args{title + " " + data, answer});
   }
@@ -60,18 +63,18 @@ std::vector<std::string> report_result_lines(const std::string& data) {
 }
 
 rt::Value FP550_DNEVNI_IZVESTAJ(const rt::Args& args) {
-  std::string data = z_report_data(number_arg(args, 0, 0));
+  std::string data = z_report_data(receipts::number_arg(args, 0, 0));
   return run_report(data, "DNEVNI IZVEŠTAJ"_w, "69-0", args);
 }
 
 rt::Value FP550_PRESEK_STANJA(const rt::Args& args) {
-  std::string data = x_report_data(number_arg(args, 0, 1));
+  std::string data = x_report_data(receipts::number_arg(args, 0, 1));
   return run_report(data, "PRESEK STANJA", "69-" + data, args);
 }
 
 rt::Value DNEVNI_IZVESTAJI_STAMPA_REZULTATA(const rt::Args& args) {
   std::string title = args[0].text_or("");
-  base::C__PROCITAJ(join_lines(report_result_lines(args[1].text_or(""))), title + " :: " + model(), {}, "C", "R");
+  base::C__PROCITAJ(join_lines(report_result_lines(args[1].text_or(""))), title + " :: " + link::current_model(), {}, "C", "R");
   return rt::Value();
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "driver/service/exchange.h"
+#include "driver/receipts/device_command.h"
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
 #include "platform/ui/front_end.h"
@@ -57,22 +57,24 @@ std::string clock_text(rt::Date date, const std::string& time) {
 }
 
 rt::Value FP550_PROCITAJ_DATUM(const rt::Args&) {
-  if (!exchange({0x3E, "", "PROCITAJ DATUM I SAT", "62", false})) return rt::Value::array();
-  copy_answer();
+  link::Reply reply = receipts::send_command(
+      {.byte = 0x3E, .title = "PROCITAJ DATUM I SAT", .code = "62", .keep_result = false}, "", link::PortUse::OpenAndClose);
+  if (!reply.sent) return rt::Value::array();
+  receipts::copy_answer(reply);
   use_four_digit_dates();
-  return clock_pair(answer_data());
+  return clock_pair(reply.data);
 }
 
 rt::Value FP550_PROCITAJ_DATUM_TEST(const rt::Args&) {
   rt::Value pair = FP550_PROCITAJ_DATUM(rt::Args{});
   if (pair.as_array().size() < 2) return rt::Value();
   base::C__PORUKA("Datum i vreme:;" + pair.as_array()[0].text_or("") + ";" + pair.as_array()[1].text_or("") + ";",
-                  "FISKALNI PRINTER " + model(), {}, "CB", "R");
+                  "FISKALNI PRINTER " + link::current_model(), {}, "CB", "R");
   return rt::Value();
 }
 
 rt::Value FP550_LETNJEZIMSKOVREME(const rt::Args&) {
-  std::string fp = model();
+  std::string fp = link::current_model();
   int choice = base::ALERTBOX(
       "Za letnje vreme Sat se pomera napred za 1 sat;Za zimsko vreme Sat se pomera nazad za 1 sat ;" +
           std::string(45, '_') + ";" + "Ovo možete/smete raditi samo jednom godišnje!"_w,
@@ -81,7 +83,10 @@ rt::Value FP550_LETNJEZIMSKOVREME(const rt::Args&) {
   bool summer = choice == 1;
   if (!base::C__SIFRA(7)) return rt::Value(false);
   std::string before = read_hour();
-  if (!exchange({0x3C, summer ? "1" : "0", "KOREKCIJA LETNJE-ZIMSKO VREME", "60", false})) return rt::Value(false);
+  if (!receipts::send_command({.byte = 0x3C, .title = "KOREKCIJA LETNJE-ZIMSKO VREME", .code = "60", .keep_result = false},
+                              summer ? "1" : "0", link::PortUse::OpenAndClose)
+           .sent)
+    return rt::Value(false);
   std::string after = read_hour();
   std::string title = (summer ? "LETNJE VREME-" : "ZIMSKO VREME-") + fp;
   if (before.empty() || after.empty())
@@ -95,7 +100,7 @@ rt::Value FP550_LETNJEZIMSKOVREME(const rt::Args&) {
 }
 
 rt::Value FP550_UPIS_DATUMA_SATA(const rt::Args&) {
-  std::string fp = model();
+  std::string fp = link::current_model();
   use_four_digit_dates();
   rt::Value date(rt::today()), time(rt::time_text());
   bool confirmed = false;
@@ -130,7 +135,10 @@ rt::Value FP550_UPIS_DATUMA_SATA(const rt::Args&) {
 rt::Value FP550_UPISI_DATUM(const rt::Args&) {
   std::string text = FP550_UPIS_DATUMA_SATA(rt::Args{}).text_or("");
   if (rt::alltrim(text).empty()) return rt::Value("");
-  if (!exchange({0x3D, text, "ZADAJ DATUM I SAT", "61", false})) return rt::Value("");
+  if (!receipts::send_command({.byte = 0x3D, .title = "ZADAJ DATUM I SAT", .code = "61", .keep_result = false}, text,
+                              link::PortUse::OpenAndClose)
+           .sent)
+    return rt::Value("");
   FP550_PROCITAJ_DATUM(rt::Args{});
   return rt::Value("");
 }

@@ -1,6 +1,6 @@
 #include "driver/service/device_vat_rates.h"
 
-#include "driver/service/exchange.h"
+#include "driver/service/answer_fields.h"
 #include "driver/service/noticed_exchange.h"
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
@@ -21,7 +21,7 @@ std::vector<std::string> vat_report_lines(const std::string& data) {
   std::string flags = rt::substr(data, 4, 9);
   std::vector<std::string> lines = {
       "PORESKE GRUPE I STOPE SA KOJIMA JE",
-      "FISKALIZOVAN FISKALNI PRINTER " + model(),
+      "FISKALIZOVAN FISKALNI PRINTER " + link::current_model(),
       "-----------------------------------",
       "Poreske grupe          = " + "AGDĐEŽIJK"_w,
       "Poreske grupe          = 012345678",
@@ -38,10 +38,10 @@ std::vector<std::string> vat_report_lines(const std::string& data) {
 }
 
 rt::Value FP550_PDVSTOPE(const rt::Args& args) {
-  std::string fp = model();
+  std::string fp = link::current_model();
   rt::vars::assign("KodKom", std::string(1, '\x53'));
   std::string data;
-  if (number_arg(args, 0, 0) != 0) {
+  if (receipts::number_arg(args, 0, 0) != 0) {
     data = settings::vat::checked_device_vat_data();
     if (rt::alltrim(data).empty()) return rt::Value(false);
     std::string question =
@@ -53,9 +53,10 @@ rt::Value FP550_PDVSTOPE(const rt::Args& args) {
       return rt::Value(false);
     if (!base::C__SIFRA(7)) return rt::Value(false);
   }
-  if (!noticed_exchange({0x53, data, "PORESKE GRUPE I STOPE", "83"})) return rt::Value(false);
-  std::string answer = answer_data();
-  if (!device_answered() || answer.empty()) {
+  link::Reply reply = noticed_exchange({.byte = 0x53, .title = "PORESKE GRUPE I STOPE", .code = "83"}, data);
+  if (!reply.sent) return rt::Value(false);
+  const std::string& answer = reply.data;
+  if (!reply.answered() || answer.empty()) {
     base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PORESKE STOPE NISU POTVRĐENE"_w,
                     "PORESKE GRUPE I STOPE :: " + fp, {}, "C", "R");
     return rt::Value(false);

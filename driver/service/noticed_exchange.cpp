@@ -1,20 +1,17 @@
 #include "driver/service/noticed_exchange.h"
 
-#include <string>
-
-#include "driver/receipts/device_command.h"
 #include "platform/base/boxes.h"
 
 namespace driver::service {
 
-bool noticed_exchange(Exchange e) {
-  std::string_view label = e.label;
-  e.label = {};
+link::Reply noticed_exchange(receipts::Command command, std::string_view data) {
+  receipts::Command quiet = command;
+  quiet.code = {};
   base::EC_P();
-  bool sent = exchange(e);
+  link::Reply reply = receipts::send_command(quiet, data, link::PortUse::OpenAndClose);
   base::EC_K();
-  if (!sent && !label.empty()) receipts::test_mode_error(e.title, label);
-  return sent;
+  if (!reply.sent) receipts::not_sent_message(command);
+  return reply;
 }
 
 }  // namespace driver::service

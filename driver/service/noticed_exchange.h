@@ -1,14 +1,17 @@
-// A service exchange under the wait notice: the notice goes up before the
+// A service command under the wait notice: the notice goes up before the
 // frame and comes down before anything else is shown, so a failure's
 // test-mode message never appears under a notice that is still up.
 #pragma once
 
-#include "driver/service/exchange.h"
+#include <string_view>
+
+#include "driver/receipts/device_command.h"
 
 namespace driver::service {
 
-// EC_P, the exchange, EC_K; then, when the frame was not sent, the
-// exchange's test-mode message (its title, its label). True when sent.
-bool noticed_exchange(Exchange e);
+// EC_P, the command on a port opened and closed around it, EC_K; then, when
+// the frame was not sent, the command's test-mode message. The reply as the
+// exchange gave it.
+link::Reply noticed_exchange(receipts::Command command, std::string_view data);
 
 }  // namespace driver::service

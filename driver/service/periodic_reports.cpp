@@ -1,7 +1,7 @@
 #include "driver/service/periodic_reports.h"
 
 #include "driver/service/article_counters.h"
-#include "driver/service/exchange.h"
+#include "driver/receipts/device_command.h"
 #include "driver/service/noticed_exchange.h"
 #include "platform/base/boxes.h"
 #include "platform/base/period_prompt.h"
@@ -32,7 +32,9 @@ rt::Value FP550_PERIODICNI_IZVESTAJ(const rt::Args& args) {
   std::string cd2 = six_digits(date_arg(args, 1));
   rt::vars::assign("cd1", cd1);
   rt::vars::assign("cd2", cd2);
-  return rt::Value(noticed_exchange({0x4F, cd1 + "," + cd2, "PERIODIČNI IZVEŠTAJ"_w, "79", false}));
+  return rt::Value(
+      noticed_exchange({.byte = 0x4F, .title = "PERIODIČNI IZVEŠTAJ"_w, .code = "79", .keep_result = false}, cd1 + "," + cd2)
+          .sent);
 }
 
 rt::Value FP550_PERIODICNI_IZVESTAJ_TEST(const rt::Args&) {
@@ -42,11 +44,14 @@ rt::Value FP550_PERIODICNI_IZVESTAJ_TEST(const rt::Args&) {
 }
 
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA(const rt::Args& args) {
-  bool today = number_arg(args, 0, 0) == 0;
+  bool today = receipts::number_arg(args, 0, 0) == 0;
   std::string data = today ? "0" : "1";
   std::string title = today ? "IZVEŠTAJ O ARTIKLIMA PRODATIM U TOKU DANA"_w
                             : "IZVEŠTAJ O ARTIKLIMA UPISANIM U FISKALNI PRINTER"_w;
-  return rt::Value(exchange({0x6F, data, title, "111-" + data, false}));
+  std::string code = "111-" + data;
+  return rt::Value(receipts::send_command({.byte = 0x6F, .title = title, .code = code, .keep_result = false}, data,
+                                          link::PortUse::OpenAndClose)
+                       .sent);
 }
 
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST0(const rt::Args&) {
@@ -55,7 +60,7 @@ rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST0(const rt::Args&) {
       "i može da bude veliki i da dugo traje.; ;Štampa se šifra artikla, naziv, cena, prodata;"
       "količina, vrednost za prodatu količinu artikla; ;Služi za slanje u robno knjigovodstvo firme,;"
       "ako se nabavka i prodaja artikala vode robno"_w;
-  if (!base::C__NEDA(question, "Lista prodatih artikala :: " + model(), {}, "C", "B")) return rt::Value(false);
+  if (!base::C__NEDA(question, "Lista prodatih artikala :: " + link::current_model(), {}, "C", "B")) return rt::Value(false);
   base::EC_P();
   FP550_IZVESTAJ_PO_ARTIKLIMA(rt::Args{0});
   base::EC_K();
@@ -76,7 +81,7 @@ rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST1(const rt::Args&) {
                          "i može da bude jako veliki i da štampa dugo traje,;"
                          "a takođe da zahteva veliki utrošak papirne trake.; ;"
                          "Štampa se šifra artikla, naziv artikla i cena."_w;
-  if (!base::C__NEDA(question, "Lista artikala upisanih u Fiskalni Printer :: " + model(), {}, "C", "B"))
+  if (!base::C__NEDA(question, "Lista artikala upisanih u Fiskalni Printer :: " + link::current_model(), {}, "C", "B"))
     return rt::Value(false);
   base::EC_P();
   FP550_IZVESTAJ_PO_ARTIKLIMA(rt::Args{1});

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "driver/receipts/non_fiscal_receipt.h"
-#include "driver/service/exchange.h"
+#include "driver/service/answer_fields.h"
 #include "driver/service/noticed_exchange.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -65,7 +65,7 @@ rt::ValueList parse(TotalsKind kind, const std::string& data) {
   rt::ValueList v;
   switch (kind) {
     case TotalsKind::Balance: {
-      bool no_second = model() == "FP550" || model() == "FP600";
+      bool no_second = link::current_model() == "FP550" || link::current_model() == "FP600";
       v = {amount(data, 1), no_second ? 0.0 : amount(data, 2), amount(data, 3), amount(data, 4),
            field_number(data, 5), field_number(data, 6)};
       break;
@@ -116,15 +116,15 @@ const char* const kGroupCaptions[9] = {"0-A:", "1-G:", "2-D:", "3-\xD0:", "4-E:"
 std::string box_title(TotalsKind kind) {
   switch (kind) {
     case TotalsKind::Balance:
-      return "TRENUTNI-SALDO-KASE: " + model();
+      return "TRENUTNI-SALDO-KASE: " + link::current_model();
     case TotalsKind::Discounts:
-      return "TRENUTNI-SALDOPOPUSTA: " + model();
+      return "TRENUTNI-SALDOPOPUSTA: " + link::current_model();
     case TotalsKind::TaxGroups:
-      return "TRENUTNI-SALDO-PDV: " + model();
+      return "TRENUTNI-SALDO-PDV: " + link::current_model();
     case TotalsKind::LastReport:
       break;
   }
-  return "ZADNJI DNEVNI IZVEŠTAJ: "_w + model();
+  return "ZADNJI DNEVNI IZVEŠTAJ: "_w + link::current_model();
 }
 
 // The tax-group summaries hold their values in privates of the call:
@@ -168,10 +168,10 @@ TotalsRead read_totals(TotalsKind kind) {
   TotalsCommand c = command_of(kind);
   TotalsRead read;
   read.values = starting_values(kind);
-  if (!noticed_exchange({c.byte, "", c.title, c.code, false})) return read;
-  std::string data = answer_data();
-  read.values = parse(kind, data);
-  read.answered = device_answered() && number_first(data);
+  link::Reply reply = noticed_exchange({.byte = c.byte, .title = c.title, .code = c.code, .keep_result = false}, "");
+  if (!reply.sent) return read;
+  read.values = parse(kind, reply.data);
+  read.answered = reply.answered() && number_first(reply.data);
   return read;
 }
 
@@ -212,7 +212,7 @@ std::vector<std::string> summary_lines(TotalsKind kind, const rt::ValueList& v) 
     }
   }
   lines.push_back(rt::dtoc(rt::today()) + " " + rt::time_text());
-  lines.push_back(model() + ": " + "Operater: " + text_var("Op_Code"));
+  lines.push_back(link::current_model() + ": " + "Operater: " + text_var("Op_Code"));
   lines.push_back(kWebLine);
   return lines;
 }
@@ -242,18 +242,18 @@ rt::Value FP550_ZADNJI_DNEVNI_IZVESTAJ_MSG(const rt::Args&) {
 }
 
 rt::Value FP550_DNEVNI_IZVESTAJ_PROVERI(const rt::Args& args) {
-  bool boxes = number_arg(args, 0, 1) == 1;
+  bool boxes = receipts::number_arg(args, 0, 1) == 1;
   TotalsRead read = read_totals(TotalsKind::TaxGroups);
   if (read.answered && num(read.values, 9) == 0) return rt::Value(true);
   if (boxes && !read.answered)
     base::C__GRESKA("STOP:FISKALNI PRINTER NIJE ODGOVORIO;___________________________________;"
                     "NIJE MOGUĆE PROVERITI DA LI JE;ODŠTAMPAN DNEVNI IZVEŠTAJ."_w,
-                    "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + model(), {}, "CB");
+                    "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + link::current_model(), {}, "CB");
   else if (boxes)
     base::C__GRESKA("STOP:NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ;___________________________________;"
                     "OVA OPERACIJA SE MOŽE IZVESTI SAMO ;POSLE ODŠTAMPANOG DNEVNOG IZVEŠTAJA;"
                     "SA NULIRANJEM PRODAJE PO ARTIKLIMA,;I SA NULIRANJEM PRODAJE PO KASIRIMA."_w,
-                    "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + model(), {}, "CB");
+                    "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + link::current_model(), {}, "CB");
   return rt::Value(false);
 }
 

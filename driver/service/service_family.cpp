@@ -1,7 +1,8 @@
 #include "driver/service/service_family.h"
 
 #include "driver/link/code_page.h"
-#include "driver/service/exchange.h"
+#include "driver/receipts/device_command.h"
+#include "driver/service/answer_fields.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
@@ -12,15 +13,15 @@ namespace driver::service {
 namespace {
 
 rt::Value simple(char byte, std::string_view title, std::string_view label) {
-  return rt::Value(exchange({byte, "", title, label}));
+  return rt::Value(receipts::send_command({.byte = byte, .title = title, .code = label}, "", link::PortUse::OpenAndClose).sent);
 }
 
 bool on_line_check(char byte, const rt::Args& args) {
-  bool sent = exchange({byte, "", "PRINTER JAVI SE", ""});
-  bool on_line = sent && device_answered();
+  link::Reply reply = receipts::send_command({.byte = byte, .title = "PRINTER JAVI SE"}, "", link::PortUse::OpenAndClose);
+  bool on_line = reply.sent && reply.answered();
   bool boxes = args[0].is_number() && args[0].as_number() == 1;
-  if (boxes && on_line) base::C__PORUKA("PRINTER JE NA LINIJI", model(), {}, "A");
-  if (boxes && !on_line) base::C__GRESKA("PRINTER NIJE NA LINIJI", model(), {}, "A");
+  if (boxes && on_line) base::C__PORUKA("PRINTER JE NA LINIJI", link::current_model(), {}, "A");
+  if (boxes && !on_line) base::C__GRESKA("PRINTER NIJE NA LINIJI", link::current_model(), {}, "A");
   return on_line;
 }
 
@@ -44,9 +45,11 @@ rt::Value FP550_DIAGNOSTIKA(const rt::Args&) { return simple(0x47, "DIAGNOSTIKA 
 rt::Value FP550_FIOKA(const rt::Args&) { return simple(0x6A, "OTVORI FIOKU ZA NOVAC", "106"); }
 
 rt::Value FP550_IBFM(const rt::Args&) {
-  if (!exchange({0x5A, "", "Identifikacioni Broj Fiskalne Memorije", "90"})) return rt::Value("");
-  copy_answer();
-  std::string data = answer_data();
+  link::Reply reply = receipts::send_command(
+      {.byte = 0x5A, .title = "Identifikacioni Broj Fiskalne Memorije", .code = "90"}, "", link::PortUse::OpenAndClose);
+  if (!reply.sent) return rt::Value("");
+  receipts::copy_answer(reply);
+  const std::string& data = reply.data;
   std::string raw = field(data, 5);
   rt::vars::assign("cIBFMciril", rt::left(raw, 2));
   rt::vars::assign("cIBFMlatin", link::cyrillic_1251_text_to_latin(rt::left(raw, 2)));
@@ -65,8 +68,10 @@ rt::Value FP550_IBFM_BROJ(const rt::Args&) {
 rt::Value FP550_TESTMEM(const rt::Args& args) {
   std::string kind = args[0].text_or("");
   rt::vars::assign("KodKom", std::string(1, '\x59'));
-  if (!exchange({0x59, kind, "TEST FISKALNE MEMORIJE", "89"})) return rt::Value(false);
-  std::string test = rt::left(answer_data(), 1);
+  link::Reply reply =
+      receipts::send_command({.byte = 0x59, .title = "TEST FISKALNE MEMORIJE", .code = "89"}, kind, link::PortUse::OpenAndClose);
+  if (!reply.sent) return rt::Value(false);
+  std::string test = rt::left(reply.data, 1);
   rt::vars::assign("test", test);
   std::string title = kind == "T" ? "TEST UPISA FISKALNE MEMORIJE" : "TEST ČITANJA FISKALNE MEMORIJE"_w;
   // No answer leaves the test empty: that is no result, so it asks for a repeat.
@@ -80,10 +85,10 @@ rt::Value FP550_TESTMEM(const rt::Args& args) {
 }
 
 rt::Value PRINTER_NA_LINIJI(const rt::Args& args) {
-  double mode = number_arg(args, 0, 1);
+  double mode = receipts::number_arg(args, 0, 1);
   rt::vars::assign("nBrojac", 32);
   rt::vars::set_public("broj_fiskalne_memorije", no_memory_marker());
-  std::string fp = model();
+  std::string fp = link::current_model();
   if (fp == "POSM" || fp == "POST") return rt::Value(false);
   base::EC_P("FISKALNI PRINTER " + fp);
   std::string number = FP550_IBFM(rt::Args{}).text_or("");

@@ -1,7 +1,7 @@
 # The device service operations and fiscal reports, built into DRAVEK (paths
 # relative to driver/).
 set(SERVICE_SOURCES
-  service/exchange.cpp
+  service/answer_fields.cpp
   service/noticed_exchange.cpp
   service/service_family.cpp
   service/status_decoding.cpp

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "driver/service/exchange.h"
+#include "driver/receipts/device_command.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 
@@ -88,12 +88,14 @@ rt::Value FP550_STATUS_PROCITAJ(const rt::Args& args) {
 }
 
 rt::Value FP550_STATUS(const rt::Args& args) {
-  bool at_once = number_arg(args, 0, 0) == 0;
+  bool at_once = receipts::number_arg(args, 0, 0) == 0;
   std::string data = at_once ? "X" : "W";
   std::string title = at_once ? "STATUS FP DOBIJEN ODMAH" : "STATUS FP DOBIJEN POSLE ŠTAMPE"_w;
   std::string label = "74-" + data;
-  if (!exchange({0x4A, data, title, label, false})) return rt::Value(false);
-  std::string status = answer_status();
+  link::Reply reply = receipts::send_command({.byte = 0x4A, .title = title, .code = label, .keep_result = false},
+                                             data, link::PortUse::OpenAndClose);
+  if (!reply.sent) return rt::Value(false);
+  const std::string& status = reply.status;
   if (status.empty()) {
     base::C__GRESKA("FISKALNI PRINTER NIJE POSLAO STATUS;PROVERITE VEZU I NAPAJANJE PRINTERA", title);
     return rt::Value(false);

@@ -13,8 +13,7 @@
 
 namespace mostran::db {
 
-// The article record, 25 fields. The order is fixed: the device-articles work
-// list has the same fields and records are copied between them by position.
+// The store's article record (platform/package/article_record.h).
 const std::vector<::tables::FieldInfo>& article_record();
 
 // Creates the table named by SPISAK_ROBE new and empty (an existing file is

@@ -15,20 +15,9 @@
 
 namespace settings::dialogs {
 
-const Device kDevices[kDeviceCount] = {
-    {"&1.   POS printer matricni", "POS printer matricni", "POSM"},
-    {"&2.   POS printer termalni", "POS printer termalni", "POST"},
-    {"&3.   FP550 fiskalni printer", "GALEB FP550 fiskalni printer", "FP550"},
-    {"&4.   BINGO fiskalna kasa", "BINGO Plus fiskalna kasa", "BINGO"},
-    {"&5.   FP600 fiskalni printer", "FP600 fiskalni printer", "FP600"},
-    {"&6.   DP35 fiskalna kasa", "DP35 fiskalna kasa", "DP35"},
-    {"&7.   DP55 fiskalna kasa", "DP55 fiskalna kasa", "DP55"},
-    {"&8.   GP550 fiskalni printer", "GP550 fiskalni printer", "GP550"},
-    {"&9.   GP350 fiskalna kasa", "GP350 fiskalna kasa", "GP350"},
-    {"1&0. GP100 fiskalna kasa", "GP100 fiskalna kasa", "GP100"},
-};
-
 namespace {
+
+const store::DeviceName& listed_device(int k) { return store::kDeviceNames[k - 1]; }
 
 const char* const kPrinterCfg = "PRINTER_CFG";
 constexpr int kBingo = 4;
@@ -73,8 +62,8 @@ void apply_device(ui::FormSession& session, int device) {
   std::string kasa_ini_before;
   rt::read_file(kasa_ini, kasa_ini_before);
   if (device >= 1 && device <= kDeviceCount) {
-    rt::vars::assign("cFiskalni_Printer", rt::Value(kDevices[device - 1].display_name));
-    rt::vars::assign("fp", rt::Value(kDevices[device - 1].code));
+    rt::vars::assign("cFiskalni_Printer", rt::Value(listed_device(device).name));
+    rt::vars::assign("fp", rt::Value(listed_device(device).code));
   }
   write_printer_key("cFiskalni_Printer", rt::vars::get("cFiskalni_Printer").text_or(""));
   write_printer_key("cFP", rt::vars::get("fp").text_or(""));
@@ -101,7 +90,7 @@ ui::Form build_form() {
   current.look.font = "8.Helv Bold";
   current.look.foreground = kDarkRed;
   for (int k = 1; k <= kDeviceCount; ++k) {
-    ui::Control& radio = form.radio({k + 1.0, 2}, kDevices[k - 1].caption, ui::Binding::variable("nT"), rt::Value(k));
+    ui::Control& radio = form.radio({k + 1.0, 2}, listed_device(k).caption, ui::Binding::variable("nT"), rt::Value(k));
     radio.look.pointer = kPointer;
     if (k == kBingo) radio.protect = [] { return true; };
     radio.on_select = [k](ui::FormSession& session) { apply_device(session, k); };
@@ -121,7 +110,7 @@ ui::Form build_form() {
 
 int device_for_display_name(const std::string& name) {
   for (int k = 1; k <= kDeviceCount; ++k)
-    if (name == kDevices[k - 1].display_name) return k;
+    if (name == listed_device(k).name) return k;
   return 1;
 }
 

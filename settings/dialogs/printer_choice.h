@@ -18,20 +18,18 @@
 // again from its variables.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 #include "runtime/value.h"
+#include "settings/store/device_names.h"
 
 namespace settings::dialogs {
 
-struct Device {
-  const char* caption;       // the radio's caption
-  const char* display_name;  // [PRINTER_CFG] cFiskalni_Printer
-  const char* code;          // [PRINTER_CFG] cFP, ComPort.INI [FP] cfp, fp
-};
-
-inline constexpr int kDeviceCount = 10;
-extern const Device kDevices[kDeviceCount];
+// One radio per device of the settings' device list (store/device_names.h),
+// in its order: the display name goes to [PRINTER_CFG] cFiskalni_Printer, the
+// code to [PRINTER_CFG] cFP, ComPort.INI [FP] cfp and fp.
+inline constexpr int kDeviceCount = static_cast<int>(std::size(store::kDeviceNames));
 
 // The radio (1..10) of a stored display name; 1 when none equals it.
 int device_for_display_name(const std::string& name);

@@ -12,106 +12,142 @@ namespace {
 const char* const kKasaCfg = "KASA_CFG";
 const char* const kPrinterCfg = "PRINTER_CFG";
 
-// A text-form dialog: titled "PODEŠAVANJE KASE", radio 1's text the one the
-// read value is compared with.
-SettingDialog text_key(std::string section, std::string key, std::string variable, std::string stored1,
-                       std::string stored2, std::string heading, std::string explanation, std::string caption1,
-                       std::string caption2, void (*help)()) {
-  SettingDialog d;
-  d.form = KeyForm::Text;
-  d.type = "C";
-  d.section = std::move(section);
-  d.key = std::move(key);
-  d.variable = std::move(variable);
-  d.stored[0] = rt::Value(std::move(stored1));
-  d.stored[1] = rt::Value(std::move(stored2));
-  d.title = "PODEŠAVANJE KASE"_w;
-  d.heading = std::move(heading);
-  d.explanation = std::move(explanation);
-  d.captions[0] = std::move(caption1);
-  d.captions[1] = std::move(caption2);
-  d.help_function = help;
-  return d;
-}
-
-// A receipt-confirmation switch: a logical of [PRINTER_CFG] with a help
-// function.
-SettingDialog confirmation(std::string key, std::string title, std::string heading, std::string explanation,
-                           std::string caption1, std::string caption2, void (*help)()) {
-  SettingDialog d;
-  d.form = KeyForm::Typed;
-  d.type = "L";
-  d.section = kPrinterCfg;
-  d.key = key;
-  d.variable = key;
-  d.stored[0] = rt::Value(false);
-  d.stored[1] = rt::Value(true);
-  d.title = std::move(title);
-  d.heading = std::move(heading);
-  d.explanation = std::move(explanation);
-  d.captions[0] = std::move(caption1);
-  d.captions[1] = std::move(caption2);
-  d.help_function = help;
-  return d;
-}
-
+// Every dialog of the family, one row each, by export name. The text-form
+// ones are titled "PODEŠAVANJE KASE" and compare the read value with radio
+// 1's text; the receipt-confirmation switches are logicals of [PRINTER_CFG].
 std::map<std::string, SettingDialog, std::less<>> build_table() {
-  std::map<std::string, SettingDialog, std::less<>> t;
-  t["MOD_RADA_FISKALNOG_PRINTERA"] = text_key(
-      kKasaCfg, "cModFP", "cModFP", "prodaja iz racunara", "prodaja iz printera", "MOD RADA FISKALNOG PRINTERA",
-      "Artikli se moraju ili ne moraju prethodno učitati u fiskalni uređaj"_w,
-      "&1. Prodaja iz računara - ne zahteva postojanje artikala u fiskalnom printeru"_w,
-      "&2. Prodaja iz printera - zahteva postojanje artikala u fiskalnom printeru", &HLP_MODFP);
-
-  t["FISKALNI_PRINTER__DISPLAY"] = text_key(
-      kPrinterCfg, "FISKALNI_PRINTER_DISPLAY", "xFISKALNI_PRINTER_DISPLAY", "1", "0",
-      "PRIKAZ ARTIKALA NA DISPLEJU ZA KUPCA", "Prikaz svakog prodatog artikla na displeju za kupca",
-      "&1. Uključen prikaz svakog prodatog artikla na displeju za kupca"_w,
-      "&2. Isključen prikaz svakog prodatog artikla na displeju za kupca"_w, &HLP_DISP);
-  t["FISKALNI_PRINTER__DISPLAY_ZBIR"] = text_key(
-      kPrinterCfg, "FISKALNI_PRINTER_DISPLAY_ZBIR", "xFISKALNI_PRINTER_DISPLAY_ZBIR", "1", "0",
-      "PRIKAZ ZBIRA RAČUNA NA DISPLEJU ZA KUPCA"_w, "Prikaz zbira računa za kupca na displeju za kupca"_w,
-      "&1. Uključen prikaz zbira računa za kupca na displeju za kupca"_w,
-      "&2. Isključen prikaz zbira računa za kupca na displeju za kupca"_w, &HLP_DISP1);
-
-  t["PRODAJA_ARTIKALA_BEZ_ZALIHA"] = text_key(
-      kKasaCfg, "cModZaliha", "cModZaliha", "dozvola prodaje robe bez zaliha", "zabrana prodaje robe bez zaliha",
-      "PRODAJA ARTIKALA BEZ ZALIHA", "Artikli koji nemaju zalihe mogu se prodavati - ne mogu se prodavati",
-      "&1. Moguća je prodaja artikala kojih nema na zalihama (zalihe nula ili manje od nule)"_w,
-      "&2. Nije Moguća prodaja artikala kojih nema na zalihama (zalihe nula ili manje od nule)"_w, &HLP_MODZALIHA);
-  t["STAMPA_RACUNA_FAKTURE_KUPCU"] = text_key(
-      kKasaCfg, "cRadSaRacunom", "cRadSaRacunom", "rad sa racunom kupca iskljucen", "rad sa racunom kupca ukljucen",
-      "ŠTAMPA RAČUNA-FAKTURE KUPCU"_w, "Na posebnom Windows Printeru štampa se PDV Račun-Faktura za kupca"_w,
-      "&1. Štampanje Računa ili Fakture, uz izdati fiskalni isečak za kupca - isključeno"_w,
-      "&2. Štampanje Računa ili Fakture, uz izdati fiskalni isečak za kupca - uključeno"_w, &HLP_RADSARACUNOM);
-  t["RAD_SA_EVIDENCIJOM_KUPACA"] = text_key(
-      kKasaCfg, "cRadSaKupcima", "cRadSaKupcima", "rad sa kupcima iskljucen", "rad sa kupcima ukljucen",
-      "RAD SA EVIDENCIJOM KUPACA", "Evidencija kupaca: Spisak svih Kupaca i Finansijski Račun za svakog Kupca"_w,
-      "&1. Vođenje Evidencije i finansijske analitike Kupaca - isključeno"_w,
-      "&2. Vođenje Evidencije i finansijske analitike Kupaca - uključeno"_w, &HLP_RADSAKUPCIMA);
-  t["UPIS_KOLICINE_POSLE_SKENERA"] = text_key(
-      kKasaCfg, "cUpis_Kolicine", "cUpis_Kolicine", "ima upisa kolicine posle skenera",
-      "nema upisa kolicine posle skenera", "UPIS KOLIČINE POSLE SKENERA"_w,
-      "Skenerom BarCod-a vrši se upis artikala u fiskalni isečak sa količinom 1"_w,
-      "&1. Upis količine artikla posle upisa artikla skenerom BarCoda - uključen"_w,
-      "&2. Upis količine artikla posle upisa artikla skenerom BarCoda - isključen"_w, &HLP_UPIS_KOLICINE);
-
-  t["MOD_PRODAJE_RACUNARA_KASE"] = text_key(
-      kKasaCfg, "cModRada", "cModRada", "trgovacki mod rada", "restoranski mod rada", "MOD PRODAJE RAČUNARA KASE"_w,
-      "Kasa radi na dva različita načina, u dva moda rada:"_w, "&1. Kasa radi u Trgovačkom modu rada"_w,
-      "&2. Kasa radi u Restoranskom modu rada", &HLP_MODRADA);
-
-  t["FISKALNI_PRINTER_DIALOG_"] = confirmation(
-      "FISKALNI_PRINTER_DIALOG", "DIALOG ZA ŠTAMPU FISKALNOG ISEČKA"_w,
-      "DIALOG ZA FISKALNI PRINTER I FISKALNI ISEČAK"_w, "Posle komande za štampu fiskalnog bona - isečka:"_w,
-      "&1. Ne prikazuj dijalog: FISKALNI BON (DA) (NE) (Vidi)", "&2. Prikaži dijalog: FISKALNI BON (DA) (NE) (Vidi)"_w,
-      &HLP_KRADA);
-  t["NEFISKALNI_PRINTER_DIALOG_"] = confirmation(
-      "NEFISKALNI_PRINTER_DIALOG", "DIALOG ZA ŠTAMPU NEFISKALNOG ISEČKA"_w,
-      "DIALOG ZA FISKALNI PRINTER I NEFISKALNI ISEČAK"_w, "Posle komande za štampu nefiskalnog bona - isečka:"_w,
-      "&1. Ne prikazuj dijalog: NEFISKALNI BON (DA) (NE) (Vidi)",
-      "&2. Prikaži dijalog: NEFISKALNI BON (DA) (NE) (Vidi)"_w, &HLP_RRADA);
-  return t;
+  const std::string sale_title = "PODEŠAVANJE KASE"_w;
+  return {
+      {"MOD_RADA_FISKALNOG_PRINTERA",
+       {.form = KeyForm::Text,
+        .type = "C",
+        .section = kKasaCfg,
+        .key = "cModFP",
+        .variable = "cModFP",
+        .stored = {rt::Value("prodaja iz racunara"), rt::Value("prodaja iz printera")},
+        .title = sale_title,
+        .heading = "MOD RADA FISKALNOG PRINTERA",
+        .explanation = "Artikli se moraju ili ne moraju prethodno učitati u fiskalni uređaj"_w,
+        .captions = {"&1. Prodaja iz računara - ne zahteva postojanje artikala u fiskalnom printeru"_w,
+                     "&2. Prodaja iz printera - zahteva postojanje artikala u fiskalnom printeru"},
+        .help_function = &HLP_MODFP}},
+      {"FISKALNI_PRINTER__DISPLAY",
+       {.form = KeyForm::Text,
+        .type = "C",
+        .section = kPrinterCfg,
+        .key = "FISKALNI_PRINTER_DISPLAY",
+        .variable = "xFISKALNI_PRINTER_DISPLAY",
+        .stored = {rt::Value("1"), rt::Value("0")},
+        .title = sale_title,
+        .heading = "PRIKAZ ARTIKALA NA DISPLEJU ZA KUPCA",
+        .explanation = "Prikaz svakog prodatog artikla na displeju za kupca",
+        .captions = {"&1. Uključen prikaz svakog prodatog artikla na displeju za kupca"_w,
+                     "&2. Isključen prikaz svakog prodatog artikla na displeju za kupca"_w},
+        .help_function = &HLP_DISP}},
+      {"FISKALNI_PRINTER__DISPLAY_ZBIR",
+       {.form = KeyForm::Text,
+        .type = "C",
+        .section = kPrinterCfg,
+        .key = "FISKALNI_PRINTER_DISPLAY_ZBIR",
+        .variable = "xFISKALNI_PRINTER_DISPLAY_ZBIR",
+        .stored = {rt::Value("1"), rt::Value("0")},
+        .title = sale_title,
+        .heading = "PRIKAZ ZBIRA RAČUNA NA DISPLEJU ZA KUPCA"_w,
+        .explanation = "Prikaz zbira računa za kupca na displeju za kupca"_w,
+        .captions = {"&1. Uključen prikaz zbira računa za kupca na displeju za kupca"_w,
+                     "&2. Isključen prikaz zbira računa za kupca na displeju za kupca"_w},
+        .help_function = &HLP_DISP1}},
+      {"PRODAJA_ARTIKALA_BEZ_ZALIHA",
+       {.form = KeyForm::Text,
+        .type = "C",
+        .section = kKasaCfg,
+        .key = "cModZaliha",
+        .variable = "cModZaliha",
+        .stored = {rt::Value("dozvola prodaje robe bez zaliha"), rt::Value("zabrana prodaje robe bez zaliha")},
+        .title = sale_title,
+        .heading = "PRODAJA ARTIKALA BEZ ZALIHA",
+        .explanation = "Artikli koji nemaju zalihe mogu se prodavati - ne mogu se prodavati",
+        .captions = {"&1. Moguća je prodaja artikala kojih nema na zalihama (zalihe nula ili manje od nule)"_w,
+                     "&2. Nije Moguća prodaja artikala kojih nema na zalihama (zalihe nula ili manje od nule)"_w},
+        .help_function = &HLP_MODZALIHA}},
+      {"STAMPA_RACUNA_FAKTURE_KUPCU",
+       {.form = KeyForm::Text,
+        .type = "C",
+        .section = kKasaCfg,
+        .key = "cRadSaRacunom",
+        .variable = "cRadSaRacunom",
+        .stored = {rt::Value("rad sa racunom kupca iskljucen"), rt::Value("rad sa racunom kupca ukljucen")},
+        .title = sale_title,
+        .heading = "ŠTAMPA RAČUNA-FAKTURE KUPCU"_w,
+        .explanation = "Na posebnom Windows Printeru štampa se PDV Račun-Faktura za kupca"_w,
+        .captions = {"&1. Štampanje Računa ili Fakture, uz izdati fiskalni isečak za kupca - isključeno"_w,
+                     "&2. Štampanje Računa ili Fakture, uz izdati fiskalni isečak za kupca - uključeno"_w},
+        .help_function = &HLP_RADSARACUNOM}},
+      {"RAD_SA_EVIDENCIJOM_KUPACA",
+       {.form = KeyForm::Text,
+        .type = "C",
+        .section = kKasaCfg,
+        .key = "cRadSaKupcima",
+        .variable = "cRadSaKupcima",
+        .stored = {rt::Value("rad sa kupcima iskljucen"), rt::Value("rad sa kupcima ukljucen")},
+        .title = sale_title,
+        .heading = "RAD SA EVIDENCIJOM KUPACA",
+        .explanation = "Evidencija kupaca: Spisak svih Kupaca i Finansijski Račun za svakog Kupca"_w,
+        .captions = {"&1. Vođenje Evidencije i finansijske analitike Kupaca - isključeno"_w,
+                     "&2. Vođenje Evidencije i finansijske analitike Kupaca - uključeno"_w},
+        .help_function = &HLP_RADSAKUPCIMA}},
+      {"UPIS_KOLICINE_POSLE_SKENERA",
+       {.form = KeyForm::Text,
+        .type = "C",
+        .section = kKasaCfg,
+        .key = "cUpis_Kolicine",
+        .variable = "cUpis_Kolicine",
+        .stored = {rt::Value("ima upisa kolicine posle skenera"), rt::Value("nema upisa kolicine posle skenera")},
+        .title = sale_title,
+        .heading = "UPIS KOLIČINE POSLE SKENERA"_w,
+        .explanation = "Skenerom BarCod-a vrši se upis artikala u fiskalni isečak sa količinom 1"_w,
+        .captions = {"&1. Upis količine artikla posle upisa artikla skenerom BarCoda - uključen"_w,
+                     "&2. Upis količine artikla posle upisa artikla skenerom BarCoda - isključen"_w},
+        .help_function = &HLP_UPIS_KOLICINE}},
+      {"MOD_PRODAJE_RACUNARA_KASE",
+       {.form = KeyForm::Text,
+        .type = "C",
+        .section = kKasaCfg,
+        .key = "cModRada",
+        .variable = "cModRada",
+        .stored = {rt::Value("trgovacki mod rada"), rt::Value("restoranski mod rada")},
+        .title = sale_title,
+        .heading = "MOD PRODAJE RAČUNARA KASE"_w,
+        .explanation = "Kasa radi na dva različita načina, u dva moda rada:"_w,
+        .captions = {"&1. Kasa radi u Trgovačkom modu rada"_w, "&2. Kasa radi u Restoranskom modu rada"},
+        .help_function = &HLP_MODRADA}},
+      {"FISKALNI_PRINTER_DIALOG_",
+       {.form = KeyForm::Typed,
+        .type = "L",
+        .section = kPrinterCfg,
+        .key = "FISKALNI_PRINTER_DIALOG",
+        .variable = "FISKALNI_PRINTER_DIALOG",
+        .stored = {rt::Value(false), rt::Value(true)},
+        .title = "DIALOG ZA ŠTAMPU FISKALNOG ISEČKA"_w,
+        .heading = "DIALOG ZA FISKALNI PRINTER I FISKALNI ISEČAK"_w,
+        .explanation = "Posle komande za štampu fiskalnog bona - isečka:"_w,
+        .captions = {"&1. Ne prikazuj dijalog: FISKALNI BON (DA) (NE) (Vidi)",
+                     "&2. Prikaži dijalog: FISKALNI BON (DA) (NE) (Vidi)"_w},
+        .help_function = &HLP_KRADA}},
+      {"NEFISKALNI_PRINTER_DIALOG_",
+       {.form = KeyForm::Typed,
+        .type = "L",
+        .section = kPrinterCfg,
+        .key = "NEFISKALNI_PRINTER_DIALOG",
+        .variable = "NEFISKALNI_PRINTER_DIALOG",
+        .stored = {rt::Value(false), rt::Value(true)},
+        .title = "DIALOG ZA ŠTAMPU NEFISKALNOG ISEČKA"_w,
+        .heading = "DIALOG ZA FISKALNI PRINTER I NEFISKALNI ISEČAK"_w,
+        .explanation = "Posle komande za štampu nefiskalnog bona - isečka:"_w,
+        .captions = {"&1. Ne prikazuj dijalog: NEFISKALNI BON (DA) (NE) (Vidi)",
+                     "&2. Prikaži dijalog: NEFISKALNI BON (DA) (NE) (Vidi)"_w},
+        .help_function = &HLP_RRADA}},
+  };
 }
 
 const std::map<std::string, SettingDialog, std::less<>>& table() {

@@ -38,25 +38,25 @@ enum class MarkerFolder { None, Program, Data };
 struct SettingDialog {
   KeyForm form = KeyForm::Text;
   std::string type = "C";  // typed form: "C", "N" or "L"
-  std::string section;
-  std::string key;
-  std::string variable;     // the settings variable, assigned by name
-  rt::Value stored[2];      // what radio 1 and radio 2 store
-  int compared_radio = 1;   // whose stored value the read value is tested against
-  std::string title;
-  std::string heading;
-  std::string explanation;
-  std::string captions[2];
+  std::string section = {};
+  std::string key = {};
+  std::string variable = {};  // the settings variable, assigned by name
+  rt::Value stored[2] = {};   // what radio 1 and radio 2 store
+  int compared_radio = 1;     // whose stored value the read value is tested against
+  std::string title = {};
+  std::string heading = {};
+  std::string explanation = {};
+  std::string captions[2] = {};
   // Help: a help function (shown with text and title, then the keyboard
   // type-ahead is dropped), or else an inline text shown in the help box
   // with style `help_style` and colour "B".
   void (*help_function)() = nullptr;
-  std::string help_text;
-  std::string help_title;
+  std::string help_text = {};
+  std::string help_title = {};
   std::string help_style = "H";
   // A marker file whose presence stands for radio 2.
   MarkerFolder marker_folder = MarkerFolder::None;
-  std::string marker_name;
+  std::string marker_name = {};
 };
 
 // The option value of radio 1 and radio 2 in a form.

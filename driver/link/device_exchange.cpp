@@ -1,0 +1,99 @@
+#include "driver/link/device_exchange.h"
+
+#include "driver/link/frame.h"
+#include "driver/link/port.h"
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+
+namespace driver::link {
+namespace {
+
+rt::Value byte_values(const std::string& bytes) {
+  rt::ValueList values;
+  values.reserve(bytes.size());
+  for (char c : bytes) values.emplace_back(static_cast<double>(static_cast<unsigned char>(c)));
+  return rt::Value::array(std::move(values));
+}
+
+// Sends the frame and reads once on the open port; the answer as read.
+bool send_and_read(const std::string& frame, std::string& answer) {
+  int port = current_port();
+  flush_port(port);
+  bool sent = send_text(port, frame);
+  answer = receive(port);
+  return sent;
+}
+
+void refuse_long_frame(size_t frame_size) {
+  // The length byte cannot count it: refused before the port is touched.
+  std::string p = rt::num_text(current_port());
+  base::C_GRESKA("COM_PORT_SLANJE\rGreška: "_w + rt::num_text(static_cast<double>(frame_size)) +
+                     "\rSending string failed - COM port " + p + "\rSlanje podataka na COM port " + p,
+                 "STOP");
+}
+
+void publish_parts(const AnswerParts& parts) {
+  rt::vars::set_public("aDataDEC", byte_values(parts.data));
+  rt::vars::set_public("aStatusDEC", byte_values(parts.status));
+  rt::vars::set_public("cDataString", rt::Value(parts.data));
+  rt::vars::set_public("cStatusString", rt::Value(parts.status));
+}
+
+}  // namespace
+
+int advance_sequence() {
+  int next = next_sequence(rt::vars::get("nBrojac").number_or(0));
+  rt::vars::set_public("nBrojac", rt::Value(next));
+  return next;
+}
+
+void publish_split(const std::string& answer) { publish_parts(split_answer(answer)); }
+
+Reply publish_answer(const std::string& answer) {
+  Reply reply;
+  if (is_no_answer(answer)) {
+    reply.error = "PRN";
+    rt::vars::set_public("cDataString", rt::Value(""));
+    rt::vars::set_public("cStatusString", rt::Value(""));
+    rt::vars::set_public("aDataDEC", rt::Value::array());
+    rt::vars::set_public("aStatusDEC", rt::Value::array());
+  } else {
+    reply.error = "OK";
+    AnswerParts parts = split_answer(answer);
+    publish_parts(parts);
+    reply.data = std::move(parts.data);
+    reply.status = std::move(parts.status);
+  }
+  rt::vars::set_public("cFP_greska", rt::Value(reply.error));
+  return reply;
+}
+
+Reply exchange(const Request& request) {
+  rt::vars::set_public("cFP_Odgovor", rt::Value(""));
+  std::string frame = build_frame(request.command, request.data, advance_sequence());
+
+  bool sent = false;
+  std::string raw;
+  if (request.data.size() > kMaxDataBytes) {
+    refuse_long_frame(frame.size());
+  } else if (request.port == PortUse::OpenAndClose) {
+    if (!open_model_port(false)) return Reply{};
+    sent = send_and_read(frame, raw);
+    close_model_port();
+  } else if (request.port == PortUse::Held) {
+    sent = send_and_read(frame, raw);
+  }
+
+  std::string answer = clean_answer(raw);
+  rt::vars::set_public("cFP_Odgovor", rt::Value(answer));
+  Reply reply = publish_answer(answer);
+  reply.sent = sent;
+  reply.answer = std::move(answer);
+  return reply;
+}
+
+std::string current_model() { return rt::vars::get("fp").text_or(""); }
+
+}  // namespace driver::link

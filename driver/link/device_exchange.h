@@ -1,0 +1,59 @@
+// One exchange with the fiscal device, typed: the frame built with the next
+// sequence number, sent, one read, the answer cleaned and split. Every
+// command of the driver goes through here; FP550_PROTOCOL (protocol.h) is the
+// same exchange with its arguments and result as the host sees them.
+//
+// Besides the reply, an exchange leaves the public variables the host reads:
+// nBrojac (advanced), cFP_Odgovor, cFP_greska, cDataString/aDataDEC,
+// cStatusString/aStatusDEC. When the port does not open only cFP_Odgovor is
+// cleared; the others keep the last exchange's values.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace driver::link {
+
+enum class PortUse {
+  OpenAndClose,  // OTVORIPORT() before, ZATVORIPORT() after
+  Held,          // the port the caller holds open
+  None,          // nothing is sent or read (FP550_PROTOCOL with no logical)
+};
+
+struct Request {
+  char command;
+  std::string_view data;   // more than kMaxDataBytes is never sent (a box)
+  std::string_view title;  // what the exchange is for
+  PortUse port = PortUse::OpenAndClose;
+};
+
+struct Reply {
+  bool sent = false;   // every byte of the frame went to the port
+  std::string answer;  // the read, trimmed and cleared of SYN/NAK (cFP_Odgovor)
+  std::string data;    // the answer's data part (cDataString)
+  std::string status;  // its six status bytes (cStatusString); "" when short
+  std::string error;   // "OK", "PRN" when nothing came back, "" when not read
+
+  // The device answered: something came back that is more than a blank.
+  bool answered() const { return error == "OK"; }
+};
+
+// REQUIRES: the driver's named variables (nComPort, fp) as the settings
+// leave them. Never raises; the device's answer never changes `sent`.
+Reply exchange(const Request& request);
+
+// nBrojac := the next sequence number (a missing or non-numeric one counts
+// as 0); returns it.
+int advance_sequence();
+
+// FP550_ERRCOD's work on an answer as read: cFP_greska and the split into the
+// four data and status variables. Returns the reply's answer fields.
+Reply publish_answer(const std::string& answer);
+
+// The split alone (cDataString, aDataDEC, cStatusString, aStatusDEC).
+void publish_split(const std::string& answer);
+
+// The device model code in use (the named variable fp; "" when it holds none).
+std::string current_model();
+
+}  // namespace driver::link
