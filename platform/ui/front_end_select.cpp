@@ -30,7 +30,13 @@ bool install_front_end(std::string_view spec, std::string& error) {
       error = "--ui terminal: neither standard output nor standard error is a terminal";
       return false;
     }
-    set_front_end(std::make_unique<TerminalFrontEnd>(STDIN_FILENO, out));
+    auto terminal = std::make_unique<TerminalFrontEnd>(STDIN_FILENO, out);
+    std::string why;
+    if (!terminal->usable(why)) {
+      error = "--ui terminal: " + why;
+      return false;
+    }
+    set_front_end(std::move(terminal));
     return true;
   }
   if (spec == "none") {
