@@ -116,7 +116,7 @@ class FormDriver {
     Canvas c = t_.backdrop();
     c = Canvas(c.rows(), c.cols());
     int rows = c.rows(), cols = c.cols();
-    FormLayout l = layout_form(s_, cols - 2);
+    FormLayout l = layout_form(s_, cols - 2, rows - 3);
     if (rows < rows_needed(l) || cols < cols_needed(l)) {
       draw_too_small(c, l);
       return false;
@@ -163,9 +163,13 @@ class FormDriver {
     if (marked_ == static_cast<int>(i)) attr |= kAlert;
     int row = top + p.row, col = left + p.col;
     switch (ctl.kind) {
-      case ControlKind::Text:
-        c.text(row, col, s_.shown_text(i), p.width, attr);
+      case ControlKind::Text: {
+        std::vector<std::string> lines = p.height > 1 ? wrap_text(s_.shown_text(i), p.width)
+                                                      : std::vector<std::string>{s_.shown_text(i)};
+        for (int r = 0; r < p.height && r < static_cast<int>(lines.size()); ++r)
+          c.text(row + r, col, lines[static_cast<size_t>(r)], p.width, attr);
         break;
+      }
       case ControlKind::GroupBox:
         c.frame(row, col, p.height, p.width, s_.shown_text(i), attr);
         break;
@@ -186,7 +190,10 @@ class FormDriver {
       case ControlKind::CheckBox: {
         bool on = s_.shown_on(i);
         std::string mark = ctl.kind == ControlKind::Radio ? (on ? "(*) " : "( ) ") : (on ? "[x] " : "[ ] ");
-        c.text(row, col, mark + caption_text(s_.shown_text(i)), p.width, attr);
+        std::string cap = caption_text(s_.shown_text(i));
+        std::vector<std::string> lines = p.height > 1 ? wrap_text(cap, p.width - 4) : std::vector<std::string>{cap};
+        for (int r = 0; r < p.height && r < static_cast<int>(lines.size()); ++r)
+          c.text(row + r, col, (r == 0 ? mark : std::string(4, ' ')) + lines[static_cast<size_t>(r)], p.width, attr);
         break;
       }
       case ControlKind::Button: {

@@ -40,14 +40,35 @@ std::vector<Item> positions(const Form& f) {
   return items;
 }
 
-// Width, height and the cells its text needs, before any move.
-void measure(const FormSession& s, size_t i, Place& p) {
+// A text that does not fit the room wraps: its widest line and line count.
+void wrap_into(std::string_view text, int room, int extra, Place& p) {
+  int need = trimmed_width(text);
+  if (need + extra <= room || room - extra < 10) {
+    p.need = p.width = need + extra;
+    return;
+  }
+  std::vector<std::string> lines = wrap_text(text, room - extra);
+  int widest = 0;
+  for (const std::string& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
+  p.need = p.width = widest + extra;
+  p.height = static_cast<int>(lines.size());
+}
+
+struct Squeeze {
+  int max_width = 0;
+  bool compact = false;  // no blank rows between controls
+  int shrink = 0;        // lines fewer for text areas and lists
+};
+
+// Width, height and the cells its text needs, before any move; `room`: the
+// columns from its place to the form's right edge.
+void measure(const FormSession& s, size_t i, int room, int shrink, Place& p) {
   const Control& c = s.form().controls[i];
   int w = cells(c.size.width), h = std::max(1, cells(c.size.height));
   const std::string& shown = s.shown_text(i);
   switch (c.kind) {
     case ControlKind::Text:
-      p.need = p.width = trimmed_width(shown);
+      wrap_into(shown, room, 0, p);
       break;
     case ControlKind::GroupBox:
       p.need = shown.empty() ? 0 : static_cast<int>(shown.size()) + 4;
@@ -59,9 +80,12 @@ void measure(const FormSession& s, size_t i, Place& p) {
       p.need = std::min(p.width, kMinEntryCells);
       break;
     case ControlKind::Radio:
-    case ControlKind::CheckBox:
-      p.need = p.width = 4 + static_cast<int>(caption_text(shown).size());
+    case ControlKind::CheckBox: {
+      std::string cap = caption_text(shown);
+      if (cap.empty()) p.need = p.width = 3;
+      else wrap_into(cap, room, 4, p);
       break;
+    }
     case ControlKind::Button:
       p.need = static_cast<int>(caption_text(shown).size()) + 4;
       p.width = std::max(w, p.need);
@@ -71,11 +95,13 @@ void measure(const FormSession& s, size_t i, Place& p) {
       for (const std::string& r : c.items) widest = std::max(widest, static_cast<int>(r.size()));
       p.width = w > 0 ? w : widest + 2;
       p.height = c.size.height > 0 ? h : std::clamp(static_cast<int>(c.items.size()), 1, 8);
+      p.height = std::max(std::min(p.height, 3), p.height - shrink);
       break;
     }
     case ControlKind::TextArea:
       p.width = w > 0 ? w : 40;
       p.height = c.size.height > 0 ? h : 10;
+      p.height = std::max(std::min(p.height, 3), p.height - shrink);
       break;
     case ControlKind::Bitmap:
       p.need = p.width = static_cast<int>(c.image.size()) + 2;
@@ -88,7 +114,7 @@ void measure(const FormSession& s, size_t i, Place& p) {
 
 // Lines: a sweep down the form. At one row a box's bottom edge comes first,
 // then a box's top edge, then the controls.
-void assign_lines(const Form& f, const std::vector<Item>& items, std::vector<Place>& places,
+void assign_lines(const Form& f, const std::vector<Item>& items, bool compact, std::vector<Place>& places,
                   std::vector<int>& bottoms) {
   struct Event {
     double y;
@@ -102,7 +128,7 @@ void assign_lines(const Form& f, const std::vector<Item>& items, std::vector<Pla
       events.push_back({items[i].row, 1, i});
       events.push_back({items[i].row + std::max(1.0, f.controls[i].size.height), 0, i});
     } else {
-      events.push_back({static_cast<double>(std::lround(items[i].row)), 2, i});
+      events.push_back({items[i].row, 2, i});
     }
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
@@ -120,12 +146,15 @@ void assign_lines(const Form& f, const std::vector<Item>& items, std::vector<Pla
       edge_since = true;
       continue;
     }
-    int line = (!edge_since && e.y == last_y) ? last_line
-                                             : std::max(next_free, last_line + static_cast<int>(e.y - last_y));
+    // Controls whose rows round alike share a line unless a frame edge came
+    // between them.
+    double y = std::round(e.y);
+    int gap = compact ? 0 : static_cast<int>(y - last_y);
+    int line = (!edge_since && y == last_y) ? last_line : std::max(next_free, last_line + gap);
     p.row = line;
     next_free = std::max(next_free, line + p.height);
     last_line = line;
-    last_y = e.y;
+    last_y = y;
     edge_since = false;
   }
   for (size_t i = 0; i < places.size(); ++i)
@@ -148,14 +177,20 @@ int container(const Form& f, const std::vector<Place>& places, size_t i, int col
 
 }  // namespace
 
-FormLayout layout_form(const FormSession& s, int max_width) {
+namespace {
+
+FormLayout lay_out(const FormSession& s, const Squeeze& q) {
+  const int max_width = q.max_width;
   const Form& f = s.form();
   FormLayout l;
   l.places.resize(s.size());
   std::vector<Item> items = positions(f);
-  for (size_t i = 0; i < s.size(); ++i) measure(s, i, l.places[i]);
+  for (size_t i = 0; i < s.size(); ++i) {
+    int room = max_width - std::max(0, cells(items[i].col)) - (items[i].parent >= 0 ? 2 : 0);
+    measure(s, i, room, q.shrink, l.places[i]);
+  }
   std::vector<int> bottoms(s.size(), 0);
-  assign_lines(f, items, l.places, bottoms);
+  assign_lines(f, items, q.compact, l.places, bottoms);
 
   // Boxes first: their columns are as given.
   for (size_t i = 0; i < s.size(); ++i)
@@ -169,29 +204,43 @@ FormLayout layout_form(const FormSession& s, int max_width) {
     return l.places[a].row != l.places[b].row ? l.places[a].row < l.places[b].row : items[a].col < items[b].col;
   });
   int line = -1, line_end = 0;
+  bool tight_button = false;  // the control before is a button its caption fills
   for (size_t i : order) {
     Place& p = l.places[i];
     if (p.row != line) {
       line = p.row;
       line_end = 0;
+      tight_button = false;
     }
+    const bool button = f.controls[i].kind == ControlKind::Button;
+    // A blank between two buttons; inside a box the places are spread already.
+    const int gap = button && tight_button ? 1 : 0;
     int col = std::max(0, cells(items[i].col));
     int box = container(f, l.places, i, col);
     if (box >= 0) {
       const Place& b = l.places[static_cast<size_t>(box)];
       int right = b.col + b.width - 1;
-      col = std::max(col, b.col + 1);
-      col = std::max(col, line_end);
+      const Control& c = f.controls[i];
+      if (items[i].parent == box && b.width > 2) {
+        // Spread over the inside as over the whole box.
+        double scale = static_cast<double>(b.width - 2) / b.width;
+        col = b.col + 1 + cells(c.pos.col * scale);
+        if (c.kind == ControlKind::Button) p.width = std::max(p.need, cells(c.size.width * scale));
+      }
+      col = std::max({col, b.col + 1, line_end});
       // A place wider than the room left in the box shrinks to it (a button
-      // keeps what its caption needs, an entry scrolls).
+      // keeps what its caption needs, an entry scrolls); one still crossing
+      // the edge moves left as far as the control before it allows.
       if (col + p.width > right) p.width = std::max(p.need, right - col);
+      if (col + p.width > right) col = std::max(line_end, right - p.width);
     } else {
-      col = std::max(col, line_end);
+      col = std::max(col, line_end + gap);
       if (f.controls[i].kind == ControlKind::Entry && col + p.width > max_width)
         p.width = std::max(p.need, max_width - col);
     }
     p.col = col;
     line_end = col + p.width;
+    tight_button = button && p.width <= p.need;
   }
 
   l.width = std::max(cells(f.size.width), static_cast<int>(f.title.size()) + 6);
@@ -202,6 +251,47 @@ FormLayout layout_form(const FormSession& s, int max_width) {
     l.height = std::max(l.height, p.row + p.height);
   }
   return l;
+}
+
+}  // namespace
+
+FormLayout layout_form(const FormSession& s, int max_width, int max_height) {
+  Squeeze q{max_width, false, 0};
+  FormLayout l = lay_out(s, q);
+  if (l.height <= max_height) return l;
+  q.compact = true;
+  l = lay_out(s, q);
+  if (l.height <= max_height) return l;
+  q.shrink = l.height - max_height;
+  return lay_out(s, q);
+}
+
+std::vector<std::string> wrap_text(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  if (width <= 0) return lines;
+  std::string line;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t end = text.find(' ', i);
+    std::string_view word = text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+    i = end == std::string_view::npos ? text.size() : end;
+    while (!word.empty()) {
+      size_t room = line.empty() ? static_cast<size_t>(width) : static_cast<size_t>(width) - line.size() - 1;
+      if (line.size() + (line.empty() ? 0 : 1) + word.size() <= static_cast<size_t>(width)) {
+        line += (line.empty() ? "" : " ") + std::string(word);
+        word = {};
+      } else if (line.empty()) {
+        lines.push_back(std::string(word.substr(0, room)));
+        word.remove_prefix(room);
+      } else {
+        lines.push_back(line);
+        line.clear();
+      }
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
 }
 
 std::vector<std::string> layout_faults(const FormSession& s, const FormLayout& l, int rows, int cols) {

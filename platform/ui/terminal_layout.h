@@ -9,14 +9,15 @@
 //    stay where there is room for them;
 //  - columns: on each line controls keep their order, and one that would
 //    overlap the one before it moves right; controls inside a group box start
-//    inside its frame; a button takes the width of its place and centres its
-//    caption in it; an entry wider than the room left shows part of its text
-//    and scrolls.
+//    inside its frame, spread over its inside as over the box, and one that
+//    would cross its right edge moves left; a button takes the width of its
+//    place and centres its caption in it.
 // layout_faults() checks the result: overlaps, cut text, a frame crossed, a
 // form bigger than the screen.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -36,9 +37,15 @@ struct FormLayout {
   std::vector<Place> places;  // one per control, in form order
 };
 
-// `max_width`: the columns a form may take inside its frame; entries wider
-// than the room left shrink to it (they scroll).
-FormLayout layout_form(const FormSession& s, int max_width);
+// `max_width` x `max_height`: the room inside the form's frame. Where the
+// form does not fit, entries shrink (they scroll), long labels and captions
+// wrap onto more lines, the blank rows between controls go, and text areas
+// and lists show fewer lines (they scroll too).
+FormLayout layout_form(const FormSession& s, int max_width, int max_height);
+
+// The text broken at blanks into lines of at most `width` characters; a word
+// longer than that is split.
+std::vector<std::string> wrap_text(std::string_view text, int width);
 
 // The size of terminal a form needs: its frame and the status line.
 inline int rows_needed(const FormLayout& l) { return l.height + 3; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/link/link_fixture.h"
+#include "platform/tables/work_areas.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/scripted_front_end.h"
 #include "platform/ui/terminal_layout.h"
@@ -32,7 +33,7 @@ class LayoutProbe : public ui::ScriptedFrontEnd {
   std::map<std::string, std::vector<std::string>> faults;  // by form title
 
   void drive(ui::FormSession& s) override {
-    ui::FormLayout l = ui::layout_form(s, kCols - 2);
+    ui::FormLayout l = ui::layout_form(s, kCols - 2, kRows - 3);
     faults[s.form().title] = ui::layout_faults(s, l, kRows, kCols);
     s.close_box();
   }
@@ -88,6 +89,14 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
       {"BROJ_FAKTURE_ON", {}},
       {"NAZIV_FAKTURE", {}},
   };
+  // The store list reads its table; an empty one will do.
+  ASSERT_TRUE(tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}}).ok());
+  {
+    tables::KeepSelection keep;
+    ASSERT_TRUE(tables::use("SP_OB.DBF", {.new_area = true}).ok());
+    ASSERT_TRUE(tables::index_on("SIFRA_", "SP_OB_S.NTX").ok());
+    tables::close_area();
+  }
   for (const Opening& o : openings) {
     auto& probe = static_cast<LayoutProbe&>(
         *(ui::set_front_end(std::make_unique<LayoutProbe>()), &ui::front_end()));

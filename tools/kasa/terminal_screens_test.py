@@ -35,7 +35,10 @@ class Term:
     """kasa on a pty of its own, rendered by pyte."""
 
     def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8"):
-        self.dir = tempfile.mkdtemp(prefix="kasa-term-")
+        # Under /tmp: the folder's name, shown by some forms, keeps one length.
+        self.dir = tempfile.mkdtemp(prefix="kasa-term-", dir="/tmp")
+        with open(os.path.join(self.dir, "KASA.INI"), "w") as f:
+            f.write("[KASA_CFG]\r\ncModFP=prodaja iz racunara\r\n")
         self.master, self.slave = os.openpty()
         self._winsize(rows, cols)
         self.screen = pyte.Screen(cols, rows)
@@ -118,7 +121,7 @@ def kasa(term_dir, *args):
 
 def golden(name, t):
     lines = [l.rstrip() for l in t.screen.display]
-    lines = [l.replace(t.dir, "{DATA}") for l in lines]
+    lines = [l.replace(t.dir, "{DATA}".ljust(len(t.dir), ".")) for l in lines]
     text = "\n".join(lines).rstrip("\n") + "\n"
     path = os.path.join(GOLDEN, name + ".txt")
     if os.environ.get("UPDATE_GOLDEN"):
@@ -138,6 +141,11 @@ def test_com_port_takes_a_typed_port():
         t.keys(b"x")
         check(t.wait_for('Polje "COM Port 1,2,3,4": ovde se unose samo cifre'),
               "a letter in the port field is refused as typed, naming the field", t.text())
+        label = "COM Port 1,2,3,4......................."
+        row = next(i for i, l in enumerate(t.screen.display) if label in l)
+        col = t.screen.display[row].index(label) + len(label)
+        check(t.screen.buffer[row][col].fg == "red", "the refused field is marked",
+              str(t.screen.buffer[row][col]))
         t.keys(b"5")
         t.keys(b"\x1b")  # Izlaz
         check(t.finish() == 0, "kasa ends normally", t.text())
@@ -153,7 +161,8 @@ def test_long_name_scrolls_and_is_stored_whole():
     try:
         check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
         t.keys(name.encode())
-        check(t.wait_for("<" + name[-20:]), "the text scrolls, marked at the left edge", t.text())
+        check(t.wait_for(name[-30:]), "the end of the text is in view", t.text())
+        check("Kupac:<" in t.text(), "the text scrolls, marked at the left edge", t.text())
         t.keys(b"\r\r")  # takes the text, then presses OK
         t.finish()
         check(name.encode() in t.raw, "the whole name is returned", t.raw[-400:].decode(errors="replace"))
