@@ -147,10 +147,12 @@ def test_com_port_takes_a_typed_port():
         check(t.screen.buffer[row][col].fg == "red", "the refused field is marked",
               str(t.screen.buffer[row][col]))
         t.keys(b"5")
+        t.keys(b"\t9600")  # the first digit replaces the baud rate shown
         t.keys(b"\x1b")  # Izlaz
         check(t.finish() == 0, "kasa ends normally", t.text())
-        check("nComPort = 5" in kasa(t.dir, "--show", "nComPort", "call", "UCITAJPORT"),
-              "the port typed is stored", kasa(t.dir, "--show", "nComPort", "call", "UCITAJPORT"))
+        shown = kasa(t.dir, "--show", "nComPort", "--show", "nBaudRate", "call", "UCITAJPORT")
+        check("nComPort = 5" in shown, "the port typed is stored", shown)
+        check("nBaudRate = 9600" in shown, "the baud rate typed over the old one is stored", shown)
     finally:
         t.close()
 
