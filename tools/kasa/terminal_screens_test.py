@@ -137,6 +137,15 @@ def test_com_port_takes_a_typed_port():
     t = Term(["call", "COMPORT_INI"])
     try:
         check(t.wait_for("COM Port"), "the serial dialog opens", t.text())
+        t.keys(b"\x1bl")  # Alt+L: the model list, in a window of its own
+        check(t.wait_for("Printer Name (alt+L) "), "the pick list has the field's caption as its title", t.text())
+        title = next(l for l in t.screen.display if "Fiskalni Printer: " in l)
+        model = title.split("Fiskalni Printer: ")[1].split()[0]
+        rows = [i for i, l in enumerate(t.screen.display) if "\u2502 " + model + " " in l]
+        check(len(rows) == 1 and t.screen.buffer[rows[0]][t.screen.display[rows[0]].index("\u2502 " + model) + 2].reverse,
+              "the pick list opens on the current model, " + model, t.text())
+        t.keys(b"\x1b")  # leaves the list, model unchanged
+        check(t.wait_for("Tab/strelice"), "back in the dialog", t.text())
         t.keys(b"\t")  # from the model field to the port field
         t.keys(b"x")
         check(t.wait_for('Polje "COM Port 1,2,3,4": ovde se unose samo cifre'),
