@@ -86,15 +86,8 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The answer of the documents' entry prompt over a four-blank field; "" for a
-// cancel: the exit button, an empty answer, or one without a digit (which
-// would otherwise stand for all publishers or all schools).
 std::string ask(std::string_view title, std::string_view label, const std::vector<std::string>& help) {
-  const rt::Value answer = documents::EZADAJ(rt::Args{rt::Value(kFourBlanks), rt::Value(std::string(title)),
-                                                      rt::Value(std::string(label)), rt::Value(),
-                                                      rt::Value(joined(help))});
-  const std::string text = rt::alltrim(answer.text_or(""));
-  return text.find_first_of("0123456789") == std::string::npos ? std::string() : text;
+  return ask_code(title, label, joined(help));
 }
 
 std::string all_schools_line() { return "NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"_w; }
@@ -102,6 +95,13 @@ std::string all_schools_line() { return "NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"
 }  // namespace
 
 std::string four_digits(std::string_view answer) { return rt::strzero(rt::val(answer), 4); }
+
+std::string ask_code(std::string_view title, std::string_view label, const std::string& help) {
+  const rt::Value answer = documents::EZADAJ(rt::Args{rt::Value(kFourBlanks), rt::Value(std::string(title)),
+                                                      rt::Value(std::string(label)), rt::Value(), rt::Value(help)});
+  const std::string text = rt::alltrim(answer.text_or(""));
+  return text.find_first_of("0123456789") == std::string::npos ? std::string() : text;
+}
 
 std::string SIFRA__IZDAVACA() {
   rt::vars::set_public("sifra_izdavaca", rt::Value(kAllCodes));

@@ -22,6 +22,12 @@ namespace invoices::schoolbooks {
 // The answer's numeric value as four digits with leading zeros.
 std::string four_digits(std::string_view answer);
 
+// The documents' entry prompt over a four-blank field with this help text:
+// the trimmed answer, or "" for a cancel (the exit button, an empty answer,
+// one without a digit, which would otherwise stand for all publishers or all
+// schools).
+std::string ask_code(std::string_view title, std::string_view label, const std::string& help);
+
 // The prompts; each returns what it set, or "" on a cancel.
 std::string SIFRA__IZDAVACA();
 std::string SIFRA__SKOLE();

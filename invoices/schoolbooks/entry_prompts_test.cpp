@@ -6,6 +6,7 @@
 #include <map>
 
 #include "invoices/data_folder_test.h"
+#include "invoices/schoolbooks/schoolbook_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
@@ -89,9 +90,14 @@ TEST_F(PromptTest, OrderNumberAndDate) {
   }
 }
 
-// Each prompt's help, shown in the read box titled title + "|" + label,
-// byte for byte with its trailing blanks.
-TEST_F(PromptTest, HelpTextsByteForByte) {
+// Every help and question text of the school-book documents, byte for byte
+// with its trailing blanks, as the boxes show it: the prompts' help in the
+// read box titled title + "|" + label, the confirmation questions with the
+// fixture's store 20, pupil 0123, school 0051, ordinal 7, publisher 0044 and
+// the period 01.09.2024-15.09.2024.
+using TextsTest = testing::SchoolbookFolder;
+
+TEST_F(TextsTest, HelpAndQuestionTextsByteForByte) {
   std::map<std::string, std::vector<std::string>> expected;
   std::ifstream in(std::string(::getenv("KASA_SOURCE")) + "/invoices/schoolbooks/testdata/prompt_help_texts.txt");
   std::string current;
@@ -99,19 +105,40 @@ TEST_F(PromptTest, HelpTextsByteForByte) {
     if (line.rfind("== ", 0) == 0) current = line.substr(3);
     else expected[current].push_back(rt::utf8_to_cp1250(line.substr(0, line.size() - 1)));  // the "|" end mark
   }
-  ASSERT_EQ(expected.size(), 3u);
-  const std::pair<const char*, std::string> prompts[] = {
-      {"SIFRA__IZDAVACA", "ŠIFRA IZDAVAČA:|0001-0050"_w},
-      {"SIFRA__SKOLE", "ŠIFRA ŠKOLE|0051-0099"_w},
-      {"BROJ__FAKTURE", "PORUDŽBENICA:|BR. 0001-0099"_w},
+  struct Case {
+    const char* section;
+    const char* export_name;
+    std::vector<rt::Value> args;
+    std::vector<std::string> answers;
+    std::string title;
   };
-  for (const auto& [name, title] : prompts) {
-    SCOPED_TRACE(name);
-    run(name, {rt::Value("20"), rt::Value("0044")}, {"key F1", "1", "key ESC"});
-    auto boxes = logged(ui::LogEntry::Kind::Box);
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back()->title, title);
-    EXPECT_EQ(boxes.back()->lines, expected[name]);
+  const std::vector<std::string> help_of_first{"key F1", "1", "key ESC"};
+  const Case cases[] = {
+      {"SIFRA__IZDAVACA", "SIFRA__IZDAVACA", {}, help_of_first, "ŠIFRA IZDAVAČA:|0001-0050"_w},
+      {"SIFRA__SKOLE", "SIFRA__SKOLE", {}, help_of_first, "ŠIFRA ŠKOLE|0051-0099"_w},
+      {"BROJ__FAKTURE", "BROJ__FAKTURE", {"20", "0044"}, help_of_first, "PORUDŽBENICA:|BR. 0001-0099"_w},
+      {"STAMPA__FAKTURE__SKOLI help", "STAMPA__FAKTURE__SKOLI", {"PRIJEMNICA"}, help_of_first,
+       "Šifra škole:|Šifra 0051-0099"_w},
+      {"STAMPA__FAKTURE__SKOLI help", "STAMPA__FAKTURE__SKOLI", {"PRIJEMNICA"},
+       {"set cName 51", "key ENTER", "key F1", "1", "key ESC"}, "Redni broj fakture:|Broj 0001-9999"},
+      {"STAMPA__FAKTURE__KUPCU numbering", "STAMPA__FAKTURE__KUPCU", {"01"}, {"N"}, "FAKTURA ZA UČENIKA (KUPCA)"_w},
+      {"STAMPA__FAKTURE__SKOLI summary", "STAMPA__FAKTURE__SKOLI", {"PRIJEMNICA"},
+       {"set cName 51", "key ENTER", "set cName 7", "key ENTER", "N"}, "NARUDŽBENICA I PRIJEMNICA ZA ŠKOLU"_w},
+      {"STAMPA__FAKTURE__IZDAVACU summary", "STAMPA__FAKTURE__IZDAVACU", {"PRIJEMNICA", "jedan-izdavac-sve-skole"},
+       {"key ENTER", "set cName 44", "key ENTER", "N"}, "NARUDŽBENICA I PRIJEMNICA ZA IZDAVAČA"_w},
+  };
+  ASSERT_EQ(expected.size(), 7u);
+  register_on("0123");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    ASSERT_EQ(expected.count(c.section), 1u);
+    run(c.export_name, rt::Args(rt::ValueList(c.args)), c.answers);
+    const ui::LogEntry* shown = nullptr;
+    for (const ui::LogEntry& e : fe().log())
+      if ((e.kind == ui::LogEntry::Kind::Box || e.kind == ui::LogEntry::Kind::Question) && e.title == c.title)
+        shown = &e;
+    ASSERT_NE(shown, nullptr) << fe().transcript();
+    EXPECT_EQ(shown->lines, expected[c.section]);
   }
 }
 

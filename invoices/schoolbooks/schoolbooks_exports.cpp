@@ -2,6 +2,8 @@
 
 #include "invoices/schoolbooks/delivered_goods.h"
 #include "invoices/schoolbooks/entry_prompts.h"
+#include "invoices/schoolbooks/order_documents.h"
+#include "invoices/schoolbooks/pupil_invoice.h"
 
 namespace invoices::schoolbooks {
 namespace {
@@ -22,6 +24,9 @@ const std::vector<rt::ExportEntry>& schoolbooks_exports() {
       {"FAKTURA_STAMPA_ISPORUCENO", FAKTURA_STAMPA_ISPORUCENO, "c"},
       {"FAKTURA_STAMPA__ISPORUCENO", FAKTURA_STAMPA__ISPORUCENO, "cc"},
       {"FAKTURA_FR_STAMPA_ISPORUCENO", FAKTURA_FR_STAMPA_ISPORUCENO, "n"},
+      {"STAMPA__FAKTURE__KUPCU", STAMPA__FAKTURE__KUPCU, "c"},
+      {"STAMPA__FAKTURE__SKOLI", STAMPA__FAKTURE__SKOLI, "c"},
+      {"STAMPA__FAKTURE__IZDAVACU", STAMPA__FAKTURE__IZDAVACU, "cc"},
   };
   return entries;
 }

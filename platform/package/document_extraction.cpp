@@ -101,14 +101,22 @@ void write_currencies(double total, const std::string& file) {
   tables::close_area();
 }
 
+// The table a visible variable names (a caller's work tables), else the
+// store's archive table.
+std::string table_named_by(const char* variable, const std::string& archive) {
+  const std::string named = rt::vars::get(variable).text_or("");
+  return named.empty() ? archive : named;
+}
+
 }  // namespace
 
 int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& document) {
   tables::KeepSelection keep;
   const std::string code = rt::alltrim(current_store().code);
-  const std::string list = "FS_" + code + ".DBF", archive = "FT_" + code + ".DBF";
+  const std::string list = table_named_by("Spi_dok", "FS_" + code + ".DBF");
+  const std::string archive = table_named_by("Sta_dok", "FT_" + code + ".DBF");
   const std::string number = rt::alltrim(document);
-  if (!rt::file_exists(list) || !rt::file_exists(archive)) return kNoArchive;
+  if (!rt::file_exists(tables::table_path(list)) || !rt::file_exists(tables::table_path(archive))) return kNoArchive;
   bool opened = false;
   if (!listed(list, number, opened)) return opened ? kNotListed : kNoArchive;
 

@@ -1,6 +1,8 @@
-// Stand-in for the package's extraction library: a stored document of the
-// current store's archive (FS_cc.DBF, the list; FT_cc.DBF, the items) copied
-// into three work tables under temporary names:
+// Stand-in for the package's extraction library: a stored document copied
+// into three work tables under temporary names. The document is sought in
+// the tables the visible Spi_dok (the list) and Sta_dok (the items) name, as
+// a caller sets them to print from its own work tables; without them, in the
+// current store's archive (FS_cc.DBF, the list; FT_cc.DBF, the items):
 //   radni_DOK  the document's items, the invoice item record;
 //   radni_TAR  one row per VAT rate: PPUP_ (rate), OSNOVICA_ (value without
 //              VAT), PPOD_ (VAT), VRED_MPR_ (value with VAT), by rising rate;
@@ -17,8 +19,8 @@ enum ExtractionResult { kNoArchive = 1, kNotListed = 2, kNoItems = 3, kExtracted
 
 // DOKUMENT_IZDVAJANJE_NAPRAVI(number): the work tables of document
 // `number` (compared without surrounding blanks), their names left in the
-// publics radni_DOK, radni_TAR and radni_VAL. kNoArchive when the store's
-// archive is missing or cannot be opened, kNotListed when its list has no
+// publics radni_DOK, radni_TAR and radni_VAL. kNoArchive when the tables
+// are missing or cannot be opened, kNotListed when the list has no
 // such document, kNoItems when the document has no items (the work tables
 // are then not left behind). The selected work area is kept.
 int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& number);

@@ -26,6 +26,15 @@ const rt::ExportEntry* find_entry(const std::string& name) {
   return entry;
 }
 
+// USE "file" or USE {"file", "index", ...}: shared, in the selected area.
+tables::Status use_host_table(const rt::Value& what) {
+  if (what.is_text()) return tables::use(what.as_text(), {.exclusive = false});
+  const rt::ValueList& names = what.as_array();
+  std::vector<std::string> indexes;
+  for (size_t i = 1; i < names.size(); ++i) indexes.push_back(names[i].as_text());
+  return tables::use(names[0].as_text(), {.exclusive = false, .indexes = indexes});
+}
+
 }  // namespace
 
 Host::Host(Options options)
@@ -147,7 +156,7 @@ int Host::run_script(std::FILE* in, const std::string& source_name) {
     }
     if (st.kind == Statement::Kind::Nothing) continue;
     if (st.kind == Statement::Kind::Use) {
-      tables::Status opened = tables::use(st.expr.value.as_text(), {.exclusive = false});
+      tables::Status opened = use_host_table(st.expr.value);
       if (!opened.ok()) {
         std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, opened.message().c_str());
         status = kFailure;

@@ -1,5 +1,6 @@
 #include "tools/kasa/script.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "runtime/ascii_case.h"
@@ -138,7 +139,12 @@ bool parse_statement(std::string_view line, Statement& out, std::string& error) 
     if (!starts_with_keyword(line, pos, keyword)) continue;
     std::string_view rest = line.substr(pos + std::string_view(keyword).size());
     if (!rt::parse_literal(rest, out.expr.value, error)) return false;
-    if (out.expr.value.type() != type) {
+    // USE {"file", "index", ...}: the table with its index files.
+    const bool use_with_indexes = kind == Statement::Kind::Use && out.expr.value.is_array() &&
+                                  !out.expr.value.as_array().empty() &&
+                                  std::all_of(out.expr.value.as_array().begin(), out.expr.value.as_array().end(),
+                                              [](const rt::Value& v) { return v.is_text(); });
+    if (out.expr.value.type() != type && !use_with_indexes) {
       error = std::string("expected ") + keyword + (type == rt::Type::Text ? " \"file\"" : " number");
       return false;
     }

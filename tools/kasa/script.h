@@ -4,6 +4,7 @@
 //   expression                    evaluates it and prints the result
 //   USE "file"                    opens a table shared in the selected work area
 //                                 (the host's own table, such as its buyers)
+//   USE {"file", "index", ...}    the same with its index files, the first controlling
 //   GOTO n                        moves that table to record n
 //   # comment                     ignored, as are blank lines
 // An expression:

@@ -45,6 +45,7 @@ TEST(Script, Statements) {
       {"public cFP := \"FP550\"", "PUBLIC cFP := \"FP550\""},
       {"OTVORIPORT", "OTVORIPORT()"},
       {"USE \"OSOBE.DBF\"", "USE \"OSOBE.DBF\""},
+      {"USE {\"SIF.DBF\", \"SIF_1\", \"SIF_2\"}", "USE {\"SIF.DBF\", \"SIF_1\", \"SIF_2\"}"},
       {"goto 2", "GOTO 2"},
       {"OTVORIPORT()", "OTVORIPORT()"},
       {"OTVORIPORT(NIL)", "OTVORIPORT(NIL)"},
@@ -72,7 +73,7 @@ TEST(Script, Statements) {
 
 TEST(Script, BadStatementsSayWhy) {
   for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "F(@)", "o:", "o:(1)",
-                          "PUBLIC x := 1 2", "PUBLIC x := (1)", "USE 1", "GOTO \"x\"", "MOSTRAN.", "A.B.C"}) {
+                          "PUBLIC x := 1 2", "PUBLIC x := (1)", "USE 1", "USE {\"A\", 1}", "USE {}", "GOTO \"x\"", "MOSTRAN.", "A.B.C"}) {
     Statement s;
     std::string error;
     EXPECT_FALSE(parse_statement(bad, s, error)) << bad;

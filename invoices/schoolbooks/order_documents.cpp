@@ -1,0 +1,234 @@
+#include "invoices/schoolbooks/order_documents.h"
+
+#include <string>
+#include <vector>
+
+#include "invoices/laser/buyer_data.h"
+#include "invoices/schoolbooks/entry_prompts.h"
+#include "invoices/schoolbooks/order_items.h"
+#include "invoices/schoolbooks/schoolbook_document.h"
+#include "platform/base/boxes.h"
+#include "platform/base/period_prompt.h"
+#include "platform/ini/typed_ini.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::schoolbooks {
+namespace {
+
+const std::string kAllCodes = "0000";
+const std::string kRule(45, '_');
+
+std::string var_text(const char* name) { return rt::vars::get(name).text_or(""); }
+
+// The title printed: the kind when it is exactly one of the two documents.
+std::string document_title(const rt::Value& kind) {
+  const std::string k = kind.text_or("");
+  return k == "NARUDŽBENICA"_w || k == "PRIJEMNICA" ? k : "RAČUN"_w;
+}
+
+std::string joined_with_ends(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + ";";
+  return text;
+}
+
+// The header row of an order: the buyer's code, kind and name from the
+// partner tables, the store, the total of the items. Nothing is written when
+// the list cannot be opened (a box says so).
+void fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name) {
+  tables::KeepSelection keep;
+  if (!tables::use(list, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) {
+    tables::set_neterr(false);
+    base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + list, "STOP", {}, "C");
+    return;
+  }
+  tables::append_blank();
+  tables::replace("BRJ0_", rt::vars::get("broj_fakture"));
+  tables::replace("DAT0_", rt::vars::get("datum_fakture"));
+  tables::replace("BRJ1_", rt::Value(std::string(12, ' ')));
+  tables::replace("DAT1_", tables::field_get("DAT0_"));
+  tables::replace("VAL1_", tables::field_get("DAT0_"));
+  tables::replace("DOBS_", rt::Value(buyer[laser::kBuyerCode]));
+  tables::replace("DOBO_", rt::Value(buyer[laser::kBuyerKind]));
+  tables::replace("MAGS_", rt::vars::get("xMAG"));
+  tables::replace("OPST_", rt::Value("  "));
+  for (const char* f : {"ZNAK_", "FLAG_", "STAT_"}) tables::replace(f, rt::Value(" "));
+  tables::replace("DOBN_", rt::Value(buyer[laser::kBuyerName]));
+  tables::replace("MAGN_", rt::Value(store_name));
+  tables::replace("DKUR_", rt::Value(0));
+  tables::replace("ZBIR_", rt::Value(rt::vars::get("ZBIR").number_or(0)));
+  tables::close_area();
+}
+
+// ---- The school's order ----
+
+const std::vector<std::string>& school_prompt_help() {
+  static const std::vector<std::string> lines = {
+      "ŠIFRA IZDAVAČA, ŠIFRA ŠKOLE I BROJ NARUDŽBENICE ZA KNJIGE   "_w,
+      std::string(60, '_'),
+      " ",
+      "Zbog automatskog formiranja broja porudžbenica za izdavača  "_w,
+      "i čuvanja tih porudžbenica u arhivi porudžbenica za škole,  "_w,
+      "šifre izdavača se moraju razlikovati od šifi škola, i mogu  "_w,
+      "biti samo brojevi od 0001 do 0050, dok šifre škola mogu     "_w,
+      "biti samo brojevi od 0051 do 0099, a redni brojevi porudžb. "_w,
+      "za škole i porudžbenica za izdavača, mogu biti samo brojevi "_w,
+      "od 0001 do 0099, što znači da jedan izdavač i jedna škola   "_w,
+      "mogu imati u arhivi najviše 99 porudžbenica/prijemnica i sl."_w,
+      " ",
+      "Primer: ŠIFRA IZDAVAČA 0044 i redni broj porudžbenice 0077"_w,
+      "i šifra prodajnog objekta u koji se primaju zalihe knjiga 20"_w,
+      "formiraju broj porudžbenice za izdavača: F20-4477"_w,
+      " ",
+      "Primer: ŠIFRA ŠKOLE 0099 i redni broj porudžbenice 0077"_w,
+      "i šifra prodajnog objekta u koji se primaju zalihe knjiga 20"_w,
+      "formiraju broj porudžbenice za školu: F20-9977"_w,
+      " ",
+      "Šifre/brojevi se mogu upisivati kao 0,1,2,3... 33,123,1234..."_w,
+      " ",
+  };
+  return lines;
+}
+
+std::string school_help_text() {
+  std::string text;
+  for (const std::string& line : school_prompt_help()) text += (text.empty() ? "" : "\r\n") + line;
+  return text;
+}
+
+std::string school_summary(const std::string& store, const std::string& ordinal) {
+  return joined_with_ends({
+      "ŠIFRA PRODAJNOG OBJEKTA JE  : "_w + store,
+      "ŠIFRA ŠKOLE JE              : "_w + var_text("sifra_skole"),
+      "REDNI BROJ NARUDŽBENICE JE  : "_w + ordinal,
+      "BROJ NARUDŽBENICE JE        : "_w + var_text("broj_fakture"),
+      kRule,
+      std::string(45, ' '),
+      "DATUM NARUDŽBE je drugi datum zadatog perioda"_w,
+      period_line(),
+      "za izmenu tog datuma mora se izmeniti period.",
+  });
+}
+
+// ---- The publishers' order ----
+
+enum class Scope { AllAll, AllOne, OneAll, OneOne, Other };
+
+Scope scope_of(const rt::Value& text) {
+  const std::pair<const char*, Scope> scopes[] = {{"svi-izdavaci-sve-skole", Scope::AllAll},
+                                                   {"svi-izdavaci-jedna-skola", Scope::AllOne},
+                                                   {"jedan-izdavac-sve-skole", Scope::OneAll},
+                                                   {"jedan-izdavac-jedna-skola", Scope::OneOne}};
+  for (const auto& [name, scope] : scopes)
+    if (text.text_or("") == name) return scope;
+  return Scope::Other;
+}
+
+// The publics of a publishers' order with their starting values for the
+// publisher's code.
+void order_defaults(const std::string& store, const std::string& publisher) {
+  rt::vars::set_public("sifra_izdavaca", rt::Value(publisher));
+  rt::vars::set_public("sifra_skole", rt::Value(kAllCodes));
+  rt::vars::set_public("broj_fakture", rt::Value("F" + store + "-" + rt::right(publisher, 2) + "00"));
+  rt::vars::set_public("datum_fakture", rt::vars::get("DATUM2"));
+  rt::vars::set_public("koja__skola", rt::Value(kAllCodes));
+  rt::vars::set_public("tekst__koja__skola", rt::Value("NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"_w));
+}
+
+std::string publisher_summary(const std::string& store) {
+  return joined_with_ends({
+      "ŠIFRA PRODAJNOG OBJEKTA JE  : "_w + store,
+      "ŠIFRA IZDAVAČA JE           : "_w + var_text("sifra_izdavaca"),
+      "BROJ NARUDŽBENICE JE        : "_w + var_text("broj_fakture"),
+      kRule,
+      std::string(45, ' '),
+      "DATUM NARUDŽBE je drugi datum zadatog perioda"_w,
+      period_line(),
+      "za izmenu tog datuma mora se izmeniti period.",
+      kRule,
+      " ",
+      var_text("tekst__koja__skola"),
+  });
+}
+
+// The codes and the number the scope asks for; false when a prompt was
+// cancelled.
+bool ask_publisher_order(Scope scope, const std::string& store) {
+  if (scope == Scope::Other) return true;
+  std::string publisher = kAllCodes;
+  if (scope == Scope::OneAll || scope == Scope::OneOne) {
+    publisher = SIFRA__IZDAVACA();
+    if (publisher.empty()) return false;
+  }
+  order_defaults(store, publisher);
+  if ((scope == Scope::AllOne || scope == Scope::OneOne) && SIFRA__SKOLE().empty()) return false;
+  const rt::Value numbering = ini::INI_READ("N", "FAKTURA", "broj_fakture_ON", rt::in_data_dir("VALMERIX.INI"));
+  return numbering.number_or(0) != 1 || !BROJ__FAKTURE(store, publisher).empty();
+}
+
+}  // namespace
+
+rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
+  tables::KeepSelection keep;
+  rt::vars::assign("REFERAT", rt::Value("FAKTURA"));
+  rt::vars::set_public("xKupac", rt::Value("SKOLA"));
+  const std::string store = store_code_from_mag();
+  rt::vars::assign("xMAG", rt::Value(store));
+  for (const char* name : {"sifra_skole", "broj_fakture", "datum_fakture"}) rt::vars::declare_private(name);
+
+  const std::string help = school_help_text();
+  const std::string school_answer = ask_code("Šifra škole:"_w, "Šifra 0051-0099"_w, help);
+  if (school_answer.empty()) return false;
+  const std::string school = four_digits(school_answer);
+  const std::string ordinal_answer = ask_code("Redni broj fakture:", "Broj 0001-9999", help);
+  if (ordinal_answer.empty()) return false;
+  const std::string ordinal = four_digits(ordinal_answer);
+  rt::vars::assign("broj_fakture", rt::Value("F" + store + "-" + rt::right(school, 2) + rt::right(ordinal, 2)));
+  rt::vars::assign("sifra_skole", rt::Value(school));
+  base::PERIOD_IZ_TABELE();
+  rt::vars::assign("datum_fakture", rt::vars::get("DATUM2"));
+  if (!base::C__NEDA(school_summary(store, ordinal), "NARUDŽBENICA I PRIJEMNICA ZA ŠKOLU"_w, {}, "C")) return {};
+
+  print_and_archive({.archived = ArchivedDocument::SchoolOrder,
+                     .type_mark = "08",
+                     .title = document_title(args[0]),
+                     .buyer_kind = "SKOLA",
+                     .buyer_code = school,
+                     .fill_items = fill_school_order_items,
+                     .fill_list = [&](const std::string& list) {
+                       fill_order_list(list, laser::school_data(school), "KNJIGE-ZA-SKOLE");
+                     }});
+  return {};
+}
+
+rt::Value STAMPA__FAKTURE__IZDAVACU(const rt::Args& args) {
+  tables::KeepSelection keep;
+  if (!base::PERIOD_DATUMA2()) return {};
+  rt::vars::assign("REFERAT", rt::Value("FAKTURA"));
+  rt::vars::set_public("xKupac", rt::Value("IZDAVAC"));
+  const std::string store = store_code_from_mag();
+  rt::vars::assign("xMAG", rt::Value(store));
+  rt::vars::set_public("S_DBF", rt::Value("OS_" + store + ".DBF"));
+  rt::vars::set_public("S_DBF_S", rt::Value("OS_" + store + "_S.NTX"));
+  rt::vars::set_public("S_DBF_N", rt::Value("OS_" + store + "_N.NTX"));
+  order_defaults(store, kAllCodes);
+  if (!ask_publisher_order(scope_of(args[1]), store)) return false;
+  if (!base::C__NEDA(publisher_summary(store), "NARUDŽBENICA I PRIJEMNICA ZA IZDAVAČA"_w, {}, "C")) return {};
+
+  print_and_archive({.archived = ArchivedDocument::PublisherOrder,
+                     .type_mark = "08",
+                     .title = document_title(args[0]),
+                     .buyer_kind = "IZDAVAC",
+                     .buyer_code = var_text("sifra_izdavaca"),
+                     .fill_items = fill_publisher_order_items,
+                     .fill_list = [](const std::string& list) {
+                       fill_order_list(list, laser::publisher_data(var_text("sifra_izdavaca")), "KNJIGE-ZA-IZDAVACE");
+                     }});
+  return {};
+}
+
+}  // namespace invoices::schoolbooks

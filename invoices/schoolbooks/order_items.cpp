@@ -1,0 +1,308 @@
+#include "invoices/schoolbooks/order_items.h"
+
+#include <functional>
+#include <vector>
+
+#include "invoices/laser/buyer_data.h"
+#include "invoices/schoolbooks/scratch_tables.h"
+#include "platform/base/boxes.h"
+#include "platform/base/period_prompt.h"
+#include "platform/package/store_library.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::schoolbooks {
+namespace {
+
+constexpr const char* kArticleList = "CROBA.DBF";
+constexpr const char* kAllCodes = "0000";
+constexpr const char* kRetailKinds = "R0,P6,U1,K1";
+
+double num(const char* field) { return tables::field_get(field).number_or(0); }
+std::string trimmed(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
+std::string var_text(const char* name) { return rt::vars::get(name).text_or(""); }
+
+// The runtime's plain comparison of texts: `right` is a prefix of `left`
+// (the empty text is a prefix of any).
+bool plain_equal(std::string_view left, std::string_view right) { return left.starts_with(right); }
+
+bool open_table(const std::string& file, const char* alias, bool exclusive = true) {
+  if (tables::use(file, {.alias = alias, .exclusive = exclusive, .new_area = true}).ok()) return true;
+  tables::set_neterr(false);
+  base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + file, "STOP", {}, "C");
+  return false;
+}
+
+bool failed(const tables::Status& s, const std::string& file) {
+  if (s.ok()) return false;
+  base::C__GRESKA("Radna tabela fakture nije napravljena:;"_w + file + ";" + s.message(), "STOP", {}, "C");
+  return true;
+}
+
+void close_alias(const char* alias) {
+  if (tables::select_alias(alias)) tables::close_area();
+}
+
+// The kind of the invoicing store xMAG in the firm's store list; the last
+// entry of the code wins, "R0" when none has it.
+std::string invoicing_store_kind() {
+  std::string kind = "R0";
+  const rt::Value stores = package::SYS_ARRAY_SPISKA_OBJEKATA({});
+  const std::string store = var_text("xMAG");
+  if (!stores.is_array()) return kind;
+  for (const rt::Value& s : stores.as_array()) {
+    if (!s.is_array() || s.as_array().size() < 3) continue;
+    if (plain_equal(s.as_array()[0].text_or(""), store)) kind = s.as_array()[2].text_or("");
+  }
+  return kind;
+}
+
+// The list of subscribed articles copied into `copy` (the rows `keep`
+// takes; all without one). False after a box when the list is missing or
+// busy or the copy failed.
+bool copy_article_list(const std::string& copy, const std::string& missing_text,
+                       const std::function<bool()>& keep = nullptr) {
+  if (!rt::file_exists(rt::in_data_dir(kArticleList))) {
+    base::C__GRESKA(missing_text, "STOP", {}, "C");
+    return false;
+  }
+  if (!tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true}).ok()) {
+    tables::set_neterr(false);
+    base::S_NET("LISTE ARTIKALA ZA FAKTURISANJE");
+    return false;
+  }
+  const tables::Status s = keep ? tables::copy_to(copy, keep) : tables::copy_to(copy);
+  tables::close_area();
+  return !failed(s, copy);
+}
+
+// In the open copy (the selected area): VEZA2_ of every row is the school of
+// its pupil, sought in order 2 of the pupil register; 20 blanks when the
+// register has no such pupil. The register ends on order 1 at its top.
+void mark_schools(int copy_area, int register_area) {
+  tables::select_area(register_area);
+  tables::set_order(2);
+  tables::select_area(copy_area);
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    const std::string pupil = trimmed("VEZA1_");
+    tables::select_area(register_area);
+    tables::seek(rt::Value(pupil));
+    const rt::Value school = tables::found() ? tables::field_get("TEL2_") : rt::Value(std::string(20, ' '));
+    tables::select_area(copy_area);
+    tables::replace("VEZA2_", school);
+  }
+  tables::commit();
+  tables::select_area(register_area);
+  tables::set_order(1);
+  tables::go_top();
+  tables::select_area(copy_area);
+}
+
+// The rows of the open copy whose trimmed `field` is not plainly `code`
+// removed.
+tables::Status keep_only(const char* field, const std::string& code) {
+  tables::Status s = tables::delete_for([&] { return !plain_equal(trimmed(field), code); });
+  if (s.ok()) s = tables::pack();
+  if (s.ok()) s = tables::commit_all();
+  return s;
+}
+
+// In the selected copy: ordered by `key` into `index`, totalled into `file`.
+bool total(const char* key, const std::string& index, const std::string& file, const std::vector<std::string>& sums) {
+  tables::Status s = tables::index_on(key, index);
+  if (s.ok()) s = tables::total_on(key, file, sums);
+  return !failed(s, file);
+}
+
+struct Buyer {
+  rt::Value code, kind;
+};
+
+Buyer buyer_of(const laser::BuyerData& data) {
+  return {rt::Value(data[laser::kBuyerCode]), rt::Value(data[laser::kBuyerKind])};
+}
+
+// One item from the current row of "RAD" appended to "STA"; each value
+// stored is read back from its field by the values after it.
+void append_item(const Buyer& buyer, bool retail_store) {
+  const char* copied[] = {"ZNAK_", "FLAG_", "STAT_", "MAGS_", "GRUP_", "ROBS_", "ROBN_",
+                          "MERA_", "TARI_", "PPUP_", "PPAP_", "CENA_NAB_", "CENA_VPR_", "CENA_MPR_"};
+  std::vector<rt::Value> values;
+  for (const char* f : copied) values.push_back(tables::field_get(f));
+  const std::string reference = trimmed("VEZA2_") + " " + trimmed("DOBS_");
+  const double purchase = num("CENA_NAB_"), wholesale = num("CENA_VPR_"), retail = num("CENA_MPR_");
+  const double copies = num("ZALI_");
+
+  tables::select_alias("STA");
+  tables::append_blank();
+  tables::replace("BRJ0_", rt::vars::get("broj_fakture"));
+  tables::replace("DAT0_", rt::vars::get("datum_fakture"));
+  tables::replace("BRJ1_", rt::Value(reference));
+  tables::replace("DAT1_", tables::field_get("DAT0_"));
+  tables::replace("VAL1_", tables::field_get("DAT0_"));
+  tables::replace("OPST_", rt::Value("  "));
+  tables::replace("DOBS_", buyer.code);
+  tables::replace("DOBO_", buyer.kind);
+  for (size_t i = 0; i < values.size(); ++i) tables::replace(copied[i], values[i]);
+  tables::replace("CENA_FBR_", rt::Value(purchase));
+  tables::replace("CENA_FAK_", rt::Value(purchase));
+  tables::replace("CENA_DEV_", rt::Value(retail_store ? retail : wholesale));
+  tables::replace("KOLI_", rt::Value(copies));
+  tables::replace("VRED_FBR_", rt::Value(num("KOLI_") * num("CENA_FBR_")));
+  tables::replace("VRED_MPR_", rt::Value(num("KOLI_") * num("CENA_MPR_")));
+  tables::replace("DKUR_", rt::Value(num("KOLI_") * num("CENA_MPR_")));
+  for (const char* f : {"RABP_", "RABD_", "RUCP_", "RUCD_", "INTP_", "INTD_", "EXTP_", "EXTD_", "PPUD_", "PPZD_"})
+    tables::replace(f, rt::Value(0));
+  tables::replace("PPOD_", rt::Value(contained_vat(num("VRED_MPR_"), num("PPUP_"))));
+  for (const char* f : {"VRED_VPR_", "VRED_NAB_", "VRED_FAK_"})
+    tables::replace(f, rt::Value(num("VRED_MPR_") - num("PPOD_")));
+  tables::select_alias("RAD");
+}
+
+// Every row of the item source "RAD" an item of the items table; ZBIR the
+// retail value of the table's items. "RAD" is closed.
+bool write_items(const std::string& items_file, const Buyer& buyer) {
+  if (!open_table(items_file, "STA", false)) {
+    close_alias("RAD");
+    return false;
+  }
+  const bool retail_store = rt::contained_in(invoicing_store_kind(), kRetailKinds);
+  tables::select_alias("RAD");
+  for (tables::go_top(); !tables::eof(); tables::skip()) append_item(buyer, retail_store);
+  tables::close_area();
+
+  tables::select_alias("STA");
+  tables::commit();
+  double sum = 0;
+  for (tables::go_top(); !tables::eof(); tables::skip()) sum += num("VRED_MPR_");
+  rt::vars::set_public("ZBIR", rt::Value(sum));
+  tables::close_area();
+  return true;
+}
+
+// The school's name and account from the first pupil of the register whose
+// trimmed TEL2_ is the code.
+std::pair<std::string, std::string> school_name_and_account(int register_area, const std::string& code) {
+  tables::KeepSelection keep;
+  tables::select_area(register_area);
+  tables::go_top();
+  tables::locate([&] { return trimmed("TEL2_") == code; });
+  if (!tables::found()) return {"* NAZIV ŠKOLE *"_w, "* KONTO ŠKOLE *"_w};
+  return {trimmed("NADIMAK_"), trimmed("KONTO_")};
+}
+
+// aREZ from the totals per school.
+bool summarise_schools(const std::string& totals, int register_area) {
+  rt::ValueList schools;
+  if (!open_table(totals, "TOT")) return false;
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    const std::string code = trimmed("VEZA2_");
+    const double copies = num("ZALI_"), value = num("CENA_FAK_");
+    const auto [name, account] = school_name_and_account(register_area, code);
+    schools.push_back(rt::Value::array({code, account, name, copies, value}));
+  }
+  tables::close_area();
+  tables::select_area(register_area);
+  tables::go_top();
+  rt::vars::set_public("aREZ", rt::Value::array(std::move(schools)));
+  return true;
+}
+
+// Ends a filler: the register selected again, the result passed on.
+bool done(int register_area, bool result) {
+  tables::select_area(register_area);
+  return result;
+}
+
+}  // namespace
+
+double contained_vat(double retail_value, double rate) {
+  if (rate + 100 == 0) return 0;
+  const double coefficient = rate * 100 / (rate + 100) / 100;
+  return rt::round_half_away(retail_value * coefficient, 2);
+}
+
+bool fill_publisher_order_items(const std::string& items_file) {
+  const int register_area = tables::current_area();
+  const Buyer buyer = buyer_of(laser::publisher_data(var_text("sifra_izdavaca")));
+  rt::vars::set_public("ZBIR", rt::Value(0));
+  ScratchTables scratch;
+  const std::string copy = scratch.add("RD");
+
+  base::PERIOD_IZ_TABELE();
+  std::function<bool()> in_period;
+  if (var_text("FAG") == "P") {
+    const rt::Value from = rt::vars::get("DATUM1"), to = rt::vars::get("DATUM2");
+    in_period = [from, to] {
+      const rt::Value d = tables::field_get("DAT0_");
+      return d.is_date() && from.is_date() && to.is_date() && !(d.as_date() < from.as_date()) &&
+             !(to.as_date() < d.as_date());
+    };
+  }
+  if (!copy_article_list(copy, "NEMA LISTE ARTIKALA ZA NARUDŽBENICU"_w, in_period)) return done(register_area, false);
+  if (!open_table(copy, "RADNADBF")) return done(register_area, false);
+  mark_schools(tables::current_area(), register_area);
+
+  const std::string publisher = var_text("sifra_izdavaca");
+  tables::Status s;
+  if (publisher != kAllCodes) s = keep_only("DOBS_", publisher);
+  for (tables::go_top(); s.ok() && !tables::eof(); tables::skip())
+    s = tables::replace("CENA_FAK_", rt::Value(rt::round_half_away(num("ZALI_") * num("CENA_MPR_"), 2)));
+  if (s.ok()) s = tables::commit();
+  tables::close_area();
+  if (failed(s, copy)) return done(register_area, false);
+
+  // Totals per school and article, per school and per article.
+  const std::string index = scratch.add("00"), by_school_article = scratch.add("11"), by_school = scratch.add("22"),
+                    by_article = scratch.add("33");
+  if (!open_table(copy, "RADNADBF")) return done(register_area, false);
+  const std::vector<std::string> sums = {"ZALI_", "CENA_FAK_"};
+  const bool totalled = total("VEZA2_ + ROBS_", index, by_school_article, sums) &&
+                        total("VEZA2_", index, by_school, sums) && total("ROBS_", index, by_article, sums);
+  tables::close_area();
+  if (!totalled || !summarise_schools(by_school, register_area)) return done(register_area, false);
+
+  // The item source: every school's articles, or one school's.
+  const std::string school = var_text("koja__skola");
+  std::string source = by_article;
+  if (school != kAllCodes) {
+    source = scratch.add("55");
+    if (!open_table(by_school_article, "RAD")) return done(register_area, false);
+    const tables::Status copied = tables::copy_to(source, [&] { return trimmed("VEZA2_") == school; });
+    tables::close_area();
+    if (failed(copied, source)) return done(register_area, false);
+  }
+  if (!open_table(source, "RAD")) return done(register_area, false);
+  if (failed(tables::index_on("ROBS_", index), index)) {
+    tables::close_area();
+    return done(register_area, false);
+  }
+  return done(register_area, write_items(items_file, buyer));
+}
+
+bool fill_school_order_items(const std::string& items_file) {
+  const int register_area = tables::current_area();
+  const std::string school = var_text("sifra_skole");
+  const Buyer buyer = buyer_of(laser::school_data(school));
+  rt::vars::set_public("ZBIR", rt::Value(0));
+  ScratchTables scratch;
+  const std::string copy = scratch.add("RD");
+
+  if (!copy_article_list(copy, "NEMA LISTE ARTIKALA ZA FAKTURISANJE")) return done(register_area, false);
+  if (!open_table(copy, "RAD")) return done(register_area, false);
+  mark_schools(tables::current_area(), register_area);
+
+  // The school's rows, totalled per publisher and article.
+  const std::string index = scratch.add("oo"), by_publisher_article = scratch.add("11");
+  const tables::Status kept = keep_only("VEZA2_", school);
+  const bool totalled = !failed(kept, copy) && total("DOBS_+ROBS_", index, by_publisher_article, {"ZALI_"});
+  tables::close_area();
+  if (!totalled || !open_table(by_publisher_article, "RAD")) return done(register_area, false);
+  return done(register_area, write_items(items_file, buyer));
+}
+
+}  // namespace invoices::schoolbooks

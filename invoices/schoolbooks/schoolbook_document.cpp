@@ -1,0 +1,120 @@
+#include "invoices/schoolbooks/schoolbook_document.h"
+
+#include "invoices/documents/work_tables.h"
+#include "invoices/laser/laser_driver.h"
+#include "invoices/schoolbooks/scratch_tables.h"
+#include "platform/base/boxes.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/named_vars.h"
+#include "runtime/xbase_date.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
+namespace invoices::schoolbooks {
+namespace {
+
+std::string mag_text() {
+  std::string text;
+  if (!rt::read_file(rt::in_data_dir("MAG"), text)) return "";
+  return rt::alltrim(text);
+}
+
+std::string date_text(const char* name) {
+  const rt::Value v = rt::vars::get(name);
+  return v.is_date() ? rt::dtoc(v.as_date()) : rt::dtoc(rt::Date());
+}
+
+void cannot_open(const std::string& file) {
+  tables::set_neterr(false);
+  base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + file, "STOP", {}, "C");
+}
+
+// The items work table indexed on the number; false after a box when it
+// cannot be opened or holds no item.
+bool index_items(const std::string& items, const std::string& index) {
+  if (!tables::use(items, {.alias = "oRADNA", .exclusive = true, .new_area = true}).ok()) {
+    cannot_open(items);
+    return false;
+  }
+  const bool any = tables::reccount() > 0;
+  const bool indexed = any && tables::index_on("BRJ0_", index).ok();
+  tables::close_area();
+  if (!any) base::C__GRESKA("Dokument nema upisane stavke artikala", "STOP", {}, "C");
+  else if (!indexed) cannot_open(index);
+  return indexed;
+}
+
+// The variables the laser print and the package's document services read:
+// the document in the work tables, not in the store's archive.
+void point_print_at(const SchoolbookDocument& d, const std::string& list, const std::string& items,
+                    const std::string& index) {
+  rt::vars::declare_private("Sta_dok_s", rt::Value(11));
+  rt::vars::declare_private("Sta_dok", rt::Value(items));
+  rt::vars::declare_private("sta_dokB", rt::Value(index));
+  rt::vars::declare_private("Spi_dok_s", rt::Value(tables::current_area()));
+  rt::vars::declare_private("Spi_dok", rt::Value(list));
+  rt::vars::declare_private("OTIP", rt::Value("R0"));
+  rt::vars::declare_private("ZNAK", rt::Value("4"));
+  rt::vars::declare_private("OBJEKATIME", rt::Value(store_name_from_mag()));
+  rt::vars::set_public("naziv_dokumenta", rt::Value(d.title));
+  rt::vars::set_public("xKupac", rt::Value(d.buyer_kind));
+  rt::vars::set_public("xSifraKupca", rt::Value(d.buyer_code));
+  rt::vars::set_public("xVrstaKupca", rt::Value(d.buyer_kind));
+}
+
+}  // namespace
+
+std::string store_code_from_mag() { return rt::strzero(rt::val(mag_text()), 2); }
+
+std::string store_name_from_mag() { return mag_text(); }
+
+std::string period_line() { return std::string(12, ' ') + date_text("DATUM1") + " " + date_text("DATUM2"); }
+
+void print_and_archive(const SchoolbookDocument& d) {
+  tables::KeepSelection keep;
+  auto restore = [&] { tables::select_area(keep.area()); };
+  ScratchTables work;
+  const std::string list = work.add("f1"), items = work.add("f2"), index = work.add("fb");
+  rt::vars::declare_private("Fak1", rt::Value(list));
+  rt::vars::declare_private("Fak2", rt::Value(items));
+  rt::vars::declare_private("Fak2B", rt::Value(index));
+
+  rt::invoke(documents::NAPRAVI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
+  rt::invoke(documents::NAPRAVI_SPISAK_FAKTURA, rt::Args{rt::Value(list)});
+  restore();
+  // The items first: the header row takes their total. Without items there
+  // is no document to print or to archive.
+  const bool filled = d.fill_items(items);
+  restore();
+  if (!filled || !index_items(items, index)) return;
+  restore();
+  d.fill_list(list);
+  restore();
+
+  // Shared: the package's document services read the list while it is open
+  // here.
+  if (!tables::use(list, {.alias = "oSPISAK", .exclusive = false, .new_area = true}).ok()) {
+    cannot_open(list);
+    return;
+  }
+  tables::go_top();
+  tables::replace("OPST_", rt::Value(d.type_mark));
+  tables::commit();
+  rt::vars::assign("xxBRJ0", tables::field_get("BRJ0_"));
+  point_print_at(d, list, items, index);
+  rt::invoke(laser::STAMPA_LASER, rt::Args{rt::Value("MALA")});
+  if (tables::select_alias("oSPISAK")) tables::close_area();
+  restore();
+
+  archive_document({.document = d.archived,
+                    .number = rt::vars::get("broj_fakture").text_or(""),
+                    .store = rt::vars::get("xMAG").text_or(""),
+                    .list_file = list,
+                    .items_file = items});
+  restore();
+}
+
+}  // namespace invoices::schoolbooks

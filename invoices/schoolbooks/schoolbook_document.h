@@ -1,0 +1,43 @@
+// What the three school-book documents (the invoice to a pupil, the order
+// or receipt for a school, the one for publishers) share once the user has
+// confirmed the number: the store from the data folder's file MAG, and the
+// road from the two work tables to the print and the archive.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "invoices/schoolbooks/archive_step.h"
+
+namespace invoices::schoolbooks {
+
+// The store code: the number the file MAG starts with, as two digits ("00"
+// when the file is missing or empty).
+std::string store_code_from_mag();
+// The store's name: the file's text, trimmed.
+std::string store_name_from_mag();
+// The period line of the confirmation questions: twelve blanks, DATUM1, a
+// blank and DATUM2 in the current date format.
+std::string period_line();
+
+struct SchoolbookDocument {
+  ArchivedDocument archived = ArchivedDocument::PupilInvoice;
+  std::string type_mark;   // OPST_ of the header row
+  std::string title;       // naziv_dokumenta: the title printed
+  std::string buyer_kind;  // xKupac and xVrstaKupca: UCENIK, SKOLA, IZDAVAC
+  std::string buyer_code;  // xSifraKupca
+  // Fill the items work table (false after a box of its own), then the
+  // list work table's header row. Both read the selected work area.
+  std::function<bool(const std::string& items)> fill_items;
+  std::function<void(const std::string& list)> fill_list;
+};
+
+// From the broj_fakture, datum_fakture and xMAG set by the caller: makes the
+// two work tables under temporary names, fills them, prints the document on
+// the laser printer in the small layout and offers it to the archive. A
+// failed or empty item filling stops before the print (nothing printed,
+// nothing archived). The work area selected at the call is selected again,
+// nothing is left open and the work tables are removed.
+void print_and_archive(const SchoolbookDocument& document);
+
+}  // namespace invoices::schoolbooks
