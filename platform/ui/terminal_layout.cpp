@@ -192,9 +192,23 @@ FormLayout lay_out(const FormSession& s, const Squeeze& q) {
   std::vector<int> bottoms(s.size(), 0);
   assign_lines(f, items, q.compact, l.places, bottoms);
 
-  // Boxes first: their columns are as given.
-  for (size_t i = 0; i < s.size(); ++i)
-    if (f.controls[i].kind == ControlKind::GroupBox) l.places[i].col = std::max(0, cells(items[i].col));
+  // Boxes first: their columns are as given, and each grows to hold what
+  // stands in it (a caption can be wider on the terminal than in the form's
+  // font), the room allowing.
+  for (size_t b = 0; b < s.size(); ++b) {
+    if (f.controls[b].kind != ControlKind::GroupBox) continue;
+    Place& box = l.places[b];
+    box.col = std::max(0, cells(items[b].col));
+    const Control& bc = f.controls[b];
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (i == b || !l.places[i].visible || f.controls[i].kind == ControlKind::GroupBox) continue;
+      bool inside = items[i].parent == static_cast<int>(b) ||
+                    (items[i].row > items[b].row && items[i].row < items[b].row + bc.size.height &&
+                     items[i].col >= items[b].col && items[i].col < items[b].col + bc.size.width);
+      if (inside) box.width = std::max(box.width, cells(items[i].col) - box.col + l.places[i].need + 2);
+    }
+    box.width = std::min(box.width, std::max(cells(bc.size.width), max_width - box.col));
+  }
 
   // Then each line from left to right.
   std::vector<size_t> order;

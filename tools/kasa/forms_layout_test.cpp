@@ -88,6 +88,10 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
       {"EZADAJ", {rt::Value(std::string(40, ' ')), rt::Value("NAZIV"), rt::Value("Naziv kupca:"), rt::Value(1)}},
       {"BROJ_FAKTURE_ON", {}},
       {"NAZIV_FAKTURE", {}},
+      {"SIFRA_FAKTURE", {}},
+      {"ARTIKLI_FAKTURE", {}},
+      {"ARTIKLI_LISTE", {}},
+      {"FP550_PERIODICNI_IZVESTAJ_TEST", {}},
   };
   // The store list reads its table; an empty one will do.
   ASSERT_TRUE(tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}}).ok());
