@@ -8,6 +8,7 @@ With UPDATE_GOLDEN=1 in the environment the golden screens are rewritten.
 import fcntl
 import os
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -71,13 +72,17 @@ class Term:
         self.stream.feed(data.decode(self.encoding, errors="replace"))
         return True
 
-    def wait_for(self, needle, timeout=10):
+    def wait_until(self, ready, timeout=10):
+        """Reads until ready() holds; the screen may arrive in pieces."""
         end = time.time() + timeout
         while time.time() < end:
-            if needle in self.text():
+            if ready():
                 return True
             self.pump(0.05)
-        return needle in self.text()
+        return ready()
+
+    def wait_for(self, needle, timeout=10):
+        return self.wait_until(lambda: needle in self.text(), timeout)
 
     def settle(self):
         """Reads until the screen has been quiet for a moment."""
@@ -110,6 +115,7 @@ class Term:
             self.proc.wait()
         os.close(self.master)
         os.close(self.slave)
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def kasa(term_dir, *args):
@@ -141,9 +147,12 @@ def test_com_port_takes_a_typed_port():
         check(t.wait_for("Printer Name (alt+L) "), "the pick list has the field's caption as its title", t.text())
         title = next(l for l in t.screen.display if "Fiskalni Printer: " in l)
         model = title.split("Fiskalni Printer: ")[1].split()[0]
-        rows = [i for i, l in enumerate(t.screen.display) if "\u2502 " + model + " " in l]
-        check(len(rows) == 1 and t.screen.buffer[rows[0]][t.screen.display[rows[0]].index("\u2502 " + model) + 2].reverse,
-              "the pick list opens on the current model, " + model, t.text())
+
+        def current_row_marked():
+            rows = [i for i, l in enumerate(t.screen.display) if "\u2502 " + model + " " in l]
+            return len(rows) == 1 and t.screen.buffer[rows[0]][t.screen.display[rows[0]].index(
+                "\u2502 " + model) + 2].reverse
+        check(t.wait_until(current_row_marked, 3), "the pick list opens on the current model, " + model, t.text())
         t.keys(b"\x1b")  # leaves the list, model unchanged
         check(t.wait_for("Tab/strelice"), "back in the dialog", t.text())
         t.keys(b"\t")  # from the model field to the port field
