@@ -113,8 +113,7 @@ class FormDriver {
  private:
   // Draws the form, or the too-small screen; false for the latter.
   bool draw() {
-    Canvas c = t_.backdrop();
-    c = Canvas(c.rows(), c.cols());
+    Canvas c = t_.blank();
     int rows = c.rows(), cols = c.cols();
     FormLayout l = layout_form(s_, cols - 2, rows - 3);
     if (rows < rows_needed(l) || cols < cols_needed(l)) {

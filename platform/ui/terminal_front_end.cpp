@@ -34,11 +34,15 @@ void TerminalFrontEnd::leave_screen() {
   if (depth_ > 0 && --depth_ == 0) screen_.close();
 }
 
-Canvas TerminalFrontEnd::backdrop() const {
+Canvas TerminalFrontEnd::blank() const {
   int rows = 0, cols = 0;
   screen_.size(rows, cols);
-  if (shown_.rows() == rows && shown_.cols() == cols) return shown_;
   return Canvas(rows, cols);
+}
+
+Canvas TerminalFrontEnd::backdrop() const {
+  Canvas c = blank();
+  return shown_.rows() == c.rows() && shown_.cols() == c.cols() ? shown_ : c;
 }
 
 void TerminalFrontEnd::show(const Canvas& canvas, int cursor_row, int cursor_col) {

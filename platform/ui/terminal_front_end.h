@@ -77,8 +77,9 @@ class TerminalFrontEnd : public FrontEnd {
   };
 
   // A canvas of the terminal's size holding what is shown now (boxes open
-  // over it).
+  // over it); blank() an empty one.
   Canvas backdrop() const;
+  Canvas blank() const;
   void show(const Canvas& canvas, int cursor_row = -1, int cursor_col = -1);
   Key read_key() { return screen_.key(); }
   void beep() { screen_.beep(); }
