@@ -30,7 +30,7 @@ Status WorkArea::open(const std::string& path, const std::string& alias, dbf::Op
   alias_ = alias;
   orders_.clear();
   order_ = 0;
-  dirty_ = pending_append_ = false;
+  dirty_ = pending_append_ = keys_pending_ = false;
   found_ = false;
   locate_cond_ = nullptr;
   return go_top();
@@ -46,7 +46,7 @@ Status WorkArea::close() {
   recno_ = 0;
   buffer_.clear();
   original_.clear();
-  dirty_ = pending_append_ = record_locked_ = false;
+  dirty_ = pending_append_ = record_locked_ = keys_pending_ = false;
   eof_ = true;
   bof_ = found_ = false;
   locate_cond_ = nullptr;
@@ -377,18 +377,18 @@ Status WorkArea::append_blank() {
     eof_ = false;
     return Status();
   }
+  // Shared: the blank record is in the table now, under its lock; its keys
+  // go into the orders once, when the record is written.
   uint32_t n = 0;
   if (Status st = table_.append_record(blank, n); !st.ok()) return st;
   buffer_ = blank;
+  original_ = blank;
   recno_ = n;
   eof_ = false;
   record_locked_ = true;
-  Status result;
-  for (auto& f : orders_) {
-    Status st = f->insert(f->expr().eval(buffer_, n), n);
-    if (result.ok()) result = st;
-  }
-  return result;
+  dirty_ = true;
+  keys_pending_ = true;
+  return Status();
 }
 
 Status WorkArea::flush() {
@@ -401,7 +401,6 @@ Status WorkArea::write_pending() {
   if (!dirty_) return Status();
   // A failed write is reported once; the area does not stay stuck on it.
   dirty_ = false;
-  Status result;
   if (pending_append_) {
     pending_append_ = false;
     uint32_t n = 0;
@@ -416,13 +415,17 @@ Status WorkArea::write_pending() {
     if (!orders_.empty()) {
       if (Status st = table_.flush_appends(); !st.ok()) return st;
     }
-    for (auto& f : orders_) {
-      Status st = f->insert(f->expr().eval(buffer_, n), n);
-      if (result.ok()) result = st;
-    }
-    return result;
+    return insert_keys(buffer_);
+  }
+  if (keys_pending_) {
+    keys_pending_ = false;
+    Status written = buffer_ == original_ ? Status() : table_.write_record(recno_, buffer_);
+    // The keys of what is on disk: the blank record's when the write failed.
+    Status st = insert_keys(written.ok() ? buffer_ : original_);
+    return written.ok() ? st : written;
   }
   if (Status st = table_.write_record(recno_, buffer_); !st.ok()) return st;
+  Status result;
   for (auto& f : orders_) {
     std::string old_key = f->expr().eval(original_, recno_);
     std::string new_key = f->expr().eval(buffer_, recno_);
@@ -430,6 +433,16 @@ Status WorkArea::write_pending() {
     Status st = f->erase(old_key, recno_);
     if (st.kind() == Status::Kind::NotFound) st = Status();  // missing already; put it in
     if (st.ok()) st = f->insert(new_key, recno_);
+    if (result.ok()) result = st;
+  }
+  return result;
+}
+
+// Puts the keys of record recno_, holding rec, into every open order.
+Status WorkArea::insert_keys(std::string_view rec) {
+  Status result;
+  for (auto& f : orders_) {
+    Status st = f->insert(f->expr().eval(rec, recno_), recno_);
     if (result.ok()) result = st;
   }
   return result;

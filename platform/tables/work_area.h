@@ -14,10 +14,13 @@
 // the area moves, commits, closes or runs a table operation. An APPEND BLANK
 // of an exclusive open waits in the buffer the same way; a shared open
 // appends the blank record at once under the header lock, so its number is
-// its own. In a shared open the first change of a record takes the record's
-// lock and reads the record again, so the change applies to what is on disk
-// and the keys taken out of the orders are the ones in them; the lock goes
-// when the record is written.
+// its own, and holds the record's lock until the record is written. Its keys
+// go into the orders once, then: a walk in index order never meets a record
+// whose key is not there yet, while the natural order and RECCOUNT() show
+// the blank record from the start. In a shared open the first change of a
+// record takes the record's lock and reads the record again, so the change
+// applies to what is on disk and the keys taken out of the orders are the
+// ones in them; the lock goes when the record is written.
 //
 // Orders. Order 1..n are the opened NTX files in the order they were added;
 // order 0 is the natural order. Every open order is kept current by every
@@ -142,6 +145,7 @@ class WorkArea {
   Status writable() const;
   Status begin_change();
   Status write_pending();
+  Status insert_keys(std::string_view rec);
   void release_record();
   std::string prefixed(const std::string& what) const;
 
@@ -156,6 +160,7 @@ class WorkArea {
   bool dirty_ = false;
   bool pending_append_ = false;  // exclusive APPEND BLANK not yet written
   bool record_locked_ = false;   // shared open: recno_ locked for a change
+  bool keys_pending_ = false;    // shared APPEND BLANK: no keys in the orders yet
   bool eof_ = true, bof_ = false, found_ = false;
   Condition locate_cond_;
   std::string scratch_;

@@ -30,8 +30,11 @@ enum class LockMode { Read, Write };
 // conflicting one (or the descriptor does not allow it).
 bool try_lock(int fd, int64_t offset, int64_t length, LockMode mode);
 
-// Takes the lock, retrying every millisecond or so until timeout_ms has
-// passed; then Locked. Ends as soon as the lock is held.
+// Takes the lock, waiting up to timeout_ms for it; then Locked. After a few
+// quick tries the wait blocks in the kernel, which wakes it as soon as the
+// holder lets go, so a program that keeps taking the lock does not shut out
+// the others. (A thread that blocks the wait's timer signal, or a program
+// that uses that signal itself, polls with pauses growing to a millisecond.)
 Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int timeout_ms, const std::string& name);
 
 void unlock(int fd, int64_t offset, int64_t length);

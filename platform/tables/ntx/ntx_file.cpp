@@ -231,7 +231,7 @@ bool NtxFile::refresh() {
   if (::fstat(fd_, &st) == 0) file_end_ = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
   root_ = root;
   free_ = (free_page % kPageSize || free_page + kPageSize > file_end_) ? 0 : free_page;
-  cache_.clear();
+  ++generation_;
   return true;
 }
 
@@ -243,17 +243,23 @@ void NtxFile::trim_cache() {
 
 NtxFile::Page* NtxFile::page(uint32_t offset) {
   auto it = cache_.find(offset);
-  if (it != cache_.end()) return it->second.get();
+  if (it != cache_.end() && it->second->generation == generation_) return it->second.get();
   if (cached_only_) {
     missed_ = true;
     return nullptr;
   }
   std::string name = base_name(file_path_);
+  // A page read before another program's change is read again.
+  std::unique_ptr<Page> p;
+  if (it != cache_.end()) {
+    p = std::move(it->second);
+    cache_.erase(it);
+  }
   if (offset < kPageSize || offset % kPageSize || offset + kPageSize > file_end_) {
     fail(Status::corruption(name + ": page offset " + std::to_string(offset) + " outside the file"));
     return nullptr;
   }
-  auto p = std::make_unique<Page>();
+  if (!p) p = std::make_unique<Page>();
   if (!tables::read_at(fd_, p->bytes, kPageSize, offset)) {
     fail(Status::io_error(name + ": cannot read page at " + std::to_string(offset)));
     return nullptr;
@@ -281,6 +287,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
     }
     *p = fixed;
   }
+  p->generation = generation_;
   Page* raw = p.get();
   cache_.emplace(offset, std::move(p));
   return raw;
@@ -573,8 +580,8 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
       version_ = get16(h + kOffVersion);
     }
   }
-  if (!options_.exclusive) unlock();
-
+  // The cursor finds its entry again while the lock still keeps the pages
+  // as they are.
   if (on_entry) {
     bool exact;
     std::string cur = cur_key_;
@@ -583,6 +590,7 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
     path_.clear();
   }
   set_current();
+  if (!options_.exclusive) unlock();
   return s;
 }
 
@@ -853,6 +861,7 @@ uint32_t NtxFile::allocate_page() {
   file_end_ += kPageSize;
   auto p = std::make_unique<Page>();
   init_page(p->bytes, geometry_);
+  p->generation = generation_;
   cache_[off] = std::move(p);
   return off;
 }

@@ -15,7 +15,8 @@
 // under a read lock on it. Either lock is waited for up to five seconds; then
 // the update fails with Locked, a cursor move ends as eof with Locked. The header page is mapped, so each cursor move
 // sees the version counter without a system call: while it is unchanged the
-// move runs on cached pages; when it moved, the cached pages are dropped and
+// move runs on cached pages; when it moved, the cached pages are marked as
+// read before the change, each is read again when a walk next passes it, and
 // the cursor finds its entry again (or the one after it, when another program
 // removed it). An exclusive open (the table is open exclusively) takes no
 // locks and reads no header again.
@@ -130,6 +131,7 @@ class NtxFile {
  private:
   struct Page {
     char bytes[ntx_format::kPageSize];
+    uint32_t generation;  // generation_ when read: current while equal
   };
   struct Step {
     uint32_t page;
@@ -191,6 +193,7 @@ class NtxFile {
 
   const unsigned char* map_ = nullptr;  // the header page, mapped: its version
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+  uint32_t generation_ = 0;   // raised when another program changed the file
   bool cached_only_ = false;  // a move that may not read from disk
   bool missed_ = false;       // ... and needed to
   std::vector<uint32_t> dirty_;

@@ -1,0 +1,105 @@
+// Waiting for a lock another process holds: the wait ends with the lock as
+// soon as the holder lets go, and with Locked at the time limit when it does
+// not, whether the wait blocks or polls.
+#include "platform/tables/dbf/file_lock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "runtime/test_folder.h"
+
+namespace tables::dbf {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A child process that holds the lock at kLockBase on path for hold_ms
+// (forever when negative).
+class Holder {
+ public:
+  Holder(const std::string& path, int hold_ms) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int fd = ::open(path.c_str(), O_RDWR);
+      char ok = try_lock(fd, kLockBase, 1, LockMode::Write) ? '1' : '0';
+      (void)!::write(ready[1], &ok, 1);
+      if (hold_ms < 0) ::pause();
+      ::usleep(static_cast<useconds_t>(hold_ms) * 1000);
+      ::_exit(0);
+    }
+    char ok = 0;
+    held_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~Holder() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+long ms_since(Clock::time_point t) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+class LockWait : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    path_ = dir_.file("T.DBF");
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd_, 0);
+    if (GetParam()) {
+      // A thread that blocks every signal cannot be woken: the wait polls.
+      sigset_t all;
+      sigfillset(&all);
+      ::pthread_sigmask(SIG_BLOCK, &all, &old_mask_);
+    }
+  }
+  void TearDown() override {
+    if (GetParam()) ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+    ::close(fd_);
+  }
+  rt::testing::TestFolder dir_{"tables"};
+  std::string path_;
+  int fd_ = -1;
+  sigset_t old_mask_;
+};
+
+TEST_P(LockWait, EndsWithTheLockWhenTheHolderLetsGo) {
+  Holder holder(path_, 300);
+  ASSERT_TRUE(holder.held());
+  auto t0 = Clock::now();
+  Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 5000, "T.DBF");
+  EXPECT_TRUE(st.ok()) << st.message();
+  EXPECT_LT(ms_since(t0), 4000);
+}
+
+TEST_P(LockWait, EndsWithLockedAtTheLimit) {
+  Holder holder(path_, -1);
+  ASSERT_TRUE(holder.held());
+  auto t0 = Clock::now();
+  Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF");
+  EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
+  EXPECT_GE(ms_since(t0), 300);
+  // Another lock of the same file is free all along.
+  EXPECT_TRUE(wait_lock(fd_, kLockBase + 1, 1, LockMode::Write, 300, "T.DBF").ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, LockWait, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Polling" : "Blocking"; });
+
+}  // namespace
+}  // namespace tables::dbf

@@ -1,0 +1,194 @@
+// Registers sharing one table: N processes (1, 2, 5, 10, 20) append 1,000
+// records each to one table with two indexes, all opened shared, as register
+// programs on one data folder do. Reported per run:
+//   appends_per_s   all the appends over the time from the start signal to
+//                   the last process done
+//   median_us, p99_us, max_us
+//                   the time one append takes (APPEND BLANK, three REPLACEs
+//                   and the record written), waits for locks included
+//   spread_ms       the last process's finishing time less the first one's
+// After each run the table is checked: every record there once and both
+// indexes holding exactly the table's keys.
+//
+//   build/bin/shared_append_benchmark [--benchmark_filter=/10]
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/tables/work_areas.h"
+
+namespace {
+
+using namespace tables;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPerProcess = 1000;
+constexpr int kMaxProcesses = 20;
+
+// What the processes hand back, in memory shared with them.
+struct Results {
+  int64_t append_ns[kMaxProcesses][kPerProcess];
+  int64_t done_ns[kMaxProcesses];  // since the start signal
+  int ok[kMaxProcesses];
+};
+
+struct Folder {
+  Folder() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/shared_append_XXXXXX";
+    path = ::mkdtemp(pattern.data());
+    std::filesystem::current_path(path);
+  }
+  ~Folder() {
+    close_all();
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(path);
+  }
+  std::string path;
+};
+
+void fresh_table() {
+  close_all();
+  dbcreate("KASA", {{"BRJ0_", 'C', 8, 0}, {"ROBN_", 'C', 25, 0}, {"CENA_", 'N', 12, 2}});
+  use("KASA");
+  index_on("BRJ0_", "KASA_B");
+  index_on("ROBN_", "KASA_N");
+  close_all();
+}
+
+// One register's work: waits for the start signal, then appends.
+int append_records(int who, int start_fd, Results& out, Clock::time_point& started) {
+  if (!use("KASA", {.exclusive = false, .indexes = {"KASA_B", "KASA_N"}}).ok()) return 1;
+  char go;
+  if (::read(start_fd, &go, 1) != 0) return 1;
+  started = Clock::now();
+  char code[32], name[64];
+  for (int i = 0; i < kPerProcess; ++i) {
+    std::snprintf(code, sizeof code, "%02d%06d", who, i);
+    std::snprintf(name, sizeof name, "ARTICLE %06d/%02d", (i * 7919 + who * 104729) % 1000000, who);
+    auto t0 = Clock::now();
+    if (!append_blank().ok() || !replace("BRJ0_", std::string(code)).ok() ||
+        !replace("ROBN_", std::string(name)).ok() || !replace("CENA_", 10.0 + i).ok() || !skip(0).ok())
+      return 1;
+    out.append_ns[who][i] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+  }
+  return close_all().ok() ? 0 : 1;
+}
+
+// Every record once, and each index's walk the table's records in key order.
+bool table_sound(int processes) {
+  if (!use("KASA", {.indexes = {"KASA_B", "KASA_N"}}).ok()) return false;
+  if (reccount() != static_cast<uint32_t>(processes * kPerProcess)) return false;
+  for (int order = 1; order <= 2; ++order) {
+    set_order(order);
+    std::string field = order == 1 ? "BRJ0_" : "ROBN_";
+    std::vector<std::pair<std::string, uint32_t>> walked, expected;
+    for (go_top(); !eof(); skip()) walked.emplace_back(field_get(field).as_text(), recno());
+    for (uint32_t n = 1; n <= reccount(); ++n) {
+      go_to(n);
+      expected.emplace_back(field_get(field).as_text(), n);
+    }
+    std::sort(expected.begin(), expected.end());
+    if (walked != expected) return false;
+    if (order == 1 && std::adjacent_find(expected.begin(), expected.end(), [](auto& a, auto& b) {
+                        return a.first == b.first;
+                      }) != expected.end())
+      return false;
+  }
+  return close_all().ok();
+}
+
+void BM_SharedAppends(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  Folder folder;
+  void* mem = ::mmap(nullptr, sizeof(Results), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (mem == MAP_FAILED) {
+    state.SkipWithError("no shared memory");
+    return;
+  }
+  auto& results = *static_cast<Results*>(mem);
+  std::vector<int64_t> waits;
+  double rate = 0, spread = 0;
+  for (auto _ : state) {
+    fresh_table();
+    int start[2];
+    if (::pipe(start) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    std::vector<pid_t> pids;
+    for (int who = 0; who < processes; ++who) {
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(start[1]);
+        Clock::time_point started;
+        int rc = append_records(who, start[0], results, started);
+        results.done_ns[who] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started).count();
+        results.ok[who] = rc == 0;
+        ::_exit(rc);
+      }
+      pids.push_back(pid);
+    }
+    // Every process has opened the table by the time the first one reads
+    // the end of the pipe: each waits there with its table open.
+    ::usleep(200000);
+    auto t0 = Clock::now();
+    ::close(start[1]);
+    bool all_ok = true;
+    for (pid_t pid : pids) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      all_ok = all_ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    }
+    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    ::close(start[0]);
+    state.SetIterationTime(wall);
+    if (!all_ok) {
+      state.SkipWithError("a process failed to append");
+      break;
+    }
+    if (!table_sound(processes)) {
+      state.SkipWithError("the table or an index is wrong after the run");
+      break;
+    }
+    rate = processes * kPerProcess / wall;
+    int64_t first = results.done_ns[0], last = results.done_ns[0];
+    for (int who = 0; who < processes; ++who) {
+      first = std::min(first, results.done_ns[who]);
+      last = std::max(last, results.done_ns[who]);
+      waits.insert(waits.end(), results.append_ns[who], results.append_ns[who] + kPerProcess);
+    }
+    spread = static_cast<double>(last - first) / 1e6;
+  }
+  ::munmap(mem, sizeof(Results));
+  if (waits.empty()) return;
+  std::sort(waits.begin(), waits.end());
+  auto at = [&](double q) { return static_cast<double>(waits[static_cast<size_t>(q * (waits.size() - 1))]) / 1e3; };
+  state.counters["appends_per_s"] = rate;
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = at(1.0);
+  state.counters["spread_ms"] = spread;
+}
+BENCHMARK(BM_SharedAppends)
+    ->ArgName("processes")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,192 @@
+// Registers on one data folder: several processes append to one table with
+// two indexes while others walk the indexes and change keys, all through
+// shared opens. Afterwards every appended record is there once, none is
+// blank, and both indexes agree with the table (tools/ntx_oracle.py); while
+// they ran, every walk ended and no walk met a record whose key was not
+// written yet.
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <new>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/test_support.h"
+#include "platform/tables/work_areas.h"
+
+namespace tables {
+namespace {
+
+constexpr int kSeeded = 40;
+constexpr int kWriters = 5;
+constexpr int kPerWriter = 150;
+constexpr int kReaders = 2;
+constexpr int kChangers = 2;
+
+// Shared with the child processes.
+struct Board {
+  std::atomic<int> writers_left;
+  std::atomic<int> walks[kReaders];
+  std::atomic<int> changes[kChangers];
+  char failure[kWriters + kReaders + kChangers][160];
+};
+
+std::string writer_code(int w, int i) {
+  char code[16];
+  std::snprintf(code, sizeof code, "W%d%04d", w, i);
+  return code;
+}
+
+UseOptions shared() { return {.exclusive = false, .indexes = {"ROBA_S", "ROBA_N"}}; }
+
+// Each child reports the first thing that went wrong in its line of the board.
+class Children {
+ public:
+  explicit Children(Board& board) : board_(board) {}
+  ~Children() { wait(); }
+  void start(int line, const std::function<std::string()>& work) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::alarm(30);  // a walk that never ends ends here
+      std::string failure = work();
+      close_all();
+      std::snprintf(board_.failure[line], sizeof board_.failure[line], "%s", failure.c_str());
+      ::_exit(failure.empty() ? 0 : 1);
+    }
+    pids_.emplace_back(line, pid);
+  }
+  // Waits for every child; the lines that failed, with their messages.
+  std::string wait() {
+    std::string out;
+    for (auto [line, pid] : pids_) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
+        out += "process " + std::to_string(line) + ": " +
+               (WIFSIGNALED(st) ? "killed by signal " + std::to_string(WTERMSIG(st)) : board_.failure[line]) + "\n";
+    }
+    pids_.clear();
+    return out;
+  }
+
+ private:
+  Board& board_;
+  std::vector<std::pair<int, pid_t>> pids_;
+};
+
+std::string writer(int w, Board& board) {
+  std::string failure;
+  if (Status st = use("ROBA", shared()); !st.ok()) failure = st.message();
+  for (int i = 0; failure.empty() && i < kPerWriter; ++i) {
+    Status st = append_blank();
+    if (st.ok()) st = replace("ROBS_", writer_code(w, i));
+    if (st.ok()) st = replace("ROBN_", "NEW " + std::to_string(i * 7 % 100) + " " + std::to_string(w));
+    if (st.ok()) st = skip(0);
+    if (!st.ok()) failure = "append " + std::to_string(i) + ": " + st.message();
+  }
+  board.writers_left.fetch_sub(1);
+  return failure;
+}
+
+// Walks one order from the top while the writers run; a record met in index
+// order must have its key already.
+std::string reader(int r, Board& board) {
+  if (Status st = use("ROBA", shared()); !st.ok()) return st.message();
+  set_order(r + 1);
+  const size_t bound = 3 * (kSeeded + kWriters * kPerWriter);
+  do {
+    size_t steps = 0;
+    for (Status st = go_top(); !eof(); st = skip(1)) {
+      if (!st.ok()) return "walk: " + st.message();
+      if (field_get("ROBS_").as_text().find_first_not_of(' ') == std::string::npos)
+        return "record " + std::to_string(recno()) + " met in index order before its key was written";
+      if (++steps > bound) return "the walk does not end";
+    }
+    board.walks[r].fetch_add(1);
+  } while (board.writers_left.load() > 0);
+  return "";
+}
+
+// Gives records anywhere in the table new names (the key of ROBA_N) while
+// the writers run.
+std::string changer(int c, Board& board) {
+  if (Status st = use("ROBA", shared()); !st.ok()) return st.message();
+  std::mt19937 rng(static_cast<unsigned>(c + 1));
+  int n = 0;
+  do {
+    uint32_t target = 1 + rng() % reccount();
+    Status st = go_to(target);
+    if (st.ok()) st = replace("ROBN_", "CHANGED " + std::to_string(c) + " " + std::to_string(n));
+    if (st.ok()) st = skip(0);
+    if (!st.ok()) return "change of record " + std::to_string(target) + ": " + st.message();
+    board.changes[c].fetch_add(1);
+  } while (++n < 50 || board.writers_left.load() > 0);
+  return "";
+}
+
+class SharedWriters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    close_all();
+    ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 6, 0}, {"ROBN_", 'C', 20, 0}, {"CENA_", 'N', 10, 2}}).ok());
+    ASSERT_TRUE(use("ROBA").ok());
+    for (int i = 0; i < kSeeded; ++i) {
+      ASSERT_TRUE(append_blank().ok());
+      ASSERT_TRUE(replace("ROBS_", "S" + std::to_string(100 + i)).ok());
+      ASSERT_TRUE(replace("ROBN_", "OLD " + std::to_string(i)).ok());
+    }
+    ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+    ASSERT_TRUE(index_on("ROBN_", "ROBA_N").ok());
+    ASSERT_TRUE(close_all().ok());
+    void* mem = ::mmap(nullptr, sizeof(Board), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mem, MAP_FAILED);
+    board_ = new (mem) Board{};
+    board_->writers_left = kWriters;
+  }
+  void TearDown() override {
+    close_all();
+    if (board_) ::munmap(board_, sizeof(Board));
+  }
+  testing::TestFolder dir_;
+  Board* board_ = nullptr;
+};
+
+TEST_F(SharedWriters, AppendsWalksAndKeyChangesAtOnce) {
+  if (const char* missing = testing::missing_readers()) GTEST_SKIP() << missing;
+  Board& board = *board_;
+  Children children(board);
+  for (int r = 0; r < kReaders; ++r) children.start(kWriters + r, [&, r] { return reader(r, board); });
+  for (int c = 0; c < kChangers; ++c) children.start(kWriters + kReaders + c, [&, c] { return changer(c, board); });
+  for (int w = 0; w < kWriters; ++w) children.start(w, [&, w] { return writer(w, board); });
+  EXPECT_EQ(children.wait(), "");
+  for (int r = 0; r < kReaders; ++r) EXPECT_GT(board.walks[r].load(), 0);
+  for (int c = 0; c < kChangers; ++c) EXPECT_GE(board.changes[c].load(), 50);
+
+  // Every appended record once, none blank.
+  ASSERT_TRUE(use("ROBA").ok());
+  EXPECT_EQ(reccount(), static_cast<uint32_t>(kSeeded + kWriters * kPerWriter));
+  std::map<std::string, int> seen;
+  for (uint32_t n = 1; n <= reccount(); ++n) {
+    ASSERT_TRUE(go_to(n).ok());
+    ++seen[field_get("ROBS_").as_text()];
+  }
+  for (int w = 0; w < kWriters; ++w)
+    for (int i = 0; i < kPerWriter; ++i) EXPECT_EQ(seen[writer_code(w, i)], 1) << writer_code(w, i);
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kSeeded + kWriters * kPerWriter));
+  close_all();
+
+  for (const char* index : {"ROBA_S.NTX", "ROBA_N.NTX"}) {
+    testing::RunResult oracle = testing::run(
+        {"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dir_.file("ROBA.DBF"), dir_.file(index)});
+    EXPECT_EQ(oracle.status, 0) << index << "\n" << oracle.out << oracle.err;
+  }
+}
+
+}  // namespace
+}  // namespace tables
