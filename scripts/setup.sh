@@ -9,8 +9,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   libcrypt-dev
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev
-  fontconfig fonts-liberation fonts-dejavu-core cups-client
-  python3 python3-dbfread python3-dbf libdbd-xbase-perl poppler-utils
+  fontconfig fonts-liberation fonts-dejavu-core cups-client libncurses-dev
+  python3 python3-dbfread python3-dbf libdbd-xbase-perl poppler-utils python3-pyte locales
 )
 missing=()
 for p in "${packages[@]}"; do

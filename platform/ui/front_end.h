@@ -2,7 +2,7 @@
 // answers. One front end is installed per process; the libraries reach it
 // through the free functions below. Two exist: the scripted one (answers
 // from a list, records everything, never waits) and the terminal one (a
-// person at an ANSI terminal).
+// person at a terminal, drawn with ncursesw).
 //
 // Every call is modal: it returns when the user has answered or closed the
 // box. Texts are Windows-1250 bytes; a front end converts them for display.

@@ -24,7 +24,10 @@ rt::Status install_front_end(std::string_view spec) {
     if (!::isatty(STDIN_FILENO)) return rt::Status::invalid("--ui terminal: standard input is not a terminal");
     int out = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : ::isatty(STDERR_FILENO) ? STDERR_FILENO : -1;
     if (out < 0) return rt::Status::invalid("--ui terminal: neither standard output nor standard error is a terminal");
-    set_front_end(std::make_unique<TerminalFrontEnd>(STDIN_FILENO, out));
+    auto terminal = std::make_unique<TerminalFrontEnd>(STDIN_FILENO, out);
+    std::string why;
+    if (!terminal->usable(why)) return rt::Status::invalid("--ui terminal: " + why);
+    set_front_end(std::move(terminal));
     return rt::Status();
   }
   if (spec == "none") {

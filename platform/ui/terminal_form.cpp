@@ -1,30 +1,21 @@
-// Forms on the terminal: where each control lands on the screen, how it is
-// drawn, and how keys become the user's actions on the form session.
+// Forms on the terminal: drawing a form from its layout, and turning keys
+// into the user's actions on the form session.
 #include <algorithm>
-#include <cmath>
+#include <memory>
 
 #include "platform/ui/control_match.h"
+#include "platform/ui/entry_editor.h"
 #include "platform/ui/form_session.h"
-#include "platform/ui/terminal_draw.h"
 #include "platform/ui/terminal_front_end.h"
 #include "platform/ui/terminal_keys.h"
-#include "platform/ui/terminal_modal.h"
+#include "platform/ui/terminal_layout.h"
 #include "runtime/cp1250.h"
 
 namespace ui {
 
 namespace {
 
-struct Place {
-  int row = 0, col = 0, width = 0, height = 1;
-  bool visible = true;
-};
-
-int cells(double v) { return static_cast<int>(std::lround(v)); }
-
 bool is_ascii_alnum(Key k) { return (k >= '0' && k <= '9') || (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z'); }
-
-int text_width(std::string_view s) { return static_cast<int>(s.size()); }
 
 std::vector<std::string> text_lines(const std::string& text) {
   std::vector<std::string> lines(1);
@@ -41,6 +32,64 @@ std::vector<std::string> text_lines(const std::string& text) {
   return lines;
 }
 
+std::string trimmed(std::string s) {
+  size_t end = s.find_last_not_of(" .:");
+  s.erase(end == std::string::npos ? 0 : end + 1);
+  size_t start = s.find_first_not_of(' ');
+  return start == std::string::npos ? "" : s.substr(start);
+}
+
+// What the user calls a control: an entry by the label just before it, the
+// others by their caption; the name when there is neither.
+std::string caption_of(const FormSession& s, size_t i) {
+  const Form& f = s.form();
+  const Control& c = f.controls[i];
+  if (c.kind == ControlKind::Entry && i > 0 && f.controls[i - 1].kind == ControlKind::Text) {
+    std::string label = trimmed(caption_text(s.shown_text(i - 1)));
+    if (!label.empty()) return label;
+  }
+  if (c.kind != ControlKind::Entry) {
+    std::string cap = trimmed(caption_text(s.shown_text(i)));
+    if (!cap.empty()) return cap;
+  }
+  return !c.name.empty() ? c.name : c.value.name();
+}
+
+std::string refusal_reason(EntryEditor::Refusal r) {
+  switch (r) {
+    case EntryEditor::Refusal::Digit: return "ovde se unose samo cifre";
+    case EntryEditor::Refusal::Letter: return "ovde se unose samo slova";
+    case EntryEditor::Refusal::LetterDigit: return "ovde se unose samo slova i cifre";
+    case EntryEditor::Refusal::Literal: return "na ovom mestu stoji stalni znak polja";
+    case EntryEditor::Refusal::WholeNumber: return "ovde se unose samo celi brojevi";
+    case EntryEditor::Refusal::Sign: return "broj ovde ne može biti negativan"_w;
+    case EntryEditor::Refusal::Full: return "polje je puno";
+    case EntryEditor::Refusal::None: break;
+  }
+  return "";
+}
+
+// The session's own refusal (a value it does not take, a locked control) in
+// the user's words.
+std::string session_reason(const std::string& refusal) {
+  struct Known {
+    const char* says;
+    std::string reason;
+  };
+  static const Known kKnown[] = {
+      {"protected", "trenutno nije dostupno"},
+      {"not valid", "ova vrednost nije dozvoljena"},
+      {"no such date", "takav datum ne postoji"},
+      {"not a date", "datum se unosi kao dd.mm.gggg"},
+      {"decimals", "previše decimala"_w},
+      {"too many digits", "broj je prevelik za ovo polje"},
+      {"not a logical", "unesite D ili N"},
+  };
+  for (const Known& k : kKnown)
+    if (refusal.find(k.says) != std::string::npos) return k.reason;
+  return "neispravna vrednost";
+}
+
 }  // namespace
 
 class FormDriver {
@@ -48,174 +97,135 @@ class FormDriver {
   FormDriver(TerminalFrontEnd& t, FormSession& s) : t_(t), s_(s), scroll_(s.size(), 0) {}
 
   void run() {
-    Modal modal(t_);
+    TerminalFrontEnd::Hold hold(t_);
     start_edit();
     while (!s_.ended()) {
-      draw();
-      Key k = read_key(t_.in_);
-      t_.status_.clear();
+      bool fits = draw();
+      Key k = t_.read_key();
+      if (k == kKeyResize) continue;
+      status_.clear();
+      marked_ = -1;
+      if (!fits && k != kKeyClose && k != kKeyEof) continue;
       handle(k);
     }
   }
 
  private:
-  std::vector<Place> layout(int& height, int& width) const {
-    const Form& f = s_.form();
-    std::vector<Place> places(s_.size());
-    height = 1;
-    width = text_width(f.title) + 6;
-    int prev_row = -1, prev_end = 0;
-    for (size_t i = 0; i < s_.size(); ++i) {
-      const Control& c = f.controls[i];
-      Place& p = places[i];
-      double base_row = 0, base_col = 0;
-      if (!c.parent.empty()) {
-        int parent = find_control(f, c.parent);
-        if (parent >= 0) {
-          base_row = f.controls[static_cast<size_t>(parent)].pos.row;
-          base_col = f.controls[static_cast<size_t>(parent)].pos.col;
-        }
-      }
-      p.row = cells(base_row + c.pos.row);
-      p.col = c.pos.col < 0 ? (p.row == prev_row ? prev_end : 0) : cells(base_col + c.pos.col);
-      int w = cells(c.size.width), h = std::max(1, cells(c.size.height));
-      switch (c.kind) {
-        case ControlKind::Text:
-          p.width = text_width(s_.shown_text(i));
-          break;
-        case ControlKind::GroupBox:
-          p.width = w > 0 ? w : text_width(s_.shown_text(i)) + 4;
-          p.height = std::max(2, h);
-          break;
-        case ControlKind::Entry:
-          p.width = std::max(1, text_width(s_.shown_text(i))) + (s_.has_pick_list(i) ? 2 : 0);
-          break;
-        case ControlKind::Radio:
-        case ControlKind::CheckBox:
-          p.width = 4 + text_width(caption_text(s_.shown_text(i)));
-          break;
-        case ControlKind::Button:
-          p.width = std::max(w, text_width(caption_text(s_.shown_text(i))) + 4);
-          break;
-        case ControlKind::ListBox: {
-          int widest = 0;
-          for (const std::string& r : c.items) widest = std::max(widest, text_width(r));
-          p.width = w > 0 ? w : widest + 2;
-          p.height = c.size.height > 0 ? h : std::clamp(static_cast<int>(c.items.size()), 1, 8);
-          break;
-        }
-        case ControlKind::TextArea:
-          p.width = w > 0 ? w : 40;
-          p.height = c.size.height > 0 ? h : 10;
-          break;
-        case ControlKind::Bitmap:
-          p.width = text_width(c.image) + 2;
-          break;
-        case ControlKind::HotKey:
-          p.visible = false;
-          break;
-      }
-      if (!p.visible) continue;
-      prev_row = p.row;
-      prev_end = p.col + p.width;
-      height = std::max(height, p.row + p.height);
-      width = std::max(width, p.col + p.width);
+  // Draws the form, or the too-small screen; false for the latter.
+  bool draw() {
+    Canvas c = t_.blank();
+    int rows = c.rows(), cols = c.cols();
+    FormLayout l = layout_form(s_, cols - 2, rows - 3);
+    if (rows < rows_needed(l) || cols < cols_needed(l)) {
+      draw_too_small(c, l);
+      return false;
     }
-    return places;
-  }
-
-  void draw() {
-    int rows = 0, cols = 0;
-    t_.screen_size(rows, cols);
-    int h = 0, w = 0;
-    std::vector<Place> places = layout(h, w);
-    int fh = std::min(h + 2, rows - 1), fw = std::min(w + 2, cols);
+    int fh = l.height + 2, fw = l.width + 2;
     int top = std::max(0, (rows - 1 - fh) / 2), left = std::max(0, (cols - fw) / 2);
     const Form& f = s_.form();
-    std::string out = "\x1b[0m\x1b[2J" + term::frame(top, left, fh, fw, f.title, term::kBold);
+    c.frame(top, left, fh, fw, f.title, kBold);
     int cursor_row = -1, cursor_col = -1;
-    auto put = [&](int r, int c, std::string_view text, int width, const std::string& attr) {
-      int row = top + 1 + r, col = left + 1 + c;
-      if (row >= top + fh - 1 || col >= left + fw - 1) return;
-      width = std::min(width, left + fw - 1 - col);
-      out += term::at(row, col) + attr + term::fit(text, width) + term::kReset;
-    };
-    for (size_t i = 0; i < s_.size(); ++i) {
-      const Control& c = f.controls[i];
-      const Place& p = places[i];
-      if (!p.visible) continue;
-      bool focused = s_.focused() == static_cast<int>(i);
-      bool locked = s_.is_protected(i);
-      std::string attr = locked ? term::kDim : term::colour(s_.shown_colour(i));
-      if (focused) attr += term::kReverse;
-      switch (c.kind) {
-        case ControlKind::Text:
-          put(p.row, p.col, s_.shown_text(i), p.width, attr);
-          break;
-        case ControlKind::GroupBox: {
-          int row = top + 1 + p.row, col = left + 1 + p.col;
-          if (row + p.height <= top + fh && col + p.width <= left + fw)
-            out += term::frame(row, col, p.height, p.width, s_.shown_text(i), attr.c_str());
-          break;
-        }
-        case ControlKind::Entry: {
-          std::string text = s_.shown_text(i);
-          if (focused && editing_ == static_cast<int>(i)) {
-            text = buffer_;
-            cursor_row = top + 1 + p.row;
-            cursor_col = left + 1 + p.col + std::min(cursor_, p.width - 1);
-          }
-          int field = p.width - (s_.has_pick_list(i) ? 2 : 0);
-          put(p.row, p.col, text, field, attr + (focused ? "" : "\x1b[4m"));
-          if (s_.has_pick_list(i)) out += term::at(top + 1 + p.row, left + 1 + p.col + field) + " ▼";
-          break;
-        }
-        case ControlKind::Radio:
-        case ControlKind::CheckBox: {
-          bool on = s_.shown_on(i);
-          std::string mark = c.kind == ControlKind::Radio ? (on ? "(*) " : "( ) ") : (on ? "[x] " : "[ ] ");
-          put(p.row, p.col, mark + caption_text(s_.shown_text(i)), p.width, attr);
-          break;
-        }
-        case ControlKind::Button: {
-          std::string cap = caption_text(s_.shown_text(i));
-          int pad = std::max(0, (p.width - text_width(cap) - 4) / 2);
-          put(p.row, p.col, std::string(static_cast<size_t>(pad), ' ') + "[ " + cap + " ]", p.width, attr);
-          break;
-        }
-        case ControlKind::ListBox: {
-          int current = s_.shown_row(i);
-          int first = std::clamp(current - p.height, 0, std::max(0, static_cast<int>(c.items.size()) - p.height));
-          for (int r = 0; r < p.height && first + r < static_cast<int>(c.items.size()); ++r) {
-            bool here = first + r + 1 == current;
-            put(p.row + r, p.col, c.items[static_cast<size_t>(first + r)], p.width,
-                here ? std::string(focused ? term::kReverse : term::kBold) : std::string());
-          }
-          break;
-        }
-        case ControlKind::TextArea: {
-          std::vector<std::string> lines = text_lines(s_.shown_text(i));
-          int first = std::clamp(scroll_[i], 0, std::max(0, static_cast<int>(lines.size()) - p.height));
-          scroll_[i] = first;
-          for (int r = 0; r < p.height && first + r < static_cast<int>(lines.size()); ++r)
-            put(p.row + r, p.col, lines[static_cast<size_t>(first + r)], p.width, focused ? term::kBold : "");
-          break;
-        }
-        case ControlKind::Bitmap:
-          put(p.row, p.col, "[" + c.image + "]", p.width, term::kDim);
-          break;
-        case ControlKind::HotKey:
-          break;
+    // Group boxes first: what they hold is drawn over their inside.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < s_.size(); ++i) {
+        bool box = f.controls[i].kind == ControlKind::GroupBox;
+        if (box != (pass == 0) || !l.places[i].visible) continue;
+        draw_control(c, i, l.places[i], top + 1, left + 1, cursor_row, cursor_col);
       }
     }
-    std::string hint = t_.status_.empty()
-                           ? "Tab/strelice: polja  Enter: izbor  Esc  Ctrl+Q: zatvori"_w
-                           : t_.status_;
-    out += term::at(rows - 1, 0) + (t_.status_.empty() ? term::kDim : term::kRed) + term::fit(hint, cols - 1) +
-           term::kReset;
-    if (cursor_row >= 0) out += term::at(cursor_row, cursor_col) + "\x1b[?25h";
-    else out += "\x1b[?25l";
-    t_.emit(out);
+    bool alert = !status_.empty();
+    std::string hint = alert ? status_ : "Tab/strelice: polja  Enter: izbor  Esc  Ctrl+Q: zatvori";
+    c.text(rows - 1, 0, hint, cols, alert ? kAlert : kDim);
+    t_.show(c, cursor_row, cursor_col);
+    return true;
+  }
+
+  void draw_too_small(Canvas& c, const FormLayout& l) {
+    std::vector<std::string> lines = {
+        s_.form().title,
+        "Ekran je premali za ovaj prozor.",
+        "Potrebno je najmanje " + std::to_string(cols_needed(l)) + " x " + std::to_string(rows_needed(l)) +
+            " (kolona x redova),",
+        "a ekran ima " + std::to_string(c.cols()) + " x " + std::to_string(c.rows()) + ".",
+        "Povećajte prozor terminala."_w,
+    };
+    for (size_t i = 0; i < lines.size() && static_cast<int>(i) < c.rows(); ++i)
+      c.text(static_cast<int>(i), 0, lines[i], c.cols(), i == 0 ? kBold : kPlain);
+    t_.show(c);
+  }
+
+  void draw_control(Canvas& c, size_t i, const Place& p, int top, int left, int& cursor_row, int& cursor_col) {
+    const Control& ctl = s_.form().controls[i];
+    bool focused = s_.focused() == static_cast<int>(i);
+    uint8_t attr = s_.is_protected(i) ? kDim : kPlain;
+    if (focused) attr |= kReverse;
+    if (marked_ == static_cast<int>(i)) attr |= kAlert;
+    int row = top + p.row, col = left + p.col;
+    switch (ctl.kind) {
+      case ControlKind::Text: {
+        std::vector<std::string> lines = p.height > 1 ? wrap_text(s_.shown_text(i), p.width)
+                                                      : std::vector<std::string>{s_.shown_text(i)};
+        for (int r = 0; r < p.height && r < static_cast<int>(lines.size()); ++r)
+          c.text(row + r, col, lines[static_cast<size_t>(r)], p.width, attr);
+        break;
+      }
+      case ControlKind::GroupBox:
+        c.frame(row, col, p.height, p.width, s_.shown_text(i), attr);
+        break;
+      case ControlKind::Entry: {
+        int field = p.width - (s_.has_pick_list(i) ? 2 : 0);
+        if (focused && editor_) {
+          EntryEditor::View v = editor_->view(static_cast<size_t>(std::max(1, field)));
+          c.text(row, col, v.text, field, attr);
+          cursor_row = row;
+          cursor_col = col + static_cast<int>(v.cursor);
+        } else {
+          c.text(row, col, s_.shown_text(i), field, attr | kUnderline);
+        }
+        if (s_.has_pick_list(i)) c.text(row, col + field, " v", 2, kPlain);
+        break;
+      }
+      case ControlKind::Radio:
+      case ControlKind::CheckBox: {
+        bool on = s_.shown_on(i);
+        std::string mark = ctl.kind == ControlKind::Radio ? (on ? "(*) " : "( ) ") : (on ? "[x] " : "[ ] ");
+        std::string cap = caption_text(s_.shown_text(i));
+        std::vector<std::string> lines = p.height > 1 ? wrap_text(cap, p.width - 4) : std::vector<std::string>{cap};
+        for (int r = 0; r < p.height && r < static_cast<int>(lines.size()); ++r)
+          c.text(row + r, col, (r == 0 ? mark : std::string(4, ' ')) + lines[static_cast<size_t>(r)], p.width, attr);
+        break;
+      }
+      case ControlKind::Button: {
+        std::string cap = "[ " + caption_text(s_.shown_text(i)) + " ]";
+        int pad = std::max(0, (p.width - static_cast<int>(cap.size())) / 2);
+        c.text(row, col + pad, cap, std::min(p.width - pad, static_cast<int>(cap.size())), attr);
+        break;
+      }
+      case ControlKind::ListBox: {
+        int current = s_.shown_row(i);
+        int n = static_cast<int>(ctl.items.size());
+        int first = std::clamp(current - p.height, 0, std::max(0, n - p.height));
+        for (int r = 0; r < p.height && first + r < n; ++r) {
+          bool here = first + r + 1 == current;
+          c.text(row + r, col, ctl.items[static_cast<size_t>(first + r)], p.width,
+                 here ? (focused ? kReverse : kBold) : kPlain);
+        }
+        break;
+      }
+      case ControlKind::TextArea: {
+        std::vector<std::string> lines = text_lines(s_.shown_text(i));
+        int first = std::clamp(scroll_[i], 0, std::max(0, static_cast<int>(lines.size()) - p.height));
+        scroll_[i] = first;
+        for (int r = 0; r < p.height && first + r < static_cast<int>(lines.size()); ++r)
+          c.text(row + r, col, lines[static_cast<size_t>(first + r)], p.width, focused ? kBold : kPlain);
+        break;
+      }
+      case ControlKind::Bitmap:
+        c.text(row, col, "[" + ctl.image + "]", p.width, kDim);
+        break;
+      case ControlKind::HotKey:
+        break;
+    }
   }
 
   bool on_entry() const {
@@ -223,24 +233,29 @@ class FormDriver {
     return f >= 0 && s_.form().controls[static_cast<size_t>(f)].kind == ControlKind::Entry;
   }
 
+  // A fresh editor on the focused entry: its text as shown, the cursor at the
+  // first position, the first key replacing the text.
   void start_edit() {
+    editor_.reset();
     editing_ = -1;
     if (!on_entry()) return;
     editing_ = s_.focused();
-    std::string text = s_.shown_text(static_cast<size_t>(editing_));
-    size_t a = text.find_first_not_of(' ');
-    size_t b = text.find_last_not_of(' ');
-    buffer_ = a == std::string::npos ? "" : text.substr(a, b - a + 1);
-    cursor_ = static_cast<int>(buffer_.size());
+    const Control& c = s_.form().controls[static_cast<size_t>(editing_)];
+    editor_ = std::make_unique<EntryEditor>(c.value.get(), c.picture, c.length, s_.shown_text(static_cast<size_t>(editing_)));
+  }
+
+  void refuse(size_t i, const std::string& reason) {
+    status_ = "Polje \"" + caption_of(s_, i) + "\": " + reason;
+    marked_ = static_cast<int>(i);
+    t_.beep();
   }
 
   // Takes the typed text into the focused entry; false when it was refused.
   bool commit() {
-    if (editing_ < 0 || s_.focused() != editing_) return true;
-    FormSession::Outcome o = s_.type(static_cast<size_t>(editing_), buffer_);
+    if (editing_ < 0 || s_.focused() != editing_ || !editor_) return true;
+    FormSession::Outcome o = s_.type(static_cast<size_t>(editing_), editor_->text());
     if (o == FormSession::Outcome::Refused) {
-      t_.status_ = s_.last_refusal();
-      t_.emit("\a");
+      refuse(static_cast<size_t>(editing_), session_reason(s_.last_refusal()));
       return false;
     }
     start_edit();
@@ -260,44 +275,34 @@ class FormDriver {
     start_edit();
   }
 
-  void edit(Key k) {
-    if (k == kKeyBackspace) {
-      if (cursor_ > 0) buffer_.erase(static_cast<size_t>(--cursor_), 1);
-    } else if (k == kKeyDelete) {
-      if (cursor_ < static_cast<int>(buffer_.size())) buffer_.erase(static_cast<size_t>(cursor_), 1);
-    } else if (k == kKeyLeft) {
-      cursor_ = std::max(0, cursor_ - 1);
-    } else if (k == kKeyRight) {
-      cursor_ = std::min(static_cast<int>(buffer_.size()), cursor_ + 1);
-    } else if (k == kKeyHome) {
-      cursor_ = 0;
-    } else if (k == kKeyEnd) {
-      cursor_ = static_cast<int>(buffer_.size());
-    } else {
-      buffer_.insert(static_cast<size_t>(cursor_++), 1, static_cast<char>(k));
-    }
-  }
-
   void open_pick_list(size_t i) {
     const Control& c = s_.form().controls[i];
-    int row = t_.run_list(caption_text(control_caption(c)), c.items, 1);
+    std::string now = trimmed(s_.shown_text(i));
+    int current = 1;
+    for (size_t r = 0; r < c.items.size(); ++r)
+      if (trimmed(c.items[r]) == now) current = static_cast<int>(r) + 1;
+    int row = t_.run_list(caption_of(s_, i), c.items, current);
     if (row > 0) s_.pick(i, row);
     start_edit();
   }
 
   void handle(Key k) {
     if (k == kKeyEof || k == kKeyClose) {
+      // Closing takes what was typed, as leaving the field would; a text the
+      // field refuses leaves its value as it was.
+      commit();
       s_.close_box();
       return;
     }
     int f = s_.focused();
     const Control* fc = f >= 0 ? &s_.form().controls[static_cast<size_t>(f)] : nullptr;
-    if (on_entry()) {
-      if (is_char_key(k) || k == kKeyBackspace || k == kKeyDelete || k == kKeyLeft || k == kKeyRight ||
-          k == kKeyHome || k == kKeyEnd) {
-        edit(k);
+    if (on_entry() && editor_) {
+      if (is_char_key(k)) {
+        EntryEditor::Refusal r = editor_->type(static_cast<char>(k));
+        if (r != EntryEditor::Refusal::None) refuse(static_cast<size_t>(f), refusal_reason(r));
         return;
       }
+      if (editor_->edit(k)) return;
       if (k == key_f(4) && s_.has_pick_list(static_cast<size_t>(f))) {
         open_pick_list(static_cast<size_t>(f));
         return;
@@ -310,7 +315,9 @@ class FormDriver {
         if (commit()) move_focus(-1);
         return;
       }
-      if (k != kKeyEsc && !commit()) return;
+      // Esc ends the form like the close box (the text typed is taken when
+      // the field takes it); any other key waits for a value it takes.
+      if (!commit() && k != kKeyEsc) return;
     } else if (fc && fc->kind == ControlKind::ListBox &&
                (k == kKeyUp || k == kKeyDown || k == kKeyPageUp || k == kKeyPageDown || k == kKeyHome || k == kKeyEnd)) {
       int row = s_.shown_row(static_cast<size_t>(f));
@@ -331,8 +338,8 @@ class FormDriver {
     } else if (fc && (k == ' ' || k == kKeyEnter) &&
                (fc->kind == ControlKind::Button || fc->kind == ControlKind::Radio ||
                 fc->kind == ControlKind::CheckBox)) {
-      s_.click(static_cast<size_t>(f));
-      after_action();
+      report(s_.click(static_cast<size_t>(f)), static_cast<size_t>(f));
+      start_edit();
       return;
     }
     FormSession::Outcome o = s_.key(k);
@@ -346,22 +353,30 @@ class FormDriver {
           return;
         }
     }
-    if (o == FormSession::Outcome::Refused) {
-      t_.status_ = s_.last_refusal();
-      t_.emit("\a");
-    }
-    after_action();
+    report(o, f >= 0 ? static_cast<size_t>(f) : 0);
+    // An action may have moved the focus or changed the value being edited.
+    start_edit();
   }
 
-  // An action may have moved the focus or changed the value being edited.
-  void after_action() { start_edit(); }
+  void report(FormSession::Outcome o, size_t fallback) {
+    if (o != FormSession::Outcome::Refused) return;
+    // The refusal names the control first ("button \"X\": protected").
+    int which = -1;
+    for (size_t i = 0; i < s_.size(); ++i)
+      if (s_.last_refusal().rfind(s_.describe(i) + ":", 0) == 0) which = static_cast<int>(i);
+    size_t i = which >= 0 ? static_cast<size_t>(which) : fallback;
+    status_ = "\"" + caption_of(s_, i) + "\": " + session_reason(s_.last_refusal());
+    marked_ = static_cast<int>(i);
+    t_.beep();
+  }
 
   TerminalFrontEnd& t_;
   FormSession& s_;
   std::vector<int> scroll_;
   int editing_ = -1;
-  std::string buffer_;
-  int cursor_ = 0;
+  std::unique_ptr<EntryEditor> editor_;
+  std::string status_;  // a refusal, shown until the next key
+  int marked_ = -1;     // the control it concerns
 };
 
 void TerminalFrontEnd::drive(FormSession& session) {

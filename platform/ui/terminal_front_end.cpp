@@ -1,78 +1,63 @@
 #include "platform/ui/terminal_front_end.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/ui/control_match.h"
-#include "platform/ui/terminal_draw.h"
 #include "platform/ui/terminal_keys.h"
-#include "platform/ui/terminal_modal.h"
 #include "runtime/cp1250.h"
 
 namespace ui {
-
-Modal::Modal(TerminalFrontEnd& t) : t_(t), raw_(t.in_) { t_.enter_screen(); }
-
-Modal::~Modal() { t_.leave_screen(); }
 
 namespace {
 
 int width_of(std::string_view s) { return static_cast<int>(s.size()); }
 
-const char* title_attr(BoxKind kind) {
-  return (kind == BoxKind::Error || kind == BoxKind::Network) ? term::kRed : term::kBold;
+uint8_t title_attr(BoxKind kind) {
+  return (kind == BoxKind::Error || kind == BoxKind::Network) ? kAlert : kBold;
 }
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {}
+TerminalFrontEnd::Hold::Hold(TerminalFrontEnd& t) : t_(t) { t_.enter_screen(); }
 
-TerminalFrontEnd::~TerminalFrontEnd() {
-  if (depth_ > 0) {
-    depth_ = 1;
-    leave_screen();
-  }
-}
+TerminalFrontEnd::Hold::~Hold() { t_.leave_screen(); }
 
-void TerminalFrontEnd::emit(std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
+TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : screen_(in_fd, out_fd) {}
 
-void TerminalFrontEnd::screen_size(int& rows, int& cols) const {
-  winsize ws{};
-  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    rows = ws.ws_row;
-    cols = ws.ws_col;
-  } else {
-    rows = 24;
-    cols = 80;
-  }
-}
+TerminalFrontEnd::~TerminalFrontEnd() { screen_.close(); }
 
 void TerminalFrontEnd::enter_screen() {
-  if (depth_++ == 0) emit("\x1b[?1049h\x1b[?25l");
+  if (depth_++ == 0) screen_.open();
 }
 
 void TerminalFrontEnd::leave_screen() {
-  if (depth_ > 0 && --depth_ == 0) emit("\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l");
+  if (depth_ > 0 && --depth_ == 0) screen_.close();
+}
+
+Canvas TerminalFrontEnd::blank() const {
+  int rows = 0, cols = 0;
+  screen_.size(rows, cols);
+  return Canvas(rows, cols);
+}
+
+Canvas TerminalFrontEnd::backdrop() const {
+  Canvas c = blank();
+  return shown_.rows() == c.rows() && shown_.cols() == c.cols() ? shown_ : c;
+}
+
+void TerminalFrontEnd::show(const Canvas& canvas, int cursor_row, int cursor_col) {
+  shown_ = canvas;
+  screen_.show(canvas, cursor_row, cursor_col);
 }
 
 int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& buttons, bool esc_closes, int first) {
-  Modal modal(*this);
+  Hold hold(*this);
+  Canvas under = backdrop();
   int chosen = std::clamp(first, 0, std::max(0, static_cast<int>(buttons.size()) - 1));
   int scroll = 0;
   while (true) {
-    int rows = 0, cols = 0;
-    screen_size(rows, cols);
+    Canvas c = under.rows() > 0 ? under : backdrop();
+    int rows = c.rows(), cols = c.cols();
     int text_w = width_of(box.title) + 6;
     for (const std::string& l : box.lines) text_w = std::max(text_w, width_of(l));
     int buttons_w = 0;
@@ -84,21 +69,23 @@ int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& bu
     int max_scroll = static_cast<int>(box.lines.size()) - visible;
     scroll = std::clamp(scroll, 0, std::max(0, max_scroll));
 
-    std::string out = "\x1b[0m\x1b[2J";
-    out += term::frame(top, left, h, w, box.title, title_attr(box.kind));
-    for (int i = 0; i < visible; ++i)
-      out += term::at(top + 1 + i, left + 2) + term::fit(box.lines[static_cast<size_t>(scroll + i)], w - 4);
+    c.frame(top, left, h, w, box.title, title_attr(box.kind));
+    for (int i = 0; i < visible && scroll + i < static_cast<int>(box.lines.size()); ++i)
+      c.text(top + 1 + i, left + 2, box.lines[static_cast<size_t>(scroll + i)], w - 4);
     int col = left + std::max(2, (w - buttons_w) / 2);
     for (size_t b = 0; b < buttons.size(); ++b) {
-      std::string cap = caption_text(buttons[b]);
-      out += term::at(top + h - 2, col) + (static_cast<int>(b) == chosen ? term::kReverse : "") + "[ " +
-             rt::cp1250_to_utf8(cap) + " ]" + term::kReset;
-      col += width_of(cap) + 5;
+      std::string cap = "[ " + caption_text(buttons[b]) + " ]";
+      c.text(top + h - 2, col, cap, width_of(cap), static_cast<int>(b) == chosen ? kReverse : kPlain);
+      col += width_of(cap) + 1;
     }
-    if (max_scroll > 0) out += term::at(top + h - 1, left + 2) + "↑↓";
-    emit(out);
+    if (max_scroll > 0) c.text(top + h - 1, left + 2, " PgUp/PgDn ", 11);
+    show(c);
 
-    Key k = read_key(in_);
+    Key k = read_key();
+    if (k == kKeyResize) {
+      under = Canvas(0, 0);
+      continue;
+    }
     if (k == kKeyEof || k == kKeyClose) return -1;
     if (k == kKeyEsc) {
       if (esc_closes) return -1;
@@ -116,7 +103,7 @@ int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& bu
     else
       for (size_t b = 0; b < buttons.size(); ++b) {
         Key acc = caption_accelerator(buttons[b]);
-        if (acc != kKeyNone && (k == acc || (is_char_key(k) && key_alt(static_cast<char>(k)) == acc)))
+        if (acc != kKeyNone && (k == acc || (is_char_key(k) && k < 128 && key_alt(static_cast<char>(k)) == acc)))
           return static_cast<int>(b);
       }
   }
@@ -124,9 +111,7 @@ int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& bu
 
 void TerminalFrontEnd::message(const Box& box) { run_box(box, {"OK"}, true, 0); }
 
-bool TerminalFrontEnd::question(const Box& box) {
-  return run_box(box, {"&Da", "&Ne"}, true, 0) == 0;
-}
+bool TerminalFrontEnd::question(const Box& box) { return run_box(box, {"&Da", "&Ne"}, true, 0) == 0; }
 
 int TerminalFrontEnd::choose(const Box& box) {
   std::vector<std::string> buttons = box.buttons.empty() ? std::vector<std::string>{"OK"} : box.buttons;
@@ -134,26 +119,24 @@ int TerminalFrontEnd::choose(const Box& box) {
 }
 
 std::optional<std::string> TerminalFrontEnd::run_prompt(const Prompt& prompt, bool secret) {
-  Modal modal(*this);
+  Hold hold(*this);
   std::string text = secret ? "" : prompt.initial;
   while (true) {
-    int rows = 0, cols = 0;
-    screen_size(rows, cols);
+    Canvas c = backdrop();
+    int rows = c.rows(), cols = c.cols();
     int field = prompt.width > 0 ? static_cast<int>(prompt.width) : 30;
-    int w = std::min(cols, std::max({field, width_of(prompt.label), width_of(prompt.title) + 6}) + 4);
-    field = std::min(field, w - 4);
+    int w = std::min(cols, std::max({field, width_of(prompt.label), width_of(prompt.title) + 6, 30}) + 4);
+    field = std::max(1, std::min(field, w - 4));
     int h = 5;
     int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
     std::string shown = secret ? std::string(text.size(), '*') : text;
-    if (width_of(shown) > field) shown = shown.substr(shown.size() - static_cast<size_t>(field));
-    std::string out = "\x1b[0m\x1b[2J" + term::frame(top, left, h, w, prompt.title, term::kBold);
-    out += term::at(top + 1, left + 2) + term::fit(prompt.label, w - 4);
-    out += term::at(top + 2, left + 2) + term::kReverse + term::fit(shown, field) + term::kReset;
-    out += term::at(top + 3, left + 2) + term::kDim + "Enter: potvrda  Esc: odustani" + term::kReset;
-    out += term::at(top + 2, left + 2 + width_of(shown)) + "\x1b[?25h";
-    emit(out);
-    Key k = read_key(in_);
-    emit("\x1b[?25l");
+    if (width_of(shown) >= field) shown = shown.substr(shown.size() - static_cast<size_t>(field - 1));
+    c.frame(top, left, h, w, prompt.title, kBold);
+    c.text(top + 1, left + 2, prompt.label, w - 4);
+    c.text(top + 2, left + 2, shown, field, kReverse);
+    c.text(top + 3, left + 2, "Enter: potvrda  Esc: odustani", w - 4, kDim);
+    show(c, top + 2, left + 2 + width_of(shown));
+    Key k = read_key();
     if (k == kKeyEof || k == kKeyClose || k == kKeyEsc) return std::nullopt;
     if (k == kKeyEnter) return text;
     if (k == kKeyBackspace) {
@@ -169,56 +152,77 @@ std::optional<std::string> TerminalFrontEnd::ask_text(const Prompt& prompt) { re
 std::optional<std::string> TerminalFrontEnd::ask_secret(const Prompt& prompt) { return run_prompt(prompt, true); }
 
 int TerminalFrontEnd::run_list(std::string_view title, const std::vector<std::string>& rows, int current) {
-  Modal modal(*this);
-  int pos = std::clamp(current, 1, std::max(1, static_cast<int>(rows.size())));
+  Hold hold(*this);
+  Canvas under = backdrop();
+  const int n = static_cast<int>(rows.size());
+  int pos = std::clamp(current, 1, std::max(1, n));
+  int first = 0;
   while (true) {
-    int srows = 0, scols = 0;
-    screen_size(srows, scols);
+    Canvas c = under.rows() > 0 ? under : backdrop();
     int w = width_of(title) + 6;
     for (const std::string& r : rows) w = std::max(w, width_of(r) + 4);
-    w = std::min(w, scols);
-    int visible = std::min(static_cast<int>(rows.size()), std::max(1, srows - 4));
+    w = std::min(w, c.cols());
+    int visible = std::min(n, std::max(1, c.rows() - 4));
     int h = visible + 2;
-    int top = std::max(0, (srows - h) / 2), left = std::max(0, (scols - w) / 2);
-    int first = std::clamp(pos - visible, 0, std::max(0, static_cast<int>(rows.size()) - visible));
-    std::string out = term::frame(top, left, h, w, title, term::kBold);
-    for (int i = 0; i < visible; ++i) {
+    int top = std::max(0, (c.rows() - h) / 2), left = std::max(0, (c.cols() - w) / 2);
+    first = std::clamp(first, std::max(0, pos - visible), std::max(0, pos - 1));
+    c.frame(top, left, h, w, title, kBold);
+    for (int i = 0; i < visible && first + i < n; ++i) {
       int row = first + i + 1;
-      out += term::at(top + 1 + i, left + 1) + (row == pos ? term::kReverse : "") + " " +
-             term::fit(rows[static_cast<size_t>(row - 1)], w - 3) + term::kReset;
+      c.text(top + 1 + i, left + 1, " " + rows[static_cast<size_t>(row - 1)], w - 2, row == pos ? kReverse : kPlain);
     }
-    emit(out);
-    Key k = read_key(in_);
+    show(c);
+    Key k = read_key();
+    if (k == kKeyResize) {
+      under = Canvas(0, 0);
+      continue;
+    }
     if (k == kKeyEof || k == kKeyClose || k == kKeyEsc) return 0;
-    if (k == kKeyEnter || k == ' ') return rows.empty() ? 0 : pos;
+    if (k == kKeyEnter || k == ' ') return n == 0 ? 0 : pos;
     if (k == kKeyUp) pos = std::max(1, pos - 1);
-    else if (k == kKeyDown) pos = std::min(static_cast<int>(rows.size()), pos + 1);
+    else if (k == kKeyDown) pos = std::min(n, pos + 1);
+    else if (k == kKeyPageUp) pos = std::max(1, pos - visible);
+    else if (k == kKeyPageDown) pos = std::min(n, pos + visible);
     else if (k == kKeyHome) pos = 1;
-    else if (k == kKeyEnd) pos = static_cast<int>(rows.size());
+    else if (k == kKeyEnd) pos = n;
   }
 }
 
-void TerminalFrontEnd::tone(double, double) { emit("\a"); }
+void TerminalFrontEnd::tone(double, double) { screen_.beep(); }
 
-void TerminalFrontEnd::flush_keyboard() { drop_typeahead(in_); }
+void TerminalFrontEnd::flush_keyboard() { screen_.drop_typeahead(); }
+
+void TerminalFrontEnd::show_notice() {
+  Canvas c = backdrop();
+  std::string line = "Sačekajte..."_w;
+  if (!notice_text_.empty()) line += " " + notice_text_;
+  int w = std::min(c.cols(), std::max(width_of(line), progress_steps_ > 0 ? 40 : 0) + 4);
+  int h = progress_steps_ > 0 ? 5 : 3;
+  int top = std::max(0, (c.rows() - h) / 2), left = std::max(0, (c.cols() - w) / 2);
+  c.frame(top, left, h, w, progress_title_, kBold);
+  c.text(top + 1, left + 2, line, w - 4);
+  if (progress_steps_ > 0) {
+    int filled = std::min(w - 4, (w - 4) * progress_done_ / progress_steps_);
+    c.text(top + 2, left + 2, std::string(static_cast<size_t>(filled), '#'), filled, kReverse);
+    c.text(top + 3, left + 2, progress_text_, w - 4);
+  }
+  show(c);
+}
 
 void TerminalFrontEnd::wait_notice(std::string_view text) {
   if (!notice_) {
     notice_ = true;
     enter_screen();
   }
-  int rows = 0, cols = 0;
-  screen_size(rows, cols);
-  std::string line = "Sačekajte..."_w;
-  if (!text.empty()) line += " " + std::string(text);
-  int w = std::min(cols, width_of(line) + 4);
-  int top = std::max(0, rows / 2 - 1), left = std::max(0, (cols - w) / 2);
-  emit(term::frame(top, left, 3, w, "") + term::at(top + 1, left + 2) + term::fit(line, w - 4));
+  notice_text_ = std::string(text);
+  show_notice();
 }
 
 void TerminalFrontEnd::wait_notice_end() {
   if (!notice_) return;
   notice_ = false;
+  progress_steps_ = 0;
+  progress_title_.clear();
   leave_screen();
 }
 
@@ -226,26 +230,16 @@ void TerminalFrontEnd::progress_start(std::string_view title, int steps) {
   progress_title_ = std::string(title);
   progress_steps_ = std::max(1, steps);
   progress_done_ = 0;
-  wait_notice(title);
+  progress_text_.clear();
+  wait_notice("");
 }
 
 void TerminalFrontEnd::progress_step(std::string_view text) {
   ++progress_done_;
-  int rows = 0, cols = 0;
-  screen_size(rows, cols);
-  int w = std::min(cols, 44);
-  int top = std::max(0, rows / 2 + 2), left = std::max(0, (cols - w) / 2);
-  int filled = std::min(w - 4, (w - 4) * progress_done_ / progress_steps_);
-  std::string bar;
-  for (int i = 0; i < w - 4; ++i) bar += i < filled ? "█" : "░";
-  emit(term::frame(top, left, 4, w, progress_title_) + term::at(top + 1, left + 2) + bar + term::at(top + 2, left + 2) +
-       term::fit(text, w - 4));
+  progress_text_ = std::string(text);
+  if (notice_) show_notice();
 }
 
 void TerminalFrontEnd::progress_end() { wait_notice_end(); }
-
-void TerminalFrontEnd::window_title(std::string_view title) {
-  emit("\x1b]0;" + rt::cp1250_to_utf8(title) + "\x07");
-}
 
 }  // namespace ui

@@ -1,26 +1,34 @@
-// The terminal front end: boxes and forms for a person at an ANSI terminal
-// that speaks UTF-8. Texts (Windows-1250) are converted for display; typed
-// characters come back as Windows-1250 bytes.
+// The terminal front end: boxes and forms for a person at a terminal, drawn
+// through ncursesw (terminal_screen.h). Texts (Windows-1250) are shown in the
+// terminal's character set; typed characters come back as Windows-1250.
 //
 // Keys: Tab/Shift+Tab or the arrows move between controls; Enter or Space
 // presses the focused button, selects the focused radio, toggles a check box;
-// in an entry field Enter or Tab takes the text typed and moves on (a value
-// the field refuses keeps the focus, with the reason on the bottom line); F4
-// or the field's own key opens its pick list; Alt+letter/digit are the
-// accelerators ("&" in captions), a plain letter or digit too where no entry
-// field has the focus; Esc is the form's Esc (its button, else the end of the
-// form); Ctrl+Q is the window's close box.
+// an entry field edits as xBase fields do (entry_editor.h) and Enter or Tab
+// takes its text and moves on; a character the picture does not take, or a
+// value the field refuses, is refused at once with a message naming the
+// field, and the field is marked until the next key; F4 or the field's own
+// key opens its pick list; Alt+letter/digit are the accelerators ("&" in
+// captions), a plain letter or digit too where no entry field has the focus;
+// Esc is the form's Esc (its button, else the end of the form); Ctrl+Q is the
+// window's close box.
 //
-// The terminal is in raw mode and on its alternate screen only while a box,
+// A form bigger than the terminal is not drawn: a screen says what size it
+// needs, and the form comes back as soon as the terminal is made big enough.
+//
+// The terminal is in raw mode and on the program's screen only while a box,
 // a form or a notice is up; between them it is left as found, so the host's
 // own output and an outside viewer work normally.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ui/front_end.h"
+#include "platform/ui/terminal_canvas.h"
+#include "platform/ui/terminal_screen.h"
 
 namespace ui {
 
@@ -31,6 +39,9 @@ class TerminalFrontEnd : public FrontEnd {
   TerminalFrontEnd(int in_fd, int out_fd);
   ~TerminalFrontEnd() override;
 
+  // Whether this terminal can show forms; false with the reason otherwise.
+  bool usable(std::string& why) const { return screen_.usable(why); }
+
   void message(const Box& box) override;
   bool question(const Box& box) override;
   int choose(const Box& box) override;
@@ -38,7 +49,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::optional<std::string> ask_secret(const Prompt& prompt) override;
   void drive(FormSession& session) override;
   void refreshed(const FormSession&, const std::vector<size_t>&) override {}
-  void note(const FormSession&, std::string_view what) override { status_ = std::string(what); }
+  void note(const FormSession&, std::string_view) override {}
   void tone(double hertz, double duration) override;
   void flush_keyboard() override;
   void wait_notice(std::string_view text) override;
@@ -46,32 +57,51 @@ class TerminalFrontEnd : public FrontEnd {
   void progress_start(std::string_view title, int steps) override;
   void progress_step(std::string_view text) override;
   void progress_end() override;
-  void window_title(std::string_view title) override;
+  void window_title(std::string_view) override {}
   std::pair<int, int> desktop_size() override { return {1280, 1024}; }
 
- private:
-  friend class Modal;
-  friend class FormDriver;
+  // A pop-up list over what is shown, in a window of its own; the 1-based
+  // row chosen or 0 when cancelled. It opens on row `current`.
+  int run_list(std::string_view title, const std::vector<std::string>& rows, int current);
 
-  void emit(std::string_view bytes);
-  void screen_size(int& rows, int& cols) const;
+  // While one lives, the terminal is in raw mode on the program's screen.
+  class Hold {
+   public:
+    explicit Hold(TerminalFrontEnd& t);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    TerminalFrontEnd& t_;
+  };
+
+  // A canvas of the terminal's size holding what is shown now (boxes open
+  // over it); blank() an empty one.
+  Canvas backdrop() const;
+  Canvas blank() const;
+  void show(const Canvas& canvas, int cursor_row = -1, int cursor_col = -1);
+  Key read_key() { return screen_.key(); }
+  void beep() { screen_.beep(); }
+
+ private:
   void enter_screen();
   void leave_screen();
   // A box with lines and a row of buttons; the 0-based button chosen, or -1
   // when it was closed (Esc when allowed, Ctrl+Q).
   int run_box(const Box& box, const std::vector<std::string>& buttons, bool esc_closes, int first);
   std::optional<std::string> run_prompt(const Prompt& prompt, bool secret);
-  // A pop-up list; the 1-based row chosen or 0 when cancelled.
-  int run_list(std::string_view title, const std::vector<std::string>& rows, int current);
+  void show_notice();
 
-  int in_;
-  int out_;
-  int depth_ = 0;  // boxes, forms and notices on the alternate screen
+  TerminalScreen screen_;
+  int depth_ = 0;  // boxes, forms and notices on the program's screen
+  Canvas shown_{0, 0};
   bool notice_ = false;
-  std::string status_;
+  std::string notice_text_;
   int progress_steps_ = 0;
   int progress_done_ = 0;
   std::string progress_title_;
+  std::string progress_text_;
 };
 
 }  // namespace ui

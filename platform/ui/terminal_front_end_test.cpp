@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "platform/ui/form_session.h"
-#include "platform/ui/terminal_keys.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 
@@ -27,7 +26,11 @@ class PtyChild {
     ws.ws_row = 24;
     ws.ws_col = 80;
     pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ == 0) ::_exit(body());
+    if (pid_ == 0) {
+      ::setenv("TERM", "xterm", 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::_exit(body());
+    }
   }
   ~PtyChild() {
     if (pid_ > 0) {
@@ -121,12 +124,9 @@ TEST(TerminalFrontEnd, ShowsBoxAndFormAndTakesKeys) {
 
   ASSERT_TRUE(child.wait_for("PROBA")) << child.screen();
   ASSERT_TRUE(child.wait_for("Dva"));
-  child.type("\x7f");    // erase the 1 in the port field
-  child.type("x");       // refused at Tab: not a number
-  child.type("\t");
-  ASSERT_TRUE(child.wait_for("not a number")) << child.screen();
-  child.type("\x7f");
-  child.type("7");
+  child.type("x");       // refused as typed: the field takes digits
+  ASSERT_TRUE(child.wait_for("samo cifre")) << child.screen();
+  child.type("7");       // the first digit replaces the 1
   child.type("\t");      // takes 7, focus to the first radio
   child.type("\x1b" "2");  // Alt+2 selects the second radio
   child.type("\x1bOP");  // F1 presses "Štampaj"
@@ -150,30 +150,6 @@ TEST(TerminalFrontEnd, EscAndCloseKeyEndForm) {
     ASSERT_TRUE(child.wait_for("ZATVARANJE"));
     child.type(keys);
     EXPECT_EQ(child.exit_status(), 0) << (esc ? "Esc" : "Ctrl+Q");
-  }
-}
-
-TEST(TerminalKeys, DecodesSequences) {
-  struct Case {
-    std::string bytes;
-    Key key;
-  };
-  const Case cases[] = {
-      {"\x1bOP", key_f(1)},        {"\x1b[11~", key_f(1)},     {"\x1b[21~", kKeyF10},
-      {"\x1b[24;5~", kKeyCtrlF12}, {"\x1b" "l", key_alt('L')}, {"\x1b[A", kKeyUp},
-      {"\x1b[Z", kKeyBackTab},     {"\r", kKeyEnter},          {"\x7f", kKeyBackspace},
-      {"\x11", kKeyClose},         {"\xc5\xa1", 0x9a},         {"\x1b[[A", key_f(1)},
-      // Sequences no key sends are skipped and the next key is read.
-      {"\x1b[?1~x", 'x'},          {"\x1b[1?;5~y", 'y'},
-  };
-  for (const Case& c : cases) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    (void)!::write(fds[1], c.bytes.data(), c.bytes.size());
-    EXPECT_EQ(read_key(fds[0]), c.key) << c.bytes.substr(1);
-    ::close(fds[1]);
-    EXPECT_EQ(read_key(fds[0]), kKeyEof);
-    ::close(fds[0]);
   }
 }
 

@@ -1,0 +1,58 @@
+// Where each control of a form lands on the terminal, in cells.
+//
+// A form's coordinates are character cells of its own fonts; on the terminal
+// every character takes one cell, frames take cells of their own, and labels
+// are as long as their text. So the layout keeps the order of things rather
+// than their exact places:
+//  - rows: controls on the same (rounded) row share a line; a group box's top
+//    and bottom edges get lines of their own; the blank rows between controls
+//    stay where there is room for them;
+//  - columns: on each line controls keep their order, and one that would
+//    overlap the one before it moves right; controls inside a group box start
+//    inside its frame, spread over its inside as over the box, and one that
+//    would cross its right edge moves left; a button takes the width of its
+//    place and centres its caption in it.
+// layout_faults() checks the result: overlaps, cut text, a frame crossed, a
+// form bigger than the screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+class FormSession;
+
+struct Place {
+  int row = 0, col = 0;        // inside the form's frame, from 0
+  int width = 0, height = 1;   // cells given to the control
+  int need = 0;                // cells its text needs (0: none)
+  bool visible = true;
+};
+
+struct FormLayout {
+  int height = 1;  // lines inside the frame
+  int width = 1;   // columns inside the frame
+  std::vector<Place> places;  // one per control, in form order
+};
+
+// `max_width` x `max_height`: the room inside the form's frame. Where the
+// form does not fit, entries shrink (they scroll), long labels and captions
+// wrap onto more lines, the blank rows between controls go, and text areas
+// and lists show fewer lines (they scroll too).
+FormLayout layout_form(const FormSession& s, int max_width, int max_height);
+
+// The text broken at blanks into lines of at most `width` characters; a word
+// longer than that is split.
+std::vector<std::string> wrap_text(std::string_view text, int width);
+
+// The size of terminal a form needs: its frame and the status line.
+inline int rows_needed(const FormLayout& l) { return l.height + 3; }
+inline int cols_needed(const FormLayout& l) { return l.width + 2; }
+
+// One line per fault ("button \"OK\" overlaps button \"Uputstvo\""); empty
+// when the form fits a rows x cols terminal cleanly.
+std::vector<std::string> layout_faults(const FormSession& s, const FormLayout& l, int rows, int cols);
+
+}  // namespace ui

@@ -1,0 +1,325 @@
+#include "platform/ui/terminal_screen.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/ui/terminal_keys.h"
+#include "runtime/cp1250.h"
+
+namespace ui {
+
+namespace {
+
+// What a signal handler needs to put the terminal back, prepared while the
+// terminal opens: the handler may only write bytes and set modes.
+struct Restore {
+  volatile sig_atomic_t active = 0;
+  int in = -1;
+  int out = -1;
+  termios shell{};
+  char bytes[256] = {};
+  size_t length = 0;
+  struct sigaction previous[3] = {};
+};
+Restore g_restore;
+constexpr int kSignals[3] = {SIGTERM, SIGHUP, SIGINT};
+
+void put_back_terminal() {
+  if (!g_restore.active) return;
+  g_restore.active = 0;
+  size_t done = 0;
+  while (done < g_restore.length) {
+    ssize_t n = ::write(g_restore.out, g_restore.bytes + done, g_restore.length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::tcsetattr(g_restore.in, TCSADRAIN, &g_restore.shell);
+}
+
+void on_signal(int sig) {
+  int saved_errno = errno;
+  put_back_terminal();
+  for (int i = 0; i < 3; ++i)
+    if (kSignals[i] == sig) ::sigaction(sig, &g_restore.previous[i], nullptr);
+  errno = saved_errno;
+  ::raise(sig);
+}
+
+void add_capability(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  size_t n = std::strlen(s);
+  if (g_restore.length + n >= sizeof g_restore.bytes) return;
+  std::memcpy(g_restore.bytes + g_restore.length, s, n);
+  g_restore.length += n;
+}
+
+Key function_key(int code) {
+  switch (code) {
+    case KEY_UP: return kKeyUp;
+    case KEY_DOWN: return kKeyDown;
+    case KEY_LEFT: return kKeyLeft;
+    case KEY_RIGHT: return kKeyRight;
+    case KEY_HOME: return kKeyHome;
+    case KEY_END: return kKeyEnd;
+    case KEY_DC: return kKeyDelete;
+    case KEY_IC: return kKeyInsert;
+    case KEY_PPAGE: return kKeyPageUp;
+    case KEY_NPAGE: return kKeyPageDown;
+    case KEY_BTAB: return kKeyBackTab;
+    case KEY_BACKSPACE: return kKeyBackspace;
+    case KEY_ENTER: return kKeyEnter;
+    case KEY_RESIZE: return kKeyResize;
+    case KEY_F(36): return kKeyCtrlF12;  // xterm: Ctrl adds 24 to F12
+    default: break;
+  }
+  if (code >= KEY_F(1) && code <= KEY_F(12)) return key_f(code - KEY_F(0));
+  return kKeyNone;
+}
+
+wchar_t frame_char(Line l, bool utf8) {
+  switch (l) {
+    case Line::Horizontal: return utf8 ? L'\u2500' : L'-';
+    case Line::Vertical: return utf8 ? L'\u2502' : L'|';
+    case Line::TopLeft: return utf8 ? L'\u250C' : L'+';
+    case Line::TopRight: return utf8 ? L'\u2510' : L'+';
+    case Line::BottomLeft: return utf8 ? L'\u2514' : L'+';
+    case Line::BottomRight: return utf8 ? L'\u2518' : L'+';
+    case Line::None: break;
+  }
+  return L' ';
+}
+
+attr_t curses_attr(uint8_t a, bool colours) {
+  attr_t out = A_NORMAL;
+  if (a & kBold) out |= A_BOLD;
+  if (a & kReverse) out |= A_REVERSE;
+  if (a & kDim) out |= A_DIM;
+  if (a & kUnderline) out |= A_UNDERLINE;
+  if (a & kAlert) out |= colours ? COLOR_PAIR(1) | A_BOLD : A_BOLD | A_UNDERLINE;
+  return out;
+}
+
+}  // namespace
+
+// The user's character set in force for the life of one call.
+class TerminalScreen::InUserLocale {
+ public:
+  explicit InUserLocale(locale_t l) : previous_(l ? ::uselocale(l) : nullptr) {}
+  ~InUserLocale() {
+    if (previous_) ::uselocale(previous_);
+  }
+
+ private:
+  locale_t previous_;
+};
+
+TerminalScreen::TerminalScreen(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
+  user_locale_ = ::newlocale(LC_CTYPE_MASK, "", nullptr);
+  if (user_locale_ == nullptr) user_locale_ = ::newlocale(LC_CTYPE_MASK, "C", nullptr);
+  utf8_ = user_locale_ != nullptr && std::strcmp(::nl_langinfo_l(CODESET, user_locale_), "UTF-8") == 0;
+}
+
+TerminalScreen::~TerminalScreen() {
+  close();
+  if (started_) {
+    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &g_restore.previous[i], nullptr);
+  }
+  if (user_locale_) ::freelocale(user_locale_);
+}
+
+bool TerminalScreen::usable(std::string& why) const {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    why = "the terminal type is not set (TERM)";
+    return false;
+  }
+  int err = 0;
+  TERMINAL* saved = cur_term;
+  if (setupterm(term, out_, &err) != OK) {
+    why = std::string("unknown terminal type \"") + term + "\"";
+    set_curterm(saved);
+    return false;
+  }
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  TERMINAL* probe = set_curterm(saved);
+  del_curterm(probe);
+  if (!addressable) why = std::string("the terminal type \"") + term + "\" cannot place the cursor";
+  return addressable;
+}
+
+bool TerminalScreen::start() {
+  if (started_) return screen_ != nullptr;
+  started_ = true;
+  InUserLocale in_locale(user_locale_);
+  ::tcgetattr(in_, &g_restore.shell);
+  std::FILE* out = ::fdopen(::dup(out_), "w");
+  std::FILE* in = ::fdopen(::dup(in_), "r");
+  if (out == nullptr || in == nullptr) return false;
+  // Our handlers first: ncurses then leaves SIGINT and SIGTERM to us.
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  ::sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &sa, &g_restore.previous[i]);
+  SCREEN* sc = newterm(nullptr, out, in);
+  if (sc == nullptr) return false;
+  screen_ = sc;
+  set_term(sc);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  set_escdelay(50);
+  if (has_colors()) {
+    start_color();
+    use_default_colors();
+    init_pair(1, COLOR_RED, -1);
+  }
+  g_restore.in = in_;
+  g_restore.out = out_;
+  g_restore.length = 0;
+  add_capability("sgr0");
+  add_capability("cnorm");
+  add_capability("rmkx");
+  add_capability("rmcup");
+  return true;
+}
+
+void TerminalScreen::open() {
+  if (open_ || !start()) return;
+  InUserLocale in_locale(user_locale_);
+  reset_prog_mode();
+  refresh();
+  open_ = true;
+  g_restore.active = 1;
+}
+
+void TerminalScreen::close() {
+  if (!open_) return;
+  InUserLocale in_locale(user_locale_);
+  endwin();
+  open_ = false;
+  g_restore.active = 0;
+}
+
+void TerminalScreen::size(int& rows, int& cols) const {
+  winsize ws{};
+  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  } else {
+    rows = 24;
+    cols = 80;
+  }
+}
+
+void TerminalScreen::show(const Canvas& canvas, int cursor_row, int cursor_col) {
+  if (!open_) return;
+  InUserLocale in_locale(user_locale_);
+  if (canvas.rows() != LINES || canvas.cols() != COLS) resizeterm(canvas.rows(), canvas.cols());
+  bool colours = has_colors();
+  erase();
+  for (int r = 0; r < canvas.rows(); ++r) {
+    for (int c = 0; c < canvas.cols(); ++c) {
+      const Cell& cell = canvas.at(r, c);
+      wchar_t wc[2] = {L' ', L'\0'};
+      if (cell.line != Line::None) {
+        wc[0] = frame_char(cell.line, utf8_);
+      } else {
+        char32_t cp = cell.ch < 0x80 ? cell.ch : rt::kCp1250High[cell.ch - 0x80];
+        char probe[MB_LEN_MAX];
+        std::mbstate_t st{};
+        wc[0] = (cp != 0 && std::wcrtomb(probe, static_cast<wchar_t>(cp), &st) != static_cast<size_t>(-1))
+                    ? static_cast<wchar_t>(cp)
+                    : L'?';
+      }
+      cchar_t cc;
+      setcchar(&cc, wc, curses_attr(cell.attr, colours), (cell.attr & kAlert) && colours ? 1 : 0, nullptr);
+      mvadd_wch(r, c, &cc);
+    }
+  }
+  if (cursor_row >= 0) {
+    curs_set(1);
+    move(cursor_row, cursor_col);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+Key TerminalScreen::key() {
+  if (!open_) return kKeyEof;
+  InUserLocale in_locale(user_locale_);
+  while (true) {
+    wint_t ch = 0;
+    int r = wget_wch(stdscr, &ch);
+    if (r == ERR) {
+      if (errno == EINTR) continue;
+      return kKeyEof;
+    }
+    if (r == KEY_CODE_YES) {
+      Key k = function_key(static_cast<int>(ch));
+      if (k != kKeyNone) return k;
+      continue;
+    }
+    if (ch == 27) {
+      // Alt+key arrives as Esc and the key; a lone Esc has nothing after it.
+      timeout(50);
+      wint_t next = 0;
+      int n = wget_wch(stdscr, &next);
+      timeout(-1);
+      if (n == ERR) return kKeyEsc;
+      if (n == OK && next < 0x80 && std::isalnum(static_cast<int>(next))) return key_alt(static_cast<char>(next));
+      if (n == OK && (next == '[' || next == 'O')) {
+        // A sequence the terminal type does not list: skip it whole.
+        timeout(50);
+        wint_t b = 0;
+        while (wget_wch(stdscr, &b) == OK && !(b >= 0x40 && b <= 0x7E)) {
+        }
+        timeout(-1);
+        continue;
+      }
+      if (n == KEY_CODE_YES) ungetch(static_cast<int>(next));
+      else unget_wch(static_cast<wchar_t>(next));
+      return kKeyEsc;
+    }
+    if (ch == '\r' || ch == '\n') return kKeyEnter;
+    if (ch == '\t') return kKeyTab;
+    if (ch == 0x7f || ch == 0x08) return kKeyBackspace;
+    if (ch == 0x11) return kKeyClose;  // Ctrl+Q
+    if (ch < 0x20) continue;
+    int byte = rt::cp1250_byte(static_cast<char32_t>(ch));
+    if (byte > 0) return byte;
+  }
+}
+
+void TerminalScreen::beep() {
+  if (open_) ::beep();
+}
+
+void TerminalScreen::drop_typeahead() {
+  if (open_) flushinp();
+  else ::tcflush(in_, TCIFLUSH);
+}
+
+}  // namespace ui

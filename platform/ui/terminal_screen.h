@@ -1,0 +1,65 @@
+// The terminal itself, through ncursesw: terminfo for the terminal type, the
+// user's locale for the character set (UTF-8, or an 8-bit set such as
+// ISO-8859-2, where frames are drawn with ASCII), the keys the terminal
+// sends, and resize events.
+//
+// The process's own locale is left alone (tables and keys must not change
+// with the user's locale): the user's locale is in force only inside the
+// calls below.
+//
+// States: closed (as found) <-> open (raw mode, the program's screen). While
+// open, SIGTERM, SIGHUP and SIGINT first put the terminal back as it was
+// found (modes, cursor, screen), then take their usual course; so does the
+// end of the process.
+#pragma once
+
+#include <locale.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/keys.h"
+#include "platform/ui/terminal_canvas.h"
+
+namespace ui {
+
+class TerminalScreen {
+ public:
+  TerminalScreen(int in_fd, int out_fd);
+  ~TerminalScreen();
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  // Whether the terminal type can show forms (it addresses the cursor);
+  // false with the reason otherwise.
+  bool usable(std::string& why) const;
+
+  void open();   // raw mode and the program's screen
+  void close();  // the terminal as found
+  bool is_open() const { return open_; }
+
+  // The terminal's size now.
+  void size(int& rows, int& cols) const;
+  // Shows the canvas; the cursor at (row, col), hidden when row < 0.
+  void show(const Canvas& canvas, int cursor_row, int cursor_col);
+  // Waits for a key. kKeyResize when the terminal changed size, kKeyEof
+  // when the input ended. Characters come as Windows-1250 bytes; one the code
+  // page cannot hold is skipped.
+  Key key();
+  void beep();
+  void drop_typeahead();
+
+ private:
+  class InUserLocale;
+  bool start();
+
+  int in_;
+  int out_;
+  locale_t user_locale_ = nullptr;
+  bool utf8_ = false;
+  bool started_ = false;
+  bool open_ = false;
+  void* screen_ = nullptr;  // the ncurses SCREEN
+};
+
+}  // namespace ui

@@ -1,0 +1,117 @@
+// Every form of the system laid out for the terminal at 80x24: no control
+// over another, none across a frame, no text cut, nothing past the screen.
+// Each form is opened through its export, as a host opens it, and closed
+// again at once.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/link_fixture.h"
+#include "platform/tables/work_areas.h"
+#include "platform/ui/form_session.h"
+#include "platform/ui/scripted_front_end.h"
+#include "platform/ui/terminal_layout.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/program_end.h"
+
+extern "C" const rt::ExportTable* dravek_exports();
+extern "C" const rt::ExportTable* mostran_exports();
+extern "C" const rt::ExportTable* peltira_exports();
+
+namespace {
+
+constexpr int kRows = 24;
+constexpr int kCols = 80;
+
+// Answers every box with its default and closes every form once it has
+// checked its layout.
+class LayoutProbe : public ui::ScriptedFrontEnd {
+ public:
+  std::map<std::string, std::vector<std::string>> faults;  // by form title
+
+  void drive(ui::FormSession& s) override {
+    ui::FormLayout l = ui::layout_form(s, kCols - 2, kRows - 3);
+    faults[s.form().title] = ui::layout_faults(s, l, kRows, kCols);
+    s.close_box();
+  }
+  void message(const ui::Box&) override {}
+  bool question(const ui::Box&) override { return false; }
+  int choose(const ui::Box&) override { return 0; }
+  std::optional<std::string> ask_text(const ui::Prompt&) override { return std::nullopt; }
+  std::optional<std::string> ask_secret(const ui::Prompt&) override { return std::nullopt; }
+};
+
+class FormsLayout : public driver::link::testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    old_data_dir_ = rt::data_dir();
+    ASSERT_TRUE(rt::set_data_dir(dir_));
+    for (const rt::ExportTable* t : {dravek_exports(), mostran_exports(), peltira_exports()})
+      rt::register_library(t);
+  }
+  void TearDown() override {
+    rt::unregister_all_libraries();
+    rt::set_data_dir(old_data_dir_);
+    LinkFixture::TearDown();
+  }
+  std::string old_data_dir_;
+};
+
+TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
+  struct Opening {
+    const char* name;
+    rt::Args args;
+  };
+  const Opening openings[] = {
+      {"COMPORT_INI", {}},
+      {"SETUP_KASE", {}},
+      {"MOD_RADA_FISKALNOG_PRINTERA", {}},
+      {"FISKALNI_PRINTER__DISPLAY", {}},
+      {"FISKALNI_PRINTER__DISPLAY_ZBIR", {}},
+      {"PRODAJA_ARTIKALA_BEZ_ZALIHA", {}},
+      {"STAMPA_RACUNA_FAKTURE_KUPCU", {}},
+      {"RAD_SA_EVIDENCIJOM_KUPACA", {}},
+      {"UPIS_KOLICINE_POSLE_SKENERA", {}},
+      {"MOD_PRODAJE_RACUNARA_KASE", {}},
+      {"FISKALNI_PRINTER_DIALOG_", {}},
+      {"NEFISKALNI_PRINTER_DIALOG_", {}},
+      {"KASA_RADI_SA_PRINTEROM", {}},
+      {"PDV_STOPE_GRUPE", {}},
+      {"UNESI_PODATKE", {}},
+      {"FP550_UPIS_DATUMA_SATA", {}},
+      {"XVIDIGA_TXT", {rt::Value("NEMA.TXT")}},
+      {"LISTBOX_IOB", {}},
+      {"EZADAJ", {rt::Value(std::string(40, ' ')), rt::Value("NAZIV"), rt::Value("Naziv kupca:"), rt::Value(1)}},
+      {"BROJ_FAKTURE_ON", {}},
+      {"NAZIV_FAKTURE", {}},
+      {"SIFRA_FAKTURE", {}},
+      {"ARTIKLI_FAKTURE", {}},
+      {"ARTIKLI_LISTE", {}},
+      {"FP550_PERIODICNI_IZVESTAJ_TEST", {}},
+  };
+  // The store list reads its table; an empty one will do.
+  ASSERT_TRUE(tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}}).ok());
+  {
+    tables::KeepSelection keep;
+    ASSERT_TRUE(tables::use("SP_OB.DBF", {.new_area = true}).ok());
+    ASSERT_TRUE(tables::index_on("SIFRA_", "SP_OB_S.NTX").ok());
+    tables::close_area();
+  }
+  for (const Opening& o : openings) {
+    auto& probe = static_cast<LayoutProbe&>(
+        *(ui::set_front_end(std::make_unique<LayoutProbe>()), &ui::front_end()));
+    try {
+      rt::call(o.name, o.args);
+    } catch (const rt::ProgramEnd&) {
+    }
+    EXPECT_FALSE(probe.faults.empty()) << o.name << " opened no form";
+    for (const auto& [title, faults] : probe.faults)
+      for (const std::string& fault : faults) ADD_FAILURE() << o.name << " (\"" << title << "\"): " << fault;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#!/usr/bin/python3
+"""The terminal front end as a person meets it: kasa runs dialogs on a
+pseudo-terminal, python3-pyte renders the screen, the test types keys.
+
+Usage: terminal_screens_test.py KASA_EXE GOLDEN_DIR
+With UPDATE_GOLDEN=1 in the environment the golden screens are rewritten.
+"""
+import fcntl
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+import pyte
+
+KASA = sys.argv[1]
+GOLDEN = sys.argv[2]
+FAILURES = []
+
+
+def check(cond, what, screen=None):
+    if not cond:
+        FAILURES.append(what + ("\n" + screen if screen else ""))
+        print("FAIL:", what, file=sys.stderr)
+        if screen:
+            print(screen, file=sys.stderr)
+
+
+class Term:
+    """kasa on a pty of its own, rendered by pyte."""
+
+    def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8"):
+        # Under /tmp: the folder's name, shown by some forms, keeps one length.
+        self.dir = tempfile.mkdtemp(prefix="kasa-term-", dir="/tmp")
+        with open(os.path.join(self.dir, "KASA.INI"), "w") as f:
+            f.write("[KASA_CFG]\r\ncModFP=prodaja iz racunara\r\n")
+        self.master, self.slave = os.openpty()
+        self._winsize(rows, cols)
+        self.screen = pyte.Screen(cols, rows)
+        self.stream = pyte.Stream(self.screen)
+        self.encoding = encoding
+        self.raw = b""
+        full_env = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "LC_ALL": "C.UTF-8",
+                    "KASA_PROGRAM_DIR": self.dir, "HOME": self.dir}
+        full_env.update(env or {})
+        self.proc = subprocess.Popen(
+            [KASA, "--ui", "terminal"] + args, stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            cwd=self.dir, env=full_env, start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+
+    def _winsize(self, rows, cols):
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def pump(self, timeout):
+        r, _, _ = select.select([self.master], [], [], timeout)
+        if not r:
+            return False
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:
+            return False
+        self.raw += data
+        self.stream.feed(data.decode(self.encoding, errors="replace"))
+        return True
+
+    def wait_until(self, ready, timeout=10):
+        """Reads until ready() holds; the screen may arrive in pieces."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if ready():
+                return True
+            self.pump(0.05)
+        return ready()
+
+    def wait_for(self, needle, timeout=10):
+        return self.wait_until(lambda: needle in self.text(), timeout)
+
+    def settle(self):
+        """Reads until the screen has been quiet for a moment."""
+        while self.pump(0.15):
+            pass
+
+    def keys(self, data):
+        os.write(self.master, data)
+        if data.endswith(b"\x1b"):
+            time.sleep(0.12)  # a lone Esc is told from a sequence by the pause
+
+    def resize(self, rows, cols):
+        self.screen.resize(rows, cols)
+        self._winsize(rows, cols)
+
+    def finish(self, timeout=10):
+        end = time.time() + timeout
+        while self.proc.poll() is None and time.time() < end:
+            self.pump(0.05)
+        while self.pump(0.05):
+            pass
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        return self.proc.returncode
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.master)
+        os.close(self.slave)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def kasa(term_dir, *args):
+    env = {"KASA_PROGRAM_DIR": term_dir, "PATH": "/usr/bin:/bin"}
+    out = subprocess.run([KASA, "--ui", "none"] + list(args), cwd=term_dir, env=env,
+                         capture_output=True, text=True)
+    return out.stdout
+
+
+def golden(name, t):
+    lines = [l.rstrip() for l in t.screen.display]
+    lines = [l.replace(t.dir, "{DATA}".ljust(len(t.dir), ".")) for l in lines]
+    text = "\n".join(lines).rstrip("\n") + "\n"
+    path = os.path.join(GOLDEN, name + ".txt")
+    if os.environ.get("UPDATE_GOLDEN"):
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return
+    with open(path, encoding="utf-8") as f:
+        want = f.read()
+    check(text == want, "golden screen " + name, "got:\n" + text + "want:\n" + want)
+
+
+def test_com_port_takes_a_typed_port():
+    t = Term(["call", "COMPORT_INI"])
+    try:
+        check(t.wait_for("COM Port"), "the serial dialog opens", t.text())
+        t.keys(b"\x1bl")  # Alt+L: the model list, in a window of its own
+        check(t.wait_for("Printer Name (alt+L) "), "the pick list has the field's caption as its title", t.text())
+        title = next(l for l in t.screen.display if "Fiskalni Printer: " in l)
+        model = title.split("Fiskalni Printer: ")[1].split()[0]
+
+        def current_row_marked():
+            rows = [i for i, l in enumerate(t.screen.display) if "\u2502 " + model + " " in l]
+            return len(rows) == 1 and t.screen.buffer[rows[0]][t.screen.display[rows[0]].index(
+                "\u2502 " + model) + 2].reverse
+        check(t.wait_until(current_row_marked, 3), "the pick list opens on the current model, " + model, t.text())
+        t.keys(b"\x1b")  # leaves the list, model unchanged
+        check(t.wait_for("Tab/strelice"), "back in the dialog", t.text())
+        t.keys(b"\t")  # from the model field to the port field
+        t.keys(b"x")
+        check(t.wait_for('Polje "COM Port 1,2,3,4": ovde se unose samo cifre'),
+              "a letter in the port field is refused as typed, naming the field", t.text())
+        label = "COM Port 1,2,3,4......................."
+        row = next(i for i, l in enumerate(t.screen.display) if label in l)
+        col = t.screen.display[row].index(label) + len(label)
+        check(t.screen.buffer[row][col].fg == "red", "the refused field is marked",
+              str(t.screen.buffer[row][col]))
+        t.keys(b"5")
+        t.keys(b"\t9600")  # the first digit replaces the baud rate shown
+        t.keys(b"\x1b")  # Izlaz
+        check(t.finish() == 0, "kasa ends normally", t.text())
+        shown = kasa(t.dir, "--show", "nComPort", "--show", "nBaudRate", "call", "UCITAJPORT")
+        check("nComPort = 5" in shown, "the port typed is stored", shown)
+        check("nBaudRate = 9600" in shown, "the baud rate typed over the old one is stored", shown)
+    finally:
+        t.close()
+
+
+def test_long_name_scrolls_and_is_stored_whole():
+    name = "Samostalna zanatska radnja Kovac i sinovi, prodavnica broj 2, Novi Sad-Liman"
+    t = Term(["call", "EZADAJ", '"' + " " * 100 + '"', '"NAZIV"', '"Kupac:"', "0"])
+    try:
+        check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
+        t.keys(name.encode())
+        check(t.wait_for(name[-30:]), "the end of the text is in view", t.text())
+        check("Kupac:<" in t.text(), "the text scrolls, marked at the left edge", t.text())
+        t.keys(b"\r\r")  # takes the text, then presses OK
+        t.finish()
+        check(name.encode() in t.raw, "the whole name is returned", t.raw[-400:].decode(errors="replace"))
+    finally:
+        t.close()
+
+
+def test_golden_screens():
+    for name in ("SETUP_KASE", "MOD_RADA_FISKALNOG_PRINTERA"):
+        t = Term(["call", name])
+        try:
+            check(t.wait_for("Tab/strelice"), name + " opens", t.text())
+            t.settle()
+            golden(name, t)
+        finally:
+            t.close()
+
+
+def test_too_small_then_resized():
+    t = Term(["call", "SETUP_KASE"], rows=20, cols=60)
+    try:
+        check(t.wait_for("Ekran je premali"), "60x20 shows the too-small screen", t.text())
+        check("Uklanjanje" not in t.text(), "no part of the form at 60x20", t.text())
+        t.resize(30, 100)
+        check(t.wait_for("Uklanjanje kase"), "the form is drawn after the resize, without a key", t.text())
+    finally:
+        t.close()
+
+
+def latin2_locale():
+    """An ISO-8859-2 locale: the system's, else one compiled for the test."""
+    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    for name in have:
+        low = name.lower()
+        if low.startswith(("hr_hr", "sr_rs")) and ("8859-2" in low or "88592" in low):
+            return name, {}
+    target = os.path.join(tempfile.gettempdir(), "kasa-locales")
+    path = os.path.join(target, "hr_HR.ISO-8859-2")
+    if not os.path.isdir(path):
+        os.makedirs(target, exist_ok=True)
+        r = subprocess.run(["localedef", "-i", "hr_HR", "-f", "ISO-8859-2", path],
+                           capture_output=True)
+        if not os.path.isdir(path):
+            return None, {}
+    return "hr_HR.ISO-8859-2", {"LOCPATH": target}
+
+
+def test_latin2_linux_console():
+    loc, extra = latin2_locale()
+    if loc is None:
+        print("SKIP: no ISO-8859-2 locale and none could be made (localedef, hr_HR)", file=sys.stderr)
+        return
+    env = {"TERM": "linux", "LC_ALL": loc}
+    env.update(extra)
+    t = Term(["call", "SETUP_KASE"], env=env, encoding="iso8859_2")
+    try:
+        check(t.wait_for("ŠIFRA PRODAJNOG OBJEKTA"), "Latin-2 letters on the linux console", t.text())
+        check("+----" in t.text() and "|" in t.text(), "frames in ASCII", t.text())
+        check("â" not in t.text() and "Ĺ" not in t.text(), "no UTF-8 bytes on a Latin-2 screen", t.text())
+    finally:
+        t.close()
+    t = Term(["call", "EZADAJ", '"' + " " * 20 + '"', '"NAZIV"', '"Kupac:"', "0"], env=env,
+             encoding="iso8859_2")
+    try:
+        check(t.wait_for("Kupac:"), "the entry prompt opens in Latin-2", t.text())
+        t.keys("čab".encode("iso8859_2"))
+        check(t.wait_for("čab"), "the byte for č takes no key after it", t.text())
+        t.keys(b"\r\r")
+        t.finish()
+        check("čab".encode() in t.raw, "č typed in Latin-2 comes back as the letter",
+              t.raw[-300:].decode("iso8859_2", errors="replace"))
+    finally:
+        t.close()
+
+
+def test_sigterm_restores_the_terminal():
+    t = Term(["call", "MOD_RADA_FISKALNOG_PRINTERA"])
+    try:
+        check(t.wait_for("Uputstvo"), "the dialog opens", t.text())
+        t.settle()
+        check(t.screen.cursor.hidden, "the cursor is hidden while the dialog has no field")
+        t.proc.send_signal(signal.SIGTERM)
+        t.finish()
+        check(t.proc.returncode == -signal.SIGTERM, "SIGTERM ends kasa", str(t.proc.returncode))
+        lflag = termios.tcgetattr(t.slave)[3]
+        check(lflag & termios.ECHO, "echo is on after SIGTERM")
+        check(lflag & termios.ICANON, "canonical mode is on after SIGTERM")
+        check(not t.screen.cursor.hidden, "the cursor is shown after SIGTERM")
+    finally:
+        t.close()
+
+
+for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_stored_whole, test_golden_screens,
+             test_too_small_then_resized, test_latin2_linux_console, test_sigterm_restores_the_terminal):
+    before = len(FAILURES)
+    started = time.time()
+    test()
+    print("%s %s (%.1fs)" % ("ok  " if len(FAILURES) == before else "FAIL", test.__name__, time.time() - started))
+sys.exit(1 if FAILURES else 0)
