@@ -16,7 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Tries before the first pause, each after a sched_yield.
-constexpr int kYieldingTries = 128;
+constexpr int kYieldingTries = 256;
 // The pause between later tries. A wait that has lasted kShortPausesFor,
 // far longer than a busy lock keeps anyone waiting, is for a lock held on
 // purpose (a record being edited): its pauses grow, up to kLongestPauseNs,
