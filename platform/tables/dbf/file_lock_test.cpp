@@ -83,7 +83,9 @@ TEST_F(LockWait, EndsWithLockedAtTheLimit) {
   auto t0 = Clock::now();
   Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF");
   EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
-  EXPECT_GE(ms_since(t0), 300);
+  long waited = ms_since(t0);
+  EXPECT_GE(waited, 300);
+  EXPECT_LT(waited, 2000);
   // Another lock of the same file is free all along.
   EXPECT_TRUE(wait_lock(fd_, kLockBase + 1, 1, LockMode::Write, 300, "T.DBF").ok());
 }
