@@ -15,7 +15,7 @@ set(ARTICLES_SOURCES
   articles/bulk_deletion.cpp
   articles/articles_exports.cpp
 )
-# Against fpsim over a pseudo-terminal (link with dravek and fpsim_harness).
+# Against fpsim over a pseudo-terminal (link with dravek and kasa_testing).
 set(ARTICLES_TESTS
   articles/operator_commands_test.cpp
   articles/article_reading_test.cpp

@@ -20,7 +20,7 @@ set(RECEIPTS_SOURCES
   receipts/receipts_exports.cpp
 )
 set(RECEIPTS_LIBS tables printing)
-# Against fpsim over a pseudo-terminal (link with dravek and fpsim_harness).
+# Against fpsim over a pseudo-terminal (link with dravek and kasa_testing).
 set(RECEIPTS_TESTS
   receipts/fiscal_receipt_test.cpp
   receipts/paper_test.cpp

@@ -13,7 +13,7 @@ set(SERVICE_SOURCES
   service/periodic_reports.cpp
   service/service_exports.cpp
 )
-# Against fpsim over a pseudo-terminal (link with dravek and fpsim_harness).
+# Against fpsim over a pseudo-terminal (link with dravek and kasa_testing).
 set(SERVICE_TESTS
   service/service_family_test.cpp
   service/status_decoding_test.cpp
