@@ -31,10 +31,9 @@ enum class LockMode { Read, Write };
 bool try_lock(int fd, int64_t offset, int64_t length, LockMode mode);
 
 // Takes the lock, waiting up to timeout_ms for it; then Locked. After a few
-// quick tries the wait blocks in the kernel, which wakes it as soon as the
-// holder lets go, so a program that keeps taking the lock does not shut out
-// the others. (A thread that blocks the wait's timer signal, or a program
-// that uses that signal itself, polls with pauses growing to a millisecond.)
+// quick tries the waiter sleeps briefly between tries, so that waiters leave
+// the processors to the holder and each waiter gets the lock as often as the
+// others.
 Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int timeout_ms, const std::string& name);
 
 void unlock(int fd, int64_t offset, int64_t length);

@@ -1,6 +1,6 @@
 // Waiting for a lock another process holds: the wait ends with the lock as
 // soon as the holder lets go, and with Locked at the time limit when it does
-// not, whether the wait blocks or polls.
+// not.
 #include "platform/tables/dbf/file_lock.h"
 
 #include <fcntl.h>
@@ -55,30 +55,20 @@ long ms_since(Clock::time_point t) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-class LockWait : public ::testing::TestWithParam<bool> {
+class LockWait : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = dir_.file("T.DBF");
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd_, 0);
-    if (GetParam()) {
-      // A thread that blocks every signal cannot be woken: the wait polls.
-      sigset_t all;
-      sigfillset(&all);
-      ::pthread_sigmask(SIG_BLOCK, &all, &old_mask_);
-    }
   }
-  void TearDown() override {
-    if (GetParam()) ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-    ::close(fd_);
-  }
+  void TearDown() override { ::close(fd_); }
   rt::testing::TestFolder dir_{"tables"};
   std::string path_;
   int fd_ = -1;
-  sigset_t old_mask_;
 };
 
-TEST_P(LockWait, EndsWithTheLockWhenTheHolderLetsGo) {
+TEST_F(LockWait, EndsWithTheLockWhenTheHolderLetsGo) {
   Holder holder(path_, 300);
   ASSERT_TRUE(holder.held());
   auto t0 = Clock::now();
@@ -87,19 +77,18 @@ TEST_P(LockWait, EndsWithTheLockWhenTheHolderLetsGo) {
   EXPECT_LT(ms_since(t0), 4000);
 }
 
-TEST_P(LockWait, EndsWithLockedAtTheLimit) {
+TEST_F(LockWait, EndsWithLockedAtTheLimit) {
   Holder holder(path_, -1);
   ASSERT_TRUE(holder.held());
   auto t0 = Clock::now();
   Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF");
   EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
-  EXPECT_GE(ms_since(t0), 300);
+  long waited = ms_since(t0);
+  EXPECT_GE(waited, 300);
+  EXPECT_LT(waited, 2000);
   // Another lock of the same file is free all along.
   EXPECT_TRUE(wait_lock(fd_, kLockBase + 1, 1, LockMode::Write, 300, "T.DBF").ok());
 }
-
-INSTANTIATE_TEST_SUITE_P(Waits, LockWait, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Polling" : "Blocking"; });
 
 }  // namespace
 }  // namespace tables::dbf
