@@ -160,7 +160,7 @@ TEST_F(ConfiguredRegister, AMissingTableSwitchesKasaIniToTheDefaultDatabase) {
   std::map<std::string, std::string> complete = folder();
   for (const char* missing : {"KASA_02.DBF", "KASO_02.DBF", "KBON_02.DBF", "KBLOK_02.DBF", "KROBA_05.DBF", "KUP.DBF"}) {
     SCOPED_TRACE(missing);
-    for (const auto& [name, bytes] : complete) tables::ntx_test::write_bytes(data_file(name), bytes);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
     std::filesystem::remove(data_file(missing));
     configure("05", "02");
     answers({"1"});
@@ -221,7 +221,7 @@ TEST_F(ConfiguredRegister, MissingAccountTablesAreFormedAgainAtTheStart) {
 
 TEST_F(ConfiguredRegister, ASwitchThatCannotBeWrittenEndsTheStart) {
   std::filesystem::remove(data_file("KBON_02.DBF"));
-  std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  std::string before = tables::ntx::testing::read_bytes(kasa_ini());
   ::chmod(kasa_ini().c_str(), 0444);
   answers({"1", "1"});
   bool ended = start();
@@ -230,7 +230,7 @@ TEST_F(ConfiguredRegister, ASwitchThatCannotBeWrittenEndsTheStart) {
   auto boxes = entries(Kind::Box);
   ASSERT_EQ(boxes.size(), 2u) << transcript();
   EXPECT_EQ(boxes[1]->title, "KASA.INI");
-  EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+  EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
   EXPECT_FALSE(has_file("KBON_02.DBF"));
 }
 
@@ -359,9 +359,9 @@ TEST_F(RegisterDatabase, AMissingIndexFileRebuildsItsTablesIndexes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
-    for (const auto& [name, bytes] : complete) tables::ntx_test::write_bytes(data_file(name), bytes);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
     std::filesystem::remove(data_file(c.missing));
-    for (const char* f : c.rebuilt) tables::ntx_test::write_bytes(data_file(f), "spoiled");
+    for (const char* f : c.rebuilt) tables::ntx::testing::write_bytes(data_file(f), "spoiled");
     EXPECT_FALSE(start());
     EXPECT_EQ(oracle_differences(table_of.at(c.missing), c.missing), "");
     for (const char* f : c.rebuilt) EXPECT_EQ(oracle_differences(table_of.at(f), f), "") << f;
@@ -371,7 +371,7 @@ TEST_F(RegisterDatabase, AMissingIndexFileRebuildsItsTablesIndexes) {
 TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsOnlyItself) {
   form_default_database();
   std::filesystem::remove(data_file("KUPCI_OS.NTX"));
-  tables::ntx_test::write_bytes(data_file("KUP_S.NTX"), "spoiled");
+  tables::ntx::testing::write_bytes(data_file("KUP_S.NTX"), "spoiled");
   EXPECT_FALSE(start());
   EXPECT_EQ(oracle_differences("KUPCI_OS.DBF", "KUPCI_OS.NTX"), "");
   EXPECT_EQ(bytes_of("KUP_S.NTX"), "spoiled");
@@ -418,7 +418,7 @@ TEST_F(RegisterDatabase, SetUpOfAnExistingDatabaseTidiesItAndKeepsItsRows) {
   form_default_database();
   add_rows("KASA_11.DBF", {{{"BRJ0_", "7"}}});
   add_rows("KROBA_11.DBF", {{{"ROBS_", "00001"}}, {{"ROBS_", "BRISI"}}});
-  tables::ntx_test::write_bytes(data_file("KASAB_11.NTX"), "spoiled");
+  tables::ntx::testing::write_bytes(data_file("KASAB_11.NTX"), "spoiled");
   answers({"Y", "1"});
   EXPECT_TRUE(ends_program(&FORMIRAJ_DBF_NTX_KASE));
   ASSERT_EQ(entries(Kind::Question).size(), 1u) << transcript();

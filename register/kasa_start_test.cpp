@@ -18,12 +18,12 @@ class KasaStart : public test::RegisterFolder {
  protected:
   void SetUp() override {
     RegisterFolder::SetUp();
-    tables::ntx_test::write_bytes(root_ + "/start.prg", "KASA_INIT_INI()\nKASA()\nKASA_INIT()\n");
+    tables::ntx::testing::write_bytes(root_ + "/start.prg", "KASA_INIT_INI()\nKASA()\nKASA_INIT()\n");
   }
 
   // Runs the start with the given answers; stderr holds what was shown.
   RunResult start(const std::string& answers, const std::vector<std::string>& options = {}) {
-    tables::ntx_test::write_bytes(root_ + "/answers.txt", answers);
+    tables::ntx::testing::write_bytes(root_ + "/answers.txt", answers);
     const char* bin = std::getenv("KASA_BIN");
     const char* lib = std::getenv("KASA_LIB");
     std::vector<std::string> argv = {"/usr/bin/env",

@@ -129,7 +129,7 @@ class KillPoints : public test::RegisterFolder {
   void restore_folder() {
     ::tables::close_all();
     for (const auto& e : std::filesystem::directory_iterator(data_)) std::filesystem::remove(e.path());
-    for (const auto& [name, bytes] : kept_) tables::ntx_test::write_bytes(data_file(name), bytes);
+    for (const auto& [name, bytes] : kept_) tables::ntx::testing::write_bytes(data_file(name), bytes);
   }
 
   std::vector<std::pair<std::string, std::string>> kept_;

@@ -28,9 +28,9 @@
 
 namespace mostran::test {
 
-using tables::ntx_test::RunResult;
-using tables::ntx_test::run;
-using tables::ntx_test::source_path;
+using tables::ntx::testing::RunResult;
+using tables::ntx::testing::run;
+using tables::ntx::testing::source_path;
 
 // A field and the value a test row gives it.
 using Row = std::vector<std::pair<std::string, rt::Value>>;
@@ -69,7 +69,7 @@ class RegisterFolder : public ::testing::Test {
 
   std::string data_file(const std::string& name) const { return data_ + "/" + name; }
   bool has_file(const std::string& name) const { return std::filesystem::exists(data_file(name)); }
-  std::string bytes_of(const std::string& name) const { return tables::ntx_test::read_bytes(data_file(name)); }
+  std::string bytes_of(const std::string& name) const { return tables::ntx::testing::read_bytes(data_file(name)); }
 
   // Appends rows to `table` (opened exclusively in a free area, closed after);
   // a row whose "*" entry is true is marked deleted.
@@ -139,16 +139,16 @@ class RegisterFolder : public ::testing::Test {
   // Perl XBase and a second walker read it. Empty when it does; the
   // oracle's report otherwise.
   std::string oracle_differences(const std::string& table, const std::string& index) const {
-    RunResult r = tables::ntx_test::ntx_oracle(data_file(table), data_file(index));
+    RunResult r = tables::ntx::testing::ntx_oracle(data_file(table), data_file(index));
     return r.status == 0 ? std::string() : r.out + r.err;
   }
 
   // Perl XBase: the keys of an index in index order (record numbers left out).
   std::vector<std::string> keys_in_order(const std::string& index) const {
-    RunResult r = tables::ntx_test::ntxwalk(data_file(index));
+    RunResult r = tables::ntx::testing::ntxwalk(data_file(index));
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> out;
-    for (const auto& [key, recno] : tables::ntx_test::parse_walk(r.out)) out.push_back(key);
+    for (const auto& [key, recno] : tables::ntx::testing::parse_walk(r.out)) out.push_back(key);
     return out;
   }
 

@@ -117,17 +117,17 @@ class StartOrder : public test::RegisterFolder {
   }
   std::vector<std::string> argv(const std::string& answers, const std::string& input) const {
     const char* bin = std::getenv("KASA_BIN");
-    tables::ntx_test::write_bytes(root_ + "/answers.txt", answers);
+    tables::ntx::testing::write_bytes(root_ + "/answers.txt", answers);
     return {std::string(bin ? bin : ".") + "/kasa", "--ui", "script:" + root_ + "/answers.txt", "--set",
             "APLIKACIJA=\"KASA\"", "--set", "KASAIME=\"KASA\"", "--set", "DB_adresa=\"" + data_ + "\"", "run", input};
   }
   // One run of a whole script; its exit status.
   int run_script(const std::string& program_dir, const std::string& script, const std::string& answers) {
-    tables::ntx_test::write_bytes(root_ + "/script.prg", script);
+    tables::ntx::testing::write_bytes(root_ + "/script.prg", script);
     KasaSession kasa(argv(answers, root_ + "/script.prg"), env(program_dir), data_, root_ + "/err.txt");
     return kasa.finish();
   }
-  std::string shown() const { return tables::ntx_test::read_bytes(root_ + "/err.txt"); }
+  std::string shown() const { return tables::ntx::testing::read_bytes(root_ + "/err.txt"); }
   // The window title set last.
   std::string title() const {
     const std::string err = shown();
@@ -175,7 +175,7 @@ class StartOrder : public test::RegisterFolder {
     EXPECT_EQ(kasa.call("PRGSTART()"), "NIL");
     EXPECT_EQ(kasa.call("RESTART_KASE()"), "NIL") << shown();
     EXPECT_EQ(title(), "KASA | KASA BROJ " + code + " | Kasir: KASIR Br.01 | GALEB FP550 fiskalni printer | JB123456");
-    EXPECT_EQ(tables::ntx_test::read_bytes(program_ + "/USER.TMP"), "01|KASIR|1");
+    EXPECT_EQ(tables::ntx::testing::read_bytes(program_ + "/USER.TMP"), "01|KASIR|1");
   }
 
   // SP_OB.DBF of the firm's bookkeeping: stores 07 and 11 may take a
@@ -238,7 +238,7 @@ TEST_F(StartOrder, FromEmptyFoldersThroughAStoreChange) {
     EXPECT_EQ(kasa.call("PROMENA_OBJEKAT_BROJKASE(NIL, 2)"), ".T.") << shown();
     EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cObjekat_Kase", program_ + "/KASA.INI").text_or(""), "07");
     EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cBroj_Kase", program_ + "/KASA.INI").text_or(""), "07");
-    EXPECT_EQ(tables::ntx_test::read_bytes(program_ + "/kasir1/KASAOBJEKAT.CFG"),
+    EXPECT_EQ(tables::ntx::testing::read_bytes(program_ + "/kasir1/KASAOBJEKAT.CFG"),
               "07 Novi Beograd" + std::string(13, ' ') + " R0");
     EXPECT_EQ(title(), "KASA | KASA BROJ 07 | Kasir: KASIR Br.01 | GALEB FP550 fiskalni printer | JB123456");
     expect_sales_screen_of("07");

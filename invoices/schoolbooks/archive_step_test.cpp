@@ -92,7 +92,7 @@ TEST_F(ArchiveTest, ReplacesTheArchivedDocument) {
   EXPECT_EQ(rows("FS_20"), (std::vector<std::string>{"F20-0001|0001", "F20-0123|0099"}));
   EXPECT_EQ(rows("FT_20"), (std::vector<std::string>{"F20-0001|00001", "F20-0123|00009"}));
   for (const auto& [table, idx] : {std::pair{"FS_20", "FS_20_B"}, {"FS_20", "FS_20_D"}, {"FT_20", "FT_20_B"}}) {
-    auto oracle = tables::ntx_test::ntx_oracle(folder(table), index(idx));
+    auto oracle = tables::ntx::testing::ntx_oracle(folder(table), index(idx));
     EXPECT_EQ(oracle.status, 0) << idx << ": " << oracle.out << oracle.err;
   }
   EXPECT_EQ(box_titles(), (std::vector<std::string>{"ARHIVIRANJE", "STOP", "OK"}));

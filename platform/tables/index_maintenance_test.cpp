@@ -13,7 +13,7 @@ namespace {
 
 using Walk = std::vector<std::pair<std::string, uint32_t>>;
 
-Walk walk(NtxFile& f) {
+Walk walk(ntx::NtxFile& f) {
   Walk out;
   for (bool on = f.first(); on; on = f.next()) out.emplace_back(std::string(f.key()), f.recno());
   return out;

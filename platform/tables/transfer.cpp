@@ -53,8 +53,8 @@ Status append_records(WorkArea& a, const std::string& path) {
 Status total_records(WorkArea& a, std::string_view key_expr, const std::string& path,
                      const std::vector<std::string>& sum_fields) {
   std::string name = dbf::base_name(path);
-  KeyExpr expr;
-  if (Status st = KeyExpr::compile(key_expr, a.key_fields(), expr); !st.ok())
+  ntx::KeyExpr expr;
+  if (Status st = ntx::KeyExpr::compile(key_expr, a.key_fields(), expr); !st.ok())
     return Status::invalid(name + ": TOTAL ON: " + st.message());
   std::vector<int> sums_at;
   for (const std::string& f : sum_fields) {

@@ -105,21 +105,21 @@ void WorkArea::release_record() {
 
 uint32_t WorkArea::reccount() { return used() ? table_.record_count() + (pending_append_ ? 1 : 0) : 0; }
 
-std::vector<KeyField> WorkArea::key_fields() const {
-  std::vector<KeyField> out;
+std::vector<ntx::KeyField> WorkArea::key_fields() const {
+  std::vector<ntx::KeyField> out;
   for (const dbf::Field& f : fields()) out.push_back({f.name, f.type, f.width, f.decimals, f.offset});
   return out;
 }
 
-NtxOpenOptions WorkArea::order_options() const {
-  NtxOpenOptions o;
+ntx::NtxOpenOptions WorkArea::order_options() const {
+  ntx::NtxOpenOptions o;
   o.exclusive = table_.exclusive();
   o.read_only = table_.read_only();
   o.table_id = table_.file_id();
   return o;
 }
 
-NtxFile* WorkArea::order_file(int n) {
+ntx::NtxFile* WorkArea::order_file(int n) {
   if (n < 1 || n > order_count()) return nullptr;
   return orders_[static_cast<size_t>(n - 1)].get();
 }
@@ -159,7 +159,7 @@ Status WorkArea::go_to(uint32_t recno) {
 Status WorkArea::edge(bool top, bool& any) {
   any = false;
   if (order_ > 0) {
-    NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+    ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
     for (bool on = top ? f.first() : f.last(); on; on = top ? f.next() : f.prev()) {
       if (!table_.read_record(f.recno(), scratch_).ok()) continue;  // entry past the end
       if (!visible(scratch_)) continue;
@@ -218,7 +218,7 @@ Status WorkArea::go_bottom() {
 // entries again or pass over some; the walk goes on from the entry instead,
 // and stale says what is wrong (nothing while another open is still changing
 // the record: its keys follow).
-Status WorkArea::sync_cursor(NtxFile& f, bool& exact, Status& stale) {
+Status WorkArea::sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale) {
   std::string key = f.expr().eval(buffer_, recno_);
   bool on_entry = !f.eof() && f.recno() == recno_;
   if (on_entry && (f.key() == key || !f.changed_elsewhere())) {
@@ -248,7 +248,7 @@ Status WorkArea::step(bool forward, bool& moved) {
       return Status();
     }
   }
-  NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+  ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
   bool exact = false;
   Status stale;
   if (Status st = sync_cursor(f, exact, stale); !st.ok()) return st;
@@ -305,7 +305,7 @@ Status WorkArea::seek(const rt::Value& value, bool soft) {
   if (order_ == 0) return Status::invalid(prefixed("SEEK needs a controlling order"));
   if (Status st = flush(); !st.ok()) return st;
   found_ = bof_ = false;
-  NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+  ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
   std::string key = f.expr().seek_key(value);
   f.seek(key);
   for (bool on = !f.eof(); on; on = f.next()) {
@@ -508,7 +508,7 @@ Status WorkArea::pack() {
 
 // ---- Orders ----
 
-Status WorkArea::build_entries(const KeyExpr& expr, Entries& out) {
+Status WorkArea::build_entries(const ntx::KeyExpr& expr, Entries& out) {
   out.clear();
   out.reserve(table_.record_count());
   return table_.scan(1, [&](uint32_t recno, std::string_view rec) {
@@ -521,8 +521,8 @@ Status WorkArea::build_entries(const KeyExpr& expr, Entries& out) {
 Status WorkArea::rebuild_orders(std::vector<Entries> entries) {
   Status result;
   for (size_t i = 0; i < orders_.size(); ++i) {
-    NtxFile& old = *orders_[i];
-    auto fresh = std::make_unique<NtxFile>();
+    ntx::NtxFile& old = *orders_[i];
+    auto fresh = std::make_unique<ntx::NtxFile>();
     Status st = fresh->create(old.path(), old.expr(), old.descending(), old.unique(), std::move(entries[i]),
                               order_options());
     if (st.ok()) orders_[i] = std::move(fresh);
@@ -534,12 +534,12 @@ Status WorkArea::rebuild_orders(std::vector<Entries> entries) {
 Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique) {
   if (!used()) return Status::invalid("no table in use");
   if (Status st = flush(); !st.ok()) return st;
-  KeyExpr expr;
-  if (Status st = KeyExpr::compile(key_expr, key_fields(), expr); !st.ok())
+  ntx::KeyExpr expr;
+  if (Status st = ntx::KeyExpr::compile(key_expr, key_fields(), expr); !st.ok())
     return Status::invalid(dbf::base_name(path) + ": " + st.message());
   Entries entries;
   if (Status st = build_entries(expr, entries); !st.ok()) return st;
-  auto f = std::make_unique<NtxFile>();
+  auto f = std::make_unique<ntx::NtxFile>();
   if (Status st = f->create(path, expr, descending, unique, std::move(entries), order_options()); !st.ok()) return st;
   orders_.clear();
   orders_.push_back(std::move(f));
@@ -550,7 +550,7 @@ Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bo
 Status WorkArea::add_order(const std::string& path) {
   if (!used()) return Status::invalid("no table in use");
   if (Status st = flush(); !st.ok()) return st;
-  auto f = std::make_unique<NtxFile>();
+  auto f = std::make_unique<ntx::NtxFile>();
   if (Status st = f->open(path, key_fields(), order_options()); !st.ok()) return st;
   orders_.push_back(std::move(f));
   if (orders_.size() == 1) order_ = 1;

@@ -120,10 +120,10 @@ class WorkArea {
   Status set_order(int n);
   int order() const { return order_; }
   int order_count() const { return static_cast<int>(orders_.size()); }
-  NtxFile* order_file(int n);  // 1..order_count, else nullptr
+  ntx::NtxFile* order_file(int n);  // 1..order_count, else nullptr
 
   // The fields as the key evaluator sees them.
-  std::vector<KeyField> key_fields() const;
+  std::vector<ntx::KeyField> key_fields() const;
 
   // Walks the visible records in the current order from the top, calling fn
   // with the area on each; fn returns a non-ok status to stop with it. Ends
@@ -136,12 +136,12 @@ class WorkArea {
   bool visible(std::string_view rec) const;
   Status edge(bool top, bool& any);
   Status step(bool forward, bool& moved);
-  Status sync_cursor(NtxFile& f, bool& exact, Status& stale);
+  Status sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale);
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
   Status rebuild_orders(std::vector<Entries> entries);
-  Status build_entries(const KeyExpr& expr, Entries& out);
+  Status build_entries(const ntx::KeyExpr& expr, Entries& out);
   Status scan_locate(const Condition& cond);
-  NtxOpenOptions order_options() const;
+  ntx::NtxOpenOptions order_options() const;
   Status writable() const;
   Status begin_change();
   Status write_pending();
@@ -151,7 +151,7 @@ class WorkArea {
 
   dbf::Table table_;
   std::string alias_;
-  std::vector<std::unique_ptr<NtxFile>> orders_;
+  std::vector<std::unique_ptr<ntx::NtxFile>> orders_;
   int order_ = 0;
 
   uint32_t recno_ = 0;

@@ -269,7 +269,7 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
 bool index_agrees(std::string_view table_file, std::string_view index_file) {
   struct stat st {};
   if (::stat(table_path(table_file).c_str(), &st) != 0) return false;
-  return ntx_belongs_to(index_path(index_file), static_cast<uint64_t>(st.st_ino));
+  return ntx::ntx_belongs_to(index_path(index_file), static_cast<uint64_t>(st.st_ino));
 }
 
 Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {
@@ -293,7 +293,7 @@ Status set_order(int n) { return area().set_order(n); }
 int index_ord() { return used() ? area().order() : 0; }
 
 std::string index_key(int n) {
-  NtxFile* f = used() ? area().order_file(n) : nullptr;
+  ntx::NtxFile* f = used() ? area().order_file(n) : nullptr;
   return f ? f->expr().text() : std::string();
 }
 

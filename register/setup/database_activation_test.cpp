@@ -115,7 +115,7 @@ TEST_F(Activation, CodesBecomeTwoDigits) {
 }
 
 TEST_F(Activation, StopsWithoutWritingAnything) {
-  const std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  const std::string before = tables::ntx::testing::read_bytes(kasa_ini());
   struct Case {
     const char* name;
     bool folder;
@@ -136,7 +136,7 @@ TEST_F(Activation, StopsWithoutWritingAnything) {
     EXPECT_EQ(fe.log().size(), c.boxes);
     EXPECT_EQ(rt::vars::get("MAG"), rt::Value("05"));
     EXPECT_EQ(rt::vars::get("KAS"), rt::Value("02"));
-    EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+    EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
     if (c.boxes >= 2) {
       EXPECT_EQ(fe.log()[1].kind, Kind::Question);
       EXPECT_EQ(fe.log()[1].title, "Formiranje i Aktiviranje Nove kase");
@@ -157,12 +157,12 @@ TEST_F(Activation, ExistingDatabaseIsAskedAsSuch) {
 
 TEST_F(Activation, CodesThatCannotNameFilesAreRefused) {
   make_target(false, false);
-  const std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  const std::string before = tables::ntx::testing::read_bytes(kasa_ini());
   auto& fe = answers({"1", "1"});
   rt::invoke(KASA_CREATE, {target_, "123", "1"});
   ASSERT_EQ(fe.log().size(), 2u);
   EXPECT_EQ(fe.log()[1].kind, Kind::Box);
-  EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+  EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
 }
 
 TEST_F(Activation, CompletedActivationWritesRegistersFormsAndEnds) {
@@ -212,7 +212,7 @@ TEST_F(Activation, CompletedActivationWritesRegistersFormsAndEnds) {
 TEST_F(Activation, SettingsThatCannotBeWrittenStopTheActivation) {
   make_target(false, false);
   set_level9_code();
-  const std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  const std::string before = tables::ntx::testing::read_bytes(kasa_ini());
   std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                                std::filesystem::perms::others_read);
   // Report, Yes, the code, then the box that says the settings were not written.
@@ -224,7 +224,7 @@ TEST_F(Activation, SettingsThatCannotBeWrittenStopTheActivation) {
   EXPECT_EQ(fe.log().back().kind, Kind::Box);
   EXPECT_EQ(fe.log().back().title, "Aktiviranje kase");
   EXPECT_EQ(fe.log().back().lines.front(), "Podešavanja kase nisu upisana:"_w);
-  EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+  EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
   EXPECT_FALSE(std::filesystem::exists(target_ + "/KASA_02.DBF"));
 }
 
@@ -246,7 +246,7 @@ class FolderRemovingFrontEnd : public ui::ScriptedFrontEnd {
 TEST_F(Activation, AFolderThatCannotBeEnteredWritesNothing) {
   make_target(false, false);
   set_level9_code();
-  const std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  const std::string before = tables::ntx::testing::read_bytes(kasa_ini());
   const package::Registration registered = package::last_registration();
   // Report, Yes (the folder goes), the code, then the box about the folder.
   auto owned = std::make_unique<FolderRemovingFrontEnd>(Lines{"1", "Y", "tajna", "1"}, target_);
@@ -257,7 +257,7 @@ TEST_F(Activation, AFolderThatCannotBeEnteredWritesNothing) {
   ASSERT_FALSE(fe.log().empty());
   EXPECT_EQ(fe.log().back().title, "Aktiviranje kase");
   EXPECT_EQ(fe.log().back().lines.front(), "Folder baze podataka kase nije dostupan:");
-  EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+  EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
   EXPECT_EQ(package::last_registration(), registered);
   EXPECT_EQ(std::filesystem::canonical(rt::data_dir()), std::filesystem::canonical(data_));
   answers({});

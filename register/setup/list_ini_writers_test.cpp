@@ -43,7 +43,7 @@ TEST(ListIni, WindowsAreCentredOnTheDesktop) {
 
 class ListIniFiles : public test::RegisterFolder {
  protected:
-  std::string list_ini() const { return tables::ntx_test::read_bytes(program_ + "/LIST.INI"); }
+  std::string list_ini() const { return tables::ntx::testing::read_bytes(program_ + "/LIST.INI"); }
 };
 
 // The scripted front end's desktop is 1280 x 1024.
@@ -84,7 +84,7 @@ TEST_F(ListIniFiles, ViewerCourseEndsOnFullScreenSettings) {
 TEST_F(ListIniFiles, TheViewerStartsOnTheKindsSettings) {
   const std::string seen = root_ + "/seen.ini";
   const std::string viewer = root_ + "/viewer.sh";
-  tables::ntx_test::write_bytes(viewer, "#!/bin/sh\ncp '" + program_ + "/LIST.INI' '" + seen + "'\n");
+  tables::ntx::testing::write_bytes(viewer, "#!/bin/sh\ncp '" + program_ + "/LIST.INI' '" + seen + "'\n");
   std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
   ::setenv("KASA_VIEWER", viewer.c_str(), 1);
   struct Case {
@@ -102,7 +102,7 @@ TEST_F(ListIniFiles, TheViewerStartsOnTheKindsSettings) {
     std::filesystem::remove(seen);
     answers({});
     rt::invoke(VIDIGA_TXT, c.args);
-    const std::string ini = tables::ntx_test::read_bytes(seen);
+    const std::string ini = tables::ntx::testing::read_bytes(seen);
     EXPECT_NE(ini.find("1280x1024 SizeX=" + std::to_string(c.w) + "\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("1280x1024 SizeY=" + std::to_string(c.h) + "\r\n"), std::string::npos) << ini;
   }

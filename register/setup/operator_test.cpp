@@ -37,7 +37,7 @@ class Operator : public test::RegisterFolder {
   void set_ini(const char* key, const std::string& value) {
     ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", key, value, kasa_ini()));
   }
-  std::string user_tmp() const { return tables::ntx_test::read_bytes(program_ + "/USER.TMP"); }
+  std::string user_tmp() const { return tables::ntx::testing::read_bytes(program_ + "/USER.TMP"); }
   void write_user_tmp(const std::string& text) const {
     std::ofstream(program_ + "/USER.TMP", std::ios::binary) << text;
   }

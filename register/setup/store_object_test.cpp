@@ -53,7 +53,7 @@ class StoreObject : public test::RegisterFolder {
   }
   std::string key(const char* name) const { return ini::INI_READ("C", "KASA_CFG", name, kasa_ini()).text_or(""); }
   std::string cfg_path() const { return program_ + "/kasir1/KASAOBJEKAT.CFG"; }
-  std::string cfg() const { return tables::ntx_test::read_bytes(cfg_path()); }
+  std::string cfg() const { return tables::ntx::testing::read_bytes(cfg_path()); }
   void write_cfg(const std::string& line) const {
     std::filesystem::create_directories(program_ + "/kasir1");
     std::ofstream(cfg_path(), std::ios::binary) << line;
@@ -199,10 +199,10 @@ TEST_F(StoreObject, MoveFollowsTheRecordedStoreWhenItsDatabaseExists) {
 
   // Store 09 has no database: refused, KASA.INI unchanged.
   write_cfg("09 Kiosk                     K1");
-  const std::string before = tables::ntx_test::read_bytes(kasa_ini());
+  const std::string before = tables::ntx::testing::read_bytes(kasa_ini());
   auto& fe = answers({"1"});
   rt::invoke(UPIS_OBJEKAT_BROJKASE_U_KASA_INI, {});
-  EXPECT_EQ(tables::ntx_test::read_bytes(kasa_ini()), before);
+  EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
   ASSERT_EQ(fe.log().size(), 1u);
   EXPECT_EQ(fe.log()[0].title, "STOP rad sa više prodajnih objekata"_w);
   EXPECT_EQ(fe.log()[0].lines, (Lines{"Nije aktivirana kasa 09", "za prodajni objekat  09"}));
@@ -238,7 +238,7 @@ TEST_F(StoreObject, WithoutUserVariablesTheAccountNameIsUsed) {
   ASSERT_NE(account, nullptr);
   answers({});
   EXPECT_EQ(rt::invoke(KASA_KONTROLA_OBJEKTA, {}), rt::Value(true));
-  EXPECT_EQ(tables::ntx_test::read_bytes(program_ + "/" + account->pw_name + "/KASAOBJEKAT.CFG"),
+  EXPECT_EQ(tables::ntx::testing::read_bytes(program_ + "/" + account->pw_name + "/KASAOBJEKAT.CFG"),
             "05 Prodavnica Centar         R0");
   if (!logname.empty()) ::setenv("LOGNAME", logname.c_str(), 1);
 }

@@ -35,7 +35,7 @@ class TextWindow : public test::RegisterFolder {
     ::unsetenv("KASA_LPT1");
     RegisterFolder::TearDown();
   }
-  std::string printed() const { return tables::ntx_test::read_bytes(printer_); }
+  std::string printed() const { return tables::ntx::testing::read_bytes(printer_); }
   // The package configuration's direct-printing parameter.
   void lpt_print(const std::string& value) const {
     std::ofstream(program_ + "/VALMERIX.CFG", std::ios::binary) << "[CFG]\r\nLPTPRINT=" << value << "\r\n";
@@ -68,7 +68,7 @@ TEST_F(TextWindow, F10PrintsTheStoredFileWhenPermitted) {
   rt::invoke(XVIDIGA_TXT, {"blok.txt", "RACUN"});
   EXPECT_EQ(printed(), "RACUN 1\r\nUKUPNO 100.00\r\n");
   EXPECT_EQ(boxes(), (Lines{"ŠTAMPA"_w, "Odštampano"_w}));
-  EXPECT_EQ(tables::ntx_test::read_bytes(data_file("blok.txt")), "RACUN 1\r\nUKUPNO 100.00\r\n");
+  EXPECT_EQ(tables::ntx::testing::read_bytes(data_file("blok.txt")), "RACUN 1\r\nUKUPNO 100.00\r\n");
 }
 
 TEST_F(TextWindow, F10RefusalsPrintNothing) {

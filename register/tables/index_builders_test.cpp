@@ -208,7 +208,7 @@ TEST_F(IndexBuilders, ATableInUseKeepsItsRowsAndIndexes) {
   for (const BuilderCase& b : kBuilders) {
     SCOPED_TRACE(b.name);
     // Index files with a content no build would give: any rewrite shows.
-    for (const IndexCase& ix : b.indexes) tables::ntx_test::write_bytes(data_file(ix.file), "old index");
+    for (const IndexCase& ix : b.indexes) tables::ntx::testing::write_bytes(data_file(ix.file), "old index");
     std::string rows_before = bytes_of(b.table);
     ::tables::select_area(9);
     ASSERT_TRUE(::tables::use(b.table, {.exclusive = false}).ok());

@@ -6,7 +6,7 @@
 #include "runtime/xbase_date.h"
 #include "runtime/xbase_number.h"
 
-namespace tables {
+namespace tables::ntx {
 
 namespace {
 
@@ -243,4 +243,4 @@ std::string KeyExpr::seek_key(const rt::Value& v) const {
   }
 }
 
-}  // namespace tables
+}  // namespace tables::ntx

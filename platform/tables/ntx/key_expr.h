@@ -25,7 +25,7 @@
 #include "platform/tables/status.h"
 #include "runtime/value.h"
 
-namespace tables {
+namespace tables::ntx {
 
 // A field as the key evaluator sees it. offset is where the field starts in
 // the record buffer, the deletion-flag byte being offset 0.
@@ -89,4 +89,4 @@ class KeyExpr {
 // (all "9") or, when negative, the lowest key of that width.
 std::string number_key(double value, int width, int decimals);
 
-}  // namespace tables
+}  // namespace tables::ntx

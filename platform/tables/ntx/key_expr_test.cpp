@@ -8,10 +8,10 @@
 #include "platform/tables/ntx/ntx_test_support.h"
 #include "runtime/date.h"
 
-namespace tables {
+namespace tables::ntx {
 namespace {
 
-using ntx_test::Column;
+using ntx::testing::Column;
 
 const std::vector<Column> kCols = {
     {"KUDS_", 'C', 4, 0},  {"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0},
@@ -51,7 +51,7 @@ TEST(KeyExprTest, CompileTable) {
       {"", 0, 0, 0, "a term is missing"},
       {"LAST+LAST+LAST+LAST+LAST+LAST+LAST+LAST+LAST+LAST+LAST+LAST+LAST", 0, 0, 0, "key length 260 > 256"},
   };
-  auto fields = ntx_test::key_fields(kCols);
+  auto fields = ntx::testing::key_fields(kCols);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     KeyExpr e;
@@ -71,10 +71,10 @@ TEST(KeyExprTest, CompileTable) {
 }
 
 TEST(KeyExprTest, EvalTable) {
-  auto fields = ntx_test::key_fields(kCols);
-  std::string full = ntx_test::make_record(
+  auto fields = ntx::testing::key_fields(kCols);
+  std::string full = ntx::testing::make_record(
       kCols, {"0042", "R-000123", "20240131", "20.0", "A1", "-1234.50", "Petrovi\x9A", "T"});
-  std::string empty_date = ntx_test::make_record(kCols, {"0042", "R-1", "", "", "", "", "", "F"});
+  std::string empty_date = ntx::testing::make_record(kCols, {"0042", "R-1", "", "", "", "", "", "F"});
   struct Case {
     const char* text;
     const std::string& record;
@@ -132,7 +132,7 @@ TEST(KeyExprTest, NumberKeys) {
 }
 
 TEST(KeyExprTest, SeekKeys) {
-  auto fields = ntx_test::key_fields(kCols);
+  auto fields = ntx::testing::key_fields(kCols);
   KeyExpr text, date, num;
   ASSERT_TRUE(KeyExpr::compile("KUDS_+DTOS(DAT0_)", fields, text).ok());
   ASSERT_TRUE(KeyExpr::compile("DAT0_", fields, date).ok());
@@ -147,4 +147,4 @@ TEST(KeyExprTest, SeekKeys) {
 }
 
 }  // namespace
-}  // namespace tables
+}  // namespace tables::ntx

@@ -11,7 +11,7 @@
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_test_support.h"
 
-namespace tables {
+namespace tables::ntx {
 namespace {
 
 constexpr int kRecords = 100000;
@@ -29,8 +29,8 @@ struct Fixture {
   }
   std::vector<KeyField> fields;
   KeyExpr expr;
-  ntx_test::Entries entries;
-  ntx_test::TempDir dir;
+  ntx::testing::Entries entries;
+  ntx::testing::TempDir dir;
 };
 
 Fixture& fixture() {
@@ -84,6 +84,6 @@ void BM_Insert1000(benchmark::State& state) {
 BENCHMARK(BM_Insert1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace tables
+}  // namespace tables::ntx
 
 BENCHMARK_MAIN();

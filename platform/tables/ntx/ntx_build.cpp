@@ -5,9 +5,9 @@
 
 #include "platform/tables/ntx/ntx_page.h"
 
-namespace tables {
+namespace tables::ntx {
 
-using namespace ntx_format;
+using namespace ntx::format;
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string build_ntx_image(const NtxBuildParams& params, std::vector<std::pair<
   }
 }
 
-}  // namespace tables
+}  // namespace tables::ntx

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace tables {
+namespace tables::ntx {
 
 struct NtxBuildParams {
   std::string expr_text;  // stored as written; at most 255 bytes
@@ -26,4 +26,4 @@ struct NtxBuildParams {
 // keys, the entry with the lowest record number.
 std::string build_ntx_image(const NtxBuildParams& params, std::vector<std::pair<std::string, uint32_t>> entries);
 
-}  // namespace tables
+}  // namespace tables::ntx

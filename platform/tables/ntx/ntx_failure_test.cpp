@@ -16,11 +16,11 @@
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_test_support.h"
 
-namespace tables {
+namespace tables::ntx {
 namespace {
 
-using ntx_test::Entries;
-using ntx_test::TempDir;
+using ntx::testing::Entries;
+using ntx::testing::TempDir;
 
 struct Index {
   Index() {
@@ -58,7 +58,7 @@ TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
   // new pages) fails. Until then every insert goes in.
   int inserted = in_child([&] {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim {2 * ntx_format::kPageSize, 2 * ntx_format::kPageSize};
+    struct rlimit lim {2 * ntx::format::kPageSize, 2 * ntx::format::kPageSize};
     ::setrlimit(RLIMIT_FSIZE, &lim);
     NtxFile g;
     if (!g.open(path, ix.fields).ok()) return 255;
@@ -70,10 +70,10 @@ TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
   });
   ASSERT_GT(inserted, 0);
   ASSERT_LT(inserted, 200);
-  ntx_test::RunResult check = ntx_test::ntxcheck(path);
+  ntx::testing::RunResult check = ntx::testing::ntxcheck(path);
   EXPECT_EQ(check.status, 0) << check.err;
-  EXPECT_EQ(ntx_test::parse_walk(check.out).size(), start.size() + static_cast<size_t>(inserted));
-  EXPECT_EQ(ntx_test::read_bytes(path).size(), 2 * ntx_format::kPageSize);
+  EXPECT_EQ(ntx::testing::parse_walk(check.out).size(), start.size() + static_cast<size_t>(inserted));
+  EXPECT_EQ(ntx::testing::read_bytes(path).size(), 2 * ntx::format::kPageSize);
   // Space again: the same insert goes through.
   ASSERT_TRUE(f.open(path, ix.fields).ok());
   EXPECT_TRUE(f.insert(key(2 * inserted + 1), 999).ok());
@@ -93,7 +93,7 @@ TEST(NtxFailure, ALockHeldElsewhereEndsWithLockedInsteadOfWaitingForever) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(ntx_format::kIndexLockOffset);
+    fl.l_start = static_cast<off_t>(ntx::format::kIndexLockOffset);
     fl.l_len = 1;
     char ok = ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
     (void)!::write(ready[1], &ok, 1);
@@ -117,4 +117,4 @@ TEST(NtxFailure, ALockHeldElsewhereEndsWithLockedInsteadOfWaitingForever) {
 }
 
 }  // namespace
-}  // namespace tables
+}  // namespace tables::ntx

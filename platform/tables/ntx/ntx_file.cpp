@@ -14,9 +14,9 @@
 #include "platform/tables/ntx/ntx_build.h"
 #include "runtime/folders.h"
 
-namespace tables {
+namespace tables::ntx {
 
-using namespace ntx_format;
+using namespace ntx::format;
 
 namespace {
 
@@ -202,7 +202,7 @@ bool ntx_belongs_to(const std::string& path, uint64_t table_id) {
   bool read = tables::read_at(fd, h, kPageSize, 0);
   ::close(fd);
   if (!read) return true;  // no header to tell; opening it will say what is wrong
-  uint64_t built_for = ntx_format::table_id(h);
+  uint64_t built_for = ntx::format::table_id(h);
   return !built_for || !table_id || built_for == table_id;
 }
 
@@ -911,4 +911,4 @@ Status NtxFile::flush() {
   return Status();
 }
 
-}  // namespace tables
+}  // namespace tables::ntx

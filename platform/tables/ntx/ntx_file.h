@@ -49,7 +49,7 @@
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/status.h"
 
-namespace tables {
+namespace tables::ntx {
 
 struct NtxOpenOptions {
   bool exclusive = false;  // the table is open exclusively: no locks, no re-reads
@@ -130,7 +130,7 @@ class NtxFile {
 
  private:
   struct Page {
-    char bytes[ntx_format::kPageSize];
+    char bytes[ntx::format::kPageSize];
     uint32_t generation;  // generation_ when read: current while equal
   };
   struct Step {
@@ -143,7 +143,7 @@ class NtxFile {
   Status open_file(const std::string& path, NtxOpenOptions options);
   Status read_header();
   Page* page(uint32_t offset);
-  ntx_format::PageView view(Page* p) { return ntx_format::PageView(p->bytes, geometry_); }
+  ntx::format::PageView view(Page* p) { return ntx::format::PageView(p->bytes, geometry_); }
   int compare(const char* a, uint32_t ra, const char* b, uint32_t rb) const;
   int compare_prefix(const char* entry, std::string_view key) const;
 
@@ -180,8 +180,8 @@ class NtxFile {
   std::string file_path_;
   int fd_ = -1;
   NtxOpenOptions options_;
-  char header_[ntx_format::kPageSize] = {};
-  ntx_format::Geometry geometry_;
+  char header_[ntx::format::kPageSize] = {};
+  ntx::format::Geometry geometry_;
   KeyExpr expr_;
   bool descending_ = false;
   bool unique_ = false;
@@ -204,4 +204,4 @@ class NtxFile {
   Status error_;
 };
 
-}  // namespace tables
+}  // namespace tables::ntx

@@ -15,11 +15,11 @@
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_test_support.h"
 
-namespace tables {
+namespace tables::ntx {
 namespace {
 
-using ntx_test::Entries;
-using ntx_test::TempDir;
+using ntx::testing::Entries;
+using ntx::testing::TempDir;
 
 // An index over one C field of the given width: the key is the field.
 struct OneField {
@@ -56,8 +56,8 @@ Entries random_entries(std::mt19937& rng, int n, int width, uint32_t first_recno
 }
 
 uint16_t version_of(const std::string& path) {
-  std::string h = ntx_test::read_bytes(path).substr(0, 4);
-  return ntx_format::get16(h.data() + 2);
+  std::string h = ntx::testing::read_bytes(path).substr(0, 4);
+  return ntx::format::get16(h.data() + 2);
 }
 
 TEST(NtxFileTest, CreateThenWalkBothWays) {
@@ -65,19 +65,19 @@ TEST(NtxFileTest, CreateThenWalkBothWays) {
   std::mt19937 rng(1);
   // Key widths give 72, 28, 8 and 2 entries per page; sizes around one page.
   for (int width : {4, 24, 100, 250}) {
-    int max = ntx_format::max_items_for(width);
+    int max = ntx::format::max_items_for(width);
     for (int n : {0, 1, max, max + 1, 2 * max + 1, 1000}) {
       SCOPED_TRACE("width " + std::to_string(width) + " n " + std::to_string(n));
       OneField f(width);
       Entries e = random_entries(rng, n, width);
       NtxFile ntx;
       ASSERT_TRUE(ntx.create(dir.file("A.NTX"), f.expr, false, false, e).ok());
-      EXPECT_EQ(ntx_test::walk(ntx), sorted(e));
-      EXPECT_EQ(ntx_test::walk_back(ntx), sorted(e, true));
+      EXPECT_EQ(ntx::testing::walk(ntx), sorted(e));
+      EXPECT_EQ(ntx::testing::walk_back(ntx), sorted(e, true));
       ntx.close();
       NtxFile again;
       ASSERT_TRUE(again.open(dir.file("A.NTX"), f.fields, {.exclusive = true}).ok());
-      EXPECT_EQ(ntx_test::walk(again), sorted(e));
+      EXPECT_EQ(ntx::testing::walk(again), sorted(e));
       EXPECT_EQ(again.expr().text(), "K");
     }
   }
@@ -161,7 +161,7 @@ TEST(NtxFileTest, DescendingKeepsReverseOrderThroughUpdates) {
   NtxFile ntx;
   ASSERT_TRUE(ntx.create(dir.file("D.NTX"), f.expr, true, false, e).ok());
   EXPECT_TRUE(ntx.descending());
-  EXPECT_EQ(ntx_test::walk(ntx), sorted(e, true));
+  EXPECT_EQ(ntx::testing::walk(ntx), sorted(e, true));
   std::set<std::pair<std::string, uint32_t>> model(e.begin(), e.end());
   Entries more = random_entries(rng, 200, 100, 1000);
   for (const auto& m : more) {
@@ -174,12 +174,12 @@ TEST(NtxFileTest, DescendingKeepsReverseOrderThroughUpdates) {
     model.erase(it);
   }
   Entries want(model.rbegin(), model.rend());
-  EXPECT_EQ(ntx_test::walk(ntx), want);
+  EXPECT_EQ(ntx::testing::walk(ntx), want);
   ntx.close();
   NtxFile again;
   ASSERT_TRUE(again.open(dir.file("D.NTX"), f.fields).ok());
   EXPECT_TRUE(again.descending());
-  EXPECT_EQ(ntx_test::walk_back(again), Entries(model.begin(), model.end()));
+  EXPECT_EQ(ntx::testing::walk_back(again), Entries(model.begin(), model.end()));
 }
 
 // 1,000 random inserts and erases on trees of several shapes end in the same
@@ -209,16 +209,16 @@ TEST(NtxFileTest, RandomUpdatesMatchFreshBuild) {
       }
     }
     Entries want(model.begin(), model.end());
-    EXPECT_EQ(ntx_test::walk(ntx), want);
-    EXPECT_EQ(ntx_test::walk_back(ntx), sorted(want, true));
+    EXPECT_EQ(ntx::testing::walk(ntx), want);
+    EXPECT_EQ(ntx::testing::walk_back(ntx), sorted(want, true));
     ntx.close();
 
-    auto check = ntx_test::ntxcheck(path);
+    auto check = ntx::testing::ntxcheck(path);
     EXPECT_EQ(check.status, 0) << check.err;
-    EXPECT_EQ(ntx_test::parse_walk(check.out), want);
+    EXPECT_EQ(ntx::testing::parse_walk(check.out), want);
     NtxFile fresh;
     ASSERT_TRUE(fresh.create(dir.file("FRESH.NTX"), f.expr, false, false, want).ok());
-    EXPECT_EQ(ntx_test::walk(fresh), want);
+    EXPECT_EQ(ntx::testing::walk(fresh), want);
   }
 }
 
@@ -234,7 +234,7 @@ TEST(NtxFileTest, EraseDownToEmptyAndPagesAreReused) {
   EXPECT_FALSE(ntx.first());
   for (uint32_t r = 1; r <= 200; ++r) ASSERT_TRUE(ntx.insert(std::to_string(r * 7919 % 1000), r).ok());
   EXPECT_EQ(static_cast<off_t>(std::filesystem::file_size(path)), size_full);
-  EXPECT_EQ(ntx_test::walk(ntx).size(), 200u);
+  EXPECT_EQ(ntx::testing::walk(ntx).size(), 200u);
 }
 
 TEST(NtxFileTest, UniqueAndMissingEntries) {
@@ -244,11 +244,11 @@ TEST(NtxFileTest, UniqueAndMissingEntries) {
   NtxFile ntx;
   ASSERT_TRUE(ntx.create(dir.file("U.NTX"), f.expr, false, true, e).ok());
   EXPECT_TRUE(ntx.unique());
-  EXPECT_EQ(ntx_test::walk(ntx), (Entries{{"A   ", 3}, {"B   ", 2}}));
+  EXPECT_EQ(ntx::testing::walk(ntx), (Entries{{"A   ", 3}, {"B   ", 2}}));
   ASSERT_TRUE(ntx.insert("A", 1).ok());  // the key is there: nothing changes
   ASSERT_TRUE(ntx.insert("C", 9).ok());
   EXPECT_TRUE(ntx.erase("B", 4).ok());   // never held: not an error here
-  EXPECT_EQ(ntx_test::walk(ntx), (Entries{{"A   ", 3}, {"B   ", 2}, {"C   ", 9}}));
+  EXPECT_EQ(ntx::testing::walk(ntx), (Entries{{"A   ", 3}, {"B   ", 2}, {"C   ", 9}}));
 
   NtxFile plain;
   ASSERT_TRUE(plain.create(dir.file("N.NTX"), f.expr, false, false, e).ok());
@@ -258,7 +258,7 @@ TEST(NtxFileTest, UniqueAndMissingEntries) {
   EXPECT_NE(s.message().find("N.NTX"), std::string::npos) << s.message();
   ASSERT_TRUE(plain.insert("A", 3).ok());  // there already
   EXPECT_EQ(version_of(dir.file("N.NTX")), before);
-  EXPECT_EQ(ntx_test::walk(plain).size(), 4u);
+  EXPECT_EQ(ntx::testing::walk(plain).size(), 4u);
 }
 
 TEST(NtxFileTest, CursorStaysOnItsEntryThroughUpdates) {
@@ -301,8 +301,8 @@ TEST(NtxFileTest, SharedOpensFollowEachOther) {
   ASSERT_TRUE(b.erase(pad("1022", 100), 22).ok());
   EXPECT_FALSE(a.seek("1022"));  // gone: a is on the next entry
   EXPECT_EQ(a.recno(), 23u);
-  EXPECT_EQ(ntx_test::walk(a), ntx_test::walk(b));
-  EXPECT_EQ(ntx_test::walk(a).size(), 40u + 1 + 60 - 2);
+  EXPECT_EQ(ntx::testing::walk(a), ntx::testing::walk(b));
+  EXPECT_EQ(ntx::testing::walk(a).size(), 40u + 1 + 60 - 2);
 }
 
 // Two processes inserting into one index at the same time take turns under
@@ -338,8 +338,8 @@ TEST(NtxFileTest, TwoProcessesUpdateOneIndex) {
   Entries want;
   for (uint32_t r = 1; r < 1001; ++r) want.emplace_back(pad(std::to_string(r * 7919 % 1000), 100), r);
   for (uint32_t r = 5000; r < 6000; ++r) want.emplace_back(pad(std::to_string(r * 7919 % 1000), 100), r);
-  EXPECT_EQ(ntx_test::walk(ntx), sorted(want));
-  auto check = ntx_test::ntxcheck(path);
+  EXPECT_EQ(ntx::testing::walk(ntx), sorted(want));
+  auto check = ntx::testing::ntxcheck(path);
   EXPECT_EQ(check.status, 0) << check.err;
 }
 
@@ -353,7 +353,7 @@ TEST(NtxFileTest, ReadOnlyFile) {
   }
   NtxFile ro;
   ASSERT_TRUE(ro.open(path, f.fields, {.exclusive = false, .read_only = true}).ok());
-  EXPECT_EQ(ntx_test::walk(ro).size(), 1u);
+  EXPECT_EQ(ntx::testing::walk(ro).size(), 1u);
   Status s = ro.insert("B", 2);
   EXPECT_EQ(s.kind(), Status::Kind::InvalidArgument);
   EXPECT_NE(s.message().find("RO.NTX: opened read-only"), std::string::npos);
@@ -367,7 +367,7 @@ TEST(NtxFileTest, BadFilesGiveClearErrors) {
     NtxFile ntx;
     ASSERT_TRUE(ntx.create(good_path, f.expr, false, false, {{"A", 1}, {"B", 2}}).ok());
   }
-  const std::string good = ntx_test::read_bytes(good_path);
+  const std::string good = ntx::testing::read_bytes(good_path);
   auto with = [&](size_t at, std::string bytes) {
     std::string b = good;
     b.replace(at, bytes.size(), bytes);
@@ -392,7 +392,7 @@ TEST(NtxFileTest, BadFilesGiveClearErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ntx_test::write_bytes(dir.file(c.name), c.bytes);
+    ntx::testing::write_bytes(dir.file(c.name), c.bytes);
     NtxFile ntx;
     Status s = ntx.open(dir.file(c.name), f.fields);
     EXPECT_EQ(s.kind(), c.kind);
@@ -410,9 +410,9 @@ TEST(NtxFileTest, BadFilesGiveClearErrors) {
 
   // A page that points outside the file ends the walk with an error.
   std::string bad_page = good;
-  uint32_t root = ntx_format::get32(good.data() + 4);
-  ntx_format::put16(bad_page.data() + root, 40);  // more items than fit
-  ntx_test::write_bytes(dir.file("PAGE.NTX"), bad_page);
+  uint32_t root = ntx::format::get32(good.data() + 4);
+  ntx::format::put16(bad_page.data() + root, 40);  // more items than fit
+  ntx::testing::write_bytes(dir.file("PAGE.NTX"), bad_page);
   NtxFile page;
   ASSERT_TRUE(page.open(dir.file("PAGE.NTX"), f.fields).ok());
   EXPECT_FALSE(page.first());
@@ -430,7 +430,7 @@ TEST(NtxFileTest, KilledCreateLeavesOldIndex) {
     NtxFile ntx;
     ASSERT_TRUE(ntx.create(path, f.expr, false, false, {{"OLD", 1}, {"OLD", 2}}).ok());
   }
-  const std::string old_bytes = ntx_test::read_bytes(path);
+  const std::string old_bytes = ntx::testing::read_bytes(path);
 
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -457,11 +457,11 @@ TEST(NtxFileTest, KilledCreateLeavesOldIndex) {
   ASSERT_TRUE(seen);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the build finished before it could be killed";
 
-  EXPECT_EQ(ntx_test::read_bytes(path), old_bytes);
+  EXPECT_EQ(ntx::testing::read_bytes(path), old_bytes);
   NtxFile ntx;
   ASSERT_TRUE(ntx.open(path, f.fields).ok());
-  EXPECT_EQ(ntx_test::walk(ntx), (Entries{{pad("OLD", 20), 1}, {pad("OLD", 20), 2}}));
+  EXPECT_EQ(ntx::testing::walk(ntx), (Entries{{pad("OLD", 20), 1}, {pad("OLD", 20), 2}}));
 }
 
 }  // namespace
-}  // namespace tables
+}  // namespace tables::ntx

@@ -12,23 +12,23 @@
 #include "platform/tables/ntx/ntx_test_support.h"
 #include "runtime/cp1250.h"
 
-namespace tables {
+namespace tables::ntx {
 namespace {
 
-using ntx_test::Column;
-using ntx_test::Entries;
-using ntx_test::TempDir;
+using ntx::testing::Column;
+using ntx::testing::Entries;
+using ntx::testing::TempDir;
 
 // ---- The index made by another program ----
 
 class MadeElsewhereTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = ntx_test::source_path("testdata/ntx-made-elsewhere/");
-    table_ = ntx_test::read_dbf(folder_ + "test.dbf");
+    folder_ = ntx::testing::source_path("testdata/ntx-made-elsewhere/");
+    table_ = ntx::testing::read_dbf(folder_ + "test.dbf");
     ASSERT_EQ(table_.records.size(), 500u) << "missing " << folder_ << "test.dbf";
-    fields_ = ntx_test::key_fields(table_.cols);
-    expected_ = ntx_test::parse_walk(ntx_test::read_bytes(folder_ + "test1.walk.txt"));
+    fields_ = ntx::testing::key_fields(table_.cols);
+    expected_ = ntx::testing::parse_walk(ntx::testing::read_bytes(folder_ + "test1.walk.txt"));
     ASSERT_EQ(expected_.size(), 500u);
     // The walk file shows keys as the readers print them; the index holds
     // them padded to 20 bytes.
@@ -37,7 +37,7 @@ class MadeElsewhereTest : public ::testing::Test {
   std::string last_of(uint32_t recno) const { return table_.records[recno - 1].substr(21, 20); }
 
   std::string folder_;
-  ntx_test::Table table_;
+  ntx::testing::Table table_;
   std::vector<KeyField> fields_;
   Entries expected_;
 };
@@ -48,9 +48,9 @@ TEST_F(MadeElsewhereTest, OpensWalksAndSeeks) {
   EXPECT_EQ(ntx.expr().text(), "FIELD->LAST");
   EXPECT_EQ(ntx.expr().length(), 20);
   EXPECT_FALSE(ntx.descending());
-  EXPECT_EQ(ntx_test::walk(ntx), expected_);
+  EXPECT_EQ(ntx::testing::walk(ntx), expected_);
   Entries back(expected_.rbegin(), expected_.rend());
-  EXPECT_EQ(ntx_test::walk_back(ntx), back);
+  EXPECT_EQ(ntx::testing::walk_back(ntx), back);
 
   // Every record's key is found, at the first of its equal keys.
   for (uint32_t r = 1; r <= 500; ++r) {
@@ -75,17 +75,17 @@ TEST_F(MadeElsewhereTest, RebuiltHereInTheSameOrder) {
   KeyExpr expr;
   ASSERT_TRUE(KeyExpr::compile("FIELD->LAST", fields_, expr).ok());
   NtxFile ntx;
-  ASSERT_TRUE(ntx.create(dir.file("T1.NTX"), expr, false, false, ntx_test::entries_of(expr, table_.records)).ok());
-  EXPECT_EQ(ntx_test::walk(ntx), expected_);
-  ntx_test::write_dbf(dir.file("T.DBF"), table_.cols, table_.records);
-  auto oracle = ntx_test::ntx_oracle(dir.file("T.DBF"), dir.file("T1.NTX"));
+  ASSERT_TRUE(ntx.create(dir.file("T1.NTX"), expr, false, false, ntx::testing::entries_of(expr, table_.records)).ok());
+  EXPECT_EQ(ntx::testing::walk(ntx), expected_);
+  ntx::testing::write_dbf(dir.file("T.DBF"), table_.cols, table_.records);
+  auto oracle = ntx::testing::ntx_oracle(dir.file("T.DBF"), dir.file("T1.NTX"));
   EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
 }
 
 // The other program's file, updated here: its pages come in another layout.
 TEST_F(MadeElsewhereTest, UpdatedInPlace) {
   TempDir dir;
-  ntx_test::write_bytes(dir.file("T1.NTX"), ntx_test::read_bytes(folder_ + "test1.ntx"));
+  ntx::testing::write_bytes(dir.file("T1.NTX"), ntx::testing::read_bytes(folder_ + "test1.ntx"));
   std::vector<std::string> records = table_.records;
   NtxFile ntx;
   ASSERT_TRUE(ntx.open(dir.file("T1.NTX"), fields_).ok());
@@ -106,8 +106,8 @@ TEST_F(MadeElsewhereTest, UpdatedInPlace) {
     }
   }
   ntx.close();
-  ntx_test::write_dbf(dir.file("T.DBF"), table_.cols, records);
-  auto oracle = ntx_test::ntx_oracle(dir.file("T.DBF"), dir.file("T1.NTX"));
+  ntx::testing::write_dbf(dir.file("T.DBF"), table_.cols, records);
+  auto oracle = ntx::testing::ntx_oracle(dir.file("T.DBF"), dir.file("T1.NTX"));
   EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
 }
 
@@ -150,9 +150,9 @@ std::vector<std::string> random_values(std::mt19937& rng) {
 class RegisterKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fields_ = ntx_test::key_fields(kCols);
+    fields_ = ntx::testing::key_fields(kCols);
     std::mt19937 rng(11);
-    for (int i = 0; i < 700; ++i) records_.push_back(ntx_test::make_record(kCols, random_values(rng), i % 9 == 0));
+    for (int i = 0; i < 700; ++i) records_.push_back(ntx::testing::make_record(kCols, random_values(rng), i % 9 == 0));
   }
   KeyExpr compile(const char* text) {
     KeyExpr e;
@@ -172,18 +172,18 @@ TEST_F(RegisterKeysTest, TextKeysMatchTheOracle) {
   const char* keys[] = {"BRJ0_", "DAT0_", "ROBS_", "ROBN_", "ROBK_", "DOBK_", "KUDS_", "KUDN_",
                         "KUDS_+DTOS(DAT0_)", "KUDS_+ BRJ0_+ DTOS(DAT0_)", "BRJ1_", "VEZA2_ + ROBS_",
                         "DOBS_+ROBS_"};
-  ntx_test::write_dbf(dir_.file("T.DBF"), kCols, records_);
+  ntx::testing::write_dbf(dir_.file("T.DBF"), kCols, records_);
   for (const char* text : keys) {
     SCOPED_TRACE(text);
     KeyExpr expr = compile(text);
     NtxFile ntx;
     std::string path = dir_.file("I.NTX");
-    ASSERT_TRUE(ntx.create(path, expr, false, false, ntx_test::entries_of(expr, records_)).ok());
+    ASSERT_TRUE(ntx.create(path, expr, false, false, ntx::testing::entries_of(expr, records_)).ok());
     ntx.close();
-    EXPECT_EQ(ntx_test::read_bytes(path).substr(22, std::string(text).size() + 1), std::string(text) + '\0');
-    auto oracle = ntx_test::ntx_oracle(dir_.file("T.DBF"), path);
+    EXPECT_EQ(ntx::testing::read_bytes(path).substr(22, std::string(text).size() + 1), std::string(text) + '\0');
+    auto oracle = ntx::testing::ntx_oracle(dir_.file("T.DBF"), path);
     EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
-    auto check = ntx_test::ntxcheck(path);
+    auto check = ntx::testing::ntxcheck(path);
     EXPECT_EQ(check.status, 0) << check.err;
   }
 }
@@ -204,14 +204,14 @@ TEST_F(RegisterKeysTest, NumericKeysReadBackAsNumbers) {
 
     NtxFile ntx;
     std::string path = dir_.file("N.NTX");
-    ASSERT_TRUE(ntx.create(path, expr, false, false, ntx_test::entries_of(expr, records_)).ok());
+    ASSERT_TRUE(ntx.create(path, expr, false, false, ntx::testing::entries_of(expr, records_)).ok());
     ntx.close();
-    auto check = ntx_test::ntxcheck(path);
+    auto check = ntx::testing::ntxcheck(path);
     EXPECT_EQ(check.status, 0) << check.err;
-    auto perl = ntx_test::ntxwalk(path, "N");
+    auto perl = ntx::testing::ntxwalk(path, "N");
     ASSERT_EQ(perl.status, 0) << perl.err;
     std::vector<std::pair<double, uint32_t>> got;
-    for (const auto& [key, recno] : ntx_test::parse_walk(perl.out)) got.emplace_back(std::stod(key), recno);
+    for (const auto& [key, recno] : ntx::testing::parse_walk(perl.out)) got.emplace_back(std::stod(key), recno);
     EXPECT_EQ(got, want);
   }
 }
@@ -222,11 +222,11 @@ TEST_F(RegisterKeysTest, DescendingReadBackInReverse) {
   KeyExpr recno = compile("RECNO()");
   NtxFile ntx;
   std::string path = dir_.file("DESC.NTX");
-  ASSERT_TRUE(ntx.create(path, recno, true, false, ntx_test::entries_of(recno, records_)).ok());
+  ASSERT_TRUE(ntx.create(path, recno, true, false, ntx::testing::entries_of(recno, records_)).ok());
   ntx.close();
-  auto perl = ntx_test::ntxwalk(path, "N");
+  auto perl = ntx::testing::ntxwalk(path, "N");
   ASSERT_EQ(perl.status, 0) << perl.err;
-  Entries got = ntx_test::parse_walk(perl.out);
+  Entries got = ntx::testing::parse_walk(perl.out);
   ASSERT_EQ(got.size(), records_.size());
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].second, records_.size() - i);
@@ -234,13 +234,13 @@ TEST_F(RegisterKeysTest, DescendingReadBackInReverse) {
   }
 
   KeyExpr name = compile("ROBN_");
-  Entries e = ntx_test::entries_of(name, records_);
+  Entries e = ntx::testing::entries_of(name, records_);
   ASSERT_TRUE(ntx.create(path, name, true, false, e).ok());
   ntx.close();
   std::sort(e.begin(), e.end());
   std::reverse(e.begin(), e.end());
-  perl = ntx_test::ntxwalk(path, "C");
-  Entries walked = ntx_test::parse_walk(perl.out);
+  perl = ntx::testing::ntxwalk(path, "C");
+  Entries walked = ntx::testing::parse_walk(perl.out);
   for (auto& w : walked) w.first.resize(25, ' ');  // the reader trims trailing blanks
   EXPECT_EQ(walked, e);
 }
@@ -256,12 +256,12 @@ TEST_F(RegisterKeysTest, ThousandUpdatesMatchFreshBuilds) {
     indexes.push_back(std::make_unique<NtxFile>());
     ASSERT_TRUE(indexes.back()
                     ->create(dir_.file("U" + std::to_string(k) + ".NTX"), exprs.back(), false, false,
-                             ntx_test::entries_of(exprs.back(), records_))
+                             ntx::testing::entries_of(exprs.back(), records_))
                     .ok());
   }
   std::mt19937 rng(23);
   for (int op = 0; op < 1000; ++op) {
-    std::string rec = ntx_test::make_record(kCols, random_values(rng), rng() % 10 == 0);
+    std::string rec = ntx::testing::make_record(kCols, random_values(rng), rng() % 10 == 0);
     uint32_t r;
     if (op % 3 == 0) {
       records_.push_back(rec);
@@ -278,21 +278,21 @@ TEST_F(RegisterKeysTest, ThousandUpdatesMatchFreshBuilds) {
     }
     records_[r - 1] = rec;
   }
-  ntx_test::write_dbf(dir_.file("T.DBF"), kCols, records_);
+  ntx::testing::write_dbf(dir_.file("T.DBF"), kCols, records_);
   for (size_t k = 0; k < exprs.size(); ++k) {
     SCOPED_TRACE(keys[k]);
-    Entries walked = ntx_test::walk(*indexes[k]);
+    Entries walked = ntx::testing::walk(*indexes[k]);
     indexes[k]->close();
     std::string path = dir_.file("U" + std::to_string(k) + ".NTX");
-    auto oracle = ntx_test::ntx_oracle(dir_.file("T.DBF"), path);
+    auto oracle = ntx::testing::ntx_oracle(dir_.file("T.DBF"), path);
     EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
-    auto check = ntx_test::ntxcheck(path);
+    auto check = ntx::testing::ntxcheck(path);
     EXPECT_EQ(check.status, 0) << check.err;
     NtxFile fresh;
-    ASSERT_TRUE(fresh.create(dir_.file("F.NTX"), exprs[k], false, false, ntx_test::entries_of(exprs[k], records_)).ok());
-    EXPECT_EQ(ntx_test::walk(fresh), walked);
+    ASSERT_TRUE(fresh.create(dir_.file("F.NTX"), exprs[k], false, false, ntx::testing::entries_of(exprs[k], records_)).ok());
+    EXPECT_EQ(ntx::testing::walk(fresh), walked);
   }
 }
 
 }  // namespace
-}  // namespace tables
+}  // namespace tables::ntx

@@ -32,7 +32,7 @@
 #include <cstring>
 #include <string>
 
-namespace tables::ntx_format {
+namespace tables::ntx::format {
 
 inline constexpr uint32_t kPageSize = 1024;
 inline constexpr uint16_t kSignature = 6;
@@ -153,4 +153,4 @@ inline void init_page(char* buf, const Geometry& g) {
   for (int i = 0; i <= g.max_items; ++i) put16(buf + 2 + 2 * i, static_cast<uint16_t>(g.slot(i)));
 }
 
-}  // namespace tables::ntx_format
+}  // namespace tables::ntx::format

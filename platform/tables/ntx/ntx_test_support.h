@@ -19,7 +19,7 @@
 #include "platform/tables/test_run.h"
 #include "runtime/test_folder.h"
 
-namespace tables::ntx_test {
+namespace tables::ntx::testing {
 
 using Entries = std::vector<std::pair<std::string, uint32_t>>;
 
@@ -186,4 +186,4 @@ inline RunResult ntx_oracle(const std::string& dbf, const std::string& ntx) {
   return run({"/usr/bin/python3", tool("ntx_oracle.py"), dbf, ntx});
 }
 
-}  // namespace tables::ntx_test
+}  // namespace tables::ntx::testing
