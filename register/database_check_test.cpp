@@ -32,12 +32,28 @@ using Kind = ui::LogEntry::Kind;
 
 // The files of a complete database of register kas and store mag.
 std::vector<std::string> database_files(const std::string& kas, const std::string& mag) {
-  return {"KASA_" + kas + ".DBF",  "KASAB_" + kas + ".NTX",  "KASAD_" + kas + ".NTX",   "KASO_" + kas + ".DBF",
-          "KASOB_" + kas + ".NTX", "KASOD_" + kas + ".NTX",  "KBON_" + kas + ".DBF",    "KBLOK_" + kas + ".DBF",
-          "KBLOK_" + kas + ".NTX", "KROBA_" + mag + ".DBF",  "KROBA_" + mag + "_S.NTX", "KROBA_" + mag + "_N.NTX",
-          "KROBA_" + mag + "_B.NTX", "KROBA_" + mag + "_K.NTX", "KROBA_" + mag + ".TMP", "KUP.DBF",
-          "KUP_S.NTX",             "KUP_N.NTX",              "KUPCI.DBF",               "KUPCI_S.NTX",
-          "KUPCI_OS.DBF",          "KUPCI_OS.NTX"};
+  return {"KASA_" + kas + ".DBF",
+          "KASAB_" + kas + ".NTX",
+          "KASAD_" + kas + ".NTX",
+          "KASO_" + kas + ".DBF",
+          "KASOB_" + kas + ".NTX",
+          "KASOD_" + kas + ".NTX",
+          "KBON_" + kas + ".DBF",
+          "KBLOK_" + kas + ".DBF",
+          "KBLOK_" + kas + ".NTX",
+          "KROBA_" + mag + ".DBF",
+          "KROBA_" + mag + "_S.NTX",
+          "KROBA_" + mag + "_N.NTX",
+          "KROBA_" + mag + "_B.NTX",
+          "KROBA_" + mag + "_K.NTX",
+          "KROBA_" + mag + ".TMP",
+          "KUP.DBF",
+          "KUP_S.NTX",
+          "KUP_N.NTX",
+          "KUPCI.DBF",
+          "KUPCI_S.NTX",
+          "KUPCI_OS.DBF",
+          "KUPCI_OS.NTX"};
 }
 
 class RegisterDatabase : public test::RegisterFolder {
@@ -50,9 +66,7 @@ class RegisterDatabase : public test::RegisterFolder {
     ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", store, kasa_ini()));
     ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", reg, kasa_ini()));
   }
-  std::string configured(const char* key) const {
-    return ini::INI_READ("C", "KASA_CFG", key, kasa_ini()).text_or("");
-  }
+  std::string configured(const char* key) const { return ini::INI_READ("C", "KASA_CFG", key, kasa_ini()).text_or(""); }
 
   // Runs fn as the host would; true when it ended the program.
   static bool ends_program(rt::ExportFn fn) {
@@ -119,10 +133,9 @@ TEST_F(RegisterDatabase, FirstStartFormsTheDefaultDatabaseAndEnds) {
   auto boxes = entries(Kind::Box);
   ASSERT_EQ(boxes.size(), 1u) << transcript();
   EXPECT_EQ(boxes[0]->title, "FORMIRANA JE DEFAULT BAZA PODATAKA KASE");
-  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{"FORMIRANA JE NOVA BAZA PODATAKA ",
-                                                       "ZA NOVU KASU SA REDNIM BROJEM 11",
-                                                       "U PRODAJNOM OBJEKTU SA ŠIFROM 11"_w,
-                                                       "R E S T A R T  P R O G R A M A"}));
+  EXPECT_EQ(boxes[0]->lines,
+            (std::vector<std::string>{"FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM 11",
+                                      "U PRODAJNOM OBJEKTU SA ŠIFROM 11"_w, "R E S T A R T  P R O G R A M A"}));
 }
 
 TEST_F(RegisterDatabase, NextStartFindsEverythingAndChangesNothing) {
@@ -256,7 +269,9 @@ TEST_F(RegisterDatabase, AFullDiskWhileFormingEndsWithoutTheSuccessBox) {
     int seen = 1;
     try {
       ::signal(SIGXFSZ, SIG_IGN);
-      struct rlimit lim {1300, 1300};
+      struct rlimit lim {
+        1300, 1300
+      };
       ::setrlimit(RLIMIT_FSIZE, &lim);
       answers(std::vector<std::string>(20, "1"));
       bool ended = start();
@@ -304,10 +319,9 @@ TEST_F(RegisterDatabase, AnOldHeaderTableKeepsItsRowsInTheNewLayout) {
   EXPECT_NE(layout.find("DOBE_ C 40 0"), std::string::npos) << layout;
   EXPECT_NE(layout.find("RECORDS 2 DELETED 1"), std::string::npos) << layout;
   EXPECT_EQ(rows_of("KBLOK_11.DBF", "BRJ0_,DOBN_,ZBIR_,DOBE_"),
-            (std::vector<std::string>{"000002      |KUPAC B" + std::string(33, ' ') + "|          12.50|" +
-                                          std::string(40, ' '),
-                                      "000001      |KUPAC A" + std::string(33, ' ') + "|           7.00|" +
-                                          std::string(40, ' ')}));
+            (std::vector<std::string>{
+                "000002      |KUPAC B" + std::string(33, ' ') + "|          12.50|" + std::string(40, ' '),
+                "000001      |KUPAC A" + std::string(33, ' ') + "|           7.00|" + std::string(40, ' ')}));
   EXPECT_EQ(oracle_differences("KBLOK_11.DBF", "KBLOK_11.NTX"), "");
 }
 
@@ -352,10 +366,10 @@ TEST_F(RegisterDatabase, AMissingIndexFileRebuildsItsTablesIndexes) {
       {"KUPCI_S.NTX", {"KUP_S.NTX", "KUPCI_OS.NTX"}},
   };
   const std::map<std::string, std::string> table_of = {
-      {"KASAB_11.NTX", "KASA_11.DBF"},   {"KASAD_11.NTX", "KASA_11.DBF"},   {"KASOB_11.NTX", "KASO_11.DBF"},
-      {"KASOD_11.NTX", "KASO_11.DBF"},   {"KBLOK_11.NTX", "KBLOK_11.DBF"},  {"KROBA_11_S.NTX", "KROBA_11.DBF"},
+      {"KASAB_11.NTX", "KASA_11.DBF"},    {"KASAD_11.NTX", "KASA_11.DBF"},    {"KASOB_11.NTX", "KASO_11.DBF"},
+      {"KASOD_11.NTX", "KASO_11.DBF"},    {"KBLOK_11.NTX", "KBLOK_11.DBF"},   {"KROBA_11_S.NTX", "KROBA_11.DBF"},
       {"KROBA_11_N.NTX", "KROBA_11.DBF"}, {"KROBA_11_K.NTX", "KROBA_11.DBF"}, {"KUP_S.NTX", "KUP.DBF"},
-      {"KUPCI_S.NTX", "KUPCI.DBF"},      {"KUPCI_OS.NTX", "KUPCI_OS.DBF"},
+      {"KUPCI_S.NTX", "KUPCI.DBF"},       {"KUPCI_OS.NTX", "KUPCI_OS.DBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
@@ -393,9 +407,9 @@ TEST_F(RegisterDatabase, SetUpAsksThenFormsANewDatabase) {
   auto questions = entries(Kind::Question);
   ASSERT_EQ(questions.size(), 1u) << transcript();
   EXPECT_EQ(questions[0]->title, "BAZA PODATAKA NOVE KASE");
-  EXPECT_EQ(questions[0]->lines, (std::vector<std::string>{"FORMIRA SE NOVA BAZA PODATAKA ",
-                                                           "ZA NOVU KASU SA REDNIM BROJEM 02",
-                                                           "U PRODAJNOM OBJEKTU SA ŠIFROM 05"_w}));
+  EXPECT_EQ(questions[0]->lines,
+            (std::vector<std::string>{"FORMIRA SE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM 02",
+                                      "U PRODAJNOM OBJEKTU SA ŠIFROM 05"_w}));
   ASSERT_EQ(entries(Kind::Wait).size(), 1u);
   EXPECT_EQ(entries(Kind::Wait)[0]->title, "FORMIRANJE nove baze podataka...");
   auto boxes = entries(Kind::Box);

@@ -114,10 +114,10 @@ rt::Value FORMIRAJ_DEFAULT_DBF_NTX_KASE(const rt::Args&) {
   form_database();
   base::EC_K();
   ensure_database_formed();
-  base::C__PORUKA(database_lines("FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kDefaultCode,
-                                 kDefaultCode) +
-                      ";" + kRestart,
-                  "FORMIRANA JE DEFAULT BAZA PODATAKA KASE", 14, "C");
+  base::C__PORUKA(
+      database_lines("FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kDefaultCode, kDefaultCode) +
+          ";" + kRestart,
+      "FORMIRANA JE DEFAULT BAZA PODATAKA KASE", 14, "C");
   base::QUIT_QUIT();
 }
 
@@ -128,9 +128,10 @@ rt::Value FORMIRAJ_DBF_NTX_KASE(const rt::Args&) {
   std::string mag = text_of("MAG");
   if (!safe_file_code(mag) || !safe_file_code(kas)) {
     // No file name is formed from such codes, so there is nothing to form.
-    base::C__GRESKA("ŠIFRA PRODAJNOG OBJEKTA I BROJ KASE;MOGU SADRŽATI SAMO SLOVA I CIFRE:; * prodajni objekat sa šifrom  = "_w +
-                        mag + "; * kasa sa jedinstvenim brojem = " + kas,
-                    "BAZA PODATAKA KASE", 13, "C");
+    base::C__GRESKA(
+        "ŠIFRA PRODAJNOG OBJEKTA I BROJ KASE;MOGU SADRŽATI SAMO SLOVA I CIFRE:; * prodajni objekat sa šifrom  = "_w +
+            mag + "; * kasa sa jedinstvenim brojem = " + kas,
+        "BAZA PODATAKA KASE", 13, "C");
     base::QUIT_QUIT();
   }
   bool is_new = !var_file_exists("KASA_STAV") || !var_file_exists("SPISAK_ROBE");
@@ -140,9 +141,9 @@ rt::Value FORMIRAJ_DBF_NTX_KASE(const rt::Args&) {
       base::QUIT_QUIT();
     base::EC_P("FORMIRANJE nove baze podataka...");
   } else {
-    if (!base::C__NEDA(database_lines("UREĐUJE SE POSTOJEĆA BAZA PODATAKA "_w, "ZA POSTOJEĆU KASU SA REDNIM BROJEM "_w,
-                                      kas, mag),
-                       "BAZA PODATAKA POSTOJEĆE KASE"_w, 12, "C"))
+    if (!base::C__NEDA(
+            database_lines("UREĐUJE SE POSTOJEĆA BAZA PODATAKA "_w, "ZA POSTOJEĆU KASU SA REDNIM BROJEM "_w, kas, mag),
+            "BAZA PODATAKA POSTOJEĆE KASE"_w, 12, "C"))
       base::QUIT_QUIT();
     base::EC_P("UREĐENJE postojeće baze podataka..."_w);
   }
@@ -151,14 +152,14 @@ rt::Value FORMIRAJ_DBF_NTX_KASE(const rt::Args&) {
   ::tables::select_area(caller_area);
   ensure_database_formed();
   if (is_new)
-    base::C__PORUKA(database_lines("FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kas, mag) +
-                        ";" + kRestart,
-                    "FORMIRANA JE BAZA PODATAKA NOVE KASE", 14, "C");
+    base::C__PORUKA(
+        database_lines("FORMIRANA JE NOVA BAZA PODATAKA ", "ZA NOVU KASU SA REDNIM BROJEM ", kas, mag) + ";" + kRestart,
+        "FORMIRANA JE BAZA PODATAKA NOVE KASE", 14, "C");
   else
-    base::C__PORUKA(database_lines("UREĐENA JE POSTOJEĆA BAZA PODATAKA "_w, "ZA POSTOJEĆU KASU SA REDNIM BROJEM "_w,
-                                   kas, mag) +
-                        ";" + kRestart,
-                    "UREĐENA JE BAZA PODATAKA POSTOJEĆE KASE"_w, 14, "C");
+    base::C__PORUKA(
+        database_lines("UREĐENA JE POSTOJEĆA BAZA PODATAKA "_w, "ZA POSTOJEĆU KASU SA REDNIM BROJEM "_w, kas, mag) +
+            ";" + kRestart,
+        "UREĐENA JE BAZA PODATAKA POSTOJEĆE KASE"_w, 14, "C");
   base::QUIT_QUIT();
 }
 

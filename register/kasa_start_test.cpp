@@ -55,10 +55,11 @@ TEST_F(KasaStart, FormsTheDefaultDatabaseThenFindsIt) {
   RunResult first = start("1\n");
   EXPECT_EQ(first.status, 3) << first.err;
   EXPECT_NE(first.err.find("FORMIRANA JE DEFAULT BAZA PODATAKA KASE"), std::string::npos) << first.err;
-  for (const char* f : {"KASA_11.DBF", "KASAB_11.NTX", "KASAD_11.NTX", "KASO_11.DBF", "KASOB_11.NTX", "KASOD_11.NTX",
-                        "KBON_11.DBF", "KBLOK_11.DBF", "KBLOK_11.NTX", "KROBA_11.DBF", "KROBA_11_S.NTX",
-                        "KROBA_11_N.NTX", "KROBA_11_B.NTX", "KROBA_11_K.NTX", "KROBA_11.TMP", "KUP.DBF", "KUP_S.NTX",
-                        "KUP_N.NTX", "KUPCI.DBF", "KUPCI_S.NTX", "KUPCI_OS.DBF", "KUPCI_OS.NTX", "KASA.DBF"})
+  for (const char* f :
+       {"KASA_11.DBF",    "KASAB_11.NTX",   "KASAD_11.NTX", "KASO_11.DBF",  "KASOB_11.NTX",   "KASOD_11.NTX",
+        "KBON_11.DBF",    "KBLOK_11.DBF",   "KBLOK_11.NTX", "KROBA_11.DBF", "KROBA_11_S.NTX", "KROBA_11_N.NTX",
+        "KROBA_11_B.NTX", "KROBA_11_K.NTX", "KROBA_11.TMP", "KUP.DBF",      "KUP_S.NTX",      "KUP_N.NTX",
+        "KUPCI.DBF",      "KUPCI_S.NTX",    "KUPCI_OS.DBF", "KUPCI_OS.NTX", "KASA.DBF"})
     EXPECT_TRUE(has_file(f)) << f;
   EXPECT_TRUE(std::filesystem::exists(kasa_ini()));
 

@@ -27,10 +27,10 @@ using test::Row;
 
 // Every index of the default database with its table.
 const std::pair<const char*, const char*> kIndexes[] = {
-    {"KASA_11.DBF", "KASAB_11.NTX"},   {"KASA_11.DBF", "KASAD_11.NTX"},   {"KASO_11.DBF", "KASOB_11.NTX"},
-    {"KASO_11.DBF", "KASOD_11.NTX"},   {"KBLOK_11.DBF", "KBLOK_11.NTX"},  {"KROBA_11.DBF", "KROBA_11_S.NTX"},
+    {"KASA_11.DBF", "KASAB_11.NTX"},    {"KASA_11.DBF", "KASAD_11.NTX"},    {"KASO_11.DBF", "KASOB_11.NTX"},
+    {"KASO_11.DBF", "KASOD_11.NTX"},    {"KBLOK_11.DBF", "KBLOK_11.NTX"},   {"KROBA_11.DBF", "KROBA_11_S.NTX"},
     {"KROBA_11.DBF", "KROBA_11_N.NTX"}, {"KROBA_11.DBF", "KROBA_11_B.NTX"}, {"KROBA_11.DBF", "KROBA_11_K.NTX"},
-    {"KUP.DBF", "KUP_S.NTX"},          {"KUP.DBF", "KUP_N.NTX"},          {"KUPCI.DBF", "KUPCI_S.NTX"},
+    {"KUP.DBF", "KUP_S.NTX"},           {"KUP.DBF", "KUP_N.NTX"},           {"KUPCI.DBF", "KUPCI_S.NTX"},
     {"KUPCI_OS.DBF", "KUPCI_OS.NTX"},
 };
 
@@ -164,8 +164,8 @@ TEST_F(KillPoints, AllIndexBuilds) {
 
 TEST_F(KillPoints, ReceiptHeaderUpgrade) {
   form_default_database();
-  ASSERT_TRUE(::tables::dbcreate("KBLOK_11.DBF", {{"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"ZBIR_", 'N', 15, 2}})
-                  .ok());
+  ASSERT_TRUE(
+      ::tables::dbcreate("KBLOK_11.DBF", {{"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"ZBIR_", 'N', 15, 2}}).ok());
   std::vector<Row> rows;
   for (int i = 0; i < 800; ++i) rows.push_back({{"BRJ0_", std::to_string(100000 + i)}, {"ZBIR_", i * 0.5}});
   add_rows("KBLOK_11.DBF", rows);
@@ -183,10 +183,11 @@ TEST_F(KillPoints, ReceiptHeaderUpgrade) {
 }
 
 TEST_F(KillPoints, FirstStart) {
-  kill_spread([&] { restore_folder(); }, [&] {
-    answers({"1"});
-    start();
-  });
+  kill_spread([&] { restore_folder(); },
+              [&] {
+                answers({"1"});
+                start();
+              });
 }
 
 }  // namespace

@@ -99,15 +99,13 @@ void BM_RegisterStart(benchmark::State& state) {
     rt::invoke(&settings::store::KASA_INIT_INI, {});
     rt::invoke(&mostran::KASA, {});
     rt::invoke(&settings::store::KASA_INIT, {});
-    tables::Status articles =
-        tables::use(rt::vars::get("SPISAK_ROBE").text_or(""),
-                    {.alias = "ARTIKLI",
-                     .exclusive = false,
-                     .new_area = true,
-                     .indexes = {rt::vars::get("SPISAK_ROBE_NAZIV").text_or(""),
-                                 rt::vars::get("SPISAK_ROBE_SIFRA").text_or(""),
-                                 rt::vars::get("SPISAK_ROBE_BARCOD").text_or(""),
-                                 rt::vars::get("SPISAK_ROBE_KATBR").text_or("")}});
+    tables::Status articles = tables::use(
+        rt::vars::get("SPISAK_ROBE").text_or(""),
+        {.alias = "ARTIKLI",
+         .exclusive = false,
+         .new_area = true,
+         .indexes = {rt::vars::get("SPISAK_ROBE_NAZIV").text_or(""), rt::vars::get("SPISAK_ROBE_SIFRA").text_or(""),
+                     rt::vars::get("SPISAK_ROBE_BARCOD").text_or(""), rt::vars::get("SPISAK_ROBE_KATBR").text_or("")}});
     tables::Status receipt =
         tables::use(rt::vars::get("KASA_BON").text_or(""), {.alias = "RACUN", .exclusive = true, .new_area = true});
     if (!articles.ok() || !receipt.ok()) {

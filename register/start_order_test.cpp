@@ -118,8 +118,17 @@ class StartOrder : public test::RegisterFolder {
   std::vector<std::string> argv(const std::string& answers, const std::string& input) const {
     const char* bin = std::getenv("KASA_BIN");
     tables::ntx::testing::write_bytes(root_ + "/answers.txt", answers);
-    return {std::string(bin ? bin : ".") + "/kasa", "--ui", "script:" + root_ + "/answers.txt", "--set",
-            "APLIKACIJA=\"KASA\"", "--set", "KASAIME=\"KASA\"", "--set", "DB_adresa=\"" + data_ + "\"", "run", input};
+    return {std::string(bin ? bin : ".") + "/kasa",
+            "--ui",
+            "script:" + root_ + "/answers.txt",
+            "--set",
+            "APLIKACIJA=\"KASA\"",
+            "--set",
+            "KASAIME=\"KASA\"",
+            "--set",
+            "DB_adresa=\"" + data_ + "\"",
+            "run",
+            input};
   }
   // One run of a whole script; its exit status.
   int run_script(const std::string& program_dir, const std::string& script, const std::string& answers) {
@@ -160,9 +169,7 @@ class StartOrder : public test::RegisterFolder {
     const Held receipt = probe("KBON_" + code + ".DBF");
     EXPECT_FALSE(receipt.shared_open) << code;
   }
-  void expect_free(const std::string& table) const {
-    EXPECT_TRUE(probe(table).exclusive_open) << table;
-  }
+  void expect_free(const std::string& table) const { EXPECT_TRUE(probe(table).exclusive_open) << table; }
 
   // Steps 1 to 7 of the start; the sales screen's tables come from the
   // restart, the host having none of its own.
@@ -181,8 +188,8 @@ class StartOrder : public test::RegisterFolder {
   // SP_OB.DBF of the firm's bookkeeping: stores 07 and 11 may take a
   // register, 09 is a warehouse.
   void make_store_register() {
-    ASSERT_TRUE(::tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}})
-                    .ok());
+    ASSERT_TRUE(
+        ::tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}}).ok());
     add_rows("SP_OB.DBF", {{{"SIFRA_", "11"}, {"NAZIV1_", "Centar"}, {"OZNAK_", "R0"}},
                            {{"SIFRA_", "09"}, {"NAZIV1_", "Magacin"}, {"OZNAK_", "M1"}},
                            {{"SIFRA_", "07"}, {"NAZIV1_", "Novi Beograd"}, {"OZNAK_", "R0"}}});

@@ -60,13 +60,14 @@ TEST_F(TableNames, ComeFromTheStoreCodeAndRegisterNumberInKasaIni) {
   for (const auto& [name, value] : names) EXPECT_EQ(var(name), value) << name;
 
   const std::pair<const char*, int> areas[] = {
-      {"KASA_BLOK_SELECT", 1},    {"KASA_STAV_SELECT", 4},    {"KUPCI_SPISAK_SELECT", 5},
+      {"KASA_BLOK_SELECT", 1},    {"KASA_STAV_SELECT", 4},   {"KUPCI_SPISAK_SELECT", 5},
       {"KUPCI_RACUNI_SELECT", 6}, {"SPISAK_ROBE_SELECT", 7}, {"KASA_BON_SELECT", 27},
   };
   for (const auto& [name, area] : areas) EXPECT_EQ(rt::vars::get(name).number_or(-1), area) << name;
 
   // Declared for the host and left unset: a new public holds false.
-  for (const char* name : {"KASA_PRN_SELECT", "SPISAK_POREZA_SELECT", "SPISAK_POREZA", "ARHIVA", "ARHIVA_B", "ARHIVA_D"}) {
+  for (const char* name :
+       {"KASA_PRN_SELECT", "SPISAK_POREZA_SELECT", "SPISAK_POREZA", "ARHIVA", "ARHIVA_B", "ARHIVA_D"}) {
     ASSERT_TRUE(rt::vars::exists(name)) << name;
     EXPECT_EQ(rt::vars::get(name).logical_or(true), false) << name;
   }

@@ -18,7 +18,7 @@ struct Date {
   // REQUIRES: a valid Gregorian date (see is_valid_ymd). Year 1..9999.
   static Date from_ymd(int year, int month, int day);
   void to_ymd(int& year, int& month, int& day) const;  // all 0 for the empty date
-  int day_of_week() const;                               // 1 = Sunday .. 7 = Saturday, 0 when empty
+  int day_of_week() const;                             // 1 = Sunday .. 7 = Saturday, 0 when empty
 };
 
 bool is_valid_ymd(int year, int month, int day);

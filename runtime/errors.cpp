@@ -77,7 +77,8 @@ std::vector<std::string> error_lines(const Error& e) {
   std::vector<std::string> lines;
   if (!e.operation.empty()) lines.push_back("Funkcija: " + e.operation);
   if (!e.description.empty()) lines.push_back(e.description);
-  if (e.os_code != 0) lines.push_back("Greška sistema "_w + std::to_string(e.os_code) + ": " + std::strerror(e.os_code));
+  if (e.os_code != 0)
+    lines.push_back("Greška sistema "_w + std::to_string(e.os_code) + ": " + std::strerror(e.os_code));
   return lines;
 }
 

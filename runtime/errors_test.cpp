@@ -89,27 +89,33 @@ TEST_F(Errors, GuardedCallReachesItsHookAndPutsThePreviousHandlerBack) {
       {"error", []() -> Value { raise_error(an_error("pukla")); }, Value("host"), {"guard:pukla", "host:pukla"}},
       // An exception becomes a run-time error at the boundary, after the
       // guard's scope has ended.
-      {"exception out of the body", []() -> Value { throw std::runtime_error("boom"); }, Value("host"),
-       {"host:Neo\xe8" "ekivana gre\x9aka: boom"}},
+      {"exception out of the body",
+       []() -> Value { throw std::runtime_error("boom"); },
+       Value("host"),
+       {"host:Neo\xe8"
+        "ekivana gre\x9aka: boom"}},
       {"nested guard takes the error",
        []() -> Value {
          ScopedErrorHandler inner(marking("inner"));
          raise_error(an_error("duboko"));
        },
-       Value("inner"), {"inner:duboko"}},
+       Value("inner"),
+       {"inner:duboko"}},
       {"nested guard ended before the error",
        []() -> Value {
          { ScopedErrorHandler inner(marking("inner")); }
          raise_error(an_error("kasnije"));
        },
-       Value("host"), {"guard:kasnije", "host:kasnije"}},
+       Value("host"),
+       {"guard:kasnije", "host:kasnije"}},
       {"recovered inside",
        [] {
          bool done = recover([] { raise_error(an_error("pukla")); },
                              [](const Error& e) { trail().push_back("recover:" + e.description); });
          return Value(done ? 1 : 9);
        },
-       Value(9), {"recover:pukla"}},
+       Value(9),
+       {"recover:pukla"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,13 +42,20 @@ struct CallDepth {
 
 std::string value_kind_name(const Value& v) {
   switch (v.type()) {
-    case Type::Nil: return "NIL";
-    case Type::Logical: return kind_name('l');
-    case Type::Number: return kind_name('n');
-    case Type::Text: return kind_name('c');
-    case Type::Date: return kind_name('d');
-    case Type::Array: return kind_name('a');
-    case Type::Object: return kind_name('o');
+    case Type::Nil:
+      return "NIL";
+    case Type::Logical:
+      return kind_name('l');
+    case Type::Number:
+      return kind_name('n');
+    case Type::Text:
+      return kind_name('c');
+    case Type::Date:
+      return kind_name('d');
+    case Type::Array:
+      return kind_name('a');
+    case Type::Object:
+      return kind_name('o');
   }
   return "?";
 }
@@ -101,16 +108,22 @@ Value run(const Body& body, const Name& name) {
 
 const char* kind_name(char letter) {
   switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'c': return "tekst";
-    case 'n': return "broj";
+    case 'c':
+      return "tekst";
+    case 'n':
+      return "broj";
     case 'l': {
       static const std::string logical = "logička vrednost"_w;
       return logical.c_str();
     }
-    case 'd': return "datum";
-    case 'a': return "niz";
-    case 'o': return "objekat";
-    case 'x': return "vrednost";
+    case 'd':
+      return "datum";
+    case 'a':
+      return "niz";
+    case 'o':
+      return "objekat";
+    case 'x':
+      return "vrednost";
   }
   return nullptr;
 }
@@ -119,13 +132,20 @@ bool fits(char letter, const Value& v) {
   bool optional = std::islower(static_cast<unsigned char>(letter));
   if (v.is_nil()) return optional;
   switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'c': return v.is_text();
-    case 'n': return v.is_number();
-    case 'l': return v.is_logical();
-    case 'd': return v.is_date();
-    case 'a': return v.is_array();
-    case 'o': return v.is_object();
-    case 'x': return true;
+    case 'c':
+      return v.is_text();
+    case 'n':
+      return v.is_number();
+    case 'l':
+      return v.is_logical();
+    case 'd':
+      return v.is_date();
+    case 'a':
+      return v.is_array();
+    case 'o':
+      return v.is_object();
+    case 'x':
+      return true;
   }
   return false;
 }

@@ -17,9 +17,7 @@ Value set_private(const Args&) {
   return Value(vars::exists("cTrag"));
 }
 Value throws(const Args&) { throw std::runtime_error("boom"); }
-Value ends(const Args&) {
-  end_program();
-}
+Value ends(const Args&) { end_program(); }
 Value first_lib(const Args&) { return Value("prva"); }
 Value second_lib(const Args&) { return Value("druga"); }
 
@@ -34,12 +32,9 @@ Value fill(const Args& a) {
   return Value(a[0]);
 }
 
-const ExportEntry kOne[] = {{"PUNI", fill, "x"},{"BROJ", count_args, nullptr},
-                            {"TRAG", set_private, ""},
-                            {"PUCA", throws, ""},
-                            {"KRAJ", ends, ""},
-                            {"ISTO", first_lib, ""},
-                            {"SALJI", send, "cnldaoxC"}};
+const ExportEntry kOne[] = {
+    {"PUNI", fill, "x"}, {"BROJ", count_args, nullptr}, {"TRAG", set_private, ""},  {"PUCA", throws, ""},
+    {"KRAJ", ends, ""},  {"ISTO", first_lib, ""},       {"SALJI", send, "cnldaoxC"}};
 const ExportEntry kTwo[] = {{"ISTO", second_lib, ""}};
 const ExportTable kTableOne{"PRVA", kOne, std::size(kOne)};
 const ExportTable kTableTwo{"DRUGA", kTwo, std::size(kTwo)};
@@ -105,7 +100,8 @@ TEST_F(Exports, ArgumentsOfTheWrongKindStopTheCallBeforeItRuns) {
   const Value kDate(Date::from_ymd(2024, 1, 31));
   const Case cases[] = {
       {"all kinds", Args{"a", 1, true, kDate, arr, Value(), 5, "z"}, 0, ""},
-      {"NIL and missing optional places", Args{Value(), Value(), Value(), Value(), Value(), Value(), Value(), "z"}, 0, ""},
+      {"NIL and missing optional places", Args{Value(), Value(), Value(), Value(), Value(), Value(), Value(), "z"}, 0,
+       ""},
       {"number for a text", Args{101, 1, true, kDate, arr, Value(), 5, "z"}, 1, "tekst"},
       {"text for a number", Args{"a", "12.5", true}, 2, "broj"},
       {"number for a logical", Args{"a", 1, 1}, 3, "logi\xe8ka vrednost"},

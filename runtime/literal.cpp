@@ -192,9 +192,7 @@ Status parse_at(std::string_view t, size_t& pos, Value& out, int depth) {
 
 }  // namespace
 
-Status parse_literal_at(std::string_view t, size_t& pos, Value& out) {
-  return parse_at(t, pos, out, 0);
-}
+Status parse_literal_at(std::string_view t, size_t& pos, Value& out) { return parse_at(t, pos, out, 0); }
 
 Status parse_literal(std::string_view text, Value& out) {
   size_t pos = 0;

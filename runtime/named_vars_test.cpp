@@ -30,9 +30,7 @@ TEST_F(NamedVars, EveryRule) {
          set_public("NBROJAC", 6);
        },
        {{"nBrojac", 6}}},
-      {"public without a value creates false",
-       [] { declare_public("lNovi"); },
-       {{"lNovi", false}}},
+      {"public without a value creates false", [] { declare_public("lNovi"); }, {{"lNovi", false}}},
       {"public without a value keeps an existing value",
        [] {
          set_public("cFP", "POST");

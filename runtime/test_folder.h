@@ -48,8 +48,7 @@ class TestFolder {
   std::string listing() const {
     std::string names;
     std::vector<std::string> all;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-      all.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path_)) all.push_back(e.path().filename().string());
     std::sort(all.begin(), all.end());
     for (const std::string& n : all) names += (names.empty() ? "" : " ") + n;
     return names;

@@ -2,9 +2,7 @@
 
 namespace rt {
 
-Value Value::array(std::initializer_list<Value> items) {
-  return Value(std::make_shared<ValueList>(items));
-}
+Value Value::array(std::initializer_list<Value> items) { return Value(std::make_shared<ValueList>(items)); }
 
 Value Value::array(ValueList items) { return Value(std::make_shared<ValueList>(std::move(items))); }
 

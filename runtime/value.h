@@ -83,9 +83,7 @@ class Value {
 
   bool logical_or(bool fallback) const { return is_logical() ? as_logical() : fallback; }
   double number_or(double fallback) const { return is_number() ? as_number() : fallback; }
-  std::string text_or(std::string_view fallback) const {
-    return is_text() ? as_text() : std::string(fallback);
-  }
+  std::string text_or(std::string_view fallback) const { return is_text() ? as_text() : std::string(fallback); }
 
   // The type letter of VALTYPE(): U, L, N, C, D, A, O.
   char type_letter() const;

@@ -15,17 +15,10 @@ TEST(TextEquality, PlainUsesThePrefixRuleExactWantsTheSameBytes) {
     bool exact;
   };
   const std::vector<Case> cases = {
-      {"ABC", "ABC", true, true},
-      {"ABC", "AB", true, false},
-      {"AB", "ABC", false, false},
-      {"ABC", "", true, false},
-      {"", "", true, true},
-      {"", "A", false, false},
-      {"ABC", "ABC ", false, false},
-      {"ABC ", "ABC", true, false},
-      {"12.50", "12.5", true, false},
-      {"12.5", "12.50", false, false},
-      {"abc", "ABC", false, false},
+      {"ABC", "ABC", true, true},      {"ABC", "AB", true, false},   {"AB", "ABC", false, false},
+      {"ABC", "", true, false},        {"", "", true, true},         {"", "A", false, false},
+      {"ABC", "ABC ", false, false},   {"ABC ", "ABC", true, false}, {"12.50", "12.5", true, false},
+      {"12.5", "12.50", false, false}, {"abc", "ABC", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text_equal(c.left, c.right), c.plain) << '"' << c.left << "\" = \"" << c.right << '"';

@@ -64,12 +64,9 @@ TEST_F(DateTest, Dtoc) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"dd.mm.yy", ymd(2024, 3, 5), "05.03.24"},
-      {"dd.mm.yyyy", ymd(2024, 3, 5), "05.03.2024"},
-      {"dd.mm.yyyy", ymd(998, 1, 2), "02.01.0998"},
-      {"dd.mm.yy", Date{}, "  .  .  "},
-      {"dd.mm.yyyy", Date{}, "  .  .    "},
-      {"mm/dd/yyyy", ymd(2024, 12, 31), "12/31/2024"},
+      {"dd.mm.yy", ymd(2024, 3, 5), "05.03.24"},    {"dd.mm.yyyy", ymd(2024, 3, 5), "05.03.2024"},
+      {"dd.mm.yyyy", ymd(998, 1, 2), "02.01.0998"}, {"dd.mm.yy", Date{}, "  .  .  "},
+      {"dd.mm.yyyy", Date{}, "  .  .    "},         {"mm/dd/yyyy", ymd(2024, 12, 31), "12/31/2024"},
       {"DD-MM-YY", ymd(2010, 1, 1), "01-01-10"},
   };
   for (const auto& c : cases) {
@@ -113,8 +110,9 @@ TEST_F(DateTest, Ctod) {
 }
 
 TEST_F(DateTest, DtocCtodRoundTripUnderBothCenturySettings) {
-  const std::vector<Date> dates = {ymd(1901, 1, 1), ymd(1950, 6, 15), ymd(1999, 12, 31), ymd(2000, 2, 29),
-                                   ymd(2024, 3, 5), ymd(2098, 12, 30), Date{}};
+  const std::vector<Date> dates = {
+      ymd(1901, 1, 1), ymd(1950, 6, 15), ymd(1999, 12, 31), ymd(2000, 2, 29), ymd(2024, 3, 5), ymd(2098, 12, 30),
+      Date{}};
   for (bool on : {false, true}) {
     set_date_format("dd.mm.yy");
     set_century(on);

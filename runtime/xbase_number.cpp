@@ -8,8 +8,8 @@
 namespace rt {
 namespace {
 
-constexpr int kDigits = 15;        // significant digits every number is taken to
-constexpr int kDefaultDecimals = 2;  // decimals of str(n) for a number that is not whole
+constexpr int kDigits = 15;              // significant digits every number is taken to
+constexpr int kDefaultDecimals = 2;      // decimals of str(n) for a number that is not whole
 constexpr int kMaxGeneralDecimals = 15;  // num_text(n) shows no more decimals
 
 // A double taken to 15 significant digits: digits[0] stands at 10^exponent.

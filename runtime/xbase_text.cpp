@@ -110,12 +110,23 @@ std::string upper(std::string_view text) {
       b = static_cast<unsigned char>(b - 'a' + 'A');
     } else {
       switch (b) {
-        case 0x9A: b = 0x8A; break;  // š -> Š
-        case 0x9E: b = 0x8E; break;  // ž -> Ž
-        case 0xE8: b = 0xC8; break;  // č -> Č
-        case 0xE6: b = 0xC6; break;  // ć -> Ć
-        case 0xF0: b = 0xD0; break;  // đ -> Đ
-        default: break;
+        case 0x9A:
+          b = 0x8A;
+          break;  // š -> Š
+        case 0x9E:
+          b = 0x8E;
+          break;  // ž -> Ž
+        case 0xE8:
+          b = 0xC8;
+          break;  // č -> Č
+        case 0xE6:
+          b = 0xC6;
+          break;  // ć -> Ć
+        case 0xF0:
+          b = 0xD0;
+          break;  // đ -> Đ
+        default:
+          break;
       }
     }
     c = static_cast<char>(b);
@@ -136,13 +147,20 @@ std::string token(std::string_view text, std::string_view delimiters, int n) {
 
 std::string to_text(const Value& value) {
   switch (value.type()) {
-    case Type::Nil: return "NIL";
-    case Type::Logical: return value.as_logical() ? ".T." : ".F.";
-    case Type::Number: return num_text(value.as_number());
-    case Type::Text: return value.as_text();
-    case Type::Date: return dtoc(value.as_date());
-    case Type::Array: return "{...}";
-    case Type::Object: return value.as_object() ? value.as_object()->class_name() : "NIL";
+    case Type::Nil:
+      return "NIL";
+    case Type::Logical:
+      return value.as_logical() ? ".T." : ".F.";
+    case Type::Number:
+      return num_text(value.as_number());
+    case Type::Text:
+      return value.as_text();
+    case Type::Date:
+      return dtoc(value.as_date());
+    case Type::Array:
+      return "{...}";
+    case Type::Object:
+      return value.as_object() ? value.as_object()->class_name() : "NIL";
   }
   return "";
 }

@@ -10,13 +10,13 @@ namespace settings {
 const std::vector<rt::ExportEntry>& settings_exports() {
   static const std::vector<rt::ExportEntry> entries = [] {
     std::vector<rt::ExportEntry> all = {
-      // The INI-file class and its wrappers.
-      {"TINIFILE", &TINIFILE, ""},
-      {"GETPRIVATEPROFILESECTIONNAMESA", &GETPRIVATEPROFILESECTIONNAMESA, "cnc"},
-      {"GETPRIVATEPROFILESECTIONA", &GETPRIVATEPROFILESECTIONA, "xcnc"},
-      {"GETPRIVATEPROFILESTRINGA", &GETPRIVATEPROFILESTRINGA, "xxxcnc"},
-      {"GETPRIVATEPROFILEINTA", &GETPRIVATEPROFILEINTA, "xxnc"},
-      {"WRITEPRIVATEPROFILESTRINGA", &WRITEPRIVATEPROFILESTRINGA, "xxxc"},
+        // The INI-file class and its wrappers.
+        {"TINIFILE", &TINIFILE, ""},
+        {"GETPRIVATEPROFILESECTIONNAMESA", &GETPRIVATEPROFILESECTIONNAMESA, "cnc"},
+        {"GETPRIVATEPROFILESECTIONA", &GETPRIVATEPROFILESECTIONA, "xcnc"},
+        {"GETPRIVATEPROFILESTRINGA", &GETPRIVATEPROFILESTRINGA, "xxxcnc"},
+        {"GETPRIVATEPROFILEINTA", &GETPRIVATEPROFILEINTA, "xxnc"},
+        {"WRITEPRIVATEPROFILESTRINGA", &WRITEPRIVATEPROFILESTRINGA, "xxxc"},
     };
     for (const auto* part : {&vat::vat_exports(), &store::store_exports(), &dialogs::dialogs_exports()})
       all.insert(all.end(), part->begin(), part->end());

@@ -109,13 +109,11 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
   return read_string(c_text(section), c_text(key), def, file_name_);
 }
 
-int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                              std::optional<int32_t> fallback) const {
+int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, std::optional<int32_t> fallback) const {
   return read_integer(c_text(section), c_text(key), fallback.value_or(0), file_name_);
 }
 
-bool TIniFile::ReadBool(std::string_view section, std::string_view key,
-                        std::optional<int32_t> fallback) const {
+bool TIniFile::ReadBool(std::string_view section, std::string_view key, std::optional<int32_t> fallback) const {
   return ReadInteger(section, key, fallback) != 0;
 }
 
@@ -189,9 +187,9 @@ rt::Value TIniFile::send(std::string_view message, const rt::Args& args) {
 }
 
 bool TIniFile::answers(std::string_view message) const {
-  static const char* const kSlots[] = {"init",      "ReadSections", "ReadSection",     "ReadSectionValues",
-                                       "ReadString", "ReadInteger", "ReadBool",        "WriteString",
-                                       "WriteInteger", "WriteBool", "DeleteKey",       "EraseSection"};
+  static const char* const kSlots[] = {"init",         "ReadSections", "ReadSection", "ReadSectionValues",
+                                       "ReadString",   "ReadInteger",  "ReadBool",    "WriteString",
+                                       "WriteInteger", "WriteBool",    "DeleteKey",   "EraseSection"};
   for (const char* slot : kSlots)
     if (is(message, slot)) return true;
   return false;
@@ -205,9 +203,7 @@ bool TIniFile::has_member(std::string_view name) const { return is(name, "FileNa
 
 bool TIniFileClass::answers(std::string_view message) const { return is(message, "New"); }
 
-rt::Value TIniFileClass::INITCLASS() {
-  return rt::Value(std::static_pointer_cast<rt::Object>(shared_from_this()));
-}
+rt::Value TIniFileClass::INITCLASS() { return rt::Value(std::static_pointer_cast<rt::Object>(shared_from_this())); }
 
 rt::Value TIniFileClass::New(std::string path) const {
   auto object = std::make_shared<TIniFile>();

@@ -48,8 +48,7 @@ class TIniFile : public rt::Object, public std::enable_shared_from_this<TIniFile
                          std::optional<std::string_view> fallback = std::nullopt) const;
   int32_t ReadInteger(std::string_view section, std::string_view key,
                       std::optional<int32_t> fallback = std::nullopt) const;
-  bool ReadBool(std::string_view section, std::string_view key,
-                std::optional<int32_t> fallback = std::nullopt) const;
+  bool ReadBool(std::string_view section, std::string_view key, std::optional<int32_t> fallback = std::nullopt) const;
   bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
   bool WriteInteger(std::string_view section, std::string_view key, double value) const;
   bool WriteBool(std::string_view section, std::string_view key, bool value) const;
@@ -101,9 +100,9 @@ TIniFile* as_tinifile(const rt::Value& v);
 // overwrites it in place (never beyond its length). Passed by value, the
 // caller sees only the returned count.
 rt::Value GETPRIVATEPROFILESECTIONNAMESA(const rt::Args& args);  // buffer, size, file
-rt::Value GETPRIVATEPROFILESECTIONA(const rt::Args& args);  // section, buffer, size, file
-rt::Value GETPRIVATEPROFILESTRINGA(const rt::Args& args);  // section, key, default, buffer, size, file
-rt::Value GETPRIVATEPROFILEINTA(const rt::Args& args);  // section, key, default, file
-rt::Value WRITEPRIVATEPROFILESTRINGA(const rt::Args& args);  // section, key, value, file
+rt::Value GETPRIVATEPROFILESECTIONA(const rt::Args& args);       // section, buffer, size, file
+rt::Value GETPRIVATEPROFILESTRINGA(const rt::Args& args);        // section, key, default, buffer, size, file
+rt::Value GETPRIVATEPROFILEINTA(const rt::Args& args);           // section, key, default, file
+rt::Value WRITEPRIVATEPROFILESTRINGA(const rt::Args& args);      // section, key, value, file
 
 }  // namespace settings

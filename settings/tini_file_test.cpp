@@ -51,8 +51,8 @@ TEST_F(TIniFileTest, MessagesInTurn) {
     const char* what;
     const char* message;
     Args args;
-    Value result;         // NIL: the object itself
-    const char* file;     // the file's bytes afterwards; nullptr: not checked
+    Value result;      // NIL: the object itself
+    const char* file;  // the file's bytes afterwards; nullptr: not checked
   } steps[] = {
       {"missing file, no default", "ReadString", {"A", "k"}, "", "<missing>"},
       {"missing file, default text", "ReadString", {"A", "k", "dflt"}, "dflt", nullptr},
@@ -61,12 +61,18 @@ TEST_F(TIniFileTest, MessagesInTurn) {
       {"missing file, logical", "ReadBool", {"A", "k"}, false, nullptr},
       {"delete on a missing file", "DeleteKey", {"A", "k"}, Value(), "<missing>"},
       {"erase on a missing file", "EraseSection", {"A"}, Value(), "<missing>"},
-      {"write creates file and section", "WriteString", {"KASA_CFG", "cObjekat_Kase", "11"}, true,
+      {"write creates file and section",
+       "WriteString",
+       {"KASA_CFG", "cObjekat_Kase", "11"},
+       true,
        "[KASA_CFG]\r\ncObjekat_Kase=11\r\n"},
       {"read back, names ignore case", "ReadString", {"kasa_cfg", "COBJEKAT_KASE"}, "11", nullptr},
       {"WriteBool true", "WriteBool", {"PRINTER_CFG", "b", true}, true, nullptr},
       {"WriteBool false", "WriteBool", {"PRINTER_CFG", "c", false}, true, nullptr},
-      {"WriteInteger 25", "WriteInteger", {"PRINTER_CFG", "n", 25}, true,
+      {"WriteInteger 25",
+       "WriteInteger",
+       {"PRINTER_CFG", "n", 25},
+       true,
        "[KASA_CFG]\r\ncObjekat_Kase=11\r\n[PRINTER_CFG]\r\nb=1\r\nc=0\r\nn=25\r\n"},
       {"stored 1 reads true", "ReadBool", {"PRINTER_CFG", "b"}, true, nullptr},
       {"stored 0 reads false", "ReadBool", {"PRINTER_CFG", "c"}, false, nullptr},
@@ -81,10 +87,16 @@ TEST_F(TIniFileTest, MessagesInTurn) {
       {"DeleteKey", "DeleteKey", {"KASA_CFG", "empty"}, Value(), nullptr},
       {"deleted key gives the default", "ReadString", {"KASA_CFG", "empty", "dflt"}, "dflt", nullptr},
       {"DeleteKey of a missing key", "DeleteKey", {"KASA_CFG", "empty"}, Value(), nullptr},
-      {"DeleteKey long", "DeleteKey", {"KASA_CFG", "long"}, Value(),
+      {"DeleteKey long",
+       "DeleteKey",
+       {"KASA_CFG", "long"},
+       Value(),
        "[KASA_CFG]\r\ncObjekat_Kase=11\r\n[PRINTER_CFG]\r\nb=1\r\nc=0\r\nn=-5\r\n"},
       {"EraseSection", "EraseSection", {"printer_cfg"}, Value(), "[KASA_CFG]\r\ncObjekat_Kase=11\r\n"},
-      {"EraseSection of a missing section", "EraseSection", {"PRINTER_CFG"}, Value(),
+      {"EraseSection of a missing section",
+       "EraseSection",
+       {"PRINTER_CFG"},
+       Value(),
        "[KASA_CFG]\r\ncObjekat_Kase=11\r\n"},
       {"unknown message", "Flush", {}, Value(), nullptr},
   };
@@ -103,8 +115,7 @@ TEST_F(TIniFileTest, MessagesInTurn) {
 }
 
 TEST_F(TIniFileTest, ListsFillTheCallersArrayInPlace) {
-  dir_.write("LIST.INI",
-             "; viewer\r\n[Settings]\r\nFont=Courier New\r\n  Size = 10 \r\n[Window]\r\nx=1\r\n");
+  dir_.write("LIST.INI", "; viewer\r\n[Settings]\r\nFont=Courier New\r\n  Size = 10 \r\n[Window]\r\nx=1\r\n");
   Value o = object("list.ini");
   Value list = Value::array({"stale"});
   EXPECT_EQ(send(o, "ReadSections", {list}), o);

@@ -78,7 +78,8 @@ rt::Value ART_PODACI(const rt::Args& args) {
 
 rt::Value FP550_ART_SLOBODAN(const rt::Args&) {
   static const std::string title = "PRVI SLOBODAN PLU BROJ U PRINTERU";
-  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-X"}, "X", link::PortUse::OpenAndClose);
+  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-X"}, "X",
+                                             link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value("");
   receipts::copy_answer(reply);
   const std::string& data = reply.data;
@@ -88,8 +89,8 @@ rt::Value FP550_ART_SLOBODAN(const rt::Args&) {
 
 ArticleRead read_article(const std::string& plu) {
   static const std::string title = "OČITAVANJE ARTIKLA U PRINTERU"_w;
-  link::Reply reply =
-      receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-R"}, "R" + plu, link::PortUse::Held);
+  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-R"},
+                                             "R" + plu, link::PortUse::Held);
   ArticleRead read{.record = rt::Value::array({"P"}), .answered = reply.answered()};
   if (!reply.sent) return read;
   receipts::copy_answer(reply);
@@ -124,11 +125,11 @@ rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
   }
   const rt::ValueList& r = read.as_array();
   auto at = [&r](size_t i) { return r[i].text_or(""); };
-  base::C__PROCITAJ(joined_lines({"PLU ŠIFRA ARTIKLA = "_w + at(0), "PLU NAZIV ARTIKLA = " + at(5),
-                            "PDV GRUPA         = " + at(1), "PDV STOPA         = " + at(2),
-                            "CENA ARTIKLA      = " + at(3), "PRODATA KOLIČINA  = "_w + at(4),
-                            "VREDNOST (PAZAR)  = " + at(6), "PDV IZNOS         = " + at(7), " "}),
-                    "* ARTIKAL U FISKALNOM PRINTERU  " + model);
+  base::C__PROCITAJ(
+      joined_lines({"PLU ŠIFRA ARTIKLA = "_w + at(0), "PLU NAZIV ARTIKLA = " + at(5), "PDV GRUPA         = " + at(1),
+                    "PDV STOPA         = " + at(2), "CENA ARTIKLA      = " + at(3), "PRODATA KOLIČINA  = "_w + at(4),
+                    "VREDNOST (PAZAR)  = " + at(6), "PDV IZNOS         = " + at(7), " "}),
+      "* ARTIKAL U FISKALNOM PRINTERU  " + model);
   return read;
 }
 

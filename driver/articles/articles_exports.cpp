@@ -12,7 +12,8 @@
 
 namespace driver::articles {
 
-#define KASA_EXPORT(name, params) {#name, &name, params}
+#define KASA_EXPORT(name, params) \
+  { #name, &name, params }
 
 const std::vector<rt::ExportEntry>& articles_exports() {
   static const std::vector<rt::ExportEntry> entries = {

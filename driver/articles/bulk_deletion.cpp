@@ -71,8 +71,7 @@ std::optional<long> delete_all_head(const std::string& title, std::vector<std::s
 }
 
 std::vector<std::string> failure_headings() {
-  return {"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-"_w + link::current_model(),
-          std::string(45, '-')};
+  return {"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-"_w + link::current_model(), std::string(45, '-')};
 }
 
 // The outcome of a one-command deletion, judged by the count after it.
@@ -130,12 +129,12 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   ui::progress_end();
   receipts::close_port();
   double seconds = seconds_since(start);
-  base::C__PORUKA(box_text({"Iz Spiska artikla Fiskalnog printera",
-                            "koji je sadržavao ukupno artikala  : "_w + n(*count),
-                            "- uspešno je obrisano artikala     : "_w + n(deleted),
-                            "- nije uspešno obrisano artikala   : "_w + n(static_cast<double>(failures.size())),
-                            "Vreme trajanja brisanja printera   : " + seconds_text(seconds) + " s"}),
-                  title, {}, "CB", "R");
+  base::C__PORUKA(
+      box_text({"Iz Spiska artikla Fiskalnog printera", "koji je sadržavao ukupno artikala  : "_w + n(*count),
+                "- uspešno je obrisano artikala     : "_w + n(deleted),
+                "- nije uspešno obrisano artikala   : "_w + n(static_cast<double>(failures.size())),
+                "Vreme trajanja brisanja printera   : " + seconds_text(seconds) + " s"}),
+      title, {}, "CB", "R");
   if (failures.empty()) return rt::Value(true);
   show_result_list(title, failure_headings(), failures, 50);
   return rt::Value();

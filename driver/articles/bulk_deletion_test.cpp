@@ -57,8 +57,9 @@ TEST_F(BulkDeletion, TheWalkDeletesEveryArticle) {
   EXPECT_EQ(data_since_mark(), "I F D00101 N D00102 N D00103 N") << "after the day's totals";
   std::vector<std::string> asked = logged(ui::LogEntry::Kind::Question);
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], "BRISANJE ARTIKALA IZ PRINTERA FP550|Iz Spiska artikla Fiskalnog printera;"
-                      "koji sadrži ukupno PLU artikala: 3;biće izvršeno brisanje svih artikala;=yes"_w);
+  EXPECT_EQ(asked[0],
+            "BRISANJE ARTIKALA IZ PRINTERA FP550|Iz Spiska artikla Fiskalnog printera;"
+            "koji sadrži ukupno PLU artikala: 3;biće izvršeno brisanje svih artikala;=yes"_w);
   std::vector<ui::LogEntry> shown = boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].lines[2], "- uspešno je obrisano artikala     : 3"_w);
@@ -182,7 +183,8 @@ TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgeme
   EXPECT_EQ(shown[0].lines[3], "koji je sadržao artikala 3"_w);
   EXPECT_TRUE(std::regex_match(shown[0].lines[5], std::regex("vreme: [0-9]+\\.[0-9]{2} s"))) << shown[0].lines[5];
   EXPECT_EQ(frames().back().data, "I");
-  EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00000\"}") << "the device is empty";
+  EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00000\"}")
+      << "the device is empty";
 }
 
 }  // namespace

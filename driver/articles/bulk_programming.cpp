@@ -151,16 +151,15 @@ rt::Value FP550_ART_WRITE_PRICE(const rt::Args&) {
                      "koja sadrži artikale sa starim/nivim cenama    : "_w + n(run.total),
                      "- PROMENJENE su cene kod artikala u printeru   : " + n(changed),
                      "- nepromenjene su cena kod artikala u printeru : " + n(run.total - changed),
-                     "Vreme trajanja upisa cena u artikle printera   : " + seconds_text(seconds) + " s", " ",
-                     verdict, std::string(49, '_')}) +
+                     "Vreme trajanja upisa cena u artikle printera   : " + seconds_text(seconds) + " s", " ", verdict,
+                     std::string(49, '_')}) +
            " ";
   };
   spec.headings = [model] {
-    return std::vector<std::string>{"LISTA ARTIKALA",
-                                    "SPISAK ARTIKALA U FISKALNOM PRINTERU " + model + " POSLE PROMENE CENA",
-                                    "NA DAN: " + rt::dtoc(rt::today()) + " - " + rt::time_text(),
-                                    "NA SPISKU SU SAMO ARTIKLI KOD KOJIH SU PROMENJENE PRODAJNE CENE",
-                                    std::string(63, '-')};
+    return std::vector<std::string>{
+        "LISTA ARTIKALA", "SPISAK ARTIKALA U FISKALNOM PRINTERU " + model + " POSLE PROMENE CENA",
+        "NA DAN: " + rt::dtoc(rt::today()) + " - " + rt::time_text(),
+        "NA SPISKU SU SAMO ARTIKLI KOD KOJIH SU PROMENJENE PRODAJNE CENE", std::string(63, '-')};
   };
   spec.width = 65;
   return rt::Value(run_batch(spec));

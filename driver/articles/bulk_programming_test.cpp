@@ -47,21 +47,31 @@ TEST_F(BulkProgramming, NoListAnEmptyListOrNoStopsTheBatch) {
 
 TEST_F(BulkProgramming, ProgrammingListsWhatTheDeviceRefused) {
   program({{"", "9", "1.00", "DUPLIKAT", 20}});
-  make_list({{"00001", "  MLEKO ", 20, 120}, {"00002", "DUPLIKAT", 10, 2.5}, {"00003", "HLEB", 0, 45.5}, {"00004", "SO", 18, 1}});
+  make_list({{"00001", "  MLEKO ", 20, 120},
+             {"00002", "DUPLIKAT", 10, 2.5},
+             {"00003", "HLEB", 0, 45.5},
+             {"00004", "SO", 18, 1}});
   tables::select_area(6);
   script({"Y", "1", "1", "1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".T.");
   EXPECT_EQ(tables::current_area(), 6);
   std::vector<Frame> got = frames_since_mark();
   ASSERT_EQ(got.size(), 3u) << "the rate no group holds sends nothing";
-  EXPECT_EQ(got[0].data, "P\x80" "00001,120,MLEKO");
-  EXPECT_EQ(got[1].data, "P\xC5" "00002,2.50,DUPLIKAT");
-  EXPECT_EQ(got[2].data, "P\xC0" "00003,45.50,HLEB");
+  EXPECT_EQ(got[0].data,
+            "P\x80"
+            "00001,120,MLEKO");
+  EXPECT_EQ(got[1].data,
+            "P\xC5"
+            "00002,2.50,DUPLIKAT");
+  EXPECT_EQ(got[2].data,
+            "P\xC0"
+            "00003,45.50,HLEB");
   std::vector<std::string> asked = logged(ui::LogEntry::Kind::Question);
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], "UPIS ARTIKALA U FISKALNI PRINTER FP550|Iz Spiska artikla - Radne liste;"
-                      "koji sadrži ukupno artikala: 4;biće izvršeno prepisivanje artikala;"
-                      "u Spisak artikala u Fiskalni printer;=yes"_w);
+  EXPECT_EQ(asked[0],
+            "UPIS ARTIKALA U FISKALNI PRINTER FP550|Iz Spiska artikla - Radne liste;"
+            "koji sadrži ukupno artikala: 4;biće izvršeno prepisivanje artikala;"
+            "u Spisak artikala u Fiskalni printer;=yes"_w);
   EXPECT_EQ(logged(ui::LogEntry::Kind::ProgressStep).size(), 4u);
   std::vector<ui::LogEntry> shown = boxes();
   ASSERT_EQ(shown.size(), 3u) << "the VAT box, the summary, the viewer";
@@ -117,7 +127,9 @@ TEST_F(BulkProgramming, RepricingChangesOnlyWhatDiffersAndListsRealChanges) {
   std::vector<std::string> data;
   for (const Frame& f : got) data.push_back(f.data);
   EXPECT_EQ(data, (std::vector<std::string>{"R00001", "R00002", "C00002,12", "R00002", "R00003",
-                                            "P\xC5" "00003,3,SOK                      ", "R00003"}));
+                                            "P\xC5"
+                                            "00003,3,SOK                      ",
+                                            "R00003"}));
   std::vector<ui::LogEntry> shown = boxes();
   ASSERT_EQ(shown.size(), 3u) << "the VAT box for 00004, the summary, the viewer";
   EXPECT_EQ(shown[1].lines[2], "- PROMENJENE su cene kod artikala u printeru   : 2");
@@ -145,12 +157,26 @@ TEST_F(BulkProgramming, EachRowOfTheRepricingTable) {
     std::vector<std::string> frames;
     std::string entry;  // the result-list line; "" when not listed
   } cases[] = {
-      {"missing, programming takes", {"00004", "D", 20, 4}, {"R00004", "P\x80" "00004,4,D" + std::string(24, ' '), "R00004"},
+      {"missing, programming takes",
+       {"00004", "D", 20, 4},
+       {"R00004",
+        "P\x80"
+        "00004,4,D" +
+            std::string(24, ' '),
+        "R00004"},
        "00004 " + rt::padr("D", 25) + "            -       4.00"},
-      {"missing, programming refused (price 0)", {"00005", "E", 20, 0},
-       {"R00005", "P\x80" "00005,0,E" + std::string(24, ' '), "R00005"}, ""},
+      {"missing, programming refused (price 0)",
+       {"00005", "E", 20, 0},
+       {"R00005",
+        "P\x80"
+        "00005,0,E" +
+            std::string(24, ' '),
+        "R00005"},
+       ""},
       {"present, the same price", {"00001", "A", 20, 10}, {"R00001"}, ""},
-      {"present, the change takes", {"00002", "B", 20, 12}, {"R00002", "C00002,12", "R00002"},
+      {"present, the change takes",
+       {"00002", "B", 20, 12},
+       {"R00002", "C00002,12", "R00002"},
        "00002 " + rt::padr("B", 25) + "      10.00 -      12.00"},
       {"present, the change refused", {"00003", "C", 20, 13}, {"R00003", "C00003,13", "R00003"}, ""},
   };
@@ -166,8 +192,8 @@ TEST_F(BulkProgramming, EachRowOfTheRepricingTable) {
     EXPECT_EQ(data, c.frames) << c.row;
     std::vector<std::string> lines = printout();
     EXPECT_EQ(lines.empty() ? "" : lines.back().substr(6), c.entry) << c.row;
-    EXPECT_EQ(boxes()[0].lines[2], std::string("- PROMENJENE su cene kod artikala u printeru   : ") +
-                                       (c.entry.empty() ? "0" : "1"))
+    EXPECT_EQ(boxes()[0].lines[2],
+              std::string("- PROMENJENE su cene kod artikala u printeru   : ") + (c.entry.empty() ? "0" : "1"))
         << c.row;
   }
 
@@ -189,7 +215,7 @@ TEST_F(BulkProgramming, PricesAgree) {
     const char* b;
     bool same;
   } cases[] = {
-      {"12.50", "12.5", true}, {"12.5", "12.50", true}, {" 10.00 ", "10", true}, {"10.00", "", true},
+      {"12.50", "12.5", true}, {"12.5", "12.50", true}, {" 10.00 ", "10", true},   {"10.00", "", true},
       {"", "", true},          {"", "3.00", false},     {"10.00", "12.00", false}, {"1.5", "1.50", true},
   };
   for (const auto& c : cases) EXPECT_EQ(same_price(c.a, c.b), c.same) << c.a << " / " << c.b;

@@ -105,8 +105,8 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   }
   const std::string title = "ČITANJE ARTIKALA IZ PRINTERA "_w + model;
   if (!base::C__NEDA(joined_lines({"Iz Spiska artikala Fiskalnog printera",
-                             "koji sadrži ukupno artikala: "_w + std::to_string(device_count),
-                             "artikli se prepisuju je u Radnu listu", ""}),
+                                   "koji sadrži ukupno artikala: "_w + std::to_string(device_count),
+                                   "artikli se prepisuju je u Radnu listu", ""}),
                      title, {}, "CB", "R"))
     return rt::Value(false);
 
@@ -143,10 +143,10 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   tables::commit();
   tables::close_area();
   base::C__PORUKA(joined_lines({"Iz Spiska artikala Fiskalnog printera",
-                          "koji sadrži ukupno artikala           : "_w + std::to_string(read),
-                          "- prepisano je u Radnu listu ukupno   : " + std::to_string(written),
-                          "- neprepisanih artikala ima ukupno    : " + std::to_string(device_count - written),
-                          "Vreme trajanja čitanja iz printera    : "_w + seconds_text(elapsed) + " s", ""}),
+                                "koji sadrži ukupno artikala           : "_w + std::to_string(read),
+                                "- prepisano je u Radnu listu ukupno   : " + std::to_string(written),
+                                "- neprepisanih artikala ima ukupno    : " + std::to_string(device_count - written),
+                                "Vreme trajanja čitanja iz printera    : "_w + seconds_text(elapsed) + " s", ""}),
                   title, {}, "CB", "R");
   return rt::Value();
 }

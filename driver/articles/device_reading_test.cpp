@@ -87,9 +87,8 @@ TEST_F(DeviceReading, TheCreatedListIsEmptyWithTheArticleFieldsAndTheAreaIsKept)
 }
 
 TEST_F(DeviceReading, AllArticlesGoIntoANewListWithNameAndUnitSplit) {
-  program({{"", "7", "120.00", "MLEKO/LIT", 20},
-           {"", "103", "0.33", "SOK 1/2 L/X", 10},
-           {"", "104", "2.50", "HLEB/", 0}});
+  program(
+      {{"", "7", "120.00", "MLEKO/LIT", 20}, {"", "103", "0.33", "SOK 1/2 L/X", 10}, {"", "104", "2.50", "HLEB/", 0}});
   for (auto [command, data] : {std::pair{"\x30", "1;4826,1"}, {"\x34", "S7*2"}, {"\x35", ""}, {"\x38", ""}})
     ASSERT_TRUE(rt::invoke(&driver::link::FP550_PROTOCOL, {command, data, "", true}).logical_or(false));
   mark();
@@ -130,7 +129,8 @@ TEST_F(DeviceReading, AllArticlesGoIntoANewListWithNameAndUnitSplit) {
   EXPECT_EQ(shown[0].lines[1], "koji sadrži ukupno artikala           : 3"_w);
   EXPECT_EQ(shown[0].lines[2], "- prepisano je u Radnu listu ukupno   : 3");
   EXPECT_EQ(shown[0].lines[3], "- neprepisanih artikala ima ukupno    : 0");
-  EXPECT_TRUE(std::regex_match(shown[0].lines[4], std::regex("Vreme trajanja .itanja iz printera    : [0-9]+\\.[0-9]{2} s")))
+  EXPECT_TRUE(
+      std::regex_match(shown[0].lines[4], std::regex("Vreme trajanja .itanja iz printera    : [0-9]+\\.[0-9]{2} s")))
       << "seconds with their hundredths: " << shown[0].lines[4];
   EXPECT_EQ(text_var("ARTIKLI"), "<not text>") << "ARTIKLI was the driver's own";
 }
@@ -184,7 +184,8 @@ TEST_F(DeviceReading, TheSummaryCountsWhatTheWalkReallyRead) {
   sim_->set_rules("6B/I data 32,03000,00002\n6B/F data F");
   script({"Y", "1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
-  EXPECT_EQ(box_texts(), std::vector<std::string>{"NEMA ARTIKALA U PRINTERU FP550|NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU"});
+  EXPECT_EQ(box_texts(),
+            std::vector<std::string>{"NEMA ARTIKALA U PRINTERU FP550|NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU"});
   EXPECT_TRUE(records().empty());
 }
 

@@ -26,7 +26,8 @@ constexpr char kHiddenPassword[] = "****";
 // One operator exchange with the port opened and closed around it; copies
 // the answer when the frame went out.
 link::Reply operator_exchange(char byte, std::string_view title, std::string_view label, const std::string& data) {
-  link::Reply reply = receipts::send_command({.byte = byte, .title = title, .code = label}, data, link::PortUse::OpenAndClose);
+  link::Reply reply =
+      receipts::send_command({.byte = byte, .title = title, .code = label}, data, link::PortUse::OpenAndClose);
   if (reply.sent) receipts::copy_answer(reply);
   return reply;
 }
@@ -53,7 +54,8 @@ link::Reply set_password(const rt::Args& args) {
 rt::Value FP550_OPERATER_PASSWORD(const rt::Args& args) { return rt::Value(set_password(args).sent); }
 
 rt::Value FP550_OPERATER_NAME(const rt::Args& args) {
-  std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + text_arg(args, 2, kDefaultOperatorName);
+  std::string data =
+      text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + text_arg(args, 2, kDefaultOperatorName);
   return rt::Value(operator_exchange(0x66, "ZADAJ IME OPERATERA", "102", data).sent);
 }
 
@@ -92,12 +94,12 @@ rt::Value FP550_OPERATER_IZVESTAJ_MSG(const rt::Args& args) {
   }
   const rt::ValueList& d = read.as_array();
   auto at = [&d](size_t i) { return d[i].text_or(""); };
-  base::C__PROCITAJ(joined_lines({"Ime operatera        " + at(9), "br.fiskalnih isečaka "_w + at(0),
-                            "br.prodaja=iznos     " + at(1) + " = " + at(2),
-                            "br.popusta=iznos     " + at(3) + " = " + at(4),
-                            "br.dodataka=iznos    " + at(5) + " = " + at(6),
-                            "br.korekcija=iznos   " + at(7) + " = " + at(8), " "}),
-                    "PODACI O OPERATERU BROJ: " + op, {}, "C");
+  base::C__PROCITAJ(
+      joined_lines({"Ime operatera        " + at(9), "br.fiskalnih isečaka "_w + at(0),
+                    "br.prodaja=iznos     " + at(1) + " = " + at(2), "br.popusta=iznos     " + at(3) + " = " + at(4),
+                    "br.dodataka=iznos    " + at(5) + " = " + at(6), "br.korekcija=iznos   " + at(7) + " = " + at(8),
+                    " "}),
+      "PODACI O OPERATERU BROJ: " + op, {}, "C");
   return rt::Value();
 }
 
@@ -107,13 +109,14 @@ rt::Value FP550_OPERATER_PASSWORD_TEST(const rt::Args&) {
   std::string new_password = password_entry(secret_prompt(kBlank15, "Nova Lozinka:"));
   const std::string title = "Promena lozinke operatera";
   if (!base::C__NEDA(joined_lines({"Za operatera   : " + op, std::string("Menja se stara : ") + kHiddenPassword,
-                             std::string("U novu lozinku : ") + kHiddenPassword}),
+                                   std::string("U novu lozinku : ") + kHiddenPassword}),
                      title, {}, "CB", "R"))
     return rt::Value();
   link::Reply reply = set_password(rt::Args{op, old_password, new_password});
   if (reply.sent && device_took_it(reply)) {
-    base::C__PORUKA(joined_lines({"Zapiši: za operatera   : "_w + op, std::string("Postavljena je lozinka : ") + kHiddenPassword}),
-                    "Promenjena je lozinka operatera", {}, "CB", "R");
+    base::C__PORUKA(
+        joined_lines({"Zapiši: za operatera   : "_w + op, std::string("Postavljena je lozinka : ") + kHiddenPassword}),
+        "Promenjena je lozinka operatera", {}, "CB", "R");
   } else {
     base::C__GRESKA(joined_lines({"Za operatera   : " + op, "Lozinka nije promenjena."}),
                     "Nije promenjena lozinka operatera", {}, "CB", "R");

@@ -30,8 +30,9 @@ bool read_price(const rt::Value& read, std::string& price) {
 rt::Value FP550_ART_OBRISI(const rt::Args& args) {
   std::string plu = receipts::text_arg(args, 0, "");
   static const std::string title = "BRISANJE ARTIKLA IZ PRINTERA";
-  return rt::Value(receipts::article_exchange({.byte = receipts::kArticleCommand, .title = title, .code = "107-D"}, "D" + plu,
-                                              receipts::deletion_refusal(plu), "IZVRŠENO JE BRISANJE ARTIKLA "_w + plu));
+  return rt::Value(receipts::article_exchange({.byte = receipts::kArticleCommand, .title = title, .code = "107-D"},
+                                              "D" + plu, receipts::deletion_refusal(plu),
+                                              "IZVRŠENO JE BRISANJE ARTIKLA "_w + plu));
 }
 
 rt::Value GRESKA_BRISANJA(const rt::Args& args) {
@@ -48,7 +49,8 @@ rt::Value GRESKA_UPISA(const rt::Args& args) {
   if (args[0].logical_or(false))
     base::C__PORUKA("IZVRŠEN JE UPIS ARTIKLA "_w + plu, receipts::article_box_title());
   else
-    base::C__GRESKA(receipts::programming_refusal(plu, receipts::RefusalWording::OutcomeBox), receipts::article_box_title());
+    base::C__GRESKA(receipts::programming_refusal(plu, receipts::RefusalWording::OutcomeBox),
+                    receipts::article_box_title());
   return rt::Value();
 }
 

@@ -77,10 +77,16 @@ TEST_F(SingleArticle, TheDemosProgramRepriceAndDelete) {
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI_TEST)), ".T.");
   std::vector<Frame> got = frames();
   ASSERT_EQ(got.size(), 6u);
-  EXPECT_EQ(got[0].data, "P\x80" "103,0.33,VINO BURGUNDAC");
+  EXPECT_EQ(got[0].data,
+            "P\x80"
+            "103,0.33,VINO BURGUNDAC");
   EXPECT_EQ(got[1].data, "R00103");
-  EXPECT_EQ(got[2].data, "P\xC5" "102,0.22,VINO KABERNET");
-  EXPECT_EQ(got[4].data, "P\x80" "101,0.11,VINO TAMJANIKA");
+  EXPECT_EQ(got[2].data,
+            "P\xC5"
+            "102,0.22,VINO KABERNET");
+  EXPECT_EQ(got[4].data,
+            "P\x80"
+            "101,0.11,VINO TAMJANIKA");
   std::vector<std::string> shown = box_texts();
   ASSERT_EQ(shown.size(), 6u);
   EXPECT_EQ(shown[0], "FISKALNI PRINTER FP550|IZVRŠEN JE UPIS ARTIKLA 103"_w);

@@ -77,9 +77,9 @@ bool run_batch(const BatchSpec& spec) {
   receipts::close_port();
   double seconds = seconds_since(start);
   if (!run.failure.empty())
-    base::C__GRESKA(run.failure + ";Obrađeno je artikala: "_w + std::to_string(run.processed) + " od " +
-                        std::to_string(run.total),
-                    spec.title, {}, "CB");
+    base::C__GRESKA(
+        run.failure + ";Obrađeno je artikala: "_w + std::to_string(run.processed) + " od " + std::to_string(run.total),
+        spec.title, {}, "CB");
   else
     base::C__PORUKA(spec.summary(run, seconds), spec.title, {}, "CB", "R");
   if (!run.entries.empty()) show_result_list(spec.title, spec.headings(), run.entries, spec.width);

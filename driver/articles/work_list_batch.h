@@ -32,12 +32,12 @@ struct BatchRun {
 };
 
 struct BatchSpec {
-  std::string title;                                   // every box's title
-  std::function<std::vector<std::string>(long total)> question;  // its lines
-  std::function<void(BatchRun&)> action;                // on the current record
+  std::string title;                                                    // every box's title
+  std::function<std::vector<std::string>(long total)> question;         // its lines
+  std::function<void(BatchRun&)> action;                                // on the current record
   std::function<std::string(const BatchRun&, double seconds)> summary;  // the box text
-  std::function<std::vector<std::string>()> headings;  // of the result-list file
-  int width = 50;                                      // of the viewer
+  std::function<std::vector<std::string>()> headings;                   // of the result-list file
+  int width = 50;                                                       // of the viewer
 };
 
 bool run_batch(const BatchSpec& spec);

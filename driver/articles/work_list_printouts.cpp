@@ -91,7 +91,7 @@ rt::Value ARTIKLI_PRINT(const rt::Args& args) {
   uint32_t count = tables::reccount();
   tables::go_top();
   std::string separator(long_layout ? 104 : 60, '-');
-  std::vector<std::string> lines = {"RADNA LISTA ARTIKALA: ", title, text_field("DOBK_"), separator,
+  std::vector<std::string> lines = {"RADNA LISTA ARTIKALA: ",  title,    text_field("DOBK_"), separator,
                                     plain_header(long_layout), separator};
   double value_total = 0, vat_total = 0;
   for (; !tables::eof(); tables::skip()) {
@@ -126,8 +126,12 @@ rt::Value RADNU_LISTU_STAMPAJ(const rt::Args&) {
   tables::index_on("ROBN_", index);
   std::string link = text_field("VEZA_");
   std::string source = rt::left(link, 1) == "(" ? "ARTIKLI IZ FISKALNOG PRINTERA " + link
-                                                 : std::string("ARTIKLI IZ REGISTAR KASE (KASA)");
-  std::vector<std::string> lines = {rt::time_text(), rt::dtoc(rt::today()), " ", "RADNA LISTA: " + source, " ",
+                                                : std::string("ARTIKLI IZ REGISTAR KASE (KASA)");
+  std::vector<std::string> lines = {rt::time_text(),
+                                    rt::dtoc(rt::today()),
+                                    " ",
+                                    "RADNA LISTA: " + source,
+                                    " ",
                                     kFrameRule,
                                     "|R.BR|GR|SIFRA|BAR COD      |NAZIV ARTIKLA            |JMR|  CENA SA PP|T|PP %|",
                                     kFrameRule};
@@ -166,11 +170,11 @@ rt::Value TEST_SPISAK_ARTIKALA_NAPRAVI(const rt::Args&) {
     double price;
   };
   const Demo demos[] = {
-      {"00101", "VINO TAMJANIKA 0.7", 20, 0.11},         {"00102", "VINO KABERNET 0.7", 10, 0.12},
-      {"00103", "VINO BURGUNDAC 0.7", 20, 0.13},         {"00104", "RAKIJA ŠLJIVOVICA 0.5"_w, 20, 0.14},
-      {"00105", "RAKIJA KLEKOVAČA 0.5"_w, 20, 0.15},     {"00106", "RAKIJA JABUKOVAČA 0.5"_w, 20, 0.16},
-      {"00107", "RAKIJA KRUŠKOVAČA 0.5"_w, 20, 0.17},    {"00108", "RAKIJA DUNJEVAČA 0.5"_w, 20, 0.18},
-      {"00109", "SOK OD DUNJA 1/1", 10, 0.19},           {"00110", "SOK OD KUPINA 1/1", 10, 0.20},
+      {"00101", "VINO TAMJANIKA 0.7", 20, 0.11},      {"00102", "VINO KABERNET 0.7", 10, 0.12},
+      {"00103", "VINO BURGUNDAC 0.7", 20, 0.13},      {"00104", "RAKIJA ŠLJIVOVICA 0.5"_w, 20, 0.14},
+      {"00105", "RAKIJA KLEKOVAČA 0.5"_w, 20, 0.15},  {"00106", "RAKIJA JABUKOVAČA 0.5"_w, 20, 0.16},
+      {"00107", "RAKIJA KRUŠKOVAČA 0.5"_w, 20, 0.17}, {"00108", "RAKIJA DUNJEVAČA 0.5"_w, 20, 0.18},
+      {"00109", "SOK OD DUNJA 1/1", 10, 0.19},        {"00110", "SOK OD KUPINA 1/1", 10, 0.20},
   };
   bool written = true;
   for (const Demo& d : demos) {

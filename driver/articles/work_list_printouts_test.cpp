@@ -52,7 +52,8 @@ TEST_F(Printouts, TheFramedTableIsInNameOrderWithTheFirstNamesSource) {
 }
 
 TEST_F(Printouts, ThePlainListInBothLayouts) {
-  make_list({{"00007", "MLEKO", 20, 120, "(FP550)", "", 3, 360, 60}, {"00008", "HLEB", 10, 2.5, "(FP550)", "", 2, 5, 0.45}});
+  make_list(
+      {{"00007", "MLEKO", 20, 120, "(FP550)", "", 3, 360, 60}, {"00008", "HLEB", 10, 2.5, "(FP550)", "", 2, 5, 0.45}});
   script({"1", "1", "1"});
   EXPECT_EQ(rt::to_literal(call(&ARTIKLI_PRINT, {"NASLOV", 1})), "NIL");
   std::vector<std::string> lines = printout();
@@ -61,8 +62,11 @@ TEST_F(Printouts, ThePlainListInBothLayouts) {
   EXPECT_EQ(lines[1], "NASLOV");
   EXPECT_EQ(lines[2], "14.12.2026 09:30:00      ");
   EXPECT_EQ(lines[3], std::string(104, '-'));
-  EXPECT_EQ(lines[4], "ŠIFRA NAZIV ARTIKLA                      PDV %          CENA        KOLIČINA      VREDNOST     PDV IZNOS"_w);
-  EXPECT_EQ(lines[6], "00007 " + rt::padr("MLEKO", 32) + "    20.0        120.00           3.000        360.00         60.00 (FP550)");
+  EXPECT_EQ(
+      lines[4],
+      "ŠIFRA NAZIV ARTIKLA                      PDV %          CENA        KOLIČINA      VREDNOST     PDV IZNOS"_w);
+  EXPECT_EQ(lines[6], "00007 " + rt::padr("MLEKO", 32) +
+                          "    20.0        120.00           3.000        360.00         60.00 (FP550)");
   EXPECT_EQ(lines[9], "         2" + std::string(50, ' ') + " SVEGA:          " + "       365.00         60.45");
   EXPECT_EQ(lines[9].find("SVEGA:"), 61u) << "in the quantity column";
   EXPECT_EQ(lines[10], std::string(104, '-'));
@@ -82,7 +86,8 @@ TEST_F(Printouts, ThePlainListInBothLayouts) {
 TEST_F(Printouts, APlainListOfAMissingListIsRefused) {
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&ARTIKLI_PRINT)), ".F.");
-  EXPECT_EQ(box_texts(), std::vector<std::string>{"RADNA LISTA ARTIKALA|NIJE FORMIRANA RADNA LISTA:;" + dir_ + "\\ARTIKLI.DBF"});
+  EXPECT_EQ(box_texts(),
+            std::vector<std::string>{"RADNA LISTA ARTIKALA|NIJE FORMIRANA RADNA LISTA:;" + dir_ + "\\ARTIKLI.DBF"});
   EXPECT_EQ(read("IZVESTAJ.TXT"), "<missing>");
 }
 

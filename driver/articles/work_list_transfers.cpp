@@ -28,8 +28,9 @@ namespace {
 
 constexpr int kArticleFields = 25;
 
-
-std::string ini_text(const char* key) { return ini::INI_READ("C", "KASA_CFG", key, settings::store::kasa_ini_path()).text_or(""); }
+std::string ini_text(const char* key) {
+  return ini::INI_READ("C", "KASA_CFG", key, settings::store::kasa_ini_path()).text_or("");
+}
 
 std::string free_alias(const std::string& wanted) {
   if (tables::area_of(wanted) == 0) return wanted;
@@ -181,8 +182,7 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
                      "RADNA LISTA ARTIKALA", {}, "CB", "R"))
     return rt::Value(false);
   std::string proposal = ini_text("cRadna_Lista_Kase");
-  if (proposal.empty())
-    proposal = ini_text("cLokacija_Prijema") + "\\KROBA_" + ini_text("cObjekat_Kase") + ".DBF";
+  if (proposal.empty()) proposal = ini_text("cLokacija_Prijema") + "\\KROBA_" + ini_text("cObjekat_Kase") + ".DBF";
   std::string source;
   for (;;) {
     std::string answer = entry_prompt(rt::padr(proposal, 50), "Prodajni Objekat 01,02,03... 99 ili PATH");
@@ -240,11 +240,12 @@ rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
                      "Obavezno Arhivirajte spisak iz ;kase pre starta ove operacije  ; "_w,
                      title, {}, "CB", "R"))
     return rt::Value(false);
-  int mode = base::ALERTBOX("ISPRAZNI POSTOJEĆI SPISAK ARTIKALA KASE ;NAPRAVI NOVI IDENTIČAN SA RADNOM LISTOM.;"
-                            "Menja: cenu,naziv,jmr,pdv,grupu,barcod  ;                                        ;"
-                            "AŽURIRAJ POSTOJEĆI SPISAK ARTIKALA KASE ;PODACIMA UZETIM IZ RADNE LISTE ARTIKALA.;"
-                            "Menja: cenu,naziv,jmr,pdv               ; "_w,
-                            {"Isprazni", "Ažuriraj"_w, "Prekini"}, title, "CB", "R");
+  int mode = base::ALERTBOX(
+      "ISPRAZNI POSTOJEĆI SPISAK ARTIKALA KASE ;NAPRAVI NOVI IDENTIČAN SA RADNOM LISTOM.;"
+      "Menja: cenu,naziv,jmr,pdv,grupu,barcod  ;                                        ;"
+      "AŽURIRAJ POSTOJEĆI SPISAK ARTIKALA KASE ;PODACIMA UZETIM IZ RADNE LISTE ARTIKALA.;"
+      "Menja: cenu,naziv,jmr,pdv               ; "_w,
+      {"Isprazni", "Ažuriraj"_w, "Prekini"}, title, "CB", "R");
   if (mode == 0 || mode == 3) return rt::Value(false);
   if (!base::C__SIFRA(3)) return rt::Value(false);
 

@@ -67,7 +67,8 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
       if (line.rfind("FIELD\t", 0) == 0) continue;
       std::vector<std::string> f;
       size_t start = 0;
-      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) f.push_back(line.substr(start, tab - start));
+      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        f.push_back(line.substr(start, tab - start));
       f.push_back(line.substr(start));
       out.push_back(f[2] + "|" + f[3] + "|" + f[1] + "|" + f[14]);
     }
@@ -144,8 +145,9 @@ TEST_F(Transfers, EmptyingTheStoreTableLeavesOneRecordPerCode) {
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".T.");
   EXPECT_EQ(store("KROBA_07.DBF"), (std::vector<std::string>{"00101|TRECI||", "00102|DRUGI||"}));
   std::vector<std::string> shown = box_texts();
-  EXPECT_EQ(shown.back(), "Radna lista artikala FP550|Radna lista artikala sa ukupno artikala = 3;"
-                          "prepisana je u Spisak artikala kase sum = 2; ");
+  EXPECT_EQ(shown.back(),
+            "Radna lista artikala FP550|Radna lista artikala sa ukupno artikala = 3;"
+            "prepisana je u Spisak artikala kase sum = 2; ");
 }
 
 TEST_F(Transfers, UpdatingKeepsWhatTheStoreAlreadyHas) {
@@ -179,15 +181,16 @@ TEST_F(Transfers, TheStoreIndexesStayInStep) {
     EXPECT_TRUE(tables::found()) << mode << ": the appended code is in the code index";
     ASSERT_TRUE(tables::set_order(2).ok());
     std::vector<std::string> names;
-    for (tables::go_top(); !tables::eof(); tables::skip()) names.push_back(rt::rtrim(tables::field_get("ROBN_").text_or("")));
+    for (tables::go_top(); !tables::eof(); tables::skip())
+      names.push_back(rt::rtrim(tables::field_get("ROBN_").text_or("")));
     std::vector<std::string> expected = {"AJVAR", "BRISE SE", "ZEJTIN"};
     if (std::string(mode) == "Isprazni") expected = {"AJVAR", "ZEJTIN"};
     EXPECT_EQ(names, expected) << mode << ": the name index follows the table";
     tables::close_all();
     EXPECT_FALSE(rt::file_exists("KROBA_07_NOVO.DBF"));
     for (const char* index : {"KROBA_07_S.NTX", "KROBA_07_N.NTX"}) {
-      tables::testing::RunResult r = tables::testing::run({"/usr/bin/python3",
-          tables::testing::source_file("tools/ntx_oracle.py"), "KROBA_07.DBF", index});
+      tables::testing::RunResult r = tables::testing::run(
+          {"/usr/bin/python3", tables::testing::source_file("tools/ntx_oracle.py"), "KROBA_07.DBF", index});
       EXPECT_EQ(r.status, 0) << mode << " " << index << ": " << r.out << r.err;
     }
   }

@@ -8,8 +8,7 @@ namespace {
 
 using namespace driver::link;
 
-const std::string kLatin =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ{|}:\"abcdefghijklmnopqrstuvwxyz[\\];'";
+const std::string kLatin = "ABCDEFGHIJKLMNOPQRSTUVWXYZ{|}:\"abcdefghijklmnopqrstuvwxyz[\\];'";
 const std::string kCyrillic =
     "\xC0\xC1\xD6\xC4\xC5\xD4\xC3\xD5\xC8\xA3\xCA\xCB\xCC\xCD\xCE\xCF\x8A\xD0\xD1\xD2\xD3\xC2\x8C\x8F\xC8\xC7"
     "\xD8\xC6\x80\xD7\x8E"

@@ -162,8 +162,8 @@ rt::Value COMPORT_INI(const rt::Args& args) {
     if (!f.editable) field.protect = [] { return true; };
   }
 
-  ui::Control& help = form.button({15, 0}, {10, 2}, "Help", ui::kKeyF1,
-                                  [](ui::FormSession&) { show_help(current_model()); });
+  ui::Control& help =
+      form.button({15, 0}, {10, 2}, "Help", ui::kKeyF1, [](ui::FormSession&) { show_help(current_model()); });
   help.look.pointer = kButtonPointer;
   ui::Control& exit = form.end_button({15, 11}, {10, 2}, "Izlaz", ui::kKeyEsc);
   exit.look.pointer = kButtonPointer;

@@ -99,8 +99,8 @@ TEST_F(ComPortDialog, PickingAModelRecordsItBeforeTheDialogCloses) {
   std::string cfp_seen, kasa_seen;
   auto fe = std::make_unique<FileWatchingFrontEnd>(std::vector<std::string>{"pick fp 7", "key ESC"}, [&] {
     cfp_seen = ini("C", "FP", "cfp");
-    kasa_seen = ini("C", "PRINTER_CFG", "cFP", "KASA.INI") + " / " +
-                ini("C", "PRINTER_CFG", "cFiskalni_Printer", "KASA.INI");
+    kasa_seen =
+        ini("C", "PRINTER_CFG", "cFP", "KASA.INI") + " / " + ini("C", "PRINTER_CFG", "cFiskalni_Printer", "KASA.INI");
   });
   ui_ = fe.get();
   ui::set_front_end(std::move(fe));
@@ -120,8 +120,7 @@ TEST_F(ComPortDialog, PickingAModelRecordsItBeforeTheDialogCloses) {
 }
 
 TEST_F(ComPortDialog, ProtectedFieldsTakeNothing) {
-  run({"set fp DP35", "pick fp 2", "set g3 E", "set g4 7", "set g5 2", "set g6 DA", "key ESC"},
-      {rt::Value(false)});
+  run({"set fp DP35", "pick fp 2", "set g3 E", "set g4 7", "set g5 2", "set g6 DA", "key ESC"}, {rt::Value(false)});
   std::vector<std::string> done = actions();
   ASSERT_EQ(done.size(), 7u);
   for (size_t i = 0; i < 6; ++i) EXPECT_NE(done[i].find("refused"), std::string::npos) << done[i];

@@ -22,10 +22,9 @@ struct SettingKey {
 // The eight keys of a model section, in the order they are written.
 const SettingKey* setting_keys() {
   static const SettingKey kKeys[8] = {
-      {"nComPort", 'N', rt::Value(1)},     {"nBaudRate", 'N', rt::Value(19200)},
-      {"cParity", 'C', rt::Value("N")},    {"nDataBits", 'N', rt::Value(8)},
-      {"nStopBits", 'N', rt::Value(1)},    {"lUseCrc", 'L', rt::Value(false)},
-      {"tajming", 'N', rt::Value(25)},     {"tajmine", 'N', rt::Value(5)},
+      {"nComPort", 'N', rt::Value(1)},  {"nBaudRate", 'N', rt::Value(19200)}, {"cParity", 'C', rt::Value("N")},
+      {"nDataBits", 'N', rt::Value(8)}, {"nStopBits", 'N', rt::Value(1)},     {"lUseCrc", 'L', rt::Value(false)},
+      {"tajming", 'N', rt::Value(25)},  {"tajmine", 'N', rt::Value(5)},
   };
   return kKeys;
 }

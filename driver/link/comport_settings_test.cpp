@@ -15,15 +15,24 @@ const char kDefaultText[] =
     "CFG_FAJL=C:\\VALMERIX\\ComPort.INI\r\n"
     "[FP]\r\n"
     "cfp=POST\r\n"
-    "[POSM]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
-    "[POST]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
-    "[FP550]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
-    "[GP550]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
-    "[GP350]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
-    "[GP100]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
-    "[FP600]\r\nnComPort=1\r\nnBaudRate=57600\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=15\r\ntajmine=5\r\n"
-    "[DP55]\r\nnComPort=1\r\nnBaudRate=57600\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=25\r\ntajmine=5\r\n"
-    "[DP35]\r\nnComPort=1\r\nnBaudRate=38400\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming=100\r\ntajmine=5\r\n"
+    "[POSM]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "25\r\ntajmine=5\r\n"
+    "[POST]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "25\r\ntajmine=5\r\n"
+    "[FP550]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "25\r\ntajmine=5\r\n"
+    "[GP550]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "25\r\ntajmine=5\r\n"
+    "[GP350]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "25\r\ntajmine=5\r\n"
+    "[GP100]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "25\r\ntajmine=5\r\n"
+    "[FP600]\r\nnComPort=1\r\nnBaudRate=57600\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "15\r\ntajmine=5\r\n"
+    "[DP55]\r\nnComPort=1\r\nnBaudRate=57600\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "25\r\ntajmine=5\r\n"
+    "[DP35]\r\nnComPort=1\r\nnBaudRate=38400\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
+    "100\r\ntajmine=5\r\n"
     "\r\n";
 
 class ComPortSettings : public ProgramFolderFixture {
@@ -31,14 +40,18 @@ class ComPortSettings : public ProgramFolderFixture {
   // The nine variables as one line, for compact comparisons.
   static std::string loaded() {
     std::string out;
-    for (const char* name : {"nComPort", "nBaudRate", "cParity", "nDataBits", "nStopBits", "lUseCrc", "tajming",
-                             "tajmine", "fp"}) {
+    for (const char* name :
+         {"nComPort", "nBaudRate", "cParity", "nDataBits", "nStopBits", "lUseCrc", "tajming", "tajmine", "fp"}) {
       rt::Value v = rt::vars::get(name);
       if (!out.empty()) out += ' ';
-      if (v.is_number()) out += std::to_string(static_cast<long>(v.as_number()));
-      else if (v.is_logical()) out += v.as_logical() ? ".T." : ".F.";
-      else if (v.is_text()) out += '"' + v.as_text() + '"';
-      else out += "?";
+      if (v.is_number())
+        out += std::to_string(static_cast<long>(v.as_number()));
+      else if (v.is_logical())
+        out += v.as_logical() ? ".T." : ".F.";
+      else if (v.is_text())
+        out += '"' + v.as_text() + '"';
+      else
+        out += "?";
     }
     return out;
   }
@@ -82,8 +95,8 @@ TEST_F(ComPortSettings, HandWrittenFilesAreReadAsTheyStand) {
     std::string text;
     const char* expect;
   } cases[] = {
-      {"a section missing keys keeps the rest",
-       "[FP]\r\ncfp=FP550\r\n[FP550]\r\nnBaudRate=57600\r\n", "1 57600 \"N\" 8 1 .F. 25 5 \"FP550\""},
+      {"a section missing keys keeps the rest", "[FP]\r\ncfp=FP550\r\n[FP550]\r\nnBaudRate=57600\r\n",
+       "1 57600 \"N\" 8 1 .F. 25 5 \"FP550\""},
       {"blanks, true CRC, other parity, lower-case names",
        "[fp]\ncfp = DP55 \n[dp55]\nncomport= 2 \nnBaudRate = 28800\ncParity=E\nlUseCrc=1\ntajming=abc\n",
        "2 28800 \"E\" 8 1 .T. 0 5 \"DP55\""},

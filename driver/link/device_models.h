@@ -17,7 +17,7 @@ struct DeviceModel {
   bool has_section;   // in the default ComPort.INI
   int port;
   long baud;
-  int tajming;        // fiscal read time-out, ms
+  int tajming;  // fiscal read time-out, ms
 };
 
 // The model with exactly that code (no trimming, case counts); nullptr when none.

@@ -21,8 +21,8 @@ namespace driver::link {
 
 constexpr char kSyn = '\x16';
 constexpr char kNak = '\x15';
-constexpr int kFirstSequence = 32;   // 0x20
-constexpr int kLastSequence = 126;   // 0x7E
+constexpr int kFirstSequence = 32;     // 0x20
+constexpr int kLastSequence = 126;     // 0x7E
 constexpr size_t kMaxDataBytes = 219;  // keeps the length byte within one byte
 constexpr size_t kMinSplitAnswer = 17;
 

@@ -21,10 +21,10 @@ class KasaCommandLine : public ProgramFolderFixture {
 TEST_F(KasaCommandLine, OneExchangeFromAnEmptyFolder) {
   fpsim::Harness sim;
   ASSERT_TRUE(sim.ok()) << sim.error();
-  fpsim::RunResult r = fpsim::run_program(
-      {kasa(), "--set", "nBrojac=32", "--show", "cDataString", "--show", "cStatusString", "--show", "cFP_greska",
-       "call", "FP550_PROTOCOL", "\"J\"", "\"X\"", "\"STATUS\"", ".T."},
-      {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
+  fpsim::RunResult r =
+      fpsim::run_program({kasa(), "--set", "nBrojac=32", "--show", "cDataString", "--show", "cStatusString", "--show",
+                          "cFP_greska", "call", "FP550_PROTOCOL", "\"J\"", "\"X\"", "\"STATUS\"", ".T."},
+                         {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
   ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out.rfind(".T.\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("cDataString = \"\"\n"), std::string::npos) << r.out;
@@ -90,9 +90,8 @@ TEST_F(KasaCommandLine, AnAnswerThatFitsNothingStopsTheRun) {
   write("answers.txt", "7\n1\n1\n");
   fpsim::Harness sim;
   ASSERT_TRUE(sim.ok()) << sim.error();
-  fpsim::RunResult r =
-      fpsim::run_program({kasa(), "--ui", "script:" + file("answers.txt"), "run", "demo.kasa"},
-                         {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
+  fpsim::RunResult r = fpsim::run_program({kasa(), "--ui", "script:" + file("answers.txt"), "run", "demo.kasa"},
+                                          {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
   EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("answer \"7\" fits nothing on"), std::string::npos) << r.err;

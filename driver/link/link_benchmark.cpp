@@ -61,7 +61,8 @@ void run_exchanges(benchmark::State& state, bool open_per_command) {
   for (auto _ : state) {
     Clock::time_point t0 = Clock::now();
     rt::invoke(&driver::link::FP550_PROTOCOL, args);
-    wall_ns.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()));
+    wall_ns.push_back(
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()));
     if (rt::vars::get("cStatusString").text_or("").size() != 6) ++unanswered;
   }
   fpsim::Harness::Stats after = sim.stats();

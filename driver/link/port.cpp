@@ -55,9 +55,9 @@ bool open_port(int port) {
   if (serial::open(port).ok()) return true;
   drop_wait_dialog();
   std::string p = number_text(port);
-  base::C__GRESKA("STOP :: PREKID PROGRAMA;________________________;Error opening COM port " + p +
-                      ";Nije pronađen COM port "_w + p,
-                  "Procedura: COM_PORT_OTVORI", rt::Value(), "CB", "R");
+  base::C__GRESKA(
+      "STOP :: PREKID PROGRAMA;________________________;Error opening COM port " + p + ";Nije pronađen COM port "_w + p,
+      "Procedura: COM_PORT_OTVORI", rt::Value(), "CB", "R");
   base::QUIT_QUIT();
 }
 

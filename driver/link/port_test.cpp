@@ -97,8 +97,8 @@ TEST_F(Port, UnsentBytesShowTheirCountAndPort) {
 
 TEST_F(Port, TheFiveOperationsByNumber) {
   EXPECT_TRUE(rt::invoke(&COM_PORT_OTVORI, {rt::Value(1)}).as_logical());
-  EXPECT_TRUE(rt::invoke(&COM_PORT_UKLJUCI, {rt::Value(1), rt::Value(19200), rt::Value("N"), rt::Value(8),
-                                             rt::Value(1), rt::Value(500)})
+  EXPECT_TRUE(rt::invoke(&COM_PORT_UKLJUCI,
+                         {rt::Value(1), rt::Value(19200), rt::Value("N"), rt::Value(8), rt::Value(1), rt::Value(500)})
                   .as_logical());
   EXPECT_EQ(serial::read_timeout(1), 500);
   sim_->set_rules("4A data OK");
@@ -109,8 +109,8 @@ TEST_F(Port, TheFiveOperationsByNumber) {
   EXPECT_EQ(sim_->received(), std::vector<std::string>{frame});
 
   script({"1"});
-  EXPECT_FALSE(rt::invoke(&COM_PORT_UKLJUCI, {rt::Value(1), rt::Value(19200), rt::Value(""), rt::Value(8),
-                                              rt::Value(1), rt::Value(30)})
+  EXPECT_FALSE(rt::invoke(&COM_PORT_UKLJUCI,
+                          {rt::Value(1), rt::Value(19200), rt::Value(""), rt::Value(8), rt::Value(1), rt::Value(30)})
                    .as_logical());
   ASSERT_EQ(boxes().size(), 1u);
   std::vector<std::string> lines = boxes()[0].lines;

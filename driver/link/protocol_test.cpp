@@ -69,8 +69,10 @@ TEST_F(Protocol, TheSequenceWrapsAndStartsFromWhatTheHostSet) {
   };
   size_t seen = 0;
   for (const Case& c : cases) {
-    if (c.start.is_nil()) rt::vars::release("nBrojac");
-    else rt::vars::set_public("nBrojac", c.start);
+    if (c.start.is_nil())
+      rt::vars::release("nBrojac");
+    else
+      rt::vars::set_public("nBrojac", c.start);
     for (size_t i = 0; i < c.sequences.size(); ++i) exchange("\x50", "", rt::Value(true));
     std::vector<std::string> got = sim_->received();
     ASSERT_EQ(got.size(), seen + c.sequences.size()) << c.name;
@@ -188,7 +190,9 @@ TEST_F(Protocol, ABatchRunsOnOnePortOpening) {
   EXPECT_TRUE(rt::invoke(&ZATVORIPORT, {}).as_logical());
   std::vector<std::string> got = sim_->received();
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[2].substr(2, 5), "\x23\x2A" "333");
+  EXPECT_EQ(got[2].substr(2, 5),
+            "\x23\x2A"
+            "333");
   // With the port closed, a batch frame goes nowhere: the send box, false.
   ui_->add("1");
   EXPECT_FALSE(exchange("\x2A", "4", rt::Value(false)).as_logical());

@@ -9,8 +9,10 @@ namespace driver::link {
 
 rt::Value SLOVO_ZA_PORESKU_GRUPU(const rt::Args& args) {
   double group = 0;
-  if (args[0].is_text()) group = rt::val(args[0].as_text());
-  else if (args[0].is_number()) group = args[0].as_number();
+  if (args[0].is_text())
+    group = rt::val(args[0].as_text());
+  else if (args[0].is_number())
+    group = args[0].as_number();
   return rt::Value(std::string(1, settings::vat::letter_of_group(group)));
 }
 

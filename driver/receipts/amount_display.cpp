@@ -24,9 +24,7 @@ std::shared_ptr<DrawingSurface> surface_arg(const rt::Value& v) {
   return std::dynamic_pointer_cast<DrawingSurface>(v.as_object());
 }
 
-void show_alert(const std::string& text, const std::string& title) {
-  base::ALERTBOX(text, {"  PLATI  "}, title);
-}
+void show_alert(const std::string& text, const std::string& title) { base::ALERTBOX(text, {"  PLATI  "}, title); }
 
 }  // namespace
 

@@ -23,9 +23,11 @@ TEST_F(ArticleCommands, TheTaxLetterAlwaysComesFromTheRate) {
     std::string data;
   } cases[] = {
       {"defaults", {}, "P" + kGroup0 + "00001,0.11,DEMO ARTIKAL"},
-      {"rate 20, the default table's group 3", {"", "103", "0.33", "VINO BURGUNDAC", 20},
+      {"rate 20, the default table's group 3",
+       {"", "103", "0.33", "VINO BURGUNDAC", 20},
        "P" + kGroup3 + "103,0.33,VINO BURGUNDAC"},
-      {"a letter passed is never sent", {"\xC6", "102", "0.22", "VINO KABERNET", 10},
+      {"a letter passed is never sent",
+       {"\xC6", "102", "0.22", "VINO KABERNET", 10},
        "P" + kGroup4 + "102,0.22,VINO KABERNET"},
       {"19.6 is taken to 20", {"", "1", "1.00", "X", 19.6}, "P" + kGroup3 + "1,1.00,X"},
       {"rate 0 is group 0", {"", "1", "1.00", "X", 0}, "P" + kGroup0 + "1,1.00,X"},
@@ -75,8 +77,7 @@ TEST_F(ArticleCommands, OnlyAConfirmationIsSuccess) {
     driver::link::open_model_port(false);
     for (const char* name : {"lRet", "c_PODACI"}) rt::vars::set_public(name, rt::Value());
     script({"1", "1"});
-    EXPECT_EQ(call(&FP550_ART_UPISI, {"", "101", "0.11", "VINO TAMJANIKA", 20}).logical_or(!c.done), c.done)
-        << c.name;
+    EXPECT_EQ(call(&FP550_ART_UPISI, {"", "101", "0.11", "VINO TAMJANIKA", 20}).logical_or(!c.done), c.done) << c.name;
     EXPECT_EQ(call(&FP550_ART_CENA, {"101", "0.55"}).logical_or(!c.done), c.done) << c.name;
     driver::link::close_model_port();
     EXPECT_TRUE(rt::vars::get("lRet").logical_or(false)) << c.name << ": the frames went out";

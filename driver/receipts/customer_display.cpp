@@ -102,8 +102,8 @@ rt::Value FP550_ARTIKAL_DISPLAY(const rt::Args& args) {
 std::string item_display_text(const rt::Value& item) {
   static const rt::ValueList kNone;
   const rt::ValueList& e = item.is_array() ? item.as_array() : kNone;
-  return rt::padr(element_text(e, 1), 20) + rt::padr(element_text(e, 2), 3) + " " +
-         rt::padr(element_text(e, 3), 7) + " " + rt::padr(element_text(e, 4), 8);
+  return rt::padr(element_text(e, 1), 20) + rt::padr(element_text(e, 2), 3) + " " + rt::padr(element_text(e, 3), 7) +
+         " " + rt::padr(element_text(e, 4), 8);
 }
 
 rt::Value RACUN_DISPLAY_PRINTERA(const rt::Args& args) {

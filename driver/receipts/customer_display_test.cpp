@@ -79,19 +79,15 @@ TEST_F(CustomerDisplay, TheItemTextLaysOutFortyBytes) {
     rt::Value item;
     std::string text;
   } cases[] = {
-      {"short fields are filled",
-       rt::Value::array({"101", "HLEB BEO", "kom", "1", "12.50", "12.50"}),
+      {"short fields are filled", rt::Value::array({"101", "HLEB BEO", "kom", "1", "12.50", "12.50"}),
        "HLEB BEO" + std::string(12, ' ') + "kom" + " " + "1" + std::string(6, ' ') + " " + "12.50   "},
-      {"long fields are cut",
-       rt::Value::array({"1", std::string(25, 'N'), "litra", "1234567890", "1234567890", "9"}),
+      {"long fields are cut", rt::Value::array({"1", std::string(25, 'N'), "litra", "1234567890", "1234567890", "9"}),
        std::string(20, 'N') + "lit" + " " + "1234567" + " " + "12345678"},
-      {"code and value take no part",
-       rt::Value::array({"999999", "HLEB BEO", "kom", "1", "12.50", "99999.99"}),
+      {"code and value take no part", rt::Value::array({"999999", "HLEB BEO", "kom", "1", "12.50", "99999.99"}),
        "HLEB BEO" + std::string(12, ' ') + "kom" + " " + "1" + std::string(6, ' ') + " " + "12.50   "},
       {"numbers in their text form", rt::Value::array({1, "MLEKO", "l", 2, 2.5, 5}),
        "MLEKO" + std::string(15, ' ') + "l  " + " " + "2      " + " " + "2.50    "},
-      {"a short item counts its missing fields as empty", rt::Value::array({"1", "SO"}),
-       "SO" + std::string(38, ' ')},
+      {"a short item counts its missing fields as empty", rt::Value::array({"1", "SO"}), "SO" + std::string(38, ' ')},
   };
   for (const auto& c : cases) {
     std::string text = item_display_text(c.item);

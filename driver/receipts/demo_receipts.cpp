@@ -136,11 +136,11 @@ std::string amount_text(double amount) { return rt::alltrim(rt::str(amount)); }
 
 void show_difference(double amount, const char* stars) {
   if (amount > 0) {
-    base::C__PROCITAJ(std::string(stars) + " KUSUR ZA KUPCA;" + amount_text(amount) + " Din.", "KUSUR",
-                      rt::Value(-1), "A", "R");
+    base::C__PROCITAJ(std::string(stars) + " KUSUR ZA KUPCA;" + amount_text(amount) + " Din.", "KUSUR", rt::Value(-1),
+                      "A", "R");
   } else if (amount < 0) {
-    base::C__PROCITAJ(std::string(stars) + " DOPLATA KUPCA;" + amount_text(amount) + " Din.", "DOPLATA",
-                      rt::Value(-1), "A", "B");
+    base::C__PROCITAJ(std::string(stars) + " DOPLATA KUPCA;" + amount_text(amount) + " Din.", "DOPLATA", rt::Value(-1),
+                      "A", "B");
   }
 }
 
@@ -197,7 +197,7 @@ rt::Value FP550_FISKALNI_BON_TEST2(const rt::Args&) {
     run(&FP550_OTVORI_FISKALNI);
     for (const DemoArticle& a : kArticles)
       run(&FP550_STAMPAJ_FISKALNI,
-           {rt::Value("+"), rt::Value(a.code), rt::Value("1"), rt::Value(raised ? a.raised_price : a.price)});
+          {rt::Value("+"), rt::Value(a.code), rt::Value("1"), rt::Value(raised ? a.raised_price : a.price)});
     run(&FP550_NAPLATI_FISKALNI);
     run(&FP550_ZATVORI_FISKALNI);
     close_port();
@@ -212,7 +212,7 @@ rt::Value FP550_FISKALNI_BON_TEST3(const rt::Args&) {
   open_port();
   for (const DemoArticle& a : kArticles) {
     run(&FP550_ART_UPISI,
-         {rt::Value(""), rt::Value(a.code), rt::Value(a.price), rt::Value(a.name), rt::Value(a.vat_rate)});
+        {rt::Value(""), rt::Value(a.code), rt::Value(a.price), rt::Value(a.name), rt::Value(a.vat_rate)});
     base::C__PORUKA(std::string("UPISAN ARTIKAL ") + a.code);
   }
   for (const DemoArticle& a : kArticles) {
@@ -235,8 +235,8 @@ rt::Value FP550_FISKALNI_BON_ZAGLAVI(const rt::Args&) {
   bool open = open_port();
   rt::vars::assign("qq", open);
   if (!open) return rt::Value(false);
-  rt::vars::assign("cBroj1",
-                   run(&FP550_OTVORI_FISKALNI, {rt::Value("1"), rt::Value(settings::store::operator_password()), rt::Value("1")}));
+  rt::vars::assign("cBroj1", run(&FP550_OTVORI_FISKALNI,
+                                 {rt::Value("1"), rt::Value(settings::store::operator_password()), rt::Value("1")}));
   rt::vars::assign("cBroj2", run(&FP550_ZATVORI_FISKALNI));
   close_port();
   return rt::Value(true);

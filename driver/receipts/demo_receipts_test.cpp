@@ -99,11 +99,8 @@ TEST_F(DemoReceipts, LeavingTheDialogOrDecliningSendsNothing) {
     std::vector<std::string> script;
     const char* result;
   } cases[] = {
-      {"declined", {"2"}, ".F."},
-      {"question closed", {"0"}, ".F."},
-      {"Izlaz", {"1", "press Izlaz"}, "NIL"},
-      {"Esc", {"1", "key ESC"}, "NIL"},
-      {"close box", {"1", "close"}, "NIL"},
+      {"declined", {"2"}, ".F."},       {"question closed", {"0"}, ".F."},    {"Izlaz", {"1", "press Izlaz"}, "NIL"},
+      {"Esc", {"1", "key ESC"}, "NIL"}, {"close box", {"1", "close"}, "NIL"},
   };
   for (const auto& c : cases) {
     script(c.script);
@@ -156,9 +153,15 @@ TEST_F(DemoReceipts, TheThirdDemoProgramsTheArticlesWhateverTheDeviceSays) {
   std::vector<Frame> got = frames();
   EXPECT_EQ(command_list(got), "6B 6B 6B 6B 6B 6B 30 34 34 34 35 38");
   ASSERT_EQ(got.size(), 12u);
-  EXPECT_EQ(got[0].data, "P\x80" "101,0.11,VINO TAMJANIKA");
-  EXPECT_EQ(got[1].data, "P\xC5" "102,0.22,VINO KABERNET");
-  EXPECT_EQ(got[2].data, "P\x80" "103,0.33,VINO BURGUNDAC");
+  EXPECT_EQ(got[0].data,
+            "P\x80"
+            "101,0.11,VINO TAMJANIKA");
+  EXPECT_EQ(got[1].data,
+            "P\xC5"
+            "102,0.22,VINO KABERNET");
+  EXPECT_EQ(got[2].data,
+            "P\x80"
+            "103,0.33,VINO BURGUNDAC");
   EXPECT_EQ(got[3].data, "C101,0.11");
   EXPECT_EQ(got[5].data, "C103,0.33");
   EXPECT_EQ(got[7].data, "S101*1");

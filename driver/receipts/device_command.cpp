@@ -55,4 +55,3 @@ void copy_answer(const link::Reply& reply) {
 }
 
 }  // namespace driver::receipts
-

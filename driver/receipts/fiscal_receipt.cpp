@@ -24,9 +24,7 @@ const Command kLastDocument{.byte = 0x71, .title = "BROJ POSLEDNJEG IZDATOG DOKU
 bool blank(const rt::Value& v) { return !v.is_text() || rt::alltrim(v.as_text()).empty(); }
 
 // Ten digits of para at a 1-based position, in dinars.
-double para_field(const std::string& data, int position) {
-  return rt::val(rt::substr(data, position, 10)) / 100.0;
-}
+double para_field(const std::string& data, int position) { return rt::val(rt::substr(data, position, 10)) / 100.0; }
 
 // The amount after the code and the sign of a payment answer, in dinars.
 double payment_amount(const std::string& data) {

@@ -35,38 +35,102 @@ rt::Value on(rt::ExportFn fn, rt::Args args = {}) { return rt::invoke(fn, args);
 
 TEST_F(FiscalReceipt, EveryCommandSendsItsDataAndReadsItsAnswer) {
   const Case cases[] = {
-      {"open with the default operator data", "30 data 0001", [] { return on(&FP550_OTVORI_FISKALNI); },
-       {{0x30, "1;4826,1"}}, "\"0001\""},
-      {"open: a password the caller passes is sent as given", "30 data 0001",
-       [] { return on(&FP550_OTVORI_FISKALNI, {"2", "1234", "3"}); }, {{0x30, "2;1234,3"}}, "\"0001\""},
-      {"open answered with an empty frame", "30 raw 06", [] { return on(&FP550_OTVORI_FISKALNI); },
-       {{0x30, "1;4826,1"}}, "\"*\""},
-      {"sale without a price", "", [] { return on(&FP550_STAMPAJ_FISKALNI, {"+", "00101", "1"}); },
-       {{0x34, "S00101*1"}}, ".T."},
-      {"sale with a price; the sign is never sent", "",
-       [] { return on(&FP550_STAMPAJ_FISKALNI, {"-", "00101", "1", "2.50"}); }, {{0x34, "S00101*1#2.50"}}, ".T."},
+      {"open with the default operator data",
+       "30 data 0001",
+       [] { return on(&FP550_OTVORI_FISKALNI); },
+       {{0x30, "1;4826,1"}},
+       "\"0001\""},
+      {"open: a password the caller passes is sent as given",
+       "30 data 0001",
+       [] {
+         return on(&FP550_OTVORI_FISKALNI, {"2", "1234", "3"});
+       },
+       {{0x30, "2;1234,3"}},
+       "\"0001\""},
+      {"open answered with an empty frame",
+       "30 raw 06",
+       [] { return on(&FP550_OTVORI_FISKALNI); },
+       {{0x30, "1;4826,1"}},
+       "\"*\""},
+      {"sale without a price",
+       "",
+       [] {
+         return on(&FP550_STAMPAJ_FISKALNI, {"+", "00101", "1"});
+       },
+       {{0x34, "S00101*1"}},
+       ".T."},
+      {"sale with a price; the sign is never sent",
+       "",
+       [] {
+         return on(&FP550_STAMPAJ_FISKALNI, {"-", "00101", "1", "2.50"});
+       },
+       {{0x34, "S00101*1#2.50"}},
+       ".T."},
       {"sale defaults", "", [] { return on(&FP550_STAMPAJ_FISKALNI); }, {{0x34, "S1*1"}}, ".T."},
-      {"payment with an empty amount sends no data", "35 data R+0",
-       [] { return on(&FP550_NAPLATI_FISKALNI, {"P", "+", ""}); }, {{0x35, ""}}, "0"},
+      {"payment with an empty amount sends no data",
+       "35 data R+0",
+       [] {
+         return on(&FP550_NAPLATI_FISKALNI, {"P", "+", ""});
+       },
+       {{0x35, ""}},
+       "0"},
       {"payment without arguments", "", [] { return on(&FP550_NAPLATI_FISKALNI); }, {{0x35, ""}}, "0"},
-      {"D+1500: the rest is paid at once", "35 data D+1500",
-       [] { return on(&FP550_NAPLATI_FISKALNI, {"P", "+", "5.00"}); }, {{0x35, "P+5.00"}, {0x35, ""}}, "-15"},
-      {"R+250: change, nothing more is sent", "35 data R+250",
-       [] { return on(&FP550_NAPLATI_FISKALNI, {"P", "+", "5.00"}); }, {{0x35, "P+5.00"}}, "2.5"},
-      {"D+0: the rest is still paid", "35 data D+0",
-       [] { return on(&FP550_NAPLATI_FISKALNI, {"D", "+", "1.00"}); }, {{0x35, "D+1.00"}, {0x35, ""}}, "0"},
-      {"F: a refusal is not paid in cash", "35 data F", [] { return on(&FP550_NAPLATI_FISKALNI, {"C", "+", "1.00"}); },
-       {{0x35, "C+1.00"}}, "0"},
-      {"an empty answer pays nothing more", "35 data ",
-       [] { return on(&FP550_NAPLATI_FISKALNI, {"P", "+", "1.00"}); }, {{0x35, "P+1.00"}}, "0"},
-      {"no answer at all pays nothing more", "35 silent",
-       [] { return on(&FP550_NAPLATI_FISKALNI, {"P", "+", "1.00"}); }, {{0x35, "P+1.00"}}, "0"},
-      {"a NIL sign counts as +", "35 data R+0",
-       [] { return on(&FP550_NAPLATI_FISKALNI, {"P", rt::Value(), "7.50"}); }, {{0x35, "P+7.50"}}, "0"},
+      {"D+1500: the rest is paid at once",
+       "35 data D+1500",
+       [] {
+         return on(&FP550_NAPLATI_FISKALNI, {"P", "+", "5.00"});
+       },
+       {{0x35, "P+5.00"}, {0x35, ""}},
+       "-15"},
+      {"R+250: change, nothing more is sent",
+       "35 data R+250",
+       [] {
+         return on(&FP550_NAPLATI_FISKALNI, {"P", "+", "5.00"});
+       },
+       {{0x35, "P+5.00"}},
+       "2.5"},
+      {"D+0: the rest is still paid",
+       "35 data D+0",
+       [] {
+         return on(&FP550_NAPLATI_FISKALNI, {"D", "+", "1.00"});
+       },
+       {{0x35, "D+1.00"}, {0x35, ""}},
+       "0"},
+      {"F: a refusal is not paid in cash",
+       "35 data F",
+       [] {
+         return on(&FP550_NAPLATI_FISKALNI, {"C", "+", "1.00"});
+       },
+       {{0x35, "C+1.00"}},
+       "0"},
+      {"an empty answer pays nothing more",
+       "35 data ",
+       [] {
+         return on(&FP550_NAPLATI_FISKALNI, {"P", "+", "1.00"});
+       },
+       {{0x35, "P+1.00"}},
+       "0"},
+      {"no answer at all pays nothing more",
+       "35 silent",
+       [] {
+         return on(&FP550_NAPLATI_FISKALNI, {"P", "+", "1.00"});
+       },
+       {{0x35, "P+1.00"}},
+       "0"},
+      {"a NIL sign counts as +",
+       "35 data R+0",
+       [] {
+         return on(&FP550_NAPLATI_FISKALNI, {"P", rt::Value(), "7.50"});
+       },
+       {{0x35, "P+7.50"}},
+       "0"},
       {"pay the rest", "", [] { return on(&FP550_DOPLATI_FISKALNI); }, {{0x35, ""}}, ".T."},
       {"close", "38 data 0000123", [] { return on(&FP550_ZATVORI_FISKALNI); }, {{0x38, ""}}, "\"0000123\""},
-      {"status of an open receipt", "4C data 1,0003,0000001234,0000000500",
-       [] { return on(&FP550_SABERI_FISKALNI); }, {{0x4C, "T"}}, "{12.34, 5}"},
+      {"status of an open receipt",
+       "4C data 1,0003,0000001234,0000000500",
+       [] { return on(&FP550_SABERI_FISKALNI); },
+       {{0x4C, "T"}},
+       "{12.34, 5}"},
       {"status without data", "4C data ", [] { return on(&FP550_SABERI_FISKALNI); }, {{0x4C, "T"}}, "{0, 0}"},
   };
   for (const Case& c : cases) {
@@ -188,8 +252,7 @@ TEST_F(FiscalReceipt, TheLastDocumentNumberOpensAndClosesThePortItself) {
     script({"1"});
     on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
     ASSERT_EQ(box_texts().size(), 1u);
-    EXPECT_EQ(box_texts()[0],
-              "Dokument: FISKALNI ISEČAK|Broj poslednjeg izdatog Isečka;          "_w + c.shown + "; ");
+    EXPECT_EQ(box_texts()[0], "Dokument: FISKALNI ISEČAK|Broj poslednjeg izdatog Isečka;          "_w + c.shown + "; ");
   }
   std::vector<Frame> got = frames();
   ASSERT_EQ(got.size(), 3u);

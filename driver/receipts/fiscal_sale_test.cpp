@@ -34,17 +34,17 @@ TEST_F(DeviceRoad, TheFiscalSaleOfTheExamplesRunsThroughTheHost) {
   ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
   // One result per call: the displays, the port, the articles, the receipt.
   EXPECT_EQ(r.out,
-            "NIL\nNIL\n"                          // UCITAJPORT, UPISIPORT (PUBLIC prints nothing)
-            "NIL\nNIL\nNIL\n"                     // three item displays
-            ".T.\n"                               // OTVORIPORT
-            ".T.\n.T.\n.T.\n"                     // three articles
-            "\"0000001\"\n"                       // the receipt opened
-            ".T.\n.T.\n.T.\n"                     // three lines
-            "{373.99, 0}\n"                       // total and paid
-            "126.01\n"                            // the change
-            "\"0000001\"\n"                       // closed
-            ".T.\n"                               // ZATVORIPORT
-            "\"0000001\"\n")                      // the last document number
+            "NIL\nNIL\n"       // UCITAJPORT, UPISIPORT (PUBLIC prints nothing)
+            "NIL\nNIL\nNIL\n"  // three item displays
+            ".T.\n"            // OTVORIPORT
+            ".T.\n.T.\n.T.\n"  // three articles
+            "\"0000001\"\n"    // the receipt opened
+            ".T.\n.T.\n.T.\n"  // three lines
+            "{373.99, 0}\n"    // total and paid
+            "126.01\n"         // the change
+            "\"0000001\"\n"    // closed
+            ".T.\n"            // ZATVORIPORT
+            "\"0000001\"\n")   // the last document number
       << r.out;
   EXPECT_EQ(command_list(frames()), "21 64 21 64 21 64 6B 6B 6B 30 34 34 34 4C 35 38 71");
   std::string paper = sim_->paper();

@@ -14,7 +14,6 @@ inline constexpr std::string_view kMakerMail = "servis@valmerix.local";
 inline constexpr std::string_view kMakerPhone = "011/123-456";
 inline constexpr std::string_view kMakerPhones = "Tel: 011/123-456, 011/123-457";
 
-static_assert(kMakerWeb.size() == 19 && kMakerName.size() == 20 && kMakerMail.size() == 21 &&
-              kMakerPhone.size() == 11);
+static_assert(kMakerWeb.size() == 19 && kMakerName.size() == 20 && kMakerMail.size() == 21 && kMakerPhone.size() == 11);
 
 }  // namespace driver::receipts

@@ -69,19 +69,14 @@ const std::vector<std::string>& articles_question() {
   return lines;
 }
 
-std::string framed(std::string_view text, int width) {
-  return rt::padc(" " + std::string(text) + " ", width, '*');
-}
+std::string framed(std::string_view text, int width) { return rt::padc(" " + std::string(text) + " ", width, '*'); }
 
 }  // namespace
 
-bool wide_receipt_model(const std::string& model) {
-  return model == "FP550" || model == "GP550" || model == "FP600";
-}
+bool wide_receipt_model(const std::string& model) { return model == "FP550" || model == "GP550" || model == "FP600"; }
 
 std::vector<std::string> short_demo_receipt(const std::string& model) {
-  if (wide_receipt_model(model))
-    return {std::string(30, '-'), model, framed(kMakerWeb, 30), std::string(30, '-')};
+  if (wide_receipt_model(model)) return {std::string(30, '-'), model, framed(kMakerWeb, 30), std::string(30, '-')};
   return {std::string(20, '-'), model, std::string(kMakerWeb) + " ", std::string(20, '-')};
 }
 
@@ -104,20 +99,13 @@ std::vector<std::string> long_demo_receipt(const std::string& model) {
             model};
   }
   // Lines 8 to 10 are 21 bytes; they go out as they are.
-  return {std::string(20, '-'),
-          std::string(kMakerName),
-          std::string(20, '-'),
-          std::string(kMakerWeb) + " ",
-          std::string(kMakerMail),
-          std::string(kMakerPhone),
-          std::string(20, ' '),
-          "VALMERIX - Programski",
-          "knjigovodstveni paket",
-          "FIRME/RADNJE/USTANOVE",
-          "SERVISI/AGENCIJE",
-          std::string(20, ' '),
-          std::string(20, '-'),
-          model};
+  return {std::string(20, '-'),    std::string(kMakerName),
+          std::string(20, '-'),    std::string(kMakerWeb) + " ",
+          std::string(kMakerMail), std::string(kMakerPhone),
+          std::string(20, ' '),    "VALMERIX - Programski",
+          "knjigovodstveni paket", "FIRME/RADNJE/USTANOVE",
+          "SERVISI/AGENCIJE",      std::string(20, ' '),
+          std::string(20, '-'),    model};
 }
 
 std::vector<std::string> articles_demo_receipt(const std::string& model) {

@@ -121,7 +121,10 @@ TEST_F(NonFiscal, TheDemoAsksPrintsTheChosenReceiptAndShowsTheTime) {
     rt::Args args;
     size_t lines;
   } cases[] = {
-      {"GP350", {}, 4}, {"GP350", {0}, 4}, {"FP600", {1}, 14}, {"FP600", {7}, 14},
+      {"GP350", {}, 4},
+      {"GP350", {0}, 4},
+      {"FP600", {1}, 14},
+      {"FP600", {7}, 14},
   };
   for (const auto& c : cases) {
     use_model(c.model);

@@ -17,7 +17,8 @@
 
 namespace driver::receipts {
 
-#define KASA_EXPORT(name, params) {#name, &name, params}
+#define KASA_EXPORT(name, params) \
+  { #name, &name, params }
 
 const std::vector<rt::ExportEntry>& receipts_exports() {
   static const std::vector<rt::ExportEntry> entries = {

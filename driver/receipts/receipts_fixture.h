@@ -60,9 +60,7 @@ class ReceiptsFixture : public link::testing::LinkFixture {
 
   // A ComPort.INI whose port cannot be initialised (baud 0): OTVORIPORT
   // gives false after the serial layer's box.
-  void break_line_settings() {
-    ini::INI_WRITE("N", "DP35", "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI");
-  }
+  void break_line_settings() { ini::INI_WRITE("N", "DP35", "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI"); }
 
   void test_mode_on() { rt::vars::set_public("test_mod_rada_programa", rt::Value("")); }
 

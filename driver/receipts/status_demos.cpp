@@ -21,8 +21,8 @@ void show_status(const std::vector<std::string>& headings, const std::string& ti
   rt::Value status = FP550_SABERI_FISKALNI(rt::Args{});
   rt::vars::assign("aZbir", status);
   if (!status.is_array() || status.as_array().size() != 2) return;
-  base::C__PROCITAJ(
-      status_box_text(headings, status.as_array()[0].number_or(0), status.as_array()[1].number_or(0)), title);
+  base::C__PROCITAJ(status_box_text(headings, status.as_array()[0].number_or(0), status.as_array()[1].number_or(0)),
+                    title);
 }
 
 }  // namespace
@@ -52,8 +52,7 @@ rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(const rt::Args&) {
   FP550_NAPLATI_FISKALNI(rt::Args{"P", "+", "5.00"});
   show_status({"Posle naplate fiskalnog isečka status je:"_w}, "(2) Status fiskalnog isečka - PRE ZATVARANJA"_w);
   FP550_ZATVORI_FISKALNI(rt::Args{});
-  show_status({"Posle zatvaranja fiskalnog isečka status je:"_w},
-              "(3) Status fiskalnog isečka - POSLE ZATVARANJA"_w);
+  show_status({"Posle zatvaranja fiskalnog isečka status je:"_w}, "(3) Status fiskalnog isečka - POSLE ZATVARANJA"_w);
   close_port();
   return rt::Value();
 }

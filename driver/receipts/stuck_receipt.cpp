@@ -38,7 +38,8 @@ rt::Value FP550_OTKLONI_ZAGLAVU(const rt::Args&) {
   // Every port opening reloads fp from ComPort.INI: the title shows the model
   // as it stands now.
   if (ok) {
-    base::C__PROCITAJ("ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w, link::current_model(), rt::Value(), "CB", "B");
+    base::C__PROCITAJ("ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w, link::current_model(), rt::Value(), "CB",
+                      "B");
   } else {
     base::C__GRESKA("ZAGLAVA NIJE OTKLONJENA;Uređaj nije primio sve komande;Proverite vezu i pokušajte ponovo"_w,
                     link::current_model());

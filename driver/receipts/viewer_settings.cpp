@@ -1,6 +1,5 @@
 #include "driver/receipts/viewer_settings.h"
 
-
 #include "platform/base/program_services.h"
 #include "platform/base/text_viewer.h"
 #include "platform/ui/front_end.h"

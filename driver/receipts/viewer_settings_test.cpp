@@ -29,8 +29,7 @@ class ViewerSettings : public driver::link::testing::ProgramFolderFixture {
 
 // The 21 lines, each behind CR LF, for a window on the 1280 x 1024 desktop
 // of the scripted front end.
-std::string golden(const char* pos_x, const char* pos_y, const char* size_x, const char* size_y,
-                   const char* font) {
+std::string golden(const char* pos_x, const char* pos_y, const char* size_x, const char* size_y, const char* font) {
   std::string r = "1280x1024 ";
   return "\r\n[Notepad2]\r\n[Window]\r\n" + r + "PosX=" + pos_x + "\r\n" + r + "PosY=" + pos_y + "\r\n" + r +
          "SizeX=" + size_x + "\r\n" + r + "SizeY=" + size_y + "\r\n" + r +
@@ -71,9 +70,9 @@ TEST_F(ViewerSettings, AViewSeesItsKindAndLeavesTheFullKindBehind) {
     rt::Args args;
     std::string seen;
   } cases[] = {
-      {"help without a width: 100 characters", {file("izvestaj.txt")},
-       golden("290", "262", "700", "500", kHelpFont)},
-      {"help of 50 characters: 1.2 x 50 x 7", {file("izvestaj.txt"), "HELP", 50},
+      {"help without a width: 100 characters", {file("izvestaj.txt")}, golden("290", "262", "700", "500", kHelpFont)},
+      {"help of 50 characters: 1.2 x 50 x 7",
+       {file("izvestaj.txt"), "HELP", 50},
        golden("430", "262", "420", "500", kHelpFont)},
       {"receipt", {file("izvestaj.txt"), "BON", 80}, golden("480", "187", "320", "650", kReceiptFont)},
       {"full", {file("izvestaj.txt"), "FULL"}, golden("40", "80", "1200", "864", kFullFont)},

@@ -13,8 +13,9 @@ namespace {
 
 // One counters exchange; the answer is kept when the frame went out.
 link::Reply ask_counters() {
-  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = "BROJANJE ARTIKALA U PRINTERU", .code = "107-I"},
-                                             "I", link::PortUse::OpenAndClose);
+  link::Reply reply = receipts::send_command(
+      {.byte = receipts::kArticleCommand, .title = "BROJANJE ARTIKALA U PRINTERU", .code = "107-I"}, "I",
+      link::PortUse::OpenAndClose);
   if (reply.sent) receipts::copy_answer(reply);
   return reply;
 }

@@ -74,7 +74,8 @@ rt::Value FP550_PRESEK_STANJA(const rt::Args& args) {
 
 rt::Value DNEVNI_IZVESTAJI_STAMPA_REZULTATA(const rt::Args& args) {
   std::string title = args[0].text_or("");
-  base::C__PROCITAJ(join_lines(report_result_lines(args[1].text_or(""))), title + " :: " + link::current_model(), {}, "C", "R");
+  base::C__PROCITAJ(join_lines(report_result_lines(args[1].text_or(""))), title + " :: " + link::current_model(), {},
+                    "C", "R");
   return rt::Value();
 }
 

@@ -57,8 +57,9 @@ std::string clock_text(rt::Date date, const std::string& time) {
 }
 
 rt::Value FP550_PROCITAJ_DATUM(const rt::Args&) {
-  link::Reply reply = receipts::send_command(
-      {.byte = 0x3E, .title = "PROCITAJ DATUM I SAT", .code = "62", .keep_result = false}, "", link::PortUse::OpenAndClose);
+  link::Reply reply =
+      receipts::send_command({.byte = 0x3E, .title = "PROCITAJ DATUM I SAT", .code = "62", .keep_result = false}, "",
+                             link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value::array();
   receipts::copy_answer(reply);
   use_four_digit_dates();
@@ -75,16 +76,17 @@ rt::Value FP550_PROCITAJ_DATUM_TEST(const rt::Args&) {
 
 rt::Value FP550_LETNJEZIMSKOVREME(const rt::Args&) {
   std::string fp = link::current_model();
-  int choice = base::ALERTBOX(
-      "Za letnje vreme Sat se pomera napred za 1 sat;Za zimsko vreme Sat se pomera nazad za 1 sat ;" +
-          std::string(45, '_') + ";" + "Ovo možete/smete raditi samo jednom godišnje!"_w,
-      {"Letnje vreme", "Zimsko vreme", "Prekid"}, "FISKALNI PRINTER-" + fp, "CB", "R");
+  int choice =
+      base::ALERTBOX("Za letnje vreme Sat se pomera napred za 1 sat;Za zimsko vreme Sat se pomera nazad za 1 sat ;" +
+                         std::string(45, '_') + ";" + "Ovo možete/smete raditi samo jednom godišnje!"_w,
+                     {"Letnje vreme", "Zimsko vreme", "Prekid"}, "FISKALNI PRINTER-" + fp, "CB", "R");
   if (choice != 1 && choice != 2) return rt::Value(false);
   bool summer = choice == 1;
   if (!base::C__SIFRA(7)) return rt::Value(false);
   std::string before = read_hour();
-  if (!receipts::send_command({.byte = 0x3C, .title = "KOREKCIJA LETNJE-ZIMSKO VREME", .code = "60", .keep_result = false},
-                              summer ? "1" : "0", link::PortUse::OpenAndClose)
+  if (!receipts::send_command(
+           {.byte = 0x3C, .title = "KOREKCIJA LETNJE-ZIMSKO VREME", .code = "60", .keep_result = false},
+           summer ? "1" : "0", link::PortUse::OpenAndClose)
            .sent)
     return rt::Value(false);
   std::string after = read_hour();
@@ -125,8 +127,8 @@ rt::Value FP550_UPIS_DATUMA_SATA(const rt::Args&) {
   std::string cTime = time.as_text();
   std::string text = clock_text(date.as_date(), cTime);
   std::string question = "UPIS U FISKALNI PRINTER-" + fp + ";DATUMA I VREMENA SAT:MIN:SEC;   ;   " + text +
-                         ";   ;   Datum = " + rt::dtoc(date.as_date()) + ";   Vreme = " + cTime +
-                         "; ;" + "Ova operacija je moguća samo"_w + ";u servisnom modu printera.; ";
+                         ";   ;   Datum = " + rt::dtoc(date.as_date()) + ";   Vreme = " + cTime + "; ;" +
+                         "Ova operacija je moguća samo"_w + ";u servisnom modu printera.; ";
   if (!base::C__NEDA(question, "IZMENA DATUMA U PRINTERU-" + fp, {}, "CB", "R")) return rt::Value(" ");
   if (!base::C__SIFRA(7)) return rt::Value(" ");
   return rt::Value(text);

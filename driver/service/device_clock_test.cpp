@@ -39,8 +39,8 @@ TEST_F(Clock, DateAndTimeChecks) {
   struct TimeCase {
     const char* time;
     bool allowed;
-  } times[] = {{"00:00:00", true}, {"23:59:59", true}, {"24:00:00", false}, {"25:61:99", false},
-               {"12:60:00", false}, {"12:00:60", false}, {"12:00", false},  {"1a:00:00", false}};
+  } times[] = {{"00:00:00", true},  {"23:59:59", true},  {"24:00:00", false}, {"25:61:99", false},
+               {"12:60:00", false}, {"12:00:60", false}, {"12:00", false},    {"1a:00:00", false}};
   for (const TimeCase& c : times) EXPECT_EQ(clock_time_allowed(c.time), c.allowed) << c.time;
   EXPECT_EQ(clock_text(rt::Date::from_ymd(2021, 3, 5), "14:07:09"), "05-03-21 14:07:09");
 }

@@ -57,14 +57,14 @@ rt::Value FP550_PDVSTOPE(const rt::Args& args) {
   if (!reply.sent) return rt::Value(false);
   const std::string& answer = reply.data;
   if (!reply.answered() || answer.empty()) {
-    base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PORESKE STOPE NISU POTVRĐENE"_w,
-                    "PORESKE GRUPE I STOPE :: " + fp, {}, "C", "R");
+    base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PORESKE STOPE NISU POTVRĐENE"_w, "PORESKE GRUPE I STOPE :: " + fp,
+                    {}, "C", "R");
     return rt::Value(false);
   }
   if (rt::alltrim(answer) == "F") {
-    base::C__GRESKA("FISKALNI PRINTER JE ODBIO KOMANDU;PORESKE STOPE NISU "_w +
-                        (data.empty() ? "PROČITANE"_w : "UPISANE"),
-                    "PORESKE GRUPE I STOPE :: " + fp, {}, "C", "R");
+    base::C__GRESKA(
+        "FISKALNI PRINTER JE ODBIO KOMANDU;PORESKE STOPE NISU "_w + (data.empty() ? "PROČITANE"_w : "UPISANE"),
+        "PORESKE GRUPE I STOPE :: " + fp, {}, "C", "R");
     return rt::Value(false);
   }
   std::string text;

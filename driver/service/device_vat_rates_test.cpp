@@ -27,7 +27,8 @@ const std::vector<std::string> kFactoryReport = {
     "PORESKE GRUPE I STOPE SA KOJIMA JE",
     "FISKALIZOVAN FISKALNI PRINTER DP35",
     "-----------------------------------",
-    "Poreske grupe          = AGD\xD0" "E\x8EIJK",
+    "Poreske grupe          = AGD\xD0"
+    "E\x8EIJK",
     "Poreske grupe          = 012345678",
     "Poreske grupe ON/OFF   = 010110000",
     "               ",

@@ -15,9 +15,7 @@ namespace driver::service {
 
 namespace {
 
-std::string six_digits(rt::Date d) {
-  return rt::strtran(rt::strtran(rt::strtran(rt::dtoc(d), "."), "-"), "/");
-}
+std::string six_digits(rt::Date d) { return rt::strtran(rt::strtran(rt::strtran(rt::dtoc(d), "."), "-"), "/"); }
 
 rt::Date date_arg(const rt::Args& args, size_t i) {
   return args[i].is_date() && !args[i].as_date().empty() ? args[i].as_date() : rt::today();
@@ -33,7 +31,8 @@ rt::Value FP550_PERIODICNI_IZVESTAJ(const rt::Args& args) {
   rt::vars::assign("cd1", cd1);
   rt::vars::assign("cd2", cd2);
   return rt::Value(
-      noticed_exchange({.byte = 0x4F, .title = "PERIODIČNI IZVEŠTAJ"_w, .code = "79", .keep_result = false}, cd1 + "," + cd2)
+      noticed_exchange({.byte = 0x4F, .title = "PERIODIČNI IZVEŠTAJ"_w, .code = "79", .keep_result = false},
+                       cd1 + "," + cd2)
           .sent);
 }
 
@@ -46,8 +45,8 @@ rt::Value FP550_PERIODICNI_IZVESTAJ_TEST(const rt::Args&) {
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA(const rt::Args& args) {
   bool today = receipts::number_arg(args, 0, 0) == 0;
   std::string data = today ? "0" : "1";
-  std::string title = today ? "IZVEŠTAJ O ARTIKLIMA PRODATIM U TOKU DANA"_w
-                            : "IZVEŠTAJ O ARTIKLIMA UPISANIM U FISKALNI PRINTER"_w;
+  std::string title =
+      today ? "IZVEŠTAJ O ARTIKLIMA PRODATIM U TOKU DANA"_w : "IZVEŠTAJ O ARTIKLIMA UPISANIM U FISKALNI PRINTER"_w;
   std::string code = "111-" + data;
   return rt::Value(receipts::send_command({.byte = 0x6F, .title = title, .code = code, .keep_result = false}, data,
                                           link::PortUse::OpenAndClose)
@@ -60,7 +59,8 @@ rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST0(const rt::Args&) {
       "i može da bude veliki i da dugo traje.; ;Štampa se šifra artikla, naziv, cena, prodata;"
       "količina, vrednost za prodatu količinu artikla; ;Služi za slanje u robno knjigovodstvo firme,;"
       "ako se nabavka i prodaja artikala vode robno"_w;
-  if (!base::C__NEDA(question, "Lista prodatih artikala :: " + link::current_model(), {}, "C", "B")) return rt::Value(false);
+  if (!base::C__NEDA(question, "Lista prodatih artikala :: " + link::current_model(), {}, "C", "B"))
+    return rt::Value(false);
   base::EC_P();
   FP550_IZVESTAJ_PO_ARTIKLIMA(rt::Args{0});
   base::EC_K();

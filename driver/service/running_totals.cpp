@@ -66,7 +66,8 @@ rt::ValueList parse(TotalsKind kind, const std::string& data) {
   switch (kind) {
     case TotalsKind::Balance: {
       bool no_second = link::current_model() == "FP550" || link::current_model() == "FP600";
-      v = {amount(data, 1), no_second ? 0.0 : amount(data, 2), amount(data, 3), amount(data, 4),
+      v = {amount(data, 1),       no_second ? 0.0 : amount(data, 2),
+           amount(data, 3),       amount(data, 4),
            field_number(data, 5), field_number(data, 6)};
       break;
     }
@@ -108,7 +109,9 @@ std::string pad_left(const std::string& text, size_t width) {
 }
 
 double num(const rt::ValueList& v, size_t i) { return i < v.size() ? v[i].number_or(0) : 0; }
-std::string money(const rt::ValueList& v, size_t i, size_t width) { return pad_left(rt::num_text(num(v, i), 2), width); }
+std::string money(const rt::ValueList& v, size_t i, size_t width) {
+  return pad_left(rt::num_text(num(v, i), 2), width);
+}
 std::string count(const rt::ValueList& v, size_t i) { return pad_left(rt::num_text(num(v, i), 0), 5); }
 
 const char* const kGroupCaptions[9] = {"0-A:", "1-G:", "2-D:", "3-\xD0:", "4-E:", "5-\x8E:", "6-I:", "7-J:", "8-K:"};
@@ -143,8 +146,8 @@ void show_summary(TotalsKind kind) {
   TotalsRead read = read_totals(kind);
   rt::set_date_format("dd.mm.yyyy");
   if (!read.answered) {
-    base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PODACI NISU PROČITANI;NIŠTA NIJE ODŠTAMPANO"_w, box_title(kind), {},
-                    "CB", "R");
+    base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PODACI NISU PROČITANI;NIŠTA NIJE ODŠTAMPANO"_w, box_title(kind),
+                    {}, "CB", "R");
     return;
   }
   keep_values(kind, read.values);
@@ -184,9 +187,8 @@ std::vector<std::string> summary_lines(TotalsKind kind, const rt::ValueList& v) 
     case TotalsKind::Balance:
       lines.insert(lines.end(), {"TRENUTNI-SALDO-KASE", kSeparator, "GOT:" + money(v, 0, 16), "KAR:" + money(v, 2, 16),
                                  "ČEK:"_w + money(v, 3, 16), kSeparator,
-                                 "SUM:" + pad_left(rt::num_text(num(v, 0) + num(v, 2) + num(v, 3), 2), 16),
-                                 kSeparator, "Dnevni-Izvest.:" + count(v, 4), "sa ukupno FiIs:" + count(v, 5),
-                                 kSeparator});
+                                 "SUM:" + pad_left(rt::num_text(num(v, 0) + num(v, 2) + num(v, 3), 2), 16), kSeparator,
+                                 "Dnevni-Izvest.:" + count(v, 4), "sa ukupno FiIs:" + count(v, 5), kSeparator});
       break;
     case TotalsKind::Discounts:
       lines.insert(lines.end(), {"TRENUTNI-SALDOPOPUST", kSeparator, "PROMET:" + money(v, 0, 13),
@@ -200,8 +202,8 @@ std::vector<std::string> summary_lines(TotalsKind kind, const rt::ValueList& v) 
       break;
     case TotalsKind::LastReport: {
       rt::Date date = v.size() > 10 && v[10].is_date() ? v[10].as_date() : rt::Date();
-      lines.insert(lines.end(), {"ZADNJI ODSTAMPANI", "DNEVNI-IZVESTAJ" + count(v, 9), "OD DATUMA " + rt::dtoc(date),
-                                 kSeparator});
+      lines.insert(lines.end(),
+                   {"ZADNJI ODSTAMPANI", "DNEVNI-IZVESTAJ" + count(v, 9), "OD DATUMA " + rt::dtoc(date), kSeparator});
       double sum = 0;
       for (size_t g = 0; g < 9; ++g) {
         lines.push_back(kGroupCaptions[g] + money(v, g, 16));
@@ -246,14 +248,16 @@ rt::Value FP550_DNEVNI_IZVESTAJ_PROVERI(const rt::Args& args) {
   TotalsRead read = read_totals(TotalsKind::TaxGroups);
   if (read.answered && num(read.values, 9) == 0) return rt::Value(true);
   if (boxes && !read.answered)
-    base::C__GRESKA("STOP:FISKALNI PRINTER NIJE ODGOVORIO;___________________________________;"
-                    "NIJE MOGUĆE PROVERITI DA LI JE;ODŠTAMPAN DNEVNI IZVEŠTAJ."_w,
-                    "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + link::current_model(), {}, "CB");
+    base::C__GRESKA(
+        "STOP:FISKALNI PRINTER NIJE ODGOVORIO;___________________________________;"
+        "NIJE MOGUĆE PROVERITI DA LI JE;ODŠTAMPAN DNEVNI IZVEŠTAJ."_w,
+        "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + link::current_model(), {}, "CB");
   else if (boxes)
-    base::C__GRESKA("STOP:NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ;___________________________________;"
-                    "OVA OPERACIJA SE MOŽE IZVESTI SAMO ;POSLE ODŠTAMPANOG DNEVNOG IZVEŠTAJA;"
-                    "SA NULIRANJEM PRODAJE PO ARTIKLIMA,;I SA NULIRANJEM PRODAJE PO KASIRIMA."_w,
-                    "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + link::current_model(), {}, "CB");
+    base::C__GRESKA(
+        "STOP:NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ;___________________________________;"
+        "OVA OPERACIJA SE MOŽE IZVESTI SAMO ;POSLE ODŠTAMPANOG DNEVNOG IZVEŠTAJA;"
+        "SA NULIRANJEM PRODAJE PO ARTIKLIMA,;I SA NULIRANJEM PRODAJE PO KASIRIMA."_w,
+        "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + link::current_model(), {}, "CB");
   return rt::Value(false);
 }
 

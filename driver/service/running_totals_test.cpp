@@ -56,9 +56,9 @@ TEST_F(Summaries, TheWorkedBalance) {
   EXPECT_EQ(numbers(call(&FP550_DNEVNI_SALDO)), "{123.45, 0, 5, 2.5, 7, 1234}");
   script({"1"});
   call(&FP550_DNEVNI_SALDO_MSG);
-  std::vector<std::string> expected = with({"TRENUTNI-SALDO-KASE", S, "GOT:          123.45", "KAR:            5.00",
-                                            "ČEK:            2.50"_w, S, "SUM:          130.95", S,
-                                            "Dnevni-Izvest.:    7", "sa ukupno FiIs: 1234", S});
+  std::vector<std::string> expected =
+      with({"TRENUTNI-SALDO-KASE", S, "GOT:          123.45", "KAR:            5.00", "ČEK:            2.50"_w, S,
+            "SUM:          130.95", S, "Dnevni-Izvest.:    7", "sa ukupno FiIs: 1234", S});
   EXPECT_EQ(expected.size(), 17u);
   EXPECT_EQ(printed(), expected);
   std::string commands = "6E 6E 26";
@@ -92,18 +92,18 @@ TEST_F(Summaries, GoldenLinesOfTheOtherThree) {
   call(&FP550_DNEVNI_POPUST_MSG);
   call(&FP550_DNEVNI_PDV_MSG);
   call(&FP550_ZADNJI_DNEVNI_IZVESTAJ_MSG);
-  std::vector<std::string> discounts = with({"TRENUTNI-SALDOPOPUST", S, "PROMET:       490.00", "POPUST:        12.50",
-                                             "NENAPL:         3.00", S, "IZDATI    Fi.Is    3",
-                                             "SVIIZDATI Fi.Is   17", S});
-  std::vector<std::string> groups = with({"TRENUTNI-SALDO-PDV", S, "0-A:           60.00", "1-G:            0.00",
-                                          "2-D:            0.00", "3-\xD0:          280.00", "4-E:          150.00",
-                                          "5-\x8E:            0.00", "6-I:            0.00", "7-J:            0.00",
-                                          "8-K:            0.00", S, "SUM:          490.00", S});
-  std::vector<std::string> last = with({"ZADNJI ODSTAMPANI", "DNEVNI-IZVESTAJ    4", "OD DATUMA 14.03.2021", S,
-                                        "0-A:           60.00", "1-G:            0.00", "2-D:            0.00",
-                                        "3-\xD0:          280.00", "4-E:          150.00", "5-\x8E:            0.00",
-                                        "6-I:            0.00", "7-J:            0.00", "8-K:            0.01", S,
-                                        "SUM:          490.01", S});
+  std::vector<std::string> discounts =
+      with({"TRENUTNI-SALDOPOPUST", S, "PROMET:       490.00", "POPUST:        12.50", "NENAPL:         3.00", S,
+            "IZDATI    Fi.Is    3", "SVIIZDATI Fi.Is   17", S});
+  std::vector<std::string> groups =
+      with({"TRENUTNI-SALDO-PDV", S, "0-A:           60.00", "1-G:            0.00", "2-D:            0.00",
+            "3-\xD0:          280.00", "4-E:          150.00", "5-\x8E:            0.00", "6-I:            0.00",
+            "7-J:            0.00", "8-K:            0.00", S, "SUM:          490.00", S});
+  std::vector<std::string> last =
+      with({"ZADNJI ODSTAMPANI", "DNEVNI-IZVESTAJ    4", "OD DATUMA 14.03.2021", S, "0-A:           60.00",
+            "1-G:            0.00", "2-D:            0.00", "3-\xD0:          280.00", "4-E:          150.00",
+            "5-\x8E:            0.00", "6-I:            0.00", "7-J:            0.00", "8-K:            0.01", S,
+            "SUM:          490.01", S});
   EXPECT_EQ(discounts.size(), 15u);
   EXPECT_EQ(groups.size(), 20u);
   EXPECT_EQ(last.size(), 22u);
@@ -242,9 +242,9 @@ class Day : public Summaries {
 };
 
 TEST_F(Day, ThreeReceiptsXAndZ) {
-  program("\x80", "101", "100.00");  // group 3
-  program("\xC5", "102", "50.00");   // group 4
-  program("\xC0", "103", "20.00");   // group 0
+  program("\x80", "101", "100.00");                                        // group 3
+  program("\xC5", "102", "50.00");                                         // group 4
+  program("\xC0", "103", "20.00");                                         // group 0
   EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI)), ".T.");  // nothing sold yet
 
   receipt({{"101", "2", ""}, {"102", "1", ""}}, "P", "300.00");

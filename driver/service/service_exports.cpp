@@ -11,7 +11,8 @@
 
 namespace driver::service {
 
-#define KASA_EXPORT(name, params) {#name, &name, params}
+#define KASA_EXPORT(name, params) \
+  { #name, &name, params }
 
 const std::vector<rt::ExportEntry>& service_exports() {
   static const std::vector<rt::ExportEntry> entries = {

@@ -13,11 +13,13 @@ namespace driver::service {
 namespace {
 
 rt::Value simple(char byte, std::string_view title, std::string_view label) {
-  return rt::Value(receipts::send_command({.byte = byte, .title = title, .code = label}, "", link::PortUse::OpenAndClose).sent);
+  return rt::Value(
+      receipts::send_command({.byte = byte, .title = title, .code = label}, "", link::PortUse::OpenAndClose).sent);
 }
 
 bool on_line_check(char byte, const rt::Args& args) {
-  link::Reply reply = receipts::send_command({.byte = byte, .title = "PRINTER JAVI SE"}, "", link::PortUse::OpenAndClose);
+  link::Reply reply =
+      receipts::send_command({.byte = byte, .title = "PRINTER JAVI SE"}, "", link::PortUse::OpenAndClose);
   bool on_line = reply.sent && reply.answered();
   bool boxes = args[0].is_number() && args[0].as_number() == 1;
   if (boxes && on_line) base::C__PORUKA("PRINTER JE NA LINIJI", link::current_model(), {}, "A");
@@ -68,8 +70,8 @@ rt::Value FP550_IBFM_BROJ(const rt::Args&) {
 rt::Value FP550_TESTMEM(const rt::Args& args) {
   std::string kind = args[0].text_or("");
   rt::vars::assign("KodKom", std::string(1, '\x59'));
-  link::Reply reply =
-      receipts::send_command({.byte = 0x59, .title = "TEST FISKALNE MEMORIJE", .code = "89"}, kind, link::PortUse::OpenAndClose);
+  link::Reply reply = receipts::send_command({.byte = 0x59, .title = "TEST FISKALNE MEMORIJE", .code = "89"}, kind,
+                                             link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value(false);
   std::string test = rt::left(reply.data, 1);
   rt::vars::assign("test", test);

@@ -17,8 +17,8 @@ namespace {
 
 using namespace driver::service;
 using ServiceFamily = driver::service::testing::ServiceFixture;
-using driver::service::testing::Frame;
 using driver::receipts::testing::command_list;
+using driver::service::testing::Frame;
 
 struct Member {
   const char* name;
@@ -26,10 +26,10 @@ struct Member {
   rt::Args args;
   int command;
   std::string data;
-  std::string title;  // the test-mode box's text when the frame was not sent
-  std::string label;  // its title
-  std::string sent;   // the result when the frame went out (a literal)
-  std::string failed; // the result when it did not
+  std::string title;   // the test-mode box's text when the frame was not sent
+  std::string label;   // its title
+  std::string sent;    // the result when the frame went out (a literal)
+  std::string failed;  // the result when it did not
 };
 
 std::vector<Member> family() {
@@ -37,12 +37,27 @@ std::vector<Member> family() {
       {"beep", &FP550_BEEP, {}, 0x50, "", "BIPER ZVUČNI SIGNAL"_w, "80", ".T.", ".F."},
       {"diagnostics", &FP550_DIAGNOSTIKA, {}, 0x47, "", "DIAGNOSTIKA PRINTERA", "71", ".T.", ".F."},
       {"drawer", &FP550_FIOKA, {}, 0x6A, "", "OTVORI FIOKU ZA NOVAC", "106", ".T.", ".F."},
-      {"memory number", &FP550_IBFM, {}, 0x5A, "", "Identifikacioni Broj Fiskalne Memorije", "90", "\"JB123456\"",
+      {"memory number",
+       &FP550_IBFM,
+       {},
+       0x5A,
+       "",
+       "Identifikacioni Broj Fiskalne Memorije",
+       "90",
+       "\"JB123456\"",
        "\"\""},
       {"memory write test", &FP550_TESTMEM, {"T"}, 0x59, "T", "TEST FISKALNE MEMORIJE", "89", ".T.", ".F."},
       {"memory read test", &FP550_TESTMEM, {}, 0x59, "", "TEST FISKALNE MEMORIJE", "89", ".T.", ".F."},
       {"clock read", &FP550_PROCITAJ_DATUM, {}, 0x3E, "", "PROCITAJ DATUM I SAT", "62", "", "{}"},
-      {"clock on display", &driver::receipts::FP550_DISPLAY_DATUM, {}, 0x3F, "", "DISPLEJ DATUM I SAT", "63", ".T.", ".F."},
+      {"clock on display",
+       &driver::receipts::FP550_DISPLAY_DATUM,
+       {},
+       0x3F,
+       "",
+       "DISPLEJ DATUM I SAT",
+       "63",
+       ".T.",
+       ".F."},
   };
 }
 
@@ -85,9 +100,18 @@ TEST_F(ServiceFamily, TheMemoryNumberTakesFieldFiveInLatin) {
     std::string data;
     std::string number;
   } cases[] = {
-      {"two Cyrillic letters and nine digits", "a,b,c,d,\xA3\xC1" "123456789", "JB123456"},
-      {"short number", "a,b,c,d,\xA3\xC1" "12", "JB12"},
-      {"empty fields count", "a,,,,\xA3\xC1" "1", "JB1"},
+      {"two Cyrillic letters and nine digits",
+       "a,b,c,d,\xA3\xC1"
+       "123456789",
+       "JB123456"},
+      {"short number",
+       "a,b,c,d,\xA3\xC1"
+       "12",
+       "JB12"},
+      {"empty fields count",
+       "a,,,,\xA3\xC1"
+       "1",
+       "JB1"},
       {"four fields", "a,b,c,d", ""},
       {"no data", "", ""},
   };

@@ -43,12 +43,23 @@ class ServiceFixture : public receipts::testing::ReceiptsFixture {
     std::vector<std::string> out;
     for (const ui::LogEntry& e : ui_->log()) {
       switch (e.kind) {
-        case ui::LogEntry::Kind::Box: out.push_back("box"); break;
-        case ui::LogEntry::Kind::Question: out.push_back("question"); break;
-        case ui::LogEntry::Kind::Choice: out.push_back("choice"); break;
-        case ui::LogEntry::Kind::Secret: out.push_back("secret"); break;
-        case ui::LogEntry::Kind::Form: out.push_back("form"); break;
-        default: break;
+        case ui::LogEntry::Kind::Box:
+          out.push_back("box");
+          break;
+        case ui::LogEntry::Kind::Question:
+          out.push_back("question");
+          break;
+        case ui::LogEntry::Kind::Choice:
+          out.push_back("choice");
+          break;
+        case ui::LogEntry::Kind::Secret:
+          out.push_back("secret");
+          break;
+        case ui::LogEntry::Kind::Form:
+          out.push_back("form");
+          break;
+        default:
+          break;
       }
     }
     return out;

@@ -63,16 +63,22 @@ TEST_F(Status, SingleBits) {
     int info_delta;     // change of the information count against all-zero
   } cases[] = {
       {0, 0x20, "Štampač ima greške;"_w, -1},
-      {0, 0x3C, "Štampač ima greške;Štampač ima neispravan mehanizam;Štampač nije povezan sa displejom;"
-                "Štampaču nisu zadati vreme i datum;"_w, -4},
+      {0, 0x3C,
+       "Štampač ima greške;Štampač ima neispravan mehanizam;Štampač nije povezan sa displejom;"
+       "Štampaču nisu zadati vreme i datum;"_w,
+       -4},
       {1, 0x14, "Operativna memorija (RAM) je promenjena;Operativna memorija (RAM) je nulirana;", 0},
       {1, 0x20, "Poklopac štampača je otvoren;"_w, -1},
-      {2, 0x3F, "Otvoren je nefiskalni isečak;Na kontrolnoj traci papir je pri kraju;Otvoren je fiskalni isečak;"
-                "Na kontrolnoj traci nema papira;Preostalo je jako malo papira;"
-                "Nema više papira - štampanje nije moguće;"_w, -6},
+      {2, 0x3F,
+       "Otvoren je nefiskalni isečak;Na kontrolnoj traci papir je pri kraju;Otvoren je fiskalni isečak;"
+       "Na kontrolnoj traci nema papira;Preostalo je jako malo papira;"
+       "Nema više papira - štampanje nije moguće;"_w,
+       -6},
       {3, 0x0D, "", 0},  // byte 3 never faults; three entries either way
-      {4, 0x1D, "Fiskalna Memorija je popunjena;Ima mesta za manje od 50 upisa u Fiskalnu Memoriju;"
-                "Ne postoji Modul Fiskalne Memorije;Greška pri upisu podataka u Fiskalnu Memoriju;"_w, -4},
+      {4, 0x1D,
+       "Fiskalna Memorija je popunjena;Ima mesta za manje od 50 upisa u Fiskalnu Memoriju;"
+       "Ne postoji Modul Fiskalne Memorije;Greška pri upisu podataka u Fiskalnu Memoriju;"_w,
+       -4},
   };
   for (const Case& c : cases) {
     std::string status(6, '\0');
@@ -123,9 +129,11 @@ TEST_F(Status, TheSimulatorStartsAsTheDeviceItIsToldToBe) {
     std::string faults;               // the full box's fault lines
   } cases[] = {
       {"fiscal", {"TRENUTNI STATUS FISKALNOG PRINTERA"}, ""},
-      {"unfiscalised", {std::string("LOŠ STATUS FISKALNOG PRINTERA"_w), "TRENUTNI STATUS FISKALNOG PRINTERA"},
+      {"unfiscalised",
+       {std::string("LOŠ STATUS FISKALNOG PRINTERA"_w), "TRENUTNI STATUS FISKALNOG PRINTERA"},
        kZeroFaults},
-      {"faulty", {std::string("LOŠ STATUS FISKALNOG PRINTERA"_w), "TRENUTNI STATUS FISKALNOG PRINTERA"},
+      {"faulty",
+       {std::string("LOŠ STATUS FISKALNOG PRINTERA"_w), "TRENUTNI STATUS FISKALNOG PRINTERA"},
        "Štampač ima greške;Štampač ima neispravan mehanizam;Nema više papira - štampanje nije moguće;"_w},
   };
   for (const Case& c : cases) {

@@ -27,7 +27,7 @@ TEST_F(DialogsTest, NumberingModeIsStoredHoweverTheDialogCloses) {
   struct Case {
     const char* before;  // nullptr: no VALMERIX.INI
     Lines script;
-    const char* value;   // broj_fakture_ON afterwards
+    const char* value;  // broj_fakture_ON afterwards
   };
   const Case cases[] = {
       {nullptr, {"key ESC"}, "0"},
@@ -100,7 +100,6 @@ TEST_F(DialogsTest, EntryPromptFieldAndHelp) {
   for (const ui::LogEntry& e : fe.log())
     if (e.title == "ŠIFRA ŠKOLE|0051-0099"_w && e.lines == Lines{"Pomoć"_w}) help = true;
   EXPECT_TRUE(help) << fe.transcript();
-
 }
 
 TEST_F(DialogsTest, MenuPlaceholder) {
@@ -121,8 +120,8 @@ TEST_F(DialogsTest, AccountingProgramStartsFromTheProgramFolder) {
   EXPECT_EQ(fe.log()[0].lines, Lines{engine.folder().file("NORVAK.EXE")});
   EXPECT_EQ(tables::current_area(), 7);
 
-  engine.folder().write("NORVAK.EXE",
-                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+  engine.folder().write(
+      "NORVAK.EXE", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
   ::chmod(engine.folder().file("NORVAK.EXE").c_str(), 0755);
   buyer_selected();
   script({});

@@ -28,10 +28,12 @@ void write_code(std::string_view code) { rt::write_file_atomic(rt::resolve_path(
 
 const std::vector<Title>& titles() {
   static const std::vector<Title> table = {
-      {"01", "FAKTURA"},          {"02", "FAKTURA-OTPREMNICA"}, {"03", "RAČUN"_w},
-      {"04", "RAČUN-OTPREMNICA"_w}, {"PO", "POVRATNICA"},         {"A5", "AVANSNI RAČUN"_w},
-      {"FR", "FINALNI RAČUN"_w},   {"P6", "PROFAKTURA"},         {"P7", "PREDRAČUN"_w},
-      {"O8", "PONUDA"},           {"O9", "OTPREMNICA"},         {"IZ", "IZDATNICA"},
+      {"01", "FAKTURA"},         {"02", "FAKTURA-OTPREMNICA"},
+      {"03", "RAČUN"_w},         {"04", "RAČUN-OTPREMNICA"_w},
+      {"PO", "POVRATNICA"},      {"A5", "AVANSNI RAČUN"_w},
+      {"FR", "FINALNI RAČUN"_w}, {"P6", "PROFAKTURA"},
+      {"P7", "PREDRAČUN"_w},     {"O8", "PONUDA"},
+      {"O9", "OTPREMNICA"},      {"IZ", "IZDATNICA"},
   };
   return table;
 }

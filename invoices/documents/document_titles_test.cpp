@@ -17,15 +17,10 @@ TEST_F(TitlesTest, CodeAndTitleFromTheFile) {
     const char* file_after;
   };
   const Case cases[] = {
-      {nullptr, "01", "FAKTURA", "01"},
-      {"   ", "01", "FAKTURA", "01"},
-      {" P7 ", "P7", "PREDRAČUN"_w, " P7 "},
-      {"03", "03", "RAČUN"_w, "03"},
-      {"IZ", "IZ", "IZDATNICA", "IZ"},
-      {"O8", "O8", "PONUDA", "O8"},
+      {nullptr, "01", "FAKTURA", "01"}, {"   ", "01", "FAKTURA", "01"},  {" P7 ", "P7", "PREDRAČUN"_w, " P7 "},
+      {"03", "03", "RAČUN"_w, "03"},    {"IZ", "IZ", "IZDATNICA", "IZ"}, {"O8", "O8", "PONUDA", "O8"},
       {"08", "08", "FAKTURA", "08"},  // the digit zero: no match
-      {"po", "po", "FAKTURA", "po"},
-      {"XX", "XX", "FAKTURA", "XX"},
+      {"po", "po", "FAKTURA", "po"},    {"XX", "XX", "FAKTURA", "XX"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(data.file("FKname.CFG"));

@@ -37,10 +37,10 @@ inline const std::vector<tables::FieldInfo>& article_fields() {
 
 inline const std::vector<tables::FieldInfo>& buyer_fields() {
   static const std::vector<tables::FieldInfo> fields = {
-      {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},     {"IME_", 'C', 20, 0},    {"PREZIME_", 'C', 30, 0},
+      {"KUDS_", 'C', 4, 0},     {"KUDO_", 'C', 1, 0},    {"IME_", 'C', 20, 0},     {"PREZIME_", 'C', 30, 0},
       {"NADIMAK_", 'C', 20, 0}, {"JMBG_", 'C', 13, 0},   {"KONTAKT_", 'C', 20, 0}, {"ADRESA_", 'C', 30, 0},
-      {"POSTA_", 'C', 5, 0},   {"MESTO_", 'C', 20, 0},   {"ADRKOD_", 'C', 10, 0}, {"LKARTA_", 'C', 13, 0},
-      {"TEL1_", 'C', 15, 0},   {"DRZAVA_", 'C', 20, 0},
+      {"POSTA_", 'C', 5, 0},    {"MESTO_", 'C', 20, 0},  {"ADRKOD_", 'C', 10, 0},  {"LKARTA_", 'C', 13, 0},
+      {"TEL1_", 'C', 15, 0},    {"DRZAVA_", 'C', 20, 0},
   };
   return fields;
 }
@@ -64,9 +64,19 @@ class ShopFolders : public ::testing::Test {
   void buyer_selected(const std::string& code = "0042") {
     make_table("OSOBE.DBF", buyer_fields(),
                {{{"KUDS_", "0001"}, {"IME_", "Prvi"}},
-                {{"KUDS_", code}, {"KUDO_", "K"}, {"IME_", "Marko"}, {"PREZIME_", "Petrović"_w}, {"NADIMAK_", "Mare"},
-                 {"JMBG_", "0101990710001"}, {"KONTAKT_", "Ana"}, {"ADRESA_", "Glavna 1"}, {"POSTA_", "11000"},
-                 {"MESTO_", "Beograd"}, {"ADRKOD_", "A1"}, {"LKARTA_", "123"}, {"TEL1_", "011/555"},
+                {{"KUDS_", code},
+                 {"KUDO_", "K"},
+                 {"IME_", "Marko"},
+                 {"PREZIME_", "Petrović"_w},
+                 {"NADIMAK_", "Mare"},
+                 {"JMBG_", "0101990710001"},
+                 {"KONTAKT_", "Ana"},
+                 {"ADRESA_", "Glavna 1"},
+                 {"POSTA_", "11000"},
+                 {"MESTO_", "Beograd"},
+                 {"ADRKOD_", "A1"},
+                 {"LKARTA_", "123"},
+                 {"TEL1_", "011/555"},
                  {"DRZAVA_", "Srbija"}}});
     tables::select_area(3);
     tables::use("OSOBE.DBF", {.alias = "OSOBE", .exclusive = false});

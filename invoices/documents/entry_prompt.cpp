@@ -15,10 +15,11 @@ namespace invoices::documents {
 namespace {
 
 const std::string& default_help() {
-  static const std::string text = "U crvenom polju za upis stoji upisan podatak,\r\n"
-                                  "koji možete prihvatiti ili izmeniti po potrebi.\r\n"_w
-                                  "Sa tasterom (Enter) potvrdi se upisani podatak\r\n"
-                                  "Sa tasterom (Esc) izlaz - prekida se dalji rad."_w;
+  static const std::string text =
+      "U crvenom polju za upis stoji upisan podatak,\r\n"
+      "koji možete prihvatiti ili izmeniti po potrebi.\r\n"_w
+      "Sa tasterom (Enter) potvrdi se upisani podatak\r\n"
+      "Sa tasterom (Esc) izlaz - prekida se dalji rad."_w;
   return text;
 }
 
@@ -45,8 +46,8 @@ rt::Value EZADAJ(const rt::Args& args) {
   f.title = title;
   f.text(at(10, 0), " ").look.font = "12.Consolas Bold";
   f.text(at(20, 0), label).look.font = "12.Consolas Bold";
-  ui::Control& field = f.entry("cName", {at(20, 0).row, ui::kAfterPrevious}, ui::Binding::reference(name),
-                               picture ? "@K" : "");
+  ui::Control& field =
+      f.entry("cName", {at(20, 0).row, ui::kAfterPrevious}, ui::Binding::reference(name), picture ? "@K" : "");
   field.length = static_cast<int>(name.as_text().size());
   field.look.font = "14.Consolas Bold";
   const ui::Size button{60.0 / 8, 60.0 / 20};
@@ -55,12 +56,12 @@ rt::Value EZADAJ(const rt::Args& args) {
                                       [&](ui::FormSession&) { exit = false; });
   confirm.look.pointer = pointer;
   confirm.look.tooltip = " Potvrda [Enter] ";
-  ui::Control& help_button = f.button(at(60, 61), button, caption_of("b_hlp", "Help"), ui::kKeyF1,
-                                      [&](ui::FormSession& s) {
-                                        base::C__PROCITAJ(help, title + "|" + label, {}, "C", "R");
-                                        s.refresh();
-                                        s.set_focus("cName");
-                                      });
+  ui::Control& help_button =
+      f.button(at(60, 61), button, caption_of("b_hlp", "Help"), ui::kKeyF1, [&](ui::FormSession& s) {
+        base::C__PROCITAJ(help, title + "|" + label, {}, "C", "R");
+        s.refresh();
+        s.set_focus("cName");
+      });
   help_button.look.pointer = pointer;
   help_button.look.tooltip = " Help [F1] ";
   ui::Control& leave = f.end_button(at(60, 122), button, caption_of("B_end", "Exit"), ui::kKeyEsc,

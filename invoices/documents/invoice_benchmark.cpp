@@ -28,7 +28,8 @@ void table(const std::string& file, const std::vector<tables::FieldInfo>& fields
 
 void make_shop(const std::string& root) {
   std::filesystem::create_directories(root + "/data");
-  const std::string built = std::string(std::getenv("KASA_LIB") ? std::getenv("KASA_LIB") : "build/lib") + "/../program";
+  const std::string built =
+      std::string(std::getenv("KASA_LIB") ? std::getenv("KASA_LIB") : "build/lib") + "/../program";
   std::filesystem::copy(built, root + "/program", std::filesystem::copy_options::recursive);
   rt::set_program_dir(root + "/program");
   rt::set_data_dir(root + "/data");
@@ -38,9 +39,15 @@ void make_shop(const std::string& root) {
   tables::replace("SIFRA_", rt::Value("05"));
   tables::replace("OZNAK_", rt::Value("R0"));
   tables::close_area();
-  table("CROBA.DBF", {{"ROBS_", 'C', 5, 0},      {"ROBN_", 'C', 25, 0},     {"MERA_", 'C', 3, 0},
-                      {"PPUP_", 'N', 5, 1},      {"CENA_MPR_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2},
-                      {"ZALI_", 'N', 15, 3},     {"FLAG_", 'C', 1, 0},      {"VEZA1_", 'C', 4, 0}});
+  table("CROBA.DBF", {{"ROBS_", 'C', 5, 0},
+                      {"ROBN_", 'C', 25, 0},
+                      {"MERA_", 'C', 3, 0},
+                      {"PPUP_", 'N', 5, 1},
+                      {"CENA_MPR_", 'N', 13, 2},
+                      {"CENA_VPR_", 'N', 13, 2},
+                      {"ZALI_", 'N', 15, 3},
+                      {"FLAG_", 'C', 1, 0},
+                      {"VEZA1_", 'C', 4, 0}});
   const double rates[] = {0, 10, 20};
   for (int i = 0; i < kArticles; ++i) {
     tables::append_blank();

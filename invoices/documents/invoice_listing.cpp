@@ -137,10 +137,9 @@ void assign_buyer() {
     const char* field;
   };
   static const BuyerValue kBuyer[] = {
-      {"opis_kupca", "NADIMAK_"},  {"pib_kupca", "JMBG_"},     {"lice_kupca", "KONTAKT_"},
-      {"adresa_kupca", "ADRESA_"}, {"posta_kupca", "POSTA_"}, {"mesto_kupca", "MESTO_"},
-      {"adrkod_kupca", "ADRKOD_"}, {"barkod_kupca", "LKARTA_"}, {"telef_kupca", "TEL1_"},
-      {"drzava_kupca", "DRZAVA_"}};
+      {"opis_kupca", "NADIMAK_"}, {"pib_kupca", "JMBG_"},     {"lice_kupca", "KONTAKT_"},  {"adresa_kupca", "ADRESA_"},
+      {"posta_kupca", "POSTA_"},  {"mesto_kupca", "MESTO_"},  {"adrkod_kupca", "ADRKOD_"}, {"barkod_kupca", "LKARTA_"},
+      {"telef_kupca", "TEL1_"},   {"drzava_kupca", "DRZAVA_"}};
   rt::vars::assign("naziv_kupca", rt::Value(trimmed("IME_") + " " + trimmed("PREZIME_")));
   for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(trimmed(b.field)));
 }

@@ -16,9 +16,9 @@ namespace invoices::documents {
 
 // The twelve item fields the invoice sums and the VAT summary total; each
 // sum is a variable of the field's name without the trailing "_".
-inline constexpr std::array<std::string_view, 12> kSummedFields = {
-    "VRED_FBR_", "VRED_FAK_", "VRED_VPR_", "VRED_MPR_", "DKUR_", "RABD_",
-    "EXTD_",     "INTD_",     "RUCD_",     "PPOD_",     "PPUD_", "PPZD_"};
+inline constexpr std::array<std::string_view, 12> kSummedFields = {"VRED_FBR_", "VRED_FAK_", "VRED_VPR_", "VRED_MPR_",
+                                                                   "DKUR_",     "RABD_",     "EXTD_",     "INTD_",
+                                                                   "RUCD_",     "PPOD_",     "PPUD_",     "PPZD_"};
 
 // On the selected buyer record: xMAF, the buyer code as stored, and the
 // document number broj_fakture "F" + store + "-" + code.

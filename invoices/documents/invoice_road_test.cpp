@@ -30,7 +30,12 @@ class InvoiceRoadTest : public testing::ShopFolders {
         {{"ROBS_", "A1"}, {"ROBN_", "Hleb"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 120}, {"ZALI_", 2}},
         {{"ROBS_", "A2"}, {"ROBN_", "Knjiga"}, {"VEZA1_", "0042"}, {"PPUP_", 0}, {"CENA_MPR_", 500}, {"ZALI_", 1}},
         {{"ROBS_", "A3"}, {"ROBN_", "Mleko"}, {"VEZA1_", "0042"}, {"PPUP_", 10}, {"CENA_MPR_", 110}, {"ZALI_", 3}},
-        {{"ROBS_", "A4"}, {"ROBN_", "Sok"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 60}, {"ZALI_", 1},
+        {{"ROBS_", "A4"},
+         {"ROBN_", "Sok"},
+         {"VEZA1_", "0042"},
+         {"PPUP_", 20},
+         {"CENA_MPR_", 60},
+         {"ZALI_", 1},
          {"PPAP_", 10}},
         {{"ROBS_", "B1"}, {"ROBN_", "Tudje"}, {"VEZA1_", "0001"}, {"PPUP_", 20}, {"CENA_MPR_", 1}, {"ZALI_", 1}},
     });
@@ -47,9 +52,7 @@ class InvoiceRoadTest : public testing::ShopFolders {
     }
     return newest.empty() ? "" : base::temp_folder() + "/" + newest;
   }
-  size_t temp_files() {
-    return std::distance(std::filesystem::directory_iterator(base::temp_folder()), {});
-  }
+  size_t temp_files() { return std::distance(std::filesystem::directory_iterator(base::temp_folder()), {}); }
   void run_invoice() { EXPECT_TRUE(rt::invoke(FAKTURA, {}).is_nil()); }
   // The lines the engine logged for ShowReport: the variables.
   std::map<std::string, std::string> shown_vars(const Lines& log) {
@@ -115,7 +118,9 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
       {"pro_minus_rabat", "1124"},
       {"pdv_osnovica", "1045"},
       {"kupac_slovima", "\"Slovima:\""},
-      {"rok_placanja", "\"Rok pla\xe6" "anja: \""},
+      {"rok_placanja",
+       "\"Rok pla\xe6"
+       "anja: \""},
       {"f_i", "\"VALMERIX - demo.valmerix.local\""},
       {"xMAF", "\"0042\""},
   };
@@ -128,9 +133,9 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
   ASSERT_EQ(preview.lines.size(), 2u);
   auto text = tables::testing::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
   ASSERT_EQ(text.status, 0) << text.err;
-  for (std::string want : {"F05-0042", "Marko Petrović", "(1) A1", "Hleb", "Knjiga", "Mleko", "Sok",
-                           "TOTAL ZA POSEB PDV STOPU", "TOTAL ZA OPŠTU PDV STOPU", "1,124.00", "79.00",
-                           "Slovima: hiljadustodvadesetčetiri dinara i 00/100"})
+  for (std::string want :
+       {"F05-0042", "Marko Petrović", "(1) A1", "Hleb", "Knjiga", "Mleko", "Sok", "TOTAL ZA POSEB PDV STOPU",
+        "TOTAL ZA OPŠTU PDV STOPU", "1,124.00", "79.00", "Slovima: hiljadustodvadesetčetiri dinara i 00/100"})
     EXPECT_NE(text.out.find(want), std::string::npos) << want << "\n" << text.out;
 
   // The VAT summary: one row per rate, ascending, with the totals' names.
@@ -202,9 +207,12 @@ TEST_F(InvoiceRoadTest, TemplateChoice) {
     const char* want;
   };
   const Case cases[] = {
-      {1, "[FAKTURA]\nlogoslika=DA\n", "FAKTURA_KNJIGE1L.FR3"}, {2, "[FAKTURA]\nlogoslika=DA\n", "FAKTURA_KNJIGE2L.FR3"},
-      {1, "[FAKTURA]\nlogoslika=da\n", "FAKTURA_KNJIGE1.FR3"},  {2, "[FAKTURA]\nlogoslika=NE\n", "FAKTURA_KNJIGE2.FR3"},
-      {1, "[FAKTURA]\nlogoslika=D\n", "FAKTURA_KNJIGE1.FR3"},  {2, nullptr, "FAKTURA_KNJIGE2.FR3"},
+      {1, "[FAKTURA]\nlogoslika=DA\n", "FAKTURA_KNJIGE1L.FR3"},
+      {2, "[FAKTURA]\nlogoslika=DA\n", "FAKTURA_KNJIGE2L.FR3"},
+      {1, "[FAKTURA]\nlogoslika=da\n", "FAKTURA_KNJIGE1.FR3"},
+      {2, "[FAKTURA]\nlogoslika=NE\n", "FAKTURA_KNJIGE2.FR3"},
+      {1, "[FAKTURA]\nlogoslika=D\n", "FAKTURA_KNJIGE1.FR3"},
+      {2, nullptr, "FAKTURA_KNJIGE2.FR3"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(data.file("VALMERIX.INI"));
@@ -279,8 +287,8 @@ TEST_F(InvoiceRoadTest, FromTheHost) {
   data.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
   data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n1\n");
   ::setenv("KASA_PROGRAM_DIR", engine.folder().path().c_str(), 1);
-  auto r = tables::testing::run({std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run",
-                                 "faktura.kasa"});
+  auto r = tables::testing::run(
+      {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "faktura.kasa"});
   ::unsetenv("KASA_PROGRAM_DIR");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "NIL\n");

@@ -70,8 +70,8 @@ void append_item(int rad, int sta, long number, const Options& options, const rt
   double invoice = num("CENA_FAK_"), purchase = num("CENA_NAB_");
   if (purchase == 0) purchase = wholesale;
   if (invoice == 0) invoice = num("CENA_NAB_");
-  const options::ArticleIds ids{.code = text("ROBS_"), .barcode = text("ROBK_"), .catalogue = text("DOBK_"),
-                                .link = text("VEZA_")};
+  const options::ArticleIds ids{
+      .code = text("ROBS_"), .barcode = text("ROBK_"), .catalogue = text("DOBK_"), .link = text("VEZA_")};
   struct Copied {
     const char* field;
     rt::Value value;
@@ -171,8 +171,8 @@ rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
     if (!options::article_taken(flag, options.neisporuceno, options.fakturisano)) continue;
     ++taken;
     complete_prices();
-    append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, buyer_code,
-                buyer_kind, stores);
+    append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, buyer_code, buyer_kind,
+                stores);
   }
   tables::close_area();
 

@@ -16,8 +16,17 @@ class ItemFillingTest : public testing::ShopFolders {
   // A4 with its code among blanks; then another buyer's and a longer code's.
   void list() {
     articles({
-        {{"ROBS_", "A1"}, {"ROBN_", "Prvi"}, {"ROBK_", " 8600001 "}, {"DOBK_", "KAT-1"}, {"VEZA_", "V1"},
-         {"VEZA1_", "0042"}, {"VEZA2_", "N1"}, {"DOBS_", "D1"}, {"PPUP_", 20}, {"CENA_MPR_", 120}, {"ZALI_", 2}},
+        {{"ROBS_", "A1"},
+         {"ROBN_", "Prvi"},
+         {"ROBK_", " 8600001 "},
+         {"DOBK_", "KAT-1"},
+         {"VEZA_", "V1"},
+         {"VEZA1_", "0042"},
+         {"VEZA2_", "N1"},
+         {"DOBS_", "D1"},
+         {"PPUP_", 20},
+         {"CENA_MPR_", 120},
+         {"ZALI_", 2}},
         {{"ROBS_", "A2"}, {"FLAG_", "X"}, {"VEZA1_", "0042"}, {"PPUP_", 10}, {"CENA_VPR_", 50}, {"ZALI_", 1}},
         {{"ROBS_", "A3"}, {"FLAG_", "F"}, {"VEZA1_", "0042"}, {"PPUP_", 0}, {"CENA_VPR_", 10}, {"ZALI_", 1}},
         {{"ROBS_", "A4"}, {"VEZA1_", " 0042 "}, {"PPUP_", 20}, {"CENA_VPR_", 100}, {"CENA_NAB_", 70}, {"ZALI_", 1}},

@@ -85,8 +85,9 @@ rt::Value BROJ_FAKTURE_ON(const rt::Args&) {
     radio.on_select = [](ui::FormSession& s) { s.refresh(); };
   }
   const ui::Size button{10, 1.3};
-  f.button({8.4, 41}, button, caption_of("b_hlp", "Help"), ui::kKeyF1, [](ui::FormSession&) { show_help(); })
-      .look.pointer = pointer;
+  f.button({8.4, 41}, button, caption_of("b_hlp", "Help"), ui::kKeyF1, [](ui::FormSession&) {
+     show_help();
+   }).look.pointer = pointer;
   ui::Control& blank = f.button({8.4, 51}, button, " ", ui::kKeyNone, {});
   blank.name = "blank";
   blank.look.pointer = pointer;

@@ -56,7 +56,8 @@ TEST_F(StoreTablesTest, AsksOnlyWhenToldAndTheListIsMissing) {
   }
   const ui::LogEntry& question = engine.script().log()[0];
   EXPECT_EQ(question.title, "SPISAK FAKTURA NE POSTOJI");
-  EXPECT_EQ(question.lines, (std::vector<std::string>{"Formiranje Spiska Faktura za objekat:", "05 Prodavnica 05", ""}));
+  EXPECT_EQ(question.lines,
+            (std::vector<std::string>{"Formiranje Spiska Faktura za objekat:", "05 Prodavnica 05", ""}));
 }
 
 TEST_F(StoreTablesTest, StoreIdentityAndTableNames) {
@@ -90,7 +91,7 @@ TEST_F(StoreTablesTest, HeaderRow) {
   rt::vars::set_public("xMAG", "05");
   rt::vars::set_public("xNAM", "Prodavnica");
   rt::vars::set_public("ZBIR", 360.5);
-  const std::pair<const char*, const char*> marks[] = {{"R0", "M"}, {"P6", "M"}, {"K1", "M"}, {"U1", "M"},
+  const std::pair<const char*, const char*> marks[] = {{"R0", "M"}, {"P6", "M"}, {"K1", "M"},  {"U1", "M"},
                                                        {"R1", "V"}, {"r0", "V"}, {"R0 ", "V"}, {"K3", "V"}};
   const std::string list = base::GDE_TMP("f1");
   NAPRAVI_SPISAK_FAKTURA(rt::Args{rt::Value(list)});

@@ -26,8 +26,8 @@ rt::Value NAPUNI_SPISAK_FAKTURA(const rt::Args& args) {
   tables::KeepSelection keep;
   const rt::Value code = tables::field_get("KUDS_");
   const rt::Value kind = tables::field_get("KUDO_");
-  const std::string name = rt::alltrim(tables::field_get("PREZIME_").text_or("")) + " " +
-                           rt::alltrim(tables::field_get("IME_").text_or(""));
+  const std::string name =
+      rt::alltrim(tables::field_get("PREZIME_").text_or("")) + " " + rt::alltrim(tables::field_get("IME_").text_or(""));
   if (!tables::use(args[0].text_or(""), {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) return false;
   const rt::Value date = rt::vars::get("datum_fakture");
   const std::string store_kind = rt::vars::get("xTIP").text_or("");

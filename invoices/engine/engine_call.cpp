@@ -74,10 +74,14 @@ void make_exchange(const MethodSpec& spec, const rt::Args& args) {
 
 rt::Value failed_result(Result result, const rt::Value& self) {
   switch (result) {
-    case Result::Self: return self;
-    case Result::Equal1: return rt::Value(false);
-    case Result::Answer: return rt::Value(0);
-    default: return rt::Value();
+    case Result::Self:
+      return self;
+    case Result::Equal1:
+      return rt::Value(false);
+    case Result::Answer:
+      return rt::Value(0);
+    default:
+      return rt::Value();
   }
 }
 
@@ -98,12 +102,18 @@ rt::Value run_method(const MethodSpec& spec, double handle, const rt::Args& args
   for (const ArgRule& rule : spec.rules) append_arg(rule, args, sent);
   double answer = reports::call_entry(handle, spec.entry, sent);
   switch (spec.result) {
-    case Result::Self: return self;
-    case Result::Equal1: return rt::Value(answer == 1);
-    case Result::Answer: return rt::Value(answer);
-    case Result::RetVal: return rt::vars::get("tmp_RetVal");
-    case Result::Param: return rt::vars::get("tmp_Param");
-    case Result::Nothing: return rt::Value();
+    case Result::Self:
+      return self;
+    case Result::Equal1:
+      return rt::Value(answer == 1);
+    case Result::Answer:
+      return rt::Value(answer);
+    case Result::RetVal:
+      return rt::vars::get("tmp_RetVal");
+    case Result::Param:
+      return rt::vars::get("tmp_Param");
+    case Result::Nothing:
+      return rt::Value();
   }
   return rt::Value();
 }

@@ -17,14 +17,10 @@ rt::Value FRREPORTOPTIONS(const rt::Args&) { return option_class(OptionKind::Rep
 
 const std::vector<rt::ExportEntry>& engine_exports() {
   static const std::vector<rt::ExportEntry> entries = {
-      {"FRREPORTMANAGER", FRREPORTMANAGER, ""},
-      {"FRENGINEOPTIONS", FRENGINEOPTIONS, ""},
-      {"FRPRINTOPTIONS", FRPRINTOPTIONS, ""},
-      {"FRPREVIEWOPTIONS", FRPREVIEWOPTIONS, ""},
-      {"FRREPORTOPTIONS", FRREPORTOPTIONS, ""},
-      {"FNDBSTRUCT", FNDBSTRUCT, ""},
-      {"CHECKDBELOADED", CHECKDBELOADED, "c"},
-      {"DONOTHING", DONOTHING, ""},
+      {"FRREPORTMANAGER", FRREPORTMANAGER, ""}, {"FRENGINEOPTIONS", FRENGINEOPTIONS, ""},
+      {"FRPRINTOPTIONS", FRPRINTOPTIONS, ""},   {"FRPREVIEWOPTIONS", FRPREVIEWOPTIONS, ""},
+      {"FRREPORTOPTIONS", FRREPORTOPTIONS, ""}, {"FNDBSTRUCT", FNDBSTRUCT, ""},
+      {"CHECKDBELOADED", CHECKDBELOADED, "c"},  {"DONOTHING", DONOTHING, ""},
   };
   return entries;
 }

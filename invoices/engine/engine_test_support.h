@@ -21,8 +21,7 @@ namespace invoices::engine::testing {
 class EngineFolder {
  public:
   EngineFolder() : folder_("report-engine") {
-    std::filesystem::copy_file(std::string(::getenv("KASA_LIB")) + "/report_engine.so",
-                               folder_.file("VALMERIX9.DLL"));
+    std::filesystem::copy_file(std::string(::getenv("KASA_LIB")) + "/report_engine.so", folder_.file("VALMERIX9.DLL"));
     rt::set_program_dir(folder_.path());
     // Previews go to a PDF folder of the test's own.
     folder_.write("KASA.INI", "[STAMPA_A4]\nfolder=" + folder_.file("PDF") + "\n");

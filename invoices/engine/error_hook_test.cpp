@@ -56,8 +56,10 @@ TEST_F(ErrorHook, EachGuardedCallNotifiesTheEngineThenTheHandlerInForce) {
     const char* entry;  // the engine's log line
   };
   const Case cases[] = {
-      {"ShowReport", "ShowReport(0)"},   {"ShowPreparedReport", "ShowPreparedReport()"},
-      {"PrepareReport", "PrepareReport(0)"}, {"DesignReport", "DesignReport()"},
+      {"ShowReport", "ShowReport(0)"},
+      {"ShowPreparedReport", "ShowPreparedReport()"},
+      {"PrepareReport", "PrepareReport(0)"},
+      {"DesignReport", "DesignReport()"},
       {"Print", "Print(0)"},
   };
   auto manager = engine.start();
@@ -88,7 +90,8 @@ TEST_F(ErrorHook, EachGuardedCallNotifiesTheEngineThenTheHandlerInForce) {
 // engine's guarded call is handling its own error: the second hook hands it
 // to the first, which tells its engine and hands it on.
 TEST_F(ErrorHook, NestedGuardedCallsHandTheirErrorsOutwards) {
-  std::filesystem::copy_file(std::string(::getenv("KASA_LIB")) + "/report_engine.so", engine.folder().file("DRUGI.DLL"));
+  std::filesystem::copy_file(std::string(::getenv("KASA_LIB")) + "/report_engine.so",
+                             engine.folder().file("DRUGI.DLL"));
   auto outer = engine.start();
   auto cls = std::static_pointer_cast<ReportManagerClass>(manager_class().as_object());
   auto inner = std::static_pointer_cast<ReportManager>(cls->New(rt::Args{rt::Value("DRUGI.DLL")}).as_object());
@@ -101,8 +104,8 @@ TEST_F(ErrorHook, NestedGuardedCallsHandTheirErrorsOutwards) {
   };
   EXPECT_EQ(outcome(outer, "ShowReport"), rt::Value("handled"));
   EXPECT_EQ(handled_, (Lines{"ShowReport", "PrepareReport"}));
-  EXPECT_EQ(engine.take_log(), (Lines{"ShowReport(0)", "FrNotifyError()", "PrepareReport(0)", "FrNotifyError()",
-                                      "FrNotifyError()"}));
+  EXPECT_EQ(engine.take_log(),
+            (Lines{"ShowReport(0)", "FrNotifyError()", "PrepareReport(0)", "FrNotifyError()", "FrNotifyError()"}));
   EXPECT_TRUE(test_handler_in_force());
   inner->DestroyFR();
   outer->DestroyFR();

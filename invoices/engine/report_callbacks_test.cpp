@@ -43,9 +43,7 @@ TEST_F(ReportCallbacksTest, DriverNameMustMatchExactly) {
   EXPECT_EQ(CHECKDBELOADED({}), rt::Value(false));
 }
 
-TEST_F(ReportCallbacksTest, DoNothingGivesNoValue) {
-  EXPECT_TRUE(DONOTHING({rt::Value(1), rt::Value("x")}).is_nil());
-}
+TEST_F(ReportCallbacksTest, DoNothingGivesNoValue) { EXPECT_TRUE(DONOTHING({rt::Value(1), rt::Value("x")}).is_nil()); }
 
 }  // namespace
 }  // namespace invoices::engine

@@ -32,9 +32,9 @@ std::string engine_path(const std::string& file) {
   ui::Box box;
   box.kind = ui::BoxKind::Error;
   box.title = "GREŠKA u Report Manageru"_w;
-  box.lines = {"Nema report fajla: " + file, std::string(42, '-'),
+  box.lines = {"Nema report fajla: " + file,     std::string(42, '-'),
                "Broj: " + std::to_string(error), "Proc: FRREPORTMANAGER:INIT",
-               "Line: " + std::to_string(line), "  "};
+               "Line: " + std::to_string(line),  "  "};
   ui::message(box);
   // The host's database session, when it keeps one, is closed first.
   rt::Value session = rt::vars::get("oSession");
@@ -117,7 +117,8 @@ bool ReportManager::answers(std::string_view message) const {
 }
 
 bool ReportManager::has_member(std::string_view name) const {
-  for (const char* own : {"bSaveError", "frSystHandle", "PrintOptions", "PreviewOptions", "EngineOptions", "ReportOptions"})
+  for (const char* own :
+       {"bSaveError", "frSystHandle", "PrintOptions", "PreviewOptions", "EngineOptions", "ReportOptions"})
     if (rt::equal_ignoring_case(name, own)) return true;
   return false;
 }

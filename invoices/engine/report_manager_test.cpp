@@ -27,21 +27,16 @@ TEST_F(ReportManagerTest, InvoicePreviewSequenceReachesTheEngine) {
   EXPECT_EQ(manager->send("SetTitle", {rt::Value("KIVO")}), rt::Value(true));
   EXPECT_EQ(manager->send("SetVisualActions", {rt::Value(2)}), rt::Value(true));
   EXPECT_EQ(manager->send("SetWorkArea", {rt::Value("TABELA"), rt::Value(3)}), rt::Value(true));
-  EXPECT_EQ(manager->send("LoadFromFile", {rt::Value(engine.folder().file("FAKTURA_KNJIGE1.FR3"))}),
-            rt::Value(true));
+  EXPECT_EQ(manager->send("LoadFromFile", {rt::Value(engine.folder().file("FAKTURA_KNJIGE1.FR3"))}), rt::Value(true));
   EXPECT_EQ(manager->send("ShowReport", {}), made);
   EXPECT_EQ(manager->send("ClearDataSets", {}), made);
   EXPECT_EQ(manager->DestroyFR(), made);
 
   EXPECT_EQ(engine.take_log(),
-            (Lines{"InitSyst()",
-                   "SetTitle(\"KIVO\")",
-                   "SetVisualActions(2,0) tmp_ParamA=NIL tmp_ParamB=NIL",
+            (Lines{"InitSyst()", "SetTitle(\"KIVO\")", "SetVisualActions(2,0) tmp_ParamA=NIL tmp_ParamB=NIL",
                    "SetWorkArea(\"TABELA\",3,0,0) tmp_Params=NIL",
-                   "LoadFromFile(\"" + engine.folder().file("FAKTURA_KNJIGE1.FR3") + "\")",
-                   "ShowReport(0)",
-                   "ClearDataSets()",
-                   "CloseSyst()"}));
+                   "LoadFromFile(\"" + engine.folder().file("FAKTURA_KNJIGE1.FR3") + "\")", "ShowReport(0)",
+                   "ClearDataSets()", "CloseSyst()"}));
   EXPECT_EQ(manager->frSystHandle(), 0);
   for (const char* member : {"PrintOptions", "PreviewOptions", "EngineOptions", "ReportOptions"}) {
     EXPECT_TRUE(manager->member(member).is_nil()) << member;
@@ -50,11 +45,10 @@ TEST_F(ReportManagerTest, InvoicePreviewSequenceReachesTheEngine) {
 
 TEST_F(ReportManagerTest, StartedManagerCarriesItsFourOptionObjects) {
   auto manager = engine.start();
-  const std::pair<const char*, const char*> members[] = {
-      {"PrintOptions", "frPrintOptions"},
-      {"PreviewOptions", "frPreviewOptions"},
-      {"EngineOptions", "frEngineOptions"},
-      {"ReportOptions", "frReportOptions"}};
+  const std::pair<const char*, const char*> members[] = {{"PrintOptions", "frPrintOptions"},
+                                                         {"PreviewOptions", "frPreviewOptions"},
+                                                         {"EngineOptions", "frEngineOptions"},
+                                                         {"ReportOptions", "frReportOptions"}};
   for (const auto& [member, cls] : members) {
     rt::Value option = manager->member(member);
     ASSERT_TRUE(option.is_object()) << member;
@@ -75,9 +69,11 @@ TEST_F(ReportManagerTest, ConversionsAndExchangeVariables) {
     std::string logged;
   };
   const Case cases[] = {
-      {"SetVisualActions", {rt::Value(3), rt::Value(true), rt::Value("x"), rt::Value("y")},
+      {"SetVisualActions",
+       {rt::Value(3), rt::Value(true), rt::Value("x"), rt::Value("y")},
        "SetVisualActions(3,1) tmp_ParamA=\"y\" tmp_ParamB=\"x\""},
-      {"SetWorkArea", {rt::Value("PDV"), rt::Value(4), rt::Value(true), list},
+      {"SetWorkArea",
+       {rt::Value("PDV"), rt::Value(4), rt::Value(true), list},
        "SetWorkArea(\"PDV\",4,1,1) tmp_Params={\"x\"}"},
       {"PrepareReport", {}, "PrepareReport(0)"},
       {"Print", {}, "Print(0)"},
@@ -85,10 +81,8 @@ TEST_F(ReportManagerTest, ConversionsAndExchangeVariables) {
       {"Print", {rt::Value(false)}, "Print(0)"},
       {"AddFunction", {rt::Value("F")}, "AddFunction(\"F\",\"\",\"\")"},
       {"SaveToFile", {rt::Value("/tmp/r.fr3")}, "SaveToFile(\"/tmp/r.fr3\")"},
-      {"SetUserDataSet", {rt::Value("A"), rt::Value(1)},
-       "SetUserDataSet(\"A\",1) tmp_Params={NIL,NIL,NIL,NIL,NIL}"},
-      {"SetProperty", {rt::Value("o"), rt::Value("p"), rt::Value(5)},
-       "SetProperty(\"o\",\"p\") tmp_Param=5"},
+      {"SetUserDataSet", {rt::Value("A"), rt::Value(1)}, "SetUserDataSet(\"A\",1) tmp_Params={NIL,NIL,NIL,NIL,NIL}"},
+      {"SetProperty", {rt::Value("o"), rt::Value("p"), rt::Value(5)}, "SetProperty(\"o\",\"p\") tmp_Param=5"},
       {"DeleteVariable", {rt::Value("v")}, "DeletVariable(\"v\")"},
       {"DeleteCategory", {rt::Value("c")}, "DeletCategory(\"c\")"},
       {"GetVariable", {rt::Value("v")}, "GetVariable(\"v\") tmp_RetVal=NIL"},

@@ -9,20 +9,28 @@ namespace {
 
 const char* name_of(OptionKind kind) {
   switch (kind) {
-    case OptionKind::Engine: return "frEngineOptions";
-    case OptionKind::Print: return "frPrintOptions";
-    case OptionKind::Preview: return "frPreviewOptions";
-    case OptionKind::Report: return "frReportOptions";
+    case OptionKind::Engine:
+      return "frEngineOptions";
+    case OptionKind::Print:
+      return "frPrintOptions";
+    case OptionKind::Preview:
+      return "frPreviewOptions";
+    case OptionKind::Report:
+      return "frReportOptions";
   }
   return "";
 }
 
 const std::vector<MethodSpec>& methods_of(OptionKind kind) {
   switch (kind) {
-    case OptionKind::Engine: return engine_option_methods();
-    case OptionKind::Print: return print_option_methods();
-    case OptionKind::Preview: return preview_option_methods();
-    case OptionKind::Report: break;
+    case OptionKind::Engine:
+      return engine_option_methods();
+    case OptionKind::Print:
+      return print_option_methods();
+    case OptionKind::Preview:
+      return preview_option_methods();
+    case OptionKind::Report:
+      break;
   }
   return report_option_methods();
 }

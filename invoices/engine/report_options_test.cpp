@@ -114,15 +114,15 @@ TEST_F(ReportOptionsTest, CallersTmpVariablesKeepTheirValues) {
   option("PreviewOptions")->send("SetZoom", {rt::Value(2)});
   EXPECT_EQ(rt::vars::get("tmp_RetVal"), rt::Value("r"));
   EXPECT_EQ(rt::vars::get("tmp_Param"), rt::Value("p"));
-  EXPECT_EQ(engine.take_log(), (Lines{"SetName(\"n\") tmp_Param=\"p\" tmp_RetVal=NIL", "SetZoom(2) tmp_Param=2 tmp_RetVal=\"r\""}));
+  EXPECT_EQ(engine.take_log(),
+            (Lines{"SetName(\"n\") tmp_Param=\"p\" tmp_RetVal=NIL", "SetZoom(2) tmp_Param=2 tmp_RetVal=\"r\""}));
 }
 
 TEST_F(ReportOptionsTest, ClassObjectsMakeObjectsOnAManager) {
   rt::Value cls = option_class(OptionKind::Preview);
   EXPECT_EQ(cls, option_class(OptionKind::Preview));
   EXPECT_EQ(cls.as_object()->class_name(), "frPreviewOptions");
-  rt::Value made = std::static_pointer_cast<ReportOptionClass>(cls.as_object())
-                       ->New(rt::Value(rt::ObjectRef(manager)));
+  rt::Value made = std::static_pointer_cast<ReportOptionClass>(cls.as_object())->New(rt::Value(rt::ObjectRef(manager)));
   auto preview = std::static_pointer_cast<ReportOption>(made.as_object());
   preview->send("SetBounds", {rt::Value(1), rt::Value(2), rt::Value(3), rt::Value(4)});
   EXPECT_EQ(engine.take_log(), Lines{"SetBounds(1,2,3,4)"});

@@ -43,9 +43,12 @@ std::string field_text(std::string_view field) { return tables::field_get(field)
 std::string take(const FieldRule& rule) {
   std::string text = field_text(rule.field);
   switch (rule.take) {
-    case Take::AsStored: return text;
-    case Take::First37: return rt::left(text, 37);
-    case Take::Trimmed: return rt::alltrim(text);
+    case Take::AsStored:
+      return text;
+    case Take::First37:
+      return rt::left(text, 37);
+    case Take::Trimmed:
+      return rt::alltrim(text);
   }
   return text;
 }
@@ -72,12 +75,11 @@ bool is_blank(const std::string& code) { return rt::alltrim(code).empty(); }
 
 // Seeks the code in a partner table and takes the record's fields, the name
 // cut to 37 characters unless the caller takes it from elsewhere.
-void look_up_partner(BuyerData& data, const std::string& code, const char* table, const char* index,
-                     bool take_name) {
+void look_up_partner(BuyerData& data, const std::string& code, const char* table, const char* index, bool take_name) {
   tables::KeepSelection keep;
   if (!rt::file_exists(std::string(table) + ".DBF")) return;
-  tables::UseOptions options{.alias = table, .exclusive = false, .read_only = true, .new_area = true,
-                             .indexes = {index}};
+  tables::UseOptions options{
+      .alias = table, .exclusive = false, .read_only = true, .new_area = true, .indexes = {index}};
   if (!tables::use(table, options).ok()) {
     tables::set_neterr(false);
     return;
@@ -90,8 +92,7 @@ void look_up_partner(BuyerData& data, const std::string& code, const char* table
 }
 
 // The school and publisher variants: the same lookup in their own table.
-BuyerData partner_data(const std::string& code, const std::string& caption, const char* table,
-                       const char* index) {
+BuyerData partner_data(const std::string& code, const std::string& caption, const char* table, const char* index) {
   if (is_blank(code)) return blank_data();
   BuyerData data = not_found(code, caption);
   look_up_partner(data, code, table, index, true);
@@ -144,9 +145,7 @@ BuyerData pupil_data(const std::string& code) {
 
 BuyerData school_data(const std::string& code) { return partner_data(code, "ZA KUPCA", "KUP", "KUP_S"); }
 
-BuyerData publisher_data(const std::string& code) {
-  return partner_data(code, "ZA IZDAVAČA"_w, "DOB", "DOB_S");
-}
+BuyerData publisher_data(const std::string& code) { return partner_data(code, "ZA IZDAVAČA"_w, "DOB", "DOB_S"); }
 
 rt::Value to_value(const BuyerData& data) {
   rt::ValueList items(data.begin(), data.end());
@@ -156,9 +155,7 @@ rt::Value to_value(const BuyerData& data) {
 rt::Value PODACI__O__KUPCU__KUPAC(const rt::Args& args) { return to_value(customer_data(code_argument(args))); }
 rt::Value PODACI__O__KUPCU__UCENIK(const rt::Args& args) { return to_value(pupil_data(code_argument(args))); }
 rt::Value PODACI__O__KUPCU__SKOLA(const rt::Args& args) { return to_value(school_data(code_argument(args))); }
-rt::Value PODACI__O__KUPCU__IZDAVAC(const rt::Args& args) {
-  return to_value(publisher_data(code_argument(args)));
-}
+rt::Value PODACI__O__KUPCU__IZDAVAC(const rt::Args& args) { return to_value(publisher_data(code_argument(args))); }
 rt::Value OZNAKE_OBJEKTA(const rt::Args&) { return rt::Value(""); }
 
 }  // namespace invoices::laser

@@ -17,10 +17,12 @@ using testing::Row;
 const std::string kLongName = "Osnovna skola Vuk Karadzic Novi Beograd 1";  // 41 bytes, cut to 40 by the field
 
 Row partner(const std::string& code, const std::string& name) {
-  return {{"KUDS_", code},          {"KUDO_", "K"},          {"KUDN_", name},
-          {"POST_", "11000"},       {"MEST_", "Beograd"},    {"ADRE_", "Bulevar kralja Aleksandra 1"},
-          {"REPU_", "Srbija"},      {"LICE_", "Petar Petrovic"}, {"TFON_", "  011/123 "},
-          {"TLEX_", " 011/456"},    {"PIB_", "100200300"},   {"MBR_", " 07654321 "}};
+  return {{"KUDS_", code},         {"KUDO_", "K"},
+          {"KUDN_", name},         {"POST_", "11000"},
+          {"MEST_", "Beograd"},    {"ADRE_", "Bulevar kralja Aleksandra 1"},
+          {"REPU_", "Srbija"},     {"LICE_", "Petar Petrovic"},
+          {"TFON_", "  011/123 "}, {"TLEX_", " 011/456"},
+          {"PIB_", "100200300"},   {"MBR_", " 07654321 "}};
 }
 
 // Field values as they come out of a C field of that width.
@@ -41,14 +43,21 @@ std::string joined(std::initializer_list<std::string> items) {
 class BuyerDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    make_table("KUP", testing::partner_fields(),
-               {partner("0101", "Prodavnica Jelena"), partner("0051", kLongName)}, "KUP_S", "KUDS_");
+    make_table("KUP", testing::partner_fields(), {partner("0101", "Prodavnica Jelena"), partner("0051", kLongName)},
+               "KUP_S", "KUDS_");
     make_table("DOB", testing::partner_fields(), {partner("0007", "Izdavac Zavod")}, "DOB_S", "KUDS_");
     make_table("UCENICI", testing::pupil_fields(),
                {{{"KUDS_", "P1"}, {"PREZIME_", "Jovanovic"}, {"IME_", "Ana"}, {"MESTO_", "Nis"}},
-                {{"KUDS_", "P22"}, {"PREZIME_", " Ilic "}, {"IME_", " Marko "}, {"POSTA_", "18000"},
-                 {"MESTO_", "Nis"}, {"ADRESA_", "Obilicev venac 2"}, {"KONTAKT_", "majka Vera"},
-                 {"TEL3_", "064/111"}, {"TEL1_", "018/222"}, {"JMBG_", "0101005730011"}},
+                {{"KUDS_", "P22"},
+                 {"PREZIME_", " Ilic "},
+                 {"IME_", " Marko "},
+                 {"POSTA_", "18000"},
+                 {"MESTO_", "Nis"},
+                 {"ADRESA_", "Obilicev venac 2"},
+                 {"KONTAKT_", "majka Vera"},
+                 {"TEL3_", "064/111"},
+                 {"TEL1_", "018/222"},
+                 {"JMBG_", "0101005730011"}},
                 {{"KUDS_", "P22"}, {"PREZIME_", "Drugi"}, {"IME_", "Isti"}}});
     make_table("SPISAK", {{"DOBS_", 'C', 4}, {"DOBN_", 'C', 40}},
                {{{"DOBS_", "0101"}, {"DOBN_", "Kupac iz dokumenta"}}});
@@ -117,7 +126,8 @@ TEST_F(BuyerDataTest, PupilRegisterIsLeftOnThePupilOrAtItsEnd) {
 }
 
 TEST_F(BuyerDataTest, TablesMissingBusyOrNotOpenGiveTheNotFoundValues) {
-  const std::string not_found_school = joined({"0051", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "});
+  const std::string not_found_school =
+      joined({"0051", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "});
   const std::string not_found_pupil = joined({"P1", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "});
   // The pupil register not open.
   EXPECT_EQ(joined(pupil_data("P1")), not_found_pupil);
@@ -147,9 +157,8 @@ TEST_F(BuyerDataTest, MaterialStoreGetsItsOwnData) {
   rt::vars::set_public("MAG", "07");
   rt::vars::set_public("MAG_NAZ", "Magacin Zemun");
   rt::vars::set_public("OTIP", "M3");
-  EXPECT_EQ(joined(customer_data("0101")),
-            joined({"0101", " ", w("Kupac iz dokumenta", 40), "Magacin materijala 07", " ", " ", "Magacin Zemun",
-                    " ", " ", " ", "ZA POGON", " ", " "}));
+  EXPECT_EQ(joined(customer_data("0101")), joined({"0101", " ", w("Kupac iz dokumenta", 40), "Magacin materijala 07",
+                                                   " ", " ", "Magacin Zemun", " ", " ", " ", "ZA POGON", " ", " "}));
   rt::vars::set_public("OTIP", "M8");
   EXPECT_EQ(customer_data("0101")[kBuyerCaption], "ZA KUPCA");
   EXPECT_EQ(customer_data("0101")[kBuyerTaxNumber], "100200300");

@@ -41,17 +41,18 @@ void publisher_lines(const ClauseSource& s, std::vector<ClauseLine>& lines) {
 std::vector<ClauseLine> clause_lines(const ClauseSource& s) {
   std::vector<ClauseLine> lines;
   if (s.buyer_kind == "UCENIK") {
-    lines.push_back({kClauseFont,
-                     "Po ugovoru za kupovinu školskih udžbenika na pretplatu Knjižara-Učenik: Broj ugovora "_w +
-                         rt::alltrim(s.contract)});
+    lines.push_back(
+        {kClauseFont, "Po ugovoru za kupovinu školskih udžbenika na pretplatu Knjižara-Učenik: Broj ugovora "_w +
+                          rt::alltrim(s.contract)});
     lines.push_back(
         {"", "Po dogovoru za kupovinu školskih udžbenika na pretplatu Knjižara-Škola: Škola "_w + guarantor(s)});
   } else if (s.buyer_kind == "SKOLA") {
     lines.push_back({kClauseFont, subscription_line(s)});
     lines.push_back(
         {"", "Po dogovoru za kupovinu školskih udžbenika na pretplatu između Knjižare i Škole: "_w + guarantor(s)});
-    lines.push_back({"", "dostavljamo Školi ovaj dokument kao Specifikaciju knjiga koje su naručene od strane "
-                         "učenika, radi vašeg uvida u narudžbinu i vaše evidencije."_w});
+    lines.push_back({"",
+                     "dostavljamo Školi ovaj dokument kao Specifikaciju knjiga koje su naručene od strane "
+                     "učenika, radi vašeg uvida u narudžbinu i vaše evidencije."_w});
   } else if (s.buyer_kind == "IZDAVAC") {
     publisher_lines(s, lines);
   }
@@ -60,8 +61,8 @@ std::vector<ClauseLine> clause_lines(const ClauseSource& s) {
 
 std::string reservation_line(const Reservation& r) {
   const std::string quantity = rt::ltrim(rt::str(rt::round_half_away(r.quantity, 0), 20, 0));
-  return rt::padr(r.school_code, 9) + " " + rt::padr(r.school_name, 40) + " " + "Količina: "_w +
-         rt::padr(quantity, 8) + " " + " = Iznos: " + rt::transform(r.amount, kAmountPicture);
+  return rt::padr(r.school_code, 9) + " " + rt::padr(r.school_name, 40) + " " + "Količina: "_w + rt::padr(quantity, 8) +
+         " " + " = Iznos: " + rt::transform(r.amount, kAmountPicture);
 }
 
 std::vector<Reservation> reservations_from(const rt::Value& list) {
@@ -72,10 +73,8 @@ std::vector<Reservation> reservations_from(const rt::Value& list) {
     const rt::ValueList& e = entry.as_array();
     auto at = [&](size_t i) { return i < e.size() ? e[i] : rt::Value(); };
     auto text = [&](size_t i) { return at(i).is_nil() ? std::string() : rt::to_text(at(i)); };
-    out.push_back({.school_code = text(1),
-                   .school_name = text(2),
-                   .quantity = at(3).number_or(0),
-                   .amount = at(4).number_or(0)});
+    out.push_back(
+        {.school_code = text(1), .school_name = text(2), .quantity = at(3).number_or(0), .amount = at(4).number_or(0)});
   }
   return out;
 }

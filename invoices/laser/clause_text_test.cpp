@@ -54,20 +54,21 @@ TEST(ClauseTextTest, PublisherListWithSumAndFontCarryOver) {
   EXPECT_EQ(lines[2].font, "8.Consolas Bold");
   EXPECT_EQ(lines[4].font, "8.Consolas Bold");
   EXPECT_EQ(lines[5].font, "");  // the sum line keeps the reservation font
-  EXPECT_EQ(lines[2].text, "0051      Osnovna skola Vuk Karadzic iz Novog Beog Količina: 13      "
-                           "  = Iznos:           1,234.50"_w);
+  EXPECT_EQ(lines[2].text,
+            "0051      Osnovna skola Vuk Karadzic iz Novog Beog Količina: 13      "
+            "  = Iznos:           1,234.50"_w);
   EXPECT_EQ(lines[3].text.substr(51, 18), "Količina: 12      "_w);
   EXPECT_EQ(lines[5].text.find_first_not_of(' '), 74u);
   EXPECT_EQ(lines[5].text.substr(70), "    ZBIR:       1,001,234.50 din.");
 }
 
 TEST(ClauseTextTest, ReservationsFromTheDocumentsList) {
-  const rt::Value list = rt::Value::array(
-      {rt::Value::array({1, "0051", "OS Vuk", 12.6, 100.0}), rt::Value("not a reservation"),
-       rt::Value::array({2, "0052"})});
+  const rt::Value list = rt::Value::array({rt::Value::array({1, "0051", "OS Vuk", 12.6, 100.0}),
+                                           rt::Value("not a reservation"), rt::Value::array({2, "0052"})});
   const auto r = reservations_from(list);
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(reservation_line(r[0]).substr(0, 70), "0051      OS Vuk                                   Količina: 13       "_w);
+  EXPECT_EQ(reservation_line(r[0]).substr(0, 70),
+            "0051      OS Vuk                                   Količina: 13       "_w);
   EXPECT_EQ(r[1].school_name, "");
   EXPECT_TRUE(reservations_from(rt::Value()).empty());
 }

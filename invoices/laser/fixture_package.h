@@ -29,10 +29,10 @@ struct FixtureItem {
 
 inline const std::vector<tables::FieldInfo>& item_fields() {
   static const std::vector<tables::FieldInfo> fields = {
-      {"ROBS_", 'C', 5},      {"ROBN_", 'C', 25},     {"KOLI_", 'N', 13, 3},  {"CENA_MPR_", 'N', 13, 2},
-      {"PPUP_", 'N', 5, 1},   {"VRED_FBR_", 'N', 15, 2}, {"RABD_", 'N', 15, 2}, {"VRED_FAK_", 'N', 15, 2},
-      {"EXTD_", 'N', 15, 2},  {"INTD_", 'N', 15, 2},  {"VRED_NAB_", 'N', 15, 2}, {"RUCD_", 'N', 15, 2},
-      {"VRED_VPR_", 'N', 15, 2}, {"PPUD_", 'N', 15, 2}, {"PPZD_", 'N', 15, 2}, {"PPOD_", 'N', 15, 2},
+      {"ROBS_", 'C', 5},         {"ROBN_", 'C', 25},        {"KOLI_", 'N', 13, 3},     {"CENA_MPR_", 'N', 13, 2},
+      {"PPUP_", 'N', 5, 1},      {"VRED_FBR_", 'N', 15, 2}, {"RABD_", 'N', 15, 2},     {"VRED_FAK_", 'N', 15, 2},
+      {"EXTD_", 'N', 15, 2},     {"INTD_", 'N', 15, 2},     {"VRED_NAB_", 'N', 15, 2}, {"RUCD_", 'N', 15, 2},
+      {"VRED_VPR_", 'N', 15, 2}, {"PPUD_", 'N', 15, 2},     {"PPZD_", 'N', 15, 2},     {"PPOD_", 'N', 15, 2},
       {"VRED_MPR_", 'N', 15, 2}, {"DKUR_", 'N', 15, 2},
   };
   return fields;
@@ -53,10 +53,22 @@ class FixturePackage : public PackageServices {
   std::string language() override { return lang; }
   PrintSwitches switches() override { return print_switches; }
   rt::ValueList firm_data() override {
-    return {"Knjižara Slovo d.o.o.   "_w, "Direktor: Milan Perić"_w, "Knez Mihailova 12", "11000 Beograd",
-            "011/2620-100", "160-123456-78", "101234567", "07012345", "RS35160000000123456789", "4761",
-            "F11-0042", rt::Value(rt::Date::from_ymd(2024, 9, 2)), "RAČUN"_w, "Račun po ugovoru"_w,
-            "Isporuka: Beograd", "Rok plaćanja 15 dana"_w};
+    return {"Knjižara Slovo d.o.o.   "_w,
+            "Direktor: Milan Perić"_w,
+            "Knez Mihailova 12",
+            "11000 Beograd",
+            "011/2620-100",
+            "160-123456-78",
+            "101234567",
+            "07012345",
+            "RS35160000000123456789",
+            "4761",
+            "F11-0042",
+            rt::Value(rt::Date::from_ymd(2024, 9, 2)),
+            "RAČUN"_w,
+            "Račun po ugovoru"_w,
+            "Isporuka: Beograd",
+            "Rok plaćanja 15 dana"_w};
   }
 
   Extraction extract_document(const std::string& number) override {
@@ -66,9 +78,15 @@ class FixturePackage : public PackageServices {
     for (const FixtureItem& it : items) {
       const double value = rt::round_half_away(it.quantity * it.price, 2);
       const double vat = rt::round_half_away(value * it.vat / (100 + it.vat), 2);
-      rows.push_back({{"ROBS_", it.code},           {"ROBN_", it.name},        {"KOLI_", sign * it.quantity},
-                      {"CENA_MPR_", it.price},      {"PPUP_", it.vat},         {"VRED_MPR_", sign * value},
-                      {"PPOD_", sign * vat},         {"VRED_VPR_", sign * (value - vat)}, {"DKUR_", sign * value},
+      rows.push_back({{"ROBS_", it.code},
+                      {"ROBN_", it.name},
+                      {"KOLI_", sign * it.quantity},
+                      {"CENA_MPR_", it.price},
+                      {"PPUP_", it.vat},
+                      {"VRED_MPR_", sign * value},
+                      {"PPOD_", sign * vat},
+                      {"VRED_VPR_", sign * (value - vat)},
+                      {"DKUR_", sign * value},
                       {"EXTD_", sign * 0.5}});
     }
     make_table("RDOK", item_fields(), rows);
@@ -117,8 +135,9 @@ class FixturePackage : public PackageServices {
     switch (part) {
       case RowPart::Title:
         calls.push_back(form + "title " + oblik);
-        p.say(row, 2.8, rt::vars::get("language").text_or("") == "eng" ? "Code  Article  Quantity  Price  Value"
-                                                                          : "Šifra  Naziv  Količina  Cena  Iznos"_w);
+        p.say(row, 2.8,
+              rt::vars::get("language").text_or("") == "eng" ? "Code  Article  Quantity  Price  Value"
+                                                             : "Šifra  Naziv  Količina  Cena  Iznos"_w);
         return row + 1;
       case RowPart::Row:
         calls.push_back(form + "row " + rt::num_text(rt::vars::get("br_stavki").number_or(0)));
@@ -144,7 +163,8 @@ class FixturePackage : public PackageServices {
   }
   double vat_breakdown(printing::PagePrinter& p, const std::string& table, double row) override {
     calls.push_back("vat " + table);
-    p.say(row, 4, "SPECIFIKACIJA PDV 20%: " + std::string(rt::vars::get("language").text_or("") == "eng" ? "VAT" : "PDV"));
+    p.say(row, 4,
+          "SPECIFIKACIJA PDV 20%: " + std::string(rt::vars::get("language").text_or("") == "eng" ? "VAT" : "PDV"));
     tables::select_area(0);
     return row + 1;
   }

@@ -18,8 +18,23 @@ constexpr double kBoxRadius = 90;
 
 // The firm's data in the order the package gives it.
 enum FirmField {
-  kFirma, kFlice, kAdresa, kMesto, kTelefon, kTracun, kPib, kMbroj, kRbroj, kSifdel,
-  kRacunBroj, kRacunDatum, kA0, kA1, kA2, kA3, kFirmFields
+  kFirma,
+  kFlice,
+  kAdresa,
+  kMesto,
+  kTelefon,
+  kTracun,
+  kPib,
+  kMbroj,
+  kRbroj,
+  kSifdel,
+  kRacunBroj,
+  kRacunDatum,
+  kA0,
+  kA1,
+  kA2,
+  kA3,
+  kFirmFields
 };
 
 struct Caption {
@@ -151,17 +166,18 @@ double print_buyer_box(PrintJob& job, const BuyerData& b, bool english, double r
   auto& p = job.printer;
   job.font(fonts::k10);
   p.box(row, 42, row + 5, 77, {.radius_x = kBoxRadius, .radius_y = kBoxRadius, .frame = 1});
-  p.say(row, col, prima + "  " + b[kBuyerCode] + (pupil ? " | JMBG " + t(kBuyerRegNumber)
-                                                        : " | " + cap.pibk + " " + t(kBuyerTaxNumber)));
+  p.say(row, col,
+        prima + "  " + b[kBuyerCode] +
+            (pupil ? " | JMBG " + t(kBuyerRegNumber) : " | " + cap.pibk + " " + t(kBuyerTaxNumber)));
   row += 1;
   p.say(row, col, t(kBuyerName)), row += 1;
   job.font(fonts::k9);
   p.say(row, col, t(kBuyerAddress)), row += 1;
-  p.say(row, col, pupil ? t(kBuyerPostCode) + " " + t(kBuyerPlace)
-                        : t(kBuyerPostCode) + " " + t(kBuyerPlace) + " " + t(kBuyerCountry));
+  p.say(row, col,
+        pupil ? t(kBuyerPostCode) + " " + t(kBuyerPlace)
+              : t(kBuyerPostCode) + " " + t(kBuyerPlace) + " " + t(kBuyerCountry));
   row += 1;
-  p.say(row - 0.2, col, pupil ? t(kBuyerContact)
-                              : t(kBuyerContact) + " " + t(kBuyerPhone) + " " + t(kBuyerRegNumber));
+  p.say(row - 0.2, col, pupil ? t(kBuyerContact) : t(kBuyerContact) + " " + t(kBuyerPhone) + " " + t(kBuyerRegNumber));
   return row;
 }
 

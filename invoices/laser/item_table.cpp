@@ -22,18 +22,17 @@ struct RunningSum {
   const char* field;
 };
 constexpr RunningSum kRunningSums[] = {
-    {"Z_VRED_FBR", "VRED_FBR_"}, {"Z_RABD", "RABD_"},         {"Z_VRED_FAK", "VRED_FAK_"},
-    {"Z_EXTD", "EXTD_"},         {"Z_INTD", "INTD_"},         {"Z_VRED_NAB", "VRED_NAB_"},
-    {"Z_RUCD", "RUCD_"},         {"Z_VRED_VPR", "VRED_VPR_"}, {"Z_PPUD", "PPUD_"},
-    {"Z_PPZD", "PPZD_"},         {"Z_PPOD", "PPOD_"},         {"Z_VRED_MPR", "VRED_MPR_"},
+    {"Z_VRED_FBR", "VRED_FBR_"}, {"Z_RABD", "RABD_"},         {"Z_VRED_FAK", "VRED_FAK_"}, {"Z_EXTD", "EXTD_"},
+    {"Z_INTD", "INTD_"},         {"Z_VRED_NAB", "VRED_NAB_"}, {"Z_RUCD", "RUCD_"},         {"Z_VRED_VPR", "VRED_VPR_"},
+    {"Z_PPUD", "PPUD_"},         {"Z_PPZD", "PPZD_"},         {"Z_PPOD", "PPOD_"},         {"Z_VRED_MPR", "VRED_MPR_"},
 };
 
 constexpr const char* kItemValues[] = {"XCENA", "XVRED", "XKUPAC", "vrednost_za_kupca", "CENA_BEZ_PDV"};
 
 // The fields a returns document has in negative.
-constexpr const char* kSignedFields[] = {"KOLI_", "VRED_FBR_", "VRED_FAK_", "VRED_NAB_", "VRED_VPR_",
-                                         "VRED_MPR_", "DKUR_", "RABD_", "RUCD_", "INTD_",
-                                         "EXTD_", "PPUD_", "PPZD_", "PPOD_"};
+constexpr const char* kSignedFields[] = {"KOLI_",     "VRED_FBR_", "VRED_FAK_", "VRED_NAB_", "VRED_VPR_",
+                                         "VRED_MPR_", "DKUR_",     "RABD_",     "RUCD_",     "INTD_",
+                                         "EXTD_",     "PPUD_",     "PPZD_",     "PPOD_"};
 
 double number(const char* field) { return tables::field_get(field).number_or(0); }
 double var_number(const char* name) { return rt::vars::get(name).number_or(0); }
@@ -136,8 +135,8 @@ double print_totals_line(PrintJob& job, double row) {
 double print_amount(PrintJob& job, double row) {
   const double total = var_number("ZKUPAC");
   const std::string caption = job.english() ? std::string("FOR CUSTOMER:") : rt::vars::get("PRIMA").text_or("");
-  const std::string amount = job.english() ? rt::ltrim(rt::transform(total, kTotalPicture))
-                                           : job.services.amount_in_words(total);
+  const std::string amount =
+      job.english() ? rt::ltrim(rt::transform(total, kTotalPicture)) : job.services.amount_in_words(total);
   row = page_break(job, row + 1);
   const printing::SayOptions bold{.font = printing::parse_font(fonts::kAmount)};
   job.printer.say(row - 1, co(job.column + 1), caption, bold);

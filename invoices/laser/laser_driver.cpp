@@ -41,10 +41,14 @@ PrintSwitches read_switches(PackageServices& services) {
     rt::vars::declare_private("cNaziv_fajla_logo_slike_JPG", in_data_folder("LOGO1.JPG"));
   }
   const std::pair<const char*, int> vars[] = {
-      {"printer_dialog", s.printer_dialog}, {"stampajoznakefirmenafakturi", s.seller_block},
-      {"stampajlogoslikunafakturi", s.logo}, {"stampajbanerslikunafakturi", s.banner},
-      {"stampa_kataloskog_broja", s.catalogue}, {"stampa_pdvtabele", s.vat_table},
-      {"pecat_i_potpis", s.stamp}, {"stampa__opisa_artikla", s.descriptions},
+      {"printer_dialog", s.printer_dialog},
+      {"stampajoznakefirmenafakturi", s.seller_block},
+      {"stampajlogoslikunafakturi", s.logo},
+      {"stampajbanerslikunafakturi", s.banner},
+      {"stampa_kataloskog_broja", s.catalogue},
+      {"stampa_pdvtabele", s.vat_table},
+      {"pecat_i_potpis", s.stamp},
+      {"stampa__opisa_artikla", s.descriptions},
   };
   for (const auto& [name, value] : vars) rt::vars::declare_private(name, value);
   return s;
@@ -60,12 +64,13 @@ void stop_box(const std::string& first, const std::string& second) {
 
 void vehicle_register_missing() {
   ui::tone(4000, 1);
-  base::C_GRESKA("Spisak tehničkih podataka o vozilima nije nađen\r \r"
-                 "Spisak tehničkih podataka o vozilima formira se\r"
-                 "iz referata Artikli na zalihama - Spisak artikala\r"
-                 "iz koga se za šifru artikla otvara Kartica Vozila\r"
-                 "sa podacima neophodnim za registrovanje vozila.\r "_w,
-                 "VOZILA.DBF");
+  base::C_GRESKA(
+      "Spisak tehničkih podataka o vozilima nije nađen\r \r"
+      "Spisak tehničkih podataka o vozilima formira se\r"
+      "iz referata Artikli na zalihama - Spisak artikala\r"
+      "iz koga se za šifru artikla otvara Kartica Vozila\r"
+      "sa podacima neophodnim za registrovanje vozila.\r "_w,
+      "VOZILA.DBF");
 }
 
 // A returns document's work tables, every record made positive. False when
@@ -98,8 +103,7 @@ bool print_invoice(PackageServices& services, const std::string& title, const st
     setup.rows = 40;
     setup.columns = 80;
   }
-  std::unique_ptr<printing::PagePrinter> printer =
-      open_job_printer(setup, switches.printer_dialog == 1);
+  std::unique_ptr<printing::PagePrinter> printer = open_job_printer(setup, switches.printer_dialog == 1);
   if (!printer || !printer->lActive()) {
     base::C_GRESKA("Printer ne radi", "Stop");
     return false;

@@ -25,17 +25,35 @@ class LaserFixture : public LaserFolder {
     package_ = pkg.get();
     previous_ = set_package_services(std::move(pkg));
     print_.install(printer_fails);
-    make_table("KUP", partner_fields(), {{{"KUDS_", "0101"}, {"KUDN_", "Prodavnica Jelena"}, {"MEST_", "Beograd"},
-                                         {"ADRE_", "Bulevar 1"}, {"POST_", "11000"}, {"PIB_", "100200300"},
-                                         {"REPU_", "Srbija"}, {"LICE_", "Petar"}, {"TFON_", "011/123"},
-                                         {"MBR_", "07654321"}}},
+    make_table("KUP", partner_fields(),
+               {{{"KUDS_", "0101"},
+                 {"KUDN_", "Prodavnica Jelena"},
+                 {"MEST_", "Beograd"},
+                 {"ADRE_", "Bulevar 1"},
+                 {"POST_", "11000"},
+                 {"PIB_", "100200300"},
+                 {"REPU_", "Srbija"},
+                 {"LICE_", "Petar"},
+                 {"TFON_", "011/123"},
+                 {"MBR_", "07654321"}}},
                "KUP_S", "KUDS_");
     make_table("SPISAK",
-               {{"BRJ0_", 'C', 10}, {"OPST_", 'C', 2}, {"BRJ1_", 'C', 12}, {"DAT0_", 'D', 8}, {"DAT1_", 'D', 8},
-                {"VAL1_", 'D', 8}, {"DOBS_", 'C', 4}, {"DOBN_", 'C', 40}},
-               {{{"BRJ0_", "42"}, {"OPST_", "08"}, {"BRJ1_", " UG-7 "}, {"DAT0_", rt::Date::from_ymd(2024, 9, 2)},
-                 {"DAT1_", rt::Date::from_ymd(2024, 9, 1)}, {"VAL1_", rt::Date::from_ymd(2024, 9, 17)},
-                 {"DOBS_", "0101"}, {"DOBN_", "Prodavnica Jelena iz dokumenta"}}});
+               {{"BRJ0_", 'C', 10},
+                {"OPST_", 'C', 2},
+                {"BRJ1_", 'C', 12},
+                {"DAT0_", 'D', 8},
+                {"DAT1_", 'D', 8},
+                {"VAL1_", 'D', 8},
+                {"DOBS_", 'C', 4},
+                {"DOBN_", 'C', 40}},
+               {{{"BRJ0_", "42"},
+                 {"OPST_", "08"},
+                 {"BRJ1_", " UG-7 "},
+                 {"DAT0_", rt::Date::from_ymd(2024, 9, 2)},
+                 {"DAT1_", rt::Date::from_ymd(2024, 9, 1)},
+                 {"VAL1_", rt::Date::from_ymd(2024, 9, 17)},
+                 {"DOBS_", "0101"},
+                 {"DOBN_", "Prodavnica Jelena iz dokumenta"}}});
     tables::select_area(3);
     tables::use("SPISAK", {.alias = "SPISAK", .exclusive = false});
     rt::vars::set_public("Spi_dok_s", 3);
@@ -56,8 +74,8 @@ class LaserFixture : public LaserFolder {
 
   void add_items(int n, const std::string& prefix = "Knjiga ") {
     for (int i = 1; i <= n; ++i)
-      package_->items.push_back({.code = rt::strzero(i, 5), .name = prefix + std::to_string(i), .quantity = 2,
-                                 .price = 100.0 + i});
+      package_->items.push_back(
+          {.code = rt::strzero(i, 5), .name = prefix + std::to_string(i), .quantity = 2, .price = 100.0 + i});
   }
   // Answers for the next n one-button boxes.
   void answer_boxes(int n) {

@@ -39,8 +39,8 @@ class PdfPrint {
   void keep_first_page(const std::string& pdf, const std::string& name) const {
     const char* dir = ::getenv("KASA_LASER_PNG_DIR");
     if (dir == nullptr) return;
-    tables::testing::run({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
-                          std::string(dir) + "/" + name});
+    tables::testing::run(
+        {"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, std::string(dir) + "/" + name});
   }
 
  private:
@@ -66,9 +66,15 @@ void pupil(LaserFixture& f) {
   picture(f, "LOGO1.JPG");
   f.package().print_switches.banner = 1;
   testing::make_table("UCENICI", testing::pupil_fields(),
-                      {{{"KUDS_", "P1"}, {"PREZIME_", "Ilić"_w}, {"IME_", "Đorđe"_w}, {"MESTO_", "Niš"_w},
-                        {"ADRESA_", "Obilićev venac 2"_w}, {"JMBG_", "0101005730011"}, {"WEBSITE_", "U-17"},
-                        {"KONTO_", "0051"}, {"NADIMAK_", "OŠ Vuk Karadžić"_w}}});
+                      {{{"KUDS_", "P1"},
+                        {"PREZIME_", "Ilić"_w},
+                        {"IME_", "Đorđe"_w},
+                        {"MESTO_", "Niš"_w},
+                        {"ADRESA_", "Obilićev venac 2"_w},
+                        {"JMBG_", "0101005730011"},
+                        {"WEBSITE_", "U-17"},
+                        {"KONTO_", "0051"},
+                        {"NADIMAK_", "OŠ Vuk Karadžić"_w}}});
   tables::KeepSelection keep;
   tables::select_area(9);
   tables::use("UCENICI", {.alias = "SIF", .exclusive = false});
@@ -122,27 +128,36 @@ void advances_abroad(LaserFixture& f) {
 
 TEST(LaserPdfTest, EachLayoutReadBackFromItsPdf) {
   const LayoutCase cases[] = {
-      {"MALA", "srb", pupil,  // the banner in place of the seller block
+      {"MALA",
+       "srb",
+       pupil,  // the banner in place of the seller block
        {"KUPAC P1", "Ilić Đorđe", "Udžbenik 4", "UKUPNO 820", "slovima: 820", "SPECIFIKACIJA PDV", "Valuta EUR",
         "Broj ugovora U-17", "Škola 0051 OŠ Vuk Karadžić", "FAKTURISAO:", "Ukupno strana 1"},
        {"Knjižara Slovo d.o.o.", "TEKUĆI RAČUN:"}},
-      {"VELIKA", "srb", customer_goods,
+      {"VELIKA",
+       "srb",
+       customer_goods,
        {"Knjižara Slovo d.o.o.", "ZA KUPCA 0101 | PIB: 100200300", "Prodavnica Jelena iz dokumenta",
         "00005 Knjiga 5 2 105 210", "UKUPNO 1030", "Valuta EUR", "Valuta USD", "datum i mesto izdavanja",
         "Ukupno strana 1"}},
-      {"VOZILA", "srb", vehicles,
-       {"Automobil", "Vozilo/Naziv/Opis Golf 7", "Broj šasije WVWZZZ1KZ", "UKUPNO 1800000"}},
-      {"MEMORANDUM", "srb", school_service,
+      {"VOZILA", "srb", vehicles, {"Automobil", "Vozilo/Naziv/Opis Golf 7", "Broj šasije WVWZZZ1KZ", "UKUPNO 1800000"}},
+      {"MEMORANDUM",
+       "srb",
+       school_service,
        {"ZA KUPCA 0051 | PIB: 100999888", "OŠ Sveti Sava", "Usluga povezivanja", "dostavljamo Školi ovaj dokument",
         "UKUPNO 1500"}},
-      {"DUGACKA", "srb", publisher_returns,
+      {"DUGACKA",
+       "srb",
+       publisher_returns,
        {"ZA IZDAVAČA 0007", "Zavod za udžbenike", "PRIJEMNICA ZA ŠKOLSKE UDŽBENIKE", "( ŠKOLA 0000 )",
         "Čitanka 3 2 103 206 bez PDV", "UKUPNO 612", "Količina: 13", "1,550.00 din."}},
-      {"DUGACKALANDSCAPE", "eng", advances_abroad,
+      {"DUGACKALANDSCAPE",
+       "eng",
+       advances_abroad,
        {"INVOICE", "INVOICE TO:", "Bill for products and services", "VAT Identification Number: 101234567",
-        "BUSINESS BANK ACCOUNT:", "Code Article Quantity Price Value", "AVANSI PO DOKUMENTU", "FOR CUSTOMER:",
-        "1,242.00", "Document in conection: UG-7 | Delivery Date: 01.09.2024 | Deadline for Payment: 17.09.2024",
-        "Total pages 1"}},
+        "BUSINESS BANK ACCOUNT:", "Code Article Quantity Price Value", "AVANSI PO DOKUMENTU",
+        "FOR CUSTOMER:", "1,242.00",
+        "Document in conection: UG-7 | Delivery Date: 01.09.2024 | Deadline for Payment: 17.09.2024", "Total pages 1"}},
   };
   for (const LayoutCase& c : cases) {
     LaserFixture f;
@@ -182,7 +197,8 @@ TEST(LaserPdfTest, QueueAndJobTitleReachLp) {
   LaserFixture f;
   std::filesystem::create_directory(f.file("bin"));
   fake_tool(f.file("bin"), "lp", "for a in \"$@\"; do echo \"$a\"; done > " + f.file("lp.args") + "\n");
-  fake_tool(f.file("bin"), "lpstat", "case \"$1\" in -e) echo KANCELARIJA;; -d) echo 'system default destination: KANCELARIJA';; esac\n");
+  fake_tool(f.file("bin"), "lpstat",
+            "case \"$1\" in -e) echo KANCELARIJA;; -d) echo 'system default destination: KANCELARIJA';; esac\n");
   const std::string old_path = ::getenv("PATH");
   ::setenv("PATH", (f.file("bin") + ":" + old_path).c_str(), 1);
   {
@@ -211,8 +227,13 @@ TEST(LaserPdfTest, NoPrintWhenThePrinterDoesNotOpenOrLpFails) {
   const Case cases[] = {
       {"missing queue", "odrediste=CUPS\r\nred=MAGACIN\r\n", "touch $LP_RAN\n", 0, {"1"}, false, "Printer ne radi"},
       {"cancelled choice", "odrediste=PDF\r\n", "touch $LP_RAN\n", 1, {"0", "1"}, false, "Printer ne radi"},
-      {"lp refuses the job", "odrediste=CUPS\r\nred=KANCELARIJA\r\n", "touch $LP_RAN; exit 1\n", 0, {"1", "1"},
-       true, ""},
+      {"lp refuses the job",
+       "odrediste=CUPS\r\nred=KANCELARIJA\r\n",
+       "touch $LP_RAN; exit 1\n",
+       0,
+       {"1", "1"},
+       true,
+       ""},
   };
   for (const Case& c : cases) {
     LaserFixture f;

@@ -43,10 +43,8 @@ TEST(LaserPageGridTest, BreakOnlyBelowTheLastRowWithTheCaption) {
     double expected;
     int pages;
   };
-  const Case cases[] = {{double(last), "srb", double(last), 1},
-                        {last + 0.01, "srb", 3, 2},
-                        {last + 1.0, "eng", 3, 3},
-                        {3, "srb", 3, 3}};
+  const Case cases[] = {
+      {double(last), "srb", double(last), 1}, {last + 0.01, "srb", 3, 2}, {last + 1.0, "eng", 3, 3}, {3, "srb", 3, 3}};
   for (const Case& c : cases) {
     r.job.language = c.language;
     EXPECT_EQ(page_break(r.job, c.row), c.expected) << c.row;
@@ -95,8 +93,8 @@ TEST(LaserClausesTest, RowsPerBuyerKindAndPageBreakBeforeALine) {
   rt::vars::set_public("aREZ", rt::Value::array({rt::Value::array({1, "0051", "OS Vuk", 12.5, 10.0}),
                                                  rt::Value::array({2, "0052", "OS Sava", 1, 20.0}),
                                                  rt::Value::array({3, "0053", "OS Njegos", 2, 30.0})}));
-  const Case cases[] = {{"UCENIK", 1, 20, 20}, {"UCENIK", 2, 20, 22}, {"SKOLA", 2, 20, 23},
-                        {"IZDAVAC", 2, 20, 27}, {"KUPAC", 2, 20, 20}};
+  const Case cases[] = {
+      {"UCENIK", 1, 20, 20}, {"UCENIK", 2, 20, 22}, {"SKOLA", 2, 20, 23}, {"IZDAVAC", 2, 20, 27}, {"KUPAC", 2, 20, 20}};
   for (const Case& c : cases) {
     rt::vars::set_public("xVrstaKupca", c.kind);
     EXPECT_EQ(rt::invoke(FKK_TXT, rt::Args{c.part, c.row, rt::Value()}).as_number(), c.expected) << c.kind;
@@ -133,8 +131,8 @@ TEST(LaserVehicleCardTest, CardMarkedMissingAndNearTheBottom) {
   EXPECT_EQ(f.print().find("Broj ")->row, 26);
   EXPECT_EQ(f.print().find("Broj ")->column, co(5));
   EXPECT_EQ(f.print().find("Broj ")->font, "Liberation Mono 12 bold");
-  EXPECT_EQ(print_vehicle_card(r.job, "00002", 40, 4), 40);   // not marked: nothing, no box
-  EXPECT_EQ(print_vehicle_card(r.job, "0000", 40, 4), 40);    // no exact match
+  EXPECT_EQ(print_vehicle_card(r.job, "00002", 40, 4), 40);  // not marked: nothing, no box
+  EXPECT_EQ(print_vehicle_card(r.job, "0000", 40, 4), 40);   // no exact match
   EXPECT_EQ(tables::current_area(), caller);
   ASSERT_EQ(f.script().log().size(), 1u);
   EXPECT_EQ(f.script().log()[0].lines[0], "Šifra 0000 nema karticu vozila"_w);
@@ -159,13 +157,27 @@ TEST(LaserHeaderTest, RowsOfThePortraitLandscapeAndMemorandumHeaders) {
   };
   const Case cases[] = {
       {"VELIKA",
-       {{"Knjižara Slovo", 1}, {"Direktor", 2.3}, {"Knez Mihailova", 3.3}, {"11000 Beograd", 4.3},
-        {"tel: 011", 5.3}, {"PIB: 101234567", 6.3}, {"TEKUĆI RAČUN", 7.3}, {" RS35", 8.3},
-        {"Račun po ugovoru Isporuka", 15.5}, {"Rok plaćanja", 16.5}},
+       {{"Knjižara Slovo", 1},
+        {"Direktor", 2.3},
+        {"Knez Mihailova", 3.3},
+        {"11000 Beograd", 4.3},
+        {"tel: 011", 5.3},
+        {"PIB: 101234567", 6.3},
+        {"TEKUĆI RAČUN", 7.3},
+        {" RS35", 8.3},
+        {"Račun po ugovoru Isporuka", 15.5},
+        {"Rok plaćanja", 16.5}},
        18.5},
       {"DUGACKALANDSCAPE",
-       {{"Knjižara Slovo", 1}, {"Direktor", 2.3}, {"Knez Mihailova", 3.6}, {"11000 Beograd", 4.6},
-        {"tel: 011", 5.6}, {"*", 6.6}, {"PIB: 101234567", 7.4}, {"TEKUĆI RAČUN", 8.4}, {" RS35", 9.4}},
+       {{"Knjižara Slovo", 1},
+        {"Direktor", 2.3},
+        {"Knez Mihailova", 3.6},
+        {"11000 Beograd", 4.6},
+        {"tel: 011", 5.6},
+        {"*", 6.6},
+        {"PIB: 101234567", 7.4},
+        {"TEKUĆI RAČUN", 8.4},
+        {" RS35", 9.4}},
        18.5},
       {"MEMORANDUM", {{"Račun po ugovoru Isporuka", 19.5}, {"Rok plaćanja", 20.5}}, 22.5},
   };
@@ -195,9 +207,16 @@ TEST(LaserHeaderTest, BuyerBoxAndLinesForAPupilAndAPublisherInEnglish) {
   {
     LaserFixture f;
     testing::make_table("UCENICI", testing::pupil_fields(),
-                        {{{"KUDS_", "P1"}, {"PREZIME_", "Ilic"}, {"IME_", "Ana"}, {"POSTA_", "18000"},
-                          {"MESTO_", "Nis"}, {"ADRESA_", "Obilicev venac 2"}, {"KONTAKT_", "majka Vera"},
-                          {"JMBG_", "0101005730011"}, {"WEBSITE_", "U-17"}, {"KONTO_", "0051"},
+                        {{{"KUDS_", "P1"},
+                          {"PREZIME_", "Ilic"},
+                          {"IME_", "Ana"},
+                          {"POSTA_", "18000"},
+                          {"MESTO_", "Nis"},
+                          {"ADRESA_", "Obilicev venac 2"},
+                          {"KONTAKT_", "majka Vera"},
+                          {"JMBG_", "0101005730011"},
+                          {"WEBSITE_", "U-17"},
+                          {"KONTO_", "0051"},
                           {"NADIMAK_", "OS Vuk"}}});
     tables::select_area(9);
     tables::use("UCENICI", {.alias = "SIF", .exclusive = false});
@@ -231,8 +250,7 @@ TEST(LaserHeaderTest, BuyerBoxAndLinesForAPupilAndAPublisherInEnglish) {
     EXPECT_TRUE(f.print().find("VAT Identification Number: 101234567 Registration Number: 07012345 SIC Code: 4761"));
     EXPECT_EQ(f.print().find("po ugovoru")->text,
               u("NARUDŽBENICA ZA ŠKOLSKE UDŽBENIKE  po ugovoru: UG-7 od datuma: 01.09.2024"_w));
-    EXPECT_EQ(f.print().find("Mesto:")->text,
-              u("Mesto: Beograd za prodajni objekat: Prodavnica 1 ( ŠKOLA 0051 )"_w));
+    EXPECT_EQ(f.print().find("Mesto:")->text, u("Mesto: Beograd za prodajni objekat: Prodavnica 1 ( ŠKOLA 0051 )"_w));
     EXPECT_TRUE(f.print().find("FOR CUSTOMER:"));
     EXPECT_TRUE(f.print().find("Total pages   1"));
     EXPECT_TRUE(f.print().find("ZBIR:"));

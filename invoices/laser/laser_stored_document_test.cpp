@@ -65,8 +65,14 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
     for (const Item& it : items) {
       const double value = it.quantity * it.price;
       const double vat = rt::round_half_away(value * it.vat / (100 + it.vat), 2);
-      append("FT_05", {{"BRJ0_", number}, {"ROBS_", it.code}, {"ROBN_", it.name}, {"KOLI_", it.quantity},
-                       {"CENA_MPR_", it.price}, {"PPUP_", it.vat}, {"VRED_MPR_", value}, {"PPOD_", vat},
+      append("FT_05", {{"BRJ0_", number},
+                       {"ROBS_", it.code},
+                       {"ROBN_", it.name},
+                       {"KOLI_", it.quantity},
+                       {"CENA_MPR_", it.price},
+                       {"PPUP_", it.vat},
+                       {"VRED_MPR_", value},
+                       {"PPOD_", vat},
                        {"VRED_VPR_", value - vat}});
     }
     tables::select_area(3);
@@ -106,11 +112,17 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
 TEST_F(StoredDocumentTest, PrintsItemsTotalsVatAndWords) {
   store_document("7", {{"A1", "Hleb", 2, 120, 20}, {"A3", "Mleko", 3, 110, 10}, {"A2", "Knjiga", 1, 500, 0}});
   const std::string words = rt::cp1250_to_utf8(package::SLOVIMA(1070));
-  const std::vector<std::string> both = {
-      "Knjizara Slovo", "UKUPNO 1,070.00", words, "SPECIFIKACIJA PDV", "Stopa 0 % 500.00 0.00 500.00",
-      "Stopa 10 % 300.00 30.00 330.00", "Stopa 20 % 200.00 40.00 240.00", "Iznos u valuti EUR po kursu 117.2000 9.13 EUR"};
+  const std::vector<std::string> both = {"Knjizara Slovo",
+                                         "UKUPNO 1,070.00",
+                                         words,
+                                         "SPECIFIKACIJA PDV",
+                                         "Stopa 0 % 500.00 0.00 500.00",
+                                         "Stopa 10 % 300.00 30.00 330.00",
+                                         "Stopa 20 % 200.00 40.00 240.00",
+                                         "Iznos u valuti EUR po kursu 117.2000 9.13 EUR"};
   const std::pair<const char*, std::vector<std::string>> layouts[] = {
-      {"MALA", {"1. A1 Hleb 2.000 120.00 240.00", "2. A3 Mleko 3.000 110.00 330.00", "3. A2 Knjiga 1.000 500.00 500.00"}},
+      {"MALA",
+       {"1. A1 Hleb 2.000 120.00 240.00", "2. A3 Mleko 3.000 110.00 330.00", "3. A2 Knjiga 1.000 500.00 500.00"}},
       {"DUGACKA",
        {"1. A1 Hleb 2.000 100.00 20 120.00 240.00", "2. A3 Mleko 3.000 100.00 10 110.00 330.00",
         "3. A2 Knjiga 1.000 500.00 0 500.00 500.00"}},

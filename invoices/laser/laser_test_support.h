@@ -41,10 +41,9 @@ inline const std::vector<tables::FieldInfo>& partner_fields() {
 
 inline const std::vector<tables::FieldInfo>& pupil_fields() {
   static const std::vector<tables::FieldInfo> fields = {
-      {"KUDS_", 'C', 6},     {"KUDO_", 'C', 1},   {"PREZIME_", 'C', 20}, {"IME_", 'C', 15},
-      {"POSTA_", 'C', 5},    {"MESTO_", 'C', 20}, {"ADRESA_", 'C', 30},  {"KONTAKT_", 'C', 20},
-      {"TEL3_", 'C', 15},    {"TEL1_", 'C', 15},  {"JMBG_", 'C', 13},    {"WEBSITE_", 'C', 20},
-      {"KONTO_", 'C', 4},    {"NADIMAK_", 'C', 30},
+      {"KUDS_", 'C', 6},   {"KUDO_", 'C', 1},     {"PREZIME_", 'C', 20}, {"IME_", 'C', 15},     {"POSTA_", 'C', 5},
+      {"MESTO_", 'C', 20}, {"ADRESA_", 'C', 30},  {"KONTAKT_", 'C', 20}, {"TEL3_", 'C', 15},    {"TEL1_", 'C', 15},
+      {"JMBG_", 'C', 13},  {"WEBSITE_", 'C', 20}, {"KONTO_", 'C', 4},    {"NADIMAK_", 'C', 30},
   };
   return fields;
 }
@@ -56,7 +55,6 @@ class LaserFolder : public tables::testing::TestFolder {
   testkit::ProcessStateGuard state_;
 };
 
-
 // A 2 x 2 picture in the BMP format (24 bits, bottom-up rows).
 inline void write_bmp(const std::string& path) {
   auto le = [](uint32_t v, int n) {
@@ -64,7 +62,8 @@ inline void write_bmp(const std::string& path) {
     for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
   };
-  const std::string pixels = std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8) + std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);
+  const std::string pixels =
+      std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8) + std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);
   std::string bmp = "BM" + le(54 + 16, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) +
                     le(24, 2) + le(0, 4) + le(16, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) + pixels;
   tables::testing::spit(path, bmp);

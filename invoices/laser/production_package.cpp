@@ -35,18 +35,19 @@ class Package : public PackageServices {
   Extraction extract_document(const std::string& number) override {
     switch (package::DOKUMENT_IZDVAJANJE_NAPRAVI(number)) {
       case package::kNoArchive:
-      case package::kNotListed: return Extraction::NoDocument;
-      case package::kNoItems: return Extraction::Empty;
-      default: return Extraction::Done;
+      case package::kNotListed:
+        return Extraction::NoDocument;
+      case package::kNoItems:
+        return Extraction::Empty;
+      default:
+        return Extraction::Done;
     }
   }
   void remove_extracted() override { package::DOKUMENT_IZDVAJANJE_UKLONI(); }
 
   void catalogue_open(bool open) override { package::ROX_OPEN(open); }
   std::string catalogue_entry(const std::string& article) override { return package::ROX_PRINT(article); }
-  void item_values(bool services) override {
-    services ? package::US_CENA_VRED_KUPAC() : package::CENA_VRED_KUPAC();
-  }
+  void item_values(bool services) override { services ? package::US_CENA_VRED_KUPAC() : package::CENA_VRED_KUPAC(); }
   void document_totals(bool services) override { services ? package::US_VRED_KUPAC() : package::VRED_KUPAC(); }
   std::string amount_in_words(double amount) override { return package::SLOVIMA(amount); }
 

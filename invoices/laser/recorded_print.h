@@ -22,10 +22,10 @@ struct Drawn {
   std::string kind = {};  // text, box, line, picture
   double row = 0;
   double column = 0;
-  double row2 = 0;     // boxes and lines: the other corner
+  double row2 = 0;  // boxes and lines: the other corner
   double column2 = 0;
   std::string font = {};  // texts: "Verdana 14 bold"
-  double scale = 1;    // texts: the condensing
+  double scale = 1;       // texts: the condensing
   std::string text = {};  // UTF-8
 };
 
@@ -59,15 +59,16 @@ class RecordedPrint {
 
   // The drawings, positions turned back into grid rows and columns.
   std::vector<Drawn> drawn() const {
-    printing::PagePrinter grid(setup_, std::make_unique<printing::RecordingDevice>(
-                                           std::make_shared<std::vector<std::string>>()));
+    printing::PagePrinter grid(
+        setup_, std::make_unique<printing::RecordingDevice>(std::make_shared<std::vector<std::string>>()));
     const double x0 = grid.x_of(0), y0 = grid.y_of(1);
     const double cw = grid.x_of(1) - x0, rh = grid.y_of(2) - y0;
     auto col = [&](double x) { return round2((x - x0) / cw); };
     auto row = [&](double y) { return round2((y - y0) / rh + 1); };
     std::vector<Drawn> out;
     int page = 0;
-    static const std::regex text_re(R"re(text "([^"]*)" (\S+)((?: bold)?(?: italic)?) @([-\d.]+),([-\d.]+) x([\d.]+) clip \S+ "(.*)"$)re");
+    static const std::regex text_re(
+        R"re(text "([^"]*)" (\S+)((?: bold)?(?: italic)?) @([-\d.]+),([-\d.]+) x([\d.]+) clip \S+ "(.*)"$)re");
     static const std::regex rect_re(R"((box|line) ([-\d.]+),([-\d.]+)-([-\d.]+),([-\d.]+).*)");
     static const std::regex pic_re(R"(picture (\S+) ([-\d.]+),([-\d.]+)-([-\d.]+),([-\d.]+))");
     for (const std::string& l : *log_) {
@@ -75,15 +76,28 @@ class RecordedPrint {
       if (l.rfind("page ", 0) == 0) {
         ++page;
       } else if (std::regex_match(l, m, text_re)) {
-        out.push_back({.page = page, .kind = "text", .row = row(std::stod(m[5])), .column = col(std::stod(m[4])),
-                       .font = m[1].str() + " " + m[2].str() + m[3].str(), .scale = std::stod(m[6]),
+        out.push_back({.page = page,
+                       .kind = "text",
+                       .row = row(std::stod(m[5])),
+                       .column = col(std::stod(m[4])),
+                       .font = m[1].str() + " " + m[2].str() + m[3].str(),
+                       .scale = std::stod(m[6]),
                        .text = m[7]});
       } else if (std::regex_match(l, m, rect_re)) {
-        out.push_back({.page = page, .kind = m[1], .row = row(std::stod(m[3])), .column = col(std::stod(m[2])),
-                       .row2 = row(std::stod(m[5])), .column2 = col(std::stod(m[4]))});
+        out.push_back({.page = page,
+                       .kind = m[1],
+                       .row = row(std::stod(m[3])),
+                       .column = col(std::stod(m[2])),
+                       .row2 = row(std::stod(m[5])),
+                       .column2 = col(std::stod(m[4]))});
       } else if (std::regex_match(l, m, pic_re)) {
-        out.push_back({.page = page, .kind = "picture", .row = row(std::stod(m[3])), .column = col(std::stod(m[2])),
-                       .row2 = row(std::stod(m[5])), .column2 = col(std::stod(m[4])), .text = m[1]});
+        out.push_back({.page = page,
+                       .kind = "picture",
+                       .row = row(std::stod(m[3])),
+                       .column = col(std::stod(m[2])),
+                       .row2 = row(std::stod(m[5])),
+                       .column2 = col(std::stod(m[4])),
+                       .text = m[1]});
       }
     }
     return out;
@@ -108,7 +122,9 @@ class RecordedPrint {
   }
 
  private:
-  static double round2(double v) { return static_cast<double>(static_cast<long long>(v * 100 + (v < 0 ? -0.5 : 0.5))) / 100; }
+  static double round2(double v) {
+    return static_cast<double>(static_cast<long long>(v * 100 + (v < 0 ? -0.5 : 0.5))) / 100;
+  }
   std::shared_ptr<std::vector<std::string>> log_;
   printing::PageSetup setup_;
   bool dialog_ = false;

@@ -17,7 +17,8 @@ constexpr size_t kDisplayWidth = 35;
 
 std::vector<OptionKey> make_option_keys() {
   return {
-      {"polje_sifra", "SIFRA_FAKTURE1",
+      {"polje_sifra",
+       "SIFRA_FAKTURE1",
        {{"sifra", "Šifru artikla"_w},
         {"barkod", "Barcod artikla"},
         {"katalog", "Kataloški broj artikla"_w},
@@ -27,19 +28,21 @@ std::vector<OptionKey> make_option_keys() {
         {"sifra-barkod", "Šifru i barcod"_w},
         {"sifra-barkod-katalog", "Šifru, barcod i kataloški broj"_w},
         {"barkod-katalog", "Barcod i kataloški broj"_w}}},
-      {"neisporuceno", "ARTIKLI_FAKTURE1",
-       {{"NE", "Ne uzimaj u fakturu neisporučene artikle"_w},
-        {"DA", "Uzmi u fakturu i neisporučene artikle"_w}}},
-      {"fakturisano", "ARTIKLI_FAKTURE2",
-       {{"NE", "Ne uzimaj u fakturu već fakturisane artikle"_w},
-        {"DA", "Uzmi u fakturu i već fakturisane artikle"_w}}},
-      {"brojacstavki", "ARTIKLI_FAKTURE3",
-       {{"NE", "Prikaži redni broj stavke u Fakturi"_w},
-        {"DA", "Prikaži redni broj stavke u Listi artikala"_w}}},
-      {"logoslika", "ARTIKLI_FAKTURE4",
+      {"neisporuceno",
+       "ARTIKLI_FAKTURE1",
+       {{"NE", "Ne uzimaj u fakturu neisporučene artikle"_w}, {"DA", "Uzmi u fakturu i neisporučene artikle"_w}}},
+      {"fakturisano",
+       "ARTIKLI_FAKTURE2",
+       {{"NE", "Ne uzimaj u fakturu već fakturisane artikle"_w}, {"DA", "Uzmi u fakturu i već fakturisane artikle"_w}}},
+      {"brojacstavki",
+       "ARTIKLI_FAKTURE3",
+       {{"NE", "Prikaži redni broj stavke u Fakturi"_w}, {"DA", "Prikaži redni broj stavke u Listi artikala"_w}}},
+      {"logoslika",
+       "ARTIKLI_FAKTURE4",
        {{"NE", "Prikaži tekst umesto logo slike na fakturi"_w},
         {"DA", "Prikaži logo sliku umesto teksta na fakturi"_w}}},
-      {"listarobe", "ARTIKLI_FAKTURE5",
+      {"listarobe",
+       "ARTIKLI_FAKTURE5",
        {{"NEISPORUCENO", "Lista neisporučenih artikala"_w},
         {"ISPORUCENO", "Lista isporučenih artikala"_w},
         {"ISPORUCENO-NEISPORUCENO", "Lista isporučenih i neisporučenih artikala"_w}}},
@@ -82,14 +85,22 @@ std::string display_identifier(std::string_view polje_sifra, long ordinal, const
   const std::string catalogue = both_trimmed(ids.catalogue);
   std::string id;
   if (polje_sifra == "brojac") return number.substr(0, kDisplayWidth);
-  if (polje_sifra == "barkod") id = barcode;
-  else if (polje_sifra == "katalog") id = catalogue;
-  else if (polje_sifra == "veza") id = both_trimmed(ids.link);
-  else if (polje_sifra == "sifra-katalog") id = ids.code + "-" + catalogue;
-  else if (polje_sifra == "sifra-barkod") id = ids.code + "-" + barcode;
-  else if (polje_sifra == "sifra-barkod-katalog") id = ids.code + "-" + barcode + "-" + catalogue;
-  else if (polje_sifra == "barkod-katalog") id = barcode + "-" + catalogue;
-  else id = ids.code;
+  if (polje_sifra == "barkod")
+    id = barcode;
+  else if (polje_sifra == "katalog")
+    id = catalogue;
+  else if (polje_sifra == "veza")
+    id = both_trimmed(ids.link);
+  else if (polje_sifra == "sifra-katalog")
+    id = ids.code + "-" + catalogue;
+  else if (polje_sifra == "sifra-barkod")
+    id = ids.code + "-" + barcode;
+  else if (polje_sifra == "sifra-barkod-katalog")
+    id = ids.code + "-" + barcode + "-" + catalogue;
+  else if (polje_sifra == "barkod-katalog")
+    id = barcode + "-" + catalogue;
+  else
+    id = ids.code;
   return (number + " " + id).substr(0, kDisplayWidth);
 }
 

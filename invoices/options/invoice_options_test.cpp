@@ -46,15 +46,15 @@ TEST(DisplayIdentifier, FollowsTheValueExactly) {
 }
 
 TEST(DisplayIdentifier, IsCutAt35Bytes) {
-  const ArticleIds ids{.code = "00123",
-                       .barcode = "1234567890123456789012345",
-                       .catalogue = "ŠIFRA-KATALOGA-DUGAČKA"_w};
+  const ArticleIds ids{
+      .code = "00123", .barcode = "1234567890123456789012345", .catalogue = "ŠIFRA-KATALOGA-DUGAČKA"_w};
   const std::string id = display_identifier("sifra-barkod-katalog", 7, ids);
   EXPECT_EQ(id, "(7) 00123-1234567890123456789012345");
   EXPECT_EQ(id.size(), 35u);
   EXPECT_EQ(display_identifier("barkod-katalog", 1, ids), "(1) 1234567890123456789012345-" + "ŠIFRA"_w);
-  EXPECT_EQ(display_identifier("barkod-katalog", 123, {.barcode = std::string(25, 'B'), .catalogue = std::string(25, 'K')}),
-            "(123) " + std::string(25, 'B') + "-KKK");
+  EXPECT_EQ(
+      display_identifier("barkod-katalog", 123, {.barcode = std::string(25, 'B'), .catalogue = std::string(25, 'K')}),
+      "(123) " + std::string(25, 'B') + "-KKK");
 }
 
 // Which articles are taken, and the ordinal they show, under the two
@@ -67,9 +67,9 @@ TEST(ArticleSelection, FlagsAndNumbering) {
     bool taken;
   };
   const Case cases[] = {
-      {" ", "", "", true},      {"X", "", "", false},     {"F", "", "", false},    {"X", "NE", "DA", false},
-      {"X", "DA", "NE", true},  {"F", "DA", "NE", false}, {"F", "NE", "DA", true}, {"X", "   ", "", false},
-      {"X", "ne", "", true},    {"F", "", "x", true},
+      {" ", "", "", true},     {"X", "", "", false},     {"F", "", "", false},    {"X", "NE", "DA", false},
+      {"X", "DA", "NE", true}, {"F", "DA", "NE", false}, {"F", "NE", "DA", true}, {"X", "   ", "", false},
+      {"X", "ne", "", true},   {"F", "", "x", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.flag) + "/" + c.neisporuceno + "/" + c.fakturisano);
@@ -90,8 +90,12 @@ TEST(InvoiceTemplate, LogoOnlyForExactlyDa) {
     const char* expected;
   };
   const Case cases[] = {
-      {1, "DA", "FAKTURA_KNJIGE1L.FR3"}, {2, "DA", "FAKTURA_KNJIGE2L.FR3"}, {1, "da", "FAKTURA_KNJIGE1.FR3"},
-      {2, "NE", "FAKTURA_KNJIGE2.FR3"},  {1, "", "FAKTURA_KNJIGE1.FR3"},    {1, "DA ", "FAKTURA_KNJIGE1.FR3"},
+      {1, "DA", "FAKTURA_KNJIGE1L.FR3"},
+      {2, "DA", "FAKTURA_KNJIGE2L.FR3"},
+      {1, "da", "FAKTURA_KNJIGE1.FR3"},
+      {2, "NE", "FAKTURA_KNJIGE2.FR3"},
+      {1, "", "FAKTURA_KNJIGE1.FR3"},
+      {1, "DA ", "FAKTURA_KNJIGE1.FR3"},
       {3, "DA", ""},
   };
   for (const Case& c : cases) {

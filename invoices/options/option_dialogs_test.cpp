@@ -49,10 +49,9 @@ TEST_F(OptionDialogTest, FormsShowTheirCaptions) {
        {"text \"Podešavanje sadržaja fakture:\"", "group \"\"", radio("Ne uzimaj u fakturu neisporučene artikle"),
         radio("Uzmi u fakturu i neisporučene artikle"), "group \"\"",
         radio("Ne uzimaj u fakturu već fakturisane artikle"), radio("Uzmi u fakturu i već fakturisane artikle"),
-        "group \"\"", radio("Prikaži redni broj stavke u Fakturi"),
-        radio("Prikaži redni broj stavke u Listi artikala"), "group \"\"",
-        radio("Prikaži tekst umesto logo slike na fakturi"), radio("Prikaži logo sliku umesto teksta na fakturi"),
-        "button \"OK\"", "button \"Exit\""}},
+        "group \"\"", radio("Prikaži redni broj stavke u Fakturi"), radio("Prikaži redni broj stavke u Listi artikala"),
+        "group \"\"", radio("Prikaži tekst umesto logo slike na fakturi"),
+        radio("Prikaži logo sliku umesto teksta na fakturi"), "button \"OK\"", "button \"Exit\""}},
       {"ARTIKLI_LISTE",
        "Podešavanje Primljeno i Predato",
        {"text \"Podešavanje Liste Primljeno i Liste Predato:\"", "group \"\"", radio("Lista neisporučenih artikala"),
@@ -116,7 +115,8 @@ TEST_F(OptionDialogTest, ClicksWriteAtOnceAndClosingWritesNothing) {
   for (const char* close : {"press OK", "press Exit", "close", "key ESC"}) {
     SCOPED_TRACE(close);
     run("ARTIKLI_FAKTURE", {},
-        {"press "s + "Uzmi u fakturu i neisporučene artikle"_w, "press "s + "Prikaži logo sliku umesto teksta na fakturi"_w,
+        {"press "s + "Uzmi u fakturu i neisporučene artikle"_w,
+         "press "s + "Prikaži logo sliku umesto teksta na fakturi"_w,
          "press "s + "Prikaži tekst umesto logo slike na fakturi"_w, close});
     EXPECT_EQ(key("neisporuceno"), "DA");
     EXPECT_EQ(key("logoslika"), "NE");

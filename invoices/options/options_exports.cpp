@@ -32,14 +32,10 @@ rt::Value ARTIKLI_LISTE(const rt::Args&) {
 
 const std::vector<rt::ExportEntry>& options_exports() {
   static const std::vector<rt::ExportEntry> entries = {
-      {"SIFRA_FAKTURE1", write_key<0>, "C"},
-      {"ARTIKLI_FAKTURE1", write_key<1>, "C"},
-      {"ARTIKLI_FAKTURE2", write_key<2>, "C"},
-      {"ARTIKLI_FAKTURE3", write_key<3>, "C"},
-      {"ARTIKLI_FAKTURE4", write_key<4>, "C"},
-      {"ARTIKLI_FAKTURE5", write_key<5>, "C"},
-      {"SIFRA_FAKTURE", SIFRA_FAKTURE, ""},
-      {"ARTIKLI_FAKTURE", ARTIKLI_FAKTURE, ""},
+      {"SIFRA_FAKTURE1", write_key<0>, "C"},   {"ARTIKLI_FAKTURE1", write_key<1>, "C"},
+      {"ARTIKLI_FAKTURE2", write_key<2>, "C"}, {"ARTIKLI_FAKTURE3", write_key<3>, "C"},
+      {"ARTIKLI_FAKTURE4", write_key<4>, "C"}, {"ARTIKLI_FAKTURE5", write_key<5>, "C"},
+      {"SIFRA_FAKTURE", SIFRA_FAKTURE, ""},    {"ARTIKLI_FAKTURE", ARTIKLI_FAKTURE, ""},
       {"ARTIKLI_LISTE", ARTIKLI_LISTE, ""},
   };
   return entries;

@@ -18,17 +18,15 @@ struct ArchiveTexts {
 const ArchiveTexts& texts(ArchivedDocument document) {
   static const ArchiveTexts invoice{"ARHIVIRANJE FAKTURE U ARHIVU FAKTURA", "FAKTURA JE USPEŠNO ARHIVIRANA"_w,
                                     "NIJE USPELO ARHIVIRANJE FAKTURE"};
-  static const ArchiveTexts order{"ARHIVIRANJE NARUDŽBENICE U ARHIVU FAKTURA"_w,
-                                  "NARUDŽBENICA JE USPEŠNO ARHIVIRANA"_w, "NIJE USPELO ARHIVIRANJE NARUDŽBENICE"_w};
+  static const ArchiveTexts order{"ARHIVIRANJE NARUDŽBENICE U ARHIVU FAKTURA"_w, "NARUDŽBENICA JE USPEŠNO ARHIVIRANA"_w,
+                                  "NIJE USPELO ARHIVIRANJE NARUDŽBENICE"_w};
   return document == ArchivedDocument::PublisherOrder ? order : invoice;
 }
 
 constexpr std::string_view kBusyText = "FAKTURA SPISAK";
 const std::string kRetry = "PONOVITE OPERACIJU ARHIVIRANJA ";
 
-void show_failure(const std::string& first_line) {
-  base::C__GRESKA(first_line + ";" + kRetry, "STOP", {}, "C");
-}
+void show_failure(const std::string& first_line) { base::C__GRESKA(first_line + ";" + kRetry, "STOP", {}, "C"); }
 
 // The row's BRJ0_ is the document's number, blanks at both ends ignored.
 tables::Condition same_number(const std::string& number) {
@@ -84,8 +82,8 @@ bool replace_rows(int area, const std::string& number, const std::string& work_f
 
 bool replace_question(const std::string& number) {
   const std::string text = "U ARHIVI FAKTURA VEĆ POSTOJI FAKTURA BROJ "_w + number + ";" +
-                           "KOJA ĆE SADA BITI ZAMENJENA OVOM FAKTUROM "_w + number + ";" + std::string(50, '_') +
-                           ";" + " ;" + "MENJATE LI POSTOJEĆU FAKTURU OVOM FAKTUROM"_w + ";";
+                           "KOJA ĆE SADA BITI ZAMENJENA OVOM FAKTUROM "_w + number + ";" + std::string(50, '_') + ";" +
+                           " ;" + "MENJATE LI POSTOJEĆU FAKTURU OVOM FAKTUROM"_w + ";";
   return base::C__NEDA(text, "STOP", {}, "C", "R");
 }
 

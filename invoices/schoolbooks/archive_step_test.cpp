@@ -57,8 +57,8 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
 
   // "BRJ0_|second field" of each live row, as python3-dbfread reads it.
   std::vector<std::string> rows(const char* table) {
-    auto r = tables::testing::run({"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"),
-                                   folder(table)});
+    auto r = tables::testing::run(
+        {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), folder(table)});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> out;
     std::istringstream in(r.out);
@@ -100,10 +100,10 @@ TEST_F(ArchiveTest, ReplacesTheArchivedDocument) {
   for (const ui::LogEntry& e : fe().log())
     if (e.kind == ui::LogEntry::Kind::Question && e.title == "STOP") replace = &e;
   ASSERT_NE(replace, nullptr);
-  EXPECT_EQ(replace->lines, (std::vector<std::string>{"U ARHIVI FAKTURA VEĆ POSTOJI FAKTURA BROJ F20-0123"_w,
-                                                      "KOJA ĆE SADA BITI ZAMENJENA OVOM FAKTUROM F20-0123"_w,
-                                                      std::string(50, '_'), " ",
-                                                      "MENJATE LI POSTOJEĆU FAKTURU OVOM FAKTUROM"_w, ""}));
+  EXPECT_EQ(replace->lines,
+            (std::vector<std::string>{"U ARHIVI FAKTURA VEĆ POSTOJI FAKTURA BROJ F20-0123"_w,
+                                      "KOJA ĆE SADA BITI ZAMENJENA OVOM FAKTUROM F20-0123"_w, std::string(50, '_'), " ",
+                                      "MENJATE LI POSTOJEĆU FAKTURU OVOM FAKTUROM"_w, ""}));
   EXPECT_EQ(tables::current_area(), 7);
   EXPECT_EQ(tables::area_of("FK1") + tables::area_of("FK2"), 0);
 }
@@ -113,8 +113,8 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
   struct Case {
     const char* name;
     std::vector<std::string> answers;
-    const char* remove;   // an archive table taken away first
-    bool hold_items;      // another process holds FT_20 open
+    const char* remove;  // an archive table taken away first
+    bool hold_items;     // another process holds FT_20 open
     std::vector<std::string> titles;
   };
   const Case cases[] = {
@@ -166,8 +166,8 @@ TEST_F(ArchiveTest, StoreWithoutArchive) {
   EXPECT_FALSE(archive({"Y", "1"}, ArchivedDocument::PublisherOrder));
   const ui::LogEntry& last = fe().log().back();
   EXPECT_EQ(last.title, "STOP");
-  EXPECT_EQ(last.lines, (std::vector<std::string>{"NIJE USPELO ARHIVIRANJE NARUDŽBENICE"_w,
-                                                  "PONOVITE OPERACIJU ARHIVIRANJA "}));
+  EXPECT_EQ(last.lines,
+            (std::vector<std::string>{"NIJE USPELO ARHIVIRANJE NARUDŽBENICE"_w, "PONOVITE OPERACIJU ARHIVIRANJA "}));
   EXPECT_FALSE(std::filesystem::exists(folder("FS_20")));
 }
 

@@ -25,8 +25,8 @@ TEST(DeliveryMark, ViewAndFlag) {
     std::string mark;
   };
   const Case cases[] = {
-      {true, "X", "NEISPORUČENO"_w}, {true, "F", "ISPORUČENO"_w}, {true, "", "ISPORUČENO"_w},
-      {true, "x", "ISPORUČENO"_w},   {false, "F", "ISPORUČENO"_w}, {false, "X", "NEISPORUČENO"_w},
+      {true, "X", "NEISPORUČENO"_w}, {true, "F", "ISPORUČENO"_w},    {true, "", "ISPORUČENO"_w},
+      {true, "x", "ISPORUČENO"_w},   {false, "F", "ISPORUČENO"_w},   {false, "X", "NEISPORUČENO"_w},
       {false, "", "NEISPORUČENO"_w}, {false, "f", "NEISPORUČENO"_w},
   };
   for (const Case& c : cases) EXPECT_EQ(delivery_mark(c.publisher, c.flag), c.mark) << c.publisher << c.flag;
@@ -42,9 +42,19 @@ class DeliveredGoodsTest : public documents::testing::ShopFolders {
     rt::vars::set_public("MAG", "05");
     articles({
         {{"ROBS_", "A1"}, {"ROBN_", "Hleb"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 120}, {"ZALI_", 2}},
-        {{"ROBS_", "A2"}, {"ROBN_", "Knjiga"}, {"VEZA1_", "0042"}, {"PPUP_", 0}, {"CENA_MPR_", 500}, {"ZALI_", 1},
+        {{"ROBS_", "A2"},
+         {"ROBN_", "Knjiga"},
+         {"VEZA1_", "0042"},
+         {"PPUP_", 0},
+         {"CENA_MPR_", 500},
+         {"ZALI_", 1},
          {"FLAG_", "X"}},
-        {{"ROBS_", "A3"}, {"ROBN_", "Mleko"}, {"VEZA1_", "0042"}, {"PPUP_", 10}, {"CENA_MPR_", 110}, {"ZALI_", 3},
+        {{"ROBS_", "A3"},
+         {"ROBN_", "Mleko"},
+         {"VEZA1_", "0042"},
+         {"PPUP_", 10},
+         {"CENA_MPR_", 110},
+         {"ZALI_", 3},
          {"FLAG_", "F"}},
         {{"ROBS_", "A4"}, {"ROBN_", "Sok"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 60}, {"ZALI_", 1}},
         {{"ROBS_", "B1"}, {"ROBN_", "Tudje"}, {"VEZA1_", "0001"}, {"PPUP_", 20}, {"CENA_MPR_", 1}, {"ZALI_", 1}},
@@ -102,19 +112,25 @@ TEST_F(DeliveredGoodsTest, ListModesKeepRowsButSumAll) {
   struct Case {
     const char* listarobe;  // nullptr: no key
     const char* view;
-    const char* title;      // UTF-8
+    const char* title;  // UTF-8
     Lines rows;
     Lines order = {};  // the records by delivery mark, delivered first
   };
   const std::string buyer = "KUPAC";
   const Case cases[] = {
-      {"ISPORUCENO-NEISPORUCENO", kPublisher, "(MP) LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA OD IZDAVAČA",
+      {"ISPORUCENO-NEISPORUCENO",
+       kPublisher,
+       "(MP) LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA OD IZDAVAČA",
        {"Hleb " + D, "Knjiga " + N, "Mleko " + D, "Sok " + D},
        {"1", "3", "4", "2"}},
-      {"ISPORUCENO-NEISPORUCENO", buyer.c_str(), "(MP) LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA KUPCU",
+      {"ISPORUCENO-NEISPORUCENO",
+       buyer.c_str(),
+       "(MP) LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA KUPCU",
        {"Hleb " + N, "Knjiga " + N, "Mleko " + D, "Sok " + N},
        {"3", "1", "2", "4"}},
-      {"ISPORUCENO", kPublisher, "(MP) LISTA ISPORUČENIH I PRIMLJENIH ARTIKALA OD IZDAVAČA",
+      {"ISPORUCENO",
+       kPublisher,
+       "(MP) LISTA ISPORUČENIH I PRIMLJENIH ARTIKALA OD IZDAVAČA",
        {"Hleb " + D, "Mleko " + D, "Sok " + D}},
       {"ISPORUCENO", buyer.c_str(), "(MP) LISTA ISPORUČENIH I PREDATIH ARTIKALA KUPCU", {"Mleko " + D}},
       {"NEISPORUCENO", kPublisher, "(MP) LISTA NEISPORUČENIH ARTIKALA OD IZDAVAČA", {"Knjiga " + N}},

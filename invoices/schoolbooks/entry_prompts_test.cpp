@@ -102,8 +102,10 @@ TEST_F(TextsTest, HelpAndQuestionTextsByteForByte) {
   std::ifstream in(std::string(::getenv("KASA_SOURCE")) + "/invoices/schoolbooks/testdata/prompt_help_texts.txt");
   std::string current;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("== ", 0) == 0) current = line.substr(3);
-    else expected[current].push_back(rt::utf8_to_cp1250(line.substr(0, line.size() - 1)));  // the "|" end mark
+    if (line.rfind("== ", 0) == 0)
+      current = line.substr(3);
+    else
+      expected[current].push_back(rt::utf8_to_cp1250(line.substr(0, line.size() - 1)));  // the "|" end mark
   }
   struct Case {
     const char* section;
@@ -117,15 +119,27 @@ TEST_F(TextsTest, HelpAndQuestionTextsByteForByte) {
       {"SIFRA__IZDAVACA", "SIFRA__IZDAVACA", {}, help_of_first, "ŠIFRA IZDAVAČA:|0001-0050"_w},
       {"SIFRA__SKOLE", "SIFRA__SKOLE", {}, help_of_first, "ŠIFRA ŠKOLE|0051-0099"_w},
       {"BROJ__FAKTURE", "BROJ__FAKTURE", {"20", "0044"}, help_of_first, "PORUDŽBENICA:|BR. 0001-0099"_w},
-      {"STAMPA__FAKTURE__SKOLI help", "STAMPA__FAKTURE__SKOLI", {"PRIJEMNICA"}, help_of_first,
+      {"STAMPA__FAKTURE__SKOLI help",
+       "STAMPA__FAKTURE__SKOLI",
+       {"PRIJEMNICA"},
+       help_of_first,
        "Šifra škole:|Šifra 0051-0099"_w},
-      {"STAMPA__FAKTURE__SKOLI help", "STAMPA__FAKTURE__SKOLI", {"PRIJEMNICA"},
-       {"set cName 51", "key ENTER", "key F1", "1", "key ESC"}, "Redni broj fakture:|Broj 0001-9999"},
+      {"STAMPA__FAKTURE__SKOLI help",
+       "STAMPA__FAKTURE__SKOLI",
+       {"PRIJEMNICA"},
+       {"set cName 51", "key ENTER", "key F1", "1", "key ESC"},
+       "Redni broj fakture:|Broj 0001-9999"},
       {"STAMPA__FAKTURE__KUPCU numbering", "STAMPA__FAKTURE__KUPCU", {"01"}, {"N"}, "FAKTURA ZA UČENIKA (KUPCA)"_w},
-      {"STAMPA__FAKTURE__SKOLI summary", "STAMPA__FAKTURE__SKOLI", {"PRIJEMNICA"},
-       {"set cName 51", "key ENTER", "set cName 7", "key ENTER", "N"}, "NARUDŽBENICA I PRIJEMNICA ZA ŠKOLU"_w},
-      {"STAMPA__FAKTURE__IZDAVACU summary", "STAMPA__FAKTURE__IZDAVACU", {"PRIJEMNICA", "jedan-izdavac-sve-skole"},
-       {"key ENTER", "set cName 44", "key ENTER", "N"}, "NARUDŽBENICA I PRIJEMNICA ZA IZDAVAČA"_w},
+      {"STAMPA__FAKTURE__SKOLI summary",
+       "STAMPA__FAKTURE__SKOLI",
+       {"PRIJEMNICA"},
+       {"set cName 51", "key ENTER", "set cName 7", "key ENTER", "N"},
+       "NARUDŽBENICA I PRIJEMNICA ZA ŠKOLU"_w},
+      {"STAMPA__FAKTURE__IZDAVACU summary",
+       "STAMPA__FAKTURE__IZDAVACU",
+       {"PRIJEMNICA", "jedan-izdavac-sve-skole"},
+       {"key ENTER", "set cName 44", "key ENTER", "N"},
+       "NARUDŽBENICA I PRIJEMNICA ZA IZDAVAČA"_w},
   };
   ASSERT_EQ(expected.size(), 7u);
   register_on("0123");

@@ -120,9 +120,9 @@ enum class Scope { AllAll, AllOne, OneAll, OneOne, Other };
 
 Scope scope_of(const rt::Value& text) {
   const std::pair<const char*, Scope> scopes[] = {{"svi-izdavaci-sve-skole", Scope::AllAll},
-                                                   {"svi-izdavaci-jedna-skola", Scope::AllOne},
-                                                   {"jedan-izdavac-sve-skole", Scope::OneAll},
-                                                   {"jedan-izdavac-jedna-skola", Scope::OneOne}};
+                                                  {"svi-izdavaci-jedna-skola", Scope::AllOne},
+                                                  {"jedan-izdavac-sve-skole", Scope::OneAll},
+                                                  {"jedan-izdavac-jedna-skola", Scope::OneOne}};
   for (const auto& [name, scope] : scopes)
     if (text.text_or("") == name) return scope;
   return Scope::Other;

@@ -129,7 +129,7 @@ Buyer buyer_of(const laser::BuyerData& data) {
 // One item from the current row of "RAD" appended to "STA"; each value
 // stored is read back from its field by the values after it.
 void append_item(const Buyer& buyer, bool retail_store) {
-  const char* copied[] = {"ZNAK_", "FLAG_", "STAT_", "MAGS_", "GRUP_", "ROBS_", "ROBN_",
+  const char* copied[] = {"ZNAK_", "FLAG_", "STAT_", "MAGS_", "GRUP_",     "ROBS_",     "ROBN_",
                           "MERA_", "TARI_", "PPUP_", "PPAP_", "CENA_NAB_", "CENA_VPR_", "CENA_MPR_"};
   std::vector<rt::Value> values;
   for (const char* f : copied) values.push_back(tables::field_get(f));

@@ -57,8 +57,8 @@ TEST(ContainedVat, Rates) {
 // A school's order: the school's pupils' books, per publisher and article.
 TEST_F(OrderItemsTest, SchoolOrder) {
   rt::vars::set_public("sifra_skole", "0051");
-  EXPECT_EQ(fill(fill_school_order_items),
-            (std::vector<std::string>{"0051 0007/A2 1.000 110.00 10.00 100.00", "0051 0044/A1 3.000 300.00 50.00 250.00"}));
+  EXPECT_EQ(fill(fill_school_order_items), (std::vector<std::string>{"0051 0007/A2 1.000 110.00 10.00 100.00",
+                                                                     "0051 0044/A1 3.000 300.00 50.00 250.00"}));
   EXPECT_DOUBLE_EQ(zbir(), 410);
   const Record& a1 = last_[1];
   EXPECT_EQ(a1.at("BRJ0_"), "F20-5107");
@@ -89,19 +89,28 @@ TEST_F(OrderItemsTest, PublisherOrders) {
     std::vector<std::string> schools;
   };
   const Case cases[] = {
-      {"all publishers, all schools", "0000", "0000", "",
+      {"all publishers, all schools",
+       "0000",
+       "0000",
+       "",
        {"0051 0044/A1 5.000 500.00 83.33 416.67", "0051 0007/A2 1.000 110.00 10.00 100.00",
         " 0044/A3 1.000 20.00 3.33 16.67"},
        630,
        {"|* KONTO ŠKOLE *|* NAZIV ŠKOLE *|1|20"_w, "0051|K-51|OŠ Vuk Karadžić|4|410"_w, "0052|K-52|OŠ Njegoš|2|190"_w}},
       // One school: its items only (not those of a pupil without a school),
       // every school in the summary.
-      {"one publisher, one school", "0044", "0051", "",
+      {"one publisher, one school",
+       "0044",
+       "0051",
+       "",
        {"0051 0044/A1 3.000 300.00 50.00 250.00"},
        300,
        {"|* KONTO ŠKOLE *|* NAZIV ŠKOLE *|1|20"_w, "0051|K-51|OŠ Vuk Karadžić|3|300"_w, "0052|K-52|OŠ Njegoš|1|100"_w}},
       // FAG "P": the rows of the work period only, both ends included.
-      {"work period", "0000", "0000", "P",
+      {"work period",
+       "0000",
+       "0000",
+       "P",
        {"0051 0044/A1 3.000 300.00 50.00 250.00", " 0044/A3 1.000 20.00 3.33 16.67"},
        320,
        {"|* KONTO ŠKOLE *|* NAZIV ŠKOLE *|1|20"_w, "0051|K-51|OŠ Vuk Karadžić|3|300"_w}},

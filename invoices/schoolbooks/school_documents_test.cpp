@@ -43,11 +43,11 @@ TEST_F(SchoolDocumentsTest, FromTheHost) {
         "GOTO 1\n"  // the orders leave the register at its top in its first order
         "STAMPA__FAKTURE__KUPCU(\"01\")\n");
   write("answers.txt",
-        "Y\n"                                                               // make the archive
-        "Y\nY\n1\n"                                                         // pupil: number, archive, done
-        "set cName 51\nkey ENTER\nset cName 7\nkey ENTER\nY\nY\n1\n"        // school
-        "key ENTER\nset cName 44\nkey ENTER\nY\nY\n1\n"                     // publisher
-        "Y\nY\nY\n1\n");                                                    // pupil again: replace
+        "Y\n"                                                         // make the archive
+        "Y\nY\n1\n"                                                   // pupil: number, archive, done
+        "set cName 51\nkey ENTER\nset cName 7\nkey ENTER\nY\nY\n1\n"  // school
+        "key ENTER\nset cName 44\nkey ENTER\nY\nY\n1\n"               // publisher
+        "Y\nY\nY\n1\n");                                              // pupil again: replace
   ::setenv("KASA_PROGRAM_DIR", data_file(".").c_str(), 1);
   auto r = tables::testing::run(
       {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "skola.kasa"});
@@ -65,16 +65,15 @@ TEST_F(SchoolDocumentsTest, FromTheHost) {
                          " F20-4400|0044|Zavod za udžbenike|KNJIGE-ZA-IZDAVACE|08|420.00"_w,
                          " F20-0123|0123|Petrović Marko|Knjižara 20|01|100.00"_w,
                      }));
-  EXPECT_EQ(archived_items(), (std::vector<std::string>{" F20-5107 A2 1.000", " F20-5107 A1 3.000",
-                                                        " F20-4400 A1 4.000", " F20-4400 A3 1.000",
-                                                        " F20-0123 A1 1.000"}));
+  EXPECT_EQ(archived_items(),
+            (std::vector<std::string>{" F20-5107 A2 1.000", " F20-5107 A1 3.000", " F20-4400 A1 4.000",
+                                      " F20-4400 A3 1.000", " F20-0123 A1 1.000"}));
   // The VAT each item's retail value contains.
   std::vector<std::string> vat;
   for (const Record& i : read_table("FT_20"))
     vat.push_back(i.at("ROBS_") + " " + i.at("VRED_MPR_") + " " + i.at("PPOD_") + " " + i.at("VRED_FAK_"));
-  EXPECT_EQ(vat, (std::vector<std::string>{"A2 110.00 10.00 100.00", "A1 300.00 50.00 250.00",
-                                           "A1 400.00 66.67 333.33", "A3 20.00 3.33 16.67",
-                                           "A1 100.00 16.67 70.00"}));
+  EXPECT_EQ(vat, (std::vector<std::string>{"A2 110.00 10.00 100.00", "A1 300.00 50.00 250.00", "A1 400.00 66.67 333.33",
+                                           "A3 20.00 3.33 16.67", "A1 100.00 16.67 70.00"}));
 
   // The prints, read back.
   const std::vector<std::string> printed = pdfs();
@@ -111,30 +110,73 @@ TEST_F(SchoolDocumentsTest, StopsAndFilters) {
     std::vector<rt::Value> args;
     std::vector<std::string> answers;
     rt::Value result;
-    std::string last_box;                // "" when none
+    std::string last_box;               // "" when none
     std::vector<std::string> archived;  // the archive items afterwards
     const char* numbering = "0";
     bool without_article_list = false;
   };
   const rt::Value kNil, kFalse(false);
   const Case cases[] = {
-      {"school code without digits", "STAMPA__FAKTURE__SKOLI", {"NARUDŽBENICA"_w}, {"set cName AB", "key ENTER"},
-       kFalse, "", {}},
-      {"ordinal without digits", "STAMPA__FAKTURE__SKOLI", {"NARUDŽBENICA"_w},
-       {"set cName 51", "key ENTER", "set cName -", "key ENTER"}, kFalse, "", {}},
-      {"publisher code without digits", "STAMPA__FAKTURE__IZDAVACU", {"NARUDŽBENICA"_w, "jedan-izdavac-sve-skole"},
-       {"key ENTER", "set cName AB", "key ENTER"}, kFalse, "", {}},
-      {"publisher ordinal without digits", "STAMPA__FAKTURE__IZDAVACU",
-       {"NARUDŽBENICA"_w, "svi-izdavaci-sve-skole"}, {"key ENTER", "set cName X", "key ENTER"}, kFalse, "", {}, "1"},
-      {"a school without items", "STAMPA__FAKTURE__SKOLI", {"NARUDŽBENICA"_w},
-       {"set cName 60", "key ENTER", "set cName 1", "key ENTER", "Y", "1"}, kNil,
-       "Dokument nema upisane stavke artikala", {}},
-      {"pupil without the article list", "STAMPA__FAKTURE__KUPCU", {"01"}, {"Y", "1"}, kNil,
-       "NEMA LISTE ARTIKALA ZA FAKTURISANJE", {}, "0", true},
-      {"publishers without the article list", "STAMPA__FAKTURE__IZDAVACU", {"PRIJEMNICA", "?"},
-       {"key ENTER", "Y", "1"}, kNil, "NEMA LISTE ARTIKALA ZA NARUDŽBENICU"_w, {}, "0", true},
-      {"one school's order", "STAMPA__FAKTURE__IZDAVACU", {"NARUDŽBENICA"_w, "svi-izdavaci-jedna-skola"},
-       {"key ENTER", "set cName 51", "key ENTER", "Y", "Y", "1"}, kNil, "NARUDŽBENICA JE USPEŠNO ARHIVIRANA"_w,
+      {"school code without digits",
+       "STAMPA__FAKTURE__SKOLI",
+       {"NARUDŽBENICA"_w},
+       {"set cName AB", "key ENTER"},
+       kFalse,
+       "",
+       {}},
+      {"ordinal without digits",
+       "STAMPA__FAKTURE__SKOLI",
+       {"NARUDŽBENICA"_w},
+       {"set cName 51", "key ENTER", "set cName -", "key ENTER"},
+       kFalse,
+       "",
+       {}},
+      {"publisher code without digits",
+       "STAMPA__FAKTURE__IZDAVACU",
+       {"NARUDŽBENICA"_w, "jedan-izdavac-sve-skole"},
+       {"key ENTER", "set cName AB", "key ENTER"},
+       kFalse,
+       "",
+       {}},
+      {"publisher ordinal without digits",
+       "STAMPA__FAKTURE__IZDAVACU",
+       {"NARUDŽBENICA"_w, "svi-izdavaci-sve-skole"},
+       {"key ENTER", "set cName X", "key ENTER"},
+       kFalse,
+       "",
+       {},
+       "1"},
+      {"a school without items",
+       "STAMPA__FAKTURE__SKOLI",
+       {"NARUDŽBENICA"_w},
+       {"set cName 60", "key ENTER", "set cName 1", "key ENTER", "Y", "1"},
+       kNil,
+       "Dokument nema upisane stavke artikala",
+       {}},
+      {"pupil without the article list",
+       "STAMPA__FAKTURE__KUPCU",
+       {"01"},
+       {"Y", "1"},
+       kNil,
+       "NEMA LISTE ARTIKALA ZA FAKTURISANJE",
+       {},
+       "0",
+       true},
+      {"publishers without the article list",
+       "STAMPA__FAKTURE__IZDAVACU",
+       {"PRIJEMNICA", "?"},
+       {"key ENTER", "Y", "1"},
+       kNil,
+       "NEMA LISTE ARTIKALA ZA NARUDŽBENICU"_w,
+       {},
+       "0",
+       true},
+      {"one school's order",
+       "STAMPA__FAKTURE__IZDAVACU",
+       {"NARUDŽBENICA"_w, "svi-izdavaci-jedna-skola"},
+       {"key ENTER", "set cName 51", "key ENTER", "Y", "Y", "1"},
+       kNil,
+       "NARUDŽBENICA JE USPEŠNO ARHIVIRANA"_w,
        {" F20-0000 A1 3.000", " F20-0000 A2 1.000"}},
   };
   for (const Case& c : cases) {

@@ -42,8 +42,10 @@ bool index_items(const std::string& items, const std::string& index) {
   const bool any = tables::reccount() > 0;
   const bool indexed = any && tables::index_on("BRJ0_", index).ok();
   tables::close_area();
-  if (!any) base::C__GRESKA("Dokument nema upisane stavke artikala", "STOP", {}, "C");
-  else if (!indexed) cannot_open(index);
+  if (!any)
+    base::C__GRESKA("Dokument nema upisane stavke artikala", "STOP", {}, "C");
+  else if (!indexed)
+    cannot_open(index);
   return indexed;
 }
 

@@ -52,11 +52,11 @@ inline const std::vector<tables::FieldInfo>& subscription_fields() {
 
 inline const std::vector<tables::FieldInfo>& register_fields() {
   static const std::vector<tables::FieldInfo> fields = {
-      {"KUDS_", 'C', 4, 0},     {"KUDO_", 'C', 1, 0},    {"PREZIME_", 'C', 20, 0}, {"IME_", 'C', 15, 0},
-      {"POSTA_", 'C', 5, 0},    {"MESTO_", 'C', 20, 0},  {"ADRESA_", 'C', 30, 0},  {"ZGRADA_", 'C', 5, 0},
-      {"ULAZ_", 'C', 5, 0},     {"STAN_", 'C', 5, 0},    {"ADRKOD_", 'C', 10, 0},  {"DRZAVA_", 'C', 20, 0},
-      {"TEL1_", 'C', 15, 0},    {"TEL2_", 'C', 15, 0},   {"TEL3_", 'C', 15, 0},    {"KONTAKT_", 'C', 20, 0},
-      {"JMBG_", 'C', 13, 0},    {"NADIMAK_", 'C', 30, 0}, {"KONTO_", 'C', 10, 0},  {"WEBSITE_", 'C', 20, 0},
+      {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},     {"PREZIME_", 'C', 20, 0}, {"IME_", 'C', 15, 0},
+      {"POSTA_", 'C', 5, 0},   {"MESTO_", 'C', 20, 0},   {"ADRESA_", 'C', 30, 0},  {"ZGRADA_", 'C', 5, 0},
+      {"ULAZ_", 'C', 5, 0},    {"STAN_", 'C', 5, 0},     {"ADRKOD_", 'C', 10, 0},  {"DRZAVA_", 'C', 20, 0},
+      {"TEL1_", 'C', 15, 0},   {"TEL2_", 'C', 15, 0},    {"TEL3_", 'C', 15, 0},    {"KONTAKT_", 'C', 20, 0},
+      {"JMBG_", 'C', 13, 0},   {"NADIMAK_", 'C', 30, 0}, {"KONTO_", 'C', 10, 0},   {"WEBSITE_", 'C', 20, 0},
       {"LKARTA_", 'C', 13, 0},
   };
   return fields;
@@ -121,14 +121,14 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
 
   static Row pupil(const char* code, const std::string& surname, const std::string& name, const char* school,
                    const std::string& school_name, const char* account) {
-    return {{"KUDS_", code}, {"KUDO_", "U"},          {"PREZIME_", surname},     {"IME_", name},
+    return {{"KUDS_", code},     {"KUDO_", "U"},    {"PREZIME_", surname},     {"IME_", name},
             {"MESTO_", "Niš"_w}, {"TEL2_", school}, {"NADIMAK_", school_name}, {"KONTO_", account}};
   }
-  static Row article(const char* pupil, const char* publisher, const char* code, const std::string& name,
-                     double copies, double purchase, double retail, double rate, const rt::Value& date) {
-    return {{"VEZA1_", pupil},       {"DOBS_", publisher},  {"ROBS_", code},       {"ROBN_", name},
-            {"MERA_", "kom"},        {"ZALI_", copies},     {"CENA_NAB_", purchase}, {"CENA_VPR_", retail - 1},
-            {"CENA_MPR_", retail},   {"PPUP_", rate},       {"DAT0_", date},       {"MAGS_", "20"}};
+  static Row article(const char* pupil, const char* publisher, const char* code, const std::string& name, double copies,
+                     double purchase, double retail, double rate, const rt::Value& date) {
+    return {{"VEZA1_", pupil},     {"DOBS_", publisher}, {"ROBS_", code},         {"ROBN_", name},
+            {"MERA_", "kom"},      {"ZALI_", copies},    {"CENA_NAB_", purchase}, {"CENA_VPR_", retail - 1},
+            {"CENA_MPR_", retail}, {"PPUP_", rate},      {"DAT0_", date},         {"MAGS_", "20"}};
   }
   static void partners(const std::string& table, const std::vector<Row>& rows) {
     make_table(table + ".DBF", partner_fields(), rows);

@@ -20,18 +20,15 @@ namespace {
 
 class AccessCodeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rt::set_program_dir(dir_);
-  }
+  void SetUp() override { rt::set_program_dir(dir_); }
   void TearDown() override {
     ui::set_front_end(nullptr);
     rt::set_program_dir("");
   }
-  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    return ui::install_script(std::move(lines));
-  }
+  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }
   void store(int level, const std::string& code) {
-    ASSERT_TRUE(ini::write_value(access_code_file(), "SIFRE", "nivo" + std::to_string(level), hash_access_code(code)).ok());
+    ASSERT_TRUE(
+        ini::write_value(access_code_file(), "SIFRE", "nivo" + std::to_string(level), hash_access_code(code)).ok());
   }
   rt::testing::TestFolder folder_{"kasa-access-code"};
   std::string dir_ = folder_.path();
@@ -69,11 +66,8 @@ TEST_F(AccessCodeTest, RightWrongAndCancelled) {
     size_t boxes;  // error boxes shown
   };
   const Case cases[] = {
-      {3, {"1234"}, true, 0},
-      {3, {"abcd", "1"}, false, 1},  // another level's code
-      {9, {"abcd"}, true, 0},
-      {9, {"key ESC"}, false, 0},
-      {7, {"1"}, false, 1},  // not set
+      {3, {"1234"}, true, 0}, {3, {"abcd", "1"}, false, 1},                        // another level's code
+      {9, {"abcd"}, true, 0}, {9, {"key ESC"}, false, 0},   {7, {"1"}, false, 1},  // not set
   };
   for (const Case& c : cases) {
     ui::ScriptedFrontEnd& fe = script(c.script);
@@ -135,9 +129,14 @@ TEST_F(AccessCodeTest, SetFromTerminalTwiceWithoutEcho) {
   std::optional<std::string> hash = ini::read_value(access_code_file(), "SIFRE", "nivo7");
   ASSERT_TRUE(hash.has_value());
   // The UTF-8 typed at the terminal is kept as Windows-1250, as front ends deliver it.
-  EXPECT_TRUE(access_code_matches("\x8a" "ifra 7", *hash));
+  EXPECT_TRUE(
+      access_code_matches("\x8a"
+                          "ifra 7",
+                          *hash));
 
-  ui::ScriptedFrontEnd& fe = script({"\x8a" "ifra 7"});
+  ui::ScriptedFrontEnd& fe =
+      script({"\x8a"
+              "ifra 7"});
   EXPECT_TRUE(C__SIFRA(7));
   EXPECT_EQ(fe.remaining(), 0u);
 }

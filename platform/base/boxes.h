@@ -17,15 +17,15 @@
 namespace base {
 
 // Boxes whose text breaks at ";" (and at line ends).
-void C__GRESKA(std::string_view text, std::string_view title = {}, const rt::Value& n = {},
-               std::string_view style = {}, std::string_view colour = {});
-void C__PORUKA(std::string_view text, std::string_view title = {}, const rt::Value& n = {},
-               std::string_view style = {}, std::string_view colour = {});
+void C__GRESKA(std::string_view text, std::string_view title = {}, const rt::Value& n = {}, std::string_view style = {},
+               std::string_view colour = {});
+void C__PORUKA(std::string_view text, std::string_view title = {}, const rt::Value& n = {}, std::string_view style = {},
+               std::string_view colour = {});
 void C__PROCITAJ(std::string_view text, std::string_view title = {}, const rt::Value& n = {},
                  std::string_view style = {}, std::string_view colour = {});
 // Yes/no question: true for yes; closing the box is no.
-bool C__NEDA(std::string_view text, std::string_view title = {}, const rt::Value& n = {},
-             std::string_view style = {}, std::string_view colour = {});
+bool C__NEDA(std::string_view text, std::string_view title = {}, const rt::Value& n = {}, std::string_view style = {},
+             std::string_view colour = {});
 
 // Boxes whose text breaks at CR LF, CR or LF (";" is an ordinary character).
 void C_GRESKA(std::string_view text, std::string_view title = {});

@@ -36,9 +36,7 @@ TEST(BoxText, SplitRules) {
 
 class BoxesTest : public ::testing::Test {
  protected:
-  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    return ui::install_script(std::move(lines));
-  }
+  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }
   void TearDown() override { ui::set_front_end(nullptr); }
 };
 

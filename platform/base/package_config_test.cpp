@@ -25,7 +25,8 @@ class PackageConfig : public ::testing::Test {
 TEST_F(PackageConfig, EachKeyOfTheFileBecomesACfgPublic) {
   // The file keeps its own spelling of the name; keys that cannot name a
   // variable are skipped.
-  folder_.write("valmerix.cfg", "[OSTALO]\r\nLPTPRINT=LPTNE\r\n[CFG]\r\nLPTPRINT = LPTDA \r\nFIRMA=Market\r\nA-B=1\r\n");
+  folder_.write("valmerix.cfg",
+                "[OSTALO]\r\nLPTPRINT=LPTNE\r\n[CFG]\r\nLPTPRINT = LPTDA \r\nFIRMA=Market\r\nA-B=1\r\n");
   rt::vars::set_public("CFG_FIRMA", "stara");
   CFG_PROCITAJ_PARAMETRE();
   EXPECT_EQ(rt::vars::get("CFG_LPTPRINT"), rt::Value("LPTDA"));

@@ -18,9 +18,7 @@ class PeriodTest : public ::testing::Test {
     ui::set_front_end(nullptr);
     rt::vars::reset_all();
   }
-  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    return ui::install_script(std::move(lines));
-  }
+  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }
 };
 
 TEST_F(PeriodTest, ConfirmedPeriodSetsPublics) {

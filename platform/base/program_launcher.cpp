@@ -35,8 +35,7 @@ bool run_and_wait(const std::vector<std::string>& argv, std::string& error) {
 }
 
 std::string program_in_program_folder(std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
-    return "";
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return "";
   std::string path = rt::in_program_dir(name);
   if (rt::file_exists(path)) return path;
   if (name.size() > 4 && rt::upper_ascii(name.substr(name.size() - 4)) == ".EXE") {

@@ -20,7 +20,8 @@ class LauncherTest : public ::testing::Test {
   }
   // A program of the program folder that writes its arguments, one a line.
   void install(const std::string& name) {
-    program.write(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+    program.write(name,
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
     ::chmod(program.file(name).c_str(), 0755);
   }
   rt::testing::TestFolder program{"launcher"};
@@ -31,9 +32,8 @@ TEST_F(LauncherTest, StartsTheProgramFolderProgramWithItsArgumentsAsGiven) {
   ui::ScriptedFrontEnd& fe = ui::install_script({});
   // The ".EXE" name finds the program without it; NIL and the logical are
   // not passed on; no byte of an argument is interpreted.
-  EXPECT_TRUE(START_EXE_PROGRAMA(
-      rt::Args{rt::Value("NORVAK.EXE"), rt::Value("F"), rt::Value("Faktura; rm -rf $HOME"), rt::Value(),
-               rt::Value(false)}));
+  EXPECT_TRUE(START_EXE_PROGRAMA(rt::Args{rt::Value("NORVAK.EXE"), rt::Value("F"), rt::Value("Faktura; rm -rf $HOME"),
+                                          rt::Value(), rt::Value(false)}));
   EXPECT_EQ(program.read("args.txt"), "F\nFaktura; rm -rf $HOME\n");
   EXPECT_TRUE(fe.log().empty());
 }

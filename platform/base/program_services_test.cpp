@@ -18,11 +18,10 @@ TEST(ProgramServices, CenterPos) {
     std::array<long long, 2> want;
   };
   const Case cases[] = {
-      {{320, 650}, {1920, 1080}, {800, 215}},
-      {{1840, 920}, {1920, 1080}, {40, 80}},
-      {{401, 651}, {1920, 1080}, {759, 214}},   // halves cut towards zero
-      {{2000, 1200}, {1920, 1080}, {-40, -60}}, // larger than the parent
-      {{2001, 1081}, {1920, 1080}, {-40, 0}},   // -40.5 and -0.5 cut to -40, 0
+      {{320, 650}, {1920, 1080}, {800, 215}},   {{1840, 920}, {1920, 1080}, {40, 80}},
+      {{401, 651}, {1920, 1080}, {759, 214}},    // halves cut towards zero
+      {{2000, 1200}, {1920, 1080}, {-40, -60}},  // larger than the parent
+      {{2001, 1081}, {1920, 1080}, {-40, 0}},    // -40.5 and -0.5 cut to -40, 0
   };
   for (const Case& c : cases) EXPECT_EQ(CENTERPOS(c.size, c.parent), c.want);
   rt::Value pos = CENTERPOS(rt::Value::array({rt::Value(400), rt::Value(665)}),

@@ -29,9 +29,7 @@ class TextViewerTest : public ::testing::Test {
     ui::set_front_end(nullptr);
     rt::set_program_dir("");
   }
-  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    return ui::install_script(std::move(lines));
-  }
+  ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }
   std::string args() {
     std::ifstream in(dir_ + "/args.txt");
     std::stringstream ss;

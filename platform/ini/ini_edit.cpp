@@ -30,22 +30,17 @@ std::string entry_line(std::string_view key, std::string_view value) {
 
 }  // namespace
 
-bool writable_section_name(std::string_view name) {
-  return !holds_any(trim(name), std::string_view("\r\n[]=\0", 6));
-}
+bool writable_section_name(std::string_view name) { return !holds_any(trim(name), std::string_view("\r\n[]=\0", 6)); }
 
 bool writable_key_name(std::string_view name) {
   name = trim(name);
-  return !holds_any(name, std::string_view("\r\n[]=\0", 6)) &&
-         (name.empty() || name.front() != ';');
+  return !holds_any(name, std::string_view("\r\n[]=\0", 6)) && (name.empty() || name.front() != ';');
 }
 
-std::string_view writable_value(std::string_view value) {
-  return value.substr(0, value.find_first_of("\r\n"));
-}
+std::string_view writable_value(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
 
-std::optional<std::string> set_value(std::string_view text, std::string_view section,
-                                     std::string_view key, std::string_view value) {
+std::optional<std::string> set_value(std::string_view text, std::string_view section, std::string_view key,
+                                     std::string_view value) {
   section = trim(section);
   key = trim(key);
   Document doc = parse(text);
@@ -76,8 +71,7 @@ std::optional<std::string> set_value(std::string_view text, std::string_view sec
   return out;
 }
 
-std::optional<std::string> remove_key(std::string_view text, std::string_view section,
-                                      std::string_view key) {
+std::optional<std::string> remove_key(std::string_view text, std::string_view section, std::string_view key) {
   Document doc = parse(text);
   const Section* s = find_section(doc, section);
   if (!s) return std::nullopt;

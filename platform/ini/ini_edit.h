@@ -29,11 +29,10 @@ std::string_view writable_value(std::string_view value);
 
 // Each gives the new text, or std::nullopt when the text would not change.
 // REQUIRES: names that pass the checks above and a value from writable_value.
-std::optional<std::string> set_value(std::string_view text, std::string_view section,
-                                     std::string_view key, std::string_view value);
+std::optional<std::string> set_value(std::string_view text, std::string_view section, std::string_view key,
+                                     std::string_view value);
 // Removes every entry of the key in the first section of the name.
-std::optional<std::string> remove_key(std::string_view text, std::string_view section,
-                                      std::string_view key);
+std::optional<std::string> remove_key(std::string_view text, std::string_view section, std::string_view key);
 // Removes every section of the name: its header and all lines up to the next
 // section header.
 std::optional<std::string> remove_section(std::string_view text, std::string_view section);

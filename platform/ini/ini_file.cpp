@@ -100,7 +100,9 @@ class FolderLock {
         busy_ = errno == EWOULDBLOCK;
         return;
       }
-      struct timespec pause {0, 1000000};
+      struct timespec pause {
+        0, 1000000
+      };
       ::nanosleep(&pause, nullptr);
     }
   }
@@ -138,15 +140,13 @@ Status change(std::string_view file, bool create, const Edit& edit) {
 
 }  // namespace
 
-std::optional<std::string> read_value(std::string_view file, std::string_view section,
-                                      std::string_view key) {
+std::optional<std::string> read_value(std::string_view file, std::string_view section, std::string_view key) {
   std::optional<std::string_view> value = find_value(load(rt::resolve_path(file)), section, key);
   if (!value) return std::nullopt;
   return std::string(*value);
 }
 
-int32_t read_int(std::string_view file, std::string_view section, std::string_view key,
-                 int32_t fallback) {
+int32_t read_int(std::string_view file, std::string_view section, std::string_view key, int32_t fallback) {
   std::optional<std::string> value = read_value(file, section, key);
   if (!value || value->empty()) return fallback;
   return leading_int(*value);
@@ -164,8 +164,7 @@ std::vector<std::string> read_key_lines(std::string_view file, std::string_view 
   return key_lines(load(rt::resolve_path(file)), section);
 }
 
-Status write_value(std::string_view file, std::string_view section, std::string_view key,
-                   std::string_view value) {
+Status write_value(std::string_view file, std::string_view section, std::string_view key, std::string_view value) {
   if (!writable_section_name(section))
     return Status::invalid(std::string(file) + ": section name not allowed: " + std::string(section));
   if (!writable_key_name(key))

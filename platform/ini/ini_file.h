@@ -29,12 +29,10 @@ namespace ini {
 
 // The value of section/key, trimmed; std::nullopt when the file, the section or
 // the key is missing.
-std::optional<std::string> read_value(std::string_view file, std::string_view section,
-                                      std::string_view key);
+std::optional<std::string> read_value(std::string_view file, std::string_view section, std::string_view key);
 // The integer read: the leading whole number of the value (ini_parse.h
 // leading_int); `fallback` when the key is missing or its value is empty.
-int32_t read_int(std::string_view file, std::string_view section, std::string_view key,
-                 int32_t fallback);
+int32_t read_int(std::string_view file, std::string_view section, std::string_view key, int32_t fallback);
 
 // Listings in file order; empty for a missing file or section.
 std::vector<std::string> read_section_names(std::string_view file);
@@ -46,8 +44,7 @@ std::vector<std::string> read_key_lines(std::string_view file, std::string_view 
 // nothing written) for a section or key name holding CR, LF, "[", "]" or "=",
 // or a key starting with ";"; fails (IOError) when the file exists but cannot
 // be read, is read-only, or the new text cannot be written.
-Status write_value(std::string_view file, std::string_view section, std::string_view key,
-                   std::string_view value);
+Status write_value(std::string_view file, std::string_view section, std::string_view key, std::string_view value);
 // Removes the key from its section; a missing file, section or key is no error
 // and nothing is written.
 Status delete_key(std::string_view file, std::string_view section, std::string_view key);

@@ -93,8 +93,7 @@ const Line* find_entry(const Document& doc, const Section& section, std::string_
   return nullptr;
 }
 
-std::optional<std::string_view> find_value(const Document& doc, std::string_view section,
-                                           std::string_view key) {
+std::optional<std::string_view> find_value(const Document& doc, std::string_view section, std::string_view key) {
   const Section* s = find_section(doc, section);
   if (!s) return std::nullopt;
   const Line* e = find_entry(doc, *s, key);

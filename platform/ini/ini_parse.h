@@ -31,9 +31,9 @@ namespace ini {
 enum class LineKind { Blank, Comment, Section, Entry, Other };
 
 struct Line {
-  size_t start = 0;     // offset of the line's first byte
-  size_t content = 0;   // bytes of the line without its line end
-  size_t next = 0;      // offset after the line end (the next line's start)
+  size_t start = 0;    // offset of the line's first byte
+  size_t content = 0;  // bytes of the line without its line end
+  size_t next = 0;     // offset after the line end (the next line's start)
   LineKind kind = LineKind::Blank;
   std::string_view name;   // Section: its name; Entry: its key
   std::string_view value;  // Entry: its value
@@ -65,8 +65,7 @@ const Section* find_section(const Document& doc, std::string_view name);
 // The first entry of that key in the section; nullptr when none.
 const Line* find_entry(const Document& doc, const Section& section, std::string_view key);
 // The value of section/key; std::nullopt when the section or key is missing.
-std::optional<std::string_view> find_value(const Document& doc, std::string_view section,
-                                           std::string_view key);
+std::optional<std::string_view> find_value(const Document& doc, std::string_view section, std::string_view key);
 
 // Listings in file order, each name once (its first spelling).
 std::vector<std::string> section_names(const Document& doc);

@@ -37,17 +37,17 @@ TEST(IniParse, ReadsKeysAsThePrivateProfileRulesSay) {
     const char* key;
     std::optional<std::string> value;
   } cases[] = {
-      {"KASA_CFG", "cObjekat_Kase", "11"},                 // trimmed, first of two
-      {"kasa_cfg", "COBJEKAT_KASE", "11"},                 // names ignore case
-      {" KASA_CFG ", " cObjekat_Kase ", "11"},             // names trimmed
-      {"KASA_CFG", "cModFP", "prodaja iz racunara"},       // tabs, LF line end
-      {"KASA_CFG", "path", "C:\\VALMERIX\\a=b;c"},        // first "=" splits, ";" kept
-      {"KASA_CFG", "empty", ""},                           // present, empty
-      {"KASA_CFG", "no equals sign", std::nullopt},        // not a key
-      {"KASA_CFG", "cBroj_Kase", std::nullopt},            // only in the later duplicate
-      {"KASA_CFG", "; comment", std::nullopt},             // comments are no keys
-      {"PDV", "PDVgrupe", "0,20,10"},                      // "[PDV" without "]" is no header
-      {"", "orphan", std::nullopt},                        // keys before any section
+      {"KASA_CFG", "cObjekat_Kase", "11"},            // trimmed, first of two
+      {"kasa_cfg", "COBJEKAT_KASE", "11"},            // names ignore case
+      {" KASA_CFG ", " cObjekat_Kase ", "11"},        // names trimmed
+      {"KASA_CFG", "cModFP", "prodaja iz racunara"},  // tabs, LF line end
+      {"KASA_CFG", "path", "C:\\VALMERIX\\a=b;c"},    // first "=" splits, ";" kept
+      {"KASA_CFG", "empty", ""},                      // present, empty
+      {"KASA_CFG", "no equals sign", std::nullopt},   // not a key
+      {"KASA_CFG", "cBroj_Kase", std::nullopt},       // only in the later duplicate
+      {"KASA_CFG", "; comment", std::nullopt},        // comments are no keys
+      {"PDV", "PDVgrupe", "0,20,10"},                 // "[PDV" without "]" is no header
+      {"", "orphan", std::nullopt},                   // keys before any section
       {"NOSUCH", "PDVgrupe", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -61,18 +61,16 @@ TEST(IniParse, ListsInFileOrderEachNameOnce) {
   std::string text(kMixed);
   Document doc = parse(text);
   EXPECT_EQ(section_names(doc), (std::vector<std::string>{"Kasa_Cfg", "pdv"}));
-  EXPECT_EQ(key_names(doc, "kasa_cfg"),
-            (std::vector<std::string>{"cObjekat_Kase", "cModFP", "path", "empty"}));
-  EXPECT_EQ(key_lines(doc, "KASA_CFG"),
-            (std::vector<std::string>{"cObjekat_Kase=11", "cModFP=prodaja iz racunara",
-                                      "path=C:\\VALMERIX\\a=b;c", "empty="}));
+  EXPECT_EQ(key_names(doc, "kasa_cfg"), (std::vector<std::string>{"cObjekat_Kase", "cModFP", "path", "empty"}));
+  EXPECT_EQ(key_lines(doc, "KASA_CFG"), (std::vector<std::string>{"cObjekat_Kase=11", "cModFP=prodaja iz racunara",
+                                                                  "path=C:\\VALMERIX\\a=b;c", "empty="}));
   EXPECT_TRUE(key_lines(doc, "NOSUCH").empty());
   EXPECT_TRUE(section_names(parse("")).empty());
 }
 
 TEST(IniParse, LinesCoverEveryByte) {
-  for (std::string_view text : {std::string_view(""), std::string_view("\r\n\r\n"), std::string_view("a\r\rb\n\r\nc"),
-                                kMixed}) {
+  for (std::string_view text :
+       {std::string_view(""), std::string_view("\r\n\r\n"), std::string_view("a\r\rb\n\r\nc"), kMixed}) {
     Document doc = parse(text);
     size_t pos = 0;
     for (const Line& line : doc.lines) {
@@ -89,9 +87,16 @@ TEST(IniParse, LeadingIntTakesSignAndDigits) {
     const char* value;
     int32_t expected;
   } cases[] = {
-      {"25", 25},          {"  -7 ", -7},       {"+3", 3},          {"2abc", 2},
-      {"0", 0},            {"abc", 0},          {"", 0},            {"1.9", 1},
-      {"99999999999", 2147483647},              {"-99999999999", -2147483647 - 1},
+      {"25", 25},
+      {"  -7 ", -7},
+      {"+3", 3},
+      {"2abc", 2},
+      {"0", 0},
+      {"abc", 0},
+      {"", 0},
+      {"1.9", 1},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(leading_int(c.value), c.expected) << c.value;
 }
@@ -136,10 +141,10 @@ TEST(IniEdit, CaseTable) {
       {"new section at the end", "[A]\r\nx=1\r\n", set("B", "y", "2"), "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
       {"new section after a last line without line end", "[A]\r\nx=1", set("B", "y", "2"),
        "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
-      {"new key ends its section, before the blank lines", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
-       set("a", "z", "3"), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
-      {"new key after a trailing comment of its section", "[A]\r\nx=1\r\n; old\r\n[B]\r\n",
-       set("A", "z", "3"), "[A]\r\nx=1\r\n; old\r\nz=3\r\n[B]\r\n"},
+      {"new key ends its section, before the blank lines", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", set("a", "z", "3"),
+       "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
+      {"new key after a trailing comment of its section", "[A]\r\nx=1\r\n; old\r\n[B]\r\n", set("A", "z", "3"),
+       "[A]\r\nx=1\r\n; old\r\nz=3\r\n[B]\r\n"},
       {"new key in an empty last section", "[A]", set("A", "z", "3"), "[A]\r\nz=3\r\n"},
       {"new key keeps the caller's spelling", "[A]\r\n", set("a", "NewKey", "v"), "[A]\r\nNewKey=v\r\n"},
       {"existing key replaced in place, file's spelling kept", "[A]\r\n  CFP =  POST \r\ny=2\r\n",
@@ -152,17 +157,15 @@ TEST(IniEdit, CaseTable) {
       {"only the first of duplicate sections is written", "[A]\r\n[B]\r\n[A]\r\n", set("A", "x", "1"),
        "[A]\r\nx=1\r\n[B]\r\n[A]\r\n"},
       {"empty value", "[A]\r\nx=1\r\n", set("A", "x", ""), "[A]\r\nx=\r\n"},
-      {"delete key: every occurrence in the section", "[A]\r\nx=1\r\ny=2\r\nX=3\r\n[B]\r\nx=4\r\n",
-       del("A", "x"), "[A]\r\ny=2\r\n[B]\r\nx=4\r\n"},
+      {"delete key: every occurrence in the section", "[A]\r\nx=1\r\ny=2\r\nX=3\r\n[B]\r\nx=4\r\n", del("A", "x"),
+       "[A]\r\ny=2\r\n[B]\r\nx=4\r\n"},
       {"delete missing key", "[A]\r\ny=2\r\n", del("A", "x"), std::nullopt},
       {"delete key of a missing section", "[A]\r\nx=2\r\n", del("B", "x"), std::nullopt},
       {"delete last key without line end", "[A]\r\ny=2\r\nx=1", del("A", "x"), "[A]\r\ny=2\r\n"},
-      {"erase section up to the next header", "[A]\r\nx=1\r\n; about B\r\n\r\n[B]\r\ny=2\r\n",
-       erase("a"), "[B]\r\ny=2\r\n"},
-      {"erase every duplicate of the section", "[A]\r\nx=1\r\n[B]\r\n[A]\r\nz=3\r\n", erase("A"),
-       "[B]\r\n"},
-      {"erase keeps what comes before the first section", "; head\r\n[A]\r\nx=1\r\n", erase("A"),
-       "; head\r\n"},
+      {"erase section up to the next header", "[A]\r\nx=1\r\n; about B\r\n\r\n[B]\r\ny=2\r\n", erase("a"),
+       "[B]\r\ny=2\r\n"},
+      {"erase every duplicate of the section", "[A]\r\nx=1\r\n[B]\r\n[A]\r\nz=3\r\n", erase("A"), "[B]\r\n"},
+      {"erase keeps what comes before the first section", "; head\r\n[A]\r\nx=1\r\n", erase("A"), "; head\r\n"},
       {"erase missing section", "[A]\r\n", erase("B"), std::nullopt},
   };
   for (const EditCase& c : cases) EXPECT_EQ(c.edit(c.before), c.after) << c.name;
@@ -182,7 +185,9 @@ TEST(IniEdit, KeepsEveryOtherByte) {
       "cModRada=trgovacki mod rada\r\n"
       "\r\n"
       "[TUDJA_SEKCIJA]\r\n"
-      "naziv=\x8A" "ECER \xC8" "A\x8E\r\n"
+      "naziv=\x8A"
+      "ECER \xC8"
+      "A\x8E\r\n"
       "   \r\n"
       "[PRINTER_CFG]\r\n"
       "cFP=POST\r\n";
@@ -201,7 +206,9 @@ TEST(IniEdit, KeepsEveryOtherByte) {
             "cStampaRacunaKupcu=printer nefiskalni\r\n"
             "\r\n"
             "[TUDJA_SEKCIJA]\r\n"
-            "naziv=\x8A" "ECER \xC8" "A\x8E\r\n"
+            "naziv=\x8A"
+            "ECER \xC8"
+            "A\x8E\r\n"
             "   \r\n"
             "[PRINTER_CFG]\r\n"
             "cFP=POST\r\n"

@@ -58,16 +58,15 @@ uint32_t GetPrivateProfileSectionA(std::string_view section, std::string& buffer
   return put_list(read_key_lines(file, section), buffer, size);
 }
 
-uint32_t GetPrivateProfileStringA(OptText section, OptText key, OptText fallback,
-                                  std::string& buffer, uint32_t size, std::string_view file) {
+uint32_t GetPrivateProfileStringA(OptText section, OptText key, OptText fallback, std::string& buffer, uint32_t size,
+                                  std::string_view file) {
   if (!section) return put_list(read_section_names(file), buffer, size);
   if (!key) return put_list(read_key_names(file, *section), buffer, size);
   std::optional<std::string> value = read_value(file, *section, *key);
   return put_text(value ? std::string_view(*value) : fallback.value_or(""), buffer, size);
 }
 
-int32_t GetPrivateProfileIntA(std::string_view section, std::string_view key, int32_t fallback,
-                              std::string_view file) {
+int32_t GetPrivateProfileIntA(std::string_view section, std::string_view key, int32_t fallback, std::string_view file) {
   return read_int(file, section, key, fallback);
 }
 

@@ -25,20 +25,18 @@ using OptText = std::optional<std::string_view>;
 uint32_t GetPrivateProfileSectionNamesA(std::string& buffer, uint32_t size, std::string_view file);
 
 // The section's entries as a list of "key=value"; cut as above.
-uint32_t GetPrivateProfileSectionA(std::string_view section, std::string& buffer, uint32_t size,
-                                   std::string_view file);
+uint32_t GetPrivateProfileSectionA(std::string_view section, std::string& buffer, uint32_t size, std::string_view file);
 
 // With a key: the key's value, or the default (empty when absent) when the
 // file, section or key is missing, at most size - 1 bytes and a zero byte;
 // returns the bytes copied. Without a key: the section's key names as a list;
 // without a section: the section names as a list (cut as above).
-uint32_t GetPrivateProfileStringA(OptText section, OptText key, OptText fallback,
-                                  std::string& buffer, uint32_t size, std::string_view file);
+uint32_t GetPrivateProfileStringA(OptText section, OptText key, OptText fallback, std::string& buffer, uint32_t size,
+                                  std::string_view file);
 
 // The key's value read as a whole number (ini_file.h read_int); the default
 // when the key is missing.
-int32_t GetPrivateProfileIntA(std::string_view section, std::string_view key, int32_t fallback,
-                              std::string_view file);
+int32_t GetPrivateProfileIntA(std::string_view section, std::string_view key, int32_t fallback, std::string_view file);
 
 // Sets the key; an absent value removes the key, an absent key the whole
 // section. False when the write fails or the section is absent.

@@ -41,8 +41,7 @@ std::optional<std::string> stored_form(const rt::Value& value) {
 
 }  // namespace
 
-rt::Value INI_READ(std::string_view type, std::string_view section, std::string_view key,
-                   std::string_view file) {
+rt::Value INI_READ(std::string_view type, std::string_view section, std::string_view key, std::string_view file) {
   std::optional<std::string> stored = read_value(file, section, key);
   switch (letter(type)) {
     case 'N':
@@ -54,8 +53,8 @@ rt::Value INI_READ(std::string_view type, std::string_view section, std::string_
   }
 }
 
-bool INI_WRITE(std::string_view type, std::string_view section, std::string_view key,
-               const rt::Value& value, std::string_view file) {
+bool INI_WRITE(std::string_view type, std::string_view section, std::string_view key, const rt::Value& value,
+               std::string_view file) {
   (void)type;  // the value's own type decides its stored form
   std::optional<std::string> text = stored_form(value);
   if (!text) return false;

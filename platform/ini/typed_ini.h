@@ -17,15 +17,14 @@ namespace ini {
 // "C" the text ("" when missing), "N" its number by VAL (0 when missing), "L"
 // true when its leading whole number is not 0 (false when missing). An unknown
 // letter reads as "C". Never writes.
-rt::Value INI_READ(std::string_view type, std::string_view section, std::string_view key,
-                   std::string_view file);
+rt::Value INI_READ(std::string_view type, std::string_view section, std::string_view key, std::string_view file);
 
 // INI_WRITE(type, section, key, value, file): stores the value in its stored
 // form, creating the file, the section and the key as needed. The value's own
 // type picks the form (a logical is "1"/"0" whatever the letter; a date is
 // "YYYYMMDD"; NIL is the empty text). False when the write fails or a name is
 // refused (ini_file.h write_value); arrays and objects are refused.
-bool INI_WRITE(std::string_view type, std::string_view section, std::string_view key,
-               const rt::Value& value, std::string_view file);
+bool INI_WRITE(std::string_view type, std::string_view section, std::string_view key, const rt::Value& value,
+               std::string_view file);
 
 }  // namespace ini

@@ -35,7 +35,11 @@ TEST(TypedIni, RoundTripsAndStoredForms) {
       {"C", rt::Value("POST"), "POST"},
       {"C", rt::Value("C:\\VALMERIX\\FIRME\\FIRMA-01\\2001"), "C:\\VALMERIX\\FIRME\\FIRMA-01\\2001"},
       {"C", rt::Value(""), ""},
-      {"C", rt::Value("\x8A" "ECER"), "\x8A" "ECER"},
+      {"C",
+       rt::Value("\x8A"
+                 "ECER"),
+       "\x8A"
+       "ECER"},
       {"N", rt::Value(19200), "19200"},
       {"N", rt::Value(-3), "-3"},
       {"N", rt::Value(0), "0"},
@@ -68,8 +72,8 @@ TEST(TypedIni, LogicalReadTakesAnyNonZeroWholeNumberAsTrue) {
   struct Case {
     const char* key;
     bool expected;
-  } cases[] = {{"a", true}, {"b", true}, {"c", false}, {"d", true},
-               {"e", false}, {"f", false}, {"g", true}, {"missing", false}};
+  } cases[] = {{"a", true},  {"b", true},  {"c", false}, {"d", true},
+               {"e", false}, {"f", false}, {"g", true},  {"missing", false}};
   for (const Case& c : cases) EXPECT_EQ(INI_READ("L", "POST", c.key, file), rt::Value(c.expected)) << c.key;
   EXPECT_EQ(INI_READ("N", "POST", "g", file), rt::Value(3));
   EXPECT_EQ(INI_READ("C", "POST", "g", file), rt::Value("3"));

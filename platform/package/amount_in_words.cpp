@@ -11,21 +11,21 @@ namespace package {
 namespace {
 
 const std::string& ones(int n) {
-  static const std::string kOnes[] = {
-      "",           "jedan",      "dva",           "tri",           "četiri"_w,     "pet",       "šest"_w,
-      "sedam",      "osam",       "devet",         "deset",         "jedanaest",    "dvanaest",  "trinaest",
-      "četrnaest"_w, "petnaest", "šesnaest"_w,    "sedamnaest",    "osamnaest",    "devetnaest"};
+  static const std::string kOnes[] = {"",         "jedan",      "dva",        "tri",       "četiri"_w,
+                                      "pet",      "šest"_w,     "sedam",      "osam",      "devet",
+                                      "deset",    "jedanaest",  "dvanaest",   "trinaest",  "četrnaest"_w,
+                                      "petnaest", "šesnaest"_w, "sedamnaest", "osamnaest", "devetnaest"};
   return kOnes[n];
 }
 
 const std::string& tens(int n) {
-  static const std::string kTens[] = {"",          "",           "dvadeset",  "trideset",  "četrdeset"_w,
-                                      "pedeset",   "šezdeset"_w, "sedamdeset", "osamdeset", "devedeset"};
+  static const std::string kTens[] = {"",        "",           "dvadeset",   "trideset",  "četrdeset"_w,
+                                      "pedeset", "šezdeset"_w, "sedamdeset", "osamdeset", "devedeset"};
   return kTens[n];
 }
 
 const std::string& hundreds(int n) {
-  static const std::string kHundreds[] = {"",     "sto",   "dvesta",  "trista",  "četiristo"_w,
+  static const std::string kHundreds[] = {"",       "sto",       "dvesta",   "trista",  "četiristo"_w,
                                           "petsto", "šeststo"_w, "sedamsto", "osamsto", "devetsto"};
   return kHundreds[n];
 }

@@ -39,8 +39,6 @@ std::string ROX_PRINT(const std::string& article) {
   return std::string(79, ' ');
 }
 
-int STAMPA_KATALOSKOG_BROJA() {
-  return static_cast<int>(print_switch("STAMPA_KATALOSKOG_BROJA").number_or(0));
-}
+int STAMPA_KATALOSKOG_BROJA() { return static_cast<int>(print_switch("STAMPA_KATALOSKOG_BROJA").number_or(0)); }
 
 }  // namespace package

@@ -23,9 +23,7 @@ struct RateSums {
 
 double number(const char* field) { return tables::field_get(field).number_or(0); }
 
-bool same_number(const std::string& number) {
-  return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number;
-}
+bool same_number(const std::string& number) { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }
 
 // Opens `file` shared in a new area and tells whether a row has the number.
 bool listed(const std::string& file, const std::string& number, bool& opened) {
@@ -66,8 +64,8 @@ double write_rates(const std::string& items, const std::string& file) {
     total += number("VRED_MPR_");
   }
   tables::close_area();
-  tables::dbcreate(file, {{"PPUP_", 'N', 5, 1}, {"OSNOVICA_", 'N', 15, 2}, {"PPOD_", 'N', 15, 2},
-                          {"VRED_MPR_", 'N', 15, 2}});
+  tables::dbcreate(file,
+                   {{"PPUP_", 'N', 5, 1}, {"OSNOVICA_", 'N', 15, 2}, {"PPOD_", 'N', 15, 2}, {"VRED_MPR_", 'N', 15, 2}});
   tables::use(file, {.alias = "IZD_TAR", .exclusive = true, .new_area = true});
   for (const auto& [rate, sums] : rates) {
     tables::append_blank();

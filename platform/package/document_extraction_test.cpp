@@ -35,8 +35,9 @@ class ExtractionTest : public ::testing::Test {
     tables::use(rt::vars::get(var).text_or(""), {.new_area = true});
     for (tables::go_top(); !tables::eof(); tables::skip()) {
       std::string row;
-      for (const char* f : fields) row += (row.empty() ? "" : " ") + rt::alltrim(tables::field_get(f).text_or(
-                                                                          rt::num_text(tables::field_get(f).number_or(0))));
+      for (const char* f : fields)
+        row += (row.empty() ? "" : " ") +
+               rt::alltrim(tables::field_get(f).text_or(rt::num_text(tables::field_get(f).number_or(0))));
       out.push_back(row);
     }
     tables::close_area();
@@ -70,10 +71,14 @@ TEST_F(ExtractionTest, ItemsRatesAndCurrenciesOfTheDocument) {
 }
 
 TEST_F(ExtractionTest, CatalogueEntryInFixedColumns) {
-  make_table("KATALOG.DBF",
-             {{"ROBS_", 'C', 5, 0}, {"NAZIV_", 'C', 25, 0}, {"IZDAVAC_", 'C', 25, 0}, {"ISBN_", 'C', 15, 0},
-              {"GODINA_", 'C', 5, 0}},
-             {{{"ROBS_", "00002"}, {"NAZIV_", "Citanka"}, {"IZDAVAC_", "Zavod"}, {"ISBN_", "978-86"}, {"GODINA_", "2024"}}});
+  make_table(
+      "KATALOG.DBF",
+      {{"ROBS_", 'C', 5, 0},
+       {"NAZIV_", 'C', 25, 0},
+       {"IZDAVAC_", 'C', 25, 0},
+       {"ISBN_", 'C', 15, 0},
+       {"GODINA_", 'C', 5, 0}},
+      {{{"ROBS_", "00002"}, {"NAZIV_", "Citanka"}, {"IZDAVAC_", "Zavod"}, {"ISBN_", "978-86"}, {"GODINA_", "2024"}}});
   EXPECT_EQ(ROX_PRINT("00002"), std::string(79, ' '));  // closed
   tables::select_area(2);
   ROX_OPEN(true);

@@ -132,7 +132,9 @@ double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row) {
   p.say(row, 4, caption("AVANSI:"_w, "ADVANCE PAYMENTS:"));
   for_rows("AVANSI", "BRJ0_", document, [&] {
     ++row;
-    p.say(row, 6, (tables::field_get("DAT0_").is_date() ? rt::dtoc(tables::field_get("DAT0_").as_date()) : std::string()) + "  " + text("OPIS_"));
+    p.say(row, 6,
+          (tables::field_get("DAT0_").is_date() ? rt::dtoc(tables::field_get("DAT0_").as_date()) : std::string()) +
+              "  " + text("OPIS_"));
     right(p, row, 78, amount(number("IZNOS_")));
     sum += number("IZNOS_");
   });
@@ -181,8 +183,9 @@ double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::s
   for (tables::go_top(); !tables::eof(); tables::skip()) {
     if (!first) ++row;
     first = false;
-    p.say(row, 4, caption("Iznos u valuti "_w, "Amount in ") + text("VALU_") + caption(" po kursu "_w, " at rate ") +
-                      rt::num_text(number("KURS_"), 4));
+    p.say(row, 4,
+          caption("Iznos u valuti "_w, "Amount in ") + text("VALU_") + caption(" po kursu "_w, " at rate ") +
+              rt::num_text(number("KURS_"), 4));
     right(p, row, 72, amount(number("IZNOS_")) + " " + text("VALU_"));
   }
   tables::close_area();

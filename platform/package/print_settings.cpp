@@ -36,19 +36,19 @@ rt::Value print_switch(std::string_view function) {
   return {};
 }
 
-std::string OZNAKE_OBJEKTA_UCITAVANJE(const char* module) {
-  return read("C", "OZNAKE", module).text_or("");
-}
+std::string OZNAKE_OBJEKTA_UCITAVANJE(const char* module) { return read("C", "OZNAKE", module).text_or(""); }
 
 rt::Value PODACI__O__FIRMI() {
-  static const char* const kKeys[] = {"naziv", "lice",  "adresa", "mesto",      "telefon",     "tracun",
-                                      "pib",   "mbroj", "rbroj",  "sifdel",     "racun_broj",  "racun_datum",
+  static const char* const kKeys[] = {"naziv", "lice",  "adresa", "mesto",  "telefon",    "tracun",
+                                      "pib",   "mbroj", "rbroj",  "sifdel", "racun_broj", "racun_datum",
                                       "a0",    "a1",    "a2",     "a3"};
   rt::ValueList firm;
   for (const char* key : kKeys) {
     std::string text = read("C", "FIRMA", key).text_or("");
-    if (std::string_view(key) == "racun_datum") firm.push_back(rt::Value(rt::stod(text)));
-    else firm.push_back(rt::Value(text));
+    if (std::string_view(key) == "racun_datum")
+      firm.push_back(rt::Value(rt::stod(text)));
+    else
+      firm.push_back(rt::Value(text));
   }
   return rt::Value::array(std::move(firm));
 }

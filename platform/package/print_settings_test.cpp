@@ -19,10 +19,10 @@ TEST(PrintSettings, SwitchesLanguageAndFirmFromThePackageIni) {
              "[FIRMA]\r\nnaziv=Knjizara d.o.o.\r\npib=100200300\r\nracun_datum=20240131\r\na3=kraj\r\n"
              "[OZNAKE]\r\nFK=K1 P2\r\n");
   EXPECT_EQ(STAMPA_LANGUAGE(), "eng");
-  const std::pair<const char*, int> switches[] = {
-      {"STAMPA_PRINTER_DIALOG", 1}, {"STAMPA_OZNAKA_FIRME", 0}, {"STAMPA_LOGO_SLIKE", 0},
-      {"STAMPA_BANER_SLIKE", 0},    {"STAMPA_PDV_TABELE", 1},   {"STAMPA_PECAT_POTPIS", 0},
-      {"STAMPA__OPISA_ARTIKLA", 0}, {"STAMPA_KATALOSKOG_BROJA", 1}};
+  const std::pair<const char*, int> switches[] = {{"STAMPA_PRINTER_DIALOG", 1}, {"STAMPA_OZNAKA_FIRME", 0},
+                                                  {"STAMPA_LOGO_SLIKE", 0},     {"STAMPA_BANER_SLIKE", 0},
+                                                  {"STAMPA_PDV_TABELE", 1},     {"STAMPA_PECAT_POTPIS", 0},
+                                                  {"STAMPA__OPISA_ARTIKLA", 0}, {"STAMPA_KATALOSKOG_BROJA", 1}};
   for (const auto& [name, on] : switches) EXPECT_EQ(print_switch(name), rt::Value(on)) << name;
   EXPECT_TRUE(print_switch("STAMPA_NECEGA").is_nil());
   const rt::Value firm_value = PODACI__O__FIRMI();

@@ -31,8 +31,8 @@ TEST_F(Valmerixs, FirmAndYearFromOtherFolders) {
     const char* firm;
     const char* year;
   };
-  for (const Case& c : {Case{"/srv/valmerix/firme/firma-02/2024", "02", "2024"}, Case{"/srv/kasa", "", ""},
-                        Case{"", "", ""}}) {
+  for (const Case& c :
+       {Case{"/srv/valmerix/firme/firma-02/2024", "02", "2024"}, Case{"/srv/kasa", "", ""}, Case{"", "", ""}}) {
     SCOPED_TRACE(c.folder);
     rt::vars::set_public("DB_adresa", c.folder);
     EXPECT_EQ(rt::invoke(FI_FIRMA, {1}), rt::Value(c.firm));

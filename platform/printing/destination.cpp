@@ -81,8 +81,9 @@ rt::Status send_to_queue(const std::string& file, const std::string& queue, cons
   ProgramRun lp = run_program({"lp", "-d", queue, "-t", title, file});
   ::unlink(file.c_str());
   if (lp.ok()) return rt::Status();
-  std::string cause = !lp.started ? "lp: " + lp.error : lp.err.empty() ? "lp: exit status " + std::to_string(lp.status)
-                                                                       : output_lines(lp.err).front();
+  std::string cause = !lp.started      ? "lp: " + lp.error
+                      : lp.err.empty() ? "lp: exit status " + std::to_string(lp.status)
+                                       : output_lines(lp.err).front();
   return rt::Status::io_error(queue + ": " + cause);
 }
 

@@ -50,8 +50,7 @@ TEST_F(Destinations, PdfFileUnderTheJobNameInTheOutputFolder) {
   std::string pdf = out_.file("PDF/RAČUN 12_3.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_NE(out_.pdf_text(pdf).find("Račun broj 7"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_.file("PDF")), {}), 1)
-      << "no temporary file left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_.file("PDF")), {}), 1) << "no temporary file left";
   EXPECT_FALSE(std::filesystem::exists(out_.file("lp.args")));
 }
 
@@ -72,7 +71,8 @@ TEST_F(Destinations, CupsQueueThroughLpWithTheJobTitle) {
     ASSERT_TRUE(print_page(open_printer({Orientation::Portrait, 0, 0, "RAČUN 7"_w}, false)).ok());
     std::string args = out_.slurp("lp.args");
     EXPECT_EQ(args.substr(0, args.rfind('\n', args.size() - 2) + 1),
-              std::string("-d\n") + c.reached + "\n-t\nRAČUN 7\n") << c.queue;
+              std::string("-d\n") + c.reached + "\n-t\nRAČUN 7\n")
+        << c.queue;
     std::string sent = args.substr(args.rfind('\n', args.size() - 2) + 1);
     sent.pop_back();
     EXPECT_FALSE(std::filesystem::exists(sent)) << "the temporary file is removed after lp";
@@ -100,7 +100,8 @@ TEST_F(Destinations, AFailedLpIsReported) {
   rt::Status s = print_page(open_printer({}, false));
   EXPECT_FALSE(s.ok());
   EXPECT_NE(s.message().find("does not exist"), std::string::npos) << s.message();
-  EXPECT_NE(out_.script().transcript().find("Dokument nije odštampan:"), std::string::npos) << out_.script().transcript();
+  EXPECT_NE(out_.script().transcript().find("Dokument nije odštampan:"), std::string::npos)
+      << out_.script().transcript();
 }
 
 TEST_F(Destinations, TheChoiceListsPdfAndTheQueues) {
@@ -126,7 +127,8 @@ TEST_F(Destinations, ThePreviewWaitsForTheViewer) {
 TEST_F(Destinations, WithoutAViewerTheBoxNamesThePdf) {
   out_.script().add("1");
   ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "KIVO"})).ok());
-  EXPECT_NE(out_.script().transcript().find(out_.file("PDF/KIVO.pdf")), std::string::npos) << out_.script().transcript();
+  EXPECT_NE(out_.script().transcript().find(out_.file("PDF/KIVO.pdf")), std::string::npos)
+      << out_.script().transcript();
   EXPECT_TRUE(std::filesystem::exists(out_.file("PDF/KIVO.pdf")));
 }
 

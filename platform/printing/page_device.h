@@ -34,7 +34,7 @@ struct TextPlacement {
 
 struct BoxDrawing {
   PageRect rect;
-  double radius_x = 0;       // corner radii in points; 0: square corners
+  double radius_x = 0;  // corner radii in points; 0: square corners
   double radius_y = 0;
   double frame_width = 0.5;  // outline width in points
   bool filled = false;       // shaded pale grey under the outline

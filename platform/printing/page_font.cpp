@@ -15,12 +15,9 @@ struct FaceMap {
 };
 
 constexpr FaceMap kFaces[] = {
-    {"Arial", "Liberation Sans"},
-    {"Courier New", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Verdana", "DejaVu Sans"},
-    {"Consolas", "DejaVu Sans Mono"},
+    {"Arial", "Liberation Sans"},   {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"}, {"Times New Roman", "Liberation Serif"},
+    {"Verdana", "DejaVu Sans"},     {"Consolas", "DejaVu Sans Mono"},
 };
 
 std::string_view trim(std::string_view s) {

@@ -60,9 +60,9 @@ void PagePrinter::say(double row, double column, std::string_view text, const Sa
   double anchor = x_of(column);
   PageRect area = printable();
   // The room the alignment leaves between the anchor and the margins.
-  double room = options.align == Align::Left     ? area.right - std::max(anchor, area.left)
-                : options.align == Align::Right  ? std::min(anchor, area.right) - area.left
-                                                 : 2 * std::min(anchor - area.left, area.right - anchor);
+  double room = options.align == Align::Left    ? area.right - std::max(anchor, area.left)
+                : options.align == Align::Right ? std::min(anchor, area.right) - area.left
+                                                : 2 * std::min(anchor - area.left, area.right - anchor);
   TextPlacement at;
   if (width > room && width > 0) at.scale_x = std::max(kLeastCondensing, std::max(room, 0.0) / width);
   double drawn = width * at.scale_x;

@@ -42,14 +42,14 @@ enum class Orientation { Portrait, Landscape };
 
 struct PageSetup {
   Orientation orientation = Orientation::Portrait;
-  int rows = 0;          // 0: the default grid of the orientation
+  int rows = 0;  // 0: the default grid of the orientation
   int columns = 0;
   std::string job_name = {};  // Windows-1250; names the PDF file or the print job
 };
 
-constexpr double kA4Width = 595.2756;   // points
+constexpr double kA4Width = 595.2756;  // points
 constexpr double kA4Height = 841.8898;
-constexpr double kMargin = 17.0079;     // 6 mm
+constexpr double kMargin = 17.0079;  // 6 mm
 constexpr int kPortraitRows = 57;
 constexpr int kLandscapeRows = 40;
 constexpr int kGridColumns = 80;
@@ -79,8 +79,8 @@ struct Overflow {
   int page = 0;
   double row = 0;
   double column = 0;
-  std::string text;     // UTF-8
-  double scale_x = 1;   // the condensing applied
+  std::string text;    // UTF-8
+  double scale_x = 1;  // the condensing applied
   bool clipped = false;
 };
 

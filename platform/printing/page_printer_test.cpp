@@ -83,8 +83,7 @@ TEST(PagePrinter, GridFontAndOverflowRules) {
        "box 45.07,144.57-255.54,215.43 r10.80/10.80 w2.00 filled"},
       {"hairline box with square corners", portrait, [](PagePrinter& p) { p.box(10, 42, 15, 77); },
        "box 311.67,144.57-557.22,215.43 r0.00/0.00 w0.50"},
-      {"line", portrait, [](PagePrinter& p) { p.line(55, 8, 55, 78); },
-       "line 73.13,782.36-564.24,782.36 w0.50"},
+      {"line", portrait, [](PagePrinter& p) { p.line(55, 8, 55, 78); }, "line 73.13,782.36-564.24,782.36 w0.50"},
       {"eject ends the page and counts it", portrait,
        [](PagePrinter& p) {
          p.eject();

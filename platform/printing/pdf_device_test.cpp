@@ -23,9 +23,9 @@ using tables::testing::run;
 
 // Every font the invoice layouts name.
 const char* const kFonts[] = {
-    "18.Arial Bold",   "16.Arial Bold",    "14.Verdana Bold", "12.Verdana Bold",    "11.Verdana",
-    "10.Verdana Bold", "9.Arial",          "9.Arial Bold",    "8.Arial",            "7.Arial",
-    "8.Verdana Bold",  "7.Verdana Bold",   "8.Arial Bold",    "10.Arial Bold",      "16.Verdana Bold",
+    "18.Arial Bold",      "16.Arial Bold",   "14.Verdana Bold", "12.Verdana Bold",  "11.Verdana",
+    "10.Verdana Bold",    "9.Arial",         "9.Arial Bold",    "8.Arial",          "7.Arial",
+    "8.Verdana Bold",     "7.Verdana Bold",  "8.Arial Bold",    "10.Arial Bold",    "16.Verdana Bold",
     "8.Courier New Bold", "12.Courier Bold", "8.Consolas Bold", "12.Consolas Bold", "14.Consolas Bold",
 };
 

@@ -7,7 +7,7 @@
 namespace printing {
 
 struct PictureSize {
-  int width = 0;   // pixels
+  int width = 0;  // pixels
   int height = 0;
 };
 

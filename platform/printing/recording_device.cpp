@@ -37,14 +37,13 @@ void RecordingDevice::text(const PageFont& font, std::string_view utf8, const Te
   std::snprintf(points, sizeof points, "%g", font.points);
   std::string style = std::string(font.bold ? " bold" : "") + (font.italic ? " italic" : "");
   log_->push_back("text \"" + device_family(font.face) + "\" " + points + style + " @" + at(p.x, p.y) + " x" +
-                  num(p.scale_x) + " clip " + num(p.clip_left) + "-" + num(p.clip_right) + " \"" +
-                  std::string(utf8) + "\"");
+                  num(p.scale_x) + " clip " + num(p.clip_left) + "-" + num(p.clip_right) + " \"" + std::string(utf8) +
+                  "\"");
 }
 
 void RecordingDevice::box(const BoxDrawing& b) {
   log_->push_back("box " + at(b.rect.left, b.rect.top) + "-" + at(b.rect.right, b.rect.bottom) + " r" +
-                  num(b.radius_x) + "/" + num(b.radius_y) + " w" + num(b.frame_width) +
-                  (b.filled ? " filled" : ""));
+                  num(b.radius_x) + "/" + num(b.radius_y) + " w" + num(b.frame_width) + (b.filled ? " filled" : ""));
 }
 
 void RecordingDevice::line(double x1, double y1, double x2, double y2, double width) {

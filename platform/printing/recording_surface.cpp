@@ -43,8 +43,8 @@ void RecordingSurface::set_text_colour(std::string_view colour) {
 }
 
 void RecordingSurface::clear_cells(int top, int left, int bottom, int right) {
-  calls_.push_back("clear " + std::to_string(top) + "," + std::to_string(left) + " " + std::to_string(bottom) +
-                   "," + std::to_string(right));
+  calls_.push_back("clear " + std::to_string(top) + "," + std::to_string(left) + " " + std::to_string(bottom) + "," +
+                   std::to_string(right));
 }
 
 void RecordingSurface::set_cursor(int row, int column) {

@@ -38,22 +38,27 @@ namespace {
 
 std::string show(const rt::Value& v) {
   switch (v.type()) {
-    case rt::Type::Nil: return "NIL";
-    case rt::Type::Logical: return v.as_logical() ? ".T." : ".F.";
+    case rt::Type::Nil:
+      return "NIL";
+    case rt::Type::Logical:
+      return v.as_logical() ? ".T." : ".F.";
     case rt::Type::Number: {
       char buf[64];
       std::snprintf(buf, sizeof buf, "%.15g", v.as_number());
       return buf;
     }
-    case rt::Type::Text: return "\"" + v.as_text() + "\"";
+    case rt::Type::Text:
+      return "\"" + v.as_text() + "\"";
     case rt::Type::Array: {
       std::string s = "{";
       const rt::ValueList& items = v.as_array();
       for (size_t i = 0; i < items.size(); ++i) s += (i ? "," : "") + show(items[i]);
       return s + "}";
     }
-    case rt::Type::Date: return "0d" + rt::dtos(v.as_date());
-    case rt::Type::Object: return "OBJECT";
+    case rt::Type::Date:
+      return "0d" + rt::dtos(v.as_date());
+    case rt::Type::Object:
+      return "OBJECT";
   }
   return "?";
 }
@@ -255,10 +260,8 @@ double answer(std::string_view entry, int argc, const kasa_report_arg* argv) {
 
 }  // namespace
 
-#define KASA_REPORT_ENTRY(name)                                          \
-  extern "C" double name(int argc, const kasa_report_arg* argv) {        \
-    return answer(#name, argc, argv);                                    \
-  }
+#define KASA_REPORT_ENTRY(name) \
+  extern "C" double name(int argc, const kasa_report_arg* argv) { return answer(#name, argc, argv); }
 
 // The manager's entries.
 KASA_REPORT_ENTRY(InitSyst)

@@ -14,11 +14,11 @@
 namespace reports {
 
 struct LoadResult {
-  double handle = 0;    // 0: not loaded
+  double handle = 0;  // 0: not loaded
   // When not loaded: ENOENT no such file, EACCES it cannot be read, ENOEXEC
   // it is there but is no library (or not one of this machine).
   int error = 0;
-  std::string reason;   // the loader's text when not loaded
+  std::string reason;  // the loader's text when not loaded
 };
 
 // Loads the plug-in at path (must be absolute).

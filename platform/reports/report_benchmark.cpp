@@ -14,9 +14,15 @@
 namespace {
 
 void make_items(int count) {
-  tables::dbcreate("STAVKE", {{"DISPLAY_", 'C', 35, 0}, {"ROBN_", 'C', 25, 0}, {"MERA_", 'C', 3, 0},
-                              {"KOLI_", 'N', 13, 3}, {"CENA_DEV_", 'N', 13, 2}, {"RABP_", 'N', 5, 1},
-                              {"PPUP_", 'N', 5, 1}, {"DKUR_", 'N', 13, 2}, {"PPOD_", 'N', 15, 2}});
+  tables::dbcreate("STAVKE", {{"DISPLAY_", 'C', 35, 0},
+                              {"ROBN_", 'C', 25, 0},
+                              {"MERA_", 'C', 3, 0},
+                              {"KOLI_", 'N', 13, 3},
+                              {"CENA_DEV_", 'N', 13, 2},
+                              {"RABP_", 'N', 5, 1},
+                              {"PPUP_", 'N', 5, 1},
+                              {"DKUR_", 'N', 13, 2},
+                              {"PPOD_", 'N', 15, 2}});
   tables::use("STAVKE", {.alias = "TABELA", .new_area = true});
   for (int i = 1; i <= count; ++i) {
     tables::append_blank();

@@ -43,9 +43,9 @@ class ReportEngine : public ::testing::Test {
   // sums leave it; PDV: one row per rate.
   void make_invoice() {
     const std::vector<tables::FieldInfo> fields = {
-        {"DISPLAY_", 'C', 35, 0}, {"ROBN_", 'C', 25, 0}, {"MERA_", 'C', 3, 0},   {"KOLI_", 'N', 13, 3},
-        {"CENA_DEV_", 'N', 13, 2}, {"RABP_", 'N', 5, 1}, {"PPUP_", 'N', 5, 1},  {"DKUR_", 'N', 13, 2},
-        {"PPOD_", 'N', 15, 2}};
+        {"DISPLAY_", 'C', 35, 0}, {"ROBN_", 'C', 25, 0},     {"MERA_", 'C', 3, 0},
+        {"KOLI_", 'N', 13, 3},    {"CENA_DEV_", 'N', 13, 2}, {"RABP_", 'N', 5, 1},
+        {"PPUP_", 'N', 5, 1},     {"DKUR_", 'N', 13, 2},     {"PPOD_", 'N', 15, 2}};
     ASSERT_TRUE(tables::dbcreate("STAVKE", fields).ok());
     ASSERT_TRUE(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}).ok());
     for (int i = 1; i <= 30; ++i) {
@@ -68,17 +68,29 @@ class ReportEngine : public ::testing::Test {
       bool general = tables::field_get("PPUP_").as_number() == 20;
       tables::replace("ROBN_", rt::Value(general ? "TOTAL ZA OPŠTU PDV STOPU"_w : "TOTAL ZA POSEB PDV STOPU"));
     }
-    for (auto [name, value] : std::initializer_list<std::pair<const char*, rt::Value>>{
-             {"naziv_mag", rt::Value("Knjižara Centar"_w)}, {"znak_fakture", rt::Value("Maloprodaja")},
-             {"naziv_fakture", rt::Value("FAKTURA")}, {"broj_fakture", rt::Value("F11-0042")},
-             {"datum_fakture", rt::Value(rt::stod("20240131"))}, {"datum_valute", rt::Value(rt::stod("20240215"))},
-             {"sifra_kupca", rt::Value("0042")}, {"naziv_kupca", rt::Value("Željko Šićević"_w)},
-             {"adresa_kupca", rt::Value("Đorđa Stanojevića 3"_w)}, {"posta_kupca", rt::Value("11070")},
-             {"mesto_kupca", rt::Value("Beograd")}, {"pib_kupca", rt::Value("0101990710000")},
-             {"telef_kupca", rt::Value("011 123")}, {"tekst_gore", rt::Value("Tekst gore")},
-             {"rok_placanja", rt::Value("Rok plaćanja: "_w)}, {"tekst_dole", rt::Value("Tekst dole")},
-             {"f_i", rt::Value("kasa")}, {"VRED_MPR", rt::Value(6600.0)}, {"RABD", rt::Value(0)},
-             {"pdv_osnovica", rt::Value(6066.6)}, {"PPOD", rt::Value(533.4)}, {"DKUR", rt::Value(6600.0)}}) {
+    for (auto [name, value] :
+         std::initializer_list<std::pair<const char*, rt::Value>>{{"naziv_mag", rt::Value("Knjižara Centar"_w)},
+                                                                  {"znak_fakture", rt::Value("Maloprodaja")},
+                                                                  {"naziv_fakture", rt::Value("FAKTURA")},
+                                                                  {"broj_fakture", rt::Value("F11-0042")},
+                                                                  {"datum_fakture", rt::Value(rt::stod("20240131"))},
+                                                                  {"datum_valute", rt::Value(rt::stod("20240215"))},
+                                                                  {"sifra_kupca", rt::Value("0042")},
+                                                                  {"naziv_kupca", rt::Value("Željko Šićević"_w)},
+                                                                  {"adresa_kupca", rt::Value("Đorđa Stanojevića 3"_w)},
+                                                                  {"posta_kupca", rt::Value("11070")},
+                                                                  {"mesto_kupca", rt::Value("Beograd")},
+                                                                  {"pib_kupca", rt::Value("0101990710000")},
+                                                                  {"telef_kupca", rt::Value("011 123")},
+                                                                  {"tekst_gore", rt::Value("Tekst gore")},
+                                                                  {"rok_placanja", rt::Value("Rok plaćanja: "_w)},
+                                                                  {"tekst_dole", rt::Value("Tekst dole")},
+                                                                  {"f_i", rt::Value("kasa")},
+                                                                  {"VRED_MPR", rt::Value(6600.0)},
+                                                                  {"RABD", rt::Value(0)},
+                                                                  {"pdv_osnovica", rt::Value(6066.6)},
+                                                                  {"PPOD", rt::Value(533.4)},
+                                                                  {"DKUR", rt::Value(6600.0)}}) {
       rt::vars::declare_private(name, value);
     }
   }
@@ -117,9 +129,11 @@ TEST_F(ReportEngine, AnInvoicePreviewReadsBackInOrder) {
 
   std::string pdf = out_.file("PDF/KIVO.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << out_.script().transcript();
-  std::vector<std::string> expected = {"Knjižara Centar", "Maloprodaja", "FAKTURA", "Broj: F11-0042",
-                                       "Datum: 31.01.24", "Valuta: 15.02.24", "Željko Šićević", "Đorđa Stanojevića 3",
-                                       "11070 Beograd", "Šifra Naziv artikla JM Količina Cena"};
+  std::vector<std::string> expected = {"Knjižara Centar", "Maloprodaja",
+                                       "FAKTURA",         "Broj: F11-0042",
+                                       "Datum: 31.01.24", "Valuta: 15.02.24",
+                                       "Željko Šićević",  "Đorđa Stanojevića 3",
+                                       "11070 Beograd",   "Šifra Naziv artikla JM Količina Cena"};
   // Rate 10 first (items not divisible by 3), then rate 20.
   std::vector<int> order;
   for (int i = 1; i <= 30; ++i) {
@@ -134,8 +148,8 @@ TEST_F(ReportEngine, AnInvoicePreviewReadsBackInOrder) {
     expected.push_back("(" + std::to_string(i) + ") " + std::to_string(1000 + i) + " Knjiga " + std::to_string(i) +
                        " KOM 2.000 110.00");
   }
-  expected.insert(expected.end(), {"Vrednost robe: 6,600.00", "TOTAL ZA POSEB PDV STOPU",
-                                   "TOTAL ZA OPŠTU PDV STOPU", "ZA UPLATU: 6,600.00", "Strana 2/2"});
+  expected.insert(expected.end(), {"Vrednost robe: 6,600.00", "TOTAL ZA POSEB PDV STOPU", "TOTAL ZA OPŠTU PDV STOPU",
+                                   "ZA UPLATU: 6,600.00", "Strana 2/2"});
   expect_in_order(out_.pdf_text(pdf, true), expected);
 
   // The caller's area, TABELA's order and record as they were.

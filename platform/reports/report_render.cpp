@@ -39,8 +39,8 @@ class KeepRecord {
 
 class Layout {
  public:
-  Layout(const ReportTemplate& report, const std::vector<DataSet>& data_sets, printing::PagePrinter* printer,
-         int rows, int pages)
+  Layout(const ReportTemplate& report, const std::vector<DataSet>& data_sets, printing::PagePrinter* printer, int rows,
+         int pages)
       : report_(report), data_sets_(data_sets), printer_(printer), rows_(rows), pages_(pages) {
     for (const ReportBand& b : report_.bands) {
       if (b.kind == BandKind::PageFooter) footer_height_ += b.height;

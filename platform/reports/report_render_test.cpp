@@ -88,10 +88,10 @@ TEST_F(ReportRender, BandsPagesGroupsAndTheCallersPlace) {
   EXPECT_EQ(count_pages(t, {{"TABELA", area_}}), 2);
   EXPECT_EQ(render_report(t, {{"TABELA", area_}}, p), 2);
   // 12 rows: header at 1, footer at 12, the body from 2 to 11.
-  EXPECT_EQ(texts(*log, p), (std::vector<std::string>{
-                                "1:1 Zaglavlje", "1:2 Spisak", "1:3 Kolona", "1:4 Grupa 01", "1:5 F  9.00",
-                                "1:6 E  7.50", "1:7 D  6.00", "1:8 Grupa 02", "1:9 C  4.50", "1:10 B  3.00",
-                                "1:11 A  1.50", "1:12 Strana 1/2", "2:1 Zaglavlje", "2:2 Kraj", "2:12 Strana 2/2"}));
+  EXPECT_EQ(texts(*log, p), (std::vector<std::string>{"1:1 Zaglavlje", "1:2 Spisak", "1:3 Kolona", "1:4 Grupa 01",
+                                                      "1:5 F  9.00", "1:6 E  7.50", "1:7 D  6.00", "1:8 Grupa 02",
+                                                      "1:9 C  4.50", "1:10 B  3.00", "1:11 A  1.50", "1:12 Strana 1/2",
+                                                      "2:1 Zaglavlje", "2:2 Kraj", "2:12 Strana 2/2"}));
   // The caller's area selected again; TABELA in its order on its record.
   EXPECT_EQ(tables::current_area(), other_);
   tables::select_area(area_);

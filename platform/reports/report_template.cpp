@@ -69,9 +69,12 @@ struct BandName {
 };
 
 constexpr BandName kBands[] = {
-    {"title", BandKind::Title, 0},          {"pageheader", BandKind::PageHeader, 0},
-    {"columnheader", BandKind::ColumnHeader, 1}, {"rows", BandKind::Rows, 1},
-    {"group", BandKind::Group, 2},          {"summary", BandKind::Summary, 0},
+    {"title", BandKind::Title, 0},
+    {"pageheader", BandKind::PageHeader, 0},
+    {"columnheader", BandKind::ColumnHeader, 1},
+    {"rows", BandKind::Rows, 1},
+    {"group", BandKind::Group, 2},
+    {"summary", BandKind::Summary, 0},
     {"pagefooter", BandKind::PageFooter, 0},
 };
 

@@ -45,7 +45,7 @@ enum class ItemKind { Text, Box, Line, Image };
 
 struct ReportItem {
   ItemKind kind = ItemKind::Text;
-  double top = 0;     // text: its row; box, line, image: the first corner
+  double top = 0;  // text: its row; box, line, image: the first corner
   double left = 0;
   double bottom = 0;  // box, line, image: the second corner
   double right = 0;

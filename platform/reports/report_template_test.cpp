@@ -40,7 +40,8 @@ TEST(ReportTemplate, WhatIsNotATemplateSaysWhereAndWhy) {
 
 TEST(ReportTemplate, BandsItemsIncludesAndHeights) {
   rt::testing::TestFolder folder("template");
-  folder.write("FONTOVI.INC", "kasa-report 1\npage landscape 40 80\nfont t \"9.Arial Bold\"\nfont c \"10.Arial\" cyrillic\n");
+  folder.write("FONTOVI.INC",
+               "kasa-report 1\npage landscape 40 80\nfont t \"9.Arial Bold\"\nfont c \"10.Arial\" cyrillic\n");
   const char* text =
       "kasa-report 1\n"
       "include \"fontovi.inc\"   # found ignoring case\n"

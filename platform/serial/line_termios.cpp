@@ -14,13 +14,19 @@ namespace {
 
 std::string check(const LineSettings& line) {
   if (line.baud <= 0) return "baud rate " + std::to_string(line.baud) + " refused";
-  if (line.data_bits < 5 || line.data_bits > 8)
-    return "data bits " + std::to_string(line.data_bits) + " refused";
-  if (line.stop_bits != 1 && line.stop_bits != 2)
-    return "stop bits " + std::to_string(line.stop_bits) + " refused";
+  if (line.data_bits < 5 || line.data_bits > 8) return "data bits " + std::to_string(line.data_bits) + " refused";
+  if (line.stop_bits != 1 && line.stop_bits != 2) return "stop bits " + std::to_string(line.stop_bits) + " refused";
   switch (line.parity) {
-    case 'N': case 'n': case 'E': case 'e': case 'O': case 'o':
-    case 'M': case 'm': case 'S': case 's':
+    case 'N':
+    case 'n':
+    case 'E':
+    case 'e':
+    case 'O':
+    case 'o':
+    case 'M':
+    case 'm':
+    case 'S':
+    case 's':
       return "";
     default:
       return line.parity == '\0' ? std::string("empty parity refused")
@@ -30,20 +36,33 @@ std::string check(const LineSettings& line) {
 
 tcflag_t size_flag(int data_bits) {
   switch (data_bits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    default:
+      return CS8;
   }
 }
 
 tcflag_t parity_flags(char parity) {
   switch (parity) {
-    case 'E': case 'e': return PARENB;
-    case 'O': case 'o': return PARENB | PARODD;
-    case 'M': case 'm': return PARENB | PARODD | CMSPAR;
-    case 'S': case 's': return PARENB | CMSPAR;
-    default: return 0;
+    case 'E':
+    case 'e':
+      return PARENB;
+    case 'O':
+    case 'o':
+      return PARENB | PARODD;
+    case 'M':
+    case 'm':
+      return PARENB | PARODD | CMSPAR;
+    case 'S':
+    case 's':
+      return PARENB | CMSPAR;
+    default:
+      return 0;
   }
 }
 

@@ -199,7 +199,7 @@ std::string read_answer(int fd, int timeout_ms, int cap_ms, int sequence) {
       if (errno == EINTR) continue;
       break;
     }
-    if (r == 0) break;  // quiet for the read time-out
+    if (r == 0) break;                       // quiet for the read time-out
     if ((pfd.revents & POLLIN) == 0) break;  // hang-up or error, nothing to read
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;

@@ -38,10 +38,10 @@ using Status = rt::Status;
 
 // Line parameters as the settings file holds them.
 struct LineSettings {
-  long baud = 19200;     // any positive rate; non-standard ones (28800) via termios2
-  char parity = 'N';     // N, E, O, M (mark) or S (space); lower case accepted
-  int data_bits = 8;     // 5..8
-  int stop_bits = 1;     // 1 or 2
+  long baud = 19200;  // any positive rate; non-standard ones (28800) via termios2
+  char parity = 'N';  // N, E, O, M (mark) or S (space); lower case accepted
+  int data_bits = 8;  // 5..8
+  int stop_bits = 1;  // 1 or 2
 };
 
 constexpr int kHardReadCapMs = 10000;

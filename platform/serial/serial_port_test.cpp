@@ -129,11 +129,8 @@ TEST_F(PtyPort, InitAcceptsTheModelRatesAndRefusesBadParameters) {
     serial::LineSettings line;
     const char* what;
   } bad[] = {
-      {{0, 'N', 8, 1}, "baud rate 0"},
-      {{19200, '\0', 8, 1}, "empty parity"},
-      {{19200, 'X', 8, 1}, "parity 'X'"},
-      {{19200, 'N', 0, 1}, "data bits 0"},
-      {{19200, 'N', 8, 0}, "stop bits 0"},
+      {{0, 'N', 8, 1}, "baud rate 0"},     {{19200, '\0', 8, 1}, "empty parity"}, {{19200, 'X', 8, 1}, "parity 'X'"},
+      {{19200, 'N', 0, 1}, "data bits 0"}, {{19200, 'N', 8, 0}, "stop bits 0"},
   };
   for (const Bad& b : bad) {
     serial::Status s = serial::init(kPort, b.line);

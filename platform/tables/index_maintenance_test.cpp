@@ -38,7 +38,9 @@ class Maintenance : public ::testing::TestWithParam<bool> {
         ASSERT_TRUE(replace("KUDS_", std::to_string(rng() % 30)).ok());
         break;
       case 2:
-        ASSERT_TRUE(replace("DAT0_", rng() % 4 ? rt::Date::from_ymd(2024, 1 + static_cast<int>(rng() % 12), 1) : rt::Date{}).ok());
+        ASSERT_TRUE(
+            replace("DAT0_", rng() % 4 ? rt::Date::from_ymd(2024, 1 + static_cast<int>(rng() % 12), 1) : rt::Date{})
+                .ok());
         break;
       default:
         ASSERT_TRUE(replace("CENA_", static_cast<double>(static_cast<int>(rng() % 20000) - 10000) / 100).ok());

@@ -40,48 +40,48 @@ std::vector<FieldInfo> item_fields() {
 }
 
 std::vector<FieldInfo> block_fields() {
-  return {{"BRJ0_", 'C', 12, 0},    {"DAT0_", 'D', 8, 0},     {"BRJ1_", 'C', 12, 0},    {"DAT1_", 'D', 8, 0},
-          {"VAL1_", 'D', 8, 0},     {"DOBS_", 'C', 4, 0},     {"DOBO_", 'C', 1, 0},     {"DOBN_", 'C', 40, 0},
-          {"DOBE_", 'C', 40, 0},    {"MBR_", 'C', 30, 0},     {"MAGS_", 'C', 2, 0},     {"MAGN_", 'C', 25, 0},
-          {"OPST_", 'C', 2, 0},     {"ZNAK_", 'C', 1, 0},     {"FLAG_", 'C', 1, 0},     {"STAT_", 'C', 1, 0},
-          {"DKUR_", 'N', 13, 2},    {"ZBIR_", 'N', 15, 2},    {"ADRESA_", 'C', 30, 0},  {"MESTO_", 'C', 30, 0},
+  return {{"BRJ0_", 'C', 12, 0},    {"DAT0_", 'D', 8, 0},     {"BRJ1_", 'C', 12, 0},     {"DAT1_", 'D', 8, 0},
+          {"VAL1_", 'D', 8, 0},     {"DOBS_", 'C', 4, 0},     {"DOBO_", 'C', 1, 0},      {"DOBN_", 'C', 40, 0},
+          {"DOBE_", 'C', 40, 0},    {"MBR_", 'C', 30, 0},     {"MAGS_", 'C', 2, 0},      {"MAGN_", 'C', 25, 0},
+          {"OPST_", 'C', 2, 0},     {"ZNAK_", 'C', 1, 0},     {"FLAG_", 'C', 1, 0},      {"STAT_", 'C', 1, 0},
+          {"DKUR_", 'N', 13, 2},    {"ZBIR_", 'N', 15, 2},    {"ADRESA_", 'C', 30, 0},   {"MESTO_", 'C', 30, 0},
           {"PIB_", 'C', 30, 0},     {"OBNAZIV_", 'C', 30, 0}, {"OBADRESA_", 'C', 30, 0}, {"OBMESTO_", 'C', 30, 0},
-          {"OBPROD1_", 'C', 30, 0}, {"OBPROD2_", 'C', 30, 0}, {"OBKUP1_", 'C', 30, 0},  {"OBKUP2_", 'C', 30, 0},
-          {"DOBI_", 'C', 4, 0},     {"DOBM_", 'C', 40, 0},    {"DOBU_", 'C', 40, 0},    {"DOBMES_", 'C', 40, 0},
-          {"DOBADR_", 'C', 40, 0},  {"DOBTEL_", 'C', 40, 0},  {"DOBPIB_", 'C', 40, 0},  {"DOBMBR_", 'C', 40, 0}};
+          {"OBPROD1_", 'C', 30, 0}, {"OBPROD2_", 'C', 30, 0}, {"OBKUP1_", 'C', 30, 0},   {"OBKUP2_", 'C', 30, 0},
+          {"DOBI_", 'C', 4, 0},     {"DOBM_", 'C', 40, 0},    {"DOBU_", 'C', 40, 0},     {"DOBMES_", 'C', 40, 0},
+          {"DOBADR_", 'C', 40, 0},  {"DOBTEL_", 'C', 40, 0},  {"DOBPIB_", 'C', 40, 0},   {"DOBMBR_", 'C', 40, 0}};
 }
 
 std::vector<FieldInfo> article_fields() {
-  return {{"GRUP_", 'C', 2, 0},      {"ROBS_", 'C', 5, 0},      {"ROBN_", 'C', 25, 0},      {"ROBK_", 'C', 25, 0},
-          {"MERA_", 'C', 3, 0},      {"TARI_", 'C', 1, 0},      {"PPUP_", 'N', 5, 1},       {"PPAP_", 'N', 10, 2},
-          {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2},  {"CENA_MPR_", 'N', 13, 2},
-          {"CENA_DEV_", 'N', 13, 2}, {"ZALI_", 'N', 15, 3},     {"DAT0_", 'D', 8, 0},       {"MAGS_", 'C', 2, 0},
-          {"ZNAK_", 'C', 1, 0},      {"FLAG_", 'C', 1, 0},      {"STAT_", 'C', 1, 0},       {"CENA_PRO_", 'N', 13, 3},
-          {"OSNO_AKC_", 'N', 13, 3}, {"ROK_", 'N', 3, 0},       {"DOBS_", 'C', 4, 0},       {"DOBK_", 'C', 25, 0},
+  return {{"GRUP_", 'C', 2, 0},      {"ROBS_", 'C', 5, 0},      {"ROBN_", 'C', 25, 0},     {"ROBK_", 'C', 25, 0},
+          {"MERA_", 'C', 3, 0},      {"TARI_", 'C', 1, 0},      {"PPUP_", 'N', 5, 1},      {"PPAP_", 'N', 10, 2},
+          {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2}, {"CENA_MPR_", 'N', 13, 2},
+          {"CENA_DEV_", 'N', 13, 2}, {"ZALI_", 'N', 15, 3},     {"DAT0_", 'D', 8, 0},      {"MAGS_", 'C', 2, 0},
+          {"ZNAK_", 'C', 1, 0},      {"FLAG_", 'C', 1, 0},      {"STAT_", 'C', 1, 0},      {"CENA_PRO_", 'N', 13, 3},
+          {"OSNO_AKC_", 'N', 13, 3}, {"ROK_", 'N', 3, 0},       {"DOBS_", 'C', 4, 0},      {"DOBK_", 'C', 25, 0},
           {"VEZA_", 'C', 15, 0}};
 }
 
 std::vector<FieldInfo> partner_fields() {
-  return {{"KUDS_", 'C', 4, 0},  {"KUDO_", 'C', 1, 0},  {"VEZA_", 'C', 13, 0}, {"BARC_", 'C', 13, 0},
-          {"KUDN_", 'C', 40, 0}, {"KUDU_", 'C', 40, 0}, {"ADRE_", 'C', 30, 0}, {"POST_", 'C', 5, 0},
-          {"MEST_", 'C', 24, 0}, {"REPU_", 'C', 30, 0}, {"LICE_", 'C', 30, 0}, {"TFON_", 'C', 30, 1},
-          {"TFAX_", 'C', 30, 0}, {"TLEX_", 'C', 30, 0}, {"ZIRO_", 'C', 30, 0}, {"MBR_", 'C', 30, 0},
-          {"PIB_", 'C', 9, 0},   {"SDEL_", 'C', 5, 0},  {"IBAN_", 'C', 30, 0}, {"ACOD_", 'C', 30, 0},
-          {"MAIL_", 'C', 40, 0}, {"WEBS_", 'C', 40, 0}, {"DATO_", 'D', 8, 0},  {"DATR_", 'D', 8, 0},
-          {"ROK_", 'N', 8, 0},   {"RABAT_", 'N', 6, 2}, {"GRUPA_", 'C', 4, 0}, {"STATU_", 'C', 4, 0},
-          {"NOTES_", 'C', 40, 0}, {"KONT_", 'C', 10, 0}, {"FLAG_", 'C', 1, 0}, {"ZNAK_", 'C', 1, 0}};
+  return {{"KUDS_", 'C', 4, 0},   {"KUDO_", 'C', 1, 0},  {"VEZA_", 'C', 13, 0}, {"BARC_", 'C', 13, 0},
+          {"KUDN_", 'C', 40, 0},  {"KUDU_", 'C', 40, 0}, {"ADRE_", 'C', 30, 0}, {"POST_", 'C', 5, 0},
+          {"MEST_", 'C', 24, 0},  {"REPU_", 'C', 30, 0}, {"LICE_", 'C', 30, 0}, {"TFON_", 'C', 30, 1},
+          {"TFAX_", 'C', 30, 0},  {"TLEX_", 'C', 30, 0}, {"ZIRO_", 'C', 30, 0}, {"MBR_", 'C', 30, 0},
+          {"PIB_", 'C', 9, 0},    {"SDEL_", 'C', 5, 0},  {"IBAN_", 'C', 30, 0}, {"ACOD_", 'C', 30, 0},
+          {"MAIL_", 'C', 40, 0},  {"WEBS_", 'C', 40, 0}, {"DATO_", 'D', 8, 0},  {"DATR_", 'D', 8, 0},
+          {"ROK_", 'N', 8, 0},    {"RABAT_", 'N', 6, 2}, {"GRUPA_", 'C', 4, 0}, {"STATU_", 'C', 4, 0},
+          {"NOTES_", 'C', 40, 0}, {"KONT_", 'C', 10, 0}, {"FLAG_", 'C', 1, 0},  {"ZNAK_", 'C', 1, 0}};
 }
 
 std::vector<FieldInfo> account_fields() {
-  return {{"BRJ0_", 'C', 12, 0},   {"VEZA_", 'C', 12, 0},   {"DAT0_", 'D', 8, 0}, {"VAL1_", 'D', 8, 0},
-          {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},    {"FLAG_", 'C', 1, 0}, {"DUGUJE_", 'N', 18, 2},
-          {"PLATIO_", 'N', 18, 2}, {"OPIS_", 'C', 40, 0},   {"KIVO_", 'N', 7, 0}, {"STAV_", 'C', 12, 0},
+  return {{"BRJ0_", 'C', 12, 0},   {"VEZA_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"VAL1_", 'D', 8, 0},
+          {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},  {"FLAG_", 'C', 1, 0}, {"DUGUJE_", 'N', 18, 2},
+          {"PLATIO_", 'N', 18, 2}, {"OPIS_", 'C', 40, 0}, {"KIVO_", 'N', 7, 0}, {"STAV_", 'C', 12, 0},
           {"VDOK_", 'C', 2, 0}};
 }
 
 std::vector<FieldInfo> account2_fields() {
-  return {{"BRJ0_", 'C', 12, 0}, {"VEZA_", 'C', 12, 0},    {"DAT0_", 'D', 8, 0},     {"VAL1_", 'D', 8, 0},
-          {"KUDS_", 'C', 4, 0},  {"KUDO_", 'C', 1, 0},     {"FLAG_", 'C', 1, 0},     {"DUGUJE_", 'N', 18, 2},
+  return {{"BRJ0_", 'C', 12, 0},   {"VEZA_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"VAL1_", 'D', 8, 0},
+          {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},  {"FLAG_", 'C', 1, 0}, {"DUGUJE_", 'N', 18, 2},
           {"PLATIO_", 'N', 18, 2}, {"KIVO_", 'N', 7, 0}};
 }
 
@@ -89,7 +89,8 @@ std::vector<Layout> layouts() {
   return {
       {"KASA_01", item_fields(), {{"KASAB_01", "BRJ0_"}, {"KASAD_01", "DAT0_"}}, false},
       {"KBLOK_01", block_fields(), {{"KBLOK_01", "BRJ0_"}}, false},
-      {"KROBA_11", article_fields(),
+      {"KROBA_11",
+       article_fields(),
        {{"KROBA_11_S", "ROBS_"}, {"KROBA_11_N", "ROBN_"}, {"KROBA_11_B", "ROBK_"}, {"KROBA_11_K", "DOBK_"}},
        false},
       {"KUP", partner_fields(), {{"KUP_S", "KUDS_"}, {"KUP_N", "KUDN_"}}, true},
@@ -117,8 +118,8 @@ class ValueMaker {
         return pick(4) == 0 && v != 0 ? -v : v;
       }
       default: {
-        static const std::string kWords[] = {"ČAJ"_w, "ŠEĆER"_w, "HLEB", "ĐAK"_w, "ŽITO"_w, "MLEKO", "0001",
-                                             "0002",   "PONISTENO",  "",     "A",     "zob",  "Z 12"};
+        static const std::string kWords[] = {"ČAJ"_w, "ŠEĆER"_w,   "HLEB", "ĐAK"_w, "ŽITO"_w, "MLEKO", "0001",
+                                             "0002",  "PONISTENO", "",     "A",     "zob",    "Z 12"};
         std::string s = kWords[pick(13)];
         if (pick(3) == 0) s += std::to_string(pick(40));
         return s;
@@ -240,8 +241,8 @@ TEST_P(ReadersAgree, OnRecordsAndEveryIndex) {
     }
 
   for (const std::string& file : files) {
-    testing::RunResult r = testing::run(
-        {"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dbf, dir_.file(file + ".NTX")});
+    testing::RunResult r =
+        testing::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dbf, dir_.file(file + ".NTX")});
     EXPECT_EQ(r.status, 0) << file << "\n" << r.out << r.err;
   }
 }

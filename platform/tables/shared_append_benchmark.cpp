@@ -98,9 +98,8 @@ bool table_sound(int processes) {
     }
     std::sort(expected.begin(), expected.end());
     if (walked != expected) return false;
-    if (order == 1 && std::adjacent_find(expected.begin(), expected.end(), [](auto& a, auto& b) {
-                        return a.first == b.first;
-                      }) != expected.end())
+    if (order == 1 && std::adjacent_find(expected.begin(), expected.end(),
+                                         [](auto& a, auto& b) { return a.first == b.first; }) != expected.end())
       return false;
   }
   return close_all().ok();

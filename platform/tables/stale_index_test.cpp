@@ -21,7 +21,9 @@ void edit_behind_the_engine(const std::string& path, uint32_t recno, const std::
   ASSERT_GE(fd, 0);
   char h[12];
   ASSERT_TRUE(read_at(fd, h, sizeof h, 0));
-  auto u16 = [&](int at) { return static_cast<uint32_t>(static_cast<unsigned char>(h[at]) | (static_cast<unsigned char>(h[at + 1]) << 8)); };
+  auto u16 = [&](int at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(h[at]) | (static_cast<unsigned char>(h[at + 1]) << 8));
+  };
   uint64_t at = u16(8) + static_cast<uint64_t>(recno - 1) * u16(10) + 1;
   ASSERT_TRUE(write_at(fd, value.data(), value.size(), at));
   ::close(fd);
@@ -35,7 +37,7 @@ struct Walked {
 // Skips from the top to the end, at most 100 steps.
 Walked walk_order() {
   Walked w;
-  for (go_top(); !eof() && w.recnos.size() < 100; ) {
+  for (go_top(); !eof() && w.recnos.size() < 100;) {
     w.recnos.push_back(recno());
     if (!skip(1).ok()) ++w.errors;
   }

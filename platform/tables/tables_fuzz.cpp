@@ -51,8 +51,10 @@ void fuzz_ntx(int key_width, std::string_view bytes) {
       for (bool on = f.last(); on && steps < 10000; on = f.prev()) ++steps;
       f.seek("A");
       f.seek_entry(std::string(static_cast<size_t>(key_width), 'M'), 7);
-      for (int i = 0; i < 40; ++i) f.insert(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
-      for (int i = 0; i < 40; i += 3) f.erase(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+      for (int i = 0; i < 40; ++i)
+        f.insert(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+      for (int i = 0; i < 40; i += 3)
+        f.erase(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
       f.close();
     }
   }

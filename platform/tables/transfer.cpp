@@ -74,7 +74,8 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
     group_rec[0] = ' ';
     for (size_t k = 0; k < sums_at.size(); ++k) {
       const dbf::Field& f = a.fields()[static_cast<size_t>(sums_at[k])];
-      if (Status s = dbf::write_value(f, sums[k], group_rec); !s.ok()) return Status::invalid(name + ": TOTAL: " + s.message());
+      if (Status s = dbf::write_value(f, sums[k], group_rec); !s.ok())
+        return Status::invalid(name + ": TOTAL: " + s.message());
     }
     return w.add(group_rec);
   };

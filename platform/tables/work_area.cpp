@@ -523,8 +523,8 @@ Status WorkArea::rebuild_orders(std::vector<Entries> entries) {
   for (size_t i = 0; i < orders_.size(); ++i) {
     ntx::NtxFile& old = *orders_[i];
     auto fresh = std::make_unique<ntx::NtxFile>();
-    Status st = fresh->create(old.path(), old.expr(), old.descending(), old.unique(), std::move(entries[i]),
-                              order_options());
+    Status st =
+        fresh->create(old.path(), old.expr(), old.descending(), old.unique(), std::move(entries[i]), order_options());
     if (st.ok()) orders_[i] = std::move(fresh);
     if (result.ok()) result = st;
   }

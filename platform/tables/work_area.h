@@ -156,7 +156,7 @@ class WorkArea {
 
   uint32_t recno_ = 0;
   std::string buffer_;
-  std::string original_;   // the record as on disk, while buffer_ is dirty
+  std::string original_;  // the record as on disk, while buffer_ is dirty
   bool dirty_ = false;
   bool pending_append_ = false;  // exclusive APPEND BLANK not yet written
   bool record_locked_ = false;   // shared open: recno_ locked for a change

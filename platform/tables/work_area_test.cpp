@@ -266,7 +266,8 @@ TEST_F(Areas, CopyToAppendFromAndTotal) {
 
   ASSERT_TRUE(use("SUMS", {.new_area = true}).ok());
   std::string sums;
-  for (go_top(); !eof(); skip()) sums += field_get("ROBS_").as_text().substr(0, 1) + std::to_string(field_get("CENA_").as_number()) + ";";
+  for (go_top(); !eof(); skip())
+    sums += field_get("ROBS_").as_text().substr(0, 1) + std::to_string(field_get("CENA_").as_number()) + ";";
   EXPECT_EQ(sums, "A4.250000;B2.000000;C4.000000;");
   ASSERT_TRUE(go_top().ok());
   EXPECT_EQ(field_get("ROBN_").as_text()[0], 'x');  // from the run's first record
@@ -298,7 +299,11 @@ TEST_F(Areas, CopyToAppendFromAndTotal) {
 }
 
 TEST_F(Areas, IndexesSeekAndOrders) {
-  make_table({{"00003", "ČAJ"_w, 3}, {"00001", "HLEB", 1}, {"00002", "ŠEĆER"_w, 2}, {"00001", "MLEKO", 4}, {"00010", "ZOB", 5}});
+  make_table({{"00003", "ČAJ"_w, 3},
+              {"00001", "HLEB", 1},
+              {"00002", "ŠEĆER"_w, 2},
+              {"00001", "MLEKO", 4},
+              {"00010", "ZOB", 5}});
   ASSERT_TRUE(index_on("ROBN_", "ROBA_N").ok());
   ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
   EXPECT_EQ(index_ord(), 1);
@@ -393,13 +398,21 @@ TEST_F(Areas, BadInputIsRefusedAndNothingIsWritten) {
 
   struct Case {
     const char* name;
-    std::string bytes;           // ROBA.DBF's content for the case
+    std::string bytes;  // ROBA.DBF's content for the case
     std::vector<std::string> indexes;
     Status::Kind kind;
     const char* says;
   } cases[] = {
       {"truncated table", good.substr(0, good.size() - 30), {}, Status::Kind::Corruption, "ROBA.DBF: truncated"},
-      {"record length", [&] { std::string b = good; b[10] = 50; return b; }(), {}, Status::Kind::Corruption, "disagrees"},
+      {"record length",
+       [&] {
+         std::string b = good;
+         b[10] = 50;
+         return b;
+       }(),
+       {},
+       Status::Kind::Corruption,
+       "disagrees"},
       {"text file", "Ovo nije tabela.\n", {}, Status::Kind::Corruption, "ROBA.DBF: not a DBF"},
       {"empty file", "", {}, Status::Kind::Corruption, "not a DBF"},
       {"index on a missing field", good, {"OTHER_N"}, Status::Kind::InvalidArgument, "NEMA_"},

@@ -36,11 +36,11 @@ constexpr int kMaxAreas = 250;
 int select_area(int area);
 // SELECT alias: false (selection unchanged) when no area has that alias.
 bool select_alias(std::string_view alias);
-int current_area();        // SELECT()
-int lowest_free_area();    // 0 when all are in use
+int current_area();                   // SELECT()
+int lowest_free_area();               // 0 when all are in use
 int area_of(std::string_view alias);  // 0 when no area has it
-bool used();               // USED()
-std::string alias();       // ALIAS(): "" for an empty area
+bool used();                          // USED()
+std::string alias();                  // ALIAS(): "" for an empty area
 std::string alias(int area);
 // The selected area's object, for code that works through it directly.
 WorkArea& area();
@@ -60,10 +60,10 @@ class KeepSelection {
 };
 
 struct UseOptions {
-  std::string alias = {};   // empty: the file's base name, upper-cased
-  bool exclusive = true;    // false: SHARED
+  std::string alias = {};  // empty: the file's base name, upper-cased
+  bool exclusive = true;   // false: SHARED
   bool read_only = false;
-  bool new_area = false;    // USE ... NEW: the lowest free area first
+  bool new_area = false;                  // USE ... NEW: the lowest free area first
   std::vector<std::string> indexes = {};  // USE ... INDEX a, b (first controls)
 };
 
@@ -74,51 +74,51 @@ struct UseOptions {
 // use or a share-mode conflict, as a busy table).
 // On success NETERR is cleared and the area is on its first record.
 Status use(std::string_view file, const UseOptions& options = {});
-bool neterr();             // NETERR()
+bool neterr();  // NETERR()
 void set_neterr(bool on);
 
-Status close_area();       // USE / CLOSE: the selected area
-Status close_all();        // CLOSE ALL
-Status commit();           // COMMIT of the selected area: written and synced
-Status commit_all();       // COMMIT: every area
+Status close_area();  // USE / CLOSE: the selected area
+Status close_all();   // CLOSE ALL
+Status commit();      // COMMIT of the selected area: written and synced
+Status commit_all();  // COMMIT: every area
 
 // ---- Records of the selected area ----
 
-uint32_t recno();          // RECNO(); reccount + 1 at the phantom record
-uint32_t reccount();       // RECCOUNT(): deleted records included
+uint32_t recno();              // RECNO(); reccount + 1 at the phantom record
+uint32_t reccount();           // RECCOUNT(): deleted records included
 Status go_to(uint32_t recno);  // GOTO
 Status go_top();
 Status go_bottom();
-Status skip(long n = 1);   // SKIP n in the controlling order
+Status skip(long n = 1);  // SKIP n in the controlling order
 bool bof();
 bool eof();
-bool found();              // FOUND(): last SEEK / LOCATE / CONTINUE
-bool deleted();            // DELETED()
-Status delete_record();    // DELETE
-Status recall();           // RECALL
+bool found();            // FOUND(): last SEEK / LOCATE / CONTINUE
+bool deleted();          // DELETED()
+Status delete_record();  // DELETE
+Status recall();         // RECALL
 // SET DELETED ON/OFF (process-wide; declared in work_area.h):
 //   void set_deleted(bool on); bool deleted_hidden();
 
 // ---- Fields of the selected area (positions from 1) ----
 
-int fcount();                                // FCOUNT()
-int fieldpos(std::string_view name);         // FIELDPOS(): 0 when none
-bool field_exists(std::string_view name);    // the field test POSTOJI_POLJE needs
-std::string field_name(int pos);             // FIELDNAME(): "" when none
-std::vector<FieldInfo> dbstruct();           // DBSTRUCT()
-rt::Value field_get(int pos);                // FIELDGET(): NIL when none
-rt::Value field_get(std::string_view name);  // the field's value; NIL when none
-Status field_put(int pos, const rt::Value& v);            // FIELDPUT()
+int fcount();                                               // FCOUNT()
+int fieldpos(std::string_view name);                        // FIELDPOS(): 0 when none
+bool field_exists(std::string_view name);                   // the field test POSTOJI_POLJE needs
+std::string field_name(int pos);                            // FIELDNAME(): "" when none
+std::vector<FieldInfo> dbstruct();                          // DBSTRUCT()
+rt::Value field_get(int pos);                               // FIELDGET(): NIL when none
+rt::Value field_get(std::string_view name);                 // the field's value; NIL when none
+Status field_put(int pos, const rt::Value& v);              // FIELDPUT()
 Status replace(std::string_view name, const rt::Value& v);  // REPLACE name WITH v
 
 // ---- Table operations on the selected area ----
 
-Status append_blank();     // APPEND BLANK (a Locked status also sets NETERR)
-Status zap();              // exclusive only
-Status pack();             // exclusive only; open orders rebuilt
-Status delete_for(const Condition& cond);      // DELETE FOR cond (ALL)
-Status locate(const Condition& cond);          // LOCATE FOR cond
-Status continue_locate();                      // CONTINUE
+Status append_blank();                     // APPEND BLANK (a Locked status also sets NETERR)
+Status zap();                              // exclusive only
+Status pack();                             // exclusive only; open orders rebuilt
+Status delete_for(const Condition& cond);  // DELETE FOR cond (ALL)
+Status locate(const Condition& cond);      // LOCATE FOR cond
+Status continue_locate();                  // CONTINUE
 // COPY TO file [FOR cond]: all fields, the visible records in the current
 // order; file replaced through a temporary file (Locked if it is open).
 Status copy_to(std::string_view file, const Condition& cond = nullptr);
@@ -149,9 +149,9 @@ bool index_agrees(std::string_view table_file, std::string_view index_file);
 Status set_index(const std::vector<std::string>& files);
 Status order_list_add(std::string_view file);  // the first one added controls
 Status order_list_clear();
-Status set_order(int n);      // SET ORDER TO n (0: natural order)
-int index_ord();              // INDEXORD()
-std::string index_key(int n); // INDEXKEY(n): the expression text; "" when none
+Status set_order(int n);                               // SET ORDER TO n (0: natural order)
+int index_ord();                                       // INDEXORD()
+std::string index_key(int n);                          // INDEXKEY(n): the expression text; "" when none
 Status seek(const rt::Value& key, bool soft = false);  // SEEK [SOFTSEEK]
 
 // ---- Files ----

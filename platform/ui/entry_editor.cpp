@@ -21,18 +21,25 @@ std::string mask_of(std::string_view picture) {
 // picture, a date its ten characters, a logical one; 0 is no limit.
 size_t field_width(const rt::Value& current, std::string_view picture, int length) {
   switch (current.type()) {
-    case rt::Type::Date: return 10;
-    case rt::Type::Logical: return 1;
-    case rt::Type::Number: return mask_of(picture).size();
-    default: return entry_width(current, picture, length);
+    case rt::Type::Date:
+      return 10;
+    case rt::Type::Logical:
+      return 1;
+    case rt::Type::Number:
+      return mask_of(picture).size();
+    default:
+      return entry_width(current, picture, length);
   }
 }
 
 }  // namespace
 
 EntryEditor::EntryEditor(const rt::Value& current, std::string picture, int length, std::string shown)
-    : current_(current), picture_(std::move(picture)), mask_(mask_of(picture_)),
-      width_(field_width(current_, picture_, length)), text_(std::move(shown)) {
+    : current_(current),
+      picture_(std::move(picture)),
+      mask_(mask_of(picture_)),
+      width_(field_width(current_, picture_, length)),
+      text_(std::move(shown)) {
   if (width_ > 0) text_.resize(width_, ' ');
   while (cursor_ + 1 < text_.size() && literal_at(cursor_)) ++cursor_;
 }
@@ -74,7 +81,8 @@ EntryEditor::Refusal EntryEditor::type(char c) {
     while (literal_at(pos)) ++pos;
   }
   if (!entry_accepts(current_, picture_, pos, c)) {
-    if (current_.is_number()) return c == '-' ? Refusal::Sign : (c == '.' || c == ',') ? Refusal::WholeNumber : Refusal::Digit;
+    if (current_.is_number())
+      return c == '-' ? Refusal::Sign : (c == '.' || c == ',') ? Refusal::WholeNumber : Refusal::Digit;
     char m = pos < mask_.size() ? mask_[pos] : ' ';
     if (m == 'A' || m == 'a') return Refusal::Letter;
     if (m == 'N' || m == 'n') return Refusal::LetterDigit;

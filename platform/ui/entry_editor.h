@@ -23,13 +23,13 @@ class EntryEditor {
  public:
   enum class Refusal {
     None,
-    Digit,       // a "9" position or a number field: digits only
-    Letter,      // an "A" position: letters only
-    LetterDigit, // an "N" position: letters and digits only
-    Literal,     // a fixed character of the picture stands here
-    WholeNumber, // a point in a field without decimals
-    Sign,        // a minus in a field without a sign
-    Full,        // inserting would push a character off the end
+    Digit,        // a "9" position or a number field: digits only
+    Letter,       // an "A" position: letters only
+    LetterDigit,  // an "N" position: letters and digits only
+    Literal,      // a fixed character of the picture stands here
+    WholeNumber,  // a point in a field without decimals
+    Sign,         // a minus in a field without a sign
+    Full,         // inserting would push a character off the end
   };
 
   // `shown` is what the field shows now (entry_display of its value).

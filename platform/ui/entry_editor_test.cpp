@@ -14,13 +14,27 @@ EntryEditor::Refusal play(EntryEditor& e, std::string_view keys) {
   EntryEditor::Refusal last = EntryEditor::Refusal::None;
   for (char k : keys) {
     switch (k) {
-      case '<': e.edit(kKeyLeft); break;
-      case '>': e.edit(kKeyRight); break;
-      case '{': e.edit(kKeyHome); break;
-      case '}': e.edit(kKeyEnd); break;
-      case '~': e.edit(kKeyBackspace); break;
-      case '#': e.edit(kKeyDelete); break;
-      case '^': e.edit(kKeyInsert); break;
+      case '<':
+        e.edit(kKeyLeft);
+        break;
+      case '>':
+        e.edit(kKeyRight);
+        break;
+      case '{':
+        e.edit(kKeyHome);
+        break;
+      case '}':
+        e.edit(kKeyEnd);
+        break;
+      case '~':
+        e.edit(kKeyBackspace);
+        break;
+      case '#':
+        e.edit(kKeyDelete);
+        break;
+      case '^':
+        e.edit(kKeyInsert);
+        break;
       default: {
         EntryEditor::Refusal r = e.type(k);
         if (r != EntryEditor::Refusal::None) last = r;

@@ -31,7 +31,9 @@ Picture split_picture(std::string_view picture) {
   return p;
 }
 
-bool is_mask_char(char c) { return c == '9' || c == 'A' || c == 'X' || c == '!' || c == 'a' || c == 'x' || c == 'N' || c == 'n'; }
+bool is_mask_char(char c) {
+  return c == '9' || c == 'A' || c == 'X' || c == '!' || c == 'a' || c == 'x' || c == 'N' || c == 'n';
+}
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
 
@@ -58,17 +60,28 @@ char upper_cp1250(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
   switch (c) {
-    case 0x9A: return static_cast<char>(0x8A);  // š
-    case 0x9E: return static_cast<char>(0x8E);  // ž
-    case 0x9C: return static_cast<char>(0x8C);
-    case 0x9D: return static_cast<char>(0x8D);
-    case 0x9F: return static_cast<char>(0x8F);
-    case 0xB3: return static_cast<char>(0xA3);
-    case 0xB9: return static_cast<char>(0xA5);
-    case 0xBA: return static_cast<char>(0xAA);
-    case 0xBE: return static_cast<char>(0xBC);
-    case 0xBF: return static_cast<char>(0xAF);
-    default: break;
+    case 0x9A:
+      return static_cast<char>(0x8A);  // š
+    case 0x9E:
+      return static_cast<char>(0x8E);  // ž
+    case 0x9C:
+      return static_cast<char>(0x8C);
+    case 0x9D:
+      return static_cast<char>(0x8D);
+    case 0x9F:
+      return static_cast<char>(0x8F);
+    case 0xB3:
+      return static_cast<char>(0xA3);
+    case 0xB9:
+      return static_cast<char>(0xA5);
+    case 0xBA:
+      return static_cast<char>(0xAA);
+    case 0xBE:
+      return static_cast<char>(0xBC);
+    case 0xBF:
+      return static_cast<char>(0xAF);
+    default:
+      break;
   }
   if (c >= 0xE0 && c != 0xF7 && c != 0xFF) return static_cast<char>(c - 0x20);  // č ć đ and the rest
   return ch;
@@ -84,8 +97,10 @@ void number_shape(std::string_view picture, int& whole, int& decimals) {
   int w = 0, d = 0;
   for (size_t i = 0; i < p.mask.size(); ++i) {
     if (p.mask[i] != '9') continue;
-    if (dot != std::string::npos && i > dot) ++d;
-    else ++w;
+    if (dot != std::string::npos && i > dot)
+      ++d;
+    else
+      ++w;
   }
   if (w + d == 0) return;
   whole = w;
@@ -98,8 +113,10 @@ std::string format_number(double n, std::string_view picture) {
   char buf[64];
   if (whole < 0) {
     double r = rt::round_half_away(n, 8);
-    if (r == std::floor(r) && std::fabs(r) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", r);
-    else std::snprintf(buf, sizeof buf, "%.8g", r);
+    if (r == std::floor(r) && std::fabs(r) < 1e15)
+      std::snprintf(buf, sizeof buf, "%.0f", r);
+    else
+      std::snprintf(buf, sizeof buf, "%.8g", r);
     return buf;
   }
   int width = whole + (decimals > 0 ? decimals + 1 : 0);
@@ -317,8 +334,8 @@ bool entry_accepts(const rt::Value& current, std::string_view picture, size_t po
   return mask_allows(m, c);
 }
 
-bool entry_parse(std::string_view typed, const rt::Value& current, std::string_view picture, int length,
-                 rt::Value& out, std::string& reason) {
+bool entry_parse(std::string_view typed, const rt::Value& current, std::string_view picture, int length, rt::Value& out,
+                 std::string& reason) {
   switch (current.type()) {
     case rt::Type::Number: {
       double n = 0;

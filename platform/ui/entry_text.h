@@ -37,7 +37,7 @@ bool entry_accepts(const rt::Value& current, std::string_view picture, size_t po
 // reason) when the text does not fit the picture or type: a letter in a "9"
 // position, a number with more digits than the picture holds, a date that
 // does not exist.
-bool entry_parse(std::string_view typed, const rt::Value& current, std::string_view picture, int length,
-                 rt::Value& out, std::string& reason);
+bool entry_parse(std::string_view typed, const rt::Value& current, std::string_view picture, int length, rt::Value& out,
+                 std::string& reason);
 
 }  // namespace ui

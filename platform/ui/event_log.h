@@ -11,25 +11,25 @@ namespace ui {
 
 struct LogEntry {
   enum class Kind {
-    Box,          // a one-button box: detail = error/info/read/network
-    Question,     // yes/no: answer "yes" or "no"
-    Choice,       // a row of buttons: lines then buttons; answer the number
-    Prompt,       // an entry prompt: answer the text (nothing when cancelled)
-    Secret,       // an access-code prompt: answer "****" or "cancelled"
-    Form,         // a form opened: lines = snapshot of its controls
-    Action,       // a script line worked on the open form: answer = outcome
-    Refresh,      // lines = snapshot of the refreshed controls
-    Note,         // something the form refused
-    FormEnd,      // detail = how it ended
-    Tone,         // detail = "2000 Hz"
-    Flush,        // keyboard type-ahead dropped
-    Wait,         // wait notice on (title = text)
+    Box,       // a one-button box: detail = error/info/read/network
+    Question,  // yes/no: answer "yes" or "no"
+    Choice,    // a row of buttons: lines then buttons; answer the number
+    Prompt,    // an entry prompt: answer the text (nothing when cancelled)
+    Secret,    // an access-code prompt: answer "****" or "cancelled"
+    Form,      // a form opened: lines = snapshot of its controls
+    Action,    // a script line worked on the open form: answer = outcome
+    Refresh,   // lines = snapshot of the refreshed controls
+    Note,      // something the form refused
+    FormEnd,   // detail = how it ended
+    Tone,      // detail = "2000 Hz"
+    Flush,     // keyboard type-ahead dropped
+    Wait,      // wait notice on (title = text)
     WaitEnd,
     ProgressStart,
     ProgressStep,
     ProgressEnd,
-    Title,        // window title
-    Unanswered,   // the script ran out (or did not fit) here
+    Title,       // window title
+    Unanswered,  // the script ran out (or did not fit) here
   };
   Kind kind;
   std::string title;

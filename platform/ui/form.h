@@ -107,13 +107,13 @@ struct Control {
   // the field's value.
   std::function<rt::Value(int row)> on_pick;
 
-  Key key = kKeyNone;     // buttons, radios, hot keys, pick-list opener
-  Action on_press;        // buttons and hot keys
-  bool ends_form = false; // buttons: the form ends after the action
+  Key key = kKeyNone;      // buttons, radios, hot keys, pick-list opener
+  Action on_press;         // buttons and hot keys
+  bool ends_form = false;  // buttons: the form ends after the action
 
   std::string image;            // bitmaps: the picture's name
   std::string_view image_data;  // and its bytes, when a library carries it
-  bool read_only = false; // text areas
+  bool read_only = false;       // text areas
 };
 
 struct Form {

@@ -319,16 +319,26 @@ std::string FormSession::describe(size_t i) const {
   const Control& c = form_.controls[i];
   std::string label = !c.name.empty() ? c.name : c.value.name();
   switch (c.kind) {
-    case ControlKind::Text: return "text " + quoted(shown_[i].text);
-    case ControlKind::GroupBox: return "group " + quoted(shown_[i].text);
-    case ControlKind::Entry: return "entry " + (label.empty() ? std::to_string(i + 1) : label);
-    case ControlKind::Radio: return "radio " + quoted(shown_[i].text);
-    case ControlKind::CheckBox: return "check " + quoted(shown_[i].text);
-    case ControlKind::Button: return "button " + quoted(shown_[i].text);
-    case ControlKind::ListBox: return "list " + (label.empty() ? std::to_string(i + 1) : label);
-    case ControlKind::TextArea: return "textarea " + (label.empty() ? std::to_string(i + 1) : label);
-    case ControlKind::Bitmap: return "bitmap " + quoted(c.image);
-    case ControlKind::HotKey: return "hotkey " + key_name(c.key);
+    case ControlKind::Text:
+      return "text " + quoted(shown_[i].text);
+    case ControlKind::GroupBox:
+      return "group " + quoted(shown_[i].text);
+    case ControlKind::Entry:
+      return "entry " + (label.empty() ? std::to_string(i + 1) : label);
+    case ControlKind::Radio:
+      return "radio " + quoted(shown_[i].text);
+    case ControlKind::CheckBox:
+      return "check " + quoted(shown_[i].text);
+    case ControlKind::Button:
+      return "button " + quoted(shown_[i].text);
+    case ControlKind::ListBox:
+      return "list " + (label.empty() ? std::to_string(i + 1) : label);
+    case ControlKind::TextArea:
+      return "textarea " + (label.empty() ? std::to_string(i + 1) : label);
+    case ControlKind::Bitmap:
+      return "bitmap " + quoted(c.image);
+    case ControlKind::HotKey:
+      return "hotkey " + key_name(c.key);
   }
   return "control";
 }

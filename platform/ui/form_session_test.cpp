@@ -17,9 +17,7 @@ class FormTest : public ::testing::Test {
     set_front_end(nullptr);
     rt::vars::reset_all();
   }
-  ScriptedFrontEnd& script(std::vector<std::string> lines) {
-    return install_script(std::move(lines));
-  }
+  ScriptedFrontEnd& script(std::vector<std::string> lines) { return install_script(std::move(lines)); }
   static std::vector<const LogEntry*> entries(const ScriptedFrontEnd& fe, LogEntry::Kind kind) {
     std::vector<const LogEntry*> out;
     for (const LogEntry& e : fe.log())
@@ -34,10 +32,11 @@ Form device_choice() {
   f.title = "IZBOR FISKALNOG PRINTERA";
   f.text({0, 2}, "KASA RADI SA PRINTEROM");
   f.dynamic_text({1, 2}, [] { return rt::vars::get("cFiskalni_Printer").text_or(""); }).name = "naziv";
-  const char* captions[] = {"&1.   POS printer matricni", "&2.   POS printer termalni", "&3.   FP550 fiskalni printer",
-                            "&4.   BINGO fiskalna kasa",   "&5.   FP600 fiskalni printer", "&6.   DP35 fiskalna kasa",
-                            "&7.   DP55 fiskalna kasa",    "&8.   GP550 fiskalni printer", "&9.   GP350 fiskalna kasa",
-                            "1&0. GP100 fiskalna kasa"};
+  const char* captions[] = {"&1.   POS printer matricni",   "&2.   POS printer termalni",
+                            "&3.   FP550 fiskalni printer", "&4.   BINGO fiskalna kasa",
+                            "&5.   FP600 fiskalni printer", "&6.   DP35 fiskalna kasa",
+                            "&7.   DP55 fiskalna kasa",     "&8.   GP550 fiskalni printer",
+                            "&9.   GP350 fiskalna kasa",    "1&0. GP100 fiskalna kasa"};
   for (int k = 1; k <= 10; ++k) {
     Control& r = f.radio({static_cast<double>(k + 1), 2}, captions[k - 1], Binding::variable("nT"), rt::Value(k));
     if (k == 4) r.protect = [] { return true; };
@@ -69,7 +68,8 @@ TEST_F(FormTest, RadiosOfOneVariableExcludeEachOther) {
 TEST_F(FormTest, SessionShowsOneSelectedRadioAfterEachClick) {
   rt::Value nT(1);
   Form f;
-  for (int k = 1; k <= 3; ++k) f.radio({static_cast<double>(k), 0}, "&" + std::to_string(k), Binding::reference(nT), rt::Value(k));
+  for (int k = 1; k <= 3; ++k)
+    f.radio({static_cast<double>(k), 0}, "&" + std::to_string(k), Binding::reference(nT), rt::Value(k));
   ScriptedFrontEnd fe;
   FormSession s(f, fe);
   for (size_t pick : {2u, 0u, 1u}) {
@@ -113,9 +113,9 @@ TEST_F(FormTest, CallbackOpensNestedFormThenRefreshesParent) {
   rt::vars::declare_private("nT", rt::Value(1));
   ScriptedFrontEnd& fe = script({
       "press &8.   GP550 fiskalni printer",  // parent: select radio 8
-      "set nComPort 3",                       // nested form
-      "key ESC",                              // nested form ends
-      "press OK",                             // parent ends
+      "set nComPort 3",                      // nested form
+      "key ESC",                             // nested form ends
+      "press OK",                            // parent ends
   });
   Form f = device_choice();
   f.controls[9].on_select = [](FormSession& parent) {
@@ -180,7 +180,10 @@ struct EntryForm {
   rt::Value f1{0.66}, k1{0.0}, g1{"P"}, g2{"D"}, vrati{false};
   Form form;
   EntryForm() {
-    form.title = "Test " "\x9a" "tampe";
+    form.title =
+        "Test "
+        "\x9a"
+        "tampe";
     form.text({3, 0}, "1. Zbirni Iznos......");
     form.entry("f1", {3, kAfterPrevious}, Binding::reference(f1), "99999.99").protect = [] { return true; };
     form.text({4, 0}, "2. Kupac dao.........");
@@ -191,7 +194,10 @@ struct EntryForm {
     form.text({6, 0}, "4. D/N...............");
     Control& c2 = form.entry("g2", {6, kAfterPrevious}, Binding::reference(g2), "A");
     c2.valid = [this] { return std::string("DN").find(g2.as_text()) != std::string::npos; };
-    form.end_button({18, 0}, {10, 2}, "\x8a" "tampaj", kKeyF1, [this](FormSession&) { vrati = rt::Value(true); });
+    form.end_button({18, 0}, {10, 2},
+                    "\x8a"
+                    "tampaj",
+                    kKeyF1, [this](FormSession&) { vrati = rt::Value(true); });
     form.end_button({18, 11}, {10, 2}, "Izlaz", kKeyEsc, [this](FormSession&) { vrati = rt::Value(false); });
   }
 };
@@ -206,7 +212,9 @@ TEST_F(FormTest, EntriesKeepPicturesProtectAndValid) {
   EXPECT_EQ(e.g2.as_text(), "N");
   EXPECT_TRUE(e.vrati.as_logical());
   EXPECT_EQ(r.reason, EndReason::Button);
-  EXPECT_EQ(r.control, "\x8a" "tampaj");
+  EXPECT_EQ(r.control,
+            "\x8a"
+            "tampaj");
   auto actions = entries(fe, LogEntry::Kind::Action);
   EXPECT_EQ(actions[0]->answer, "refused");  // protected
   EXPECT_EQ(actions[2]->answer, "refused");  // X is not in PCD
@@ -220,10 +228,8 @@ TEST_F(FormTest, EndReasonsAndCloseEvent) {
     bool vrati;
   };
   const Case cases[] = {
-      {"press Izlaz", EndReason::Button, false},
-      {"key ESC", EndReason::Button, false},  // Esc is Izlaz's key
-      {"close", EndReason::CloseBox, false},
-      {"key CLOSE", EndReason::CloseBox, false},
+      {"press Izlaz", EndReason::Button, false}, {"key ESC", EndReason::Button, false},  // Esc is Izlaz's key
+      {"close", EndReason::CloseBox, false},     {"key CLOSE", EndReason::CloseBox, false},
       {"key F1", EndReason::Button, true},
   };
   for (const Case& c : cases) {
@@ -272,7 +278,8 @@ TEST_F(FormTest, ListBoxChoiceAndHotKey) {
   rt::Value nRed(1), folder("old");
   Form f;
   f.title = "Lista dozvoljenih objekata:";
-  Control& list = f.list_box("lista", {2.4, 0}, {44, 8}, {" 11  PRVI", " 12  DRUGI", " 13  TRECI"}, Binding::reference(nRed));
+  Control& list =
+      f.list_box("lista", {2.4, 0}, {44, 8}, {" 11  PRVI", " 12  DRUGI", " 13  TRECI"}, Binding::reference(nRed));
   list.on_select = [](FormSession& s) { s.end(); };
   f.hot_key(kKeyCtrlF12, [&](FormSession&) { folder = rt::Value("new"); });
   ScriptedFrontEnd& fe = script({"key CTRL+F12", "pick lista 2"});

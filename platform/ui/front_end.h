@@ -19,12 +19,12 @@
 namespace ui {
 
 enum class BoxKind {
-  Error,    // an error message, one button
-  Info,     // an information message, one button
-  Read,     // a longer text to read (results, help), one button
-  Network,  // a table is in use over the network, one button
-  Question, // yes or no
-  Buttons,  // a row of push buttons
+  Error,     // an error message, one button
+  Info,      // an information message, one button
+  Read,      // a longer text to read (results, help), one button
+  Network,   // a table is in use over the network, one button
+  Question,  // yes or no
+  Buttons,   // a row of push buttons
 };
 
 struct Box {

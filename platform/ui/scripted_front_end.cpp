@@ -15,12 +15,18 @@ namespace {
 
 const char* box_kind_name(BoxKind kind) {
   switch (kind) {
-    case BoxKind::Error: return "error";
-    case BoxKind::Info: return "info";
-    case BoxKind::Read: return "read";
-    case BoxKind::Network: return "network";
-    case BoxKind::Question: return "question";
-    case BoxKind::Buttons: return "buttons";
+    case BoxKind::Error:
+      return "error";
+    case BoxKind::Info:
+      return "info";
+    case BoxKind::Read:
+      return "read";
+    case BoxKind::Network:
+      return "network";
+    case BoxKind::Question:
+      return "question";
+    case BoxKind::Buttons:
+      return "buttons";
   }
   return "?";
 }
@@ -85,19 +91,26 @@ void split_verb(const std::string& line, std::string& verb, std::string& rest) {
 
 const char* outcome_name(FormSession::Outcome o) {
   switch (o) {
-    case FormSession::Outcome::Done: return "done";
-    case FormSession::Outcome::Refused: return "refused";
-    case FormSession::Outcome::NotApplicable: return "ignored";
+    case FormSession::Outcome::Done:
+      return "done";
+    case FormSession::Outcome::Refused:
+      return "refused";
+    case FormSession::Outcome::NotApplicable:
+      return "ignored";
   }
   return "?";
 }
 
 const char* end_name(EndReason r) {
   switch (r) {
-    case EndReason::Button: return "button";
-    case EndReason::Key: return "key";
-    case EndReason::CloseBox: return "close-box";
-    case EndReason::Action: return "action";
+    case EndReason::Button:
+      return "button";
+    case EndReason::Key:
+      return "key";
+    case EndReason::CloseBox:
+      return "close-box";
+    case EndReason::Action:
+      return "action";
   }
   return "?";
 }
@@ -157,8 +170,7 @@ std::string ScriptedFrontEnd::next_line(const LogEntry& asked) {
     e.detail = "no script line left for this " + what;
     e.title = title;
     record(std::move(e));
-    throw ScriptExhausted("ui script exhausted: no answer for the " + what + " \"" + rt::cp1250_to_utf8(title) +
-                          "\"");
+    throw ScriptExhausted("ui script exhausted: no answer for the " + what + " \"" + rt::cp1250_to_utf8(title) + "\"");
   }
   std::string line = std::move(lines_.front());
   lines_.pop_front();
@@ -196,9 +208,12 @@ bool ScriptedFrontEnd::question(const Box& box) {
   std::string line = next_line(log_[at]);
   std::string u = rt::upper_ascii(line);
   bool yes;
-  if (u == "1" || u == "Y" || u == "YES" || u == "DA" || u == "D") yes = true;
-  else if (u == "2" || u == "N" || u == "NO" || u == "NE" || is_cancel(line)) yes = false;
-  else mismatch(line, "a yes/no box takes 1/Y or 2/N", box.title);
+  if (u == "1" || u == "Y" || u == "YES" || u == "DA" || u == "D")
+    yes = true;
+  else if (u == "2" || u == "N" || u == "NO" || u == "NE" || is_cancel(line))
+    yes = false;
+  else
+    mismatch(line, "a yes/no box takes 1/Y or 2/N", box.title);
   log_[at].answer = yes ? "yes" : "no";
   return yes;
 }
@@ -280,8 +295,10 @@ void ScriptedFrontEnd::drive(FormSession& session) {
   end.title = session.form().title;
   const FormResult& r = session.result();
   end.detail = std::string("by ") + end_name(r.reason);
-  if (!r.control.empty()) end.detail += " \"" + r.control + "\"";
-  else if (r.key != kKeyNone && r.key != kKeyClose) end.detail += " " + key_name(r.key);
+  if (!r.control.empty())
+    end.detail += " \"" + r.control + "\"";
+  else if (r.key != kKeyNone && r.key != kKeyClose)
+    end.detail += " " + key_name(r.key);
   record(std::move(end));
 }
 
@@ -333,7 +350,8 @@ void ScriptedFrontEnd::apply(FormSession& session, const std::string& line) {
           break;
         }
     }
-    if (i < 0 || !session.has_pick_list(static_cast<size_t>(i))) mismatch(line, "the form has no such list", session.form().title);
+    if (i < 0 || !session.has_pick_list(static_cast<size_t>(i)))
+      mismatch(line, "the form has no such list", session.form().title);
     if (session.can_focus(static_cast<size_t>(i))) session.focus(static_cast<size_t>(i));
     outcome = session.pick(static_cast<size_t>(i), std::stoi(number));
   } else if (verb == "KEY") {
@@ -376,8 +394,10 @@ void ScriptedFrontEnd::tone(double hertz, double duration) {
   LogEntry e;
   e.kind = LogEntry::Kind::Tone;
   char buf[64];
-  if (duration > 0) std::snprintf(buf, sizeof buf, "%g Hz %g", hertz, duration);
-  else std::snprintf(buf, sizeof buf, "%g Hz", hertz);
+  if (duration > 0)
+    std::snprintf(buf, sizeof buf, "%g Hz %g", hertz, duration);
+  else
+    std::snprintf(buf, sizeof buf, "%g Hz", hertz);
   e.detail = buf;
   record(std::move(e));
 }

@@ -36,12 +36,24 @@ TEST(ScriptedFrontEnd, YesNoAnswers) {
 }
 
 TEST(ScriptedFrontEnd, ButtonRowByNumberOrCaption) {
-  const std::vector<std::string> buttons = {"Isprazni", "A" "\x9e" "uriraj", "Prekini"};
+  const std::vector<std::string> buttons = {"Isprazni",
+                                            "A"
+                                            "\x9e"
+                                            "uriraj",
+                                            "Prekini"};
   struct Case {
     std::string line;
     int want;
   };
-  const Case cases[] = {{"2", 2}, {"prekini", 3}, {"  Isprazni ", 1}, {"A" "\x9e" "uriraj", 2}, {"0", 0}, {"key ESC", 0}};
+  const Case cases[] = {{"2", 2},
+                        {"prekini", 3},
+                        {"  Isprazni ", 1},
+                        {"A"
+                         "\x9e"
+                         "uriraj",
+                         2},
+                        {"0", 0},
+                        {"key ESC", 0}};
   for (const Case& c : cases) {
     ScriptedFrontEnd fe({c.line});
     EXPECT_EQ(fe.choose(box(BoxKind::Buttons, "ARTIKLI", {"red"}, buttons)), c.want) << c.line;
@@ -54,7 +66,11 @@ TEST(ScriptedFrontEnd, ButtonRowByNumberOrCaption) {
 
 TEST(ScriptedFrontEnd, OneButtonBoxTakesAnyLineAndIsLogged) {
   ScriptedFrontEnd fe({"1", "whatever"});
-  Box b = box(BoxKind::Error, "GRE" "\x8a" "KA", {"prvi red", "drugi red"});
+  Box b = box(BoxKind::Error,
+              "GRE"
+              "\x8a"
+              "KA",
+              {"prvi red", "drugi red"});
   b.style = "CB";
   b.colour = "R";
   fe.message(b);
@@ -94,7 +110,10 @@ TEST(ScriptedFrontEnd, QuotedAnswers) {
 TEST(ScriptedFrontEnd, RecordsEverythingInOrder) {
   ScriptedFrontEnd fe({"1"});
   fe.tone(100, 0);
-  fe.wait_notice("Sa" "\x9e" "etak");
+  fe.wait_notice(
+      "Sa"
+      "\x9e"
+      "etak");
   fe.flush_keyboard();
   fe.wait_notice_end();
   fe.message(box(BoxKind::Read, "ZBIR"));
@@ -114,7 +133,9 @@ TEST(ScriptedFrontEnd, ReadsScriptFileSkippingComments) {
   std::string path = ::testing::TempDir() + "ui_script" + std::to_string(::getpid()) + ".txt";
   {
     std::ofstream out(path, std::ios::binary);
-    out << "# answers for the demo\n\n1\n  Y  \r\nA" "\xc5\xbe" "uriraj\n";
+    out << "# answers for the demo\n\n1\n  Y  \r\nA"
+           "\xc5\xbe"
+           "uriraj\n";
   }
   std::vector<std::string> lines;
   std::string error;
@@ -124,7 +145,12 @@ TEST(ScriptedFrontEnd, ReadsScriptFileSkippingComments) {
   fe.message(box(BoxKind::Info, "x"));
   EXPECT_TRUE(fe.question(box(BoxKind::Question, "q")));
   // UTF-8 in the file becomes Windows-1250 bytes.
-  EXPECT_EQ(fe.choose(box(BoxKind::Buttons, "b", {}, {"Isprazni", "A" "\x9e" "uriraj"})), 2);
+  EXPECT_EQ(fe.choose(box(BoxKind::Buttons, "b", {},
+                          {"Isprazni",
+                           "A"
+                           "\x9e"
+                           "uriraj"})),
+            2);
   std::remove(path.c_str());
   EXPECT_FALSE(ScriptedFrontEnd::read_script(path, lines, error));
 }

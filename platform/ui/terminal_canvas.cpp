@@ -14,7 +14,8 @@ void Canvas::put(int row, int col, Cell c) {
 
 void Canvas::text(int row, int col, std::string_view cp1250, int width, uint8_t attr) {
   for (int i = 0; i < width; ++i) {
-    unsigned char ch = i < static_cast<int>(cp1250.size()) ? static_cast<unsigned char>(cp1250[static_cast<size_t>(i)]) : ' ';
+    unsigned char ch =
+        i < static_cast<int>(cp1250.size()) ? static_cast<unsigned char>(cp1250[static_cast<size_t>(i)]) : ' ';
     if (ch < 0x20 || ch == 0x7F) ch = ' ';
     put(row, col + i, Cell{ch, Line::None, attr});
   }
@@ -48,10 +49,18 @@ std::string Canvas::row_text(int r) const {
   for (int c = 0; c < cols_; ++c) {
     const Cell& cell = at(r, c);
     switch (cell.line) {
-      case Line::None: out += static_cast<char>(cell.ch); break;
-      case Line::Horizontal: out += '-'; break;
-      case Line::Vertical: out += '|'; break;
-      default: out += '+'; break;
+      case Line::None:
+        out += static_cast<char>(cell.ch);
+        break;
+      case Line::Horizontal:
+        out += '-';
+        break;
+      case Line::Vertical:
+        out += '|';
+        break;
+      default:
+        out += '+';
+        break;
     }
   }
   return out;

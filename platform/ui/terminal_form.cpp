@@ -57,14 +57,22 @@ std::string caption_of(const FormSession& s, size_t i) {
 
 std::string refusal_reason(EntryEditor::Refusal r) {
   switch (r) {
-    case EntryEditor::Refusal::Digit: return "ovde se unose samo cifre";
-    case EntryEditor::Refusal::Letter: return "ovde se unose samo slova";
-    case EntryEditor::Refusal::LetterDigit: return "ovde se unose samo slova i cifre";
-    case EntryEditor::Refusal::Literal: return "na ovom mestu stoji stalni znak polja";
-    case EntryEditor::Refusal::WholeNumber: return "ovde se unose samo celi brojevi";
-    case EntryEditor::Refusal::Sign: return "broj ovde ne može biti negativan"_w;
-    case EntryEditor::Refusal::Full: return "polje je puno";
-    case EntryEditor::Refusal::None: break;
+    case EntryEditor::Refusal::Digit:
+      return "ovde se unose samo cifre";
+    case EntryEditor::Refusal::Letter:
+      return "ovde se unose samo slova";
+    case EntryEditor::Refusal::LetterDigit:
+      return "ovde se unose samo slova i cifre";
+    case EntryEditor::Refusal::Literal:
+      return "na ovom mestu stoji stalni znak polja";
+    case EntryEditor::Refusal::WholeNumber:
+      return "ovde se unose samo celi brojevi";
+    case EntryEditor::Refusal::Sign:
+      return "broj ovde ne može biti negativan"_w;
+    case EntryEditor::Refusal::Full:
+      return "polje je puno";
+    case EntryEditor::Refusal::None:
+      break;
   }
   return "";
 }
@@ -77,12 +85,9 @@ std::string session_reason(const std::string& refusal) {
     std::string reason;
   };
   static const Known kKnown[] = {
-      {"protected", "trenutno nije dostupno"},
-      {"not valid", "ova vrednost nije dozvoljena"},
-      {"no such date", "takav datum ne postoji"},
-      {"not a date", "datum se unosi kao dd.mm.gggg"},
-      {"decimals", "previše decimala"_w},
-      {"too many digits", "broj je prevelik za ovo polje"},
+      {"protected", "trenutno nije dostupno"},    {"not valid", "ova vrednost nije dozvoljena"},
+      {"no such date", "takav datum ne postoji"}, {"not a date", "datum se unosi kao dd.mm.gggg"},
+      {"decimals", "previše decimala"_w},         {"too many digits", "broj je prevelik za ovo polje"},
       {"not a logical", "unesite D ili N"},
   };
   for (const Known& k : kKnown)
@@ -163,8 +168,8 @@ class FormDriver {
     int row = top + p.row, col = left + p.col;
     switch (ctl.kind) {
       case ControlKind::Text: {
-        std::vector<std::string> lines = p.height > 1 ? wrap_text(s_.shown_text(i), p.width)
-                                                      : std::vector<std::string>{s_.shown_text(i)};
+        std::vector<std::string> lines =
+            p.height > 1 ? wrap_text(s_.shown_text(i), p.width) : std::vector<std::string>{s_.shown_text(i)};
         for (int r = 0; r < p.height && r < static_cast<int>(lines.size()); ++r)
           c.text(row + r, col, lines[static_cast<size_t>(r)], p.width, attr);
         break;
@@ -241,7 +246,8 @@ class FormDriver {
     if (!on_entry()) return;
     editing_ = s_.focused();
     const Control& c = s_.form().controls[static_cast<size_t>(editing_)];
-    editor_ = std::make_unique<EntryEditor>(c.value.get(), c.picture, c.length, s_.shown_text(static_cast<size_t>(editing_)));
+    editor_ =
+        std::make_unique<EntryEditor>(c.value.get(), c.picture, c.length, s_.shown_text(static_cast<size_t>(editing_)));
   }
 
   void refuse(size_t i, const std::string& reason) {
@@ -319,10 +325,16 @@ class FormDriver {
       // the field takes it); any other key waits for a value it takes.
       if (!commit() && k != kKeyEsc) return;
     } else if (fc && fc->kind == ControlKind::ListBox &&
-               (k == kKeyUp || k == kKeyDown || k == kKeyPageUp || k == kKeyPageDown || k == kKeyHome || k == kKeyEnd)) {
+               (k == kKeyUp || k == kKeyDown || k == kKeyPageUp || k == kKeyPageDown || k == kKeyHome ||
+                k == kKeyEnd)) {
       int row = s_.shown_row(static_cast<size_t>(f));
       int n = static_cast<int>(fc->items.size());
-      int step = k == kKeyUp ? -1 : k == kKeyDown ? 1 : k == kKeyPageUp ? -8 : k == kKeyPageDown ? 8 : k == kKeyHome ? -n : n;
+      int step = k == kKeyUp         ? -1
+                 : k == kKeyDown     ? 1
+                 : k == kKeyPageUp   ? -8
+                 : k == kKeyPageDown ? 8
+                 : k == kKeyHome     ? -n
+                                     : n;
       s_.type(static_cast<size_t>(f), std::to_string(std::clamp(row + step, n > 0 ? 1 : 0, n)));
       return;
     } else if (fc && fc->kind == ControlKind::TextArea &&

@@ -12,9 +12,7 @@ namespace {
 
 int width_of(std::string_view s) { return static_cast<int>(s.size()); }
 
-uint8_t title_attr(BoxKind kind) {
-  return (kind == BoxKind::Error || kind == BoxKind::Network) ? kAlert : kBold;
-}
+uint8_t title_attr(BoxKind kind) { return (kind == BoxKind::Error || kind == BoxKind::Network) ? kAlert : kBold; }
 
 }  // namespace
 
@@ -92,12 +90,18 @@ int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& bu
       continue;
     }
     if (k == kKeyEnter || k == ' ') return chosen;
-    if (k == kKeyLeft || k == kKeyBackTab) chosen = std::max(0, chosen - 1);
-    else if (k == kKeyRight || k == kKeyTab) chosen = std::min(static_cast<int>(buttons.size()) - 1, chosen + 1);
-    else if (k == kKeyUp) --scroll;
-    else if (k == kKeyDown) ++scroll;
-    else if (k == kKeyPageUp) scroll -= visible;
-    else if (k == kKeyPageDown) scroll += visible;
+    if (k == kKeyLeft || k == kKeyBackTab)
+      chosen = std::max(0, chosen - 1);
+    else if (k == kKeyRight || k == kKeyTab)
+      chosen = std::min(static_cast<int>(buttons.size()) - 1, chosen + 1);
+    else if (k == kKeyUp)
+      --scroll;
+    else if (k == kKeyDown)
+      ++scroll;
+    else if (k == kKeyPageUp)
+      scroll -= visible;
+    else if (k == kKeyPageDown)
+      scroll += visible;
     else if (k >= '1' && k <= '9' && buttons.size() > 1 && static_cast<size_t>(k - '0') <= buttons.size())
       return k - '1';
     else
@@ -179,12 +183,18 @@ int TerminalFrontEnd::run_list(std::string_view title, const std::vector<std::st
     }
     if (k == kKeyEof || k == kKeyClose || k == kKeyEsc) return 0;
     if (k == kKeyEnter || k == ' ') return n == 0 ? 0 : pos;
-    if (k == kKeyUp) pos = std::max(1, pos - 1);
-    else if (k == kKeyDown) pos = std::min(n, pos + 1);
-    else if (k == kKeyPageUp) pos = std::max(1, pos - visible);
-    else if (k == kKeyPageDown) pos = std::min(n, pos + visible);
-    else if (k == kKeyHome) pos = 1;
-    else if (k == kKeyEnd) pos = n;
+    if (k == kKeyUp)
+      pos = std::max(1, pos - 1);
+    else if (k == kKeyDown)
+      pos = std::min(n, pos + 1);
+    else if (k == kKeyPageUp)
+      pos = std::max(1, pos - visible);
+    else if (k == kKeyPageDown)
+      pos = std::min(n, pos + visible);
+    else if (k == kKeyHome)
+      pos = 1;
+    else if (k == kKeyEnd)
+      pos = n;
   }
 }
 

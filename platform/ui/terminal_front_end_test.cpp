@@ -124,11 +124,13 @@ TEST(TerminalFrontEnd, ShowsBoxAndFormAndTakesKeys) {
 
   ASSERT_TRUE(child.wait_for("PROBA")) << child.screen();
   ASSERT_TRUE(child.wait_for("Dva"));
-  child.type("x");       // refused as typed: the field takes digits
+  child.type("x");  // refused as typed: the field takes digits
   ASSERT_TRUE(child.wait_for("samo cifre")) << child.screen();
-  child.type("7");       // the first digit replaces the 1
-  child.type("\t");      // takes 7, focus to the first radio
-  child.type("\x1b" "2");  // Alt+2 selects the second radio
+  child.type("7");   // the first digit replaces the 1
+  child.type("\t");  // takes 7, focus to the first radio
+  child.type(
+      "\x1b"
+      "2");              // Alt+2 selects the second radio
   child.type("\x1bOP");  // F1 presses "Štampaj"
 
   ASSERT_TRUE(child.wait_for("PITANJE")) << child.screen();

@@ -20,7 +20,7 @@ inline constexpr Key kKeyEnd = 70007;
 inline constexpr Key kKeyDelete = 70008;
 inline constexpr Key kKeyPageUp = 70009;
 inline constexpr Key kKeyPageDown = 70010;
-inline constexpr Key kKeyEof = 70011;     // the terminal went away
+inline constexpr Key kKeyEof = 70011;  // the terminal went away
 inline constexpr Key kKeyInsert = 70012;
 inline constexpr Key kKeyResize = 70013;  // not a key: the terminal changed size
 

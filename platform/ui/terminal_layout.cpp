@@ -82,8 +82,10 @@ void measure(const FormSession& s, size_t i, int room, int shrink, Place& p) {
     case ControlKind::Radio:
     case ControlKind::CheckBox: {
       std::string cap = caption_text(shown);
-      if (cap.empty()) p.need = p.width = 3;
-      else wrap_into(cap, room, 4, p);
+      if (cap.empty())
+        p.need = p.width = 3;
+      else
+        wrap_into(cap, room, 4, p);
       break;
     }
     case ControlKind::Button:
@@ -131,9 +133,8 @@ void assign_lines(const Form& f, const std::vector<Item>& items, bool compact, s
       events.push_back({items[i].row, 2, i});
     }
   }
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-    return a.y != b.y ? a.y < b.y : a.order < b.order;
-  });
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Event& a, const Event& b) { return a.y != b.y ? a.y < b.y : a.order < b.order; });
   int next_free = 0, last_line = 0;
   double last_y = 0;
   bool edge_since = true;
@@ -141,8 +142,10 @@ void assign_lines(const Form& f, const std::vector<Item>& items, bool compact, s
     Place& p = places[e.i];
     if (e.order < 2) {
       int line = next_free++;
-      if (e.order == 1) p.row = line;
-      else bottoms[e.i] = line;
+      if (e.order == 1)
+        p.row = line;
+      else
+        bottoms[e.i] = line;
       edge_since = true;
       continue;
     }
@@ -321,8 +324,8 @@ std::vector<std::string> layout_faults(const FormSession& s, const FormLayout& l
   for (size_t i = 0; i < s.size(); ++i) {
     const Place& p = l.places[i];
     if (!p.visible) continue;
-    if (p.need > p.width) faults.push_back(s.describe(i) + " is cut: " + std::to_string(p.need) + " cells in " +
-                                           std::to_string(p.width));
+    if (p.need > p.width)
+      faults.push_back(s.describe(i) + " is cut: " + std::to_string(p.need) + " cells in " + std::to_string(p.width));
     if (p.col + p.width > l.width || p.row + p.height > l.height)
       faults.push_back(s.describe(i) + " reaches past the form");
     for (size_t k = i + 1; k < s.size(); ++k) {
@@ -333,8 +336,8 @@ std::vector<std::string> layout_faults(const FormSession& s, const FormLayout& l
         const Place& box = is_box(i) ? p : q;
         const Place& c = is_box(i) ? q : p;
         Place inside{box.row + 1, box.col + 1, box.width - 2, box.height - 2, 0, true};
-        bool within = c.row >= inside.row && c.row + c.height <= inside.row + inside.height &&
-                      c.col >= inside.col && c.col + c.width <= inside.col + inside.width;
+        bool within = c.row >= inside.row && c.row + c.height <= inside.row + inside.height && c.col >= inside.col &&
+                      c.col + c.width <= inside.col + inside.width;
         if (within) continue;
         faults.push_back(s.describe(is_box(i) ? k : i) + " crosses the frame of " + s.describe(is_box(i) ? i : k));
       } else if (!is_box(i)) {

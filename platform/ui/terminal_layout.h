@@ -25,15 +25,15 @@ namespace ui {
 class FormSession;
 
 struct Place {
-  int row = 0, col = 0;        // inside the form's frame, from 0
-  int width = 0, height = 1;   // cells given to the control
-  int need = 0;                // cells its text needs (0: none)
+  int row = 0, col = 0;       // inside the form's frame, from 0
+  int width = 0, height = 1;  // cells given to the control
+  int need = 0;               // cells its text needs (0: none)
   bool visible = true;
 };
 
 struct FormLayout {
-  int height = 1;  // lines inside the frame
-  int width = 1;   // columns inside the frame
+  int height = 1;             // lines inside the frame
+  int width = 1;              // columns inside the frame
   std::vector<Place> places;  // one per control, in form order
 };
 

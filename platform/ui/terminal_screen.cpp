@@ -74,22 +74,38 @@ void add_capability(const char* name) {
 
 Key function_key(int code) {
   switch (code) {
-    case KEY_UP: return kKeyUp;
-    case KEY_DOWN: return kKeyDown;
-    case KEY_LEFT: return kKeyLeft;
-    case KEY_RIGHT: return kKeyRight;
-    case KEY_HOME: return kKeyHome;
-    case KEY_END: return kKeyEnd;
-    case KEY_DC: return kKeyDelete;
-    case KEY_IC: return kKeyInsert;
-    case KEY_PPAGE: return kKeyPageUp;
-    case KEY_NPAGE: return kKeyPageDown;
-    case KEY_BTAB: return kKeyBackTab;
-    case KEY_BACKSPACE: return kKeyBackspace;
-    case KEY_ENTER: return kKeyEnter;
-    case KEY_RESIZE: return kKeyResize;
-    case KEY_F(36): return kKeyCtrlF12;  // xterm: Ctrl adds 24 to F12
-    default: break;
+    case KEY_UP:
+      return kKeyUp;
+    case KEY_DOWN:
+      return kKeyDown;
+    case KEY_LEFT:
+      return kKeyLeft;
+    case KEY_RIGHT:
+      return kKeyRight;
+    case KEY_HOME:
+      return kKeyHome;
+    case KEY_END:
+      return kKeyEnd;
+    case KEY_DC:
+      return kKeyDelete;
+    case KEY_IC:
+      return kKeyInsert;
+    case KEY_PPAGE:
+      return kKeyPageUp;
+    case KEY_NPAGE:
+      return kKeyPageDown;
+    case KEY_BTAB:
+      return kKeyBackTab;
+    case KEY_BACKSPACE:
+      return kKeyBackspace;
+    case KEY_ENTER:
+      return kKeyEnter;
+    case KEY_RESIZE:
+      return kKeyResize;
+    case KEY_F(36):
+      return kKeyCtrlF12;  // xterm: Ctrl adds 24 to F12
+    default:
+      break;
   }
   if (code >= KEY_F(1) && code <= KEY_F(12)) return key_f(code - KEY_F(0));
   return kKeyNone;
@@ -97,13 +113,20 @@ Key function_key(int code) {
 
 wchar_t frame_char(Line l, bool utf8) {
   switch (l) {
-    case Line::Horizontal: return utf8 ? L'\u2500' : L'-';
-    case Line::Vertical: return utf8 ? L'\u2502' : L'|';
-    case Line::TopLeft: return utf8 ? L'\u250C' : L'+';
-    case Line::TopRight: return utf8 ? L'\u2510' : L'+';
-    case Line::BottomLeft: return utf8 ? L'\u2514' : L'+';
-    case Line::BottomRight: return utf8 ? L'\u2518' : L'+';
-    case Line::None: break;
+    case Line::Horizontal:
+      return utf8 ? L'\u2500' : L'-';
+    case Line::Vertical:
+      return utf8 ? L'\u2502' : L'|';
+    case Line::TopLeft:
+      return utf8 ? L'\u250C' : L'+';
+    case Line::TopRight:
+      return utf8 ? L'\u2510' : L'+';
+    case Line::BottomLeft:
+      return utf8 ? L'\u2514' : L'+';
+    case Line::BottomRight:
+      return utf8 ? L'\u2518' : L'+';
+    case Line::None:
+      break;
   }
   return L' ';
 }
@@ -299,8 +322,10 @@ Key TerminalScreen::key() {
         timeout(-1);
         continue;
       }
-      if (n == KEY_CODE_YES) ungetch(static_cast<int>(next));
-      else unget_wch(static_cast<wchar_t>(next));
+      if (n == KEY_CODE_YES)
+        ungetch(static_cast<int>(next));
+      else
+        unget_wch(static_cast<wchar_t>(next));
       return kKeyEsc;
     }
     if (ch == '\r' || ch == '\n') return kKeyEnter;
@@ -318,8 +343,10 @@ void TerminalScreen::beep() {
 }
 
 void TerminalScreen::drop_typeahead() {
-  if (open_) flushinp();
-  else ::tcflush(in_, TCIFLUSH);
+  if (open_)
+    flushinp();
+  else
+    ::tcflush(in_, TCIFLUSH);
 }
 
 }  // namespace ui

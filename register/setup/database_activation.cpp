@@ -86,20 +86,20 @@ void show_report(const Proposal& p, const Check& c) {
     return;
   }
   if (c.folder) {
-    lines.insert(lines.end(), {"Baza podataka kase ne postoji i operacija:", "   [ Aktiviranje kase ]      ",
-                               "formiraće novu Bazu podataka kase u gore  "_w,
-                               "datom folderu, za dati objekat i broj kase"});
+    lines.insert(lines.end(),
+                 {"Baza podataka kase ne postoji i operacija:", "   [ Aktiviranje kase ]      ",
+                  "formiraće novu Bazu podataka kase u gore  "_w, "datom folderu, za dati objekat i broj kase"});
   } else {
-    lines.insert(lines.end(), {"Baza podataka kase u zadatom folderu, koji", "ne postoji, može se formirati iz operacije"_w,
-                               "   [ Aktiviranje kase ]      ", "tek pošto prethodno bude napravljen folder"_w,
-                               p.folder});
+    lines.insert(lines.end(),
+                 {"Baza podataka kase u zadatom folderu, koji", "ne postoji, može se formirati iz operacije"_w,
+                  "   [ Aktiviranje kase ]      ", "tek pošto prethodno bude napravljen folder"_w, p.folder});
   }
   base::C__PROCITAJ(join(lines), "KONTROLA: BAZA PODATAKA KASE NIJE OK:", "", "C", "R");
 }
 
 bool confirmed(bool existing) {
-  const std::string object_line = "        OBJEKAT " + rt::vars::get("MAG").text_or("") + " KASA " +
-                                  rt::vars::get("KAS").text_or("");
+  const std::string object_line =
+      "        OBJEKAT " + rt::vars::get("MAG").text_or("") + " KASA " + rt::vars::get("KAS").text_or("");
   const std::string title =
       existing ? "Aktiviranje Postojeće kase"_w : std::string("Formiranje i Aktiviranje Nove kase");
   const std::string action =
@@ -112,7 +112,7 @@ bool confirmed(bool existing) {
 bool write_settings(const Proposal& p) {
   const std::string ini = settings::store::kasa_ini_path();
   const std::pair<const char*, std::string> keys[] = {
-      {"cLokacija_Prijema", p.folder}, {"cLokacija_Slanja", p.folder},     {"cObjekat_Kase", p.store},
+      {"cLokacija_Prijema", p.folder}, {"cLokacija_Slanja", p.folder}, {"cObjekat_Kase", p.store},
       {"cBroj_Kase", p.reg},           {"cObjekat_Kase_fix", p.store}, {"cBroj_Kase_fix", p.reg},
   };
   for (const auto& [key, value] : keys)

@@ -74,11 +74,26 @@ TEST_F(Activation, CheckReportsFolderAndTables) {
     const char* explanation;  // first line of the explanation
   };
   const Case cases[] = {
-      {"no folder", false, false, false, {"F", "F", "F", "F"}, "KONTROLA: BAZA PODATAKA KASE NIJE OK:",
+      {"no folder",
+       false,
+       false,
+       false,
+       {"F", "F", "F", "F"},
+       "KONTROLA: BAZA PODATAKA KASE NIJE OK:",
        "Baza podataka kase u zadatom folderu, koji"},
-      {"articles only", true, true, false, {"T", "T", "T", "F"}, "KONTROLA: BAZA PODATAKA KASE NIJE OK:",
+      {"articles only",
+       true,
+       true,
+       false,
+       {"T", "T", "T", "F"},
+       "KONTROLA: BAZA PODATAKA KASE NIJE OK:",
        "Baza podataka kase ne postoji i operacija:"},
-      {"both tables", true, true, true, {"T", "T", "T", "T"}, "KONTROLA: BAZA PODATAKA KASE JE OK:",
+      {"both tables",
+       true,
+       true,
+       true,
+       {"T", "T", "T", "T"},
+       "KONTROLA: BAZA PODATAKA KASE JE OK:",
        "Baza podataka kase postoji a operacija    "},
   };
   for (const Case& c : cases) {
@@ -189,8 +204,8 @@ TEST_F(Activation, CompletedActivationWritesRegistersFormsAndEnds) {
   Lines written;
   for (const std::string& k : ini::read_key_names(kasa_ini(), "KASA_CFG"))
     if (k.find("Lokacija") != std::string::npos || k.find("_Kase") != std::string::npos) written.push_back(k);
-  EXPECT_EQ(written, (Lines{"cLokacija_Prijema", "cLokacija_Slanja", "cObjekat_Kase", "cBroj_Kase",
-                            "cObjekat_Kase_fix", "cBroj_Kase_fix"}));
+  EXPECT_EQ(written, (Lines{"cLokacija_Prijema", "cLokacija_Slanja", "cObjekat_Kase", "cBroj_Kase", "cObjekat_Kase_fix",
+                            "cBroj_Kase_fix"}));
 
   // Registered with the firm and year of the folder, committed and made the
   // server's current database.

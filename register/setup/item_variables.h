@@ -18,8 +18,8 @@ namespace mostran::setup {
 enum class ItemGroup { Date, Text, Number };
 
 struct ItemVariable {
-  const char* variable;       // "YDAT0"
-  const char* field;          // item field "DAT0_"
+  const char* variable;  // "YDAT0"
+  const char* field;     // item field "DAT0_"
   ItemGroup group;
   const char* article_field;  // the article field S_ART_02 takes, or nullptr
 };

@@ -25,11 +25,20 @@ class ItemVariables : public test::RegisterFolder {
     ASSERT_TRUE(::tables::dbcreate("KROBA_01.DBF", db::article_record()).ok());
     add_rows("KBON_01.DBF", {
                                 {{"BRJ0_", "BLOK1"}, {"ROBS_", "00001"}, {"KOLI_", 1.5}, {"KIVO_", 77}},
-                                {{"BRJ0_", "BLOK2"}, {"ROBS_", "00002"}, {"ROBN_", "Hleb"}, {"KOLI_", 2},
-                                 {"CENA_MPR_", 55.5}, {"DAT0_", rt::Date::from_ymd(2024, 3, 5)}},
+                                {{"BRJ0_", "BLOK2"},
+                                 {"ROBS_", "00002"},
+                                 {"ROBN_", "Hleb"},
+                                 {"KOLI_", 2},
+                                 {"CENA_MPR_", 55.5},
+                                 {"DAT0_", rt::Date::from_ymd(2024, 3, 5)}},
                             });
-    add_rows("KROBA_01.DBF", {{{"ROBS_", "00009"}, {"ROBN_", "Mleko"}, {"ZALI_", 12.345}, {"CENA_MPR_", 99.99},
-                               {"DOBS_", "0042"}, {"TARI_", "2"}, {"DAT0_", rt::Date::from_ymd(2023, 1, 2)}}});
+    add_rows("KROBA_01.DBF", {{{"ROBS_", "00009"},
+                               {"ROBN_", "Mleko"},
+                               {"ZALI_", 12.345},
+                               {"CENA_MPR_", 99.99},
+                               {"DOBS_", "0042"},
+                               {"TARI_", "2"},
+                               {"DAT0_", rt::Date::from_ymd(2023, 1, 2)}}});
     ::tables::select_area(1);
   }
 

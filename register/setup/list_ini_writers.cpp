@@ -17,8 +17,8 @@ constexpr const char* kLucida = "Default Style=font:Lucida Console; charset:238;
 
 // Keeps the five texts of lines 3 to 7 in the writer's privates, as the
 // viewer settings have always been formed.
-void remember_lines(const std::string& resolution, const std::string& px, const std::string& py,
-                    const std::string& sx, const std::string& sy) {
+void remember_lines(const std::string& resolution, const std::string& px, const std::string& py, const std::string& sx,
+                    const std::string& sy) {
   rt::vars::declare_private("rezolucija", resolution);
   rt::vars::declare_private("px", px);
   rt::vars::declare_private("py", py);

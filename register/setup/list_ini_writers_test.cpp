@@ -18,14 +18,27 @@ namespace {
 std::string expected(const std::string& res, long long x, long long y, long long w, long long h,
                      const std::string& font) {
   std::string t;
-  for (const std::string& line :
-       {std::string("[Notepad2]"), std::string("[Window]"), res + " PosX=" + std::to_string(x),
-        res + " PosY=" + std::to_string(y), res + " SizeX=" + std::to_string(w), res + " SizeY=" + std::to_string(h),
-        res + " Maximized=0", std::string("[Settings]"), std::string("SaveSettings=0"), std::string("WordWrap=0"),
-        std::string("WordWrapIndent=0"), std::string("HighlightCurrentLine=0"), std::string("ShowLineNumbers=0"),
-        std::string("ViewWhiteSpace=0"), std::string("EscFunction=2"), std::string("AlwaysOnTop=1"),
-        std::string("ShowToolbar=0"), std::string("ShowStatusbar=0"), std::string("[Default Text]"),
-        std::string("FileNameExtensions=txt; log; doc; ini; cfg"), font})
+  for (const std::string& line : {std::string("[Notepad2]"),
+                                  std::string("[Window]"),
+                                  res + " PosX=" + std::to_string(x),
+                                  res + " PosY=" + std::to_string(y),
+                                  res + " SizeX=" + std::to_string(w),
+                                  res + " SizeY=" + std::to_string(h),
+                                  res + " Maximized=0",
+                                  std::string("[Settings]"),
+                                  std::string("SaveSettings=0"),
+                                  std::string("WordWrap=0"),
+                                  std::string("WordWrapIndent=0"),
+                                  std::string("HighlightCurrentLine=0"),
+                                  std::string("ShowLineNumbers=0"),
+                                  std::string("ViewWhiteSpace=0"),
+                                  std::string("EscFunction=2"),
+                                  std::string("AlwaysOnTop=1"),
+                                  std::string("ShowToolbar=0"),
+                                  std::string("ShowStatusbar=0"),
+                                  std::string("[Default Text]"),
+                                  std::string("FileNameExtensions=txt; log; doc; ini; cfg"),
+                                  font})
     t += "\r\n" + line;
   return t;
 }
@@ -36,8 +49,7 @@ TEST(ListIni, WindowsAreCentredOnTheDesktop) {
   rt::vars::PrivateFrame frame;
   EXPECT_EQ(list_ini_text({320, 650, kFixedsys.c_str()}, 1920, 1080),
             expected("1920x1080", 800, 215, 320, 650, kFixedsys));
-  EXPECT_EQ(list_ini_text({944, 608, kFixedsys.c_str()}, 1024, 768),
-            expected("1024x768", 40, 80, 944, 608, kFixedsys));
+  EXPECT_EQ(list_ini_text({944, 608, kFixedsys.c_str()}, 1024, 768), expected("1024x768", 40, 80, 944, 608, kFixedsys));
   EXPECT_EQ(list_ini_text({320, 650, kFixedsys.c_str()}, 800, 600), expected("800x600", 240, -25, 320, 650, kFixedsys));
 }
 
@@ -92,9 +104,9 @@ TEST_F(ListIniFiles, TheViewerStartsOnTheKindsSettings) {
     long long w, h;
   };
   const Case cases[] = {
-      {{"racun.txt", "BON"}, 320, 650},       {{"racun.txt", "NALOG"}, 340, 340},
-      {{"racun.txt", "RACUN"}, 840, 660},     {{"racun.txt", "RESTORAN"}, 600, 500},
-      {{"racun.txt", "bon"}, 1200, 864},      {{"racun.txt", "FULL"}, 1200, 864},
+      {{"racun.txt", "BON"}, 320, 650},   {{"racun.txt", "NALOG"}, 340, 340},
+      {{"racun.txt", "RACUN"}, 840, 660}, {{"racun.txt", "RESTORAN"}, 600, 500},
+      {{"racun.txt", "bon"}, 1200, 864},  {{"racun.txt", "FULL"}, 1200, 864},
       {{"racun.txt"}, 1200, 864},
   };
   for (const Case& c : cases) {

@@ -66,10 +66,8 @@ Taken take_operator(const std::string& user_cfg, int number) {
 rt::Value PROMENA_KASIRA(const rt::Args&) {
   tables::KeepSelection keep;
   const bool restaurant = restaurant_mode();
-  const auto answer = ui::ask_text({.title = "PROMENA:",
-                                    .label = restaurant ? "KONOBAR BROJ" : "KASIR BROJ",
-                                    .initial = "  ",
-                                    .width = 2});
+  const auto answer = ui::ask_text(
+      {.title = "PROMENA:", .label = restaurant ? "KONOBAR BROJ" : "KASIR BROJ", .initial = "  ", .width = 2});
   if (!answer || rt::alltrim(*answer).empty()) return {};
 
   const double number = rt::val(*answer);

@@ -44,8 +44,8 @@ class Operator : public test::RegisterFolder {
   // USER.CFG with one operator per row {number, name, status}.
   void make_user_cfg(const std::vector<Row>& rows) {
     const std::string path = program_ + "/USER.CFG";
-    ASSERT_TRUE(::tables::dbcreate(path, {{"POSTBR_", 'N', 2, 0}, {"USERID_", 'C', 20, 0}, {"STATUS_", 'C', 2, 0}})
-                    .ok());
+    ASSERT_TRUE(
+        ::tables::dbcreate(path, {{"POSTBR_", 'N', 2, 0}, {"USERID_", 'C', 20, 0}, {"STATUS_", 'C', 2, 0}}).ok());
     add_rows(path, rows);
   }
   std::vector<std::string> titles() const {
@@ -66,8 +66,8 @@ TEST_F(Operator, FirstStartWritesTheDefaultOperatorAndTitle) {
   EXPECT_EQ(var("KAS"), rt::Value("03"));
   EXPECT_EQ(var("MAG"), rt::Value("11"));
   ASSERT_FALSE(titles().empty());
-  EXPECT_EQ(titles().back(), "KASA | KASA BROJ 03 | Kasir: KASIR Br.01 | " + var("cFiskalni_Printer").as_text() +
-                                 " | BG123");
+  EXPECT_EQ(titles().back(),
+            "KASA | KASA BROJ 03 | Kasir: KASIR Br.01 | " + var("cFiskalni_Printer").as_text() + " | BG123");
 }
 
 TEST_F(Operator, ModeTwoOnlyReadsTheFile) {
@@ -91,12 +91,12 @@ TEST_F(Operator, MalformedUserTmpIsReadAsItStands) {
     const char* name;
     const char* status;
   };
-  for (const Case& c : {Case{"Marko", 0, "", "M"}, Case{"07|Ana", 7, "", "0"}, Case{"", 0, "", ""},
-                        Case{"|||", 0, "", "|"}}) {
+  for (const Case& c :
+       {Case{"Marko", 0, "", "M"}, Case{"07|Ana", 7, "", "0"}, Case{"", 0, "", ""}, Case{"|||", 0, "", "|"}}) {
     SCOPED_TRACE(c.file);
     write_user_tmp(c.file);
     EXPECT_EQ(rt::invoke(XKASIR, {}), rt::Value("KASA BROJ 03 | Kasir: " + std::string(c.name) + " Br." +
-                                                 (c.number < 10 ? "0" : "") + std::to_string(int(c.number))));
+                                                (c.number < 10 ? "0" : "") + std::to_string(int(c.number))));
     EXPECT_EQ(var("KORISNIK"), rt::Value(c.number));
     EXPECT_EQ(var("KORISNIKIME"), rt::Value(c.name));
     EXPECT_EQ(var("KORISNIKSTATUS"), rt::Value(c.status));
@@ -107,8 +107,12 @@ TEST_F(Operator, MalformedUserTmpIsReadAsItStands) {
 // An operator whose USER.CFG record the password system deleted is refused
 // like a number without a record.
 TEST_F(Operator, DeletedOperatorIsRefused) {
-  make_user_cfg({{{"POSTBR_", 1}}, {{"POSTBR_", 2}}, {{"POSTBR_", 3}}, {{"POSTBR_", 4}},
-                 {{"POSTBR_", 5}, {"USERID_", "Bivsi"}, {"*", true}}, {{"POSTBR_", 6}, {"USERID_", "Mika"}}});
+  make_user_cfg({{{"POSTBR_", 1}},
+                 {{"POSTBR_", 2}},
+                 {{"POSTBR_", 3}},
+                 {{"POSTBR_", 4}},
+                 {{"POSTBR_", 5}, {"USERID_", "Bivsi"}, {"*", true}},
+                 {{"POSTBR_", 6}, {"USERID_", "Mika"}}});
   write_user_tmp("01|KASIR|1");
   answers({"5", "1"});
   rt::invoke(PROMENA_KASIRA, {});
@@ -239,7 +243,10 @@ TEST_F(Operator, ChangeThatCannotBeStoredSaysSo) {
 
 TEST_F(Operator, RestaurantModeAsksForTheWaiter) {
   set_ini("cModRada", "restoranski mod rada");
-  make_user_cfg({{{"POSTBR_", 1}}, {{"POSTBR_", 2}}, {{"POSTBR_", 3}}, {{"POSTBR_", 4}},
+  make_user_cfg({{{"POSTBR_", 1}},
+                 {{"POSTBR_", 2}},
+                 {{"POSTBR_", 3}},
+                 {{"POSTBR_", 4}},
                  {{"POSTBR_", 8}, {"USERID_", "Konobar"}}});
   answers({"5"});
   rt::invoke(PROMENA_KASIRA, {});

@@ -65,7 +65,7 @@ class Restart : public test::RegisterFolder {
 TEST_F(Restart, ReopensTheSalesScreenTables) {
   add_rows("KBON_11.DBF", {{{"ROBS_", "00001"}}, {{"ROBS_", "00002"}}, {{"ROBS_", "00003"}}});
   add_rows("KROBA_11.DBF", {{{"ROBS_", "00001"}, {"ROBN_", "Zejtin"}}, {{"ROBS_", "00002"}, {"ROBN_", "Brasno"}}});
-  rt::invoke(db::ROBA_NTX, {});  // the article indexes follow the rows
+  rt::invoke(db::ROBA_NTX, {});                                     // the article indexes follow the rows
   ::tables::use("KUP.DBF", {.alias = "ARHIVA", .new_area = true});  // any table of the host: closed too
 
   answers({"1"});

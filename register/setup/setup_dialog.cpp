@@ -39,8 +39,8 @@ ui::Control& field(ui::Form& form, const char* name, double row, int width, int 
   return c;
 }
 
-ui::Control& button(ui::Form& form, const char* bar, double col, double width, const char* caption,
-                    ui::Key key, ui::Action action) {
+ui::Control& button(ui::Form& form, const char* bar, double col, double width, const char* caption, ui::Key key,
+                    ui::Action action) {
   ui::Control& b = form.button({0, col}, {width, 2}, caption, key, std::move(action));
   b.parent = bar;
   b.look.pointer = kPointer;
@@ -96,8 +96,7 @@ ui::Form build_form() {
     s.refresh();
     s.set_focus("KONTROLA");
   });
-  button(form, "traka2", 2 * quarter, quarter, "Help", ui::kKeyF1,
-         [](ui::FormSession&) { rt::invoke(C_HELP, {}); });
+  button(form, "traka2", 2 * quarter, quarter, "Help", ui::kKeyF1, [](ui::FormSession&) { rt::invoke(C_HELP, {}); });
   ui::Control& exit = form.end_button({0, 3 * quarter}, {quarter, 2}, "Izlaz", ui::kKeyEsc);
   exit.parent = "traka2";
   exit.look.pointer = kPointer;

@@ -68,9 +68,9 @@ TEST_F(SetupDialog, LeavingAtOnceReturnsFalse) {
 TEST_F(SetupDialog, FieldsTakeInputOnlyAfterUpis) {
   run({"set KASA__PRODAVNICA 22", "press UPIS", "set KASA__PRODAVNICA 22", "set KASA__BROJKASE 3",
        "press Uklanjanje kase", "close"});
-  EXPECT_EQ(outcomes(), (Lines{"set KASA__PRODAVNICA 22 -> refused", "press UPIS -> done",
-                               "set KASA__PRODAVNICA 22 -> done", "set KASA__BROJKASE 3 -> done",
-                               "press Uklanjanje kase -> refused", "close -> done"}));
+  EXPECT_EQ(outcomes(),
+            (Lines{"set KASA__PRODAVNICA 22 -> refused", "press UPIS -> done", "set KASA__PRODAVNICA 22 -> done",
+                   "set KASA__BROJKASE 3 -> done", "press Uklanjanje kase -> refused", "close -> done"}));
 }
 
 // KONTROLA works on the values loaded from KASA.INI, cut or padded to two

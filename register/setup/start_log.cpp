@@ -44,8 +44,8 @@ rt::Value PRGSTART(const rt::Args& args) {
   if (!rt::file_exists(path) && !rt::write_file_atomic(path, header()).ok()) return {};
 
   const rt::ClockReading now = rt::clock_now();
-  const std::string record = "  " + rt::dtoc(now.date) + " - " + rt::time_text(now) + " - " + operator_name() +
-                             " ( " + program + " ) " + kCrLf;
+  const std::string record = "  " + rt::dtoc(now.date) + " - " + rt::time_text(now) + " - " + operator_name() + " ( " +
+                             program + " ) " + kCrLf;
   std::ofstream log(path, std::ios::binary | std::ios::app);
   if (log) log << record;
   return {};

@@ -20,9 +20,7 @@ namespace {
 
 using Kind = ui::LogEntry::Kind;
 
-rt::ClockReading at(int y, int mo, int d, int h, int mi, int s) {
-  return {rt::Date::from_ymd(y, mo, d), h, mi, s, 0};
-}
+rt::ClockReading at(int y, int mo, int d, int h, int mi, int s) { return {rt::Date::from_ymd(y, mo, d), h, mi, s, 0}; }
 
 class StartLog : public test::RegisterFolder {
  protected:

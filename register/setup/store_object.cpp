@@ -42,7 +42,8 @@ bool refuse(const std::vector<std::string>& lines, std::string_view title = {}) 
 }
 
 bool usable_folder_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 std::string read_store_object() {

@@ -60,9 +60,8 @@ class StoreObject : public test::RegisterFolder {
   }
   // SP_OB.DBF with its code index.
   void make_stores(const std::vector<Row>& rows, int code_width = 2) {
-    ASSERT_TRUE(::tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', code_width, 0},
-                                                 {"NAZIV1_", 'C', 30, 0},
-                                                 {"OZNAK_", 'C', 2, 0}})
+    ASSERT_TRUE(::tables::dbcreate("SP_OB.DBF",
+                                   {{"SIFRA_", 'C', code_width, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}})
                     .ok());
     add_rows("SP_OB.DBF", rows);
     ::tables::KeepSelection keep;
@@ -108,8 +107,7 @@ TEST_F(StoreObject, CheckRefusals) {
       {"location differs", data_, "/srv/drugo", true, head, ""},
       {"location missing", data_ + "/2099", data_, true, head, ""},
       {"no register of stores", data_, data_, false, head, ""},
-      {"store not registered", data_, data_, true,
-       "U knjigovodstvu firme ne postoji Prodavnica sa zadatom šifrom 04"_w,
+      {"store not registered", data_, data_, true, "U knjigovodstvu firme ne postoji Prodavnica sa zadatom šifrom 04"_w,
        "Pogrešna konfiguracija prodajnog objekta"_w},
   };
   for (const Case& c : cases) {
@@ -158,8 +156,7 @@ TEST_F(StoreObject, ListShowsAllowedKindsInCodeOrderAndRecordsTheChoice) {
   for (const std::string& line : form.lines) snapshot += line + "\n";
   EXPECT_NE(snapshot.find("Objekat:  nista"), std::string::npos) << snapshot;
   // Three of the five stores are of a listed kind; the first by code is 02.
-  EXPECT_NE(snapshot.find("list objekti row 1 of 3 \" 02  Pijaca                   \""), std::string::npos)
-      << snapshot;
+  EXPECT_NE(snapshot.find("list objekti row 1 of 3 \" 02  Pijaca                   \""), std::string::npos) << snapshot;
   EXPECT_EQ(cfg(), "05 Prodavnica Centar         R0");
   EXPECT_EQ(rt::vars::get("REFERAT"), rt::Value("KASA"));
   EXPECT_FALSE(rt::vars::exists("nRed"));

@@ -46,23 +46,23 @@ const std::vector<::tables::FieldInfo>& partner_record() {
   // TFON_ is a text field described with one decimal; the table engine keeps
   // text fields without decimals, and every reader takes it as text.
   static const std::vector<::tables::FieldInfo> fields = {
-      {"KUDS_", 'C', 4, 0},   {"KUDO_", 'C', 1, 0},   {"VEZA_", 'C', 13, 0},  {"BARC_", 'C', 13, 0},
-      {"KUDN_", 'C', 40, 0},  {"KUDU_", 'C', 40, 0},  {"ADRE_", 'C', 30, 0},  {"POST_", 'C', 5, 0},
-      {"MEST_", 'C', 24, 0},  {"REPU_", 'C', 30, 0},  {"LICE_", 'C', 30, 0},  {"TFON_", 'C', 30, 1},
-      {"TFAX_", 'C', 30, 0},  {"TLEX_", 'C', 30, 0},  {"ZIRO_", 'C', 30, 0},  {"MBR_", 'C', 30, 0},
-      {"PIB_", 'C', 9, 0},    {"SDEL_", 'C', 5, 0},   {"IBAN_", 'C', 30, 0},  {"ACOD_", 'C', 30, 0},
-      {"MAIL_", 'C', 40, 0},  {"WEBS_", 'C', 40, 0},  {"DATO_", 'D', 8, 0},   {"DATR_", 'D', 8, 0},
-      {"ROK_", 'N', 8, 0},    {"RABAT_", 'N', 6, 2},  {"GRUPA_", 'C', 4, 0},  {"STATU_", 'C', 4, 0},
-      {"NOTES_", 'C', 40, 0}, {"KONT_", 'C', 10, 0},  {"FLAG_", 'C', 1, 0},   {"ZNAK_", 'C', 1, 0},
+      {"KUDS_", 'C', 4, 0},   {"KUDO_", 'C', 1, 0},  {"VEZA_", 'C', 13, 0}, {"BARC_", 'C', 13, 0},
+      {"KUDN_", 'C', 40, 0},  {"KUDU_", 'C', 40, 0}, {"ADRE_", 'C', 30, 0}, {"POST_", 'C', 5, 0},
+      {"MEST_", 'C', 24, 0},  {"REPU_", 'C', 30, 0}, {"LICE_", 'C', 30, 0}, {"TFON_", 'C', 30, 1},
+      {"TFAX_", 'C', 30, 0},  {"TLEX_", 'C', 30, 0}, {"ZIRO_", 'C', 30, 0}, {"MBR_", 'C', 30, 0},
+      {"PIB_", 'C', 9, 0},    {"SDEL_", 'C', 5, 0},  {"IBAN_", 'C', 30, 0}, {"ACOD_", 'C', 30, 0},
+      {"MAIL_", 'C', 40, 0},  {"WEBS_", 'C', 40, 0}, {"DATO_", 'D', 8, 0},  {"DATR_", 'D', 8, 0},
+      {"ROK_", 'N', 8, 0},    {"RABAT_", 'N', 6, 2}, {"GRUPA_", 'C', 4, 0}, {"STATU_", 'C', 4, 0},
+      {"NOTES_", 'C', 40, 0}, {"KONT_", 'C', 10, 0}, {"FLAG_", 'C', 1, 0},  {"ZNAK_", 'C', 1, 0},
   };
   return fields;
 }
 
 const std::vector<::tables::FieldInfo>& account_record() {
   static const std::vector<::tables::FieldInfo> fields = {
-      {"BRJ0_", 'C', 12, 0},   {"VEZA_", 'C', 12, 0},   {"DAT0_", 'D', 8, 0},  {"VAL1_", 'D', 8, 0},
-      {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},    {"FLAG_", 'C', 1, 0},  {"DUGUJE_", 'N', 18, 2},
-      {"PLATIO_", 'N', 18, 2}, {"OPIS_", 'C', 40, 0},   {"KIVO_", 'N', 7, 0},  {"STAV_", 'C', 12, 0},
+      {"BRJ0_", 'C', 12, 0},   {"VEZA_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"VAL1_", 'D', 8, 0},
+      {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},  {"FLAG_", 'C', 1, 0}, {"DUGUJE_", 'N', 18, 2},
+      {"PLATIO_", 'N', 18, 2}, {"OPIS_", 'C', 40, 0}, {"KIVO_", 'N', 7, 0}, {"STAV_", 'C', 12, 0},
       {"VDOK_", 'C', 2, 0},
   };
   return fields;
@@ -70,8 +70,8 @@ const std::vector<::tables::FieldInfo>& account_record() {
 
 const std::vector<::tables::FieldInfo>& second_account_record() {
   static const std::vector<::tables::FieldInfo> fields = {
-      {"BRJ0_", 'C', 12, 0}, {"VEZA_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0},     {"VAL1_", 'D', 8, 0},
-      {"KUDS_", 'C', 4, 0},  {"KUDO_", 'C', 1, 0},  {"FLAG_", 'C', 1, 0},     {"DUGUJE_", 'N', 18, 2},
+      {"BRJ0_", 'C', 12, 0},   {"VEZA_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"VAL1_", 'D', 8, 0},
+      {"KUDS_", 'C', 4, 0},    {"KUDO_", 'C', 1, 0},  {"FLAG_", 'C', 1, 0}, {"DUGUJE_", 'N', 18, 2},
       {"PLATIO_", 'N', 18, 2}, {"KIVO_", 'N', 7, 0},
   };
   return fields;

@@ -50,7 +50,8 @@ namespace {
 std::string with_extension(const std::string& table, const char* ext) {
   size_t dot = table.rfind('.');
   size_t slash = table.find_last_of("/\\");
-  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? table.substr(0, dot) : table;
+  std::string base =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? table.substr(0, dot) : table;
   return base + ext;
 }
 

@@ -52,22 +52,46 @@ struct PurgeTable {
 };
 
 const std::vector<PurgeTable> kPurges = {
-    {"ROBA_NTX", &ROBA_NTX, "KROBA_11.DBF", "ROBS_", "ROBN_",
-     {{"BRISI", false}, {"*****", false}, {"     ", false}, {"brisi", true}, {"Brisi", true},
-      {"BRIS", true}, {" BRIS", true}, {"****", true}, {" ****", true}, {"00001", true}}},
-    {"KUP_NTX", &KUP_NTX, "KUP.DBF", "KUDS_", "KUDN_",
+    {"ROBA_NTX",
+     &ROBA_NTX,
+     "KROBA_11.DBF",
+     "ROBS_",
+     "ROBN_",
+     {{"BRISI", false},
+      {"*****", false},
+      {"     ", false},
+      {"brisi", true},
+      {"Brisi", true},
+      {"BRIS", true},
+      {" BRIS", true},
+      {"****", true},
+      {" ****", true},
+      {"00001", true}}},
+    {"KUP_NTX",
+     &KUP_NTX,
+     "KUP.DBF",
+     "KUDS_",
+     "KUDN_",
      {{"****", false}, {"    ", false}, {"*** ", true}, {" ***", true}, {"0002", true}}},
-    {"KUPCI_NTX", &KUPCI_NTX, "KUPCI.DBF", "KUDS_", "VEZA_",
+    {"KUPCI_NTX",
+     &KUPCI_NTX,
+     "KUPCI.DBF",
+     "KUDS_",
+     "VEZA_",
      {{"****", false}, {"    ", false}, {"*** ", true}, {"0002", true}}},
-    {"KUPCIOS_NTX", &KUPCIOS_NTX, "KUPCI_OS.DBF", "KUDS_", "VEZA_",
+    {"KUPCIOS_NTX",
+     &KUPCIOS_NTX,
+     "KUPCI_OS.DBF",
+     "KUDS_",
+     "VEZA_",
      {{"****", false}, {"    ", false}, {"*** ", true}, {"0002", true}}},
 };
 
 // The account tables also drop cancelled documents: BRJ0_ exactly
 // "PONISTENO" and three blanks.
 const std::vector<PurgeCase> kCancelledCases = {
-    {"PONISTENO", false}, {"PONISTENO   ", false}, {"PONISTENO  X", true}, {"PONISTENOX", true},
-    {"ponisteno", true},  {" PONISTENO", true},
+    {"PONISTENO", false}, {"PONISTENO   ", false}, {"PONISTENO  X", true},
+    {"PONISTENOX", true}, {"ponisteno", true},     {" PONISTENO", true},
 };
 
 TEST_F(IndexBuilders, PurgeRemovesExactlyTheMarkedRows) {

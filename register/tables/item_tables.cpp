@@ -32,9 +32,7 @@ rt::Value KASABON(const rt::Args&) {
   return {};
 }
 
-rt::Value KASASTAV_NTX(const rt::Args&) {
-  return index_item_table("KASA_STAV", "KASA_STAV_BROJ", "KASA_STAV_DATUM");
-}
+rt::Value KASASTAV_NTX(const rt::Args&) { return index_item_table("KASA_STAV", "KASA_STAV_BROJ", "KASA_STAV_DATUM"); }
 
 rt::Value KASADEL_NTX(const rt::Args&) { return index_item_table("KASA_DEL", "KASA_DEL_BROJ", "KASA_DEL_DATUM"); }
 

@@ -85,8 +85,7 @@ TEST_F(TableCreators, MakeTheLayoutsOtherProgramsRead) {
     ::tables::select_area(3);
     c.creator({});
     EXPECT_EQ(::tables::current_area(), 3);
-    EXPECT_EQ(layout_of(c.file),
-              *c.layout + " RECORDS " + std::to_string(c.rows) + " DELETED 0");
+    EXPECT_EQ(layout_of(c.file), *c.layout + " RECORDS " + std::to_string(c.rows) + " DELETED 0");
   }
   // No creator touches an index, and none shows anything.
   for (const auto& entry : std::filesystem::directory_iterator(data_))

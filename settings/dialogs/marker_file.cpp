@@ -20,7 +20,9 @@ std::string running_program() {
 
 std::string marker_content() { return rt::dtoc(rt::today()) + " " + running_program(); }
 
-bool write_marker(const std::string& path) { return rt::write_file_atomic(rt::resolve_path(path), marker_content()).ok(); }
+bool write_marker(const std::string& path) {
+  return rt::write_file_atomic(rt::resolve_path(path), marker_content()).ok();
+}
 
 bool erase_marker(const std::string& path) {
   // A name spelt in another case is the same marker: erase until none is left.

@@ -36,16 +36,14 @@ TEST_F(PrinterChoiceTest, OpeningShowsTheStoredDeviceAndChangesNothing) {
     std::optional<std::string> stored;
     int radio;
   };
-  const Case cases[] = {{"GALEB FP550 fiskalni printer", 3},
-                        {"FP550 fiskalni printer", 1},
-                        {"BINGO fiskalna kasa", 1},
-                        {"BINGO Plus fiskalna kasa", 4},
-                        {"GP100 fiskalna kasa", 10},
-                        {std::nullopt, 1}};
+  const Case cases[] = {{"GALEB FP550 fiskalni printer", 3}, {"FP550 fiskalni printer", 1}, {"BINGO fiskalna kasa", 1},
+                        {"BINGO Plus fiskalna kasa", 4},     {"GP100 fiskalna kasa", 10},   {std::nullopt, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.value_or("(missing)"));
-    if (c.stored) set_key("PRINTER_CFG", "cFiskalni_Printer", *c.stored);
-    else remove_key("PRINTER_CFG", "cFiskalni_Printer");
+    if (c.stored)
+      set_key("PRINTER_CFG", "cFiskalni_Printer", *c.stored);
+    else
+      remove_key("PRINTER_CFG", "cFiskalni_Printer");
     rt::vars::set_public("fp", rt::Value("POST"));
     const std::string before = slurp(kasa_ini());
     EXPECT_TRUE(run("KASA_RADI_SA_PRINTEROM", {"key ESC"}) == rt::Value(true));
@@ -117,7 +115,8 @@ TEST_F(PrinterChoiceTest, FailedWritesAreReported) {
   run("KASA_RADI_SA_PRINTEROM", {"key ALT+8", "1", "1", "key ESC", "key ESC"});
   auto boxes = logged(ui::LogEntry::Kind::Box);
   ASSERT_GE(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{"Upis u KASA.INI nije uspeo:", "[PRINTER_CFG] cFiskalni_Printer"}));
+  EXPECT_EQ(boxes[0]->lines,
+            (std::vector<std::string>{"Upis u KASA.INI nije uspeo:", "[PRINTER_CFG] cFiskalni_Printer"}));
   EXPECT_EQ(boxes[1]->lines, (std::vector<std::string>{"Upis u KASA.INI nije uspeo:", "[PRINTER_CFG] cFP"}));
   EXPECT_EQ(key("PRINTER_CFG", "cFiskalni_Printer"), "POS printer termalni");
   EXPECT_TRUE(var("cFiskalni_Printer") == rt::Value("POS printer termalni"));

@@ -30,18 +30,18 @@ struct Row {
   const char* section;
   const char* key;
   const char* variable;
-  rt::Value value1, value2;        // the settings variable after radio 1 / 2
-  const char* stored1;             // the key's text after radio 1 / 2
+  rt::Value value1, value2;  // the settings variable after radio 1 / 2
+  const char* stored1;       // the key's text after radio 1 / 2
   const char* stored2;
-  int factory_radio;               // the radio a first-created KASA.INI opens on
+  int factory_radio;  // the radio a first-created KASA.INI opens on
   const char* help_title;
   const char* style;
   size_t help_lines;
 };
 
 const Row kRows[] = {
-    {"ZABRANI_BRISANJE", "PRINTER_CFG", "ZABRANI_BRISANJE", "ZABRANI_BRISANJE", rt::Value(false), rt::Value(true),
-     "0", "1", 1, "ZABRANA BRISANJA RAČUNA ZA KUPCA", "H", 6},
+    {"ZABRANI_BRISANJE", "PRINTER_CFG", "ZABRANI_BRISANJE", "ZABRANI_BRISANJE", rt::Value(false), rt::Value(true), "0",
+     "1", 1, "ZABRANA BRISANJA RAČUNA ZA KUPCA", "H", 6},
     {"DIALOG_ARHIVA_NEFISKALNI", "PRINTER_CFG", "DIALOG_ARHIVA_NEFISKALNI", "DIALOG_ARHIVA_NEFISKALNI",
      rt::Value(false), rt::Value(true), "0", "1", 1, "KNJIŽENJE NEFISKALNOG ISEČKA U DNEVNI PAZAR", "H", 20},
     {"DIALOG_ARHIVA_KASABLOK", "PRINTER_CFG", "DIALOG_ARHIVA_KASABLOK", "DIALOG_ARHIVA_KASABLOK", rt::Value(false),
@@ -55,10 +55,10 @@ const Row kRows[] = {
      rt::Value("kasa"), "fk", "kasa", 2, "ŠTAMPA FAKTURE ZA KUPCA U DVE RAZLIČITE FORME", "H", 9},
     {"STAMPA_RACUNA_UGOSTITELJA", "KASA_CFG", "cStampaRacunaUgostitelja", "nStampaRacunaUgostitelja", rt::Value(0),
      rt::Value(1), "0", "1", 1, "ŠTAMPA UGOSTITELJSKE FAKTURE ZA GOSTA KUPCA", "H", 7},
-    {"DATUM_FP2COMPUTER", "KASA_CFG", "datum_rada_kase_auto", "ndatum_rada_kase_auto", rt::Value(1), rt::Value(2),
-     "1", "2", 1, "PREPIS DATUMA IZ FISKALNOG PRINTERA U RAČUNAR", "H", 13},
-    {"DATUM_UPIS2COMPUTER", "KASA_CFG", "datum_rada_kase", "ndatum_rada_kase", rt::Value(1), rt::Value(2), "1", "2",
-     1, "RUČNA IZMENA SISTEMSKOG DATUMA U RAČUNARU", "H", 14},
+    {"DATUM_FP2COMPUTER", "KASA_CFG", "datum_rada_kase_auto", "ndatum_rada_kase_auto", rt::Value(1), rt::Value(2), "1",
+     "2", 1, "PREPIS DATUMA IZ FISKALNOG PRINTERA U RAČUNAR", "H", 13},
+    {"DATUM_UPIS2COMPUTER", "KASA_CFG", "datum_rada_kase", "ndatum_rada_kase", rt::Value(1), rt::Value(2), "1", "2", 1,
+     "RUČNA IZMENA SISTEMSKOG DATUMA U RAČUNARU", "H", 14},
     {"KASA_APOTEKA", "KASA_CFG", "kasa_apoteka", "nKasa_apoteka", rt::Value(0), rt::Value(1), "0", "1", 1,
      "PRIKAZ KOMANDNIH TASTERA ZA RAD SA LEKOVIMA", "H", 8},
     {"KASA_RACUNAR", "KASA_CFG", "kasa_racunar", "nKasa_racunar", rt::Value(0), rt::Value(1), "0", "1", 1,
@@ -69,8 +69,8 @@ const Row kRows[] = {
      "PODEŠAVANJE TOUCH SCREEN MODA RADA KASE", "H", 9},
     {"DIALOG_KUPAC_PLATIO", "SCREEN", "KUPAC_PLATIO", "DIALOG_KUPAC_PLATIO", rt::Value(false), rt::Value(true), "0",
      "1", 1, "PRIKAZ DIALOGA ZA UPIS IZNOSA: KUPAC PLATIO", "H", 11},
-    {"TOTAL___PO_ARTIKLU", "BI", "total_po_artiklu", "total_po_artiklu", rt::Value(false), rt::Value(true), "0", "1",
-     1, "ŠTAMPA FISKALNOG ISEČKA ZBIRNO", "V", 13},
+    {"TOTAL___PO_ARTIKLU", "BI", "total_po_artiklu", "total_po_artiklu", rt::Value(false), rt::Value(true), "0", "1", 1,
+     "ŠTAMPA FISKALNOG ISEČKA ZBIRNO", "V", 13},
 };
 
 std::string w(const char* utf8) { return rt::utf8_to_cp1250(utf8); }

@@ -11,30 +11,29 @@ namespace {
 const char* const kBlank = " ";
 
 HelpText modfp() {
-  return {"MOD RADA FISKALNOG PRINTERA",
-          help_lines({
-              "MOD RADA FISKALNOG PRINTERA",
-              kBlank,
-              "Nijedan fiskalni uređaj ne može da proda artikal"_w,
-              "koji prethodno nije upisan u njegovu sopstvenu",
-              "memoriju.",
-              kBlank,
-              "Većina fiskalnih printera ima mod rada u kome se"_w,
-              "artikal koji uređaj nema upisuje u njega u"_w,
-              "trenutku prve prodaje, a zatim se odmah i prodaje.",
-              "Tada je dovoljno da se artikli",
-              "vode samo u računaru."_w,
-              kBlank,
-              "Neke fiskalne kase koje rade kao",
-              "fiskalni printeri kada su vezane",
-              "na računar imaju ovaj mod rada,"_w,
-              "a neke ga nemaju.",
-              kBlank,
-              "Ovde se mod rada mora podesiti na onaj",
-              "koji podržava fiskalni uređaj priključen"_w,
-              "na računar."_w,
-              kBlank,
-          })};
+  return {"MOD RADA FISKALNOG PRINTERA", help_lines({
+                                             "MOD RADA FISKALNOG PRINTERA",
+                                             kBlank,
+                                             "Nijedan fiskalni uređaj ne može da proda artikal"_w,
+                                             "koji prethodno nije upisan u njegovu sopstvenu",
+                                             "memoriju.",
+                                             kBlank,
+                                             "Većina fiskalnih printera ima mod rada u kome se"_w,
+                                             "artikal koji uređaj nema upisuje u njega u"_w,
+                                             "trenutku prve prodaje, a zatim se odmah i prodaje.",
+                                             "Tada je dovoljno da se artikli",
+                                             "vode samo u računaru."_w,
+                                             kBlank,
+                                             "Neke fiskalne kase koje rade kao",
+                                             "fiskalni printeri kada su vezane",
+                                             "na računar imaju ovaj mod rada,"_w,
+                                             "a neke ga nemaju.",
+                                             kBlank,
+                                             "Ovde se mod rada mora podesiti na onaj",
+                                             "koji podržava fiskalni uređaj priključen"_w,
+                                             "na računar."_w,
+                                             kBlank,
+                                         })};
 }
 
 HelpText disp() {
@@ -279,32 +278,31 @@ HelpText rrada() {
 }
 
 HelpText fiskalni_printer() {
-  return {"KASA RADI SA PRINTEROM",
-          help_lines({
-              "KASA RADI SA PRINTEROM",
-              kBlank,
-              "Svaki fiskalni printer, kao i svaka fiskalna kasa koja može da radi kao"_w,
-              "fiskalni printer kada je vezana na računar (samo neke to mogu), može se"_w,
-              "upravljati iz ovog programa i koristiti kao fiskalni printer iz računara."_w,
-              kBlank,
-              "Program podržava sledeće printere:"_w,
-              kBlank,
-              "1.  POS printer matricni         ",
-              "2.  POS printer termalni    ",
-              "3.  GALEB FP550 fiskalni printer",
-              "4.  BINGO Plus i BINGO Standard fiskalna kasa",
-              "5.  FP600 fiskalni printer",
-              "6.  DP35 fiskalna kasa",
-              "7.  DP55 fiskalna kasa",
-              "8.  GP550 fiskalni printer",
-              "9.  GP350 fiskalna kasa",
-              "10. GP100 fiskalna kasa",
-              kBlank,
-              "Sa programom mogu istovremeno da rade dva printera: jedan fiskalni",
-              "printer na COM1 portu i jedan standardni Windows printer, ili POS",
-              "printer, na USB portu ili na LPT1 paralelnom portu.",
-              kBlank,
-          })};
+  return {"KASA RADI SA PRINTEROM", help_lines({
+                                        "KASA RADI SA PRINTEROM",
+                                        kBlank,
+                                        "Svaki fiskalni printer, kao i svaka fiskalna kasa koja može da radi kao"_w,
+                                        "fiskalni printer kada je vezana na računar (samo neke to mogu), može se"_w,
+                                        "upravljati iz ovog programa i koristiti kao fiskalni printer iz računara."_w,
+                                        kBlank,
+                                        "Program podržava sledeće printere:"_w,
+                                        kBlank,
+                                        "1.  POS printer matricni         ",
+                                        "2.  POS printer termalni    ",
+                                        "3.  GALEB FP550 fiskalni printer",
+                                        "4.  BINGO Plus i BINGO Standard fiskalna kasa",
+                                        "5.  FP600 fiskalni printer",
+                                        "6.  DP35 fiskalna kasa",
+                                        "7.  DP55 fiskalna kasa",
+                                        "8.  GP550 fiskalni printer",
+                                        "9.  GP350 fiskalna kasa",
+                                        "10. GP100 fiskalna kasa",
+                                        kBlank,
+                                        "Sa programom mogu istovremeno da rade dva printera: jedan fiskalni",
+                                        "printer na COM1 portu i jedan standardni Windows printer, ili POS",
+                                        "printer, na USB portu ili na LPT1 paralelnom portu.",
+                                        kBlank,
+                                    })};
 }
 
 void show(const HelpText& h) { show_help(h.text, h.title); }
@@ -329,11 +327,16 @@ HelpText sale_help_text(std::string_view name) {
     HelpText (*make)();
   };
   static const Entry kEntries[] = {
-      {"HLP_MODFP", &modfp},         {"HLP_DISP", &disp},
-      {"HLP_DISP1", &disp1},         {"HLP_MODZALIHA", &modzaliha},
-      {"HLP_RADSARACUNOM", &radsaracunom}, {"HLP_RADSAKUPCIMA", &radsakupcima},
-      {"HLP_UPIS_KOLICINE", &upis_kolicine}, {"HLP_MODRADA", &modrada},
-      {"HLP_KRADA", &krada},         {"HLP_RRADA", &rrada},
+      {"HLP_MODFP", &modfp},
+      {"HLP_DISP", &disp},
+      {"HLP_DISP1", &disp1},
+      {"HLP_MODZALIHA", &modzaliha},
+      {"HLP_RADSARACUNOM", &radsaracunom},
+      {"HLP_RADSAKUPCIMA", &radsakupcima},
+      {"HLP_UPIS_KOLICINE", &upis_kolicine},
+      {"HLP_MODRADA", &modrada},
+      {"HLP_KRADA", &krada},
+      {"HLP_RRADA", &rrada},
       {"HLP_FISKALNI_PRINTER", &fiskalni_printer},
   };
   for (const Entry& e : kEntries)

@@ -30,29 +30,75 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"MOD_RADA_FISKALNOG_PRINTERA", "KASA_CFG", "cModFP", "prodaja iz racunara", "prodaja iz printera",
-     {"ModFP", rt::Value(1), rt::Value(2)}, "MOD RADA FISKALNOG PRINTERA"},
-    {"FISKALNI_PRINTER__DISPLAY", "PRINTER_CFG", "FISKALNI_PRINTER_DISPLAY", "1", "0",
+    {"MOD_RADA_FISKALNOG_PRINTERA",
+     "KASA_CFG",
+     "cModFP",
+     "prodaja iz racunara",
+     "prodaja iz printera",
+     {"ModFP", rt::Value(1), rt::Value(2)},
+     "MOD RADA FISKALNOG PRINTERA"},
+    {"FISKALNI_PRINTER__DISPLAY",
+     "PRINTER_CFG",
+     "FISKALNI_PRINTER_DISPLAY",
+     "1",
+     "0",
      {"fpdisplay", rt::Value("Prikaz artikla na displeju ON"), rt::Value("Prikaz artikla na displeju OFF")},
      "PRIKAZ PRODATIH ARTIKALA NA DISPLEJU ZA KUPCA"},
-    {"FISKALNI_PRINTER__DISPLAY_ZBIR", "PRINTER_CFG", "FISKALNI_PRINTER_DISPLAY_ZBIR", "1", "0",
+    {"FISKALNI_PRINTER__DISPLAY_ZBIR",
+     "PRINTER_CFG",
+     "FISKALNI_PRINTER_DISPLAY_ZBIR",
+     "1",
+     "0",
      {"fpdisplayZbir", rt::Value("Prikaz zbira na displeju ON"), rt::Value("Prikaz zbira na displeju OFF")},
      "PRIKAZ ZBIRA RAČUNA ZA KUPCA NA DISPLEJU ZA KUPCA"},
-    {"PRODAJA_ARTIKALA_BEZ_ZALIHA", "KASA_CFG", "cModZaliha", "dozvola prodaje robe bez zaliha",
-     "zabrana prodaje robe bez zaliha", {"ModZaliha", rt::Value(0), rt::Value(1)}, "PRODAJA ARTIKALA BEZ ZALIHA"},
-    {"STAMPA_RACUNA_FAKTURE_KUPCU", "KASA_CFG", "cRadSaRacunom", "rad sa racunom kupca iskljucen",
-     "rad sa racunom kupca ukljucen", {"Radsaracunom", rt::Value(0), rt::Value(1)}, "ŠTAMPA RAČUNA-FAKTURE KUPCU"},
-    {"RAD_SA_EVIDENCIJOM_KUPACA", "KASA_CFG", "cRadSaKupcima", "rad sa kupcima iskljucen", "rad sa kupcima ukljucen",
-     {"Radsakupcima", rt::Value(0), rt::Value(1)}, "RAD SA EVIDENCIJOM KUPACA"},
-    {"UPIS_KOLICINE_POSLE_SKENERA", "KASA_CFG", "cUpis_Kolicine", "ima upisa kolicine posle skenera",
-     "nema upisa kolicine posle skenera", {"Upis_Kolicine", rt::Value(1), rt::Value(0)},
+    {"PRODAJA_ARTIKALA_BEZ_ZALIHA",
+     "KASA_CFG",
+     "cModZaliha",
+     "dozvola prodaje robe bez zaliha",
+     "zabrana prodaje robe bez zaliha",
+     {"ModZaliha", rt::Value(0), rt::Value(1)},
+     "PRODAJA ARTIKALA BEZ ZALIHA"},
+    {"STAMPA_RACUNA_FAKTURE_KUPCU",
+     "KASA_CFG",
+     "cRadSaRacunom",
+     "rad sa racunom kupca iskljucen",
+     "rad sa racunom kupca ukljucen",
+     {"Radsaracunom", rt::Value(0), rt::Value(1)},
+     "ŠTAMPA RAČUNA-FAKTURE KUPCU"},
+    {"RAD_SA_EVIDENCIJOM_KUPACA",
+     "KASA_CFG",
+     "cRadSaKupcima",
+     "rad sa kupcima iskljucen",
+     "rad sa kupcima ukljucen",
+     {"Radsakupcima", rt::Value(0), rt::Value(1)},
+     "RAD SA EVIDENCIJOM KUPACA"},
+    {"UPIS_KOLICINE_POSLE_SKENERA",
+     "KASA_CFG",
+     "cUpis_Kolicine",
+     "ima upisa kolicine posle skenera",
+     "nema upisa kolicine posle skenera",
+     {"Upis_Kolicine", rt::Value(1), rt::Value(0)},
      "UPIS KOLIČINE POSLE SKENERA"},
-    {"MOD_PRODAJE_RACUNARA_KASE", "KASA_CFG", "cModRada", "trgovacki mod rada", "restoranski mod rada",
-     {"ModRada", rt::Value("1"), rt::Value("2")}, "MOD PRODAJE RAČUNARA KASE"},
-    {"FISKALNI_PRINTER_DIALOG_", "PRINTER_CFG", "FISKALNI_PRINTER_DIALOG", "0", "1",
+    {"MOD_PRODAJE_RACUNARA_KASE",
+     "KASA_CFG",
+     "cModRada",
+     "trgovacki mod rada",
+     "restoranski mod rada",
+     {"ModRada", rt::Value("1"), rt::Value("2")},
+     "MOD PRODAJE RAČUNARA KASE"},
+    {"FISKALNI_PRINTER_DIALOG_",
+     "PRINTER_CFG",
+     "FISKALNI_PRINTER_DIALOG",
+     "0",
+     "1",
      {"fiskalni_printer_dialog", rt::Value(false), rt::Value(true)},
      "DIJALOG ZA FISKALNI PRINTER :: ZA ŠTAMPU FISKALNIOG ISEČKA"},
-    {"NEFISKALNI_PRINTER_DIALOG_", "PRINTER_CFG", "NEFISKALNI_PRINTER_DIALOG", "0", "1", {nullptr, {}, {}},
+    {"NEFISKALNI_PRINTER_DIALOG_",
+     "PRINTER_CFG",
+     "NEFISKALNI_PRINTER_DIALOG",
+     "0",
+     "1",
+     {nullptr, {}, {}},
      "DIJALOG ZA FISKALNI PRINTER :: ZA ŠTAMPU NEFISKALNIOG ISEČKA"},
 };
 
@@ -129,7 +175,7 @@ TEST(SaleSettingsHelp, TextsHaveTheirShape) {
     const char* function;
     size_t lines;
     const char* first;
-    size_t paragraphs = 0;   // 0: not fixed
+    size_t paragraphs = 0;    // 0: not fixed
     const char* second = "";  // the first line after the blank line, where fixed
   };
   const Expected expected[] = {
@@ -180,8 +226,9 @@ TEST(SaleSettingsHelp, TextsHaveTheirShape) {
   EXPECT_TRUE(sale_help_text("HLP_MODRADA")
                   .text.ends_with(w("Uključivanje/Isključivanje Restoranskog i Trgovačkog moda rada je iz ove "
                                     "operacije.; ")));
-  EXPECT_NE(sale_help_text("HLP_FISKALNI_PRINTER").text.find(";1.  POS printer matricni         ;2.  POS printer "
-                                                              "termalni    ;3.  GALEB FP550 fiskalni printer;"),
+  EXPECT_NE(sale_help_text("HLP_FISKALNI_PRINTER")
+                .text.find(";1.  POS printer matricni         ;2.  POS printer "
+                           "termalni    ;3.  GALEB FP550 fiskalni printer;"),
             std::string::npos);
 }
 

@@ -56,8 +56,10 @@ ui::Form build_form(const SettingDialog& d, rt::Value& option) {
   // The help box opens over the dialog, which stays open behind it and keeps
   // the focus; the help can be opened any number of times.
   form.button({5, 1}, kButtonSize, "&Uputstvo", ui::kKeyF1, [&d](ui::FormSession&) {
-    if (d.help_function != nullptr) d.help_function();
-    else show_inline_help(d);
+    if (d.help_function != nullptr)
+      d.help_function();
+    else
+      show_inline_help(d);
   });
   form.end_button({5, 11}, kButtonSize, "OK", ui::kKeyEsc);
   return form;
@@ -105,8 +107,7 @@ rt::Value run_setting_dialog(const SettingDialog& d) {
     }
   }
   rt::vars::assign(d.variable, chosen);
-  if (!write_key(d, chosen))
-    store::report_kasa_ini_write_failure(d.section, d.key);
+  if (!write_key(d, chosen)) store::report_kasa_ini_write_failure(d.section, d.key);
   store::KASA_INI_UCITAJ({});
   if (d.form == KeyForm::Text) ui::tone(kOpenTone);
   return rt::Value(true);

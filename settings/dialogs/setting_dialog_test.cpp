@@ -26,14 +26,16 @@ TEST_F(FrameTest, TextFormWritesTheChoiceAndReloads) {
   auto forms = logged(ui::LogEntry::Kind::Form);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0]->title, "PODEŠAVANJE KASE"_w);
-  EXPECT_EQ(forms[0]->lines, (std::vector<std::string>{
-                                 "text \"MOD RADA FISKALNOG PRINTERA\"",
-                                 "text \"" + "Artikli se moraju ili ne moraju prethodno učitati u fiskalni uređaj"_w + "\"",
-                                 "radio (*) \"" + "&1. Prodaja iz računara - ne zahteva postojanje artikala u fiskalnom printeru"_w + "\"",
-                                 "radio ( ) \"&2. Prodaja iz printera - zahteva postojanje artikala u fiskalnom printeru\"",
-                                 "button \"&Uputstvo\" F1",
-                                 "button \"OK\" ESC",
-                             }));
+  EXPECT_EQ(
+      forms[0]->lines,
+      (std::vector<std::string>{
+          "text \"MOD RADA FISKALNOG PRINTERA\"",
+          "text \"" + "Artikli se moraju ili ne moraju prethodno učitati u fiskalni uređaj"_w + "\"",
+          "radio (*) \"" + "&1. Prodaja iz računara - ne zahteva postojanje artikala u fiskalnom printeru"_w + "\"",
+          "radio ( ) \"&2. Prodaja iz printera - zahteva postojanje artikala u fiskalnom printeru\"",
+          "button \"&Uputstvo\" F1",
+          "button \"OK\" ESC",
+      }));
 }
 
 // Every way of ending the dialog writes what it shows: the exact radio-1 text
@@ -55,8 +57,10 @@ TEST_F(FrameTest, TextFormPreselectsAndWritesOnEveryClose) {
   for (const char* close : {"press OK", "key ESC", "close"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " / " + close);
-      if (c.stored) set_key("KASA_CFG", "cModFP", *c.stored);
-      else remove_key("KASA_CFG", "cModFP");
+      if (c.stored)
+        set_key("KASA_CFG", "cModFP", *c.stored);
+      else
+        remove_key("KASA_CFG", "cModFP");
       EXPECT_TRUE(run("MOD_RADA_FISKALNOG_PRINTERA", {close}) == rt::Value(true));
       EXPECT_EQ(opened_on(), c.radio);
       EXPECT_EQ(key("KASA_CFG", "cModFP"), c.written);

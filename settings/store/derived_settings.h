@@ -30,17 +30,17 @@ struct OptionTexts {
 };
 
 struct DerivedSettings {
-  int ModFP = 1;              // 1 sale from the computer, 2 from the device's memory
-  int ModZaliha = 0;          // 0 sale without stock allowed, 1 forbidden
-  int Radsaracunom = 0;       // 0 customer bill off, 1 on
-  int Radsakupcima = 0;       // 0 customer records off, 1 on
-  int Upis_Kolicine = 1;      // 1 quantity asked after a scan, 0 not
-  std::string ModRada = "1";  // "1" shop, "2" restaurant
+  int ModFP = 1;                       // 1 sale from the computer, 2 from the device's memory
+  int ModZaliha = 0;                   // 0 sale without stock allowed, 1 forbidden
+  int Radsaracunom = 0;                // 0 customer bill off, 1 on
+  int Radsakupcima = 0;                // 0 customer records off, 1 on
+  int Upis_Kolicine = 1;               // 1 quantity asked after a scan, 0 not
+  std::string ModRada = "1";           // "1" shop, "2" restaurant
   std::string Fiskalni_Printer = "0";  // device digit "0".."9"
-  int Preskok_redova = 0;     // lines the POS printer skips
-  std::string FiokaPin = "5";  // cash-drawer pin digit
-  std::string TipStampe = "1";  // POS print type "1" or "2"
-  std::string TipRacuna = "1";  // receipt layout "1" or "2"
+  int Preskok_redova = 0;              // lines the POS printer skips
+  std::string FiokaPin = "5";          // cash-drawer pin digit
+  std::string TipStampe = "1";         // POS print type "1" or "2"
+  std::string TipRacuna = "1";         // receipt layout "1" or "2"
 };
 
 DerivedSettings derive_settings(const OptionTexts& texts);

@@ -87,9 +87,10 @@ TEST(DerivedSettings, DeviceDigitByExactDisplayName) {
     const char* name;
     const char* digit;
   } cases[] = {
-      {"POS printer matricni", "0"}, {"GALEB FP550 fiskalni printer", "2"}, {"BINGO Plus fiskalna kasa", "3"},
-      {"DP35 fiskalna kasa", "5"},   {"GP100 fiskalna kasa", "9"},          {"gp100 fiskalna kasa", "0"},
-      {"GP100 fiskalna kasa ", "0"}, {"", "0"},
+      {"POS printer matricni", "0"},     {"GALEB FP550 fiskalni printer", "2"},
+      {"BINGO Plus fiskalna kasa", "3"}, {"DP35 fiskalna kasa", "5"},
+      {"GP100 fiskalna kasa", "9"},      {"gp100 fiskalna kasa", "0"},
+      {"GP100 fiskalna kasa ", "0"},     {"", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(device_digit(c.name), c.digit) << c.name;
   EXPECT_STREQ(device_name("DP35"), "DP35 fiskalna kasa");

@@ -45,12 +45,18 @@ tables::Status put_mirror(const MirrorValues& m) {
     const char* field;
     rt::Value value;
   } fields[] = {
-      {"OP7_", m.d.Radsaracunom},      {"OP8_", m.d.ModZaliha},
-      {"OP9_", m.d.ModFP},             {"PRINTER_", m.d.Fiskalni_Printer},
-      {"PRESKOK_", m.d.Preskok_redova}, {"KOLICINA_", m.d.Upis_Kolicine},
-      {"STAMPA_", m.d.TipStampe},      {"RACUN_", m.d.TipRacuna},
-      {"FIOKA_", m.d.FiokaPin},        {"MODRADA_", m.d.ModRada},
-      {"LOPRIJEM_", m.receiving},      {"LOSLANJE_", m.sending},
+      {"OP7_", m.d.Radsaracunom},
+      {"OP8_", m.d.ModZaliha},
+      {"OP9_", m.d.ModFP},
+      {"PRINTER_", m.d.Fiskalni_Printer},
+      {"PRESKOK_", m.d.Preskok_redova},
+      {"KOLICINA_", m.d.Upis_Kolicine},
+      {"STAMPA_", m.d.TipStampe},
+      {"RACUN_", m.d.TipRacuna},
+      {"FIOKA_", m.d.FiokaPin},
+      {"MODRADA_", m.d.ModRada},
+      {"LOPRIJEM_", m.receiving},
+      {"LOSLANJE_", m.sending},
       {"LOOBJEKT_", m.store},
   };
   for (const auto& f : fields) {
@@ -83,14 +89,12 @@ bool fill_first_record(const MirrorValues& m) {
 
 std::vector<tables::FieldInfo> kasa_dbf_fields() {
   return {
-      {"OP1_", 'C', 10, 0},      {"OP2_", 'C', 10, 0},      {"OP3_", 'C', 10, 0},
-      {"OP4_", 'C', 10, 0},      {"OP5_", 'N', 1, 0},       {"OP6_", 'N', 1, 0},
-      {"OP7_", 'N', 1, 0},       {"OP8_", 'N', 1, 0},       {"OP9_", 'N', 1, 0},
-      {"PW1_", 'C', 2, 0},       {"PU1_", 'C', 25, 0},      {"PW2_", 'C', 2, 0},
-      {"PU2_", 'C', 25, 0},      {"PW3_", 'C', 2, 0},       {"PU3_", 'C', 25, 0},
-      {"PW4_", 'C', 2, 0},       {"PU4_", 'C', 25, 0},      {"MODRADA_", 'C', 1, 0},
-      {"PRINTER_", 'C', 1, 0},   {"KOLICINA_", 'N', 1, 0},  {"STAMPA_", 'C', 1, 0},
-      {"RACUN_", 'C', 1, 0},     {"FIOKA_", 'C', 1, 0},     {"PRESKOK_", 'N', 1, 0},
+      {"OP1_", 'C', 10, 0},      {"OP2_", 'C', 10, 0},      {"OP3_", 'C', 10, 0},     {"OP4_", 'C', 10, 0},
+      {"OP5_", 'N', 1, 0},       {"OP6_", 'N', 1, 0},       {"OP7_", 'N', 1, 0},      {"OP8_", 'N', 1, 0},
+      {"OP9_", 'N', 1, 0},       {"PW1_", 'C', 2, 0},       {"PU1_", 'C', 25, 0},     {"PW2_", 'C', 2, 0},
+      {"PU2_", 'C', 25, 0},      {"PW3_", 'C', 2, 0},       {"PU3_", 'C', 25, 0},     {"PW4_", 'C', 2, 0},
+      {"PU4_", 'C', 25, 0},      {"MODRADA_", 'C', 1, 0},   {"PRINTER_", 'C', 1, 0},  {"KOLICINA_", 'N', 1, 0},
+      {"STAMPA_", 'C', 1, 0},    {"RACUN_", 'C', 1, 0},     {"FIOKA_", 'C', 1, 0},    {"PRESKOK_", 'N', 1, 0},
       {"LOPRIJEM_", 'C', 70, 0}, {"LOSLANJE_", 'C', 70, 0}, {"LOOBJEKT_", 'C', 2, 0},
   };
 }

@@ -56,9 +56,7 @@ DbfView read_with_dbfread(const std::string& path) {
   return view;
 }
 
-bool have_dbfread() {
-  return tables::testing::run({"/usr/bin/python3", "-c", "import dbfread"}).status == 0;
-}
+bool have_dbfread() { return tables::testing::run({"/usr/bin/python3", "-c", "import dbfread"}).status == 0; }
 
 class KasaDbfTest : public testing::StoreTest {
  protected:
@@ -69,22 +67,40 @@ class KasaDbfTest : public testing::StoreTest {
 };
 
 const std::vector<std::string> kFields = {
-    "OP1_ C 10 0",     "OP2_ C 10 0",     "OP3_ C 10 0",      "OP4_ C 10 0",     "OP5_ N 1 0",
-    "OP6_ N 1 0",      "OP7_ N 1 0",      "OP8_ N 1 0",       "OP9_ N 1 0",      "PW1_ C 2 0",
-    "PU1_ C 25 0",     "PW2_ C 2 0",      "PU2_ C 25 0",      "PW3_ C 2 0",      "PU3_ C 25 0",
-    "PW4_ C 2 0",      "PU4_ C 25 0",     "MODRADA_ C 1 0",   "PRINTER_ C 1 0",  "KOLICINA_ N 1 0",
-    "STAMPA_ C 1 0",   "RACUN_ C 1 0",    "FIOKA_ C 1 0",     "PRESKOK_ N 1 0",  "LOPRIJEM_ C 70 0",
-    "LOSLANJE_ C 70 0", "LOOBJEKT_ C 2 0",
+    "OP1_ C 10 0",      "OP2_ C 10 0",      "OP3_ C 10 0",     "OP4_ C 10 0",  "OP5_ N 1 0",   "OP6_ N 1 0",
+    "OP7_ N 1 0",       "OP8_ N 1 0",       "OP9_ N 1 0",      "PW1_ C 2 0",   "PU1_ C 25 0",  "PW2_ C 2 0",
+    "PU2_ C 25 0",      "PW3_ C 2 0",       "PU3_ C 25 0",     "PW4_ C 2 0",   "PU4_ C 25 0",  "MODRADA_ C 1 0",
+    "PRINTER_ C 1 0",   "KOLICINA_ N 1 0",  "STAMPA_ C 1 0",   "RACUN_ C 1 0", "FIOKA_ C 1 0", "PRESKOK_ N 1 0",
+    "LOPRIJEM_ C 70 0", "LOSLANJE_ C 70 0", "LOOBJEKT_ C 2 0",
 };
 
 // The default record: dbfread gives blank C fields as "" and empty N fields
 // as None (printed "").
 const std::map<std::string, std::string> kDefaultRecord = {
-    {"OP1_", ""},     {"OP2_", ""},      {"OP3_", ""},     {"OP4_", ""},       {"OP5_", ""},
-    {"OP6_", ""},     {"OP7_", "0"},     {"OP8_", "0"},    {"OP9_", "1"},      {"PW1_", ""},
-    {"PU1_", ""},     {"PW2_", ""},      {"PU2_", ""},     {"PW3_", ""},       {"PU3_", ""},
-    {"PW4_", ""},     {"PU4_", ""},      {"MODRADA_", "1"}, {"PRINTER_", "0"}, {"KOLICINA_", "1"},
-    {"STAMPA_", "1"}, {"RACUN_", "1"},   {"FIOKA_", "5"},  {"PRESKOK_", "0"},
+    {"OP1_", ""},
+    {"OP2_", ""},
+    {"OP3_", ""},
+    {"OP4_", ""},
+    {"OP5_", ""},
+    {"OP6_", ""},
+    {"OP7_", "0"},
+    {"OP8_", "0"},
+    {"OP9_", "1"},
+    {"PW1_", ""},
+    {"PU1_", ""},
+    {"PW2_", ""},
+    {"PU2_", ""},
+    {"PW3_", ""},
+    {"PU3_", ""},
+    {"PW4_", ""},
+    {"PU4_", ""},
+    {"MODRADA_", "1"},
+    {"PRINTER_", "0"},
+    {"KOLICINA_", "1"},
+    {"STAMPA_", "1"},
+    {"RACUN_", "1"},
+    {"FIOKA_", "5"},
+    {"PRESKOK_", "0"},
     {"LOPRIJEM_", "C:\\VALMERIX\\FIRME\\FIRMA-01\\2001"},
     {"LOSLANJE_", "C:\\VALMERIX\\FIRME\\FIRMA-01\\2001"},
     {"LOOBJEKT_", "11"},

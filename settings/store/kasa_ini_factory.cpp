@@ -30,11 +30,10 @@ ui::Box reset_box(ui::BoxKind kind, std::vector<std::string> lines) {
 }
 
 bool confirmed() {
-  return ui::question(reset_box(ui::BoxKind::Question,
-                                {"Postavljanje Sistema Programa, odnosno parametara",
-                                 "rada programa kao i pojedinih operacija programa,",
-                                 "na default vrednosti - na \"Fabričko Podešavanje\","_w,
-                                 "čime će biti poništena sva dosadašnja setovanja."_w}));
+  return ui::question(reset_box(
+      ui::BoxKind::Question,
+      {"Postavljanje Sistema Programa, odnosno parametara", "rada programa kao i pojedinih operacija programa,",
+       "na default vrednosti - na \"Fabričko Podešavanje\","_w, "čime će biti poništena sva dosadašnja setovanja."_w}));
 }
 
 }  // namespace
@@ -64,9 +63,8 @@ rt::Value KASA_INI_KREIRAJ(const rt::Args& args) {
     ui::message(reset_box(ui::BoxKind::Error, {"Upis u KASA.INI nije uspeo:", written.message()}));
   } else if (asked) {
     ui::tone(kReportedTone);
-    ui::message(reset_box(ui::BoxKind::Info,
-                          {"Sistem rada programa postavljen je na default vrednosti",
-                           "čime su resetovana i poništena sva dosadašnja setovanja."_w}));
+    ui::message(reset_box(ui::BoxKind::Info, {"Sistem rada programa postavljen je na default vrednosti",
+                                              "čime su resetovana i poništena sva dosadašnja setovanja."_w}));
   }
   return rt::Value(true);
 }

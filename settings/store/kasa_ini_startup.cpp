@@ -44,8 +44,7 @@ bool repair_blank_device(const std::string& kasa_ini, const std::string& comport
   for (IniKey k : factory_keys(factory_data_folder())) {
     const bool device_key = k.key == "cFP" || k.key == "cFiskalni_Printer";
     if (device_key) k.value = k.key == "cFP" ? code : name;
-    if (device_key || rt::alltrim(ini.ReadString(k.section, k.key)).empty())
-      ini.WriteString(k.section, k.key, k.value);
+    if (device_key || rt::alltrim(ini.ReadString(k.section, k.key)).empty()) ini.WriteString(k.section, k.key, k.value);
   }
   // The driver records the device in ComPort.INI [FP] as well.
   call_driver("UPISIFP", rt::Args{code});

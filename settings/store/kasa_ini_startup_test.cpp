@@ -50,8 +50,9 @@ TEST_F(StartupTest, SecondStartChangesNoSettingsFile) {
 }
 
 TEST_F(StartupTest, OnlyAMissingComPortIniIsWritten) {
-  const std::string own = "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncStampaRacunaKupcu=printer fiskalni\r\n"
-                          "[PRINTER_CFG]\r\ncFP=GP550\r\n";
+  const std::string own =
+      "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncStampaRacunaKupcu=printer fiskalni\r\n"
+      "[PRINTER_CFG]\r\ncFP=GP550\r\n";
   spit(kasa_ini(), own);
 
   call(&KASA_INIT_INI);
@@ -137,9 +138,13 @@ TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
         "cUpis_Kolicine=ima upisa kolicine posle skenera\r\n"
         "cStampaRacunaKupcu=printer nefiskalni\r\n"
         "[PRINTER_CFG]\r\n"
-        "cFP=" + std::string(c.code) + "\r\n"
+        "cFP=" +
+        std::string(c.code) +
+        "\r\n"
         "FISKALNI_PRINTER_DISPLAY=1\r\n"
-        "cFiskalni_Printer=" + c.name + "\r\n"
+        "cFiskalni_Printer=" +
+        c.name +
+        "\r\n"
         "FISKALNI_PRINTER_DISPLAY_ZBIR=0\r\n"
         "[PDV]\r\n"
         "PDVgrupe=00,20,10,00,00,00,00,00,00\r\n"
@@ -174,8 +179,9 @@ TEST_F(StartupTest, UnreadableKasaIniIsNeverErasedAndEndsTheProgram) {
   EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
   EXPECT_EQ(slurp(kasa_ini() / "keep"), "x");
   EXPECT_FALSE(std::filesystem::exists(prog() / "KASA.INI.bak"));
-  EXPECT_EQ(seen(), (std::vector<Seen>{{"box", "error", "KASA.INI",
-                                        {"INI fajl", kasa_ini().string(), "NE MOŽE SE PROČITATI."_w}}}));
+  EXPECT_EQ(
+      seen(),
+      (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", kasa_ini().string(), "NE MOŽE SE PROČITATI."_w}}}));
 }
 
 // A program folder where KASA.INI cannot be made: the box once, then the end.
@@ -188,8 +194,9 @@ TEST_F(StartupTest, KasaIniThatCannotBeWrittenEndsTheProgram) {
   std::vector<Seen> boxes;
   for (const Seen& s : seen())
     if (s.kind == "box") boxes.push_back(s);
-  EXPECT_EQ(boxes, (std::vector<Seen>{{"box", "error", "KASA.INI",
-                                       {"INI fajl", (missing / "KASA.INI").string(), "NE POSTOJI."}}}));
+  EXPECT_EQ(
+      boxes,
+      (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", (missing / "KASA.INI").string(), "NE POSTOJI."}}}));
 }
 
 TEST_F(StartupTest, FactoryResetAsksFirst) {
@@ -200,11 +207,13 @@ TEST_F(StartupTest, FactoryResetAsksFirst) {
   EXPECT_EQ(slurp(kasa_ini()), own);
   EXPECT_FALSE(std::filesystem::exists(kasa_dbf()));
   ASSERT_EQ(seen().size(), 1u);
-  EXPECT_EQ(seen()[0], (Seen{"question", "question", "Postavljanje Sistema na Default",
-                              {"Postavljanje Sistema Programa, odnosno parametara",
-                               "rada programa kao i pojedinih operacija programa,",
-                               "na default vrednosti - na \"Fabričko Podešavanje\","_w,
-                               "čime će biti poništena sva dosadašnja setovanja."_w}}));
+  EXPECT_EQ(seen()[0], (Seen{"question",
+                             "question",
+                             "Postavljanje Sistema na Default",
+                             {"Postavljanje Sistema Programa, odnosno parametara",
+                              "rada programa kao i pojedinih operacija programa,",
+                              "na default vrednosti - na \"Fabričko Podešavanje\","_w,
+                              "čime će biti poništena sva dosadašnja setovanja."_w}}));
 
   script({"Y", "1"});
   EXPECT_EQ(call(&KASA_INI_KREIRAJ, {1}).logical_or(false), true);
@@ -212,8 +221,12 @@ TEST_F(StartupTest, FactoryResetAsksFirst) {
   EXPECT_TRUE(std::filesystem::exists(kasa_dbf()));
   std::vector<Seen> after = seen();
   after.erase(after.begin());
-  EXPECT_EQ(after, (std::vector<Seen>{tone("2000"), tone("300"), tone("100"),
-                                      {"box", "info", "Postavljanje Sistema na Default",
+  EXPECT_EQ(after, (std::vector<Seen>{tone("2000"),
+                                      tone("300"),
+                                      tone("100"),
+                                      {"box",
+                                       "info",
+                                       "Postavljanje Sistema na Default",
                                        {"Sistem rada programa postavljen je na default vrednosti",
                                         "čime su resetovana i poništena sva dosadašnja setovanja."_w}}}));
 }
@@ -228,7 +241,9 @@ TEST_F(StartupTest, FactoryFileAskedForButNotWrittenSaysSo) {
   std::vector<Seen> after = seen();
   ASSERT_FALSE(after.empty());
   // The box says which file and why.
-  EXPECT_EQ(after.back(), (Seen{"box", "error", "Postavljanje Sistema na Default",
+  EXPECT_EQ(after.back(), (Seen{"box",
+                                "error",
+                                "Postavljanje Sistema na Default",
                                 {"Upis u KASA.INI nije uspeo:", rt::in_program_dir("KASA.INI") + ": Is a directory"}}));
   for (const Seen& s : after) EXPECT_NE(s.kind + s.detail, "boxinfo") << s;
 }

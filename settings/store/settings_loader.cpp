@@ -161,8 +161,7 @@ rt::Value KASA_INI_UCITAJ(const rt::Args& args) {
   write_mirror(s);
 
   if (mode == 1) {
-    const double bill_mode =
-        ini::INI_READ("N", kKasaCfg, "cStampaRacunaUgostitelja", kasa_ini_path()).number_or(0);
+    const double bill_mode = ini::INI_READ("N", kKasaCfg, "cStampaRacunaUgostitelja", kasa_ini_path()).number_or(0);
     rt::vars::declare_private("nStampaRacunaUgostitelja", bill_mode);
     show_summary(summary_text(summary_lines(s, bill_mode)));
   }

@@ -161,8 +161,8 @@ TEST_F(LoaderTest, MissingFileChangesNothing) {
   EXPECT_EQ(var("fp").text_or("?"), "DP35");
   EXPECT_FALSE(rt::vars::exists("ModFP"));
   EXPECT_FALSE(std::filesystem::exists(kasa_dbf()));
-  EXPECT_EQ(seen(), (std::vector<Seen>{{"box", "error", "KASA.INI",
-                                        {"INI fajl", kasa_ini().string(), "NE POSTOJI."}}}));
+  EXPECT_EQ(seen(),
+            (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", kasa_ini().string(), "NE POSTOJI."}}}));
 }
 
 // A load that has to make KASA.DBF still leaves the variables and the mirror
@@ -269,8 +269,8 @@ TEST_F(LoaderTest, IniOtvoriFillsTheCallersIniFile) {
   std::filesystem::remove(kasa_ini());
   script({"1"});
   EXPECT_EQ(call(&INI_OTVORI), rt::Value(false));
-  EXPECT_EQ(seen(), (std::vector<Seen>{{"box", "error", "KASA.INI",
-                                        {"INI fajl", kasa_ini().string(), "NE POSTOJI."}}}));
+  EXPECT_EQ(seen(),
+            (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", kasa_ini().string(), "NE POSTOJI."}}}));
 }
 
 TEST_F(LoaderTest, ReceiptLineWidthReadsTheDeviceCode) {

@@ -11,18 +11,19 @@ namespace {
 constexpr double kMinimumRateSum = 30;
 
 void refuse() {
-  base::C__GRESKA("GEŠKA: ;"_w
-                  "OPŠTA PDV STOPA I/ILI POSEBNA PDV STOPA,;"_w
-                  "NISU ISPRAVNO UPISANE U TABELU PDV STOPA;"
-                  " ;"
-                  "Iz operacije programa: [ Konfiguracija ];"
-                  "pa zatim iz operacije [PDV stope i grupe];"
-                  "upišite ispravne obe PDV stope, i takođe;"_w
-                  "ispravno čekirajte stope koje su upisane;"_w
-                  "(fiskalizovane) u vaš fiskalni printer,;"_w
-                  "ili koje će te upisati u fiskalni printer;"_w
-                  " ",
-                  "STOP::PDV stope su neispravne", rt::Value(), "CB", "R");
+  base::C__GRESKA(
+      "GEŠKA: ;"_w
+      "OPŠTA PDV STOPA I/ILI POSEBNA PDV STOPA,;"_w
+      "NISU ISPRAVNO UPISANE U TABELU PDV STOPA;"
+      " ;"
+      "Iz operacije programa: [ Konfiguracija ];"
+      "pa zatim iz operacije [PDV stope i grupe];"
+      "upišite ispravne obe PDV stope, i takođe;"_w
+      "ispravno čekirajte stope koje su upisane;"_w
+      "(fiskalizovane) u vaš fiskalni printer,;"_w
+      "ili koje će te upisati u fiskalni printer;"_w
+      " ",
+      "STOP::PDV stope su neispravne", rt::Value(), "CB", "R");
 }
 
 }  // namespace

@@ -46,24 +46,15 @@ bool is_group(double g) {
 std::string group_code(int group) { return rt::strzero(group, 2); }
 
 std::string rate_not_allowed_text(double rate, std::string_view article_code, std::string_view article_name) {
-  return join_cr({"PDV stopa  " + rt::num_text(rate, 0) + " %  nije dozvoljena,",
-                  "nije upisana u tabelu:",
-                  "KASA - PDV GRUPE FISKALNE KASE",
-                  "iz operacije:",
-                  "PDV stope i PDV grupe Fiskalne kase",
-                  " ",
-                  "Šifra i naziv artikla: "_w + std::string(article_code),
-                  std::string(article_name)});
+  return join_cr({"PDV stopa  " + rt::num_text(rate, 0) + " %  nije dozvoljena,", "nije upisana u tabelu:",
+                  "KASA - PDV GRUPE FISKALNE KASE", "iz operacije:", "PDV stope i PDV grupe Fiskalne kase", " ",
+                  "Šifra i naziv artikla: "_w + std::string(article_code), std::string(article_name)});
 }
 
 std::string group_not_allowed_text(std::string_view code) {
-  return join_cr({"PDV grupa  " + std::string(code) + "  nije dozvoljena,",
-                  "nije predviđena u fiskalnim uređajima."_w,
-                  "Desilo se pogrešno učitavanje podataka"_w,
-                  "iz memorije fiskalnog uređaja."_w,
-                  " ",
-                  "PDV stopa za artikal stavlja se na nulu",
-                  "TARIFA za artikal stavlja se na znak X"});
+  return join_cr({"PDV grupa  " + std::string(code) + "  nije dozvoljena,", "nije predviđena u fiskalnim uređajima."_w,
+                  "Desilo se pogrešno učitavanje podataka"_w, "iz memorije fiskalnog uređaja."_w, " ",
+                  "PDV stopa za artikal stavlja se na nulu", "TARIFA za artikal stavlja se na znak X"});
 }
 
 Rates current_rates() { return rates_from_text(load_rate_table()); }
@@ -97,9 +88,7 @@ rt::Value PDV_STOPEUGRUPE(const rt::Args& args) {
   return rt::Value(group_code(group_for_rate(rate, code, name).value_or(0)));
 }
 
-rt::Value PDV_GRUPEUSTOPE(const rt::Args& args) {
-  return rt::Value(rate_for_group_code(code_argument(args[0], "00")));
-}
+rt::Value PDV_GRUPEUSTOPE(const rt::Args& args) { return rt::Value(rate_for_group_code(code_argument(args[0], "00"))); }
 
 rt::Value SLOVO__ZA_PORESKU_GRUPU(const rt::Args& args) {
   const double g = rt::val(code_argument(args[0], ""));
@@ -115,8 +104,8 @@ rt::Value SLOVO__IZ_PORESKE_GRUPE(const rt::Args& args) {
 rt::Value TESTPDVGRUPA(const rt::Args&) {
   for (int rate : {18, 8, 0, 20, 5}) {
     const std::string group = PDV_STOPEUGRUPE({rt::Value(rate)}).as_text();
-    ui::message(ui::Box{ui::BoxKind::Info, "Stopa = " + rt::padl(std::to_string(rate), 2),
-                        {"PDV grupa = " + group}, {}, {}, {}});
+    ui::message(ui::Box{
+        ui::BoxKind::Info, "Stopa = " + rt::padl(std::to_string(rate), 2), {"PDV grupa = " + group}, {}, {}, {}});
   }
   return rt::Value();
 }
@@ -124,8 +113,12 @@ rt::Value TESTPDVGRUPA(const rt::Args&) {
 rt::Value TESTPDVSTOPA(const rt::Args&) {
   for (const char* code : {"03", "04", "00", "09", "33"}) {
     const double rate = PDV_GRUPEUSTOPE({rt::Value(code)}).as_number();
-    ui::message(ui::Box{ui::BoxKind::Info, std::string("Grupa = ") + code,
-                        {"PDV stopa = " + rt::padl(rt::num_text(rate), 2)}, {}, {}, {}});
+    ui::message(ui::Box{ui::BoxKind::Info,
+                        std::string("Grupa = ") + code,
+                        {"PDV stopa = " + rt::padl(rt::num_text(rate), 2)},
+                        {},
+                        {},
+                        {}});
   }
   return rt::Value();
 }

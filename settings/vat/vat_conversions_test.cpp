@@ -23,13 +23,15 @@ const std::string kShortTable = "[PDV]\r\nPDVgrupe=00000020\r\n";
 const std::string kDefaultName = "XXXXXXXXXXXXXXXXXXXXXXXXX";
 
 ExpectedBox rate_box(const std::string& rate, const std::string& code, const std::string& name) {
-  return {"error", "STOP",
+  return {"error",
+          "STOP",
           {"PDV stopa  " + rate + " %  nije dozvoljena,", "nije upisana u tabelu:", "KASA - PDV GRUPE FISKALNE KASE",
            "iz operacije:", "PDV stope i PDV grupe Fiskalne kase", " ", "Šifra i naziv artikla: "_w + code, name}};
 }
 
 ExpectedBox group_box(const std::string& code) {
-  return {"error", "STOP",
+  return {"error",
+          "STOP",
           {"PDV grupa  " + code + "  nije dozvoljena,", "nije predviđena u fiskalnim uređajima."_w,
            "Desilo se pogrešno učitavanje podataka"_w, "iz memorije fiskalnog uređaja."_w, " ",
            "PDV stopa za artikal stavlja se na nulu", "TARIFA za artikal stavlja se na znak X"}};
@@ -54,13 +56,23 @@ TEST_F(VatConversions, ConversionTable) {
       {"no rate at all", kFactoryIni, [] { return PDV_STOPEUGRUPE({}); }, "00", {}},
       {"19.6 rounds to 20", kFactoryIni, [] { return PDV_STOPEUGRUPE({19.6}); }, "03", {}},
       {"10.4 rounds to 10", kFactoryIni, [] { return PDV_STOPEUGRUPE({10.4}); }, "04", {}},
-      {"rate 18 is in no group", kFactoryIni, [] { return PDV_STOPEUGRUPE({18}); }, "00",
+      {"rate 18 is in no group",
+       kFactoryIni,
+       [] { return PDV_STOPEUGRUPE({18}); },
+       "00",
        {rate_box("18", "00000", kDefaultName)}},
-      {"17.5 shows the rounded rate and the article", kFactoryIni,
-       [] { return PDV_STOPEUGRUPE({17.5, text("12345"), text("MLEKO 1L")}); }, "00",
+      {"17.5 shows the rounded rate and the article",
+       kFactoryIni,
+       [] {
+         return PDV_STOPEUGRUPE({17.5, text("12345"), text("MLEKO 1L")});
+       },
+       "00",
        {rate_box("18", "12345", "MLEKO 1L")}},
       {"same rate twice: the lower group", kTwiceTwenty, [] { return PDV_STOPEUGRUPE({20}); }, "02", {}},
-      {"short table: group 4 reads 0", kShortTable, [] { return PDV_STOPEUGRUPE({10}); }, "00",
+      {"short table: group 4 reads 0",
+       kShortTable,
+       [] { return PDV_STOPEUGRUPE({10}); },
+       "00",
        {rate_box("10", "00000", kDefaultName)}},
       // Group to rate.
       {"group 04", kFactoryIni, [] { return PDV_GRUPEUSTOPE({text("04")}); }, 10.0, {}},
@@ -83,8 +95,15 @@ TEST_F(VatConversions, ConversionTable) {
       {"letter of nothing", kFactoryIni, [] { return SLOVO__ZA_PORESKU_GRUPU({}); }, "\xC0", {}},
       // Letter to group.
       {"group of J", kFactoryIni, [] { return SLOVO__IZ_PORESKE_GRUPE({text("\xA3")}); }, "07", {}},
-      {"only the first byte counts", kFactoryIni, [] { return SLOVO__IZ_PORESKE_GRUPE({text("\xCA" "ABC")}); },
-       "08", {}},
+      {"only the first byte counts",
+       kFactoryIni,
+       [] {
+         return SLOVO__IZ_PORESKE_GRUPE(
+             {text("\xCA"
+                   "ABC")});
+       },
+       "08",
+       {}},
       {"Latin X", kFactoryIni, [] { return SLOVO__IZ_PORESKE_GRUPE({text("X")}); }, "03", {}},
       {"byte 193", kFactoryIni, [] { return SLOVO__IZ_PORESKE_GRUPE({text("\xC1")}); }, "03", {}},
       {"empty letter", kFactoryIni, [] { return SLOVO__IZ_PORESKE_GRUPE({text("")}); }, "03", {}},
@@ -105,10 +124,14 @@ TEST_F(VatConversions, StopTextsJoinLinesWithCarriageReturns) {
   EXPECT_EQ(rate_not_allowed_text(18, "00000", "XX"),
             "PDV stopa  18 %  nije dozvoljena,\rnije upisana u tabelu:\rKASA - PDV GRUPE FISKALNE KASE\r"
             "iz operacije:\rPDV stope i PDV grupe Fiskalne kase\r \r"
-            "\x8A" "ifra i naziv artikla: 00000\rXX");
+            "\x8A"
+            "ifra i naziv artikla: 00000\rXX");
   EXPECT_EQ(group_not_allowed_text("09"),
-            "PDV grupa  09  nije dozvoljena,\rnije predvi\xF0" "ena u fiskalnim ure\xF0" "ajima.\r"
-            "Desilo se pogre\x9Ano u\xE8itavanje podataka\riz memorije fiskalnog ure\xF0" "aja.\r \r"
+            "PDV grupa  09  nije dozvoljena,\rnije predvi\xF0"
+            "ena u fiskalnim ure\xF0"
+            "ajima.\r"
+            "Desilo se pogre\x9Ano u\xE8itavanje podataka\riz memorije fiskalnog ure\xF0"
+            "aja.\r \r"
             "PDV stopa za artikal stavlja se na nulu\rTARIFA za artikal stavlja se na znak X");
 }
 
@@ -168,16 +191,14 @@ TEST_F(VatConversions, TestRoutinesShowEachResult) {
   TESTPDVGRUPA({});
   TESTPDVSTOPA({});
   std::vector<ExpectedBox> expected = {
-      rate_box("18", "00000", kDefaultName), {"info", "Stopa = 18", {"PDV grupa = 00"}},
-      rate_box("8", "00000", kDefaultName),  {"info", "Stopa =  8", {"PDV grupa = 00"}},
-      {"info", "Stopa =  0", {"PDV grupa = 00"}},
-      {"info", "Stopa = 20", {"PDV grupa = 03"}},
-      rate_box("5", "00000", kDefaultName),  {"info", "Stopa =  5", {"PDV grupa = 00"}},
-      {"info", "Grupa = 03", {"PDV stopa = 20"}},
-      {"info", "Grupa = 04", {"PDV stopa = 10"}},
-      {"info", "Grupa = 00", {"PDV stopa =  0"}},
-      group_box("09"), {"info", "Grupa = 09", {"PDV stopa =  0"}},
-      group_box("33"), {"info", "Grupa = 33", {"PDV stopa =  0"}},
+      rate_box("18", "00000", kDefaultName),      {"info", "Stopa = 18", {"PDV grupa = 00"}},
+      rate_box("8", "00000", kDefaultName),       {"info", "Stopa =  8", {"PDV grupa = 00"}},
+      {"info", "Stopa =  0", {"PDV grupa = 00"}}, {"info", "Stopa = 20", {"PDV grupa = 03"}},
+      rate_box("5", "00000", kDefaultName),       {"info", "Stopa =  5", {"PDV grupa = 00"}},
+      {"info", "Grupa = 03", {"PDV stopa = 20"}}, {"info", "Grupa = 04", {"PDV stopa = 10"}},
+      {"info", "Grupa = 00", {"PDV stopa =  0"}}, group_box("09"),
+      {"info", "Grupa = 09", {"PDV stopa =  0"}}, group_box("33"),
+      {"info", "Grupa = 33", {"PDV stopa =  0"}},
   };
   EXPECT_EQ(boxes(), expected);
 }

@@ -85,8 +85,7 @@ ui::Form build_form(std::array<rt::Value, kGroupCount>& rates) {
   form.size = {250 / kColumnPx, 540 / kRowPx};
   form.first_focus = entry_name(0);
 
-  form.group_box(kFrameName, {10 / kRowPx, 10 / kColumnPx}, {220 / kColumnPx, 490 / kRowPx},
-                 "PDV Grupe i Stope");
+  form.group_box(kFrameName, {10 / kRowPx, 10 / kColumnPx}, {220 / kColumnPx, 490 / kRowPx}, "PDV Grupe i Stope");
 
   ui::Control& bitmap = form.bitmap({20 / kRowPx, 10 / kColumnPx}, {200 / kColumnPx, 400 / kRowPx}, kPictureName);
   bitmap.image_data = vat_picture();
@@ -123,22 +122,21 @@ ui::Form build_form(std::array<rt::Value, kGroupCount>& rates) {
   toolbar.look.background = kInactiveColour;
 
   const ui::Size button_size{kToolbarWidth / 3, 2};
-  ui::Control& lock = form.button({0, 0}, button_size, button_caption("b_key", "Ključ"_w), ui::kKeyNone,
+  ui::Control& lock =
+      form.button({0, 0}, button_size, button_caption("b_key", "Ključ"_w), ui::kKeyNone, [](ui::FormSession& session) {
+        OVLAS({});
+        session.refresh();
+        session.set_focus(entry_name(0));
+      });
+  ui::Control& help = form.button({0, kToolbarWidth / 3}, button_size, button_caption("b_hlp", "Pomoć"_w), ui::kKeyNone,
                                   [](ui::FormSession& session) {
-                                    OVLAS({});
-                                    session.refresh();
-                                    session.set_focus(entry_name(0));
-                                  });
-  ui::Control& help = form.button({0, kToolbarWidth / 3}, button_size, button_caption("b_hlp", "Pomoć"_w),
-                                  ui::kKeyNone, [](ui::FormSession& session) {
                                     HELLP({});
                                     session.set_focus(kHelpButton);
                                   });
   // The exit button also answers Esc.
-  ui::Control& exit = form.end_button({0, 2 * kToolbarWidth / 3}, button_size, button_caption("b_end", "Izlaz"),
-                                      ui::kKeyEsc, [](ui::FormSession&) {
-                                        base::C_PORUKA("PROGRAM NA DALJE RADI SA OVIM STOPAMA", "OK");
-                                      });
+  ui::Control& exit =
+      form.end_button({0, 2 * kToolbarWidth / 3}, button_size, button_caption("b_end", "Izlaz"), ui::kKeyEsc,
+                      [](ui::FormSession&) { base::C_PORUKA("PROGRAM NA DALJE RADI SA OVIM STOPAMA", "OK"); });
   lock.name = kLockButton;
   help.name = kHelpButton;
   exit.name = kExitButton;

@@ -97,9 +97,10 @@ TEST_F(VatDialog, OpensLockedAndWritesBackOnExit) {
   EXPECT_EQ(form->title, "PDV Grupe i Stope fiskalne kase");
   const Lines& shown = form->lines;
   EXPECT_EQ(shown[0], "group \"PDV Grupe i Stope\"");
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
-                          [](const std::string& l) { return l.rfind("entry upis", 0) == 0 && l.ends_with(" protected"); }),
-            9);
+  EXPECT_EQ(
+      std::count_if(shown.begin(), shown.end(),
+                    [](const std::string& l) { return l.rfind("entry upis", 0) == 0 && l.ends_with(" protected"); }),
+      9);
   EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                           [](const std::string& l) { return l.rfind("check ", 0) == 0 && l.ends_with(" protected"); }),
             9);
@@ -119,13 +120,13 @@ TEST_F(VatDialog, OpensLockedAndWritesBackOnExit) {
 TEST_F(VatDialog, UnlockedEditsAreStoredOnTheCloseBox) {
   write_pdv("000000201000000000", "010110000");
   run({"press OVLAS", "1",
-       "set upis3 7",      // one digit: "07"
-       "set upis4 \"\"",   // emptied: "00"
+       "set upis3 7",     // one digit: "07"
+       "set upis4 \"\"",  // emptied: "00"
        "set upis8 25",
-       "press grupa0",     // on, and its "%" turns pink at once
-       "press grupa4",     // off
+       "press grupa0",  // on, and its "%" turns pink at once
+       "press grupa4",  // off
        "press OVLAS", "1",
-       "set upis2 5",      // locked again
+       "set upis2 5",  // locked again
        "close"});
   EXPECT_EQ(outcomes(), (Lines{"press OVLAS -> done", "set upis3 7 -> done", "set upis4 \"\" -> done",
                                "set upis8 25 -> done", "press grupa0 -> done", "press grupa4 -> done",
@@ -136,8 +137,7 @@ TEST_F(VatDialog, UnlockedEditsAreStoredOnTheCloseBox) {
   EXPECT_EQ(key("PDVgrupe"), "000000070000000025");
   EXPECT_EQ(key("PDVflag"), "110100000");
   ASSERT_GE(watch_->colours.size(), 3u);
-  EXPECT_NE(std::find(watch_->colours.begin(), watch_->colours.end(), "3 3 15 3 3 15 15 15 15"),
-            watch_->colours.end());
+  EXPECT_NE(std::find(watch_->colours.begin(), watch_->colours.end(), "3 3 15 3 3 15 15 15 15"), watch_->colours.end());
   EXPECT_EQ(watch_->colours.back(), "3 3 15 3 15 15 15 15 15");
 }
 
@@ -191,9 +191,10 @@ TEST_F(VatDialog, FailedWriteBackIsReported) {
   write_pdv("000000201000000000", "010110000");
   std::filesystem::permissions(ini_path(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   run({"press OVLAS", "1", "set upis0 5", "press grupa0", "close", "1", "1"});
-  EXPECT_EQ(boxes(), (std::vector<ExpectedBox>{kUnlockedBox,
-                                               {"error", "KASA.INI", {"Upis u KASA.INI nije uspeo:", "[PDV] PDVgrupe"}},
-                                               {"error", "KASA.INI", {"Upis u KASA.INI nije uspeo:", "[PDV] PDVflag"}}}));
+  EXPECT_EQ(boxes(),
+            (std::vector<ExpectedBox>{kUnlockedBox,
+                                      {"error", "KASA.INI", {"Upis u KASA.INI nije uspeo:", "[PDV] PDVgrupe"}},
+                                      {"error", "KASA.INI", {"Upis u KASA.INI nije uspeo:", "[PDV] PDVflag"}}}));
   EXPECT_EQ(key("PDVgrupe"), "000000201000000000");
 }
 

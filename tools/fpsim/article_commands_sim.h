@@ -57,9 +57,9 @@ struct OperatorState {
 
 struct DeviceArticle {
   std::string name;
-  char letter = 0;       // Windows-1251 tax letter
-  long long price = 0;   // para
-  double sold = 0;       // quantity sold since the last Z report
+  char letter = 0;      // Windows-1251 tax letter
+  long long price = 0;  // para
+  double sold = 0;      // quantity sold since the last Z report
 };
 
 struct ArticleSimState {

@@ -25,7 +25,7 @@ std::string initial_status(Condition condition);
 struct DeviceState {
   std::string model = "FP550";
   std::string status = initial_status(Condition::Fiscal);  // six status bytes
-  long frames = 0;                                          // good frames handled
+  long frames = 0;                                         // good frames handled
 };
 
 using CommandHandler = std::string (*)(DeviceState& state, std::string_view data);

@@ -126,9 +126,9 @@ Harness::Harness(const std::vector<std::string>& rules, const std::vector<std::s
   }
   dir_ = buf.data();
   std::string exe = binary_path();
-  std::vector<std::string> args = {exe, "--log", dir_ + "/log", "--control", dir_ + "/control",
-                                   "--stats", dir_ + "/stats", "--paper", dir_ + "/paper",
-                                   "--display", dir_ + "/display", "--exit-on-eof"};
+  std::vector<std::string> args = {
+      exe,       "--log",         dir_ + "/log", "--control",       dir_ + "/control", "--stats", dir_ + "/stats",
+      "--paper", dir_ + "/paper", "--display",   dir_ + "/display", "--exit-on-eof"};
   for (const std::string& r : rules) {
     args.push_back("--rule");
     args.push_back(r);
@@ -178,9 +178,7 @@ Harness::~Harness() {
   }
 }
 
-void Harness::attach_port(int port) const {
-  setenv(("KASA_COM" + std::to_string(port)).c_str(), pty_path_.c_str(), 1);
-}
+void Harness::attach_port(int port) const { setenv(("KASA_COM" + std::to_string(port)).c_str(), pty_path_.c_str(), 1); }
 
 void Harness::set_rules(std::string_view text) const {
   std::string tmp = dir_ + "/control.tmp";

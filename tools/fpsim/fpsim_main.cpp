@@ -159,7 +159,10 @@ class Simulator {
     write_file(opt_.display_path, fpsim::display_picture());
   }
 
-  void add_busy(long long ns) { busy_ns_ += ns - slept_ns_; slept_ns_ = 0; }
+  void add_busy(long long ns) {
+    busy_ns_ += ns - slept_ns_;
+    slept_ns_ = 0;
+  }
 
  private:
   static void write_file(const std::string& path, const std::string& text) {

@@ -52,7 +52,9 @@ std::string answer_line(const std::string& bytes) {
   size_t start = bytes.find('\x01');
   std::string prefix;
   for (size_t i = 0; i < bytes.size() && i < start; ++i)
-    prefix += bytes[i] == '\x16' ? "SYN " : bytes[i] == '\x15' ? "NAK " : hex_byte(static_cast<unsigned char>(bytes[i])) + " ";
+    prefix += bytes[i] == '\x16'   ? "SYN "
+              : bytes[i] == '\x15' ? "NAK "
+                                   : hex_byte(static_cast<unsigned char>(bytes[i])) + " ";
   if (start == std::string::npos) return "<- " + prefix;
   std::string f = bytes.substr(start);
   size_t sep = f.find('\x04', 4);

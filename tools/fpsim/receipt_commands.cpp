@@ -150,8 +150,7 @@ std::string open_fiscal(DeviceState& state, std::string_view data) {
 
 std::string sell(DeviceState& state, std::string_view data) {
   ReceiptState& r = receipt_state();
-  if (r.open != ReceiptState::Open::Fiscal || r.payment_made || data.empty() || data[0] != 'S')
-    return refused(state);
+  if (r.open != ReceiptState::Open::Fiscal || r.payment_made || data.empty() || data[0] != 'S') return refused(state);
   std::string_view rest = data.substr(1);
   size_t star = rest.find('*');
   std::string_view plu_text = rest.substr(0, star);
@@ -224,8 +223,7 @@ std::string transaction_status(DeviceState& state, std::string_view data) {
   if (data != "T") return refused(state);
   bool open = r.open == ReceiptState::Open::Fiscal;
   return answer(state, std::string(open ? "1" : "0") + "," + digits(open ? r.lines : r.last_lines, 4) + "," +
-                           digits(open ? r.total : r.last_total, 10) + "," +
-                           digits(open ? r.paid : r.last_paid, 10));
+                           digits(open ? r.total : r.last_total, 10) + "," + digits(open ? r.paid : r.last_paid, 10));
 }
 
 std::string last_document(DeviceState& state, std::string_view) {

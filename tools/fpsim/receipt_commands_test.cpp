@@ -45,7 +45,7 @@ TEST_F(ReceiptSide, AFiscalReceiptFollowsItsStates) {
                          {0x6B, "P" + kVat10 + "102,0.22,VINO KABERNET", "P"},
                      });
   run("a receipt", {
-                       {0x34, "S101*1", "F"},  // nothing open
+                       {0x34, "S101*1", "F"},    // nothing open
                        {0x30, "1;1111,1", "F"},  // a wrong operator password
                        {0x30, "1;4826,1", "0000001"},
                        {0x30, "1;4826,1", "F"},  // already open
@@ -53,13 +53,13 @@ TEST_F(ReceiptSide, AFiscalReceiptFollowsItsStates) {
                        {0x34, "S00102*2#0.50", "P"},  // one article under both codes; a price of its own
                        {0x34, "S999*1", "F"},
                        {0x4C, "T", "1,0002,0000000111,0000000000"},
-                       {0x38, "", "F"},  // nothing paid
+                       {0x38, "", "F"},        // nothing paid
                        {0x35, "D+2.00", "F"},  // a card pays no more than the total
                        {0x35, "X+1.00", "F"},
                        {0x35, "P+1.00", "D+11"},
                        {0x34, "S101*1", "F"},  // no sale after the first payment
-                       {0x38, "", "F"},  // still owed
-                       {0x35, "", "R+0"},  // the rest in cash
+                       {0x38, "", "F"},        // still owed
+                       {0x35, "", "R+0"},      // the rest in cash
                        {0x38, "", "0000001"},
                        {0x4C, "T", "0,0002,0000000111,0000000111"},
                        {0x71, "", "0000001"},

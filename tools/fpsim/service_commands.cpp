@@ -69,8 +69,8 @@ std::string two(int n) {
 }
 
 std::string clock_text(const std::tm& t) {
-  return two(t.tm_mday) + "-" + two(t.tm_mon + 1) + "-" + two(t.tm_year) + " " + two(t.tm_hour) + ":" +
-         two(t.tm_min) + ":" + two(t.tm_sec);
+  return two(t.tm_mday) + "-" + two(t.tm_mon + 1) + "-" + two(t.tm_year) + " " + two(t.tm_hour) + ":" + two(t.tm_min) +
+         ":" + two(t.tm_sec);
 }
 
 bool digits(std::string_view s, size_t at, size_t n, int& out) {
@@ -212,7 +212,9 @@ std::optional<std::string> service_answer(DeviceState&, uint8_t command, std::st
     case 0x6F:  // per-article report
       return std::string();
     case 0x5A:  // diagnostic information; field 5 is the fiscal-memory number (ЈБ...)
-      return std::string("FP550,V1.02,0A1B,11111111,\xA3\xC1" "123456789");
+      return std::string(
+          "FP550,V1.02,0A1B,11111111,\xA3\xC1"
+          "123456789");
     case 0x59:  // fiscal-memory test
       return std::string("P");
     case 0x3E:

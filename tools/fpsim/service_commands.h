@@ -38,11 +38,11 @@ struct DayTotals {
 
 struct ServiceState {
   DayTotals day;
-  DayTotals last_report;            // the day closed by the last Z report
-  std::string last_report_date;     // DDMMYY, "" before the first Z
-  long long reports = 0;            // Z reports made
-  long long all_receipts = 0;       // fiscal receipts since the start
-  long long clock_offset_s = 0;     // device clock minus the computer's
+  DayTotals last_report;         // the day closed by the last Z report
+  std::string last_report_date;  // DDMMYY, "" before the first Z
+  long long reports = 0;         // Z reports made
+  long long all_receipts = 0;    // fiscal receipts since the start
+  long long clock_offset_s = 0;  // device clock minus the computer's
   std::string vat_flags = "010110000";
   std::array<std::string, 9> vat_rates{"0", "0", "0", "20", "10", "0", "0", "0", "0"};
 

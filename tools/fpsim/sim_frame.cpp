@@ -93,8 +93,7 @@ std::optional<Received> FrameReader::next() {
   return r;
 }
 
-std::string build_answer(uint8_t sequence, uint8_t command, std::string_view data,
-                         std::string_view status6) {
+std::string build_answer(uint8_t sequence, uint8_t command, std::string_view data, std::string_view status6) {
   // The length byte counts, like a command frame's, the bytes from itself to
   // the 0x05, plus 0x20.
   std::string body(1, '\0');

@@ -50,8 +50,7 @@ class FrameReader {
 std::string sim_check(std::string_view bytes);
 
 // An answer: 01 len seq cmd data 04 status(6) 05 check(4) 03.
-std::string build_answer(uint8_t sequence, uint8_t command, std::string_view data,
-                         std::string_view status6);
+std::string build_answer(uint8_t sequence, uint8_t command, std::string_view data, std::string_view status6);
 
 std::string to_hex(std::string_view bytes);
 

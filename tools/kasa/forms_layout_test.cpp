@@ -50,8 +50,7 @@ class FormsLayout : public driver::link::testing::LinkFixture {
     LinkFixture::SetUp();
     old_data_dir_ = rt::data_dir();
     ASSERT_TRUE(rt::set_data_dir(dir_));
-    for (const rt::ExportTable* t : {dravek_exports(), mostran_exports(), peltira_exports()})
-      rt::register_library(t);
+    for (const rt::ExportTable* t : {dravek_exports(), mostran_exports(), peltira_exports()}) rt::register_library(t);
   }
   void TearDown() override {
     rt::unregister_all_libraries();
@@ -94,7 +93,8 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
       {"FP550_PERIODICNI_IZVESTAJ_TEST", {}},
   };
   // The store list reads its table; an empty one will do.
-  ASSERT_TRUE(tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}}).ok());
+  ASSERT_TRUE(
+      tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}}).ok());
   {
     tables::KeepSelection keep;
     ASSERT_TRUE(tables::use("SP_OB.DBF", {.new_area = true}).ok());
@@ -102,8 +102,7 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
     tables::close_area();
   }
   for (const Opening& o : openings) {
-    auto& probe = static_cast<LayoutProbe&>(
-        *(ui::set_front_end(std::make_unique<LayoutProbe>()), &ui::front_end()));
+    auto& probe = static_cast<LayoutProbe&>(*(ui::set_front_end(std::make_unique<LayoutProbe>()), &ui::front_end()));
     try {
       rt::call(o.name, o.args);
     } catch (const rt::ProgramEnd&) {

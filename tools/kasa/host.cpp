@@ -22,7 +22,8 @@ const rt::ExportEntry* find_entry(const std::string& name) {
     return entry;
   }
   const rt::ExportEntry* entry = rt::find_entry(name.substr(0, dot), name.substr(dot + 1));
-  if (!entry) std::fprintf(stderr, "kasa: %s exports no %s\n", name.substr(0, dot).c_str(), name.substr(dot + 1).c_str());
+  if (!entry)
+    std::fprintf(stderr, "kasa: %s exports no %s\n", name.substr(0, dot).c_str(), name.substr(dot + 1).c_str());
   return entry;
 }
 
@@ -79,7 +80,8 @@ int Host::call(const std::string& name, const rt::Args& args) {
   const rt::ExportEntry* entry = find_entry(name);
   if (!entry) return kUsage;
   rt::Value result;
-  int status = guarded(name, [&] { return rt::invoke(*entry, args); }, result);
+  int status = guarded(
+      name, [&] { return rt::invoke(*entry, args); }, result);
   // The failing call's NIL is still its result.
   if (status == kOk || status == kRunTimeError) print(result);
   return status;
@@ -111,7 +113,8 @@ int Host::evaluate(const Expression& e, rt::Value& result) {
   if (e.kind == Expression::Kind::Call) {
     const rt::ExportEntry* entry = find_entry(e.name);
     if (!entry) return kUsage;
-    return guarded(e.name, [&] { return rt::invoke(*entry, args); }, result);
+    return guarded(
+        e.name, [&] { return rt::invoke(*entry, args); }, result);
   }
   rt::Value object = rt::vars::get(e.name);
   std::string what = e.name + ":" + e.message;
@@ -129,7 +132,8 @@ int Host::evaluate(const Expression& e, rt::Value& result) {
                  target->class_name().c_str(), e.message.c_str());
     return kUsage;
   }
-  return guarded(what, [&] { return rt::send_message(object, e.message, args); }, result);
+  return guarded(
+      what, [&] { return rt::send_message(object, e.message, args); }, result);
 }
 
 int Host::run_script(std::FILE* in, const std::string& source_name) {

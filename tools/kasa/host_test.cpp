@@ -53,15 +53,16 @@ TEST(KasaHost, UsageErrorsExitWithTwo) {
 }
 
 TEST(KasaHost, OneProcessOneStoreAcrossLibraries) {
-  Outcome r = run("--set nBrojac=41 --show nBrojac --show nEma run - <<'EOF'\n"
-              "CITAJ_BROJAC\n"
-              "UVECAJ_BROJAC()\n"
-              "# the change made by one library is seen by the other\n"
-              "CITAJ_BROJAC()\n"
-              "PUBLIC nBrojac := 100\n"
-              "CITAJ_BROJAC()\n"
-              "EOF",
-              FIXTURE_LIB_DIR);
+  Outcome r =
+      run("--set nBrojac=41 --show nBrojac --show nEma run - <<'EOF'\n"
+          "CITAJ_BROJAC\n"
+          "UVECAJ_BROJAC()\n"
+          "# the change made by one library is seen by the other\n"
+          "CITAJ_BROJAC()\n"
+          "PUBLIC nBrojac := 100\n"
+          "CITAJ_BROJAC()\n"
+          "EOF",
+          FIXTURE_LIB_DIR);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "41\nNIL\n42\n100\nnBrojac = 100\nnEma = (none)\n");
 }
@@ -136,17 +137,32 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
   std::string ini = dir + "/KASA.INI";
   write_file(ini, "[PRINTER_CFG]\r\ncFP=FP550\r\nfpdisplay=1\r\n[KASA_CFG]\r\ncModFP=x\r\n");
   std::string blanks(256, ' ');
-  Outcome r = run("--show buf --show lista --show sekcija --show kopija run - <<'EOF'\n"
-                  "PUBLIC buf := \"" + blanks + "\"\n"
-                  "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", @buf, 256, \"" + ini + "\")\n"
-                  "PUBLIC lista := \"" + std::string(40, ' ') + "\"\n"
-                  "GETPRIVATEPROFILESECTIONNAMESA(@lista, 40, \"" + ini + "\")\n"
-                  "PUBLIC sekcija := \"" + std::string(40, ' ') + "\"\n"
-                  "GETPRIVATEPROFILESECTIONA(\"PRINTER_CFG\", @sekcija, 40, \"" + ini + "\")\n"
-                  "# by value the caller's text stays as it was\n"
-                  "PUBLIC kopija := \"          \"\n"
-                  "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", \"          \", 10, \"" + ini + "\")\n"
-                  "EOF");
+  Outcome r =
+      run("--show buf --show lista --show sekcija --show kopija run - <<'EOF'\n"
+          "PUBLIC buf := \"" +
+          blanks +
+          "\"\n"
+          "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", @buf, 256, \"" +
+          ini +
+          "\")\n"
+          "PUBLIC lista := \"" +
+          std::string(40, ' ') +
+          "\"\n"
+          "GETPRIVATEPROFILESECTIONNAMESA(@lista, 40, \"" +
+          ini +
+          "\")\n"
+          "PUBLIC sekcija := \"" +
+          std::string(40, ' ') +
+          "\"\n"
+          "GETPRIVATEPROFILESECTIONA(\"PRINTER_CFG\", @sekcija, 40, \"" +
+          ini +
+          "\")\n"
+          "# by value the caller's text stays as it was\n"
+          "PUBLIC kopija := \"          \"\n"
+          "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", \"          \", 10, \"" +
+          ini +
+          "\")\n"
+          "EOF");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("buf = \"FP550\\x00" + std::string(250, ' ') + "\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("lista = \"PRINTER_CFG\\x00KASA_CFG\\x00\\x00"), std::string::npos) << r.out;
@@ -163,17 +179,20 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
 TEST(KasaHost, AScriptDrivesATIniFileObject) {
   std::string dir = temp_folder();
   std::string ini = dir + "/PROBA.INI";
-  Outcome r = run("--show sekcije run - <<'EOF'\n"
-                  "PUBLIC klasa := TINIFILE()\n"
-                  "PUBLIC o := klasa:New(\"" + ini + "\")\n"
-                  "o:WriteString(\"KASA_CFG\", \"cModFP\", \"prodaja iz printera\")\n"
-                  "o:WriteInteger(\"KASA_CFG\", \"nBroj\", 25)\n"
-                  "o:ReadString(\"KASA_CFG\", \"cModFP\")\n"
-                  "o:ReadInteger(\"KASA_CFG\", \"nBroj\")\n"
-                  "o:FileName\n"
-                  "PUBLIC sekcije := {}\n"
-                  "o:ReadSections(@sekcije)\n"
-                  "EOF");
+  Outcome r =
+      run("--show sekcije run - <<'EOF'\n"
+          "PUBLIC klasa := TINIFILE()\n"
+          "PUBLIC o := klasa:New(\"" +
+          ini +
+          "\")\n"
+          "o:WriteString(\"KASA_CFG\", \"cModFP\", \"prodaja iz printera\")\n"
+          "o:WriteInteger(\"KASA_CFG\", \"nBroj\", 25)\n"
+          "o:ReadString(\"KASA_CFG\", \"cModFP\")\n"
+          "o:ReadInteger(\"KASA_CFG\", \"nBroj\")\n"
+          "o:FileName\n"
+          "PUBLIC sekcije := {}\n"
+          "o:ReadSections(@sekcije)\n"
+          "EOF");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find(".T.\n.T.\n\"prodaja iz printera\"\n25\n\"" + ini + "\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("sekcije = {\"KASA_CFG\"}"), std::string::npos) << r.out;

@@ -74,7 +74,8 @@ rt::Status parse_arguments(std::string_view t, size_t& pos, std::vector<Argument
 // NAME[(args)] or var:NAME[(args)], up to a comment or the end of the line.
 rt::Status parse_expression(std::string_view line, size_t pos, Expression& out) {
   out.name = take_export_name(line, pos);
-  if (out.name.empty()) return rt::Status::invalid("expected a call NAME(arguments) or a message var:Method(arguments)");
+  if (out.name.empty())
+    return rt::Status::invalid("expected a call NAME(arguments) or a message var:Method(arguments)");
   out.kind = Expression::Kind::Call;
   if (pos < line.size() && line[pos] == ':' && line.substr(pos, 2) != ":=") {
     ++pos;
@@ -120,7 +121,7 @@ rt::Status parse_statement(std::string_view line, Statement& out) {
   }
 
   for (const auto& [keyword, kind, type] : {std::tuple{"USE", Statement::Kind::Use, rt::Type::Text},
-                                             std::tuple{"GOTO", Statement::Kind::Goto, rt::Type::Number}}) {
+                                            std::tuple{"GOTO", Statement::Kind::Goto, rt::Type::Number}}) {
     if (!starts_with_keyword(line, pos, keyword)) continue;
     std::string_view rest = line.substr(pos + std::string_view(keyword).size());
     if (rt::Status parsed = rt::parse_literal(rest, out.expr.value); !parsed.ok()) return parsed;
@@ -130,7 +131,8 @@ rt::Status parse_statement(std::string_view line, Statement& out) {
                                   std::all_of(out.expr.value.as_array().begin(), out.expr.value.as_array().end(),
                                               [](const rt::Value& v) { return v.is_text(); });
     if (out.expr.value.type() != type && !use_with_indexes)
-      return rt::Status::invalid(std::string("expected ") + keyword + (type == rt::Type::Text ? " \"file\"" : " number"));
+      return rt::Status::invalid(std::string("expected ") + keyword +
+                                 (type == rt::Type::Text ? " \"file\"" : " number"));
     out.kind = kind;
     return rt::Status();
   }

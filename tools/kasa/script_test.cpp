@@ -11,25 +11,35 @@ std::string describe(const Expression& e) {
   auto args = [&e] {
     std::string out = "(";
     for (size_t i = 0; i < e.args.size(); ++i)
-      out += (i ? ", " : "") + (e.args[i].reference.empty() ? rt::to_literal(e.args[i].value) : "@" + e.args[i].reference);
+      out +=
+          (i ? ", " : "") + (e.args[i].reference.empty() ? rt::to_literal(e.args[i].value) : "@" + e.args[i].reference);
     return out + ")";
   };
   switch (e.kind) {
-    case Expression::Kind::Literal: return rt::to_literal(e.value);
-    case Expression::Kind::Call: return e.name + args();
-    case Expression::Kind::Send: return e.name + ":" + e.message + args();
-    case Expression::Kind::Member: return e.name + ":" + e.message;
+    case Expression::Kind::Literal:
+      return rt::to_literal(e.value);
+    case Expression::Kind::Call:
+      return e.name + args();
+    case Expression::Kind::Send:
+      return e.name + ":" + e.message + args();
+    case Expression::Kind::Member:
+      return e.name + ":" + e.message;
   }
   return "?";
 }
 
 std::string describe(const Statement& s) {
   switch (s.kind) {
-    case Statement::Kind::Nothing: return "-";
-    case Statement::Kind::Public: return "PUBLIC " + s.name + " := " + describe(s.expr);
-    case Statement::Kind::Evaluate: return describe(s.expr);
-    case Statement::Kind::Use: return "USE " + describe(s.expr);
-    case Statement::Kind::Goto: return "GOTO " + describe(s.expr);
+    case Statement::Kind::Nothing:
+      return "-";
+    case Statement::Kind::Public:
+      return "PUBLIC " + s.name + " := " + describe(s.expr);
+    case Statement::Kind::Evaluate:
+      return describe(s.expr);
+    case Statement::Kind::Use:
+      return "USE " + describe(s.expr);
+    case Statement::Kind::Goto:
+      return "GOTO " + describe(s.expr);
   }
   return "?";
 }
@@ -72,8 +82,9 @@ TEST(Script, Statements) {
 }
 
 TEST(Script, BadStatementsSayWhy) {
-  for (const char* bad : {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "F(@)", "o:", "o:(1)",
-                          "PUBLIC x := 1 2", "PUBLIC x := (1)", "USE 1", "USE {\"A\", 1}", "USE {}", "GOTO \"x\"", "MOSTRAN.", "A.B.C"}) {
+  for (const char* bad :
+       {"PUBLIC x", "PUBLIC := 1", "F(1", "F(1) G", "(1)", "F(\"a)", "F(@)", "o:", "o:(1)", "PUBLIC x := 1 2",
+        "PUBLIC x := (1)", "USE 1", "USE {\"A\", 1}", "USE {}", "GOTO \"x\"", "MOSTRAN.", "A.B.C"}) {
     Statement s;
     rt::Status parsed = parse_statement(bad, s);
     EXPECT_FALSE(parsed.ok()) << bad;

@@ -14,22 +14,19 @@ namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool is_name_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool is_name_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 std::string describe(const FieldInfo& f) {
-  return f.name + " " + std::string(1, f.type) + " " + std::to_string(f.width) + "." +
-         std::to_string(f.decimals);
+  return f.name + " " + std::string(1, f.type) + " " + std::to_string(f.width) + "." + std::to_string(f.decimals);
 }
 
 Status check_field(const Field& f) {
   if (f.name.empty() || f.name.size() > static_cast<size_t>(kMaxNameLength))
     return Status::invalid("field name \"" + f.name + "\" must have 1 to 10 characters");
-  if (f.name[0] >= '0' && f.name[0] <= '9')
-    return Status::invalid("field name " + f.name + " starts with a digit");
+  if (f.name[0] >= '0' && f.name[0] <= '9') return Status::invalid("field name " + f.name + " starts with a digit");
   for (char c : f.name)
-    if (!is_name_char(c)) return Status::invalid("field name \"" + f.name + "\" has a character other than A-Z, 0-9, _");
+    if (!is_name_char(c))
+      return Status::invalid("field name \"" + f.name + "\" has a character other than A-Z, 0-9, _");
   FieldInfo info{f.name, f.type, f.width, f.decimals};
   switch (f.type) {
     case 'C':
@@ -205,8 +202,8 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
         char shown[64];
         auto [end, ec] = std::to_chars(shown, shown + sizeof shown, v.as_number());
         std::string s = ec == std::errc() ? std::string(shown, end) : std::string("the number");
-        return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." +
-                               std::to_string(f.decimals) + ") cannot hold " + s);
+        return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." + std::to_string(f.decimals) +
+                               ") cannot hold " + s);
       }
       std::copy(text.begin(), text.end(), dest);
       return Status();

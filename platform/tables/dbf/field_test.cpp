@@ -19,19 +19,14 @@ TEST(FieldNumber, StoredTextRoundsAndAligns) {
     int width, decimals;
     const char* text;  // nullptr: does not fit
   } cases[] = {
-      {12.5, 13, 2, "        12.50"},
-      {20.0 / 120 * 0.21, 6, 2, "  0.04"},  // 0.034999... rounds as a person does
-      {-0.001, 6, 2, "  0.00"},             // no negative zero
-      {-2.5, 5, 0, "   -3"},                // half away from zero
-      {1.005, 6, 2, "  1.01"},              // 1.00499999... as a double
-      {2.675, 6, 2, "  2.68"},
-      {132.3, 8, 2, "  132.30"},            // already at the field's decimals
-      {100, 5, 1, "100.0"},
-      {1000, 5, 1, nullptr},
-      {-99.5, 5, 1, "-99.5"},
-      {1234567, 7, 0, "1234567"},
-      {12345678, 7, 0, nullptr},
-      {1e300, 20, 2, nullptr},
+      {12.5, 13, 2, "        12.50"}, {20.0 / 120 * 0.21, 6, 2, "  0.04"},  // 0.034999... rounds as a person does
+      {-0.001, 6, 2, "  0.00"},                                             // no negative zero
+      {-2.5, 5, 0, "   -3"},                                                // half away from zero
+      {1.005, 6, 2, "  1.01"},                                              // 1.00499999... as a double
+      {2.675, 6, 2, "  2.68"},        {132.3, 8, 2, "  132.30"},            // already at the field's decimals
+      {100, 5, 1, "100.0"},           {1000, 5, 1, nullptr},
+      {-99.5, 5, 1, "-99.5"},         {1234567, 7, 0, "1234567"},
+      {12345678, 7, 0, nullptr},      {1e300, 20, 2, nullptr},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -144,9 +139,27 @@ TEST(Header, BadHeadersSayWhy) {
   } cases[] = {
       {"empty", "", "not a DBF"},
       {"text file", std::string(64, 'x'), "not a DBF"},
-      {"record length", [&] { std::string b = good; b[10] = 25; return b; }(), "disagrees"},
-      {"no end mark", [&] { std::string b = good; b[96] = 'X'; return b; }(), "end mark"},
-      {"field type", [&] { std::string b = good; b[32 + 11] = 'M'; return b; }(), "unsupported type"},
+      {"record length",
+       [&] {
+         std::string b = good;
+         b[10] = 25;
+         return b;
+       }(),
+       "disagrees"},
+      {"no end mark",
+       [&] {
+         std::string b = good;
+         b[96] = 'X';
+         return b;
+       }(),
+       "end mark"},
+      {"field type",
+       [&] {
+         std::string b = good;
+         b[32 + 11] = 'M';
+         return b;
+       }(),
+       "unsupported type"},
       {"truncated", good.substr(0, good.size() - 5), "truncated"},
   };
   for (const Case& c : cases) {

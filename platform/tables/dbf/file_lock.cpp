@@ -41,7 +41,9 @@ int set_lock(int fd, int64_t offset, int64_t length, short type) {
 
 bool held_elsewhere() { return errno == EAGAIN || errno == EACCES; }
 
-Status failed(const std::string& name) { return Status::io_error(name + ": cannot lock: errno " + std::to_string(errno)); }
+Status failed(const std::string& name) {
+  return Status::io_error(name + ": cannot lock: errno " + std::to_string(errno));
+}
 
 }  // namespace
 
@@ -68,7 +70,9 @@ Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int time
   }
   long pause_ns = kShortPauseNs;
   for (;;) {
-    struct timespec pause {0, pause_ns};
+    struct timespec pause {
+      0, pause_ns
+    };
     ::nanosleep(&pause, nullptr);
     if (set_lock(fd, offset, length, type) == 0) return Status();
     if (!held_elsewhere()) return failed(name);

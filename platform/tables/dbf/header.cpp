@@ -12,8 +12,8 @@ constexpr size_t kHeaderBlock = 32;
 constexpr size_t kDescriptor = 32;
 
 uint32_t u16(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1]))
+                                                                  << 8;
 }
 
 uint32_t u32(std::string_view b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
@@ -68,7 +68,8 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
     f.type = d[11];
     f.width = static_cast<uint8_t>(d[16]);
     f.decimals = static_cast<uint8_t>(d[17]);
-    if (f.name.empty()) return Status::corruption(name + ": field " + std::to_string(fields.size() + 1) + " has no name");
+    if (f.name.empty())
+      return Status::corruption(name + ": field " + std::to_string(fields.size() + 1) + " has no name");
     if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L')
       return Status::corruption(name + ": field " + f.name + " has unsupported type '" + std::string(1, f.type) + "'");
     if (f.width == 0) return Status::corruption(name + ": field " + f.name + " has width 0");

@@ -64,9 +64,11 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     int err = errno;
     ::close(fd);
     if (err == EBADF) return Status::io_error(name_ + ": no write access, cannot open exclusively");
-    return Status::locked(name_ + (mode.exclusive ? ": in use, cannot open exclusively" : ": opened exclusively elsewhere"));
+    return Status::locked(name_ +
+                          (mode.exclusive ? ": in use, cannot open exclusively" : ": opened exclusively elsewhere"));
   }
-  struct stat by_fd {}, by_path {};
+  struct stat by_fd {
+  }, by_path{};
   if (::fstat(fd, &by_fd) != 0) {
     ::close(fd);
     return Status::io_error(name_ + ": " + errno_text());
@@ -153,11 +155,11 @@ Status Table::check_writable() const {
 
 Status Table::refresh_count() {
   char b[4];
-  if (!tables::read_at(fd_, b, 4, kCountOffset)) return Status::io_error(name_ + ": cannot read the header: " + errno_text());
-  header_.record_count = static_cast<uint32_t>(static_cast<uint8_t>(b[0])) |
-                         static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
-                         static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 |
-                         static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
+  if (!tables::read_at(fd_, b, 4, kCountOffset))
+    return Status::io_error(name_ + ": cannot read the header: " + errno_text());
+  header_.record_count =
+      static_cast<uint32_t>(static_cast<uint8_t>(b[0])) | static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
+      static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
   return Status();
 }
 
@@ -251,7 +253,8 @@ Status Table::append_record(std::string_view buf, uint32_t& recno) {
 Status Table::lock_record(uint32_t recno) {
   if (fd_ < 0) return Status::invalid("no table open");
   Status st = wait_lock(fd_, kLockBase + recno, 1, LockMode::Write, kRecordLockTimeoutMs, name_);
-  if (st.kind() == Status::Kind::Locked) return Status::locked(name_ + ": record " + std::to_string(recno) + " is being changed by another user");
+  if (st.kind() == Status::Kind::Locked)
+    return Status::locked(name_ + ": record " + std::to_string(recno) + " is being changed by another user");
   return st;
 }
 
@@ -286,8 +289,7 @@ Status Table::zap() {
   appends_.clear();
   cache_.clear();
   char end = kFileEnd;
-  if (::ftruncate(fd_, static_cast<off_t>(header_.header_length)) != 0 ||
-      !write_at(&end, 1, header_.header_length))
+  if (::ftruncate(fd_, static_cast<off_t>(header_.header_length)) != 0 || !write_at(&end, 1, header_.header_length))
     return Status::io_error(name_ + ": cannot empty the table: " + errno_text());
   header_.record_count = 0;
   return write_count_and_date();

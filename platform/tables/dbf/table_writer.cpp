@@ -114,12 +114,14 @@ Status TableWriter::finish() {
   if (Status st = flush_buffer(); !st.ok()) return st;
   reach("writing");
   std::string count = count_and_date(count_, update_date());
-  if (!tables::write_at(fd_, count.data(), count.size(), 1)) return Status::io_error(name_ + ": write failed: " + errno_text());
+  if (!tables::write_at(fd_, count.data(), count.size(), 1))
+    return Status::io_error(name_ + ": write failed: " + errno_text());
   if (::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
   // The lock taken at the start, held across the rename, means no other open
   // gets in between.
   reach("renaming");
-  if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Status::io_error(name_ + ": cannot rename into place: " + errno_text());
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0)
+    return Status::io_error(name_ + ": cannot rename into place: " + errno_text());
   tmp_.clear();
   finished_ = true;
   reach("renamed");

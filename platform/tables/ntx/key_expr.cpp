@@ -29,8 +29,10 @@ std::string number_key(double value, int width, int decimals) {
     if (negative) {
       // Digits reversed below "0" so that a larger magnitude sorts lower; the
       // sign and the blanks in front act as a zero.
-      if (c >= '0' && c <= '9') c = static_cast<char>(0x5C - c);
-      else if (c != '.') c = ',';
+      if (c >= '0' && c <= '9')
+        c = static_cast<char>(0x5C - c);
+      else if (c != '.')
+        c = ',';
     } else if (c == ' ') {
       c = '0';
     }
@@ -41,8 +43,7 @@ std::string number_key(double value, int width, int decimals) {
 // A recursive-descent reader of the key language over the expression text.
 class KeyExprParser {
  public:
-  KeyExprParser(std::string_view text, const std::vector<KeyField>& fields)
-      : text_(text), fields_(fields) {}
+  KeyExprParser(std::string_view text, const std::vector<KeyField>& fields) : text_(text), fields_(fields) {}
 
   Status parse(KeyExpr& out) {
     KeyExpr e;
@@ -78,7 +79,7 @@ class KeyExprParser {
  private:
   struct Item {
     KeyExpr::Term term;
-    char type = 'C';  // the xBase type of the term's value: C, N, D
+    char type = 'C';   // the xBase type of the term's value: C, N, D
     std::string what;  // for messages
   };
 

@@ -46,8 +46,7 @@ class KeyExpr {
   // included. Fails (InvalidArgument) with a message that names the cause: a
   // missing field, an unknown function, a type that cannot be keyed, a key
   // longer than kMaxKeyLength. On failure out is left unchanged.
-  static Status compile(std::string_view text, const std::vector<KeyField>& fields,
-                        KeyExpr& out);
+  static Status compile(std::string_view text, const std::vector<KeyField>& fields, KeyExpr& out);
 
   const std::string& text() const { return text_; }
   int length() const { return length_; }

@@ -14,9 +14,8 @@ namespace {
 using ntx::testing::Column;
 
 const std::vector<Column> kCols = {
-    {"KUDS_", 'C', 4, 0},  {"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0},
-    {"PPUP_", 'N', 5, 1},  {"ROBS_", 'C', 5, 0},  {"ZBIR_", 'N', 15, 2},
-    {"LAST", 'C', 20, 0},  {"AKTIVAN", 'L', 1, 0},
+    {"KUDS_", 'C', 4, 0}, {"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"PPUP_", 'N', 5, 1},
+    {"ROBS_", 'C', 5, 0}, {"ZBIR_", 'N', 15, 2}, {"LAST", 'C', 20, 0}, {"AKTIVAN", 'L', 1, 0},
 };
 
 TEST(KeyExprTest, CompileTable) {
@@ -72,8 +71,8 @@ TEST(KeyExprTest, CompileTable) {
 
 TEST(KeyExprTest, EvalTable) {
   auto fields = ntx::testing::key_fields(kCols);
-  std::string full = ntx::testing::make_record(
-      kCols, {"0042", "R-000123", "20240131", "20.0", "A1", "-1234.50", "Petrovi\x9A", "T"});
+  std::string full =
+      ntx::testing::make_record(kCols, {"0042", "R-000123", "20240131", "20.0", "A1", "-1234.50", "Petrovi\x9A", "T"});
   std::string empty_date = ntx::testing::make_record(kCols, {"0042", "R-1", "", "", "", "", "", "F"});
   struct Case {
     const char* text;
@@ -109,10 +108,9 @@ TEST(KeyExprTest, NumberKeys) {
     int width, decimals;
     const char* key;
   } cases[] = {
-      {12.5, 8, 2, "00012.50"},    {0, 8, 2, "00000.00"},      {-12.5, 8, 2, ",,,+*.',"},
-      {-0.5, 5, 1, ",,,.'"},       {20, 5, 1, "020.0"},        {0.045, 5, 2, "00.05"},
-      {-0.001, 6, 2, "000.00"},    {99999, 3, 0, "999"},       {-99999, 3, 0, "###"},
-      {7, 10, 0, "0000000007"},
+      {12.5, 8, 2, "00012.50"}, {0, 8, 2, "00000.00"},    {-12.5, 8, 2, ",,,+*.',"}, {-0.5, 5, 1, ",,,.'"},
+      {20, 5, 1, "020.0"},      {0.045, 5, 2, "00.05"},   {-0.001, 6, 2, "000.00"},  {99999, 3, 0, "999"},
+      {-99999, 3, 0, "###"},    {7, 10, 0, "0000000007"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -126,8 +124,10 @@ TEST(KeyExprTest, NumberKeys) {
   std::sort(values.begin(), values.end());
   for (size_t i = 1; i < values.size(); ++i) {
     std::string a = number_key(values[i - 1], 10, 2), b = number_key(values[i], 10, 2);
-    if (values[i - 1] < values[i]) EXPECT_LT(a, b) << values[i - 1] << " " << values[i];
-    else EXPECT_EQ(a, b);
+    if (values[i - 1] < values[i])
+      EXPECT_LT(a, b) << values[i - 1] << " " << values[i];
+    else
+      EXPECT_EQ(a, b);
   }
 }
 

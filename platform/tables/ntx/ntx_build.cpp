@@ -42,8 +42,8 @@ std::string build_ntx_image(const NtxBuildParams& params, std::vector<std::pair<
   }
   std::sort(entries.begin(), entries.end());
   if (params.unique) {
-    auto last = std::unique(entries.begin(), entries.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; });
+    auto last =
+        std::unique(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
     entries.erase(last, entries.end());
   }
   if (params.descending) std::reverse(entries.begin(), entries.end());

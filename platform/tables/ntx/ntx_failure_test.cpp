@@ -58,7 +58,9 @@ TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
   // new pages) fails. Until then every insert goes in.
   int inserted = in_child([&] {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim {2 * ntx::format::kPageSize, 2 * ntx::format::kPageSize};
+    struct rlimit lim {
+      2 * ntx::format::kPageSize, 2 * ntx::format::kPageSize
+    };
     ::setrlimit(RLIMIT_FSIZE, &lim);
     NtxFile g;
     if (!g.open(path, ix.fields).ok()) return 255;

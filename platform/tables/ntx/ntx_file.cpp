@@ -364,8 +364,10 @@ bool NtxFile::locate(std::string_view key, uint32_t recno, bool prefix_only, boo
     while (lo < hi) {
       int mid = (lo + hi) / 2;
       int c = prefix_only ? compare_prefix(v.key(mid), key) : compare(v.key(mid), v.recno(mid), key.data(), recno);
-      if (c < 0) lo = mid + 1;
-      else hi = mid;
+      if (c < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     path_.push_back({offset, lo});
     if (v.leaf()) break;
@@ -384,8 +386,7 @@ bool NtxFile::locate(std::string_view key, uint32_t recno, bool prefix_only, boo
   if (path_.empty()) return false;
   PageView v = view(page(path_.back().page));
   int i = path_.back().index;
-  exact = prefix_only ? compare_prefix(v.key(i), key) == 0
-                      : compare(v.key(i), v.recno(i), key.data(), recno) == 0;
+  exact = prefix_only ? compare_prefix(v.key(i), key) == 0 : compare(v.key(i), v.recno(i), key.data(), recno) == 0;
   return true;
 }
 
@@ -608,8 +609,10 @@ Status NtxFile::insert_entry(const std::string& key, uint32_t recno) {
       int mid = (lo + hi) / 2;
       int c = compare(v.key(mid), v.recno(mid), key.data(), recno);
       if (c == 0) return Status();  // there already
-      if (c < 0) lo = mid + 1;
-      else hi = mid;
+      if (c < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     path.push_back({offset, lo});
     if (v.leaf()) break;
@@ -714,8 +717,10 @@ Status NtxFile::erase_entry(const std::string& key, uint32_t recno) {
     int lo = 0, hi = v.count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (compare(v.key(mid), v.recno(mid), key.data(), recno) < 0) lo = mid + 1;
-      else hi = mid;
+      if (compare(v.key(mid), v.recno(mid), key.data(), recno) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     path.push_back({offset, lo});
     if (lo < v.count() && compare(v.key(lo), v.recno(lo), key.data(), recno) == 0) {

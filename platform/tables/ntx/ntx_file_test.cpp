@@ -125,15 +125,11 @@ TEST(NtxFileTest, SeekExactSoftPartial) {
     bool desc_found;
     uint32_t desc_recno;
   } cases[] = {
-      {"B001", true, 2, true, 3},   // exact: equal keys by record number
-      {"B", true, 2, true, 5},      // partial
-      {"B000", false, 2, false, 6}, // soft: the next entry in index order
-      {"B01", false, 4, false, 5},
-      {"", true, 1, true, 4},
-      {"C", true, 4, true, 4},
-      {"D", false, 0, false, 4},
-      {"0", false, 1, false, 0},
-      {"C   X", true, 4, true, 4},  // longer than the key: cut
+      {"B001", true, 2, true, 3},    // exact: equal keys by record number
+      {"B", true, 2, true, 5},       // partial
+      {"B000", false, 2, false, 6},  // soft: the next entry in index order
+      {"B01", false, 4, false, 5},  {"", true, 1, true, 4},    {"C", true, 4, true, 4},
+      {"D", false, 0, false, 4},    {"0", false, 1, false, 0}, {"C   X", true, 4, true, 4},  // longer than the key: cut
   };
   for (bool desc : {false, true}) {
     NtxFile ntx;
@@ -247,7 +243,7 @@ TEST(NtxFileTest, UniqueAndMissingEntries) {
   EXPECT_EQ(ntx::testing::walk(ntx), (Entries{{"A   ", 3}, {"B   ", 2}}));
   ASSERT_TRUE(ntx.insert("A", 1).ok());  // the key is there: nothing changes
   ASSERT_TRUE(ntx.insert("C", 9).ok());
-  EXPECT_TRUE(ntx.erase("B", 4).ok());   // never held: not an error here
+  EXPECT_TRUE(ntx.erase("B", 4).ok());  // never held: not an error here
   EXPECT_EQ(ntx::testing::walk(ntx), (Entries{{"A   ", 3}, {"B   ", 2}, {"C   ", 9}}));
 
   NtxFile plain;

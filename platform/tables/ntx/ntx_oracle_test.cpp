@@ -114,10 +114,9 @@ TEST_F(MadeElsewhereTest, UpdatedInPlace) {
 // ---- Indexes on the register's tables ----
 
 const std::vector<Column> kCols = {
-    {"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0},  {"ROBS_", 'C', 5, 0},  {"ROBN_", 'C', 25, 0},
-    {"ROBK_", 'C', 25, 0}, {"DOBK_", 'C', 25, 0}, {"KUDS_", 'C', 4, 0},  {"KUDN_", 'C', 40, 0},
-    {"PPUP_", 'N', 5, 1},  {"BRJ1_", 'C', 12, 0}, {"VEZA2_", 'C', 20, 0}, {"DOBS_", 'C', 4, 0},
-    {"ZBIR_", 'N', 15, 2},
+    {"BRJ0_", 'C', 12, 0},  {"DAT0_", 'D', 8, 0}, {"ROBS_", 'C', 5, 0},  {"ROBN_", 'C', 25, 0}, {"ROBK_", 'C', 25, 0},
+    {"DOBK_", 'C', 25, 0},  {"KUDS_", 'C', 4, 0}, {"KUDN_", 'C', 40, 0}, {"PPUP_", 'N', 5, 1},  {"BRJ1_", 'C', 12, 0},
+    {"VEZA2_", 'C', 20, 0}, {"DOBS_", 'C', 4, 0}, {"ZBIR_", 'N', 15, 2},
 };
 
 // Texts the register's tables hold: codes with blanks and marks, names with
@@ -169,8 +168,18 @@ class RegisterKeysTest : public ::testing::Test {
 // Every text key the register builds, with duplicates, empty dates and
 // deleted records, read back by both walkers of the oracle.
 TEST_F(RegisterKeysTest, TextKeysMatchTheOracle) {
-  const char* keys[] = {"BRJ0_", "DAT0_", "ROBS_", "ROBN_", "ROBK_", "DOBK_", "KUDS_", "KUDN_",
-                        "KUDS_+DTOS(DAT0_)", "KUDS_+ BRJ0_+ DTOS(DAT0_)", "BRJ1_", "VEZA2_ + ROBS_",
+  const char* keys[] = {"BRJ0_",
+                        "DAT0_",
+                        "ROBS_",
+                        "ROBN_",
+                        "ROBK_",
+                        "DOBK_",
+                        "KUDS_",
+                        "KUDN_",
+                        "KUDS_+DTOS(DAT0_)",
+                        "KUDS_+ BRJ0_+ DTOS(DAT0_)",
+                        "BRJ1_",
+                        "VEZA2_ + ROBS_",
                         "DOBS_+ROBS_"};
   ntx::testing::write_dbf(dir_.file("T.DBF"), kCols, records_);
   for (const char* text : keys) {
@@ -289,7 +298,8 @@ TEST_F(RegisterKeysTest, ThousandUpdatesMatchFreshBuilds) {
     auto check = ntx::testing::ntxcheck(path);
     EXPECT_EQ(check.status, 0) << check.err;
     NtxFile fresh;
-    ASSERT_TRUE(fresh.create(dir_.file("F.NTX"), exprs[k], false, false, ntx::testing::entries_of(exprs[k], records_)).ok());
+    ASSERT_TRUE(
+        fresh.create(dir_.file("F.NTX"), exprs[k], false, false, ntx::testing::entries_of(exprs[k], records_)).ok());
     EXPECT_EQ(ntx::testing::walk(fresh), walked);
   }
 }

@@ -75,13 +75,16 @@ inline std::string make_record(const std::vector<Column>& cols, const std::vecto
     std::string v = i < values.size() ? values[i] : "";
     size_t w = static_cast<size_t>(cols[i].width);
     if (v.size() > w) v.resize(w);
-    if (cols[i].type == 'N') rec += std::string(w - v.size(), ' ') + v;
-    else rec += v + std::string(w - v.size(), ' ');
+    if (cols[i].type == 'N')
+      rec += std::string(w - v.size(), ' ') + v;
+    else
+      rec += v + std::string(w - v.size(), ' ');
   }
   return rec;
 }
 
-inline void write_dbf(const std::string& path, const std::vector<Column>& cols, const std::vector<std::string>& records) {
+inline void write_dbf(const std::string& path, const std::vector<Column>& cols,
+                      const std::vector<std::string>& records) {
   std::string h(32, '\0');
   h[0] = 3;
   h[1] = 124;
@@ -118,13 +121,16 @@ inline Table read_dbf(const std::string& path) {
   std::string b = read_bytes(path);
   Table t;
   if (b.size() < 33) return t;
-  auto u16 = [&](size_t at) { return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8); };
+  auto u16 = [&](size_t at) {
+    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+  };
   size_t n = static_cast<unsigned char>(b[4]) | (static_cast<unsigned char>(b[5]) << 8) |
              (static_cast<size_t>(static_cast<unsigned char>(b[6])) << 16);
   size_t header = u16(8), reclen = u16(10);
   for (size_t at = 32; at + 32 <= header && b[at] != '\x0D'; at += 32) {
     std::string name(b.data() + at, strnlen(b.data() + at, 11));
-    t.cols.push_back({name, b[at + 11], static_cast<unsigned char>(b[at + 16]), static_cast<unsigned char>(b[at + 17])});
+    t.cols.push_back(
+        {name, b[at + 11], static_cast<unsigned char>(b[at + 16]), static_cast<unsigned char>(b[at + 17])});
   }
   for (size_t i = 0; i < n && header + (i + 1) * reclen <= b.size(); ++i)
     t.records.push_back(b.substr(header + i * reclen, reclen));
@@ -133,7 +139,8 @@ inline Table read_dbf(const std::string& path) {
 
 inline Entries entries_of(const KeyExpr& expr, const std::vector<std::string>& records) {
   Entries e;
-  for (size_t i = 0; i < records.size(); ++i) e.emplace_back(expr.eval(records[i], static_cast<uint32_t>(i + 1)), i + 1);
+  for (size_t i = 0; i < records.size(); ++i)
+    e.emplace_back(expr.eval(records[i], static_cast<uint32_t>(i + 1)), i + 1);
   return e;
 }
 
@@ -166,8 +173,8 @@ inline Entries parse_walk(const std::string& text) {
 
 // ---- Independent readers ----
 
-using tables::testing::RunResult;
 using tables::testing::run;
+using tables::testing::RunResult;
 
 inline std::string source_path(const std::string& rel) {
   const char* src = std::getenv("KASA_SOURCE");
