@@ -13,21 +13,10 @@
 #include <vector>
 
 #include "platform/ui/scripted_front_end.h"
+#include "testing/files.h"
 #include "tools/fpsim/fpsim_harness.h"
 
 namespace testkit {
-
-// The file's bytes; empty when it cannot be read.
-inline std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Replaces the file with these bytes.
-inline void spit(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // One recorded box, question, choice or tone as a test compares it: the
 // kind ("box", "question", "choice", "tone"), the detail as the log writes it

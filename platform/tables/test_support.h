@@ -12,6 +12,7 @@
 
 #include "platform/tables/test_run.h"
 #include "runtime/test_folder.h"
+#include "testing/files.h"
 
 namespace tables::testing {
 
@@ -36,15 +37,8 @@ class TestFolder : public rt::testing::TestFolder {
   std::filesystem::path old_;
 };
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void spit(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testkit::slurp;
+using testkit::spit;
 
 // A file of the source tree (KASA_SOURCE is set for every test).
 inline std::string source_file(const std::string& rel) {

@@ -15,10 +15,7 @@ namespace {
 
 const std::vector<FieldInfo> kFields = {{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 8, 2}, {"DAT0_", 'D', 8, 0}};
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testkit::slurp;
 
 std::string record(Table& t, const std::string& code, double price) {
   std::string r = t.blank_record();
