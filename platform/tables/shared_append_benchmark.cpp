@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
 
 namespace {
@@ -41,18 +42,10 @@ struct Results {
   int ok[kMaxProcesses];
 };
 
-struct Folder {
-  Folder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/shared_append_XXXXXX";
-    path = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(path);
-  }
-  ~Folder() {
-    close_all();
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(path);
-  }
-  std::string path;
+// A folder of its own, the current folder while it lives; the tables are
+// closed before it goes.
+struct Folder : testing::TestFolder {
+  ~Folder() { close_all(); }
 };
 
 void fresh_table() {

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/package/article_record.h"
+#include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 
@@ -29,19 +30,10 @@ constexpr int kRecords = 100000;
 
 const std::vector<FieldInfo>& kArticle = package::article_record();
 
-// A folder of its own, the current folder for the whole run.
-struct Folder {
-  Folder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/tables_bench_XXXXXX";
-    path = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(path);
-  }
-  ~Folder() {
-    close_all();
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(path);
-  }
-  std::string path;
+// A folder of its own, the current folder while it lives; the tables are
+// closed before it goes.
+struct Folder : testing::TestFolder {
+  ~Folder() { close_all(); }
 };
 
 Folder& folder() {
@@ -113,7 +105,7 @@ void report_memory(benchmark::State& state) {
   ::getrusage(RUSAGE_SELF, &ru);
   state.counters["peak_rss_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
   state.counters["table_MB"] =
-      static_cast<double>(std::filesystem::file_size(folder().path + "/ARTIKLI.DBF")) / (1024.0 * 1024.0);
+      static_cast<double>(std::filesystem::file_size(folder().file("ARTIKLI.DBF"))) / (1024.0 * 1024.0);
 }
 
 void BM_Append100k(benchmark::State& state) {
