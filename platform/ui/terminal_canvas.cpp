@@ -44,26 +44,4 @@ void Canvas::frame(int row, int col, int h, int w, std::string_view title, uint8
   }
 }
 
-std::string Canvas::row_text(int r) const {
-  std::string out;
-  for (int c = 0; c < cols_; ++c) {
-    const Cell& cell = at(r, c);
-    switch (cell.line) {
-      case Line::None:
-        out += static_cast<char>(cell.ch);
-        break;
-      case Line::Horizontal:
-        out += '-';
-        break;
-      case Line::Vertical:
-        out += '|';
-        break;
-      default:
-        out += '+';
-        break;
-    }
-  }
-  return out;
-}
-
 }  // namespace ui

@@ -43,8 +43,6 @@ class Canvas {
   // A frame of h rows and w columns with its corner at row, col and the title
   // in its top edge; the inside is cleared.
   void frame(int row, int col, int h, int w, std::string_view title, uint8_t attr = kPlain);
-  // Row r as text: characters as they are, frame pieces as + - |.
-  std::string row_text(int r) const;
 
  private:
   void put(int row, int col, Cell c);

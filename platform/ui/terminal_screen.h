@@ -36,7 +36,6 @@ class TerminalScreen {
 
   void open();   // raw mode and the program's screen
   void close();  // the terminal as found
-  bool is_open() const { return open_; }
 
   // The terminal's size now.
   void size(int& rows, int& cols) const;
