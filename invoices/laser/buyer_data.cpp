@@ -113,18 +113,20 @@ BuyerData customer_data(const std::string& code_in) {
   // The document's fields are read where the caller stands.
   const std::string document_code = field_text("DOBS_");
   const std::string document_name = field_text("DOBN_");
-  const std::string code = code_in.empty() ? document_code : code_in;
-  BuyerData data = not_found(code, "ZA KUPCA");
-  look_up_partner(data, code, "KUP", "KUP_S", false);
-  data[kBuyerName] = document_name.empty() ? " " : document_name;
+  const std::string shown_name = document_name.empty() ? " " : document_name;
   if (is_material_store(rt::vars::get("OTIP"))) {
-    data = blank_data();
+    BuyerData data = blank_data();
     data[kBuyerCode] = document_code.empty() ? " " : document_code;
-    data[kBuyerName] = document_name.empty() ? " " : document_name;
+    data[kBuyerName] = shown_name;
     data[kBuyerPostCode] = "Magacin materijala " + rt::vars::get("MAG").text_or("");
     data[kBuyerCountry] = rt::vars::get("MAG_NAZ").text_or(" ");
     data[kBuyerCaption] = "ZA POGON";
+    return data;
   }
+  const std::string code = code_in.empty() ? document_code : code_in;
+  BuyerData data = not_found(code, "ZA KUPCA");
+  look_up_partner(data, code, "KUP", "KUP_S", false);
+  data[kBuyerName] = shown_name;
   return data;
 }
 

@@ -31,9 +31,8 @@ ClauseSource clause_source() {
 }  // namespace
 
 double print_clauses(PrintJob& job, int part, double row) {
-  const ClauseSource source = clause_source();
   if (part != 2) return row;
-  for (const ClauseLine& line : clause_lines(source)) {
+  for (const ClauseLine& line : clause_lines(clause_source())) {
     if (!line.font.empty()) job.font(line.font.c_str());
     row = page_break(job, row);
     job.printer.say(row, job.column, line.text);
