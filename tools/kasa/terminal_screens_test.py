@@ -154,6 +154,9 @@ def test_com_port_takes_a_typed_port():
                 "\u2502 " + model) + 2].reverse
         check(t.wait_until(current_row_marked, 3), "the pick list opens on the current model, " + model, t.text())
         t.keys(b"\x1b")  # leaves the list, model unchanged
+        # The next key only once the list is gone: read together with the
+        # Esc, it would make one Alt+key of the two.
+        check(t.wait_until(lambda: "Printer Name (alt+L) " not in t.text()), "the pick list closes", t.text())
         check(t.wait_for("Tab/strelice"), "back in the dialog", t.text())
         t.keys(b"\t")  # from the model field to the port field
         t.keys(b"x")
