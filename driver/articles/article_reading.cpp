@@ -61,12 +61,12 @@ rt::Value record_for_model(const std::string& answer) {
 }
 
 rt::Value FP550_ART_PODACI(const rt::Args& args) {
-  std::string a = receipts::text_arg(args, 0, "");
+  std::string a = args[0].text_or("");
   return make_record(field(a, 2), field(a, 3), field(a, 4), field(a, 5), field(a, 6));
 }
 
 rt::Value DP35_ART_PODACI(const rt::Args& args) {
-  std::string a = receipts::text_arg(args, 0, "");
+  std::string a = args[0].text_or("");
   rt::vars::assign("xTot", field(a, 5));
   return make_record(rt::strtran(field(a, 1), "P", ""), field(a, 2), field(a, 3), field(a, 4), field(a, 6));
 }
@@ -104,10 +104,10 @@ ArticleRead read_article(const std::string& plu) {
   return read;
 }
 
-rt::Value FP550_ART_OCITAJ(const rt::Args& args) { return read_article(receipts::text_arg(args, 0, "00001")).record; }
+rt::Value FP550_ART_OCITAJ(const rt::Args& args) { return read_article(args[0].text_or("00001")).record; }
 
 rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
-  std::string plu = receipts::text_arg(args, 0, "");
+  std::string plu = args[0].text_or("");
   base::EC_P();
   if (!receipts::open_port()) {
     base::EC_K();

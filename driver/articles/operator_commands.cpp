@@ -18,8 +18,6 @@ namespace driver::articles {
 
 namespace {
 
-using receipts::text_arg;
-
 const std::string kBlank15(15, ' ');
 constexpr char kHiddenPassword[] = "****";
 
@@ -45,7 +43,7 @@ std::string password_entry(const std::string& typed) { return rt::strzero(rt::va
 bool device_took_it(const link::Reply& reply) { return reply.answered() && rt::alltrim(reply.data) != "F"; }
 
 link::Reply set_password(const rt::Args& args) {
-  std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + password_arg(args, 2);
+  std::string data = args[0].text_or("1") + "," + password_arg(args, 1) + "," + password_arg(args, 2);
   return operator_exchange(0x65, "ZADAJ LOZINKU OPERATERA", "101", data);
 }
 
@@ -54,8 +52,7 @@ link::Reply set_password(const rt::Args& args) {
 rt::Value FP550_OPERATER_PASSWORD(const rt::Args& args) { return rt::Value(set_password(args).sent); }
 
 rt::Value FP550_OPERATER_NAME(const rt::Args& args) {
-  std::string data =
-      text_arg(args, 0, "1") + "," + password_arg(args, 1) + "," + text_arg(args, 2, kDefaultOperatorName);
+  std::string data = args[0].text_or("1") + "," + password_arg(args, 1) + "," + args[2].text_or(kDefaultOperatorName);
   return rt::Value(operator_exchange(0x66, "ZADAJ IME OPERATERA", "102", data).sent);
 }
 
@@ -64,12 +61,12 @@ rt::Value FP550_IZVESTAJ_PO_OPERATERIMA(const rt::Args&) {
 }
 
 rt::Value FP550_OPERATER_NULIRANJE(const rt::Args& args) {
-  std::string data = text_arg(args, 0, "1") + "," + password_arg(args, 1);
+  std::string data = args[0].text_or("1") + "," + password_arg(args, 1);
   return rt::Value(operator_exchange(0x68, "NULIRANJE PRODAJE OPERATERA", "104", data).sent);
 }
 
 rt::Value FP550_OPERATER_IZVESTAJ(const rt::Args& args) {
-  link::Reply reply = operator_exchange(0x70, "DOBIJANJE PODATAKA O OPERATERU", "112", text_arg(args, 0, "1"));
+  link::Reply reply = operator_exchange(0x70, "DOBIJANJE PODATAKA O OPERATERU", "112", args[0].text_or("1"));
   if (!reply.sent) return rt::Value::array();
   const std::string& answer = reply.data;
   rt::ValueList data;
@@ -86,7 +83,7 @@ rt::Value FP550_OPERATER_IZVESTAJ(const rt::Args& args) {
 }
 
 rt::Value FP550_OPERATER_IZVESTAJ_MSG(const rt::Args& args) {
-  std::string op = args[0].is_number() ? rt::str(args[0].as_number(), 1) : text_arg(args, 0, "1");
+  std::string op = args[0].is_number() ? rt::str(args[0].as_number(), 1) : args[0].text_or("1");
   rt::Value read = rt::invoke(&FP550_OPERATER_IZVESTAJ, rt::Args{op});
   if (!read.is_array() || read.as_array().size() < 10) {
     base::C__GRESKA("Za operatera broj " + op, "Nema podataka");

@@ -28,7 +28,7 @@ bool read_price(const rt::Value& read, std::string& price) {
 }  // namespace
 
 rt::Value FP550_ART_OBRISI(const rt::Args& args) {
-  std::string plu = receipts::text_arg(args, 0, "");
+  std::string plu = args[0].text_or("");
   static const std::string title = "BRISANJE ARTIKLA IZ PRINTERA";
   return rt::Value(receipts::article_exchange({.byte = receipts::kArticleCommand, .title = title, .code = "107-D"},
                                               "D" + plu, receipts::deletion_refusal(plu),
@@ -36,7 +36,7 @@ rt::Value FP550_ART_OBRISI(const rt::Args& args) {
 }
 
 rt::Value GRESKA_BRISANJA(const rt::Args& args) {
-  std::string plu = receipts::text_arg(args, 1, "");
+  std::string plu = args[1].text_or("");
   if (args[0].logical_or(false))
     base::C__PORUKA("IZVRŠENO JE BRISANJE ARTIKLA PLU = "_w + plu, receipts::article_box_title());
   else
@@ -45,7 +45,7 @@ rt::Value GRESKA_BRISANJA(const rt::Args& args) {
 }
 
 rt::Value GRESKA_UPISA(const rt::Args& args) {
-  std::string plu = receipts::text_arg(args, 1, "");
+  std::string plu = args[1].text_or("");
   if (args[0].logical_or(false))
     base::C__PORUKA("IZVRŠEN JE UPIS ARTIKLA "_w + plu, receipts::article_box_title());
   else

@@ -22,8 +22,7 @@ enum class PortUse {
 
 struct Request {
   char command;
-  std::string_view data;   // more than kMaxDataBytes is never sent (a box)
-  std::string_view title;  // what the exchange is for
+  std::string_view data;  // more than kMaxDataBytes is never sent (a box)
   PortUse port = PortUse::OpenAndClose;
 };
 

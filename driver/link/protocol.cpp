@@ -21,8 +21,8 @@ PortUse port_use(const rt::Value& open_and_close) {
 rt::Value FP550_PROTOCOL(const rt::Args& args) {
   std::string command = args[0].text_or("");
   std::string data = args[1].text_or("");
-  std::string title = args[2].text_or("");
-  Request request{command.empty() ? kBeepCommand : command[0], data, title, port_use(args[3])};
+  // args[2], the exchange's title, names it for the caller only.
+  Request request{command.empty() ? kBeepCommand : command[0], data, port_use(args[3])};
   return rt::Value(exchange(request).sent);
 }
 

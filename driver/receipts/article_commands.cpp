@@ -39,9 +39,9 @@ bool article_exchange(const Command& command, const std::string& data, const std
 }
 
 rt::Value FP550_ART_UPISI(const rt::Args& args) {
-  std::string plu = text_arg(args, 1, "00001");
-  std::string price = text_arg(args, 2, "0.11");
-  std::string name = rt::strtran(text_arg(args, 3, "DEMO ARTIKAL"), ",", ".");
+  std::string plu = args[1].text_or("00001");
+  std::string price = args[2].text_or("0.11");
+  std::string name = rt::strtran(args[3].text_or("DEMO ARTIKAL"), ",", ".");
   std::optional<int> group = settings::vat::group_for_rate(rate_arg(args[4]), plu, name);
   if (!group) {
     rt::vars::assign("lRet", false);
@@ -58,8 +58,8 @@ bool program_article(char letter, const std::string& plu, const std::string& pri
 }
 
 rt::Value FP550_ART_CENA(const rt::Args& args) {
-  std::string plu = text_arg(args, 0, "");
-  std::string price = text_arg(args, 1, "");
+  std::string plu = args[0].text_or("");
+  std::string price = args[1].text_or("");
   static const std::string title = "PROMENA CENE ARTIKLA U PRINTERU";
   return rt::Value(article_exchange({.byte = kArticleCommand, .title = title, .code = "107-C"}, "C" + plu + "," + price,
                                     "NIJE IZVRŠENA PROMENA CENE ARTIKLA PLU = "_w + plu,

@@ -27,7 +27,7 @@ rt::Value CC__PORUKA(const rt::Args& args) {
 }
 
 link::Reply send_command(const Command& command, std::string_view data, link::PortUse port) {
-  link::Reply reply = link::exchange({command.byte, data, command.title, port});
+  link::Reply reply = link::exchange({command.byte, data, port});
   if (command.keep_result) rt::vars::assign("lRet", reply.sent);
   if (!reply.sent) not_sent_message(command);
   return reply;
@@ -35,14 +35,6 @@ link::Reply send_command(const Command& command, std::string_view data, link::Po
 
 void not_sent_message(const Command& command) {
   if (!command.code.empty()) test_mode_error(command.failure.empty() ? command.title : command.failure, command.code);
-}
-
-std::string text_arg(const rt::Args& args, size_t i, std::string_view fallback) {
-  return args[i].is_text() ? args[i].as_text() : std::string(fallback);
-}
-
-double number_arg(const rt::Args& args, size_t i, double fallback) {
-  return args[i].is_number() ? args[i].as_number() : fallback;
 }
 
 bool open_port() { return link::open_model_port(false); }

@@ -41,12 +41,6 @@ void not_sent_message(const Command& command);
 // c_PODACI, c_STATUS := the reply's data and status parts.
 void copy_answer(const link::Reply& reply);
 
-// Argument i when it is a text; the fallback when it is missing, NIL or of
-// another type.
-std::string text_arg(const rt::Args& args, size_t i, std::string_view fallback);
-// Argument i as a number; the fallback when it is missing or not a number.
-double number_arg(const rt::Args& args, size_t i, double fallback);
-
 // OTVORIPORT() / ZATVORIPORT() for a series of commands on one port opening:
 // the current model's port with the fiscal read time-out. A port that cannot
 // be opened at all ends the program inside; false when it did not initialise.

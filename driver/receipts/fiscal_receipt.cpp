@@ -35,8 +35,8 @@ double payment_amount(const std::string& data) {
 }  // namespace
 
 link::Reply open_receipt(const rt::Args& args) {
-  std::string data = text_arg(args, 0, "1") + ";" + text_arg(args, 1, settings::store::operator_password()) + "," +
-                     text_arg(args, 2, "1");
+  std::string data =
+      args[0].text_or("1") + ";" + args[1].text_or(settings::store::operator_password()) + "," + args[2].text_or("1");
   link::Reply reply = send_command(kOpen, data, link::PortUse::Held);
   if (reply.sent && reply.answer.size() > 1) copy_answer(reply);
   return reply;
@@ -59,7 +59,7 @@ rt::Value FP550_OTVORI_FISKALNI(const rt::Args& args) {
 
 rt::Value FP550_STAMPAJ_FISKALNI(const rt::Args& args) {
   // The sign (first argument) is accepted and not sent.
-  std::string data = "S" + text_arg(args, 1, "1") + "*" + text_arg(args, 2, "1");
+  std::string data = "S" + args[1].text_or("1") + "*" + args[2].text_or("1");
   if (args[3].is_text()) data += "#" + args[3].as_text();
   std::string title = "ŠTAMPANJE FISKALNOG BONA"_w;
   std::string failure = "ŠTAMPAJ FISKALNI"_w;
@@ -78,7 +78,7 @@ rt::Value FP550_NAPLATI_FISKALNI(const rt::Args& args) {
   std::string data;
   if (!blank(args[0]) && !blank(args[2])) {
     // A missing sign counts as "+".
-    data = args[0].as_text() + text_arg(args, 1, "+") + args[2].as_text();
+    data = args[0].as_text() + args[1].text_or("+") + args[2].as_text();
   }
   link::Reply reply = send_command(kPay, data, link::PortUse::Held);
   if (!reply.sent) return rt::Value(0);

@@ -21,8 +21,6 @@ bool feed_paper(std::string first, std::string second) {
 
 rt::Value FP550_CUTTER(const rt::Args&) { return rt::Value(cut_paper()); }
 
-rt::Value FP550_LINE(const rt::Args& args) {
-  return rt::Value(feed_paper(text_arg(args, 0, "1"), text_arg(args, 1, "3")));
-}
+rt::Value FP550_LINE(const rt::Args& args) { return rt::Value(feed_paper(args[0].text_or("1"), args[1].text_or("3"))); }
 
 }  // namespace driver::receipts

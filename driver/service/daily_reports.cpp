@@ -28,7 +28,7 @@ rt::Value run_report(const std::string& data, const std::string& title, const st
   link::Reply reply = receipts::send_command({.byte = 0x45, .title = title, .code = label, .keep_result = false}, data,
                                              link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value(false);
-  if (receipts::number_arg(args, 1, 1) == 1) {
+  if (args[1].number_or(1) == 1) {
     const std::string& answer = reply.data;
     if (!reply.answered() || answer.empty())
       base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;NEMA PODATAKA O IZVEŠTAJU;PROVERITE PRINTER I TRAKU"_w,
@@ -63,12 +63,12 @@ std::vector<std::string> report_result_lines(const std::string& data) {
 }
 
 rt::Value FP550_DNEVNI_IZVESTAJ(const rt::Args& args) {
-  std::string data = z_report_data(receipts::number_arg(args, 0, 0));
+  std::string data = z_report_data(args[0].number_or(0));
   return run_report(data, "DNEVNI IZVEŠTAJ"_w, "69-0", args);
 }
 
 rt::Value FP550_PRESEK_STANJA(const rt::Args& args) {
-  std::string data = x_report_data(receipts::number_arg(args, 0, 1));
+  std::string data = x_report_data(args[0].number_or(1));
   return run_report(data, "PRESEK STANJA", "69-" + data, args);
 }
 

@@ -41,7 +41,7 @@ rt::Value FP550_PDVSTOPE(const rt::Args& args) {
   std::string fp = link::current_model();
   rt::vars::assign("KodKom", std::string(1, '\x53'));
   std::string data;
-  if (receipts::number_arg(args, 0, 0) != 0) {
+  if (args[0].number_or(0) != 0) {
     data = settings::vat::checked_device_vat_data();
     if (rt::alltrim(data).empty()) return rt::Value(false);
     std::string question =

@@ -43,7 +43,7 @@ rt::Value FP550_PERIODICNI_IZVESTAJ_TEST(const rt::Args&) {
 }
 
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA(const rt::Args& args) {
-  bool today = receipts::number_arg(args, 0, 0) == 0;
+  bool today = args[0].number_or(0) == 0;
   std::string data = today ? "0" : "1";
   std::string title =
       today ? "IZVEŠTAJ O ARTIKLIMA PRODATIM U TOKU DANA"_w : "IZVEŠTAJ O ARTIKLIMA UPISANIM U FISKALNI PRINTER"_w;

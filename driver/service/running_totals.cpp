@@ -244,7 +244,7 @@ rt::Value FP550_ZADNJI_DNEVNI_IZVESTAJ_MSG(const rt::Args&) {
 }
 
 rt::Value FP550_DNEVNI_IZVESTAJ_PROVERI(const rt::Args& args) {
-  bool boxes = receipts::number_arg(args, 0, 1) == 1;
+  bool boxes = args[0].number_or(1) == 1;
   TotalsRead read = read_totals(TotalsKind::TaxGroups);
   if (read.answered && num(read.values, 9) == 0) return rt::Value(true);
   if (boxes && !read.answered)

@@ -87,7 +87,7 @@ rt::Value FP550_TESTMEM(const rt::Args& args) {
 }
 
 rt::Value PRINTER_NA_LINIJI(const rt::Args& args) {
-  double mode = receipts::number_arg(args, 0, 1);
+  double mode = args[0].number_or(1);
   rt::vars::assign("nBrojac", 32);
   rt::vars::set_public("broj_fiskalne_memorije", no_memory_marker());
   std::string fp = link::current_model();

@@ -101,7 +101,7 @@ rt::Value FP550_STATUS_PROCITAJ(const rt::Args& args) {
 }
 
 rt::Value FP550_STATUS(const rt::Args& args) {
-  bool at_once = receipts::number_arg(args, 0, 0) == 0;
+  bool at_once = args[0].number_or(0) == 0;
   std::string data = at_once ? "X" : "W";
   std::string title = at_once ? "STATUS FP DOBIJEN ODMAH" : "STATUS FP DOBIJEN POSLE ŠTAMPE"_w;
   std::string label = "74-" + data;
