@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <string_view>
 
 #include "settings/store/device_names.h"
 
@@ -14,6 +15,7 @@ constexpr size_t kModelCount = std::size(kDeviceNames);
 // What the driver adds to a device of the settings' device list: its place
 // in the pick list and its serial defaults.
 struct SerialDefaults {
+  std::string_view code;  // the device list's code, checked below
   int pick_position;
   bool has_section;
   int port;
@@ -21,20 +23,27 @@ struct SerialDefaults {
   int tajming;
 };
 
-// In the device list's order (the comments name the device for the reader).
+// In the device list's order.
 constexpr SerialDefaults kSerial[] = {
-    {.pick_position = 8, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},   // POSM
-    {.pick_position = 9, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},   // POST
-    {.pick_position = 1, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},   // FP550
-    {.pick_position = 0, .has_section = false, .port = 0, .baud = 0, .tajming = 0},       // BINGO
-    {.pick_position = 5, .has_section = true, .port = 1, .baud = 57600, .tajming = 15},   // FP600
-    {.pick_position = 7, .has_section = true, .port = 1, .baud = 38400, .tajming = 100},  // DP35
-    {.pick_position = 6, .has_section = true, .port = 1, .baud = 57600, .tajming = 25},   // DP55
-    {.pick_position = 2, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},   // GP550
-    {.pick_position = 3, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},   // GP350
-    {.pick_position = 4, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},   // GP100
+    {.code = "POSM", .pick_position = 8, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},
+    {.code = "POST", .pick_position = 9, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},
+    {.code = "FP550", .pick_position = 1, .has_section = true, .port = 1, .baud = 19200, .tajming = 25},
+    {.code = "BINGO", .pick_position = 0, .has_section = false, .port = 0, .baud = 0, .tajming = 0},
+    {.code = "FP600", .pick_position = 5, .has_section = true, .port = 1, .baud = 57600, .tajming = 15},
+    {.code = "DP35", .pick_position = 7, .has_section = true, .port = 1, .baud = 38400, .tajming = 100},
+    {.code = "DP55", .pick_position = 6, .has_section = true, .port = 1, .baud = 57600, .tajming = 25},
+    {.code = "GP550", .pick_position = 2, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},
+    {.code = "GP350", .pick_position = 3, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},
+    {.code = "GP100", .pick_position = 4, .has_section = true, .port = 3, .baud = 19200, .tajming = 25},
 };
 static_assert(std::size(kSerial) == kModelCount, "one row of serial defaults per listed device");
+
+constexpr bool same_order() {
+  for (size_t i = 0; i < kModelCount; ++i)
+    if (kSerial[i].code != kDeviceNames[i].code) return false;
+  return true;
+}
+static_assert(same_order(), "the serial defaults follow the device list's order");
 
 constexpr std::array<DeviceModel, kModelCount> models() {
   std::array<DeviceModel, kModelCount> list{};
