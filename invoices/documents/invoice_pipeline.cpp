@@ -10,6 +10,7 @@
 #include "invoices/documents/work_tables.h"
 #include "platform/base/date_prompt.h"
 #include "platform/base/temp_names.h"
+#include "platform/package/document_tables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
@@ -45,11 +46,12 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
 
   assign_document_title();
 
-  rt::vars::declare_private("fk1", rt::Value("FS_" + store + ".DBF"));
-  rt::vars::declare_private("fk11", rt::Value("FS_" + store + "_B.NTX"));
-  rt::vars::declare_private("fk12", rt::Value("FS_" + store + "_D.NTX"));
-  rt::vars::declare_private("fk2", rt::Value("FT_" + store + ".DBF"));
-  rt::vars::declare_private("fk21", rt::Value("FT_" + store + "_B.NTX"));
+  const package::StoreTables archive = package::store_tables(store);
+  rt::vars::declare_private("fk1", rt::Value(archive.list));
+  rt::vars::declare_private("fk11", rt::Value(archive.list_number));
+  rt::vars::declare_private("fk12", rt::Value(archive.list_date));
+  rt::vars::declare_private("fk2", rt::Value(archive.items));
+  rt::vars::declare_private("fk21", rt::Value(archive.items_number));
   const rt::Value list(base::GDE_TMP("f1")), items(base::GDE_TMP("f2"));
   rt::vars::declare_private("Fak1", list);
   rt::vars::declare_private("Fak2", items);

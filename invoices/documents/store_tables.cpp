@@ -32,11 +32,7 @@ rt::Value FAKTURA_DATABASE(const rt::Args& args) {
   rt::vars::set_public("xNAM", rt::Value(store.name));
   rt::vars::set_public("xTIP", rt::Value(store.kind));
 
-  const package::StoreTables names{.list = "FS_" + store.code + ".DBF",
-                                   .list_number = "FS_" + store.code + "_B.NTX",
-                                   .list_date = "FS_" + store.code + "_D.NTX",
-                                   .items = "FT_" + store.code + ".DBF",
-                                   .items_number = "FT_" + store.code + "_B.NTX"};
+  const package::StoreTables names = package::store_tables(store.code);
   rt::vars::set_public("Spi_dok", rt::Value(names.list));
   rt::vars::assign("Spi_dokB", rt::Value(names.list_number));
   rt::vars::assign("Spi_dokD", rt::Value(names.list_date));

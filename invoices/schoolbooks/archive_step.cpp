@@ -1,6 +1,7 @@
 #include "invoices/schoolbooks/archive_step.h"
 
 #include "platform/base/boxes.h"
+#include "platform/package/document_tables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -36,7 +37,7 @@ tables::Condition same_number(const std::string& number) {
 
 // Whether the archive list holds the number. False with `opened` false when
 // the list could not be opened shared (the busy box has been shown).
-bool archived_already(const ArchiveFiles& files, const std::string& number, bool& opened) {
+bool archived_already(const package::StoreTables& files, const std::string& number, bool& opened) {
   opened = true;
   if (!rt::file_exists(files.list)) return false;
   tables::KeepSelection keep;
@@ -87,8 +88,8 @@ bool replace_question(const std::string& number) {
   return base::C__NEDA(text, "STOP", {}, "C", "R");
 }
 
-// Both archive tables written, or neither.
-bool write_archive(const ArchiveFiles& files, const ArchiveRequest& request) {
+// Both archive tables opened before either is written, or neither written.
+bool write_archive(const package::StoreTables& files, const ArchiveRequest& request) {
   const int list = open_exclusive(files.list, "FK1");
   const int items = list != 0 ? open_exclusive(files.items, "FK2") : 0;
   if (list == 0 || items == 0) {
@@ -98,27 +99,18 @@ bool write_archive(const ArchiveFiles& files, const ArchiveRequest& request) {
     }
     return false;
   }
-  const bool list_written = replace_rows(list, request.number, request.list_file,
-                                         {{"BRJ0_", files.list_by_number}, {"DAT0_", files.list_by_date}});
-  const bool items_written =
-      replace_rows(items, request.number, request.items_file, {{"BRJ0_", files.items_by_number}});
+  const bool list_written =
+      replace_rows(list, request.number, request.list_file, {{"BRJ0_", files.list_number}, {"DAT0_", files.list_date}});
+  const bool items_written = replace_rows(items, request.number, request.items_file, {{"BRJ0_", files.items_number}});
   return list_written && items_written;
 }
 
 }  // namespace
 
-ArchiveFiles archive_files(const std::string& store) {
-  return {.list = "FS_" + store + ".DBF",
-          .list_by_number = "FS_" + store + "_B.NTX",
-          .list_by_date = "FS_" + store + "_D.NTX",
-          .items = "FT_" + store + ".DBF",
-          .items_by_number = "FT_" + store + "_B.NTX"};
-}
-
 bool archive_document(const ArchiveRequest& request) {
   const ArchiveTexts& t = texts(request.document);
   if (!base::C__NEDA(t.question, "ARHIVIRANJE", {}, "C")) return false;
-  const ArchiveFiles files = archive_files(request.store);
+  const package::StoreTables files = package::store_tables(request.store);
   tables::KeepSelection keep;
 
   bool opened = true;

@@ -4,9 +4,10 @@
 // rows), replacing an archived document of the same number after a second
 // yes, and the archive's indexes are built anew.
 //
-// The archive is written whole or not at all: both archive tables are opened
-// exclusively before either is written; when one is missing or held by
-// another user, neither is touched. The rows replaced are the ones the
+// Both archive tables are opened exclusively before either is written; when
+// one is missing or held by another user, neither is touched. A write that
+// fails part-way (a full disk) is reported with the failure box; the table
+// written before it keeps its new rows. The rows replaced are the ones the
 // search found: BRJ0_ equal to the document's number with blanks at both
 // ends ignored, so no second copy of a document stays behind.
 //
@@ -31,12 +32,6 @@ struct ArchiveRequest {
   std::string list_file;   // the invoice list work table (one header row)
   std::string items_file;  // the invoice items work table
 };
-
-// The five archive file names of a store, in the data folder.
-struct ArchiveFiles {
-  std::string list, list_by_number, list_by_date, items, items_by_number;
-};
-ArchiveFiles archive_files(const std::string& store);
 
 // Runs the step. True when the document was archived (the success box was
 // shown); false after a no, a busy or missing table or a failed write.

@@ -52,4 +52,12 @@ rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
   return {};
 }
 
+StoreTables store_tables(const std::string& store) {
+  return {.list = "FS_" + store + ".DBF",
+          .list_number = "FS_" + store + "_B.NTX",
+          .list_date = "FS_" + store + "_D.NTX",
+          .items = "FT_" + store + ".DBF",
+          .items_number = "FT_" + store + "_B.NTX"};
+}
+
 }  // namespace package

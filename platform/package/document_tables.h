@@ -28,6 +28,9 @@ struct StoreTables {
   std::string items_number;  // FT_cc_B.NTX, on BRJ0_
 };
 
+// The names of store cc's tables.
+StoreTables store_tables(const std::string& store);
+
 // DST_CR(list, list number index, list date index, items, items number
 // index): creates each table that is missing, then builds each index that
 // is missing or belongs to a table made now. Ok when both tables and all
