@@ -41,16 +41,16 @@ int sign(int c) { return (c > 0) - (c < 0); }
 // Holds the index read lock for one cursor operation of a shared open.
 class NtxFile::ReadScope {
  public:
-  explicit ReadScope(NtxFile& f) : f_(f), locked_(!f.options_.exclusive && f.lock(false).ok()) {}
+  explicit ReadScope(NtxFile& f) : f_(f), status_(f.options_.exclusive ? Status() : f.lock(false)) {}
   ~ReadScope() {
-    if (locked_) f_.unlock();
+    if (status_.ok() && !f_.options_.exclusive) f_.unlock();
   }
-  // Whether the file may be read: locked, or no lock is needed.
-  bool ok() const { return locked_ || f_.options_.exclusive; }
+  // Ok when the file may be read: locked, or no lock is needed; else why not.
+  const Status& status() const { return status_; }
 
  private:
   NtxFile& f_;
-  bool locked_;
+  Status status_;
 };
 
 NtxFile::~NtxFile() { close(); }
@@ -140,7 +140,7 @@ Status NtxFile::open_file(const std::string& path, NtxOpenOptions options) {
   Status s;
   {
     ReadScope scope(*this);
-    s = scope.ok() ? read_header() : Status::locked(name + ": the index is locked by another user");
+    s = scope.status().ok() ? read_header() : scope.status();
   }
   if (!s.ok()) {
     close();
@@ -464,8 +464,8 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
   }
   ReadScope scope(*this);
   error_ = Status();
-  if (!scope.ok()) {
-    fail(Status::locked(base_name(file_path_) + ": the index is locked by another user"));
+  if (!scope.status().ok()) {
+    fail(scope.status());
     path_.clear();
     set_current();
     return false;
