@@ -117,12 +117,37 @@ bool file_exists(std::string_view name) { return exists_exactly(resolve_path(nam
 
 bool erase_file(std::string_view name) { return ::unlink(resolve_path(name).c_str()) == 0; }
 
-Status write_file_atomic(const std::string& path, std::string_view bytes) {
-  // The temporary file sits beside the target, so the rename stays in one folder.
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::string_view kTemporaryUnique = "XXXXXX";  // mkstemp's six letters
+
+std::string temporary_prefix(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kTemporaryMark);
+}
+
+}  // namespace
+
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string temporary_pattern(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tmp = folder + "." + base + ".tmpXXXXXX";
+  return folder + temporary_prefix(path) + std::string(kTemporaryUnique);
+}
+
+bool is_temporary_of(std::string_view file_name, const std::string& path) {
+  const std::string prefix = temporary_prefix(path);
+  return file_name.size() == prefix.size() + kTemporaryUnique.size() && file_name.substr(0, prefix.size()) == prefix;
+}
+
+Status write_file_atomic(const std::string& path, std::string_view bytes) {
+  // The temporary file sits beside the target, so the rename stays in one folder.
+  std::string tmp = temporary_pattern(path);
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());

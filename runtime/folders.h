@@ -34,6 +34,13 @@ std::string in_data_dir(std::string_view name);
 bool file_exists(std::string_view name);  // after case-insensitive resolution
 bool erase_file(std::string_view name);   // FERASE: true when removed
 
+// The folder of a path: "." for a bare name, "/" for a file at the root.
+std::string folder_of(const std::string& path);
+// The mkstemp pattern of a temporary file beside path ("dir/.NAME.tmpXXXXXX"),
+// and whether a name in that folder is one made from it.
+std::string temporary_pattern(const std::string& path);
+bool is_temporary_of(std::string_view file_name, const std::string& path);
+
 // Writes the whole file through a temporary file in the same folder, renamed
 // into place. On any failure the old file is intact and the status says why
 // ("path: No space left on device").

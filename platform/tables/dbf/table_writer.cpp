@@ -12,6 +12,7 @@
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/header.h"
 #include "platform/tables/file_io.h"
+#include "runtime/folders.h"
 
 namespace tables::dbf {
 
@@ -65,9 +66,7 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
       return Status::locked(name_ + ": in use, not replaced");
   }
 
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string pattern = folder + "." + name_ + ".tmpXXXXXX";
+  std::string pattern = rt::temporary_pattern(path);
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
@@ -126,9 +125,7 @@ Status TableWriter::finish() {
   finished_ = true;
   reach("renamed");
   // The rename itself reaches the disk with the folder.
-  size_t slash = path_.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(rt::folder_of(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -141,14 +138,12 @@ Status TableWriter::finish() {
 }
 
 void remove_abandoned_temporaries(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string prefix = "." + base_name(path) + ".tmp";
+  const std::string folder = rt::folder_of(path);
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* e = ::readdir(dir)) {
     std::string_view name = e->d_name;
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    if (!rt::is_temporary_of(name, path)) continue;
     std::string file = folder + "/" + std::string(name);
     int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
