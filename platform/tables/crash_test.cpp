@@ -164,6 +164,25 @@ TEST_F(Crash, ATemporaryFileOfALiveWriterStays) {
   EXPECT_EQ(temporaries(), 0);
 }
 
+TEST_F(Crash, ASweepBetweenMakingAndLockingATemporaryFileCostsNothing) {
+  // Another program's open sweeps the folder after this PACK made its
+  // temporary file and before it locked it: the file is made again.
+  bool swept = false;
+  dbf::set_writer_crash_hook([&](std::string_view reached) {
+    if (reached != "temporary made" || swept) return;
+    swept = true;
+    dbf::remove_abandoned_temporaries(dir_.file("ROBA.DBF"));
+  });
+  ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
+  const uint32_t before = reccount();
+  EXPECT_TRUE(pack().ok());
+  dbf::set_writer_crash_hook(nullptr);
+  EXPECT_TRUE(swept);
+  EXPECT_LT(reccount(), before);  // the deleted records are gone
+  close_all();
+  EXPECT_EQ(dir_.files(), (std::vector<std::string>{"ROBA.DBF", "ROBA_S.NTX"}));
+}
+
 // The index build has no crash point of its own: the child is killed after
 // delays spread over the time a whole build takes, and each time the index
 // is the old file or the complete new one, never a mixture.

@@ -66,16 +66,7 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
       return Status::locked(name_ + ": in use, not replaced");
   }
 
-  std::string pattern = rt::temporary_pattern(path);
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
-  if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + errno_text());
-  tmp_ = buf.data();
-  // Held until the writer is done: a temporary file nobody holds was left by
-  // a writer that died (remove_abandoned_temporaries). Nobody knows the file
-  // yet, so the lock cannot fail.
-  try_lock(fd_, kShareLockOffset, 1, LockMode::Write);
+  if (Status st = create_temporary(path); !st.ok()) return st;
   mode_t mode;
   if (exists) {
     mode = st.st_mode & 07777;
@@ -88,6 +79,29 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
   buffer_ = header_;
   buffer_.reserve(kBlock + record_length_);
   return Status();
+}
+
+// The temporary file, locked until the writer is done: a temporary file
+// nobody holds was left by a writer that died (remove_abandoned_temporaries).
+// Another program's sweep may come between the creation and the lock and
+// take the new file for such a one; then it is made again.
+Status TableWriter::create_temporary(const std::string& path) {
+  const std::string pattern = rt::temporary_pattern(path);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + errno_text());
+    reach("temporary made");
+    struct stat st {};
+    if (try_lock(fd_, kShareLockOffset, 1, LockMode::Write) && ::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
+      tmp_ = buf.data();
+      return Status();
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return Status::io_error(name_ + ": the temporary file was taken away while it was made");
 }
 
 Status TableWriter::flush_buffer() {

@@ -51,6 +51,7 @@ class TableWriter {
   uint32_t count() const { return count_; }
 
  private:
+  Status create_temporary(const std::string& path);
   Status flush_buffer();
   void abandon();
 
