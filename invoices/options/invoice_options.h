@@ -24,15 +24,14 @@ struct Choice {
   std::string caption;
 };
 
-// One key of [FAKTURA] with its exported writer and its choices in the order
-// the dialogs show them.
+// One key of [FAKTURA] with its choices in the order the dialogs show them.
 struct OptionKey {
   std::string key;
-  std::string writer;
   std::vector<Choice> choices;
 };
 
-// The six keys, in writer order: polje_sifra, neisporuceno, fakturisano,
+// The six keys, in the order of their one-key writers (SIFRA_FAKTURE1,
+// ARTIKLI_FAKTURE1..5, in options_exports.cpp): polje_sifra, neisporuceno, fakturisano,
 // brojacstavki, logoslika, listarobe. The one table every dialog and writer
 // derives from.
 const std::vector<OptionKey>& option_keys();
