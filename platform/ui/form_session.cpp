@@ -106,6 +106,7 @@ bool FormSession::same_binding(const Control& a, const Control& b) const {
 
 FormSession::Outcome FormSession::refuse(size_t i, std::string why) {
   refusal_ = describe(i) + ": " + why;
+  refused_ = i;
   front_end_.note(*this, "refused: " + refusal_);
   return Outcome::Refused;
 }

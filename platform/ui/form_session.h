@@ -85,7 +85,9 @@ class FormSession {
   int find(std::string_view name) const;
   // The radio bound like control `any_radio` whose value equals `value`; -1.
   int find_radio(size_t any_radio, const rt::Value& value) const;
+  // The last refusal ("entry g1: not a number") and the control it was for.
   const std::string& last_refusal() const { return refusal_; }
+  size_t refused_control() const { return refused_; }
 
  private:
   struct Shown {
@@ -109,6 +111,7 @@ class FormSession {
   bool end_requested_ = false;
   FormResult result_;
   std::string refusal_;
+  size_t refused_ = 0;
 };
 
 }  // namespace ui

@@ -350,7 +350,7 @@ class FormDriver {
     } else if (fc && (k == ' ' || k == kKeyEnter) &&
                (fc->kind == ControlKind::Button || fc->kind == ControlKind::Radio ||
                 fc->kind == ControlKind::CheckBox)) {
-      report(s_.click(static_cast<size_t>(f)), static_cast<size_t>(f));
+      report(s_.click(static_cast<size_t>(f)));
       start_edit();
       return;
     }
@@ -365,18 +365,14 @@ class FormDriver {
           return;
         }
     }
-    report(o, f >= 0 ? static_cast<size_t>(f) : 0);
+    report(o);
     // An action may have moved the focus or changed the value being edited.
     start_edit();
   }
 
-  void report(FormSession::Outcome o, size_t fallback) {
+  void report(FormSession::Outcome o) {
     if (o != FormSession::Outcome::Refused) return;
-    // The refusal names the control first ("button \"X\": protected").
-    int which = -1;
-    for (size_t i = 0; i < s_.size(); ++i)
-      if (s_.last_refusal().rfind(s_.describe(i) + ":", 0) == 0) which = static_cast<int>(i);
-    size_t i = which >= 0 ? static_cast<size_t>(which) : fallback;
+    const size_t i = s_.refused_control();
     status_ = "\"" + caption_of(s_, i) + "\": " + session_reason(s_.last_refusal());
     marked_ = static_cast<int>(i);
     t_.beep();
