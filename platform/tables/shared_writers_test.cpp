@@ -113,14 +113,15 @@ std::string reader(int r, Board& board) {
   return "";
 }
 
-// Gives records anywhere in the table new names (the key of ROBA_N) while
-// the writers run.
+// Gives records new names (the key of ROBA_N) while the writers run: the
+// first changer anywhere in the table, the others the newest record, which
+// may be one a writer has only just appended.
 std::string changer(int c, Board& board) {
   if (Status st = use("ROBA", shared()); !st.ok()) return st.message();
   std::mt19937 rng(static_cast<unsigned>(c + 1));
   int n = 0;
   do {
-    uint32_t target = 1 + rng() % reccount();
+    uint32_t target = c == 0 ? 1 + rng() % reccount() : reccount();
     Status st = go_to(target);
     if (st.ok()) st = replace("ROBN_", "CHANGED " + std::to_string(c) + " " + std::to_string(n));
     if (st.ok()) st = skip(0);

@@ -218,15 +218,27 @@ Status WorkArea::go_bottom() {
 // entries again or pass over some; the walk goes on from the entry instead,
 // and stale says what is wrong (nothing while another open is still changing
 // the record: its keys follow).
+//
+// The record's lock is asked before the index's version: a change holds the
+// lock from its record write until its keys are in, and raises the version
+// before letting go. Asked the other way round, a change finishing between
+// the two questions would look like a broken index.
 Status WorkArea::sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale) {
   std::string key = f.expr().eval(buffer_, recno_);
   bool on_entry = !f.eof() && f.recno() == recno_;
-  if (on_entry && (f.key() == key || !f.changed_elsewhere())) {
+  if (on_entry && f.key() == key) {
     exact = true;
-    if (f.key() != key && !table_.record_held_elsewhere(recno_))
-      stale = Status::corruption(dbf::base_name(f.path()) + ": the entry of record " + std::to_string(recno_) +
-                                 " does not hold its key; the index must be built again");
     return Status();
+  }
+  if (on_entry) {
+    bool changing = table_.record_held_elsewhere(recno_);
+    if (!f.changed_elsewhere()) {
+      exact = true;
+      if (!changing)
+        stale = Status::corruption(dbf::base_name(f.path()) + ": the entry of record " + std::to_string(recno_) +
+                                   " does not hold its key; the index must be built again");
+      return Status();
+    }
   }
   exact = f.seek_entry(key, recno_);
   return f.last_error();

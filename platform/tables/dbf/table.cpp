@@ -233,19 +233,28 @@ Status Table::append_record(std::string_view buf, uint32_t& recno) {
   if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
   Status st = refresh_count();
   uint32_t n = header_.record_count + 1;
+  // The new record is ours to fill before anyone else may change it: locked
+  // before the count shows it to others.
+  if (st.ok()) st = lock_record(n);
+  if (!st.ok()) {
+    unlock(fd_, kLockBase, 1);
+    return st;
+  }
   std::string bytes(buf);
   bytes.push_back(kFileEnd);
   // The record goes first, the count after: a reader never counts a record
   // that is not there.
-  if (st.ok() && !write_at(bytes.data(), bytes.size(), record_offset(n)))
+  if (!write_at(bytes.data(), bytes.size(), record_offset(n)))
     st = Status::io_error(name_ + ": cannot append: " + errno_text());
   if (st.ok()) {
     header_.record_count = n;
     st = write_count_and_date();
   }
-  // The new record is ours to fill before anyone else may change it.
-  if (st.ok()) st = lock_record(n);
-  if (st.ok()) recno = n;
+  if (st.ok()) {
+    recno = n;
+  } else {
+    unlock_record(n);
+  }
   unlock(fd_, kLockBase, 1);
   return st;
 }
