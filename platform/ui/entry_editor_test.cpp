@@ -85,8 +85,8 @@ TEST(EntryEditor, TypedTextParsesToTheValue) {
   EntryEditor e(port, "9", 0, entry_display(port, "9", 0));
   play(e, "5");
   rt::Value out;
-  std::string why;
-  ASSERT_TRUE(entry_parse(e.text(), port, "9", 0, out, why)) << why;
+  Refusal why;
+  ASSERT_TRUE(entry_parse(e.text(), port, "9", 0, out, why)) << why.note;
   EXPECT_EQ(out, rt::Value(5));
 }
 

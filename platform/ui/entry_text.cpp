@@ -139,7 +139,7 @@ std::string format_date(rt::Date d) {
 // point a point (or a comma) with no more decimals than the picture has; a
 // leading minus only in a field without a picture. A picture of "9"s takes
 // no sign: "99" is 0 to 99.
-bool parse_number(std::string_view typed, std::string_view picture, double& out, std::string& reason) {
+bool parse_number(std::string_view typed, std::string_view picture, double& out, Refusal& reason) {
   std::string t = rt::alltrim(typed);
   if (t.empty()) {
     out = 0;
@@ -162,23 +162,25 @@ bool parse_number(std::string_view typed, std::string_view picture, double& out,
       norm += c;
       (seen_dot ? decimal_digits : whole_digits)++;
     } else {
-      reason = c == '-' ? "no sign in this field" : (c == '.' || c == ',') ? "whole numbers only" : "not a number";
+      reason = {RefusalKind::Other, c == '-'                 ? "no sign in this field"
+                                    : (c == '.' || c == ',') ? "whole numbers only"
+                                                             : "not a number"};
       return false;
     }
   }
   if (whole_digits + decimal_digits == 0) {
-    reason = "not a number";
+    reason = {RefusalKind::Other, "not a number"};
     return false;
   }
   double v = std::strtod(norm.c_str(), nullptr);
   if (!free_form) {
     if (decimal_digits > decimals) {
-      reason = "at most " + std::to_string(decimals) + " decimals";
+      reason = {RefusalKind::TooManyDecimals, "at most " + std::to_string(decimals) + " decimals"};
       return false;
     }
     // Leading zeros do not count against the width.
     if (v >= std::pow(10.0, whole)) {
-      reason = "too many digits for the picture";
+      reason = {RefusalKind::TooManyDigits, "too many digits for the picture"};
       return false;
     }
   }
@@ -186,7 +188,7 @@ bool parse_number(std::string_view typed, std::string_view picture, double& out,
   return true;
 }
 
-bool parse_date(std::string_view typed, rt::Date& out, std::string& reason) {
+bool parse_date(std::string_view typed, rt::Date& out, Refusal& reason) {
   std::string digits;
   std::vector<std::string> parts(1);
   for (char c : typed) {
@@ -196,7 +198,7 @@ bool parse_date(std::string_view typed, rt::Date& out, std::string& reason) {
     } else if (c == '.' || c == '/' || c == '-') {
       parts.emplace_back();
     } else if (c != ' ') {
-      reason = "not a date";
+      reason = {RefusalKind::NotADate, "not a date"};
       return false;
     }
   }
@@ -215,18 +217,18 @@ bool parse_date(std::string_view typed, rt::Date& out, std::string& reason) {
     y = std::atoi(parts[2].c_str());
     if (parts[2].size() <= 2) y += y < 50 ? 2000 : 1900;
   } else {
-    reason = "not a date (dd.mm.yyyy)";
+    reason = {RefusalKind::NotADate, "not a date (dd.mm.yyyy)"};
     return false;
   }
   if (!rt::is_valid_ymd(y, m, d)) {
-    reason = "no such date";
+    reason = {RefusalKind::NoSuchDate, "no such date"};
     return false;
   }
   out = rt::Date::from_ymd(y, m, d);
   return true;
 }
 
-bool parse_logical(std::string_view typed, bool& out, std::string& reason) {
+bool parse_logical(std::string_view typed, bool& out, Refusal& reason) {
   std::string t = rt::alltrim(typed);
   std::string u;
   for (char c : t) u += upper_cp1250(c);
@@ -238,12 +240,12 @@ bool parse_logical(std::string_view typed, bool& out, std::string& reason) {
     out = false;
     return true;
   }
-  reason = "not a logical value";
+  reason = {RefusalKind::NotALogical, "not a logical value"};
   return false;
 }
 
 bool parse_text(std::string_view typed, const rt::Value& current, std::string_view picture, int length,
-                std::string& out, std::string& reason) {
+                std::string& out, Refusal& reason) {
   Picture p = split_picture(picture);
   size_t width = entry_width(current, picture, length);
   std::string result;
@@ -262,18 +264,18 @@ bool parse_text(std::string_view typed, const rt::Value& current, std::string_vi
       }
       char c = k < typed.size() ? typed[k++] : ' ';
       if (c != ' ' && !mask_allows(m, c)) {
-        reason = m == 'A' || m == 'a' ? "only letters here" : "only digits here";
+        reason = {RefusalKind::Other, m == 'A' || m == 'a' ? "only letters here" : "only digits here"};
         return false;
       }
       result += m == '!' ? upper_cp1250(c) : c;
     }
     if (k < typed.size()) {
-      reason = "longer than the field";
+      reason = {RefusalKind::Other, "longer than the field"};
       return false;
     }
   } else {
     if (width > 0 && typed.size() > width) {
-      reason = "longer than the field";
+      reason = {RefusalKind::Other, "longer than the field"};
       return false;
     }
     result = std::string(typed);
@@ -335,7 +337,7 @@ bool entry_accepts(const rt::Value& current, std::string_view picture, size_t po
 }
 
 bool entry_parse(std::string_view typed, const rt::Value& current, std::string_view picture, int length, rt::Value& out,
-                 std::string& reason) {
+                 Refusal& reason) {
   switch (current.type()) {
     case rt::Type::Number: {
       double n = 0;

@@ -33,11 +33,28 @@ size_t entry_width(const rt::Value& current, std::string_view picture, int lengt
 // A blank is always taken (it clears the position).
 bool entry_accepts(const rt::Value& current, std::string_view picture, size_t position, char c);
 
-// Converts typed text to a value of the current value's type. False (and a
-// reason) when the text does not fit the picture or type: a letter in a "9"
+// Why a form did not take what it was given: the kind, for a front end to
+// say in its own words, and the check's note for the log ("not a number").
+enum class RefusalKind {
+  Other,            // no words of its own: the value is wrong
+  Protected,        // the control takes nothing now
+  NotValid,         // the control's own condition refused the value
+  NotADate,         // not typed as dd.mm.yyyy
+  NoSuchDate,       // 30.02.2024
+  TooManyDecimals,  // more decimals than the picture holds
+  TooManyDigits,    // more whole digits than the picture holds
+  NotALogical,      // neither yes nor no
+};
+struct Refusal {
+  RefusalKind kind = RefusalKind::Other;
+  std::string note;
+};
+
+// Converts typed text to a value of the current value's type. False (and
+// why) when the text does not fit the picture or type: a letter in a "9"
 // position, a number with more digits than the picture holds, a date that
 // does not exist.
 bool entry_parse(std::string_view typed, const rt::Value& current, std::string_view picture, int length, rt::Value& out,
-                 std::string& reason);
+                 Refusal& why);
 
 }  // namespace ui

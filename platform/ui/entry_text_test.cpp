@@ -80,9 +80,9 @@ TEST(EntryText, EachPictureTakesWhatItShould) {
     for (size_t k = 0; k < c.typed.size(); ++k) keys = keys && entry_accepts(c.current, c.picture, k, c.typed[k]);
     EXPECT_EQ(keys, c.keys) << c.name;
     rt::Value out;
-    std::string why;
+    Refusal why;
     bool ok = entry_parse(c.typed, c.current, c.picture, c.length, out, why);
-    EXPECT_EQ(ok, c.ok) << c.name << " " << why;
+    EXPECT_EQ(ok, c.ok) << c.name << " " << why.note;
     if (ok && c.ok) {
       EXPECT_TRUE(out == c.want) << c.name << " got " << (out.is_text() ? out.as_text() : "");
     }

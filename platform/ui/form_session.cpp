@@ -104,8 +104,9 @@ bool FormSession::same_binding(const Control& a, const Control& b) const {
   return !a.group.empty() && a.group == b.group;
 }
 
-FormSession::Outcome FormSession::refuse(size_t i, std::string why) {
-  refusal_ = describe(i) + ": " + why;
+FormSession::Outcome FormSession::refuse(size_t i, Refusal why) {
+  refusal_ = describe(i) + ": " + why.note;
+  refusal_kind_ = why.kind;
   refused_ = i;
   front_end_.note(*this, "refused: " + refusal_);
   return Outcome::Refused;
@@ -113,7 +114,7 @@ FormSession::Outcome FormSession::refuse(size_t i, std::string why) {
 
 FormSession::Outcome FormSession::focus(size_t i) {
   if (ended_ || i >= size()) return Outcome::NotApplicable;
-  if (!can_focus(i)) return is_protected(i) ? refuse(i, "protected") : Outcome::NotApplicable;
+  if (!can_focus(i)) return is_protected(i) ? refuse(i, {RefusalKind::Protected, "protected"}) : Outcome::NotApplicable;
   if (focus_ == static_cast<int>(i)) return Outcome::Done;
   focus_ = static_cast<int>(i);
   const Control& c = form_.controls[i];
@@ -126,38 +127,38 @@ FormSession::Outcome FormSession::type(size_t i, std::string_view text) {
   Control& c = form_.controls[i];
   switch (c.kind) {
     case ControlKind::Entry: {
-      if (is_protected(i)) return refuse(i, "protected");
+      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
       rt::Value old = c.value.get();
       rt::Value v;
-      std::string why;
+      Refusal why;
       if (!entry_parse(text, old, c.picture, c.length, v, why)) return refuse(i, why);
       c.value.set(v);
       if (c.valid && !c.valid()) {
         c.value.set(old);
-        return refuse(i, "not valid: " + quoted(text));
+        return refuse(i, {RefusalKind::NotValid, "not valid: " + quoted(text)});
       }
       take_shown(i);
       return Outcome::Done;
     }
     case ControlKind::TextArea:
-      if (is_protected(i) || c.read_only) return refuse(i, "read only");
+      if (is_protected(i) || c.read_only) return refuse(i, {RefusalKind::Other, "read only"});
       c.value.set(rt::Value(std::string(text)));
       take_shown(i);
       return Outcome::Done;
     case ControlKind::ListBox: {
       int row = 0;
       if (!parse_row(text, row) || row < 0 || static_cast<size_t>(row) > c.items.size())
-        return refuse(i, "no row " + std::string(text));
-      if (is_protected(i)) return refuse(i, "protected");
+        return refuse(i, {RefusalKind::Other, "no row " + std::string(text)});
+      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
       c.value.set(rt::Value(row));
       take_shown(i);
       return Outcome::Done;
     }
     case ControlKind::CheckBox: {
       rt::Value v;
-      std::string why;
+      Refusal why;
       if (!entry_parse(text, rt::Value(false), "", 0, v, why)) return refuse(i, why);
-      if (is_protected(i)) return refuse(i, "protected");
+      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
       if (v.as_logical() != c.value.get().logical_or(false)) return click(i);
       return Outcome::Done;
     }
@@ -171,7 +172,7 @@ FormSession::Outcome FormSession::click(size_t i) {
   Control& c = form_.controls[i];
   switch (c.kind) {
     case ControlKind::Radio: {
-      if (is_protected(i)) return refuse(i, "protected");
+      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
       c.value.set(c.radio_value);
       for (size_t k = 0; k < size(); ++k)
         if (k == i || same_binding(form_.controls[k], c)) take_shown(k);
@@ -179,7 +180,7 @@ FormSession::Outcome FormSession::click(size_t i) {
       break;
     }
     case ControlKind::CheckBox:
-      if (is_protected(i)) return refuse(i, "protected");
+      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
       c.value.set(rt::Value(!c.value.get().logical_or(false)));
       take_shown(i);
       if (c.on_select) c.on_select(*this);
@@ -188,7 +189,7 @@ FormSession::Outcome FormSession::click(size_t i) {
     case ControlKind::HotKey:
       return press_button(i);
     case ControlKind::ListBox:
-      if (is_protected(i)) return refuse(i, "protected");
+      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
       if (c.on_select) c.on_select(*this);
       break;
     default:
@@ -200,7 +201,7 @@ FormSession::Outcome FormSession::click(size_t i) {
 
 FormSession::Outcome FormSession::press_button(size_t i) {
   Control& c = form_.controls[i];
-  if (is_protected(i)) return refuse(i, "protected");
+  if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
   if (c.on_press) c.on_press(*this);
   if (!ended_ && (c.ends_form || end_requested_))
     finish(c.kind == ControlKind::HotKey ? EndReason::Key : EndReason::Button,
@@ -213,8 +214,9 @@ FormSession::Outcome FormSession::pick(size_t i, int n) {
   if (ended_ || i >= size()) return Outcome::NotApplicable;
   Control& c = form_.controls[i];
   if (!has_pick_list(i)) return Outcome::NotApplicable;
-  if (is_protected(i)) return refuse(i, "protected");
-  if (n < 1 || static_cast<size_t>(n) > c.items.size()) return refuse(i, "no row " + std::to_string(n));
+  if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+  if (n < 1 || static_cast<size_t>(n) > c.items.size())
+    return refuse(i, {RefusalKind::Other, "no row " + std::to_string(n)});
   if (c.kind == ControlKind::ListBox) {
     c.value.set(rt::Value(n));
     take_shown(i);
@@ -240,12 +242,12 @@ FormSession::Outcome FormSession::key(Key k) {
     switch (c.kind) {
       case ControlKind::Button:
       case ControlKind::HotKey: {
-        if (is_protected(i)) return refuse(i, "protected");
+        if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
         return press_button(i);
       }
       case ControlKind::Radio:
       case ControlKind::CheckBox:
-        if (is_protected(i)) return refuse(i, "protected");
+        if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
         focus(i);
         return click(i);
       default:

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/entry_text.h"
 #include "platform/ui/form.h"
 #include "platform/ui/front_end.h"
 
@@ -85,8 +86,10 @@ class FormSession {
   int find(std::string_view name) const;
   // The radio bound like control `any_radio` whose value equals `value`; -1.
   int find_radio(size_t any_radio, const rt::Value& value) const;
-  // The last refusal ("entry g1: not a number") and the control it was for.
+  // The last refusal ("entry g1: not a number"), its kind and the control
+  // it was for.
   const std::string& last_refusal() const { return refusal_; }
+  RefusalKind last_refusal_kind() const { return refusal_kind_; }
   size_t refused_control() const { return refused_; }
 
  private:
@@ -99,7 +102,7 @@ class FormSession {
 
   void take_shown(size_t i);
   bool same_binding(const Control& a, const Control& b) const;
-  Outcome refuse(size_t i, std::string why);
+  Outcome refuse(size_t i, Refusal why);
   Outcome press_button(size_t i);
   void finish(EndReason reason, std::string control, Key key);
 
@@ -111,6 +114,7 @@ class FormSession {
   bool end_requested_ = false;
   FormResult result_;
   std::string refusal_;
+  RefusalKind refusal_kind_ = RefusalKind::Other;
   size_t refused_ = 0;
 };
 

@@ -221,6 +221,50 @@ TEST_F(FormTest, EntriesKeepPicturesProtectAndValid) {
   EXPECT_EQ(actions[3]->answer, "done");
 }
 
+// A refusal carries its kind from the check that made it, whatever the
+// control is called and whatever was typed: the front end's words follow the
+// kind, never the English note.
+TEST_F(FormTest, RefusalKindComesFromTheCheck) {
+  rt::Value amount{0.0}, date{rt::Date()}, yes{false}, code{std::string(10, ' ')}, letter{"P"};
+  Form form;
+  form.entry("protected_decimals", {1, 0}, Binding::reference(amount), "999.99");
+  form.entry("not_a_date", {2, 0}, Binding::reference(date));
+  form.entry("yes", {3, 0}, Binding::reference(yes));
+  // The code's own condition takes no code starting with X or p.
+  form.entry("code", {4, 0}, Binding::reference(code)).valid = [&] {
+    return code.as_text()[0] != 'X' && code.as_text()[0] != 'p';
+  };
+  form.entry("letter", {5, 0}, Binding::reference(letter), "A");
+  form.entry("locked", {6, 0}, Binding::reference(letter)).protect = [] { return true; };
+  struct Case {
+    const char* control;
+    const char* typed;
+    RefusalKind kind;
+  };
+  const Case cases[] = {
+      {"protected_decimals", "abc", RefusalKind::Other},
+      {"protected_decimals", "1.234", RefusalKind::TooManyDecimals},
+      {"protected_decimals", "1000", RefusalKind::TooManyDigits},
+      {"not_a_date", "30.02.2024", RefusalKind::NoSuchDate},
+      {"not_a_date", "2024", RefusalKind::NotADate},
+      {"yes", "maybe", RefusalKind::NotALogical},
+      {"code", "X", RefusalKind::NotValid},
+      {"letter", "7", RefusalKind::Other},
+      {"locked", "protected", RefusalKind::Protected},
+  };
+  ScriptedFrontEnd& fe = script({});
+  FormSession session(form, fe);
+  for (const Case& c : cases) {
+    const int i = session.find(c.control);
+    ASSERT_GE(i, 0) << c.control;
+    EXPECT_EQ(session.type(static_cast<size_t>(i), c.typed), FormSession::Outcome::Refused) << c.typed;
+    EXPECT_EQ(session.last_refusal_kind(), c.kind) << c.control << " " << c.typed << ": " << session.last_refusal();
+  }
+  // The value refused by its own condition is typed as a word a check says.
+  EXPECT_EQ(session.type(static_cast<size_t>(session.find("code")), "protected"), FormSession::Outcome::Refused);
+  EXPECT_EQ(session.last_refusal_kind(), RefusalKind::NotValid) << session.last_refusal();
+}
+
 TEST_F(FormTest, EndReasonsAndCloseEvent) {
   struct Case {
     const char* line;

@@ -4,6 +4,10 @@
 
 namespace ui {
 
+Corner centred(int rows, int cols, int h, int w) {
+  return {.top = std::max(0, (rows - h) / 2), .left = std::max(0, (cols - w) / 2)};
+}
+
 Canvas::Canvas(int rows, int cols)
     : rows_(std::max(0, rows)), cols_(std::max(0, cols)), cells_(static_cast<size_t>(rows_ * cols_)) {}
 

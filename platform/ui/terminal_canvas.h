@@ -52,4 +52,12 @@ class Canvas {
   std::vector<Cell> cells_;
 };
 
+// The corner of an h x w box centred on a rows x cols screen; a box bigger
+// than the screen starts at its top or left edge.
+struct Corner {
+  int top = 0;
+  int left = 0;
+};
+Corner centred(int rows, int cols, int h, int w);
+
 }  // namespace ui

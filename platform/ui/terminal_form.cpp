@@ -79,19 +79,25 @@ std::string refusal_reason(EntryEditor::Refusal r) {
 
 // The session's own refusal (a value it does not take, a locked control) in
 // the user's words.
-std::string session_reason(const std::string& refusal) {
-  struct Known {
-    const char* says;
-    std::string reason;
-  };
-  static const Known kKnown[] = {
-      {"protected", "trenutno nije dostupno"},    {"not valid", "ova vrednost nije dozvoljena"},
-      {"no such date", "takav datum ne postoji"}, {"not a date", "datum se unosi kao dd.mm.gggg"},
-      {"decimals", "previše decimala"_w},         {"too many digits", "broj je prevelik za ovo polje"},
-      {"not a logical", "unesite D ili N"},
-  };
-  for (const Known& k : kKnown)
-    if (refusal.find(k.says) != std::string::npos) return k.reason;
+std::string session_reason(RefusalKind kind) {
+  switch (kind) {
+    case RefusalKind::Protected:
+      return "trenutno nije dostupno";
+    case RefusalKind::NotValid:
+      return "ova vrednost nije dozvoljena";
+    case RefusalKind::NoSuchDate:
+      return "takav datum ne postoji";
+    case RefusalKind::NotADate:
+      return "datum se unosi kao dd.mm.gggg";
+    case RefusalKind::TooManyDecimals:
+      return "previše decimala"_w;
+    case RefusalKind::TooManyDigits:
+      return "broj je prevelik za ovo polje";
+    case RefusalKind::NotALogical:
+      return "unesite D ili N";
+    case RefusalKind::Other:
+      break;
+  }
   return "neispravna vrednost";
 }
 
@@ -126,7 +132,8 @@ class FormDriver {
       return false;
     }
     int fh = l.height + 2, fw = l.width + 2;
-    int top = std::max(0, (rows - 1 - fh) / 2), left = std::max(0, (cols - fw) / 2);
+    // Centred above the status line.
+    const auto [top, left] = centred(rows - 1, cols, fh, fw);
     const Form& f = s_.form();
     c.frame(top, left, fh, fw, f.title, kBold);
     int cursor_row = -1, cursor_col = -1;
@@ -261,7 +268,7 @@ class FormDriver {
     if (editing_ < 0 || s_.focused() != editing_ || !editor_) return true;
     FormSession::Outcome o = s_.type(static_cast<size_t>(editing_), editor_->text());
     if (o == FormSession::Outcome::Refused) {
-      refuse(static_cast<size_t>(editing_), session_reason(s_.last_refusal()));
+      refuse(static_cast<size_t>(editing_), session_reason(s_.last_refusal_kind()));
       return false;
     }
     start_edit();
@@ -373,7 +380,7 @@ class FormDriver {
   void report(FormSession::Outcome o) {
     if (o != FormSession::Outcome::Refused) return;
     const size_t i = s_.refused_control();
-    status_ = "\"" + caption_of(s_, i) + "\": " + session_reason(s_.last_refusal());
+    status_ = "\"" + caption_of(s_, i) + "\": " + session_reason(s_.last_refusal_kind());
     marked_ = static_cast<int>(i);
     t_.beep();
   }

@@ -63,7 +63,7 @@ int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& bu
     int w = std::min(std::max(text_w, buttons_w) + 4, cols);
     int visible = std::min(static_cast<int>(box.lines.size()), std::max(1, rows - 6));
     int h = visible + 4;
-    int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
+    const auto [top, left] = centred(rows, cols, h, w);
     int max_scroll = static_cast<int>(box.lines.size()) - visible;
     scroll = std::clamp(scroll, 0, std::max(0, max_scroll));
 
@@ -132,7 +132,7 @@ std::optional<std::string> TerminalFrontEnd::run_prompt(const Prompt& prompt, bo
     int w = std::min(cols, std::max({field, width_of(prompt.label), width_of(prompt.title) + 6, 30}) + 4);
     field = std::max(1, std::min(field, w - 4));
     int h = 5;
-    int top = std::max(0, (rows - h) / 2), left = std::max(0, (cols - w) / 2);
+    const auto [top, left] = centred(rows, cols, h, w);
     std::string shown = secret ? std::string(text.size(), '*') : text;
     if (width_of(shown) >= field) shown = shown.substr(shown.size() - static_cast<size_t>(field - 1));
     c.frame(top, left, h, w, prompt.title, kBold);
@@ -168,7 +168,7 @@ int TerminalFrontEnd::run_list(std::string_view title, const std::vector<std::st
     w = std::min(w, c.cols());
     int visible = std::min(n, std::max(1, c.rows() - 4));
     int h = visible + 2;
-    int top = std::max(0, (c.rows() - h) / 2), left = std::max(0, (c.cols() - w) / 2);
+    const auto [top, left] = centred(c.rows(), c.cols(), h, w);
     first = std::clamp(first, std::max(0, pos - visible), std::max(0, pos - 1));
     c.frame(top, left, h, w, title, kBold);
     for (int i = 0; i < visible && first + i < n; ++i) {
@@ -208,7 +208,7 @@ void TerminalFrontEnd::show_notice() {
   if (!notice_text_.empty()) line += " " + notice_text_;
   int w = std::min(c.cols(), std::max(width_of(line), progress_steps_ > 0 ? 40 : 0) + 4);
   int h = progress_steps_ > 0 ? 5 : 3;
-  int top = std::max(0, (c.rows() - h) / 2), left = std::max(0, (c.cols() - w) / 2);
+  const auto [top, left] = centred(c.rows(), c.cols(), h, w);
   c.frame(top, left, h, w, progress_title_, kBold);
   c.text(top + 1, left + 2, line, w - 4);
   if (progress_steps_ > 0) {

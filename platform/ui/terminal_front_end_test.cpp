@@ -155,5 +155,26 @@ TEST(TerminalFrontEnd, EscAndCloseKeyEndForm) {
   }
 }
 
+// A refused value is said by what refused it, not by words in the field's
+// name: this field's own condition refuses, whatever it is called.
+TEST(TerminalFrontEnd, RefusalIsSaidByItsKind) {
+  PtyChild child([] {
+    set_front_end(std::make_unique<TerminalFrontEnd>(STDIN_FILENO, STDOUT_FILENO));
+    rt::Value code(0);
+    Form f;
+    f.title = "ODBIJANJE";
+    f.entry("protected_kod", {1, 0}, Binding::reference(code)).valid = [] { return false; };
+    f.end_button({3, 0}, {10, 2}, "Izlaz", kKeyEsc);
+    run_form(f);
+    return code.as_number() == 0 ? 0 : 30;
+  });
+  ASSERT_TRUE(child.wait_for("ODBIJANJE")) << child.screen();
+  child.type("5");
+  child.type("\t");
+  ASSERT_TRUE(child.wait_for("ova vrednost nije dozvoljena")) << child.screen();
+  child.type("\x11");
+  EXPECT_EQ(child.exit_status(), 0) << child.screen();
+}
+
 }  // namespace
 }  // namespace ui
