@@ -33,13 +33,8 @@ std::string cp1250_to_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      char32_t cp = kCp1250High[c - 0x80];
-      append_utf8(out, cp ? cp : U'\uFFFD');
-    }
+    const char32_t cp = cp1250_code_point(static_cast<unsigned char>(ch));
+    append_utf8(out, cp != 0 || ch == 0 ? cp : U'\uFFFD');
   }
   return out;
 }

@@ -12,6 +12,7 @@
 
 namespace rt {
 
+namespace detail {
 // Unicode code points of bytes 0x80..0xFF; 0 where the byte is unassigned.
 inline constexpr char32_t kCp1250High[128] = {
     0x20AC, 0,      0x201A, 0,      0x201E, 0x2026, 0x2020, 0x2021, 0,      0x2030, 0x0160, 0x2039, 0x015A,
@@ -26,11 +27,18 @@ inline constexpr char32_t kCp1250High[128] = {
     0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+}  // namespace detail
+
+// The code point of a Windows-1250 byte; 0 where the byte has no character.
+constexpr char32_t cp1250_code_point(unsigned char byte) {
+  return byte < 0x80 ? byte : detail::kCp1250High[byte - 0x80];
+}
+
 // The Windows-1250 byte of a code point; -1 when it has none.
 constexpr int cp1250_byte(char32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
   for (int i = 0; i < 128; ++i)
-    if (kCp1250High[i] == cp) return 0x80 + i;
+    if (detail::kCp1250High[i] == cp) return 0x80 + i;
   return -1;
 }
 

@@ -14,7 +14,7 @@ TEST(Cp1250, LiteralGivesWindows1250Bytes) {
 TEST(Cp1250, RoundTripThroughUtf8) {
   std::string all;
   for (int b = 0x20; b < 0x100; ++b)
-    if (b < 0x80 || kCp1250High[b - 0x80]) all += static_cast<char>(b);
+    if (cp1250_code_point(static_cast<unsigned char>(b)) != 0) all += static_cast<char>(b);
   EXPECT_EQ(utf8_to_cp1250(cp1250_to_utf8(all)), all);
   EXPECT_EQ(cp1250_to_utf8("\x8A"), "Š");
   EXPECT_EQ(utf8_to_cp1250("Ж"), "?");

@@ -151,7 +151,7 @@ std::string text_literal(const std::string& bytes, bool bytes_escaped) {
     if (ch == '"' || ch == '\\') {
       out += '\\';
       out += ch;
-    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && (bytes_escaped || kCp1250High[c - 0x80] == 0))) {
+    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && (bytes_escaped || cp1250_code_point(c) == 0))) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02X", c);
       out += buf;

@@ -31,7 +31,7 @@ std::string setting(const char* key) {
 // Serbian and other Latin letters of Windows-1250's upper half.
 bool cp1250_letter(unsigned char b) {
   if (b < 0x80) return std::isalnum(b) != 0;
-  char32_t cp = rt::kCp1250High[b - 0x80];
+  const char32_t cp = rt::cp1250_code_point(b);
   return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
 }
 

@@ -269,7 +269,7 @@ void TerminalScreen::show(const Canvas& canvas, int cursor_row, int cursor_col) 
       if (cell.line != Line::None) {
         wc[0] = frame_char(cell.line, utf8_);
       } else {
-        char32_t cp = cell.ch < 0x80 ? cell.ch : rt::kCp1250High[cell.ch - 0x80];
+        const char32_t cp = rt::cp1250_code_point(cell.ch);
         char probe[MB_LEN_MAX];
         std::mbstate_t st{};
         wc[0] = (cp != 0 && std::wcrtomb(probe, static_cast<wchar_t>(cp), &st) != static_cast<size_t>(-1))
