@@ -113,6 +113,8 @@ std::string in_program_dir(std::string_view name) { return resolve_in(program_di
 
 std::string in_data_dir(std::string_view name) { return resolve_path(name); }
 
+std::string package_settings_path() { return in_data_dir("VALMERIX.INI"); }
+
 bool file_exists(std::string_view name) { return exists_exactly(resolve_path(name)); }
 
 bool erase_file(std::string_view name) { return ::unlink(resolve_path(name).c_str()) == 0; }

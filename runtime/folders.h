@@ -30,6 +30,8 @@ std::string resolve_path(std::string_view name);
 std::string resolve_in(std::string_view dir, std::string_view name);
 std::string in_program_dir(std::string_view name);
 std::string in_data_dir(std::string_view name);
+// The package's settings file, VALMERIX.INI of the data folder.
+std::string package_settings_path();
 
 bool file_exists(std::string_view name);  // after case-insensitive resolution
 bool erase_file(std::string_view name);   // FERASE: true when removed

@@ -65,7 +65,7 @@ std::string numbering_help_file_text() {
 }
 
 rt::Value BROJ_FAKTURE_ON(const rt::Args&) {
-  const std::string ini = rt::in_data_dir("VALMERIX.INI");
+  const std::string ini = rt::package_settings_path();
   rt::vars::declare_private("qq", ini::INI_READ("N", "FAKTURA", "broj_fakture_ON", ini));
   const std::string pointer = rt::vars::get("aCUR").text_or("");
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/base/boxes.h"
-#include "platform/base/program_services.h"
+#include "runtime/folders.h"
 #include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"
@@ -58,14 +58,12 @@ const OptionKey& option_key(std::string_view key) {
   throw std::logic_error("no invoice option " + std::string(key));
 }
 
-std::string valmerix_ini_path() { return base::GDE_SAM() + "\\VALMERIX.INI"; }
-
 std::string read_option(std::string_view key) {
-  return ini::INI_READ("C", kSection, key, valmerix_ini_path()).text_or("");
+  return ini::INI_READ("C", kSection, key, rt::package_settings_path()).text_or("");
 }
 
 void write_option(std::string_view key, std::string_view value) {
-  if (ini::INI_WRITE("C", kSection, key, rt::Value(std::string(value)), valmerix_ini_path())) return;
+  if (ini::INI_WRITE("C", kSection, key, rt::Value(std::string(value)), rt::package_settings_path())) return;
   base::C_GRESKA("Upis u VALMERIX.INI nije uspeo:\r[FAKTURA] " + std::string(key), "VALMERIX.INI");
 }
 

@@ -37,9 +37,6 @@ struct OptionKey {
 const std::vector<OptionKey>& option_keys();
 const OptionKey& option_key(std::string_view key);
 
-// GDE_SAM() + "\VALMERIX.INI", built at each call.
-std::string valmerix_ini_path();
-
 // The key's text as stored ("" when the file, section or key is missing).
 std::string read_option(std::string_view key);
 

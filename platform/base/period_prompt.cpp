@@ -62,7 +62,7 @@ bool PERIOD_DATUMA2() {
 }
 
 bool PERIOD_IZ_TABELE() {
-  const std::string ini = rt::in_data_dir("VALMERIX.INI");
+  const std::string ini = rt::package_settings_path();
   rt::Date now = rt::today();
   rt::vars::set_public("DATUM1", rt::Value(kept_date(ini, "datum1", first_of_month(now))));
   rt::vars::set_public("DATUM2", rt::Value(kept_date(ini, "datum2", now)));

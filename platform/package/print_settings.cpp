@@ -11,10 +11,8 @@ namespace package {
 
 namespace {
 
-std::string ini_file() { return rt::in_data_dir("VALMERIX.INI"); }
-
 rt::Value read(const char* type, const char* section, const char* key) {
-  return ini::INI_READ(type, section, key, ini_file());
+  return ini::INI_READ(type, section, key, rt::package_settings_path());
 }
 
 }  // namespace
