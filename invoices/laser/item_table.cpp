@@ -1,6 +1,7 @@
 #include "invoices/laser/item_table.h"
 
 #include <cmath>
+#include <optional>
 
 #include "invoices/laser/page_grid.h"
 #include "invoices/laser/vehicle_card.h"
@@ -60,21 +61,27 @@ double print_catalogue_band(PrintJob& job, const std::string& article, double ro
   return row + 1.5;
 }
 
-// The long layouts' item row: the value and unit price without VAT first.
-double print_long_row(PrintJob& job, int items_area, double row) {
+// The long layouts' item values: the value and unit price without VAT.
+void assign_values_without_vat() {
   const double without_vat = var_number("XKUPAC") - number("PPOD_");
   const double quantity = number("KOLI_");
   rt::vars::assign("VRED_BEZ_PDV", without_vat);
   rt::vars::assign("CENA_BEZ_PDV", rt::round_half_away(quantity == 0 ? 0 : without_vat / quantity, 2));
-  job.font(job.layout == Layout::Dugacka ? fonts::kDuga1 : fonts::kDuga2);
-  row = job.services.item_rows(job.printer, true, RowPart::Row, row);
-  if (job.switches.descriptions == 1) row = job.services.article_description(job.printer, row, job.column);
-  tables::select_area(items_area);
-  job.font(fonts::k8c);
+}
+
+// What follows an item row: the vehicle card (the vozila layout, which
+// gives the register), or the article description when it is switched on.
+double below_item_row(PrintJob& job, const VehicleRegister* vehicles, const std::string& article, double row) {
+  if (vehicles != nullptr) {
+    row = print_vehicle_card(job, *vehicles, article, row, job.column);
+    job.font(fonts::k8c);
+  } else if (job.switches.descriptions == 1) {
+    row = job.services.article_description(job.printer, row, job.column);
+  }
   return row;
 }
 
-double print_item(PrintJob& job, int items_area, double row) {
+double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area, double row) {
   add_to("br_stavki", 1);
   for (const char* name : kItemValues) rt::vars::assign(name, 0);
   job.services.item_values(service_invoice());
@@ -82,17 +89,8 @@ double print_item(PrintJob& job, int items_area, double row) {
   const std::string article = tables::field_get("ROBS_").text_or("");
 
   if (job.switches.catalogue == 1 && job.layout != Layout::Vozila) row = print_catalogue_band(job, article, row);
-  if (is_long_form(job.layout)) {
-    row = print_long_row(job, items_area, row);
-  } else if (job.layout != Layout::Other) {
-    row = job.services.item_rows(job.printer, false, RowPart::Row, row);
-  }
-  if (job.layout == Layout::Vozila) {
-    row = print_vehicle_card(job, article, row, job.column);
-    job.font(fonts::k8c);
-  } else if (!is_long_form(job.layout) && job.switches.descriptions == 1) {
-    row = job.services.article_description(job.printer, row, job.column);
-  }
+  if (is_long_form(job.layout)) assign_values_without_vat();
+  row = package_rows(job, RowPart::Row, row, [&](double r) { return below_item_row(job, vehicles, article, r); });
   tables::select_area(items_area);
 
   for (const RunningSum& s : kRunningSums) add_to(s.sum, number(s.field));
@@ -109,8 +107,11 @@ double print_items(PrintJob& job, double row) {
     return row;
   }
   const int items_area = tables::current_area();
+  // The vozila layout's cards read one register for the whole document.
+  std::optional<VehicleRegister> vehicles;
+  if (job.layout == Layout::Vozila) vehicles.emplace();
   for (tables::go_top(); !tables::eof(); tables::skip()) {
-    row = print_item(job, items_area, row);
+    row = print_item(job, vehicles ? &*vehicles : nullptr, items_area, row);
     tables::select_area(items_area);
     const int page = job.printer.nPage();
     row = page_break(job, row);
@@ -118,17 +119,6 @@ double print_items(PrintJob& job, double row) {
     tables::select_area(items_area);
   }
   tables::close_area();
-  return row;
-}
-
-double print_totals_line(PrintJob& job, double row) {
-  if (is_long_form(job.layout)) {
-    job.font(job.layout == Layout::Dugacka ? fonts::kDuga1 : fonts::kDuga2);
-    row = job.services.item_rows(job.printer, true, RowPart::Total, row);
-    job.font(fonts::k8c);
-  } else if (job.layout != Layout::Other) {
-    row = job.services.item_rows(job.printer, false, RowPart::Total, row);
-  }
   return row;
 }
 
@@ -173,7 +163,7 @@ double print_item_table(PrintJob& job, double row) {
   job.services.document_totals(service_invoice());
   tables::select_area(keep.area());
   row = page_break(job, row + 1);
-  row = print_totals_line(job, row);
+  row = package_rows(job, RowPart::Total, row);
   row = print_amount(job, row);
 
   row = page_break(job, row + 2);

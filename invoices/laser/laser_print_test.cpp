@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "invoices/laser/contract_clauses.h"
 #include "invoices/laser/current_job.h"
@@ -125,26 +126,36 @@ TEST(LaserVehicleCardTest, CardMarkedMissingAndNearTheBottom) {
   JobOnRecorder r(f, "VOZILA");
   tables::select_alias("SPISAK");
   const int caller = tables::current_area();
-  f.answer_boxes(2);
-  EXPECT_EQ(print_vehicle_card(r.job, "00001", 20, 4), 36);
+  f.answer_boxes(3);
+  std::optional<VehicleRegister> vehicles(std::in_place);
+  EXPECT_EQ(print_vehicle_card(r.job, *vehicles, "00001", 20, 4), 36);
   EXPECT_EQ(f.print().find("Broj ")->text, u("Broj šasije          WVW123              "_w));
   EXPECT_EQ(f.print().find("Broj ")->row, 26);
   EXPECT_EQ(f.print().find("Broj ")->column, co(5));
   EXPECT_EQ(f.print().find("Broj ")->font, "Liberation Mono 12 bold");
-  EXPECT_EQ(print_vehicle_card(r.job, "00002", 40, 4), 40);  // not marked: nothing, no box
-  EXPECT_EQ(print_vehicle_card(r.job, "0000", 40, 4), 40);   // no exact match
+  EXPECT_EQ(print_vehicle_card(r.job, *vehicles, "00002", 40, 4), 40);  // not marked: nothing, no box
+  EXPECT_EQ(print_vehicle_card(r.job, *vehicles, "0000", 40, 4), 40);   // no exact match
   EXPECT_EQ(tables::current_area(), caller);
   ASSERT_EQ(f.script().log().size(), 1u);
   EXPECT_EQ(f.script().log()[0].lines[0], "Šifra 0000 nema karticu vozila"_w);
   // A card that would run off the page starts a new one, headings first.
   f.package().calls.clear();
-  EXPECT_EQ(print_vehicle_card(r.job, "00001", r.printer->nRows() - 10, 4), 3 + 1 + 1 + 16);
+  EXPECT_EQ(print_vehicle_card(r.job, *vehicles, "00001", r.printer->nRows() - 10, 4), 3 + 1 + 1 + 16);
   EXPECT_EQ(r.printer->nPage(), 2);
   EXPECT_EQ(f.package().calls, std::vector<std::string>{"short title VOZILA"});
   for (const Drawn& d : f.print().drawn()) EXPECT_LE(d.row, r.printer->nRows()) << d.text;
-  // The register gone during the print: a box, the row unchanged.
+  // The register is read where it was opened, once for the document: gone
+  // from the folder, it still gives the cards.
   std::filesystem::remove(f.file("VOZILA.DBF"));
-  EXPECT_EQ(print_vehicle_card(r.job, "00001", 20, 4), 20);
+  EXPECT_EQ(print_vehicle_card(r.job, *vehicles, "00001", 20, 4), 36);
+  vehicles.reset();
+  EXPECT_EQ(tables::area_of("SIFARNIK"), 0);
+  EXPECT_EQ(tables::current_area(), caller);
+  // Missing when the document starts: a box for each card, the row unchanged.
+  const VehicleRegister missing;
+  EXPECT_EQ(print_vehicle_card(r.job, missing, "00001", 20, 4), 20);
+  EXPECT_EQ(print_vehicle_card(r.job, missing, "00001", 20, 4), 20);
+  EXPECT_EQ(f.script().log().size(), 3u);
   EXPECT_EQ(f.script().log().back().lines[0], "Nije nađen registar vozila VOZILA.DBF"_w);
 }
 
@@ -347,6 +358,7 @@ TEST(LaserItemTableTest, LongLayoutsUseTheirFontsAndPriceWithoutVat) {
     LaserFixture f;
     f.add_items(2);
     f.package().items.push_back({.code = "00009", .name = "Bez kolicine", .quantity = 0, .price = 5});
+    f.package().print_switches.descriptions = 1;
     ASSERT_TRUE(f.print_layout(layout).as_logical()) << layout;
     const bool landscape = std::string(layout) == "DUGACKALANDSCAPE";
     EXPECT_EQ(f.print().setup().orientation,
@@ -357,6 +369,11 @@ TEST(LaserItemTableTest, LongLayoutsUseTheirFontsAndPriceWithoutVat) {
     // 202 with 20 % VAT: 168.33 without it, 84.165 a piece.
     EXPECT_EQ(f.print().find("00001  Knjiga 1")->text, "00001  Knjiga 1  2  101  202  bez PDV 84.17");
     EXPECT_EQ(f.print().find("00009  Bez kolicine")->text, "00009  Bez kolicine  0  0  0  bez PDV 0");
+    // The description follows its row in the row's font.
+    const auto description = f.print().find("Opis artikla 00001");
+    ASSERT_TRUE(description) << layout;
+    EXPECT_EQ(description->row, f.print().find("00001  Knjiga 1")->row + 1);
+    EXPECT_EQ(description->font, f.print().find("00001  Knjiga 1")->font);
   }
 }
 

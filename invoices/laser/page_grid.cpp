@@ -29,24 +29,15 @@ double make_room(PrintJob& job, double row, double height, bool* new_page) {
   return row;
 }
 
-double table_headings(PrintJob& job, double row) {
-  switch (job.layout) {
-    case Layout::Mala:
-    case Layout::Velika:
-    case Layout::Memorandum:
-    case Layout::Vozila:
-      row = job.services.item_rows(job.printer, false, RowPart::Title, row);
-      break;
-    case Layout::Dugacka:
-    case Layout::DugackaLandscape:
-      job.font(job.layout == Layout::Dugacka ? fonts::kDuga1 : fonts::kDuga2);
-      row = job.services.item_rows(job.printer, true, RowPart::Title, row);
-      job.font(fonts::k8c);
-      break;
-    case Layout::Other:
-      break;
-  }
-  return row + 1;
+double package_rows(PrintJob& job, RowPart part, double row, const std::function<double(double)>& below) {
+  const bool long_form = is_long_form(job.layout);
+  if (long_form) job.font(job.layout == Layout::Dugacka ? fonts::kDuga1 : fonts::kDuga2);
+  if (job.layout != Layout::Other) row = job.services.item_rows(job.printer, long_form, part, row);
+  if (below) row = below(row);
+  if (long_form) job.font(fonts::k8c);
+  return row;
 }
+
+double table_headings(PrintJob& job, double row) { return package_rows(job, RowPart::Title, row) + 1; }
 
 }  // namespace invoices::laser

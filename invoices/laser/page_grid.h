@@ -3,6 +3,7 @@
 // column headings per layout.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "invoices/laser/print_job.h"
@@ -29,6 +30,13 @@ double page_break(PrintJob& job, double row);
 // never runs off the page). Returns where the block starts; *new_page says
 // whether a page was started.
 double make_room(PrintJob& job, double row, double height, bool* new_page = nullptr);
+
+// One part of the item table through the package's row printer of the
+// layout's form: the long form (DUGACKA, DUGACKALANDSCAPE) in its own font,
+// the short form in the current one, nothing for a layout outside the six.
+// `below` (when given) prints what follows the part, still in the part's
+// font; a long form leaves the body font selected. Returns the next row.
+double package_rows(PrintJob& job, RowPart part, double row, const std::function<double(double)>& below = nullptr);
 
 // The item table's column headings for the layout, at the row; the next free
 // row plus one. Nothing is printed for a layout outside the six.

@@ -38,30 +38,39 @@ std::vector<std::string> vehicle_card_lines() {
   return lines;
 }
 
-double print_vehicle_card(PrintJob& job, const std::string& article, double row, double column) {
+VehicleRegister::VehicleRegister() {
   tables::KeepSelection keep;
-  if (!rt::file_exists("VOZILA.DBF")) {
-    register_missing();
-    return row;
-  }
+  if (!rt::file_exists("VOZILA.DBF")) return;
   if (!tables::use("VOZILA", {.alias = "SIFARNIK", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
     tables::set_neterr(false);
+    return;
+  }
+  area_ = tables::current_area();
+}
+
+VehicleRegister::~VehicleRegister() {
+  if (area_ == 0) return;
+  tables::KeepSelection keep;
+  tables::select_area(area_);
+  tables::close_area();
+}
+
+double print_vehicle_card(PrintJob& job, const VehicleRegister& vehicles, const std::string& article, double row,
+                          double column) {
+  tables::KeepSelection keep;
+  if (vehicles.area() == 0) {
     register_missing();
     return row;
   }
+  tables::select_area(vehicles.area());
   tables::go_top();
   tables::locate([&] { return tables::field_get("ROBS_").text_or("") == article; });
   if (!tables::found()) {
-    tables::close_area();
     base::C_GRESKA("Šifra "_w + article + " nema karticu vozila", "STOP");
     return row;
   }
-  if (tables::field_get("FLAG_").text_or("") != "X") {
-    tables::close_area();
-    return row;
-  }
+  if (tables::field_get("FLAG_").text_or("") != "X") return row;
   const std::vector<std::string> lines = vehicle_card_lines();
-  tables::close_area();
 
   bool new_page = false;
   row = make_room(job, row, kVehicleCardLines, &new_page);
