@@ -8,6 +8,7 @@
 #include "invoices/documents/work_tables.h"
 #include "invoices/engine/report_manager.h"
 #include "platform/base/boxes.h"
+#include "platform/base/temp_names.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -165,6 +166,44 @@ void assign_sum_captions(bool retail) {
   rt::vars::assign("rok_placanja", rt::Value("Rok plaćanja: "_w));
   rt::vars::assign("tekst_gore", rt::Value("Tekst gore"));
   rt::vars::assign("tekst_dole", rt::Value("Tekst dole"));
+}
+
+std::optional<SummedItems> start_listing(const std::string& list, const std::string& items, const ListingKind& kind) {
+  const int caller = tables::current_area();
+  SummedItems sums;
+  const std::string index = base::GDE_TMP("1");
+  sums.summary = base::GDE_TMP("2");
+
+  assign_document_title();
+  if (!open_work_tables(list, items)) {
+    tables::select_area(caller);
+    return std::nullopt;
+  }
+  if (kind.row_counts) rt::vars::assign("brojac1", rt::Value(static_cast<double>(tables::reccount())));
+  tables::select_alias("TABELA");
+  if (kind.row_counts) rt::vars::assign("brojac2", rt::Value(static_cast<double>(tables::reccount())));
+  if (tables::reccount() == 0) {
+    close_work_tables();
+    tables::select_area(caller);
+    base::C__GRESKA(kind.no_items_text, "STOP", {}, "G1");
+    return std::nullopt;
+  }
+
+  tables::select_alias("NASLOV");
+  declare_header();
+  tables::select_area(caller);
+  assign_buyer();
+
+  tables::select_alias("TABELA");
+  sums.totalled = sum_by_rate(index, sums.summary);
+  return sums;
+}
+
+rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool retail) {
+  if (!open_vat_summary(sums.totalled, sums.summary)) return false;
+  rt::invoke(preview, rt::Args{rt::Value(retail ? 1 : 2)});
+  close_work_tables();
+  return {};
 }
 
 rt::Value show_in_engine(const std::string& template_name) {

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/tables/work_areas.h"
+#include "runtime/exports.h"
 #include "runtime/value.h"
 
 namespace invoices::documents {
@@ -53,6 +55,31 @@ void assign_buyer();
 tables::Status sum_by_rate(const std::string& index, const std::string& summary);
 // pro_minus_rabat and pdv_osnovica from the sums, and the template's captions.
 void assign_sum_captions(bool retail);
+
+// What sets one listing of the filled work tables apart from the other.
+struct ListingKind {
+  std::string no_items_text;  // the box's text for an items table without rows
+  bool row_counts = false;    // brojac1 and brojac2: the rows of NASLOV and TABELA
+};
+
+// The VAT summary the items were totalled into, and how the total went.
+struct SummedItems {
+  std::string summary;
+  tables::Status totalled;
+};
+
+// The steps a listing takes from the two filled work tables (closed) to its
+// sums, with the buyer's record selected at the call: the title again,
+// NASLOV and TABELA opened, the header's and the buyer's values, the items
+// ordered and summed by rate (temporary files "1" and "2"). TABELA is left
+// selected. Nothing when a table cannot be opened or the items table has no
+// rows: then a box says so, nothing is left open and the buyer's area is
+// selected.
+std::optional<SummedItems> start_listing(const std::string& list, const std::string& items, const ListingKind& kind);
+// The listing's end over the open work tables: PDV over the summary, the
+// preview with template 1 (retail) or 2, everything closed. False after a
+// box when the summary could not be opened; NIL after the preview.
+rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool retail);
 
 // Shows the template from REPORT of the program folder in the engine's
 // preview over the open work areas TABELA and PDV, through the public

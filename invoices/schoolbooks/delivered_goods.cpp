@@ -1,12 +1,12 @@
 #include "invoices/schoolbooks/delivered_goods.h"
 
+#include <optional>
 #include <vector>
 
 #include "invoices/documents/invoice_listing.h"
 #include "invoices/documents/store_kinds.h"
 #include "invoices/documents/store_tables.h"
 #include "invoices/options/invoice_options.h"
-#include "platform/base/boxes.h"
 #include "platform/base/temp_names.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -90,31 +90,9 @@ rt::Value FAKTURA_STAMPA_ISPORUCENO(const rt::Args& args) {
 
 rt::Value FAKTURA_STAMPA__ISPORUCENO(const rt::Args& args) {
   tables::KeepSelection keep;
-  auto restore = [&] { tables::select_area(keep.area()); };
-  const std::string index = base::GDE_TMP("1"), summary = base::GDE_TMP("2");
-
-  docs::assign_document_title();
-
-  const std::string list = args[0].text_or(""), items = args[1].text_or("");
-  if (!docs::open_work_tables(list, items)) {
-    restore();
-    return false;
-  }
-  tables::select_alias("TABELA");
-  if (tables::reccount() == 0) {
-    docs::close_work_tables();
-    restore();
-    base::C__GRESKA("Faktura nema upisane stavke artikala", "STOP", {}, "G1");
-    return false;
-  }
-
-  tables::select_alias("NASLOV");
-  docs::declare_header();
-  restore();
-  docs::assign_buyer();
-
-  tables::select_alias("TABELA");
-  const tables::Status totalled = docs::sum_by_rate(index, summary);
+  const std::optional<docs::SummedItems> sums = docs::start_listing(
+      args[0].text_or(""), args[1].text_or(""), {.no_items_text = "Faktura nema upisane stavke artikala"});
+  if (!sums) return false;
 
   const std::string mode = options::goods_list_mode(options::read_option("listarobe"));
   rt::vars::assign("listarobe", rt::Value(mode));
@@ -129,16 +107,7 @@ rt::Value FAKTURA_STAMPA__ISPORUCENO(const rt::Args& args) {
   const bool retail = docs::sells_at_retail_price(rt::vars::get("xTIP").text_or(""));
   rt::vars::assign("NASLOV_DOKUMENTA", rt::Value((retail ? "(MP) " : "(VP) ") + title));
   docs::assign_sum_captions(retail);
-
-  if (!docs::open_vat_summary(totalled, summary)) {
-    restore();
-    return false;
-  }
-  rt::invoke(FAKTURA_FR_STAMPA_ISPORUCENO, rt::Args{rt::Value(retail ? 1 : 2)});
-
-  docs::close_work_tables();
-  restore();
-  return {};
+  return docs::finish_listing(*sums, FAKTURA_FR_STAMPA_ISPORUCENO, retail);
 }
 
 rt::Value FAKTURA_FR_STAMPA_ISPORUCENO(const rt::Args& args) {
