@@ -6,7 +6,6 @@
 #include "invoices/documents/store_kinds.h"
 #include "invoices/options/invoice_options.h"
 #include "platform/base/boxes.h"
-#include "platform/base/record_values.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
@@ -44,8 +43,7 @@ std::string trimmed(const char* field) { return rt::alltrim(text(field)); }
 void complete_prices() {
   const double p = num("PPUP_");
   if (num("CENA_MPR_") > 0 && num("CENA_VPR_") == 0) {
-    const double vat = R(num("CENA_MPR_") * base::NULA(p * 100, p + 100) / 100);
-    tables::replace("CENA_VPR_", rt::Value(num("CENA_MPR_") - vat));
+    tables::replace("CENA_VPR_", rt::Value(num("CENA_MPR_") - vat_in_price(num("CENA_MPR_"), p)));
   }
   if (num("CENA_VPR_") > 0 && num("CENA_MPR_") == 0) {
     const double vat = R(num("CENA_VPR_") * p / 100);

@@ -36,7 +36,7 @@ rt::Value FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(const rt::Args& args) {
 
   // Prices and values. A rate of -100 % divides by nothing: no VAT then.
   if (retail) {
-    const double t = R(base::NULA(p, p + 100) * c);
+    const double t = vat_in_price(c, p);
     put("CENA_MPR_", c);
     put("CENA_VPR_", c - t);
   } else {
@@ -62,9 +62,8 @@ rt::Value FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(const rt::Args& args) {
   // VAT: for retail the VAT contained in the discounted value, and in
   // CENA_FBR_ the VAT contained in the discount.
   if (retail) {
-    const double f = base::NULA(p * 100, p + 100);
-    place("POREZ", "PPOD_", R((num("VRED_MPR_") - num("RABD_")) * f / 100));
-    place("POREZ", "VRED_FBR_", R(num("VRED_MPR_") * f / 100));
+    place("POREZ", "PPOD_", vat_in_price(num("VRED_MPR_") - num("RABD_"), p));
+    place("POREZ", "VRED_FBR_", vat_in_price(num("VRED_MPR_"), p));
     place("POREZ NA RABAT", "CENA_FBR_", num("VRED_FBR_") - num("PPOD_"));
     place("POREZ", "VRED_FBR_", 0);
   } else {

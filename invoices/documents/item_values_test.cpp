@@ -124,38 +124,48 @@ TEST_F(ItemRow, BuyerPriceAndAmountVariables) {
   EXPECT_DOUBLE_EQ(rt::vars::get("VRED_KUPAC").as_number(), 0);
 }
 
-// The store kinds: what sells at the retail price, the header mark, and how
-// an item of 100.00 at 20 % (a price that is the sale price) is valued.
+// The store kinds: what sells at the retail price (on invoices and on
+// school-book orders), the header mark, the material stores, and how an
+// item of 100.00 at 20 % (a price that is the sale price) is valued.
 TEST_F(ItemRow, StoreKinds) {
   struct Case {
     const char* kind;
     bool retail_price;
+    bool school_retail;
     char mark;
+    bool material;
     const char* sale_kind;
     double dkur;      // the buyer's amount of one item
     double vred_vpr;  // its wholesale value
   };
   const Case cases[] = {
-      {"R0", true, 'M', "MALOPRODAJA ROBE", 100, 83.33},
-      {"P6", true, 'M', "MALOPRODAJA PROIZVODA", 100, 83.33},
-      {"K1", true, 'M', "MALOPRODAJA KOMISION", 100, 83.33},
-      {"K3", false, 'V', "MALOPRODAJA KOMISION", 100, 83.33},
-      {"U1", false, 'M', "MALOPRODAJA ROBE", 100, 83.33},
-      {"R1", false, 'V', "VELEPRODAJA ROBE", 120, 100},
-      {"R5", false, 'V', "VELEPRODAJA ROBE", 120, 100},
-      {"K4", false, 'V', "VELEPRODAJA KOMISION", 120, 100},
-      {"P1", false, 'V', "VELEPRODAJA PROIZVODA", 0, 0},
-      {"PJ", false, 'V', "IZDAVANJE MATERIJALA", 0, 0},
-      {"M7", false, 'V', "IZDAVANJE MATERIJALA", 0, 0},
-      {"M8", false, 'V', "VELEPRODAJA MATERIJALA", 0, 250},  // KOLI_ 2.5 x CENA_VPR_ 100
-      {"R9", false, 'V', "VELEPRODAJA MATERIJALA", 0, 250},
-      {"r0", false, 'V', "MALOPRODAJA ROBE", 100, 83.33},
-      {"R0 ", false, 'V', "MALOPRODAJA ROBE", 100, 83.33},
-      {"", false, 'V', "MALOPRODAJA ROBE", 100, 83.33},
+      {"R0", true, true, 'M', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"P6", true, true, 'M', false, "MALOPRODAJA PROIZVODA", 100, 83.33},
+      {"K1", true, true, 'M', false, "MALOPRODAJA KOMISION", 100, 83.33},
+      {"K3", false, false, 'V', false, "MALOPRODAJA KOMISION", 100, 83.33},
+      {"U1", false, true, 'M', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"R1", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
+      {"R5", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
+      {"K4", false, false, 'V', false, "VELEPRODAJA KOMISION", 120, 100},
+      {"P1", false, false, 'V', false, "VELEPRODAJA PROIZVODA", 0, 0},
+      {"PJ", false, false, 'V', false, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M1", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M7", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M8", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},  // KOLI_ 2.5 x CENA_VPR_ 100
+      {"R9", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},
+      {"r0", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"R0 ", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"m1", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      // The orders' test finds the kind in "R0,P6,U1,K1": a part of it passes.
+      {"R", false, true, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"0,P", false, true, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sells_at_retail_price(c.kind), c.retail_price) << c.kind;
+    EXPECT_EQ(school_order_at_retail_price(c.kind), c.school_retail) << c.kind;
     EXPECT_EQ(header_mark(c.kind), c.mark) << c.kind;
+    EXPECT_EQ(is_material_store(c.kind), c.material) << c.kind;
     EXPECT_EQ(sale_kind_of(c.kind), c.sale_kind) << c.kind;
     const bool materials = std::string(c.sale_kind) == "VELEPRODAJA MATERIJALA";
     row({{"PPUP_", 20}, {"CENA_DEV_", 100}, {"CENA_VPR_", 100}, {"KOLI_", materials ? 2.5 : 1}});
@@ -164,6 +174,13 @@ TEST_F(ItemRow, StoreKinds) {
     EXPECT_DOUBLE_EQ(field("VRED_VPR_"), c.vred_vpr) << c.kind;
     tables::close_area();
   }
+}
+
+// The VAT a price holds when it includes VAT.
+TEST(VatInPrice, Rates) {
+  const double cases[][3] = {{300, 20, 50}, {300, 10, 27.27}, {300, 0, 0},
+                             {110, 10, 10}, {100, -100, 0},   {-120, 20, -20}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(vat_in_price(c[0], c[1]), c[2]) << c[0] << " " << c[1];
 }
 
 }  // namespace

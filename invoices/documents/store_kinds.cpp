@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/base/record_values.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+
 namespace invoices::documents {
 
 namespace {
@@ -39,6 +43,16 @@ bool one_of(std::string_view kind, std::initializer_list<std::string_view> kinds
 bool sells_at_retail_price(std::string_view store_kind) { return one_of(store_kind, {"R0", "P6", "K1"}); }
 
 char header_mark(std::string_view store_kind) { return one_of(store_kind, {"R0", "P6", "K1", "U1"}) ? 'M' : 'V'; }
+
+bool school_order_at_retail_price(std::string_view store_kind) { return rt::contained_in(store_kind, "R0,P6,U1,K1"); }
+
+bool is_material_store(std::string_view store_kind) {
+  return store_kind.size() == 2 && store_kind[0] == 'M' && store_kind[1] >= '1' && store_kind[1] <= '7';
+}
+
+double vat_in_price(double value, double rate) {
+  return rt::round_half_away(value * base::NULA(rate * 100, rate + 100) / 100, 2);
+}
 
 std::string_view sale_kind_of(std::string_view store_kind) {
   for (const SaleKind& k : kSaleKinds)

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "invoices/documents/store_kinds.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -99,12 +100,6 @@ BuyerData partner_data(const std::string& code, const std::string& caption, cons
   return data;
 }
 
-bool is_material_store(const rt::Value& kind) {
-  if (!kind.is_text()) return false;
-  const std::string& k = kind.as_text();
-  return k.size() == 2 && k[0] == 'M' && k[1] >= '1' && k[1] <= '7';
-}
-
 std::string code_argument(const rt::Args& args) { return args[0].text_or(""); }
 
 }  // namespace
@@ -114,7 +109,7 @@ BuyerData customer_data(const std::string& code_in) {
   const std::string document_code = field_text("DOBS_");
   const std::string document_name = field_text("DOBN_");
   const std::string shown_name = document_name.empty() ? " " : document_name;
-  if (is_material_store(rt::vars::get("OTIP"))) {
+  if (documents::is_material_store(rt::vars::get("OTIP").text_or(""))) {
     BuyerData data = blank_data();
     data[kBuyerCode] = document_code.empty() ? " " : document_code;
     data[kBuyerName] = shown_name;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "invoices/documents/entry_prompt.h"
+#include "invoices/schoolbooks/document_texts.h"
 #include "platform/base/period_prompt.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
@@ -14,7 +15,6 @@ namespace invoices::schoolbooks {
 namespace {
 
 const std::string kFourBlanks(4, ' ');
-const std::string kAllCodes = "0000";
 
 // The help texts, line by line; the lines keep their trailing blanks.
 const std::vector<std::string>& sifra_izdavaca_help() {
@@ -80,19 +80,13 @@ const std::vector<std::string>& broj_fakture_help() {
   return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ";" : "") + lines[i];
-  return text;
-}
-
 std::string ask(std::string_view title, std::string_view label, const std::vector<std::string>& help) {
-  return ask_code(title, label, joined(help));
+  return ask_code(title, label, joined(help, ";"));
 }
-
-std::string all_schools_line() { return "NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"_w; }
 
 }  // namespace
+
+std::string all_schools_line() { return "NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"_w; }
 
 std::string four_digits(std::string_view answer) { return rt::strzero(rt::val(answer), 4); }
 

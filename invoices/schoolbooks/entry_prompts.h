@@ -19,6 +19,11 @@
 
 namespace invoices::schoolbooks {
 
+// The code that stands for all publishers or all schools.
+inline const std::string kAllCodes = "0000";
+// tekst__koja__skola for all schools.
+std::string all_schools_line();
+
 // The answer's numeric value as four digits with leading zeros.
 std::string four_digits(std::string_view answer);
 

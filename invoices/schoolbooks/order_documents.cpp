@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "invoices/laser/buyer_data.h"
+#include "invoices/schoolbooks/document_texts.h"
 #include "invoices/schoolbooks/entry_prompts.h"
 #include "invoices/schoolbooks/order_items.h"
 #include "invoices/schoolbooks/schoolbook_document.h"
@@ -19,21 +20,12 @@
 namespace invoices::schoolbooks {
 namespace {
 
-const std::string kAllCodes = "0000";
 const std::string kRule(45, '_');
-
-std::string var_text(const char* name) { return rt::vars::get(name).text_or(""); }
 
 // The title printed: the kind when it is exactly one of the two documents.
 std::string document_title(const rt::Value& kind) {
   const std::string k = kind.text_or("");
   return k == "NARUDŽBENICA"_w || k == "PRIJEMNICA" ? k : "RAČUN"_w;
-}
-
-std::string joined_with_ends(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + ";";
-  return text;
 }
 
 // The header row of an order: the buyer's code, kind and name from the
@@ -42,8 +34,7 @@ std::string joined_with_ends(const std::vector<std::string>& lines) {
 void fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name) {
   tables::KeepSelection keep;
   if (!tables::use(list, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) {
-    tables::set_neterr(false);
-    base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + list, "STOP", {}, "C");
+    work_table_unavailable(list);
     return;
   }
   tables::append_blank();
@@ -94,14 +85,8 @@ const std::vector<std::string>& school_prompt_help() {
   return lines;
 }
 
-std::string school_help_text() {
-  std::string text;
-  for (const std::string& line : school_prompt_help()) text += (text.empty() ? "" : "\r\n") + line;
-  return text;
-}
-
 std::string school_summary(const std::string& store, const std::string& ordinal) {
-  return joined_with_ends({
+  return box_text({
       "ŠIFRA PRODAJNOG OBJEKTA JE  : "_w + store,
       "ŠIFRA ŠKOLE JE              : "_w + var_text("sifra_skole"),
       "REDNI BROJ NARUDŽBENICE JE  : "_w + ordinal,
@@ -136,11 +121,11 @@ void order_defaults(const std::string& store, const std::string& publisher) {
   rt::vars::set_public("broj_fakture", rt::Value("F" + store + "-" + rt::right(publisher, 2) + "00"));
   rt::vars::set_public("datum_fakture", rt::vars::get("DATUM2"));
   rt::vars::set_public("koja__skola", rt::Value(kAllCodes));
-  rt::vars::set_public("tekst__koja__skola", rt::Value("NARUDŽBENICA JE ZA KNJIGE SVIH ŠKOLA"_w));
+  rt::vars::set_public("tekst__koja__skola", rt::Value(all_schools_line()));
 }
 
 std::string publisher_summary(const std::string& store) {
-  return joined_with_ends({
+  return box_text({
       "ŠIFRA PRODAJNOG OBJEKTA JE  : "_w + store,
       "ŠIFRA IZDAVAČA JE           : "_w + var_text("sifra_izdavaca"),
       "BROJ NARUDŽBENICE JE        : "_w + var_text("broj_fakture"),
@@ -166,7 +151,7 @@ bool ask_publisher_order(Scope scope, const std::string& store) {
   }
   order_defaults(store, publisher);
   if ((scope == Scope::AllOne || scope == Scope::OneOne) && SIFRA__SKOLE().empty()) return false;
-  const rt::Value numbering = ini::INI_READ("N", "FAKTURA", "broj_fakture_ON", rt::in_data_dir("VALMERIX.INI"));
+  const rt::Value numbering = ini::INI_READ("N", "FAKTURA", "broj_fakture_ON", rt::package_settings_path());
   return numbering.number_or(0) != 1 || !BROJ__FAKTURE(store, publisher).empty();
 }
 
@@ -174,13 +159,11 @@ bool ask_publisher_order(Scope scope, const std::string& store) {
 
 rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
   tables::KeepSelection keep;
-  rt::vars::assign("REFERAT", rt::Value("FAKTURA"));
+  const std::string store = start_document();
   rt::vars::set_public("xKupac", rt::Value("SKOLA"));
-  const std::string store = store_code_from_mag();
-  rt::vars::assign("xMAG", rt::Value(store));
   for (const char* name : {"sifra_skole", "broj_fakture", "datum_fakture"}) rt::vars::declare_private(name);
 
-  const std::string help = school_help_text();
+  const std::string help = joined(school_prompt_help(), "\r\n");
   const std::string school_answer = ask_code("Šifra škole:"_w, "Šifra 0051-0099"_w, help);
   if (school_answer.empty()) return false;
   const std::string school = four_digits(school_answer);
@@ -208,10 +191,8 @@ rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
 rt::Value STAMPA__FAKTURE__IZDAVACU(const rt::Args& args) {
   tables::KeepSelection keep;
   if (!base::PERIOD_DATUMA2()) return {};
-  rt::vars::assign("REFERAT", rt::Value("FAKTURA"));
+  const std::string store = start_document();
   rt::vars::set_public("xKupac", rt::Value("IZDAVAC"));
-  const std::string store = store_code_from_mag();
-  rt::vars::assign("xMAG", rt::Value(store));
   rt::vars::set_public("S_DBF", rt::Value("OS_" + store + ".DBF"));
   rt::vars::set_public("S_DBF_S", rt::Value("OS_" + store + "_S.NTX"));
   rt::vars::set_public("S_DBF_N", rt::Value("OS_" + store + "_N.NTX"));

@@ -3,7 +3,11 @@
 #include <functional>
 #include <vector>
 
+#include "invoices/documents/store_kinds.h"
 #include "invoices/laser/buyer_data.h"
+#include "invoices/schoolbooks/document_texts.h"
+#include "invoices/schoolbooks/entry_prompts.h"
+#include "invoices/schoolbooks/schoolbook_document.h"
 #include "invoices/schoolbooks/scratch_tables.h"
 #include "platform/base/boxes.h"
 #include "platform/base/period_prompt.h"
@@ -19,12 +23,9 @@ namespace invoices::schoolbooks {
 namespace {
 
 constexpr const char* kArticleList = "CROBA.DBF";
-constexpr const char* kAllCodes = "0000";
-constexpr const char* kRetailKinds = "R0,P6,U1,K1";
 
 double num(const char* field) { return tables::field_get(field).number_or(0); }
 std::string trimmed(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
-std::string var_text(const char* name) { return rt::vars::get(name).text_or(""); }
 
 // The runtime's plain comparison of texts: `right` is a prefix of `left`
 // (the empty text is a prefix of any).
@@ -32,8 +33,7 @@ bool plain_equal(std::string_view left, std::string_view right) { return left.st
 
 bool open_table(const std::string& file, const char* alias, bool exclusive = true) {
   if (tables::use(file, {.alias = alias, .exclusive = exclusive, .new_area = true}).ok()) return true;
-  tables::set_neterr(false);
-  base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + file, "STOP", {}, "C");
+  work_table_unavailable(file);
   return false;
 }
 
@@ -157,7 +157,7 @@ void append_item(const Buyer& buyer, bool retail_store) {
   tables::replace("DKUR_", rt::Value(num("KOLI_") * num("CENA_MPR_")));
   for (const char* f : {"RABP_", "RABD_", "RUCP_", "RUCD_", "INTP_", "INTD_", "EXTP_", "EXTD_", "PPUD_", "PPZD_"})
     tables::replace(f, rt::Value(0));
-  tables::replace("PPOD_", rt::Value(contained_vat(num("VRED_MPR_"), num("PPUP_"))));
+  tables::replace("PPOD_", rt::Value(documents::vat_in_price(num("VRED_MPR_"), num("PPUP_"))));
   for (const char* f : {"VRED_VPR_", "VRED_NAB_", "VRED_FAK_"})
     tables::replace(f, rt::Value(num("VRED_MPR_") - num("PPOD_")));
   tables::select_alias("RAD");
@@ -170,7 +170,7 @@ bool write_items(const std::string& items_file, const Buyer& buyer) {
     close_alias("RAD");
     return false;
   }
-  const bool retail_store = rt::contained_in(invoicing_store_kind(), kRetailKinds);
+  const bool retail_store = documents::school_order_at_retail_price(invoicing_store_kind());
   tables::select_alias("RAD");
   for (tables::go_top(); !tables::eof(); tables::skip()) append_item(buyer, retail_store);
   tables::close_area();
@@ -219,12 +219,6 @@ bool done(int register_area, bool result) {
 }
 
 }  // namespace
-
-double contained_vat(double retail_value, double rate) {
-  if (rate + 100 == 0) return 0;
-  const double coefficient = rate * 100 / (rate + 100) / 100;
-  return rt::round_half_away(retail_value * coefficient, 2);
-}
 
 bool fill_publisher_order_items(const std::string& items_file) {
   const int register_area = tables::current_area();

@@ -36,8 +36,4 @@ namespace invoices::schoolbooks {
 bool fill_school_order_items(const std::string& items_file);
 bool fill_publisher_order_items(const std::string& items_file);
 
-// The VAT contained in a retail value at the rate in per cent, rounded to
-// two decimals; a rate of -100 counts as no VAT.
-double contained_vat(double retail_value, double rate);
-
 }  // namespace invoices::schoolbooks

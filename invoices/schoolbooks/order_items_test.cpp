@@ -48,12 +48,6 @@ class OrderItemsTest : public testing::SchoolbookFolder {
   std::vector<Record> last_;
 };
 
-// The VAT a retail value contains, split off in two steps.
-TEST(ContainedVat, Rates) {
-  const double cases[][3] = {{300, 20, 50}, {300, 10, 27.27}, {300, 0, 0}, {110, 10, 10}, {100, -100, 0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(contained_vat(c[0], c[1]), c[2]) << c[0] << " " << c[1];
-}
-
 // A school's order: the school's pupils' books, per publisher and article.
 TEST_F(OrderItemsTest, SchoolOrder) {
   rt::vars::set_public("sifra_skole", "0051");

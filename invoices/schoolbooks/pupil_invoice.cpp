@@ -2,6 +2,7 @@
 
 #include "invoices/documents/item_filling.h"
 #include "invoices/documents/work_tables.h"
+#include "invoices/schoolbooks/document_texts.h"
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "platform/base/boxes.h"
 #include "platform/base/period_prompt.h"
@@ -14,7 +15,7 @@ namespace invoices::schoolbooks {
 namespace {
 
 std::string numbering_text(const std::string& store, const std::string& pupil, const std::string& number) {
-  const std::string lines[] = {
+  return box_text({
       "BROJ FAKTURE SE DOBIJA IZ:",
       " - ŠIFRE OBJEKTA PRODAJNOG KNJIŽARE : "_w + store,
       " - ŠIFRE UČENIKA (KUPCA KNJIGA)     : "_w + pupil,
@@ -26,10 +27,7 @@ std::string numbering_text(const std::string& store, const std::string& pupil, c
       "DATUM FAKTURE JE DRUGI DATUM ZADATOG PERIODA ",
       period_line(),
       "ZA IZMENU TOG DATUMA MORA SE IZMENITI PERIOD.",
-  };
-  std::string text;
-  for (const std::string& line : lines) text += line + ";";
-  return text;
+  });
 }
 
 // KUDS_ of the pupil register "SIF" as stored.
@@ -49,9 +47,7 @@ void fill_list(const std::string& list) { rt::invoke(documents::NAPUNI_SPISAK_FA
 
 rt::Value STAMPA__FAKTURE__KUPCU(const rt::Args& args) {
   tables::KeepSelection keep;
-  rt::vars::assign("REFERAT", rt::Value("FAKTURA"));
-  const std::string store = store_code_from_mag();
-  rt::vars::assign("xMAG", rt::Value(store));
+  const std::string store = start_document();
   const std::string pupil = pupil_code();
   rt::vars::assign("xMAF", rt::Value(pupil));
   const std::string number = "F" + store + "-" + pupil;

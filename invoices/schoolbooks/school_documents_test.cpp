@@ -186,6 +186,7 @@ TEST_F(SchoolDocumentsTest, StopsAndFilters) {
     archive_tables();
     register_on("0123");
     set_key("broj_fakture_ON", c.numbering);
+    rt::vars::set_public("xMAG", "05");  // the documents take their store from MAG
     if (c.without_article_list) std::filesystem::remove(data_file("CROBA.DBF"));
     const size_t temp_before = std::distance(std::filesystem::directory_iterator(base::temp_folder()), {});
     const size_t log_before = fe().log().size();

@@ -27,16 +27,11 @@ std::string date_text(const char* name) {
   return v.is_date() ? rt::dtoc(v.as_date()) : rt::dtoc(rt::Date());
 }
 
-void cannot_open(const std::string& file) {
-  tables::set_neterr(false);
-  base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + file, "STOP", {}, "C");
-}
-
 // The items work table indexed on the number; false after a box when it
 // cannot be opened or holds no item.
 bool index_items(const std::string& items, const std::string& index) {
   if (!tables::use(items, {.alias = "oRADNA", .exclusive = true, .new_area = true}).ok()) {
-    cannot_open(items);
+    work_table_unavailable(items);
     return false;
   }
   const bool any = tables::reccount() > 0;
@@ -45,7 +40,7 @@ bool index_items(const std::string& items, const std::string& index) {
   if (!any)
     base::C__GRESKA("Dokument nema upisane stavke artikala", "STOP", {}, "C");
   else if (!indexed)
-    cannot_open(index);
+    work_table_unavailable(index);
   return indexed;
 }
 
@@ -73,6 +68,18 @@ std::string store_code_from_mag() { return rt::strzero(rt::val(mag_text()), 2); 
 
 std::string store_name_from_mag() { return mag_text(); }
 
+std::string start_document() {
+  rt::vars::assign("REFERAT", rt::Value("FAKTURA"));
+  const std::string store = store_code_from_mag();
+  rt::vars::assign("xMAG", rt::Value(store));
+  return store;
+}
+
+void work_table_unavailable(const std::string& file) {
+  tables::set_neterr(false);
+  base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + file, "STOP", {}, "C");
+}
+
 std::string period_line() { return std::string(12, ' ') + date_text("DATUM1") + " " + date_text("DATUM2"); }
 
 void print_and_archive(const SchoolbookDocument& d) {
@@ -99,7 +106,7 @@ void print_and_archive(const SchoolbookDocument& d) {
   // Shared: the package's document services read the list while it is open
   // here.
   if (!tables::use(list, {.alias = "oSPISAK", .exclusive = false, .new_area = true}).ok()) {
-    cannot_open(list);
+    work_table_unavailable(list);
     return;
   }
   tables::go_top();

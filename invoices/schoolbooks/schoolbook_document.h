@@ -14,6 +14,11 @@ namespace invoices::schoolbooks {
 // The store code: the number the file MAG starts with, as two digits ("00"
 // when the file is missing or empty).
 std::string store_code_from_mag();
+// What each document sets first: REFERAT "FAKTURA" and xMAG the store code,
+// which it returns.
+std::string start_document();
+// The box for a work table that cannot be opened (NETERR cleared).
+void work_table_unavailable(const std::string& file);
 // The store's name: the file's text, trimmed.
 std::string store_name_from_mag();
 // The period line of the confirmation questions: twelve blanks, DATUM1, a
