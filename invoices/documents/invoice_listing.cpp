@@ -38,6 +38,99 @@ rt::Value send(const rt::Value& manager, std::string_view method, const rt::Args
   return std::static_pointer_cast<engine::ReportManager>(manager.as_object())->send(method, args);
 }
 
+// Closes PDV, NASLOV and TABELA.
+void close_work_tables() {
+  for (const char* alias : {"PDV", "NASLOV", "TABELA"}) close_alias(alias);
+}
+
+// Opens the list table as NASLOV on its first row and the items table as
+// TABELA, both exclusive; false after a box naming both when either cannot
+// be opened (nothing is left open).
+bool open_work_tables(const std::string& list, const std::string& items) {
+  if (open_exclusive(list, "NASLOV") && open_exclusive(items, "TABELA")) {
+    tables::select_alias("NASLOV");
+    tables::go_top();
+    return true;
+  }
+  close_alias("NASLOV");
+  base::C_GRESKA("Radna tabela fakture se ne može otvoriti:\r\n"_w + list + "\r\n" + items, "STOP");
+  return false;
+}
+
+// Opens the VAT summary as PDV with the totals' labels of the rates 10 and
+// 20, on its first row; false after a box when the total failed or the
+// summary cannot be opened, with the work tables closed.
+bool open_vat_summary(const tables::Status& totalled, const std::string& summary) {
+  if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
+    close_work_tables();
+    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
+    return false;
+  }
+  for (tables::go_top(); !tables::eof(); tables::skip()) {
+    const double rate = tables::field_get("PPUP_").number_or(0);
+    if (rate == 10) tables::replace("ROBN_", rt::Value("TOTAL ZA POSEB PDV STOPU"));
+    if (rate == 20) tables::replace("ROBN_", rt::Value("TOTAL ZA OPŠTU PDV STOPU"_w));
+  }
+  tables::go_top();
+  return true;
+}
+
+// The header row's values, as the template reads them.
+void declare_header() {
+  auto field = [](const char* name) { return tables::field_get(name); };
+  const std::string mark = field("ZNAK_").text_or("");
+  rt::vars::declare_private("broj_fakture", rt::Value(trimmed("BRJ0_")));
+  rt::vars::declare_private("datum_fakture", field("DAT0_"));
+  rt::vars::declare_private("broj_fiskalnog", rt::Value(trimmed("BRJ1_")));
+  rt::vars::declare_private("datum_ugovora", field("DAT0_"));
+  rt::vars::declare_private("datum_valute", field("VAL1_"));
+  rt::vars::declare_private("sifra_kupca", field("DOBS_"));
+  rt::vars::declare_private("oznaka_kupca", field("DOBO_"));
+  rt::vars::declare_private("sifra_mag", field("MAGS_"));
+  rt::vars::declare_private("oznaka_fakture", field("OPST_"));
+  rt::vars::declare_private("znak_fakture", rt::Value(mark));
+  rt::vars::declare_private("flag_fakture", field("FLAG_"));
+  rt::vars::declare_private("stat_fakture", field("STAT_"));
+  rt::vars::declare_private("naziv_kupca", rt::Value(trimmed("DOBN_")));
+  rt::vars::declare_private("naziv_mag", rt::Value(trimmed("MAGN_")));
+  rt::vars::declare_private("dkur_fakture", field("DKUR_"));
+  rt::vars::declare_private("zbir_fakture", field("ZBIR_"));
+  // "M" $ ZNAK_: a mark contained in "M" (the empty text is).
+  rt::vars::assign("znak_fakture",
+                   rt::Value(std::string("M").find(mark) != std::string::npos ? "Maloprodaja" : "Veleprodaja"));
+}
+
+// On the selected buyer record: naziv_kupca and the buyer's values.
+void assign_buyer() {
+  struct BuyerValue {
+    const char* variable;
+    const char* field;
+  };
+  static const BuyerValue kBuyer[] = {
+      {"opis_kupca", "NADIMAK_"}, {"pib_kupca", "JMBG_"},     {"lice_kupca", "KONTAKT_"},  {"adresa_kupca", "ADRESA_"},
+      {"posta_kupca", "POSTA_"},  {"mesto_kupca", "MESTO_"},  {"adrkod_kupca", "ADRKOD_"}, {"barkod_kupca", "LKARTA_"},
+      {"telef_kupca", "TEL1_"},   {"drzava_kupca", "DRZAVA_"}};
+  rt::vars::assign("naziv_kupca", rt::Value(trimmed("IME_") + " " + trimmed("PREZIME_")));
+  for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(trimmed(b.field)));
+}
+
+// On the selected items table: orders it by VAT rate into the index file,
+// sums the twelve fields into their variables and totals them by rate into
+// the summary file.
+tables::Status sum_by_rate(const std::string& index, const std::string& summary) {
+  tables::go_top();
+  tables::index_on("PPUP_", index);
+  std::vector<double> sums(kSummedFields.size(), 0.0);
+  for (tables::go_top(); !tables::eof(); tables::skip())
+    for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_get(kSummedFields[i]).number_or(0);
+  for (size_t i = 0; i < kSummedFields.size(); ++i) {
+    std::string_view field = kSummedFields[i];
+    rt::vars::assign(field.substr(0, field.size() - 1), rt::Value(sums[i]));
+  }
+  std::vector<std::string> fields(kSummedFields.begin(), kSummedFields.end());
+  return tables::total_on("PPUP_", summary, fields);
+}
+
 }  // namespace
 
 void assign_document_number() {
@@ -75,88 +168,6 @@ void fill_work_tables(const std::string& list, const std::string& items) {
     tables::close_area();
   }
   restore();
-}
-
-bool open_work_tables(const std::string& list, const std::string& items) {
-  if (open_exclusive(list, "NASLOV") && open_exclusive(items, "TABELA")) {
-    tables::select_alias("NASLOV");
-    tables::go_top();
-    return true;
-  }
-  close_alias("NASLOV");
-  base::C_GRESKA("Radna tabela fakture se ne može otvoriti:\r\n"_w + list + "\r\n" + items, "STOP");
-  return false;
-}
-
-bool open_vat_summary(const tables::Status& totalled, const std::string& summary) {
-  if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
-    close_work_tables();
-    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
-    return false;
-  }
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
-    const double rate = tables::field_get("PPUP_").number_or(0);
-    if (rate == 10) tables::replace("ROBN_", rt::Value("TOTAL ZA POSEB PDV STOPU"));
-    if (rate == 20) tables::replace("ROBN_", rt::Value("TOTAL ZA OPŠTU PDV STOPU"_w));
-  }
-  tables::go_top();
-  return true;
-}
-
-void close_work_tables() {
-  for (const char* alias : {"PDV", "NASLOV", "TABELA"}) close_alias(alias);
-}
-
-// The header row's values, as the template reads them.
-void declare_header() {
-  auto field = [](const char* name) { return tables::field_get(name); };
-  const std::string mark = field("ZNAK_").text_or("");
-  rt::vars::declare_private("broj_fakture", rt::Value(trimmed("BRJ0_")));
-  rt::vars::declare_private("datum_fakture", field("DAT0_"));
-  rt::vars::declare_private("broj_fiskalnog", rt::Value(trimmed("BRJ1_")));
-  rt::vars::declare_private("datum_ugovora", field("DAT0_"));
-  rt::vars::declare_private("datum_valute", field("VAL1_"));
-  rt::vars::declare_private("sifra_kupca", field("DOBS_"));
-  rt::vars::declare_private("oznaka_kupca", field("DOBO_"));
-  rt::vars::declare_private("sifra_mag", field("MAGS_"));
-  rt::vars::declare_private("oznaka_fakture", field("OPST_"));
-  rt::vars::declare_private("znak_fakture", rt::Value(mark));
-  rt::vars::declare_private("flag_fakture", field("FLAG_"));
-  rt::vars::declare_private("stat_fakture", field("STAT_"));
-  rt::vars::declare_private("naziv_kupca", rt::Value(trimmed("DOBN_")));
-  rt::vars::declare_private("naziv_mag", rt::Value(trimmed("MAGN_")));
-  rt::vars::declare_private("dkur_fakture", field("DKUR_"));
-  rt::vars::declare_private("zbir_fakture", field("ZBIR_"));
-  // "M" $ ZNAK_: a mark contained in "M" (the empty text is).
-  rt::vars::assign("znak_fakture",
-                   rt::Value(std::string("M").find(mark) != std::string::npos ? "Maloprodaja" : "Veleprodaja"));
-}
-
-void assign_buyer() {
-  struct BuyerValue {
-    const char* variable;
-    const char* field;
-  };
-  static const BuyerValue kBuyer[] = {
-      {"opis_kupca", "NADIMAK_"}, {"pib_kupca", "JMBG_"},     {"lice_kupca", "KONTAKT_"},  {"adresa_kupca", "ADRESA_"},
-      {"posta_kupca", "POSTA_"},  {"mesto_kupca", "MESTO_"},  {"adrkod_kupca", "ADRKOD_"}, {"barkod_kupca", "LKARTA_"},
-      {"telef_kupca", "TEL1_"},   {"drzava_kupca", "DRZAVA_"}};
-  rt::vars::assign("naziv_kupca", rt::Value(trimmed("IME_") + " " + trimmed("PREZIME_")));
-  for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(trimmed(b.field)));
-}
-
-tables::Status sum_by_rate(const std::string& index, const std::string& summary) {
-  tables::go_top();
-  tables::index_on("PPUP_", index);
-  std::vector<double> sums(kSummedFields.size(), 0.0);
-  for (tables::go_top(); !tables::eof(); tables::skip())
-    for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_get(kSummedFields[i]).number_or(0);
-  for (size_t i = 0; i < kSummedFields.size(); ++i) {
-    std::string_view field = kSummedFields[i];
-    rt::vars::assign(field.substr(0, field.size() - 1), rt::Value(sums[i]));
-  }
-  std::vector<std::string> fields(kSummedFields.begin(), kSummedFields.end());
-  return tables::total_on("PPUP_", summary, fields);
 }
 
 void assign_sum_captions(bool retail) {

@@ -1,8 +1,9 @@
 // The steps every invoice listing takes from the filled work tables to the
 // report engine's preview: the document title, the work tables filled for
-// the selected buyer, the header and buyer values, the twelve sums, the VAT
-// summary and the engine's call sequence. Each step works on the selected
-// work area unless it says otherwise.
+// the selected buyer, the listing's start (the header and buyer values, the
+// twelve sums) and its end (the VAT summary, the preview), and the engine's
+// call sequence. Each step works on the selected work area unless it says
+// otherwise.
 #pragma once
 
 #include <array>
@@ -33,26 +34,6 @@ void assign_document_title();
 // and the store. The selection is kept.
 void fill_work_tables(const std::string& list, const std::string& items);
 
-// Opens the list table as NASLOV on its first row and the items table as
-// TABELA, both exclusive; false after a box naming both when either cannot
-// be opened (nothing is left open).
-bool open_work_tables(const std::string& list, const std::string& items);
-// Opens the VAT summary as PDV with the totals' labels of the rates 10 and
-// 20, on its first row; false after a box when the total failed or the
-// summary cannot be opened, with the work tables closed.
-bool open_vat_summary(const tables::Status& totalled, const std::string& summary);
-// Closes PDV, NASLOV and TABELA.
-void close_work_tables();
-
-// On the header row of the selected list table: the sixteen header values
-// declared private.
-void declare_header();
-// On the selected buyer record: naziv_kupca and the buyer's values.
-void assign_buyer();
-// On the selected items table: orders it by VAT rate into the index file,
-// sums the twelve fields into their variables and totals them by rate into
-// the summary file.
-tables::Status sum_by_rate(const std::string& index, const std::string& summary);
 // pro_minus_rabat and pdv_osnovica from the sums, and the template's captions.
 void assign_sum_captions(bool retail);
 
