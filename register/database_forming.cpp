@@ -66,9 +66,9 @@ const RegisterTable kRegisterTables[] = {
     {"KASA_BON", nullptr, &db::KASABON, nullptr, false},
     {"KASA_BLOK", nullptr, &db::KASABLOK, &db::KASABLOK_NTX, true},
     {"SPISAK_ROBE", nullptr, &db::ROBA, &db::ROBA_NTX, true},
-    {nullptr, "KUP.DBF", &db::KUP, &db::KUP_NTX, false},
-    {nullptr, "KUPCI.DBF", &db::KUPCI, &db::KUPCI_NTX, false},
-    {nullptr, "KUPCI_OS.DBF", &db::KUPCIOS, &db::KUPCIOS_NTX, false},
+    {nullptr, db::kCustomers, &db::KUP, &db::KUP_NTX, false},
+    {nullptr, db::kAccounts, &db::KUPCI, &db::KUPCI_NTX, false},
+    {nullptr, db::kSecondAccounts, &db::KUPCIOS, &db::KUPCIOS_NTX, false},
 };
 
 std::string file_of(const RegisterTable& t) { return t.var ? name_from(t.var) : t.file; }
