@@ -9,7 +9,7 @@
 #include "platform/tables/work_areas.h"
 #include "register/database_forming.h"
 #include "register/table_names.h"
-#include "register/tables/all_indexes.h"
+#include "register/tables/database_tables.h"
 #include "register/tables/article_table.h"
 #include "register/tables/customer_tables.h"
 #include "register/tables/header_upgrade.h"
