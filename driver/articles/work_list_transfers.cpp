@@ -71,9 +71,10 @@ bool blank(const rt::Value& v) { return v.is_text() ? rt::alltrim(v.as_text()).e
 // The index files of the register's article table that exist.
 std::vector<std::string> store_indexes(const std::string& store) {
   std::vector<std::string> out;
-  for (const package::ArticleIndex& index : package::kArticleIndexes)
-    if (rt::file_exists(package::article_index_file(store, index)))
-      out.push_back(package::article_index_file(store, index));
+  for (const package::ArticleIndex& index : package::kArticleIndexes) {
+    std::string file = package::article_index_file(store, index);
+    if (rt::file_exists(file)) out.push_back(file);
+  }
   return out;
 }
 
@@ -140,9 +141,10 @@ std::optional<long> refill_store(int list, int to, const std::string& target, co
       rt::erase_file(package::article_index_file(store, index));
     return std::nullopt;
   }
-  for (const package::ArticleIndex& index : package::kArticleIndexes)
-    if (rt::file_exists(package::article_index_file(store, index)))
-      tables::index_on(index.key, package::article_index_file(store, index));
+  for (const package::ArticleIndex& index : package::kArticleIndexes) {
+    std::string file = package::article_index_file(store, index);
+    if (rt::file_exists(file)) tables::index_on(index.key, file);
+  }
   long total = static_cast<long>(tables::reccount());
   close_area(rebuilt);
   return total;
