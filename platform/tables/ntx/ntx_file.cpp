@@ -247,7 +247,7 @@ bool NtxFile::refresh() {
 
 // The header's changing part, from bytes read from the file.
 void NtxFile::take_header(const char* h) {
-  std::memcpy(header_, h, 12);
+  std::memcpy(header_, h, kOffItemSize);  // version, root, first free page
   std::memcpy(header_ + kOffChangeLog, h + kOffChangeLog, kChangeLogEnd - kOffChangeLog);
   version_ = get16(h + kOffVersion);
   root_ = get32(h + kOffRoot);
