@@ -1,6 +1,7 @@
 #include "platform/tables/dbf/table.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ constexpr int kHeaderLockTimeoutMs = 5000;
 constexpr int kRecordLockTimeoutMs = 2000;
 constexpr size_t kScanBlock = 1 << 20;
 constexpr size_t kAppendBlock = 64 << 10;
+// The part of the file a shared open maps: the record count's page.
+constexpr size_t kMappedBytes = 4096;
 
 std::string errno_text() { return std::strerror(errno); }
 
@@ -110,6 +113,10 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   }
   bytes.resize(header.header_length);
   fd_ = fd;
+  if (!mode_.exclusive) {
+    void* map = ::mmap(nullptr, kMappedBytes, PROT_READ, MAP_SHARED, fd_, 0);
+    map_ = map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
+  }
   header_ = std::move(header);
   names_.build(header_.fields);
   header_bytes_ = std::move(bytes);
@@ -121,6 +128,8 @@ Status Table::close() {
   if (fd_ < 0) return Status();
   Status st = flush_appends();
   cache_.clear();
+  if (map_) ::munmap(const_cast<unsigned char*>(map_), kMappedBytes);
+  map_ = nullptr;
   ::close(fd_);
   fd_ = -1;
   return st;
@@ -155,8 +164,11 @@ Status Table::check_writable() const {
 
 Status Table::refresh_count() {
   char b[4];
-  if (!tables::read_at(fd_, b, 4, kCountOffset))
+  if (map_) {
+    std::memcpy(b, map_ + kCountOffset, 4);
+  } else if (!tables::read_at(fd_, b, 4, kCountOffset)) {
     return Status::io_error(name_ + ": cannot read the header: " + errno_text());
+  }
   header_.record_count =
       static_cast<uint32_t>(static_cast<uint8_t>(b[0])) | static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
       static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;

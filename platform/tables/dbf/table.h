@@ -133,6 +133,9 @@ class Table {
   FieldNames names_;
   std::string header_bytes_;
   bool date_written_ = false;
+  // Shared opens: the first page, mapped, where other programs' appends
+  // raise the count.
+  const unsigned char* map_ = nullptr;
 
   // Exclusive opens only.
   std::string appends_;        // appended records not written yet
