@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/tables/dbf/file_identity.h"
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/file_io.h"
@@ -283,11 +284,7 @@ void Table::unlock_record(uint32_t recno) {
   if (fd_ >= 0) unlock(fd_, kLockBase + recno, 1);
 }
 
-uint64_t Table::file_id() const {
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
-  return static_cast<uint64_t>(st.st_ino);
-}
+uint64_t Table::file_id() const { return file_identity(fd_); }
 
 bool Table::record_held_elsewhere(uint32_t recno) {
   if (fd_ < 0 || mode_.exclusive) return false;
