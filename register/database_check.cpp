@@ -1,6 +1,7 @@
 #include "register/database_check.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
@@ -8,9 +9,9 @@
 #include "platform/tables/work_areas.h"
 #include "register/database_forming.h"
 #include "register/table_names.h"
-#include "register/tables/all_indexes.h"
 #include "register/tables/article_table.h"
 #include "register/tables/customer_tables.h"
+#include "register/tables/database_tables.h"
 #include "register/tables/header_upgrade.h"
 #include "register/tables/item_tables.h"
 #include "register/tables/receipt_headers.h"
@@ -92,7 +93,7 @@ rt::Value KASA_DBF(const rt::Args&) {
   else
     complete = false;
   if (!var_file_exists("SPISAK_ROBE")) complete = false;
-  if (!data_file_exists("KUP.DBF")) complete = false;
+  if (!data_file_exists(db::kCustomers)) complete = false;
   if (complete) return {};
 
   base::C__GRESKA(missing_database_text(), "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:", 13, "C");
@@ -136,22 +137,23 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
 rt::Value KASA_NTX1(const rt::Args&) {
   // An index is built again when it is missing or was left behind by a
   // rewrite of its table (PACK, period deletion) that a crash cut short.
-  auto usable = [](const char* table, std::initializer_list<const char*> indexes) {
+  auto usable = [](const char* table, const std::vector<const char*>& indexes) {
     for (const char* index : indexes)
       if (!::tables::index_agrees(name_from(table), name_from(index))) return false;
     return true;
   };
+  std::vector<const char*> article_indexes;
+  for (const db::ArticleIndexName& n : db::kArticleIndexNames) article_indexes.push_back(n.var);
   if (!usable("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"})) db::KASASTAV_NTX({});
   if (!usable("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"})) db::KASADEL_NTX({});
   if (!usable("KASA_BLOK", {"KASA_BLOK_BROJ"})) db::KASABLOK_NTX({});
-  if (!usable("SPISAK_ROBE", {"SPISAK_ROBE_SIFRA", "SPISAK_ROBE_NAZIV", "SPISAK_ROBE_BARCOD", "SPISAK_ROBE_KATBR"}))
-    db::ROBA_NTX({});
+  if (!usable("SPISAK_ROBE", article_indexes)) db::ROBA_NTX({});
   if (!usable("KUPCI_SPISAK", {"KUPCI_SPISAK_SIFRA", "KUPCI_SPISAK_NAZIV"}) ||
       !usable("KUPCI_RACUNI", {"KUPCI_RACUNI_SIFRA"})) {
     db::KUP_NTX({});
     db::KUPCI_NTX({});
     db::KUPCIOS_NTX({});
-  } else if (!::tables::index_agrees("KUPCI_OS.DBF", "KUPCI_OS.NTX")) {
+  } else if (!::tables::index_agrees(db::kSecondAccounts, db::kSecondAccountsByCustomer)) {
     // Alone it is built alone: a first start cut short may leave it missing.
     db::KUPCIOS_NTX({});
   }

@@ -7,9 +7,7 @@
 #include "platform/tables/work_areas.h"
 #include "register/table_names.h"
 #include "register/tables/article_table.h"
-#include "register/tables/customer_tables.h"
-#include "register/tables/item_tables.h"
-#include "register/tables/receipt_headers.h"
+#include "register/tables/database_tables.h"
 #include "register/tables/table_ops.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -44,36 +42,7 @@ std::string database_lines(const std::string& first, const std::string& second, 
 
 constexpr const char* kRestart = "R E S T A R T  P R O G R A M A";
 
-}  // namespace
-
-namespace {
-
-// A table of the register database: the variable naming it (or its fixed
-// name), how it is created and indexed, and whether forming the database
-// indexes it again when it exists (existing customer tables are left as they
-// are, indexes included).
-struct RegisterTable {
-  const char* var;   // the variable holding the file name, or nullptr
-  const char* file;  // the fixed file name when var is nullptr
-  rt::ExportFn create;
-  rt::ExportFn index;  // nullptr: the table has no index
-  bool reindexed;
-};
-
-const RegisterTable kRegisterTables[] = {
-    {"KASA_STAV", nullptr, &db::KASASTAV, &db::KASASTAV_NTX, true},
-    {"KASA_DEL", nullptr, &db::KASADEL, &db::KASADEL_NTX, true},
-    {"KASA_BON", nullptr, &db::KASABON, nullptr, false},
-    {"KASA_BLOK", nullptr, &db::KASABLOK, &db::KASABLOK_NTX, true},
-    {"SPISAK_ROBE", nullptr, &db::ROBA, &db::ROBA_NTX, true},
-    {nullptr, "KUP.DBF", &db::KUP, &db::KUP_NTX, false},
-    {nullptr, "KUPCI.DBF", &db::KUPCI, &db::KUPCI_NTX, false},
-    {nullptr, "KUPCI_OS.DBF", &db::KUPCIOS, &db::KUPCIOS_NTX, false},
-};
-
-std::string file_of(const RegisterTable& t) { return t.var ? name_from(t.var) : t.file; }
-
-void form_table(const RegisterTable& t) {
+void form_table(const db::DatabaseTable& t) {
   t.create({});
   if (t.index) t.index({});
   if (t.create == &db::ROBA) copy_new_article_table();
@@ -82,8 +51,8 @@ void form_table(const RegisterTable& t) {
 }  // namespace
 
 void form_database() {
-  for (const RegisterTable& t : kRegisterTables) {
-    if (!data_file_exists(file_of(t)))
+  for (const db::DatabaseTable& t : db::database_tables()) {
+    if (!data_file_exists(db::file_of(t)))
       form_table(t);
     else if (t.reindexed)
       t.index({});
@@ -91,14 +60,14 @@ void form_database() {
 }
 
 void form_missing_tables() {
-  for (const RegisterTable& t : kRegisterTables)
-    if (!data_file_exists(file_of(t))) form_table(t);
+  for (const db::DatabaseTable& t : db::database_tables())
+    if (!data_file_exists(db::file_of(t))) form_table(t);
   ensure_database_formed();
 }
 
 void ensure_database_formed() {
-  for (const RegisterTable& t : kRegisterTables) {
-    std::string file = file_of(t);
+  for (const db::DatabaseTable& t : db::database_tables()) {
+    std::string file = db::file_of(t);
     if (data_file_exists(file)) continue;
     base::C__GRESKA("TABELA " + file + " NIJE FORMIRANA.;BAZA PODATAKA KASE NIJE POTPUNA.", "FORMIRANJE BAZE PODATAKA",
                     13, "C");

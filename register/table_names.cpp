@@ -1,5 +1,7 @@
 #include "register/table_names.h"
 
+#include "register/tables/article_table.h"
+#include "register/tables/customer_tables.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
 
@@ -83,21 +85,20 @@ void set_register_names(const std::string& kas) {
 }
 
 void set_store_names(const std::string& mag) {
-  set_public("SPISAK_ROBE", formed("KROBA_", mag, ".DBF"));
-  set_public("SPISAK_ROBE_SIFRA", formed("KROBA_", mag, "_S.NTX"));
-  set_public("SPISAK_ROBE_NAZIV", formed("KROBA_", mag, "_N.NTX"));
-  set_public("SPISAK_ROBE_BARCOD", formed("KROBA_", mag, "_B.NTX"));
-  set_public("SPISAK_ROBE_KATBR", formed("KROBA_", mag, "_K.NTX"));
+  const bool named = safe_file_code(mag);
+  set_public("SPISAK_ROBE", named ? package::article_table_file(mag) : "");
+  for (const db::ArticleIndexName& n : db::kArticleIndexNames)
+    set_public(n.var, named ? package::article_index_file(mag, n.index) : "");
   set_public("ROBA_PRN", formed("KROBA_", mag, ".TMP"));
   set_public("ROBA_TMP", formed("KROBA_", mag, ".TMP"));
 }
 
 void set_customer_names() {
-  set_public("KUPCI_SPISAK", "KUP.DBF");
-  set_public("KUPCI_SPISAK_SIFRA", "KUP_S.NTX");
-  set_public("KUPCI_SPISAK_NAZIV", "KUP_N.NTX");
-  set_public("KUPCI_RACUNI", "KUPCI.DBF");
-  set_public("KUPCI_RACUNI_SIFRA", "KUPCI_S.NTX");
+  set_public("KUPCI_SPISAK", db::kCustomers);
+  set_public("KUPCI_SPISAK_SIFRA", db::kCustomersByCode);
+  set_public("KUPCI_SPISAK_NAZIV", db::kCustomersByName);
+  set_public("KUPCI_RACUNI", db::kAccounts);
+  set_public("KUPCI_RACUNI_SIFRA", db::kAccountsByCustomer);
 }
 
 rt::Value KASA_DBF_NAZIV(const rt::Args&) {

@@ -9,11 +9,9 @@
 #include "driver/articles/work_list.h"
 #include "driver/articles/work_list_printouts.h"
 #include "driver/articles/work_list_transfers.h"
+#include "driver/export_entry.h"
 
 namespace driver::articles {
-
-#define KASA_EXPORT(name, params) \
-  { #name, &name, params }
 
 const std::vector<rt::ExportEntry>& articles_exports() {
   static const std::vector<rt::ExportEntry> entries = {

@@ -15,7 +15,6 @@
 #include "runtime/xbase_date.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
-#include "settings/vat/tax_letters.h"
 #include "settings/vat/vat_conversions.h"
 
 namespace driver::articles {
@@ -57,9 +56,7 @@ class BatchRates {
  public:
   std::optional<char> letter(double rate, const std::string& code, const std::string& name) {
     if (!rates_) rates_ = settings::vat::current_rates();
-    std::optional<int> group = settings::vat::group_for_rate(*rates_, rate, code, name);
-    if (!group) return std::nullopt;
-    return settings::vat::letter_of_group(*group);
+    return receipts::tax_letter(*rates_, rate, code, name);
   }
 
  private:
@@ -70,7 +67,7 @@ void program_record(BatchRun& run, BatchRates& rates, long& written) {
   std::string code = text_field("ROBS_");
   std::string name = rt::alltrim(text_field("ROBN_"));
   std::optional<char> letter = rates.letter(number_field("PPUP_"), code, name);
-  if (letter && receipts::program_article(*letter, code, price_text(), rt::strtran(name, ",", "."))) {
+  if (letter && receipts::program_article(*letter, code, price_text(), name)) {
     ++written;
   } else {
     run.entries.push_back(code + " " + name);
@@ -91,7 +88,7 @@ void reprice_record(BatchRun& run, BatchRates& rates, long& changed) {
   const std::optional<std::string>& before = read.price;
   std::string old_price = before.value_or("");
   if (!before)
-    receipts::program_article(*letter, code, price, rt::strtran(name, ",", "."));
+    receipts::program_article(*letter, code, price, name);
   else if (!same_price(old_price, price))
     rt::invoke(&receipts::FP550_ART_CENA, rt::Args{code, price});
   std::string new_price = old_price;

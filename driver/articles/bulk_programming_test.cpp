@@ -49,7 +49,7 @@ TEST_F(BulkProgramming, ProgrammingListsWhatTheDeviceRefused) {
   program({{"", "9", "1.00", "DUPLIKAT", 20}});
   make_list({{"00001", "  MLEKO ", 20, 120},
              {"00002", "DUPLIKAT", 10, 2.5},
-             {"00003", "HLEB", 0, 45.5},
+             {"00003", "HLEB, CRNI", 0, 45.5},
              {"00004", "SO", 18, 1}});
   tables::select_area(6);
   script({"Y", "1", "1", "1"});
@@ -65,7 +65,7 @@ TEST_F(BulkProgramming, ProgrammingListsWhatTheDeviceRefused) {
             "00002,2.50,DUPLIKAT");
   EXPECT_EQ(got[2].data,
             "P\xC0"
-            "00003,45.50,HLEB");
+            "00003,45.50,HLEB. CRNI");
   std::vector<std::string> asked = logged(ui::LogEntry::Kind::Question);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0],
@@ -157,14 +157,14 @@ TEST_F(BulkProgramming, EachRowOfTheRepricingTable) {
     std::vector<std::string> frames;
     std::string entry;  // the result-list line; "" when not listed
   } cases[] = {
-      {"missing, programming takes",
-       {"00004", "D", 20, 4},
+      {"missing, programming takes (the device's name has no comma)",
+       {"00004", "D,1", 20, 4},
        {"R00004",
         "P\x80"
-        "00004,4,D" +
-            std::string(24, ' '),
+        "00004,4,D.1" +
+            std::string(22, ' '),
         "R00004"},
-       "00004 " + rt::padr("D", 25) + "            -       4.00"},
+       "00004 " + rt::padr("D,1", 25) + "            -       4.00"},
       {"missing, programming refused (price 0)",
        {"00005", "E", 20, 0},
        {"R00005",

@@ -11,6 +11,7 @@
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
 #include "platform/ini/typed_ini.h"
+#include "platform/package/article_record.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
@@ -59,7 +60,7 @@ void close_area(int area) {
 // data folder, anything else a file name.
 std::string source_of(const std::string& answer) {
   double number = rt::int_part(rt::val(answer));
-  if (number > 0 && number < 100) return "KROBA_" + rt::strzero(number, 2) + ".DBF";
+  if (number > 0 && number < 100) return package::article_table_file(rt::strzero(number, 2));
   return rt::alltrim(answer);
 }
 
@@ -67,21 +68,13 @@ std::string text_field(const char* name) { return tables::field_get(name).text_o
 
 bool blank(const rt::Value& v) { return v.is_text() ? rt::alltrim(v.as_text()).empty() : v.is_nil(); }
 
-struct StoreIndex {
-  const char* suffix;
-  const char* key;
-};
-const StoreIndex kStoreIndexes[] = {{"_S", "ROBS_"}, {"_N", "ROBN_"}, {"_B", "ROBK_"}, {"_K", "DOBK_"}};
-
-std::string index_file(const std::string& store, const StoreIndex& index) {
-  return "KROBA_" + store + index.suffix + ".NTX";
-}
-
 // The index files of the register's article table that exist.
 std::vector<std::string> store_indexes(const std::string& store) {
   std::vector<std::string> out;
-  for (const StoreIndex& index : kStoreIndexes)
-    if (rt::file_exists(index_file(store, index))) out.push_back(index_file(store, index));
+  for (const package::ArticleIndex& index : package::kArticleIndexes) {
+    std::string file = package::article_index_file(store, index);
+    if (rt::file_exists(file)) out.push_back(file);
+  }
   return out;
 }
 
@@ -144,11 +137,14 @@ std::optional<long> refill_store(int list, int to, const std::string& target, co
   if (rebuilt == 0) {
     // Index files that no longer match the table are removed; the register's
     // start-up builds missing ones.
-    for (const StoreIndex& index : kStoreIndexes) rt::erase_file(index_file(store, index));
+    for (const package::ArticleIndex& index : package::kArticleIndexes)
+      rt::erase_file(package::article_index_file(store, index));
     return std::nullopt;
   }
-  for (const StoreIndex& index : kStoreIndexes)
-    if (rt::file_exists(index_file(store, index))) tables::index_on(index.key, index_file(store, index));
+  for (const package::ArticleIndex& index : package::kArticleIndexes) {
+    std::string file = package::article_index_file(store, index);
+    if (rt::file_exists(file)) tables::index_on(index.key, file);
+  }
   long total = static_cast<long>(tables::reccount());
   close_area(rebuilt);
   return total;
@@ -182,7 +178,8 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
                      "RADNA LISTA ARTIKALA", {}, "CB", "R"))
     return rt::Value(false);
   std::string proposal = ini_text("cRadna_Lista_Kase");
-  if (proposal.empty()) proposal = ini_text("cLokacija_Prijema") + "\\KROBA_" + ini_text("cObjekat_Kase") + ".DBF";
+  if (proposal.empty())
+    proposal = ini_text("cLokacija_Prijema") + "\\" + package::article_table_file(ini_text("cObjekat_Kase"));
   std::string source;
   for (;;) {
     std::string answer = entry_prompt(rt::padr(proposal, 50), "Prodajni Objekat 01,02,03... 99 ili PATH");
@@ -263,7 +260,7 @@ rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
   }
   rt::invoke(&settings::store::KASA_INIT_INI, {});
   std::string store = rt::strzero(rt::val(rt::vars::get("cObjekat_Kase").text_or("")), 2);
-  std::string target = "KROBA_" + store + ".DBF";
+  std::string target = package::article_table_file(store);
   int to = open_in_new_area(target, "ROBA", true, store_indexes(store));
   if (to == 0) {
     close_area(list);

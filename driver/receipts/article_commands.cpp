@@ -38,21 +38,30 @@ bool article_exchange(const Command& command, const std::string& data, const std
   return true;
 }
 
+std::string device_article_name(std::string_view name) { return rt::strtran(name, ",", "."); }
+
+std::optional<char> tax_letter(const settings::vat::Rates& rates, double rate, const std::string& plu,
+                               const std::string& name) {
+  std::optional<int> group = settings::vat::group_for_rate(rates, rate, plu, name);
+  if (!group) return std::nullopt;
+  return settings::vat::letter_of_group(*group);
+}
+
 rt::Value FP550_ART_UPISI(const rt::Args& args) {
   std::string plu = args[1].text_or("00001");
   std::string price = args[2].text_or("0.11");
-  std::string name = rt::strtran(args[3].text_or("DEMO ARTIKAL"), ",", ".");
-  std::optional<int> group = settings::vat::group_for_rate(rate_arg(args[4]), plu, name);
-  if (!group) {
+  std::string name = device_article_name(args[3].text_or("DEMO ARTIKAL"));
+  std::optional<char> letter = tax_letter(settings::vat::current_rates(), rate_arg(args[4]), plu, name);
+  if (!letter) {
     rt::vars::assign("lRet", false);
     return rt::Value(false);
   }
-  return rt::Value(program_article(settings::vat::letter_of_group(*group), plu, price, name));
+  return rt::Value(program_article(*letter, plu, price, name));
 }
 
 bool program_article(char letter, const std::string& plu, const std::string& price, const std::string& name) {
   static const std::string title = "UPIS ARTIKLA U PRINTER";
-  std::string data = "P" + std::string(1, letter) + plu + "," + price + "," + name;
+  std::string data = "P" + std::string(1, letter) + plu + "," + price + "," + device_article_name(name);
   return article_exchange({.byte = kArticleCommand, .title = title, .code = "107-P"}, data,
                           programming_refusal(plu, RefusalWording::Command), "IZVRŠEN JE UPIS ARTIKLA "_w + plu);
 }

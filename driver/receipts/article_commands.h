@@ -15,10 +15,13 @@
 // result; c_PODACI and c_STATUS the answer after a sent frame.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "driver/receipts/device_command.h"
 #include "runtime/value.h"
+#include "settings/vat/vat_table.h"
 
 namespace driver::receipts {
 
@@ -32,8 +35,18 @@ inline constexpr char kArticleCommand = 0x6B;
 bool article_exchange(const Command& command, const std::string& data, const std::string& refused,
                       const std::string& done);
 
+// The article name as the device takes it: its commas (the device's field
+// separator) become points.
+std::string device_article_name(std::string_view name);
+
+// The tax letter of an article's VAT rate in `rates` (a batch reads the VAT
+// table once: settings::vat::current_rates()); nothing, after the VAT units'
+// "STOP" box naming the article, when no group holds a rate above 0.
+std::optional<char> tax_letter(const settings::vat::Rates& rates, double rate, const std::string& plu,
+                               const std::string& name);
+
 // The programming exchange itself, for a caller that has found the tax
-// letter (a batch reads the VAT table once): `name` is sent as given.
+// letter: `name` is sent as device_article_name() makes it.
 bool program_article(char letter, const std::string& plu, const std::string& price, const std::string& name);
 
 // FP550_ART_UPISI(ignored letter, PLU, price, name, VAT rate): defaults PLU

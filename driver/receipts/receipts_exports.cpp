@@ -1,5 +1,6 @@
 #include "driver/receipts/receipts_exports.h"
 
+#include "driver/export_entry.h"
 #include "driver/receipts/amount_display.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/customer_display.h"
@@ -16,9 +17,6 @@
 #include "driver/receipts/viewer_settings.h"
 
 namespace driver::receipts {
-
-#define KASA_EXPORT(name, params) \
-  { #name, &name, params }
 
 const std::vector<rt::ExportEntry>& receipts_exports() {
   static const std::vector<rt::ExportEntry> entries = {

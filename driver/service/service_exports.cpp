@@ -1,5 +1,6 @@
 #include "driver/service/service_exports.h"
 
+#include "driver/export_entry.h"
 #include "driver/service/article_counters.h"
 #include "driver/service/daily_reports.h"
 #include "driver/service/device_clock.h"
@@ -10,9 +11,6 @@
 #include "driver/service/status_decoding.h"
 
 namespace driver::service {
-
-#define KASA_EXPORT(name, params) \
-  { #name, &name, params }
 
 const std::vector<rt::ExportEntry>& service_exports() {
   static const std::vector<rt::ExportEntry> entries = {

@@ -15,4 +15,10 @@ const std::vector<tables::FieldInfo>& article_record() {
   return fields;
 }
 
+std::string article_table_file(std::string_view store) { return "KROBA_" + std::string(store) + ".DBF"; }
+
+std::string article_index_file(std::string_view store, const ArticleIndex& index) {
+  return "KROBA_" + std::string(store) + index.suffix + ".NTX";
+}
+
 }  // namespace package

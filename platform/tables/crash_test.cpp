@@ -121,6 +121,18 @@ TEST_F(Crash, AnIndexLeftBehindByAPackIsRefusedUntilBuiltAgain) {
   EXPECT_EQ(reccount(), 27000u);
 }
 
+TEST_F(Crash, AnIndexLeftBehindTwoPacksAgoIsStillRefused) {
+  // The index was not open for either PACK. The second packed file may get
+  // the inode number the first PACK freed, the one the index was built for.
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(use("ROBA").ok());
+    ASSERT_TRUE(pack().ok());
+    close_all();
+  }
+  EXPECT_FALSE(index_agrees("ROBA", "ROBA_S"));
+  EXPECT_EQ(use("ROBA", {.indexes = {"ROBA_S"}}).kind(), Status::Kind::Corruption);
+}
+
 TEST_F(Crash, MidCreationLeavesTheOldTable) {
   for (const char* stage : {"writing", "renaming"}) {
     SCOPED_TRACE(stage);

@@ -1,10 +1,9 @@
 #include "platform/tables/work_areas.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <memory>
 
+#include "platform/tables/dbf/file_identity.h"
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/transfer.h"
@@ -267,9 +266,8 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
 // ---- Orders ----
 
 bool index_agrees(std::string_view table_file, std::string_view index_file) {
-  struct stat st {};
-  if (::stat(table_path(table_file).c_str(), &st) != 0) return false;
-  return ntx::ntx_belongs_to(index_path(index_file), static_cast<uint64_t>(st.st_ino));
+  uint64_t id = dbf::file_identity(table_path(table_file));
+  return id != 0 && ntx::ntx_belongs_to(index_path(index_file), id);
 }
 
 Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {

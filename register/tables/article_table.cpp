@@ -13,11 +13,10 @@ rt::Value ROBA(const rt::Args&) {
 }
 
 rt::Value ROBA_NTX(const rt::Args&) {
+  std::vector<IndexSpec> indexes;
+  for (const ArticleIndexName& n : kArticleIndexNames) indexes.push_back({name_from(n.var), n.index.key});
   return build_indexes({.table = name_from("SPISAK_ROBE"),
-                        .indexes = {{name_from("SPISAK_ROBE_SIFRA"), "ROBS_"},
-                                    {name_from("SPISAK_ROBE_NAZIV"), "ROBN_"},
-                                    {name_from("SPISAK_ROBE_BARCOD"), "ROBK_"},
-                                    {name_from("SPISAK_ROBE_KATBR"), "DOBK_"}},
+                        .indexes = std::move(indexes),
                         .purge = field_is_one_of("ROBS_", {"BRISI", "*****", "     "})});
 }
 

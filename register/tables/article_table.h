@@ -8,10 +8,25 @@
 
 #include <vector>
 
+#include "platform/package/article_record.h"
 #include "platform/tables/dbf/field.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
+
+// The variables naming the four index files (register/table_names.h), each
+// with its index of the package's list.
+struct ArticleIndexName {
+  const char* var;
+  package::ArticleIndex index;
+};
+inline constexpr ArticleIndexName kArticleIndexNames[] = {
+    {"SPISAK_ROBE_SIFRA", package::kArticleIndexes[0]},
+    {"SPISAK_ROBE_NAZIV", package::kArticleIndexes[1]},
+    {"SPISAK_ROBE_BARCOD", package::kArticleIndexes[2]},
+    {"SPISAK_ROBE_KATBR", package::kArticleIndexes[3]},
+};
+static_assert(std::size(kArticleIndexNames) == std::size(package::kArticleIndexes));
 
 // The store's article record (platform/package/article_record.h).
 const std::vector<::tables::FieldInfo>& article_record();

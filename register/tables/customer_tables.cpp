@@ -8,10 +8,6 @@ namespace mostran::db {
 
 namespace {
 
-constexpr const char* kCustomers = "KUP.DBF";
-constexpr const char* kAccounts = "KUPCI.DBF";
-constexpr const char* kSecondAccounts = "KUPCI_OS.DBF";
-
 // Writes the walk-in customer into the customer list when it has no row. The
 // list is opened shared, as the host may already hold it.
 void add_walk_in_customer() {
@@ -94,21 +90,21 @@ rt::Value KUPCIOS(const rt::Args&) {
 
 rt::Value KUP_NTX(const rt::Args&) {
   return build_indexes({.table = kCustomers,
-                        .indexes = {{"KUP_S.NTX", "KUDS_"}, {"KUP_N.NTX", "KUDN_"}},
+                        .indexes = {{kCustomersByCode, "KUDS_"}, {kCustomersByName, "KUDN_"}},
                         .purge = removed_customer(),
                         .erase_indexes_first = true});
 }
 
 rt::Value KUPCI_NTX(const rt::Args&) {
   return build_indexes({.table = kAccounts,
-                        .indexes = {{"KUPCI_S.NTX", "KUDS_+DTOS(DAT0_)"}},
+                        .indexes = {{kAccountsByCustomer, "KUDS_+DTOS(DAT0_)"}},
                         .purge = removed_account(),
                         .erase_indexes_first = true});
 }
 
 rt::Value KUPCIOS_NTX(const rt::Args&) {
   return build_indexes({.table = kSecondAccounts,
-                        .indexes = {{"KUPCI_OS.NTX", "KUDS_+ BRJ0_+ DTOS(DAT0_)"}},
+                        .indexes = {{kSecondAccountsByCustomer, "KUDS_+ BRJ0_+ DTOS(DAT0_)"}},
                         .purge = removed_account(),
                         .erase_indexes_first = true});
 }

@@ -18,6 +18,15 @@
 
 namespace mostran::db {
 
+// The fixed names, the same for every register of the data folder.
+inline constexpr const char* kCustomers = "KUP.DBF";
+inline constexpr const char* kCustomersByCode = "KUP_S.NTX";
+inline constexpr const char* kCustomersByName = "KUP_N.NTX";
+inline constexpr const char* kAccounts = "KUPCI.DBF";
+inline constexpr const char* kAccountsByCustomer = "KUPCI_S.NTX";
+inline constexpr const char* kSecondAccounts = "KUPCI_OS.DBF";
+inline constexpr const char* kSecondAccountsByCustomer = "KUPCI_OS.NTX";
+
 const std::vector<::tables::FieldInfo>& partner_record();
 const std::vector<::tables::FieldInfo>& account_record();
 const std::vector<::tables::FieldInfo>& second_account_record();

@@ -4,7 +4,7 @@
 
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
-#include "register/tables/all_indexes.h"
+#include "register/tables/database_tables.h"
 #include "register/tables/table_ops.h"
 #include "runtime/date.h"
 

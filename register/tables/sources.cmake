@@ -8,7 +8,7 @@ set(TABLES_SOURCES
   tables/article_table.cpp
   tables/customer_tables.cpp
   tables/period_deletion.cpp
-  tables/all_indexes.cpp
+  tables/database_tables.cpp
 )
 set(TABLES_TESTS
   tables/table_creators_test.cpp

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ini/ini_file.h"
 #include "platform/ini/typed_ini.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -27,10 +28,9 @@ std::string comport_ini_path() { return rt::in_program_dir(kComportName); }
 
 }  // namespace
 
-bool repair_blank_device(const std::string& kasa_ini, const std::string& comport_ini) {
-  std::string bytes;
-  if (!rt::read_file(kasa_ini, bytes).ok()) return false;
-  if (!rt::write_file_atomic(rt::resolve_path(kasa_ini + ".bak"), bytes).ok()) return false;
+rt::Status repair_blank_device(const std::string& kasa_ini, const std::string& bytes, const std::string& comport_ini) {
+  if (rt::Status copied = rt::write_file_atomic(rt::resolve_path(kasa_ini + ".bak"), bytes); !copied.ok())
+    return copied;
 
   std::string code = rt::alltrim(ini::INI_READ("C", "FP", "cfp", comport_ini).text_or(""));
   const char* name = device_name(code);
@@ -41,14 +41,17 @@ bool repair_blank_device(const std::string& kasa_ini, const std::string& comport
 
   rt::Value object = new_tinifile(kasa_ini);
   const TIniFile& ini = *as_tinifile(object);
+  rt::Status device_recorded;
   for (IniKey k : factory_keys(factory_data_folder())) {
     const bool device_key = k.key == "cFP" || k.key == "cFiskalni_Printer";
     if (device_key) k.value = k.key == "cFP" ? code : name;
-    if (device_key || rt::alltrim(ini.ReadString(k.section, k.key)).empty()) ini.WriteString(k.section, k.key, k.value);
+    if (!device_key && !rt::alltrim(ini.ReadString(k.section, k.key)).empty()) continue;
+    ini::Status written = ini::write_value(kasa_ini, k.section, k.key, k.value);
+    if (k.key == "cFP") device_recorded = written;
   }
   // The driver records the device in ComPort.INI [FP] as well.
   call_driver("UPISIFP", rt::Args{code});
-  return true;
+  return device_recorded;
 }
 
 rt::Value KASA_INIT_INI(const rt::Args&) {
@@ -67,15 +70,18 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
 
   if (rt::alltrim(rt::vars::get("fp").text_or("")).empty()) {
     if (rt::file_exists(kasa_ini)) {
-      if (repair_blank_device(kasa_ini, comport_ini)) call_driver("UCITAJPORT");
-      // A repair that could not be written (a read-only KASA.INI) leaves no
-      // device to work with: the program ends after saying so. (A file that
-      // cannot be read at all is reported by the load below.)
+      // A file that cannot be read at all is never touched: the load below
+      // reports it.
       std::string bytes;
-      if (rt::read_file(kasa_ini, bytes).ok() &&
-          rt::alltrim(ini::INI_READ("C", "PRINTER_CFG", "cFP", kasa_ini).text_or("")).empty()) {
-        report_kasa_ini_write_failure("PRINTER_CFG", "cFP");
-        rt::end_program();
+      if (rt::read_file(kasa_ini, bytes).ok()) {
+        if (repair_blank_device(kasa_ini, bytes, comport_ini).ok()) {
+          call_driver("UCITAJPORT");
+        } else {
+          // A repair that could not be written (a read-only KASA.INI) leaves
+          // no device to work with: the program ends after saying so.
+          report_kasa_ini_write_failure("PRINTER_CFG", "cFP");
+          rt::end_program();
+        }
       }
     } else {
       rt::erase_file(comport_ini);

@@ -22,6 +22,7 @@
 
 #include <string>
 
+#include "runtime/status.h"
 #include "runtime/value.h"
 
 namespace settings::store {
@@ -30,8 +31,10 @@ namespace settings::store {
 // the program-end hook) when KASA.INI still cannot be loaded.
 rt::Value KASA_INIT_INI(const rt::Args& args);
 
-// The repair of step 5 alone: false (nothing changed) when KASA.INI cannot be
-// read or its copy cannot be written.
-bool repair_blank_device(const std::string& kasa_ini, const std::string& comport_ini);
+// The repair of step 5 alone, of a KASA.INI whose text is `bytes`. Not ok when
+// the copy cannot be written (then nothing changed) or the device code cannot
+// be written into [PRINTER_CFG] cFP; the other factory keys are added as far
+// as they can be.
+rt::Status repair_blank_device(const std::string& kasa_ini, const std::string& bytes, const std::string& comport_ini);
 
 }  // namespace settings::store

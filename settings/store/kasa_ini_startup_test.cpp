@@ -170,6 +170,40 @@ TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
   }
 }
 
+// A repair that cannot be written leaves no device: the box names the key,
+// then the program ends; KASA.INI is as it was.
+TEST_F(StartupTest, BlankDeviceCodeThatCannotBeRepairedEndsTheProgram) {
+  const struct {
+    const char* name;
+    void (*block)(const std::filesystem::path& kasa_ini);
+  } cases[] = {
+      {"read-only KASA.INI",
+       [](const std::filesystem::path& kasa_ini) {
+         std::filesystem::permissions(kasa_ini,
+                                      std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+       }},
+      {"no room for the copy",
+       [](const std::filesystem::path& kasa_ini) { std::filesystem::create_directory(kasa_ini.string() + ".bak"); }},
+  };
+  const std::string before = "[KASA_CFG]\r\ncObjekat_Kase=05\r\n[PRINTER_CFG]\r\ncFP=\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(prog() / "KASA.INI.bak");
+    if (std::filesystem::exists(kasa_ini()))
+      std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    spit(kasa_ini(), before);
+    spit(comport_ini(), testdata("comport_default.ini"));
+    c.block(kasa_ini());
+    rt::vars::reset_all();
+    script({"1"});
+
+    EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+    EXPECT_EQ(slurp(kasa_ini()), before);
+    EXPECT_EQ(seen(),
+              (std::vector<Seen>{{"box", "error", "KASA.INI", {"Upis u KASA.INI nije uspeo:", "[PRINTER_CFG] cFP"}}}));
+  }
+}
+
 TEST_F(StartupTest, UnreadableKasaIniIsNeverErasedAndEndsTheProgram) {
   // A folder in the file's place cannot be read as a file, also by root.
   std::filesystem::create_directory(kasa_ini());

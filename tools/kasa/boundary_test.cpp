@@ -2,10 +2,15 @@
 // kind stops a call before it does anything (no frame reaches the device, no
 // file is written), shows the error box naming the function, and the call
 // gives NIL; the same call with the right kinds still works. Every export
-// declares its parameter kinds.
+// declares its parameter kinds. DRAVEK and MOSTRAN export each name once, and
+// exactly the names of their lists in testdata/ (one a line): their own
+// functions and their builds of the settings units.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +64,35 @@ TEST_F(Boundary, EveryExportDeclaresItsParameterKinds) {
       ASSERT_NE(e.params, nullptr) << t->library << " " << e.name;
       for (const char* p = e.params; *p; ++p) EXPECT_NE(rt::kind_name(*p), nullptr) << e.name << ": " << *p;
     }
+  }
+}
+
+TEST(ExportTables, ExactlyTheListedNamesEachOnce) {
+  const struct {
+    const char* library;
+    rt::ExportTableFn exports;
+    const char* list;
+  } cases[] = {
+      {"DRAVEK", &dravek_exports, "driver/testdata/dravek_exports.txt"},
+      {"MOSTRAN", &mostran_exports, "register/testdata/mostran_exports.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.library);
+    const rt::ExportTable* table = c.exports();
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->library, c.library);
+    std::set<std::string> names;
+    for (size_t i = 0; i < table->count; ++i) {
+      EXPECT_TRUE(names.insert(table->entries[i].name).second) << "exported twice: " << table->entries[i].name;
+      EXPECT_NE(table->entries[i].fn, nullptr) << table->entries[i].name;
+    }
+    std::ifstream in(std::string(std::getenv("KASA_SOURCE")) + "/" + c.list);
+    std::set<std::string> listed;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) listed.insert(line);
+    ASSERT_FALSE(listed.empty());
+    for (const std::string& name : listed) EXPECT_EQ(names.count(name), 1u) << "not exported: " << name;
+    for (const std::string& name : names) EXPECT_EQ(listed.count(name), 1u) << "exported, not listed: " << name;
   }
 }
 

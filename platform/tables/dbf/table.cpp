@@ -1,6 +1,7 @@
 #include "platform/tables/dbf/table.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/tables/dbf/file_identity.h"
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/file_io.h"
@@ -20,6 +22,8 @@ constexpr int kHeaderLockTimeoutMs = 5000;
 constexpr int kRecordLockTimeoutMs = 2000;
 constexpr size_t kScanBlock = 1 << 20;
 constexpr size_t kAppendBlock = 64 << 10;
+// The part of the file a shared open maps: the record count's page.
+constexpr size_t kMappedBytes = 4096;
 
 std::string errno_text() { return std::strerror(errno); }
 
@@ -110,6 +114,10 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   }
   bytes.resize(header.header_length);
   fd_ = fd;
+  if (!mode_.exclusive) {
+    void* map = ::mmap(nullptr, kMappedBytes, PROT_READ, MAP_SHARED, fd_, 0);
+    map_ = map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
+  }
   header_ = std::move(header);
   names_.build(header_.fields);
   header_bytes_ = std::move(bytes);
@@ -121,6 +129,8 @@ Status Table::close() {
   if (fd_ < 0) return Status();
   Status st = flush_appends();
   cache_.clear();
+  if (map_) ::munmap(const_cast<unsigned char*>(map_), kMappedBytes);
+  map_ = nullptr;
   ::close(fd_);
   fd_ = -1;
   return st;
@@ -155,8 +165,11 @@ Status Table::check_writable() const {
 
 Status Table::refresh_count() {
   char b[4];
-  if (!tables::read_at(fd_, b, 4, kCountOffset))
+  if (map_) {
+    std::memcpy(b, map_ + kCountOffset, 4);
+  } else if (!tables::read_at(fd_, b, 4, kCountOffset)) {
     return Status::io_error(name_ + ": cannot read the header: " + errno_text());
+  }
   header_.record_count =
       static_cast<uint32_t>(static_cast<uint8_t>(b[0])) | static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
       static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
@@ -271,11 +284,7 @@ void Table::unlock_record(uint32_t recno) {
   if (fd_ >= 0) unlock(fd_, kLockBase + recno, 1);
 }
 
-uint64_t Table::file_id() const {
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
-  return static_cast<uint64_t>(st.st_ino);
-}
+uint64_t Table::file_id() const { return file_identity(fd_); }
 
 bool Table::record_held_elsewhere(uint32_t recno) {
   if (fd_ < 0 || mode_.exclusive) return false;

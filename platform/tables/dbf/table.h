@@ -61,8 +61,8 @@ class Table {
   int field_index(std::string_view name) const { return names_.find(name); }
   uint32_t record_length() const { return header_.record_length; }
   bool exclusive() const { return mode_.exclusive; }
-  // The identity of the open file (its inode): a rewrite (PACK, creation)
-  // puts a new file in place, with a new identity. 0 when not open.
+  // The identity of the open file (file_identity.h): a rewrite (PACK,
+  // creation) puts a new file in place, with a new identity. 0 when not open.
   uint64_t file_id() const;
   bool read_only() const { return mode_.read_only; }
 
@@ -133,6 +133,9 @@ class Table {
   FieldNames names_;
   std::string header_bytes_;
   bool date_written_ = false;
+  // Shared opens: the first page, mapped, where other programs' appends
+  // raise the count.
+  const unsigned char* map_ = nullptr;
 
   // Exclusive opens only.
   std::string appends_;        // appended records not written yet

@@ -11,6 +11,7 @@
 
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/file_io.h"
+#include "platform/tables/ntx/change_log.h"
 #include "platform/tables/ntx/ntx_build.h"
 #include "runtime/folders.h"
 
@@ -217,22 +218,40 @@ void NtxFile::unlock() { dbf::unlock(fd_, kIndexLockOffset, 1); }
 
 bool NtxFile::changed_elsewhere() const { return map_ && mapped_version() != version_; }
 
+// Under the lock: takes over another program's change, if there was one.
+// Only the pages the change log names are read again, or every page when the
+// log cannot tell.
 bool NtxFile::refresh() {
   if (options_.exclusive) return false;
-  char h[12];
-  if (!tables::read_at(fd_, h, sizeof h, 0)) return false;
+  char h[kChangeLogEnd];
+  if (map_) {
+    std::memcpy(h, map_, sizeof h);
+  } else if (!tables::read_at(fd_, h, sizeof h, 0)) {
+    return false;
+  }
   uint16_t version = get16(h + kOffVersion);
   uint32_t root = get32(h + kOffRoot);
   uint32_t free_page = get32(h + kOffFree);
   if (version == version_ && root == root_ && free_page == free_) return false;
-  std::memcpy(header_, h, sizeof h);
-  version_ = version;
+  if (auto changed = changes_since(h, version_, version)) {
+    for (uint32_t offset : *changed) cache_.erase(offset);
+  } else {
+    ++generation_;
+  }
+  take_header(h);
   struct stat st;
   if (::fstat(fd_, &st) == 0) file_end_ = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
-  root_ = root;
-  free_ = (free_page % kPageSize || free_page + kPageSize > file_end_) ? 0 : free_page;
-  ++generation_;
+  free_ = (free_ % kPageSize || free_ + kPageSize > file_end_) ? 0 : free_;
   return true;
+}
+
+// The header's changing part, from bytes read from the file.
+void NtxFile::take_header(const char* h) {
+  std::memcpy(header_, h, kOffItemSize);  // version, root, first free page
+  std::memcpy(header_ + kOffChangeLog, h + kOffChangeLog, kChangeLogEnd - kOffChangeLog);
+  version_ = get16(h + kOffVersion);
+  root_ = get32(h + kOffRoot);
+  free_ = get32(h + kOffFree);
 }
 
 void NtxFile::trim_cache() {
@@ -574,12 +593,8 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
     dirty_.clear();
     cache_.clear();
     file_end_ = old_end;
-    char h[kPageSize];
-    if (tables::read_at(fd_, h, kPageSize, 0)) {
-      root_ = get32(h + kOffRoot);
-      free_ = get32(h + kOffFree);
-      version_ = get16(h + kOffVersion);
-    }
+    char h[kChangeLogEnd];
+    if (tables::read_at(fd_, h, sizeof h, 0)) take_header(h);
   }
   // The cursor finds its entry again while the lock still keeps the pages
   // as they are.
@@ -904,7 +919,8 @@ Status NtxFile::write_back(uint64_t old_end) {
   put16(header_ + kOffVersion, version_);
   put32(header_ + kOffRoot, root_);
   put32(header_ + kOffFree, free_);
-  if (!tables::write_at(fd_, header_, 12, 0))
+  log_changes(header_, version_, dirty_);
+  if (!tables::write_at(fd_, header_, kChangeLogEnd, 0))
     return Status::io_error(name + ": cannot write the header: " + std::strerror(errno));
   dirty_.clear();
   return Status();

@@ -151,6 +151,7 @@ class NtxFile {
   Status lock(bool write);
   void unlock();
   bool refresh();
+  void take_header(const char* h);
   uint16_t mapped_version() const;
   void trim_cache();
 

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "platform/tables/ntx/change_log.h"
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_test_support.h"
 
@@ -299,6 +301,33 @@ TEST(NtxFileTest, SharedOpensFollowEachOther) {
   EXPECT_EQ(a.recno(), 23u);
   EXPECT_EQ(ntx::testing::walk(a), ntx::testing::walk(b));
   EXPECT_EQ(ntx::testing::walk(a).size(), 40u + 1 + 60 - 2);
+}
+
+// A program that changes the index without keeping the change log leaves the
+// log as it was: the other opens then read every page again, not only the
+// pages the log names.
+TEST(NtxFileTest, AChangeMadeWithoutTheChangeLogIsSeen) {
+  using ntx::format::kChangeLogEnd;
+  using ntx::format::kOffChangeLog;
+  TempDir dir;
+  OneField f(100);
+  std::string path = dir.file("LOG.NTX");
+  Entries e;
+  for (uint32_t r = 1; r <= 40; ++r) e.emplace_back(pad(std::to_string(1000 + r), 100), r);
+  NtxFile a, b;
+  ASSERT_TRUE(a.create(path, f.expr, false, false, e).ok());
+  ASSERT_TRUE(a.insert("1010X", 98).ok());  // the log begins
+  ASSERT_TRUE(b.open(path, f.fields).ok());
+  ASSERT_EQ(ntx::testing::walk(b).size(), 41u);  // b holds every page
+
+  std::string log = ntx::testing::read_bytes(path).substr(kOffChangeLog, kChangeLogEnd - kOffChangeLog);
+  ASSERT_TRUE(a.insert("1020X", 99).ok());
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(kOffChangeLog);
+    file.write(log.data(), static_cast<std::streamsize>(log.size()));
+  }
+  EXPECT_EQ(ntx::testing::walk(b), ntx::testing::walk(a));
 }
 
 // Two processes inserting into one index at the same time take turns under

@@ -14,6 +14,8 @@
 //   22      key expression, 256 bytes, zero-terminated, as written
 //   278 u8  unique flag
 //   280 u8  descending flag
+//   576     the change log of shared updates (change_log.h; written here,
+//           other programs leave it alone or zero it)
 //   1012    "TBID" and, at 1016, u64 the identity of the table file the index
 //           was built for (written here; other programs leave zeros)
 //

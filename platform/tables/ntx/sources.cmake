@@ -1,11 +1,13 @@
 # The NTX index files and key expressions of the table engine, for
 # platform/tables/CMakeLists.txt: paths relative to platform/tables.
 set(NTX_SOURCES
+  ntx/change_log.cpp
   ntx/key_expr.cpp
   ntx/ntx_build.cpp
   ntx/ntx_file.cpp
 )
 set(NTX_TESTS
+  ntx/change_log_test.cpp
   ntx/key_expr_test.cpp
   ntx/ntx_file_test.cpp
   ntx/ntx_oracle_test.cpp

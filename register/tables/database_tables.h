@@ -1,0 +1,33 @@
+// The register database: every table, in the order it is formed and its
+// indexes are built, with its creator and its index builder. A table is named
+// by the variable that holds its file name (register/table_names.h) or, for
+// the customer tables every register shares, by its fixed name.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "runtime/exports.h"
+
+namespace mostran::db {
+
+struct DatabaseTable {
+  const char* var;   // the variable holding the file name, or nullptr
+  const char* file;  // the fixed file name when var is nullptr
+  rt::ExportFn create;
+  rt::ExportFn index;  // nullptr: the table has no index
+  bool reindexed;      // forming an existing database indexes it again
+};
+
+std::span<const DatabaseTable> database_tables();
+
+// The table's file name: its fixed name, or what its variable holds.
+std::string file_of(const DatabaseTable& table);
+
+// Rebuilds every index of the database, table by table: the item tables, the
+// receipt headers, the articles and the three customer tables. The article
+// and customer builders purge their tables first. A table that is missing or
+// in use elsewhere is skipped without a word; its old index files stay.
+void rebuild_all_indexes();
+
+}  // namespace mostran::db
