@@ -275,15 +275,25 @@ TEST(NtxFileTest, CursorStaysOnItsEntryThroughUpdates) {
   EXPECT_EQ(ntx.recno(), 24u);
 }
 
-TEST(NtxFileTest, SharedOpensFollowEachOther) {
+// Two shared opens of one index over 100-byte keys "1001".."1040" (records
+// 1..40, a few to a page): a made it, b opened it.
+struct TwoOpens {
+  explicit TwoOpens(const std::string& name) : path(dir.file(name)) {
+    Entries e;
+    for (uint32_t r = 1; r <= 40; ++r) e.emplace_back(pad(std::to_string(1000 + r), 100), r);
+    EXPECT_TRUE(a.create(path, f.expr, false, false, e).ok());
+    EXPECT_TRUE(b.open(path, f.fields).ok());
+  }
   TempDir dir;
-  OneField f(100);
-  std::string path = dir.file("SH.NTX");
-  Entries e;
-  for (uint32_t r = 1; r <= 40; ++r) e.emplace_back(pad(std::to_string(1000 + r), 100), r);
+  OneField f{100};
+  std::string path;
   NtxFile a, b;
-  ASSERT_TRUE(a.create(path, f.expr, false, false, e).ok());
-  ASSERT_TRUE(b.open(path, f.fields).ok());
+};
+
+TEST(NtxFileTest, SharedOpensFollowEachOther) {
+  TwoOpens opens("SH.NTX");
+  NtxFile &a = opens.a, &b = opens.b;
+  const std::string& path = opens.path;
   ASSERT_TRUE(b.seek("1020"));
 
   uint16_t v0 = version_of(path);
@@ -309,15 +319,10 @@ TEST(NtxFileTest, SharedOpensFollowEachOther) {
 TEST(NtxFileTest, AChangeMadeWithoutTheChangeLogIsSeen) {
   using ntx::format::kChangeLogEnd;
   using ntx::format::kOffChangeLog;
-  TempDir dir;
-  OneField f(100);
-  std::string path = dir.file("LOG.NTX");
-  Entries e;
-  for (uint32_t r = 1; r <= 40; ++r) e.emplace_back(pad(std::to_string(1000 + r), 100), r);
-  NtxFile a, b;
-  ASSERT_TRUE(a.create(path, f.expr, false, false, e).ok());
-  ASSERT_TRUE(a.insert("1010X", 98).ok());  // the log begins
-  ASSERT_TRUE(b.open(path, f.fields).ok());
+  TwoOpens opens("LOG.NTX");
+  NtxFile &a = opens.a, &b = opens.b;
+  const std::string& path = opens.path;
+  ASSERT_TRUE(a.insert("1010X", 98).ok());       // the log begins
   ASSERT_EQ(ntx::testing::walk(b).size(), 41u);  // b holds every page
 
   std::string log = ntx::testing::read_bytes(path).substr(kOffChangeLog, kChangeLogEnd - kOffChangeLog);
