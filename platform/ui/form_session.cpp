@@ -9,6 +9,9 @@ namespace ui {
 
 namespace {
 
+// What every locked control answers.
+const Refusal kProtected{RefusalKind::Protected, "protected"};
+
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 bool parse_row(std::string_view text, int& row) {
@@ -114,7 +117,7 @@ FormSession::Outcome FormSession::refuse(size_t i, Refusal why) {
 
 FormSession::Outcome FormSession::focus(size_t i) {
   if (ended_ || i >= size()) return Outcome::NotApplicable;
-  if (!can_focus(i)) return is_protected(i) ? refuse(i, {RefusalKind::Protected, "protected"}) : Outcome::NotApplicable;
+  if (!can_focus(i)) return is_protected(i) ? refuse(i, kProtected) : Outcome::NotApplicable;
   if (focus_ == static_cast<int>(i)) return Outcome::Done;
   focus_ = static_cast<int>(i);
   const Control& c = form_.controls[i];
@@ -127,7 +130,7 @@ FormSession::Outcome FormSession::type(size_t i, std::string_view text) {
   Control& c = form_.controls[i];
   switch (c.kind) {
     case ControlKind::Entry: {
-      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+      if (is_protected(i)) return refuse(i, kProtected);
       rt::Value old = c.value.get();
       rt::Value v;
       Refusal why;
@@ -149,7 +152,7 @@ FormSession::Outcome FormSession::type(size_t i, std::string_view text) {
       int row = 0;
       if (!parse_row(text, row) || row < 0 || static_cast<size_t>(row) > c.items.size())
         return refuse(i, {RefusalKind::Other, "no row " + std::string(text)});
-      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+      if (is_protected(i)) return refuse(i, kProtected);
       c.value.set(rt::Value(row));
       take_shown(i);
       return Outcome::Done;
@@ -158,7 +161,7 @@ FormSession::Outcome FormSession::type(size_t i, std::string_view text) {
       rt::Value v;
       Refusal why;
       if (!entry_parse(text, rt::Value(false), "", 0, v, why)) return refuse(i, why);
-      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+      if (is_protected(i)) return refuse(i, kProtected);
       if (v.as_logical() != c.value.get().logical_or(false)) return click(i);
       return Outcome::Done;
     }
@@ -172,7 +175,7 @@ FormSession::Outcome FormSession::click(size_t i) {
   Control& c = form_.controls[i];
   switch (c.kind) {
     case ControlKind::Radio: {
-      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+      if (is_protected(i)) return refuse(i, kProtected);
       c.value.set(c.radio_value);
       for (size_t k = 0; k < size(); ++k)
         if (k == i || same_binding(form_.controls[k], c)) take_shown(k);
@@ -180,7 +183,7 @@ FormSession::Outcome FormSession::click(size_t i) {
       break;
     }
     case ControlKind::CheckBox:
-      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+      if (is_protected(i)) return refuse(i, kProtected);
       c.value.set(rt::Value(!c.value.get().logical_or(false)));
       take_shown(i);
       if (c.on_select) c.on_select(*this);
@@ -189,7 +192,7 @@ FormSession::Outcome FormSession::click(size_t i) {
     case ControlKind::HotKey:
       return press_button(i);
     case ControlKind::ListBox:
-      if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+      if (is_protected(i)) return refuse(i, kProtected);
       if (c.on_select) c.on_select(*this);
       break;
     default:
@@ -201,7 +204,7 @@ FormSession::Outcome FormSession::click(size_t i) {
 
 FormSession::Outcome FormSession::press_button(size_t i) {
   Control& c = form_.controls[i];
-  if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+  if (is_protected(i)) return refuse(i, kProtected);
   if (c.on_press) c.on_press(*this);
   if (!ended_ && (c.ends_form || end_requested_))
     finish(c.kind == ControlKind::HotKey ? EndReason::Key : EndReason::Button,
@@ -214,7 +217,7 @@ FormSession::Outcome FormSession::pick(size_t i, int n) {
   if (ended_ || i >= size()) return Outcome::NotApplicable;
   Control& c = form_.controls[i];
   if (!has_pick_list(i)) return Outcome::NotApplicable;
-  if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+  if (is_protected(i)) return refuse(i, kProtected);
   if (n < 1 || static_cast<size_t>(n) > c.items.size())
     return refuse(i, {RefusalKind::Other, "no row " + std::to_string(n)});
   if (c.kind == ControlKind::ListBox) {
@@ -242,12 +245,12 @@ FormSession::Outcome FormSession::key(Key k) {
     switch (c.kind) {
       case ControlKind::Button:
       case ControlKind::HotKey: {
-        if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+        if (is_protected(i)) return refuse(i, kProtected);
         return press_button(i);
       }
       case ControlKind::Radio:
       case ControlKind::CheckBox:
-        if (is_protected(i)) return refuse(i, {RefusalKind::Protected, "protected"});
+        if (is_protected(i)) return refuse(i, kProtected);
         focus(i);
         return click(i);
       default:
