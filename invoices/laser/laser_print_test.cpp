@@ -313,7 +313,7 @@ TEST(LaserItemTableTest, SumsCataloguesDescriptionsAndTheServiceVariants) {
   EXPECT_EQ(f.print().find("slovima")->font, "Liberation Sans 8 bold");
   EXPECT_EQ(f.print().all("ZA KUPCA").back().text, "ZA KUPCA");
   EXPECT_EQ(f.print().all("ZA KUPCA").back().row + 1, f.print().find("slovima")->row);
-  EXPECT_EQ(f.print().find("612.00")->text, "            612.00");
+  EXPECT_EQ(f.print().find("612.00")->text, "612.00");
   EXPECT_EQ(f.print().find("612.00")->font, "DejaVu Sans 16 bold");
   const auto band = f.print().find("Katalog 00002");
   ASSERT_TRUE(band);

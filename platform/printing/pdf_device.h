@@ -45,6 +45,8 @@ class PdfDevice : public PageDevice {
   rt::Status finish() override;
 
   const std::string& file() const { return file_; }
+  // From the top of a text's line (TextPlacement::y) to its baseline.
+  double baseline(const PageFont& font);
 
  private:
   // The layout holding the text in the font.
