@@ -212,8 +212,9 @@ std::optional<SummedItems> start_listing(const std::string& list, const std::str
 
 rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool retail) {
   if (!open_vat_summary(sums.totalled, sums.summary)) return false;
-  rt::invoke(preview, rt::Args{rt::Value(retail ? 1 : 2)});
+  const rt::Value shown = rt::invoke(preview, rt::Args{rt::Value(retail ? 1 : 2)});
   close_work_tables();
+  if (shown.is_logical() && !shown.as_logical()) return false;
   return {};
 }
 
@@ -240,8 +241,12 @@ rt::Value show_in_engine(const std::string& template_name) {
   send(manager, "SetWorkArea", {rt::Value("PDV"), rt::Value(tables::area_of("PDV"))});
   send(manager, "LoadFromFile", {rt::Value(report)});
   send(manager, "ShowReport");
+  // The engine keeps why a preview was not made (its box has been shown):
+  // then the invoice was not made either.
+  const rt::Value errors = send(manager, "GetErrors");
   send(manager, "ClearDataSets");
   std::static_pointer_cast<engine::ReportManager>(manager.as_object())->DestroyFR();
+  if (errors.is_text() && !errors.as_text().empty()) return false;
   return {};
 }
 

@@ -7,6 +7,9 @@
 //   font NAME "9.Arial Bold" [cyrillic]     a font the items name
 //   include "FILE"                          another template's statements
 //                                           (the same folder; no page line)
+//   file "NAME"                             the name of a preview's PDF file
+//                                           (placeholders allowed; default:
+//                                           the report's title)
 //   band KIND [DATASET [FIELD]] [height H]  starts a band; KIND is one of
 //        title        once, at the top of the first page's body
 //        pageheader   at row 1 of every page
@@ -28,7 +31,8 @@
 // placeholders: {name} a named variable, {DATASET.FIELD} a field of the data
 // set's current record, {page} and {pages} the page number and count;
 // {name:PICTURE} formats a number with an xBase picture ("999,999.99");
-// "{{" is a brace. Quoted texts take "" for a quote.
+// "{{" is a brace. Quoted texts take "" for a quote. Numbers lie between
+// -10000 and 10000; larger ones are refused with the line.
 #pragma once
 
 #include <optional>
@@ -77,6 +81,7 @@ struct ReportTemplate {
   int columns = 0;
   std::vector<ReportFont> fonts;
   std::vector<ReportBand> bands;  // in file order
+  std::string file_name = {};     // with placeholders; empty: none given
 };
 
 // Reads the template file (its includes from the same folder). Corruption
