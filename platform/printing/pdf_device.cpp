@@ -147,6 +147,10 @@ double PdfDevice::text_width(const PageFont& font, std::string_view utf8) {
   return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
+double PdfDevice::baseline(const PageFont& font) {
+  return static_cast<double>(pango_layout_get_baseline(layout_for(font, "X"))) / PANGO_SCALE;
+}
+
 void PdfDevice::text(const PageFont& font, std::string_view utf8, const TextPlacement& at) {
   PangoLayout* layout = layout_for(font, utf8);
   cairo_save(cr_);

@@ -50,6 +50,8 @@ class PdfDevice : public PageDevice {
   rt::Status finish() override;
 
   const std::string& file() const { return file_; }
+  // From the top of a text's line (TextPlacement::y) to its baseline.
+  double baseline(const PageFont& font);
 
   // The file cairo's stream writes to.
   struct Sink {
