@@ -112,7 +112,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 Drawing read_drawing(const std::vector<std::string>& record) {
   static const std::regex page_re(R"(page ([\d.]+)x([\d.]+))");
   static const std::regex text_re(
-      R"re(text "([^"]*)" (\S+)( bold)?( italic)? @([-\d.]+),([-\d.]+) x([\d.]+) clip ([-\d.]+)-([-\d.]+) "(.*)"$)re");
+      R"re(text "([^"]*)" (\S+)( bold)?( italic)? @([-\d.]+),([-\d.]+) x([\d.]+) clip ([-\d.]+)-([-\d.]+) "([\s\S]*)"$)re");
   static const std::regex rule_re(R"((box|line) ([-\d.]+),([-\d.]+)-([-\d.]+),([-\d.]+) .*)");
   Metrics metrics;
   Drawing d;
@@ -150,6 +150,8 @@ std::vector<std::string> layout_faults(const Drawing& d) {
         faults.push_back("page " + std::to_string(run.page) + ": " + quoted(run) + " crosses a " +
                          (rule.frame ? "frame" : "rule"));
     if (run.page >= 1 && run.page <= static_cast<int>(d.pages.size())) check_edges(run, d.pages[run.page - 1], faults);
+    if (std::any_of(run.text.begin(), run.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+      faults.push_back("page " + std::to_string(run.page) + ": a line end or control character in " + quoted(run));
   }
   return faults;
 }

@@ -6,7 +6,8 @@
 //   layout_faults   two runs overprinting, or on one line with less than a
 //                   thin space between them (a reader takes them for one
 //                   word); a run crossing a frame or a rule; a run cut at
-//                   the printable edge or running off the page.
+//                   the printable edge or running off the page; a line end
+//                   or other control character inside a run.
 //   content_faults  every text the document must carry stands in exactly
 //                   one run across the pages (none lost, none twice).
 //

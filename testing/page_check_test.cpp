@@ -101,6 +101,7 @@ TEST(PageCheckTest, SeesWhatAReaderSees) {
        [](PagePrinter& p) { p.say(5, 70, std::string(60, 'W')); },
        "cut at the edge"},
       {"below the last row", [](PagePrinter& p) { p.say(58, 4, "Potpis"); }, "off the page"},
+      {"a line end inside", [](PagePrinter& p) { p.say(5, 4, "objekat: 20\r\n"); }, "a line end or control"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> faults = faults_of(c.draw);

@@ -58,7 +58,7 @@ bool open_work_tables(const std::string& list, const std::string& items) {
 }
 
 // Opens the VAT summary as PDV with the totals' labels of the rates 10 and
-// 20, on its first row; false after a box when the total failed or the
+// 20 (other rates unlabelled), on its first row; false after a box when the total failed or the
 // summary cannot be opened, with the work tables closed.
 bool open_vat_summary(const tables::Status& totalled, const std::string& summary) {
   if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
@@ -68,8 +68,11 @@ bool open_vat_summary(const tables::Status& totalled, const std::string& summary
   }
   for (tables::go_top(); !tables::eof(); tables::skip()) {
     const double rate = tables::field_get("PPUP_").number_or(0);
-    if (rate == 10) tables::replace("ROBN_", rt::Value("TOTAL ZA POSEB PDV STOPU"));
-    if (rate == 20) tables::replace("ROBN_", rt::Value("TOTAL ZA OPŠTU PDV STOPU"_w));
+    // Another rate's row keeps no article's name (the sum leaves the last
+    // one's there, which would print as if it were the rate's label).
+    tables::replace("ROBN_", rt::Value(rate == 10   ? "TOTAL ZA POSEB PDV STOPU"
+                                       : rate == 20 ? "TOTAL ZA OPŠTU PDV STOPU"_w
+                                                    : std::string()));
   }
   tables::go_top();
   return true;

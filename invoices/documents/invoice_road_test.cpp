@@ -143,7 +143,7 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
   auto pdv = read_table(newest_temp("2"));
   ASSERT_EQ(pdv.size(), 3u);
   EXPECT_EQ(pdv[0].at("PPUP_"), "0.0");
-  EXPECT_EQ(pdv[0].at("ROBN_"), "Knjiga");
+  EXPECT_EQ(pdv[0].at("ROBN_"), "");
   EXPECT_EQ(pdv[0].at("DKUR_"), "500.00");
   EXPECT_EQ(pdv[1].at("PPUP_"), "10.0");
   EXPECT_EQ(pdv[1].at("ROBN_"), "TOTAL ZA POSEB PDV STOPU");

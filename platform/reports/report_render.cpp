@@ -175,6 +175,7 @@ class Layout {
       case ItemKind::Text: {
         printing::SayOptions options;
         options.align = item.align;
+        options.fit_to = item.fit_to;
         if (const ReportFont* f = font(item.font)) {
           options.font = f->font;
           options.code_page = f->code_page;
@@ -225,7 +226,17 @@ class Layout {
     if (v.is_nil()) return "";
     if (v.is_number() && !picture.empty()) return rt::transform(v.as_number(), picture);
     if (v.is_text()) return rt::rtrim(v.as_text());
+    if (v.is_date()) return four_digit_year(v.as_date());
     return rt::to_text(v);
+  }
+
+  // A document's dates carry four-digit years, in the process's date order.
+  static std::string four_digit_year(const rt::Date& d) {
+    const rt::DateSettings before = rt::date_settings();
+    rt::set_century(true);
+    std::string text = rt::dtoc(d);
+    rt::set_date_settings(before);
+    return text;
   }
 
 

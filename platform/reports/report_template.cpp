@@ -227,7 +227,7 @@ class Parser {
 
   std::string text(const std::vector<Token>& t) {
     double at[2];
-    if (!numbers(t, 1, 2, at) || !t.back().quoted) return "text: ROW COL [align] [font NAME] \"TEXT\"";
+    if (!numbers(t, 1, 2, at) || !t.back().quoted) return "text: ROW COL [align] [fit COL] [font NAME] \"TEXT\"";
     ReportItem item;
     item.top = at[0];
     item.left = at[1];
@@ -239,6 +239,9 @@ class Parser {
         item.align = printing::Align::Centre;
       } else if (word_is(t[i], "right")) {
         item.align = printing::Align::Right;
+      } else if (double n = 0; word_is(t[i], "fit") && i + 2 < t.size() && number(t[i + 1], n)) {
+        item.fit_to = n;
+        ++i;
       } else if (word_is(t[i], "font") && i + 2 < t.size() && !t[i + 1].quoted) {
         item.font = t[++i].text;
         if (find_font(item.font) == nullptr) return "text: no font \"" + item.font + "\"";

@@ -20,7 +20,9 @@
 //                     from the record before it (and before the first)
 //        summary      once, after everything above it in the file
 //        pagefooter   at the bottom of every page
-//   text ROW COL [left|centre|right] [font NAME] "TEXT"
+//   text ROW COL [left|centre|right] [fit COL] [font NAME] "TEXT"
+//                                           fit: the text is condensed (then
+//                                           clipped) so as not to cross COL
 //   box TOP LEFT BOTTOM RIGHT [filled] [radius DOTS] [frame N]
 //   line ROW1 COL1 ROW2 COL2
 //   image TOP LEFT BOTTOM RIGHT "FILE"
@@ -56,6 +58,7 @@ struct ReportItem {
   printing::Align align = printing::Align::Left;
   std::string font = {};  // a font's name in the template; empty: the report's first
   std::string text = {};  // text, or the image file; with placeholders
+  std::optional<double> fit_to = {};  // text: the column it must not cross
   printing::BoxStyle box = {};
 };
 
