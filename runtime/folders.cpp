@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -151,6 +152,12 @@ std::string temporary_pattern(const std::string& path) {
 bool is_temporary_of(std::string_view file_name, const std::string& path) {
   const std::string prefix = temporary_prefix(path);
   return file_name.size() == prefix.size() + kTemporaryUnique.size() && file_name.substr(0, prefix.size()) == prefix;
+}
+
+uint64_t free_space(const std::string& folder) {
+  struct statvfs st {};
+  if (::statvfs(folder.c_str(), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
 Status write_file_atomic(const std::string& path, std::string_view bytes) {
