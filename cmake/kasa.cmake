@@ -34,3 +34,21 @@ function(kasa_benchmark name)
     KASA_BENCHMARK_LIB_DIR="${CMAKE_BINARY_DIR}/lib"
     KASA_BENCHMARK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# kasa_fuzz(NAME SOURCES src... LIBS lib... CORPUS folder)
+# A fuzz target (LLVMFuzzerTestOneInput). With KASA_FUZZERS and Clang it is a
+# libFuzzer binary; otherwise it gets a replay main and CTest runs it over the
+# seed corpus kept in the tree, so every compiler builds and checks it.
+function(kasa_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(KASA_FUZZERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${F_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    add_executable(${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+    add_test(NAME ${name}_corpus COMMAND ${name} ${F_CORPUS})
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+endfunction()

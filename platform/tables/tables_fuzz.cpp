@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/tables/dbf/header.h"
 #include "platform/tables/file_io.h"
@@ -41,14 +42,19 @@ void fuzz_ntx(int key_width, std::string_view bytes) {
   if (fd < 0) return;
   if (tables::write_at(fd, bytes.data(), bytes.size(), 0)) {
     std::string path = "/proc/self/fd/" + std::to_string(fd);
-    tables::NtxFile f;
-    std::vector<tables::KeyField> fields = {{"K", 'C', key_width, 0, 1}};
+    tables::ntx::NtxFile f;
+    std::vector<tables::ntx::KeyField> fields = {{"K", 'C', key_width, 0, 1}};
     for (bool exclusive : {true, false}) {
       if (!f.open(path, fields, {.exclusive = exclusive}).ok()) break;
-      // Each walk visits a damaged tree's pages at most a bounded number of times.
+      // A walk ends by itself, however damaged the tree: it meets no more
+      // entries than the file's pages can hold.
+      const int most = static_cast<int>(bytes.size() / 1024) * 100;
       int steps = 0;
-      for (bool on = f.first(); on && steps < 5000; on = f.next()) ++steps;
-      for (bool on = f.last(); on && steps < 10000; on = f.prev()) ++steps;
+      for (bool on = f.first(); on && steps <= most; on = f.next()) ++steps;
+      check(steps <= most);
+      steps = 0;
+      for (bool on = f.last(); on && steps <= most; on = f.prev()) ++steps;
+      check(steps <= most);
       f.seek("A");
       f.seek_entry(std::string(static_cast<size_t>(key_width), 'M'), 7);
       for (int i = 0; i < 40; ++i)

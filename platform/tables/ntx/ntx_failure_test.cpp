@@ -15,6 +15,7 @@
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/test_support.h"
 
 namespace tables::ntx {
 namespace {
@@ -116,6 +117,48 @@ TEST(NtxFailure, ALockHeldElsewhereEndsWithLockedInsteadOfWaitingForever) {
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   EXPECT_TRUE(f.insert(key(2), 2).ok());
+}
+
+}  // namespace
+}  // namespace tables::ntx
+
+namespace tables::ntx {
+namespace {
+
+// Damaged indexes kept in the fuzz corpus (two bytes of the fuzz target's
+// own, then the file): a child that points back to the root, a root with a
+// child pointer 0 beside a real one, a free list whose head is a live page.
+// Each is refused when opened or ends its walk with a corruption status,
+// after no more than the 60 entries the tree holds.
+TEST(DamagedIndex, LoopsMissingChildrenAndALiveFreePageAreCorruption) {
+  TempDir dir;
+  std::vector<KeyField> fields = {{"K", 'C', 10, 0, 1}};
+  for (const char* name : {"child-back-to-root.ntx", "root-child-zero.ntx", "free-head-live.ntx"}) {
+    SCOPED_TRACE(name);
+    std::string bytes = ntx::testing::read_bytes(tables::testing::source_file("platform/tables/fuzz_corpus/") + name);
+    ntx::testing::write_bytes(dir.file("X.NTX"), bytes.substr(2));
+    for (bool exclusive : {true, false}) {
+      NtxFile f;
+      Status st = f.open(dir.file("X.NTX"), fields, {.exclusive = exclusive});
+      if (st.ok()) {
+        int steps = 0;
+        for (bool on = f.first(); on && steps <= 100; on = f.next()) ++steps;
+        EXPECT_LE(steps, 60);
+        st = f.last_error();
+        if (st.ok()) st = f.insert("K999", 999);
+      }
+      EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    }
+  }
+  // The same tree undamaged is whole.
+  std::string bytes = ntx::testing::read_bytes(tables::testing::source_file("platform/tables/fuzz_corpus/valid.ntx"));
+  ntx::testing::write_bytes(dir.file("X.NTX"), bytes.substr(2));
+  NtxFile f;
+  ASSERT_TRUE(f.open(dir.file("X.NTX"), fields).ok());
+  int steps = 0;
+  for (bool on = f.first(); on; on = f.next()) ++steps;
+  EXPECT_EQ(steps, 60);
+  EXPECT_TRUE(f.last_error().ok());
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ std::string base_name(const std::string& path) {
 
 int sign(int c) { return (c > 0) - (c < 0); }
 
+// Whether a descent that took path reaches offset a second time: a damaged
+// file whose child points back up would send it round for ever.
+template <typename Steps>
+bool on_path(const Steps& path, uint32_t offset) {
+  for (const auto& s : path)
+    if (s.page == offset) return true;
+  return false;
+}
+
 }  // namespace
 
 // Holds the index read lock for one cursor operation of a shared open.
@@ -193,7 +202,21 @@ Status NtxFile::read_header() {
   if (root_ < kPageSize || root_ % kPageSize || root_ + kPageSize > file_end_)
     return Status::corruption(name + ": root page offset " + std::to_string(root_) + " outside the file");
   if (free_ % kPageSize || free_ + kPageSize > file_end_) free_ = 0;
+  if (free_ && !looks_free(free_))
+    return Status::corruption(name + ": the first free page (at " + std::to_string(free_) + ") holds entries");
   return Status();
+}
+
+// Whether the page at offset may be a free one: not the root, and not a page
+// of entries (a free page written here starts with the next free page's
+// offset, whose low half is 0 or at least 1024, never an item count).
+bool NtxFile::looks_free(uint32_t offset) {
+  if (offset == root_) return false;
+  char b[4];
+  if (!tables::read_at(fd_, b, sizeof b, offset)) return true;  // the page's own read will say
+  int n = get16(b), first = get16(b + 2);
+  return n < 1 || n > geometry_.max_items || first < geometry_.slots_start() ||
+         first + geometry_.item_size() > static_cast<int>(kPageSize);
 }
 
 bool ntx_belongs_to(const std::string& path, uint64_t generation) {
@@ -306,6 +329,16 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
     }
     *p = fixed;
   }
+  // A leaf has no children at all, an inner page one for every slot up to
+  // the count: a page with some missing would hide the entries below them.
+  PageView v(p->bytes, geometry_);
+  for (int i = 1; i <= n; ++i) {
+    if ((v.child(i) == 0) != v.leaf()) {
+      fail(Status::corruption(name + ": page at " + std::to_string(offset) + " has child " + std::to_string(i) +
+                              (v.leaf() ? " in a leaf" : " missing")));
+      return nullptr;
+    }
+  }
   p->generation = generation_;
   Page* raw = p.get();
   cache_.emplace(offset, std::move(p));
@@ -321,6 +354,11 @@ int NtxFile::compare(const char* a, uint32_t ra, const char* b, uint32_t rb) con
 int NtxFile::compare_prefix(const char* entry, std::string_view key) const {
   int c = sign(std::memcmp(entry, key.data(), key.size()));
   return descending_ ? -c : c;
+}
+
+Status NtxFile::loop_at(uint32_t offset) const {
+  return Status::corruption(base_name(file_path_) + ": page at " + std::to_string(offset) +
+                            " is reached again below itself (a loop in the tree)");
 }
 
 // ---- Cursor ----
@@ -347,6 +385,10 @@ void NtxFile::set_current() {
 // appending the steps to path_. False (path_ cleared) when there is none.
 bool NtxFile::descend_to(uint32_t offset, bool leftmost) {
   for (int depth = 0; depth < kMaxDepth; ++depth) {
+    if (on_path(path_, offset)) {
+      fail(loop_at(offset));
+      break;
+    }
     Page* p = page(offset);
     if (!p) break;
     PageView v = view(p);
@@ -372,7 +414,8 @@ bool NtxFile::locate(std::string_view key, uint32_t recno, bool prefix_only, boo
   path_.clear();
   uint32_t offset = root_;
   for (int depth = 0;; ++depth) {
-    Page* p = depth < kMaxDepth ? page(offset) : nullptr;
+    if (on_path(path_, offset)) fail(loop_at(offset));
+    Page* p = depth < kMaxDepth && error_.ok() ? page(offset) : nullptr;
     if (!p) {
       if (depth >= kMaxDepth) fail(Status::corruption(base_name(file_path_) + ": tree too deep"));
       path_.clear();
@@ -616,6 +659,7 @@ Status NtxFile::insert_entry(const std::string& key, uint32_t recno) {
   std::vector<Step> path;
   uint32_t offset = root_;
   for (int depth = 0;; ++depth) {
+    if (on_path(path, offset)) return loop_at(offset);
     Page* p = depth < kMaxDepth ? page(offset) : nullptr;
     if (!p) return error_.ok() ? Status::corruption(base_name(file_path_) + ": tree too deep") : error_;
     PageView v = view(p);
@@ -726,6 +770,7 @@ Status NtxFile::erase_entry(const std::string& key, uint32_t recno) {
   uint32_t offset = root_;
   int found = -1;
   for (int depth = 0;; ++depth) {
+    if (on_path(path, offset)) return loop_at(offset);
     Page* p = depth < kMaxDepth ? page(offset) : nullptr;
     if (!p) return error_.ok() ? Status::corruption(name + ": tree too deep") : error_;
     PageView v = view(p);
@@ -771,6 +816,10 @@ Status NtxFile::erase_entry(const std::string& key, uint32_t recno) {
 // Appends the steps from `offset` down to its rightmost entry.
 bool NtxFile::descend_path(std::vector<Step>& path, uint32_t offset) {
   for (int depth = 0; depth < kMaxDepth; ++depth) {
+    if (on_path(path, offset)) {
+      fail(loop_at(offset));
+      return false;
+    }
     Page* p = page(offset);
     if (!p) return false;
     PageView v = view(p);

@@ -144,6 +144,8 @@ class NtxFile {
 
   Status open_file(const std::string& path, NtxOpenOptions options);
   Status read_header();
+  bool looks_free(uint32_t offset);
+  Status loop_at(uint32_t offset) const;
   Page* page(uint32_t offset);
   ntx::format::PageView view(Page* p) { return ntx::format::PageView(p->bytes, geometry_); }
   int compare(const char* a, uint32_t ra, const char* b, uint32_t rb) const;
