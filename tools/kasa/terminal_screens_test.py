@@ -35,11 +35,11 @@ def check(cond, what, screen=None):
 class Term:
     """kasa on a pty of its own, rendered by pyte."""
 
-    def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8"):
+    def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8", ini="[KASA_CFG]\ncModFP=prodaja iz racunara\n"):
         # Under /tmp: the folder's name, shown by some forms, keeps one length.
         self.dir = tempfile.mkdtemp(prefix="kasa-term-", dir="/tmp")
-        with open(os.path.join(self.dir, "KASA.INI"), "w") as f:
-            f.write("[KASA_CFG]\r\ncModFP=prodaja iz racunara\r\n")
+        with open(os.path.join(self.dir, "KASA.INI"), "w", newline="") as f:
+            f.write(ini.replace("\n", "\r\n"))
         self.master, self.slave = os.openpty()
         self._winsize(rows, cols)
         self.screen = pyte.Screen(cols, rows)
@@ -97,6 +97,13 @@ class Term:
     def resize(self, rows, cols):
         self.screen.resize(rows, cols)
         self._winsize(rows, cols)
+
+    def ended(self, timeout):
+        """Waits up to timeout for kasa to end, reading the screen."""
+        end = time.time() + timeout
+        while self.proc.poll() is None and time.time() < end:
+            self.pump(0.05)
+        return self.proc.poll() is not None
 
     def finish(self, timeout=10):
         end = time.time() + timeout
@@ -278,8 +285,134 @@ def test_sigterm_restores_the_terminal():
         t.close()
 
 
+def ini_value(t, key):
+    """The value of `key` in the program folder's KASA.INI."""
+    with open(os.path.join(t.dir, "KASA.INI"), encoding="cp1250") as f:
+        for line in f:
+            if line.split("=")[0].strip().lower() == key.lower():
+                return line.split("=", 1)[1].strip()
+    return None
+
+
+def confirm_ezadaj(t):
+    """Enter takes the entry prompt's text; kasa prints what it returned."""
+    t.keys(b"\r")
+    if not t.ended(3):
+        t.keys(b"\r")
+    t.finish()
+
+
+def test_prompt_takes_typing():
+    # A prompt proposed as blanks as wide as the field: the first key replaces
+    # the blanks, a key past the width is refused with a beep.
+    t = Term(["call", "PROMENA_KASIRA"])
+    try:
+        check(t.wait_for("KASIR BROJ"), "the cashier prompt opens", t.text())
+        t.settle()
+        bells = t.raw.count(b"\x07")
+        t.keys(b"3")
+        t.keys(b"45")
+        t.settle()
+        check(t.raw.count(b"\x07") > bells, "a key past the field's width beeps")
+        check("345" not in t.text() and "35" not in t.text(), "the full field keeps what it held", t.text())
+        t.keys(b"\r")
+        # Cashier 34 is out of range; the prompt took the number typed.
+        check(t.wait_for("KASIR") and t.wait_until(lambda: "KASIR BROJ" not in t.text() or "34" in t.text(), 3),
+              "the prompt answered", t.text())
+    finally:
+        t.close()
+    t = Term(["call", "PROMENA_KASIRA"])
+    try:
+        check(t.wait_for("KASIR BROJ"), "the cashier prompt opens", t.text())
+        t.keys(b"3\r")
+        check(t.wait_for("Password sistem nije postavljen"), "cashier 3 is taken and looked up", t.text())
+    finally:
+        t.close()
+
+
+def test_undecodable_byte_is_dropped_at_once():
+    # A Latin-2 byte in a UTF-8 session: the next key works at once.
+    t = Term(["call", "COMPORT_INI"])
+    try:
+        check(t.wait_for("Tab/strelice"), "the serial dialog opens", t.text())
+        t.keys(b"\t")
+        t.keys(b"\xe8")
+        t.keys(b"x")
+        check(t.wait_for("ovde se unose samo cifre", 3), "the key after a bad byte is read at once", t.text())
+        t.keys(b"\x1b")
+        check(t.finish(5) == 0, "Esc right after still closes the dialog", t.text())
+    finally:
+        t.close()
+    # Serbian letters under the C locale: dropped, the letters after them kept.
+    t = Term(["call", "EZADAJ", '"' + " " * 20 + '"', '"NAZIV"', '"Kupac:"', "0"], env={"LC_ALL": "C"})
+    try:
+        check(t.wait_for("Kupac:"), "the entry prompt opens under C", t.text())
+        t.keys("čab".encode())
+        check(t.wait_for("ab", 3), "the letters after an undecodable one are typed", t.text())
+        confirm_ezadaj(t)
+        check(b'"ab"' in t.raw, "the text without the letter comes back", t.raw[-300:].decode(errors="replace"))
+    finally:
+        t.close()
+
+
+def test_radio_group_is_one_stop_on_its_value():
+    ini = "[KASA_CFG]\ncModFP=prodaja iz racunara\ncModZaliha=zabrana prodaje robe bez zaliha\n"
+    # Enter on the dialog presses its default, it chooses nothing.
+    t = Term(["call", "PRODAJA_ARTIKALA_BEZ_ZALIHA"], ini=ini)
+    try:
+        check(t.wait_for("Tab/strelice"), "the settings dialog opens", t.text())
+        t.settle()
+        focused = [l for i, l in enumerate(t.screen.display)
+                   if any(t.screen.buffer[i][c].reverse for c in range(len(l)) if l[c] != " ")]
+        check(any("(*) 2." in l for l in focused), "the focus opens on the chosen radio", "\n".join(focused))
+        t.keys(b"\r")
+        check(t.finish(5) == 0, "Enter ends the dialog", t.text())
+        check(ini_value(t, "cModZaliha") == "zabrana prodaje robe bez zaliha", "Enter leaves the setting as it was",
+              str(ini_value(t, "cModZaliha")))
+    finally:
+        t.close()
+    # Arrows move inside the group, Space chooses, Tab leaves the group.
+    t = Term(["call", "PRODAJA_ARTIKALA_BEZ_ZALIHA"], ini=ini)
+    try:
+        check(t.wait_for("Tab/strelice"), "the settings dialog opens", t.text())
+        t.keys(b"\x1b[A")
+        t.settle()
+        check("(*) 2." in t.text(), "an arrow moves without choosing", t.text())
+        t.keys(b" ")
+        check(t.wait_for("(*) 1."), "Space chooses", t.text())
+        t.keys(b"\t")
+        t.settle()
+        row = next(i for i, l in enumerate(t.screen.display) if "[ Uputstvo ]" in l)
+        col = t.screen.display[row].index("[ Uputstvo ]")
+        check(t.screen.buffer[row][col + 2].reverse, "Tab leaves the group for the next control", t.text())
+        t.keys(b"\x1b")
+        t.finish()
+        check(ini_value(t, "cModZaliha") == "dozvola prodaje robe bez zaliha", "the chosen radio is stored",
+              str(ini_value(t, "cModZaliha")))
+    finally:
+        t.close()
+
+
+def test_full_field_refuses():
+    for width, typed, want in ((4, "0123456789", "0123"),
+                               (99, "".join(chr(ord("a") + i % 26) for i in range(500)), None)):
+        want = want or typed[:99]
+        t = Term(["call", "EZADAJ", '"' + " " * width + '"', '"KOD"', '"Kod:"', "1"])
+        try:
+            check(t.wait_for("Kod:"), "the entry prompt opens", t.text())
+            t.keys(typed.encode())
+            t.settle()
+            confirm_ezadaj(t)
+            check(('"' + want + '"').encode() in t.raw, "%d keys into %d cells keep the first ones" % (len(typed), width),
+                  t.raw[-400:].decode(errors="replace"))
+        finally:
+            t.close()
+
+
 for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_stored_whole, test_golden_screens,
-             test_too_small_then_resized, test_latin2_linux_console, test_sigterm_restores_the_terminal):
+             test_too_small_then_resized, test_latin2_linux_console, test_sigterm_restores_the_terminal,
+             test_prompt_takes_typing, test_undecodable_byte_is_dropped_at_once,
+             test_radio_group_is_one_stop_on_its_value, test_full_field_refuses):
     before = len(FAILURES)
     started = time.time()
     test()
