@@ -81,6 +81,7 @@ void write_back(const std::array<rt::Value, kGroupCount>& rates) {
 ui::Form build_form(std::array<rt::Value, kGroupCount>& rates) {
   ui::Form form;
   form.title = "PDV Grupe i Stope fiskalne kase";
+  form.closing = ui::Closing::Saves;
   form.look.font = "12.Courier Bold";
   form.size = {250 / kColumnPx, 540 / kRowPx};
   form.first_focus = entry_name(0);

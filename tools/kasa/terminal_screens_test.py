@@ -84,6 +84,13 @@ class Term:
     def wait_for(self, needle, timeout=10):
         return self.wait_until(lambda: needle in self.text(), timeout)
 
+    def key_line(self):
+        return self.screen.display[-1]
+
+    def wait_for_form(self, timeout=10):
+        """Until a form's key line (its last line names Esc) is shown."""
+        return self.wait_until(lambda: "Esc " in self.key_line(), timeout)
+
     def settle(self):
         """Reads until the screen has been quiet for a moment."""
         while self.pump(0.15):
@@ -164,7 +171,7 @@ def test_com_port_takes_a_typed_port():
         # The next key only once the list is gone: read together with the
         # Esc, it would make one Alt+key of the two.
         check(t.wait_until(lambda: "Printer Name (alt+L) " not in t.text()), "the pick list closes", t.text())
-        check(t.wait_for("Tab/strelice"), "back in the dialog", t.text())
+        check(t.wait_for_form(), "back in the dialog", t.text())
         t.keys(b"\t")  # from the model field to the port field
         t.keys(b"x")
         check(t.wait_for('Polje "COM Port 1,2,3,4": ovde se unose samo cifre'),
@@ -204,7 +211,7 @@ def test_golden_screens():
     for name in ("SETUP_KASE", "MOD_RADA_FISKALNOG_PRINTERA"):
         t = Term(["call", name])
         try:
-            check(t.wait_for("Tab/strelice"), name + " opens", t.text())
+            check(t.wait_for_form(), name + " opens", t.text())
             t.settle()
             golden(name, t)
         finally:
@@ -314,18 +321,16 @@ def test_prompt_takes_typing():
         t.keys(b"45")
         t.settle()
         check(t.raw.count(b"\x07") > bells, "a key past the field's width beeps")
-        check("345" not in t.text() and "35" not in t.text(), "the full field keeps what it held", t.text())
+        check("34" in t.text() and "345" not in t.text(), "the full field keeps what it held", t.text())
         t.keys(b"\r")
-        # Cashier 34 is out of range; the prompt took the number typed.
-        check(t.wait_for("KASIR") and t.wait_until(lambda: "KASIR BROJ" not in t.text() or "34" in t.text(), 3),
-              "the prompt answered", t.text())
+        check(t.wait_for("Prihvataju se brojevi od 5-20"), "cashier 34 is out of range", t.text())
     finally:
         t.close()
     t = Term(["call", "PROMENA_KASIRA"])
     try:
         check(t.wait_for("KASIR BROJ"), "the cashier prompt opens", t.text())
-        t.keys(b"3\r")
-        check(t.wait_for("Password sistem nije postavljen"), "cashier 3 is taken and looked up", t.text())
+        t.keys(b"7\r")
+        check(t.wait_for("Password sistem nije postavljen"), "cashier 7 is taken and looked up", t.text())
     finally:
         t.close()
 
@@ -334,7 +339,7 @@ def test_undecodable_byte_is_dropped_at_once():
     # A Latin-2 byte in a UTF-8 session: the next key works at once.
     t = Term(["call", "COMPORT_INI"])
     try:
-        check(t.wait_for("Tab/strelice"), "the serial dialog opens", t.text())
+        check(t.wait_for_form(), "the serial dialog opens", t.text())
         t.keys(b"\t")
         t.keys(b"\xe8")
         t.keys(b"x")
@@ -360,7 +365,7 @@ def test_radio_group_is_one_stop_on_its_value():
     # Enter on the dialog presses its default, it chooses nothing.
     t = Term(["call", "PRODAJA_ARTIKALA_BEZ_ZALIHA"], ini=ini)
     try:
-        check(t.wait_for("Tab/strelice"), "the settings dialog opens", t.text())
+        check(t.wait_for_form(), "the settings dialog opens", t.text())
         t.settle()
         focused = [l for i, l in enumerate(t.screen.display)
                    if any(t.screen.buffer[i][c].reverse for c in range(len(l)) if l[c] != " ")]
@@ -374,8 +379,8 @@ def test_radio_group_is_one_stop_on_its_value():
     # Arrows move inside the group, Space chooses, Tab leaves the group.
     t = Term(["call", "PRODAJA_ARTIKALA_BEZ_ZALIHA"], ini=ini)
     try:
-        check(t.wait_for("Tab/strelice"), "the settings dialog opens", t.text())
-        t.keys(b"\x1b[A")
+        check(t.wait_for_form(), "the settings dialog opens", t.text())
+        t.keys(b"\x1bOA")  # Up, as xterm sends it in keypad mode
         t.settle()
         check("(*) 2." in t.text(), "an arrow moves without choosing", t.text())
         t.keys(b" ")
