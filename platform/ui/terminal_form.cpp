@@ -10,6 +10,7 @@
 #include "platform/ui/terminal_keys.h"
 #include "platform/ui/terminal_layout.h"
 #include "runtime/cp1250.h"
+#include "runtime/date.h"
 
 namespace ui {
 
@@ -105,6 +106,22 @@ std::string session_reason(RefusalKind kind) {
       break;
   }
   return "neispravna vrednost";
+}
+
+// What is wrong with a date typed as dd.mm.yyyy, in the user's words.
+std::string date_reason(const std::string& typed) {
+  auto part = [&](size_t at, size_t n) { return typed.size() >= at + n ? typed.substr(at, n) : std::string(); };
+  const std::string dd = part(0, 2), mm = part(3, 2), yyyy = part(6, 4);
+  for (const std::string& p : {dd, mm, yyyy})
+    if (p.empty() || p.find_first_not_of("0123456789") != std::string::npos)
+      return "datum nije potpun: unosi se kao dd.mm.gggg (" + typed + ")";
+  const int d = std::stoi(dd), m = std::stoi(mm), y = std::stoi(yyyy);
+  if (m < 1 || m > 12) return "mesec " + mm + " ne postoji: meseci su od 01 do 12";
+  int days = 31;
+  while (days > 28 && !rt::is_valid_ymd(y, m, days)) --days;
+  if (d < 1 || d > days)
+    return "dan " + dd + " ne postoji: mesec " + mm + "." + yyyy + " ima " + std::to_string(days) + " dana";
+  return "takav datum ne postoji";
 }
 
 }  // namespace
@@ -366,7 +383,9 @@ class FormDriver {
     if (editing_ < 0 || s_.focused() != editing_ || !editor_) return true;
     FormSession::Outcome o = s_.type(static_cast<size_t>(editing_), editor_->text());
     if (o == FormSession::Outcome::Refused) {
-      refuse(static_cast<size_t>(editing_), session_reason(s_.last_refusal_kind()));
+      const RefusalKind kind = s_.last_refusal_kind();
+      const bool date = kind == RefusalKind::NoSuchDate || kind == RefusalKind::NotADate;
+      refuse(static_cast<size_t>(editing_), date ? date_reason(editor_->text()) : session_reason(kind));
       return false;
     }
     start_edit();
@@ -380,11 +399,16 @@ class FormDriver {
     int at = s_.focused();
     for (int k = 1; k <= n; ++k) {
       size_t j = static_cast<size_t>(((at < 0 ? (step > 0 ? -1 : 0) : at) + step * k + n * (k + 1)) % n);
-      if (!s_.can_focus(j) || (at >= 0 && s_.same_group(j, static_cast<size_t>(at)))) continue;
+      if (!s_.can_focus(j) || spacer(j) || (at >= 0 && s_.same_group(j, static_cast<size_t>(at)))) continue;
       s_.focus(s_.group_choice(j));
       break;
     }
     start_edit();
+  }
+
+  // A button without a caption: not shown (terminal_layout.h), no Tab stop.
+  bool spacer(size_t i) const {
+    return s_.form().controls[i].kind == ControlKind::Button && trimmed(caption_text(s_.shown_text(i))).empty();
   }
 
   bool in_group(size_t i) const {
