@@ -5,6 +5,7 @@
 #include "driver/link/port.h"
 #include "driver/link/protocol.h"
 #include "driver/receipts/fiscal_receipt.h"
+#include "driver/receipts/stuck_receipt.h"
 #include "driver/service/daily_reports.h"
 #include "driver/service/service_fixture.h"
 #include "runtime/cp1250.h"
@@ -286,6 +287,20 @@ TEST_F(Day, ThreeReceiptsXAndZ) {
   silent_device();
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI)), ".F.");
+}
+
+TEST_F(Day, AReceiptTheRecoveryClosedStaysInTheDay) {
+  using namespace driver::receipts;
+  program("\x80", "101", "30.00");
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  call(&FP550_OTVORI_FISKALNI);
+  call(&FP550_STAMPAJ_FISKALNI, {"", "101", "1"});
+  driver::link::close_model_port();  // left open in the device
+
+  script({"1"});
+  call(&FP550_OTKLONI_ZAGLAVU);
+  EXPECT_EQ(numbers(call(&FP550_DNEVNI_PDV)), "{0, 0, 0, 30, 0, 0, 0, 0, 0, 30}");
+  EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI, {0})), ".F.");
 }
 
 }  // namespace
