@@ -341,7 +341,8 @@ class FormDriver {
         for (int r = 0; r < p.height && first + r < static_cast<int>(lines.size()); ++r) {
           const std::string& l = lines[static_cast<size_t>(first + r)];
           std::string piece = shift < static_cast<int>(l.size()) ? l.substr(static_cast<size_t>(shift)) : "";
-          if (shift > 0 && !l.empty()) piece.insert(0, "<").erase(1, 1);
+          // Marks where the line goes on past either edge.
+          if (shift > 0 && !l.empty()) piece = piece.empty() ? "<" : "<" + piece.substr(1);
           if (static_cast<int>(piece.size()) > p.width) piece[static_cast<size_t>(p.width - 1)] = '>';
           c.text(row + r, col, piece, p.width, focused ? kBold : kPlain);
         }
@@ -430,12 +431,6 @@ class FormDriver {
     }
   }
 
-  // The form's Enter, after the focused control had its say.
-  void form_enter() {
-    report(s_.key(kKeyEnter));
-    start_edit();
-  }
-
   int entry_count() const {
     int n = 0;
     for (const Control& c : s_.form().controls) n += c.kind == ControlKind::Entry ? 1 : 0;
@@ -475,11 +470,8 @@ class FormDriver {
         open_pick_list(static_cast<size_t>(f));
         return;
       }
-      if (k == kKeyEnter && entry_count() == 1) {
-        if (commit()) form_enter();
-        return;
-      }
-      if (k == kKeyTab || k == kKeyDown || k == kKeyEnter) {
+      const bool only_field = entry_count() == 1;
+      if (k == kKeyTab || k == kKeyDown || (k == kKeyEnter && !only_field)) {
         if (commit()) move_focus(1);
         return;
       }
@@ -488,7 +480,8 @@ class FormDriver {
         return;
       }
       // Esc ends the form like the close box (the text typed is taken when
-      // the field takes it); any other key waits for a value it takes.
+      // the field takes it); Enter in a form's only field takes its text and
+      // is the form's Enter; any other key waits for a value it takes.
       if (!commit() && k != kKeyEsc) return;
     } else if (kind == ControlKind::ListBox &&
                (k == kKeyUp || k == kKeyDown || k == kKeyPageUp || k == kKeyPageDown || k == kKeyHome ||
@@ -515,11 +508,10 @@ class FormDriver {
     } else if (k == kKeyBackTab || k == kKeyUp || k == kKeyLeft) {
       move_focus(-1);
       return;
-    } else if (k == ' ' && (kind == ControlKind::Button || kind == ControlKind::Radio || kind == ControlKind::CheckBox)) {
-      report(s_.click(static_cast<size_t>(f)));
-      start_edit();
-      return;
-    } else if (k == kKeyEnter && kind == ControlKind::Button) {
+    } else if ((k == ' ' && (kind == ControlKind::Radio || kind == ControlKind::CheckBox)) ||
+               ((k == ' ' || k == kKeyEnter) && kind == ControlKind::Button)) {
+      // Space chooses; Enter chooses nothing but a button (elsewhere it is
+      // the form's Enter, below).
       report(s_.click(static_cast<size_t>(f)));
       start_edit();
       return;
