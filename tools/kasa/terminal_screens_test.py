@@ -406,6 +406,11 @@ def test_radio_group_is_one_stop_on_its_value():
         row = next(i for i, l in enumerate(t.screen.display) if "[ Uputstvo ]" in l)
         col = t.screen.display[row].index("[ Uputstvo ]")
         check(t.screen.buffer[row][col + 2].reverse, "Tab leaves the group for the next control", t.text())
+        t.keys(b"\x1b[Z")  # Shift+Tab: back into the group, on its chosen radio
+        t.settle()
+        row = next(i for i, l in enumerate(t.screen.display) if "(*) 1." in l)
+        col = t.screen.display[row].index("(*) 1.")
+        check(t.screen.buffer[row][col].reverse, "Shift+Tab enters the group on its chosen radio", t.text())
         t.keys(b"\x1b")
         t.finish()
         check(ini_value(t, "cModZaliha") == "dozvola prodaje robe bez zaliha", "the chosen radio is stored",
