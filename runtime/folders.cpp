@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,11 +47,17 @@ Status failure(const std::string& path, int error) {
   return error == ENOENT ? Status::not_found(std::move(message)) : Status::io_error(std::move(message));
 }
 
+// A folder as the system names it: no trailing separator (the root stays "/").
+std::string without_trailing_separator(std::string dir) {
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir;
+}
+
 }  // namespace
 
 std::string program_dir() {
-  if (!program_dir_override().empty()) return program_dir_override();
-  if (const char* env = std::getenv("KASA_PROGRAM_DIR"); env && *env) return env;
+  if (!program_dir_override().empty()) return without_trailing_separator(program_dir_override());
+  if (const char* env = std::getenv("KASA_PROGRAM_DIR"); env && *env) return without_trailing_separator(env);
   return current_dir();
 }
 
@@ -140,6 +147,12 @@ bool is_temporary_name(std::string_view file_name) {
 bool is_temporary_of(std::string_view file_name, const std::string& path) {
   const std::string prefix = temporary_prefix(path);
   return file_name.size() == prefix.size() + kTemporaryUnique.size() && file_name.substr(0, prefix.size()) == prefix;
+}
+
+uint64_t free_space(const std::string& folder) {
+  struct statvfs st {};
+  if (::statvfs(folder.c_str(), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
 Status write_file_atomic(const std::string& path, std::string_view bytes) {

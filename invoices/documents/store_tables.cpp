@@ -44,6 +44,7 @@ rt::Value FAKTURA_DATABASE(const rt::Args& args) {
     base::C_GRESKA("Šifra objekta ne može biti ime datoteke:\r\n\""_w + store.code + "\"", "STOP");
     return false;
   }
+  package::settle_archive(names);
   const bool ask = args[0].is_logical() && args[0].as_logical();
   if (!exists(names.list) && ask &&
       !base::C__NEDA("Formiranje Spiska Faktura za objekat:;" + store.code + " " + rt::alltrim(store.name) + ";",

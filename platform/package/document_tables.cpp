@@ -4,6 +4,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "runtime/replace_together.h"
 
 namespace package {
 
@@ -58,6 +59,19 @@ StoreTables store_tables(const std::string& store) {
           .list_date = "FS_" + store + "_D.NTX",
           .items = "FT_" + store + ".DBF",
           .items_number = "FT_" + store + "_B.NTX"};
+}
+
+std::vector<std::string> archive_files(const StoreTables& n) {
+  return {tables::table_path(n.list), tables::index_path(n.list_number), tables::index_path(n.list_date),
+          tables::table_path(n.items), tables::index_path(n.items_number)};
+}
+
+std::string archive_record(const StoreTables& n) { return rt::in_data_dir("." + n.list + ".swap"); }
+
+void settle_archive(const StoreTables& n) {
+  // Names formed from a store code that is no plain file name are never used.
+  if (n.list.find('/') != std::string::npos || n.list.find('\\') != std::string::npos) return;
+  rt::settle(archive_record(n));
 }
 
 }  // namespace package

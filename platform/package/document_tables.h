@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/tables/status.h"
 #include "runtime/value.h"
@@ -30,6 +31,15 @@ struct StoreTables {
 
 // The names of store cc's tables.
 StoreTables store_tables(const std::string& store);
+
+// The five files in the data folder (list, its two indexes, items, its
+// index): the set the archive step replaces together, and the path of that
+// replacement's commit record (runtime/replace_together.h).
+std::vector<std::string> archive_files(const StoreTables& names);
+std::string archive_record(const StoreTables& names);
+// Finishes or discards a replacement of the archive that a killed run left.
+// Called before the archive is opened (one stat when there is nothing).
+void settle_archive(const StoreTables& names);
 
 // DST_CR(list, list number index, list date index, items, items number
 // index): creates each table that is missing, then builds each index that
