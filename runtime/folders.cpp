@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "runtime/folder_listing.h"
+#include "runtime/leftovers.h"
 
 namespace rt {
 
@@ -155,24 +157,29 @@ uint64_t free_space(const std::string& folder) {
   return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
+// Temporaries of write_file_atomic and the table engine's writers left in
+// `folder` by killed runs go, once per folder and process.
+void sweep_temporaries_once(const std::string& folder) {
+  static std::set<std::string> swept;
+  if (!swept.insert(folder).second) return;
+  sweep_leftovers(folder, [](std::string_view name) {
+    const size_t tmp = name.rfind(".tmp");
+    return name.size() > 1 && name[0] == '.' && tmp != std::string_view::npos &&
+           tmp + 4 + kTemporaryUnique.size() == name.size();
+  });
+}
+
 Status write_file_atomic(const std::string& path, std::string_view bytes) {
-  // The temporary file sits beside the target, so the rename stays in one folder.
-  std::string tmp = temporary_pattern(path);
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  // The temporary file sits beside the target, so the rename stays in one
+  // folder; it is held while it is written, so a sweep leaves it alone.
+  sweep_temporaries_once(folder_of(path));
+  std::string name = temporary_pattern(path);
+  int fd = create_held(name);
   if (fd < 0) return failure(path, errno);
 
   struct stat st;
-  mode_t mode;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
+  bool ok = true;
+  if (::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
   size_t done = 0;
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -185,16 +192,14 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) {
   }
   if (ok) ok = ::fsync(fd) == 0;
   int saved = errno;  // of the call that failed
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(name.data(), path.c_str()) == 0) {
+  if (ok && ::rename(name.c_str(), path.c_str()) == 0) {
+    ::close(fd);
     note_created(path);
     return Status();
   }
   if (ok) saved = errno;
-  ::unlink(name.data());
+  ::unlink(name.c_str());
+  ::close(fd);
   return failure(path, saved);
 }
 
