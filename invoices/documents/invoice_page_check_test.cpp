@@ -143,13 +143,6 @@ class InvoicePageCheckTest : public testing::ShopFolders {
   }
 };
 
-std::string listed(const std::vector<std::string>& lines) {
-  std::string s;
-  for (size_t i = 0; i < lines.size() && i < 12; ++i) s += "  " + lines[i] + "\n";
-  if (lines.size() > 12) s += "  ... " + std::to_string(lines.size() - 12) + " more\n";
-  return s;
-}
-
 TEST_F(InvoicePageCheckTest, EveryInvoiceReadsRight) {
   for (const Invoice& inv : invoices()) {
     tables::close_all();
@@ -168,9 +161,9 @@ TEST_F(InvoicePageCheckTest, EveryInvoiceReadsRight) {
     const testkit::pages::Drawing drawing = tap.drawing();
     ASSERT_FALSE(drawing.pages.empty()) << inv.name;
     const std::vector<std::string> faults = testkit::pages::layout_faults(drawing);
-    EXPECT_TRUE(faults.empty()) << inv.name << ": " << faults.size() << " faults\n" << listed(faults);
+    EXPECT_TRUE(faults.empty()) << inv.name << ": " << faults.size() << " faults\n" << testkit::pages::listed(faults);
     const std::vector<std::string> lost = testkit::pages::content_faults(drawing, wanted(inv));
-    EXPECT_TRUE(lost.empty()) << inv.name << ":\n" << listed(lost);
+    EXPECT_TRUE(lost.empty()) << inv.name << ":\n" << testkit::pages::listed(lost);
     // No amount too wide for its picture, no placeholder text, and the
     // signatures on the page of the amount to pay.
     std::map<std::string, int> page_of;

@@ -219,7 +219,8 @@ TEST_F(ArchiveTest, AFullDiskChangesNeitherTable) {
     bool fill_first;         // too little free before the step
     const char* fill_at;     // the disk fills at this step
   };
-  for (const Case& c : {Case{"too little free", true, nullptr}, Case{"fills while written", false, "FS_20.DBF appended"}}) {
+  for (const Case& c : {Case{"too little free", true, nullptr}, Case{"fills at the list", false, "FS_20.DBF appended"},
+                        Case{"fills at the items", false, "FT_20.DBF copied"}}) {
     SCOPED_TRACE(c.name);
     if (c.fill_first) disk.fill(100 * 1024);
     set_archive_step_hook([&](std::string_view step) {

@@ -16,10 +16,11 @@ namespace {
 
 bool exists(const std::string& file) { return !file.empty() && rt::file_exists(rt::in_data_dir(file)); }
 
-// Builds the index of `table` on `key` into `index` unless it exists and the
-// table was not just made.
+// Builds the index of `table` on `key` into `index` unless it serves the
+// table already (it exists, and was not left behind by a rewrite of the
+// table) and the table was not just made.
 tables::Status index_table(const std::string& table, const std::string& index, const char* key, bool fresh) {
-  if (!exists(table) || (exists(index) && !fresh)) return {};
+  if (!exists(table) || (!fresh && tables::index_agrees(table, index))) return {};
   tables::KeepSelection keep;
   tables::Status s = tables::use(table, {.alias = "DOK_NTX", .exclusive = true, .new_area = true});
   if (s.ok()) s = tables::index_on(key, index);
