@@ -61,7 +61,10 @@ bool run_batch(const BatchSpec& spec) {
   }
   int list_area = tables::current_area();
   double start = rt::seconds_since_midnight();
-  receipts::open_port();
+  if (!receipts::open_port()) {  // the serial layer has shown why
+    tables::close_area();
+    return false;
+  }
   ui::progress_start("", static_cast<int>(run.total));
   for (tables::go_top(); !tables::eof() && run.failure.empty(); tables::skip()) {
     spec.action(run);

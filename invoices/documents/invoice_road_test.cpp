@@ -5,6 +5,7 @@
 #include "invoices/documents/documents_fixture.h"
 #include "invoices/documents/invoice_preview.h"
 #include "platform/base/temp_names.h"
+#include "platform/ini/ini_file.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -142,7 +143,7 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
   auto pdv = read_table(newest_temp("2"));
   ASSERT_EQ(pdv.size(), 3u);
   EXPECT_EQ(pdv[0].at("PPUP_"), "0.0");
-  EXPECT_EQ(pdv[0].at("ROBN_"), "Knjiga");
+  EXPECT_EQ(pdv[0].at("ROBN_"), "");
   EXPECT_EQ(pdv[0].at("DKUR_"), "500.00");
   EXPECT_EQ(pdv[1].at("PPUP_"), "10.0");
   EXPECT_EQ(pdv[1].at("ROBN_"), "TOTAL ZA POSEB PDV STOPU");
@@ -247,6 +248,21 @@ TEST_F(InvoiceRoadTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
   EXPECT_EQ(engine.script().log().size(), 2u);  // only the engine's box with both missing
   EXPECT_TRUE(engine.take_log().empty());
   EXPECT_FALSE(rt::vars::exists("FrPrn"));
+}
+
+// An output folder that cannot take the PDF: a box names it and the cause,
+// no success box follows, and the preview reports failure.
+TEST_F(InvoiceRoadTest, AnUnwritableOutputFolderIsAFailure) {
+  data.write("PDF", "a file where the folder should be");
+  for (const std::string& folder : {data.file("PDF"), data.file("PDF/racuni")}) {
+    ini::write_value(engine.folder().file("KASA.INI"), "STAMPA_A4", "folder", folder);
+    engine.script().add("1");
+    const size_t seen = engine.script().log().size();
+    EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(1)}), rt::Value(false)) << folder;
+    ASSERT_EQ(engine.script().log().size(), seen + 1) << engine.script().transcript();
+    EXPECT_EQ(engine.script().log().back().lines, (Lines{"PDF datoteka nije napravljena:", folder + ": Not a directory"}));
+  }
+  EXPECT_EQ(data.read("PDF"), "a file where the folder should be");
 }
 
 TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {

@@ -1,5 +1,7 @@
 #include "invoices/laser/laser_driver.h"
 
+#include <cmath>
+
 #include "invoices/laser/current_job.h"
 #include "invoices/laser/invoice_footer.h"
 #include "invoices/laser/invoice_header.h"
@@ -73,8 +75,16 @@ void vehicle_register_missing() {
       "VOZILA.DBF");
 }
 
-// A returns document's work tables, every record made positive. False when
-// one cannot be opened exclusively.
+// Every number of the selected table's current record as its absolute value.
+void make_record_positive() {
+  for (int i = 1; i <= tables::fcount(); ++i) {
+    const rt::Value v = tables::field_get(tables::field_name(i));
+    if (v.is_number()) tables::replace(tables::field_name(i), std::fabs(v.as_number()));
+  }
+}
+
+// A returns document's work tables (items, VAT rates, currencies), every
+// value made positive. False when one cannot be opened exclusively.
 bool make_document_positive() {
   tables::KeepSelection keep;
   for (const char* var : {"radni_DOK", "radni_TAR", "radni_VAL"}) {
@@ -84,7 +94,7 @@ bool make_document_positive() {
       base::C_GRESKA("Radna tabela dokumenta nije dostupna: "_w + table, "STOP");
       return false;
     }
-    for (tables::go_top(); !tables::eof(); tables::skip()) make_item_positive();
+    for (tables::go_top(); !tables::eof(); tables::skip()) make_record_positive();
     tables::close_area();
   }
   return true;

@@ -1,5 +1,8 @@
-// A 100-item retail invoice of three pages rendered to a PDF file through the
-// retail template (the goal: under 100 ms).
+// A 100-item retail invoice of four pages rendered to a PDF file through the
+// retail template (the goal: under 100 ms). The benchmark fails unless the
+// PDF has those four pages.
+//
+//   build/bin/report_benchmark
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,8 +13,11 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "runtime/test_folder.h"
+#include "testing/pdf_pages.h"
 
 namespace {
+
+constexpr int kPages = 4;
 
 void make_items(int count) {
   tables::dbcreate("STAVKE", {{"DISPLAY_", 'C', 35, 0},
@@ -48,15 +54,25 @@ void BM_InvoiceToPdf(benchmark::State& state) {
     rt::vars::set_public(name, rt::Value(std::string("Vrednost ") + name));
   }
   reports::ReportTemplate report;
-  reports::load_template(std::string(KASA_SOURCE_DIR) + "/platform/reports/REPORT/FAKTURA_KNJIGE1.FR3", report);
+  const std::string file = std::string(std::getenv("KASA_SOURCE")) + "/platform/reports/REPORT/FAKTURA_KNJIGE1.FR3";
+  if (rt::Status st = reports::load_template(file, report); !st.ok()) state.SkipWithError(st.message().c_str());
   std::vector<reports::DataSet> sets = {{"TABELA", tables::area_of("TABELA")}, {"PDV", tables::area_of("PDV")}};
   int pages = 0;
   for (auto _ : state) {
     printing::PagePrinter printer(reports::page_setup(report, "RACUN"),
                                   std::make_unique<printing::PdfDevice>(folder.file("RACUN.pdf")));
     pages = reports::render_report(report, sets, printer);
-    printer.close();
+    if (rt::Status st = printer.close(); !st.ok()) {
+      state.SkipWithError(st.message().c_str());
+      break;
+    }
+    if (pages != kPages) {
+      state.SkipWithError(("the report rendered " + std::to_string(pages) + " pages, not 4").c_str());
+      break;
+    }
   }
+  if (pages == kPages && testkit::pdf_pages(folder.file("RACUN.pdf")) != kPages)
+    state.SkipWithError("the PDF file does not hold the four pages");
   state.counters["pages"] = pages;
   tables::close_all();
   std::filesystem::current_path(old);
@@ -64,5 +80,3 @@ void BM_InvoiceToPdf(benchmark::State& state) {
 BENCHMARK(BM_InvoiceToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

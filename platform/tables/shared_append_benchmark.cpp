@@ -182,5 +182,3 @@ BENCHMARK(BM_SharedAppends)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
