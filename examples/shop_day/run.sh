@@ -89,7 +89,7 @@ cat "$work/paper.txt"
 check "UKUPNO                    379.00" "$work/paper.txt"
 
 step "an invoice (a preview: its PDF goes to the PDF folder), then to the queue"
-cp "$here"/../invoice/*.DBF .
+cp "$here"/../invoice/*.DBF "$here"/../invoice/VALMERIX.INI .
 kasa 0 --ui "script:$here/../invoice/answers.txt" run "$here/../invoice/faktura.kasa"
 # A stand-in for CUPS' lp: keeps the file it was given.
 cat >"$work/queue/lp" <<'LP'
