@@ -10,8 +10,9 @@ namespace invoices::documents {
 // Spi_dokB, Spi_dokD, Sta_dok, Sta_dokB, and makes the store's invoice
 // tables when either is missing: with lAsk exactly .T. the user is asked
 // first when the list table is missing. False when the user declines, when
-// the store code cannot name a file (letters and digits only), or when the
-// tables could not be made (a box says which); true otherwise. The
+// the store code cannot name a file (letters and digits only), when the
+// firm's store list (SP_OB.DBF) is missing, unreadable or lacks the store,
+// or when the tables could not be made (a box says which); true otherwise. The
 // selected work area is kept.
 rt::Value FAKTURA_DATABASE(const rt::Args& args);
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "invoices/laser/print_job.h"
+#include "platform/tables/status.h"
 
 namespace invoices::laser {
 
@@ -26,6 +27,6 @@ double print_item_table(PrintJob& job, double row);
 
 // Turns the quantities and values of the selected table's current record
 // into their absolute values (a returns document prints positive).
-void make_item_positive();
+tables::Status make_item_positive();
 
 }  // namespace invoices::laser

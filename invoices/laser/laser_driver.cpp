@@ -5,6 +5,7 @@
 #include "invoices/laser/invoice_header.h"
 #include "invoices/laser/item_table.h"
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/base/program_services.h"
 #include "platform/printing/destination.h"
 #include "platform/tables/work_areas.h"
@@ -73,8 +74,8 @@ void vehicle_register_missing() {
       "VOZILA.DBF");
 }
 
-// A returns document's work tables, every record made positive. False when
-// one cannot be opened exclusively.
+// A returns document's work tables, every record made positive. False after
+// a box when one cannot be opened exclusively or written.
 bool make_document_positive() {
   tables::KeepSelection keep;
   for (const char* var : {"radni_DOK", "radni_TAR", "radni_VAL"}) {
@@ -84,8 +85,9 @@ bool make_document_positive() {
       base::C_GRESKA("Radna tabela dokumenta nije dostupna: "_w + table, "STOP");
       return false;
     }
-    for (tables::go_top(); !tables::eof(); tables::skip()) make_item_positive();
-    tables::close_area();
+    tables::Status st = tables::for_each_record(make_item_positive);
+    st.also(tables::close_area());
+    if (!base::table_written(st, table)) return false;
   }
   return true;
 }

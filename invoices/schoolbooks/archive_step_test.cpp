@@ -8,6 +8,7 @@
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
+#include "testing/status_checks.h"
 
 #include <sstream>
 
@@ -46,7 +47,7 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
     ASSERT_TRUE(tables::use(table, {.new_area = true}).ok());
     ASSERT_TRUE(tables::append_blank().ok());
     for (const auto& [name, value] : fields) ASSERT_TRUE(tables::replace(name, rt::Value(value)).ok());
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
   }
 
   bool archive(std::vector<std::string> answers, ArchivedDocument doc = ArchivedDocument::PupilInvoice) {
@@ -135,7 +136,7 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
     if (c.hold_items) {
       holder = ::fork();
       if (holder == 0) {
-        tables::use("FT_20", {.exclusive = false, .new_area = true});
+        EXPECT_OK(tables::use("FT_20", {.exclusive = false, .new_area = true}));
         char b = 1;
         (void)!::write(ready[1], &b, 1);
         ::pause();

@@ -8,6 +8,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
+#include "testing/status_checks.h"
 
 namespace invoices::schoolbooks {
 namespace {
@@ -232,7 +233,7 @@ TEST_F(DeliveredGoodsTest, EachTemplateReadBackFromItsPdf) {
 
 TEST_F(DeliveredGoodsTest, NoItemsGivesTheBoxAndNoEngine) {
   rt::vars::set_public("FrPrn", rt::Value("before"));
-  tables::replace("KUDS_", rt::Value("0777"));  // a buyer without articles
+  EXPECT_OK(tables::replace("KUDS_", rt::Value("0777")));  // a buyer without articles
   engine.script().add("Y");
   engine.script().add("1");
   EXPECT_TRUE(rt::invoke(FAKTURA_STAMPA_ISPORUCENO, rt::Args{rt::Value(kPublisher)}).is_nil());

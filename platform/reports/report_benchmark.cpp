@@ -10,33 +10,34 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "runtime/test_folder.h"
+#include "testing/status_checks.h"
 
 namespace {
 
 void make_items(int count) {
-  tables::dbcreate("STAVKE", {{"DISPLAY_", 'C', 35, 0},
-                              {"ROBN_", 'C', 25, 0},
-                              {"MERA_", 'C', 3, 0},
-                              {"KOLI_", 'N', 13, 3},
-                              {"CENA_DEV_", 'N', 13, 2},
-                              {"RABP_", 'N', 5, 1},
-                              {"PPUP_", 'N', 5, 1},
-                              {"DKUR_", 'N', 13, 2},
-                              {"PPOD_", 'N', 15, 2}});
-  tables::use("STAVKE", {.alias = "TABELA", .new_area = true});
+  testkit::must(tables::dbcreate("STAVKE", {{"DISPLAY_", 'C', 35, 0},
+                                            {"ROBN_", 'C', 25, 0},
+                                            {"MERA_", 'C', 3, 0},
+                                            {"KOLI_", 'N', 13, 3},
+                                            {"CENA_DEV_", 'N', 13, 2},
+                                            {"RABP_", 'N', 5, 1},
+                                            {"PPUP_", 'N', 5, 1},
+                                            {"DKUR_", 'N', 13, 2},
+                                            {"PPOD_", 'N', 15, 2}}));
+  testkit::must(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}));
   for (int i = 1; i <= count; ++i) {
-    tables::append_blank();
-    tables::replace("DISPLAY_", rt::Value("(" + std::to_string(i) + ") " + std::to_string(1000 + i)));
-    tables::replace("ROBN_", rt::Value("Knjiga broj " + std::to_string(i)));
-    tables::replace("MERA_", rt::Value("KOM"));
-    tables::replace("KOLI_", rt::Value(i % 7 + 1));
-    tables::replace("CENA_DEV_", rt::Value(99.9 + i));
-    tables::replace("PPUP_", rt::Value(i % 3 == 0 ? 20 : 10));
-    tables::replace("DKUR_", rt::Value((i % 7 + 1) * (99.9 + i)));
+    testkit::must(tables::append_blank());
+    testkit::must(tables::replace("DISPLAY_", rt::Value("(" + std::to_string(i) + ") " + std::to_string(1000 + i))));
+    testkit::must(tables::replace("ROBN_", rt::Value("Knjiga broj " + std::to_string(i))));
+    testkit::must(tables::replace("MERA_", rt::Value("KOM")));
+    testkit::must(tables::replace("KOLI_", rt::Value(i % 7 + 1)));
+    testkit::must(tables::replace("CENA_DEV_", rt::Value(99.9 + i)));
+    testkit::must(tables::replace("PPUP_", rt::Value(i % 3 == 0 ? 20 : 10)));
+    testkit::must(tables::replace("DKUR_", rt::Value((i % 7 + 1) * (99.9 + i))));
   }
-  tables::index_on("PPUP_", "STAVKE_P");
-  tables::total_on("PPUP_", "PDV_SUM", {"DKUR_", "PPOD_"});
-  tables::use("PDV_SUM", {.alias = "PDV", .new_area = true});
+  testkit::must(tables::index_on("PPUP_", "STAVKE_P"));
+  testkit::must(tables::total_on("PPUP_", "PDV_SUM", {"DKUR_", "PPOD_"}));
+  testkit::must(tables::use("PDV_SUM", {.alias = "PDV", .new_area = true}));
 }
 
 void BM_InvoiceToPdf(benchmark::State& state) {
@@ -48,17 +49,18 @@ void BM_InvoiceToPdf(benchmark::State& state) {
     rt::vars::set_public(name, rt::Value(std::string("Vrednost ") + name));
   }
   reports::ReportTemplate report;
-  reports::load_template(std::string(KASA_SOURCE_DIR) + "/platform/reports/REPORT/FAKTURA_KNJIGE1.FR3", report);
+  testkit::must(
+      reports::load_template(std::string(KASA_SOURCE_DIR) + "/platform/reports/REPORT/FAKTURA_KNJIGE1.FR3", report));
   std::vector<reports::DataSet> sets = {{"TABELA", tables::area_of("TABELA")}, {"PDV", tables::area_of("PDV")}};
   int pages = 0;
   for (auto _ : state) {
     printing::PagePrinter printer(reports::page_setup(report, "RACUN"),
                                   std::make_unique<printing::PdfDevice>(folder.file("RACUN.pdf")));
     pages = reports::render_report(report, sets, printer);
-    printer.close();
+    testkit::must(printer.close());
   }
   state.counters["pages"] = pages;
-  tables::close_all();
+  testkit::must(tables::close_all());
   std::filesystem::current_path(old);
 }
 BENCHMARK(BM_InvoiceToPdf)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_date.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -164,10 +165,10 @@ class ReadersAgree : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (const char* why = testing::missing_readers()) GTEST_SKIP() << why;
-    close_all();
+    EXPECT_OK(close_all());
     set_deleted(false);
   }
-  void TearDown() override { close_all(); }
+  void TearDown() override { testkit::must(close_all()); }
   TestFolder dir_;
 };
 

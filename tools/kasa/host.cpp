@@ -167,7 +167,11 @@ int Host::run_script(std::FILE* in, const std::string& source_name) {
       continue;
     }
     if (st.kind == Statement::Kind::Goto) {
-      tables::go_to(static_cast<uint32_t>(st.expr.value.as_number()));
+      const tables::Status moved = tables::go_to(static_cast<uint32_t>(st.expr.value.as_number()));
+      if (!moved.ok()) {
+        std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, moved.message().c_str());
+        status = kFailure;
+      }
       continue;
     }
     rt::Value result;

@@ -10,6 +10,7 @@
 
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_test_support.h"
+#include "testing/status_checks.h"
 
 namespace tables::ntx {
 namespace {
@@ -19,7 +20,7 @@ constexpr int kRecords = 100000;
 struct Fixture {
   Fixture() {
     fields = {{"ROBS_", 'C', 5, 0, 1}};
-    KeyExpr::compile("ROBS_", fields, expr);
+    testkit::must(KeyExpr::compile("ROBS_", fields, expr));
     std::mt19937 rng(1);
     for (int i = 0; i < kRecords; ++i) {
       char code[8];
@@ -50,7 +51,7 @@ BENCHMARK(BM_Create100k)->Unit(benchmark::kMillisecond);
 void BM_Seek10k(benchmark::State& state) {
   Fixture& f = fixture();
   NtxFile ntx;
-  ntx.create(f.dir.file("S.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1});
+  testkit::must(ntx.create(f.dir.file("S.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}));
   std::mt19937 rng(2);
   for (auto _ : state) {
     for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(ntx.seek(f.entries[rng() % kRecords].first));
@@ -61,7 +62,7 @@ BENCHMARK(BM_Seek10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_Walk100k(benchmark::State& state) {
   Fixture& f = fixture();
   NtxFile ntx;
-  ntx.create(f.dir.file("W.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1});
+  testkit::must(ntx.create(f.dir.file("W.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}));
   for (auto _ : state) {
     uint64_t sum = 0;
     for (bool ok = ntx.first(); ok; ok = ntx.next()) sum += ntx.recno();
@@ -76,9 +77,9 @@ void BM_Insert1000(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     NtxFile ntx;
-    ntx.create(f.dir.file("I.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1});
+    testkit::must(ntx.create(f.dir.file("I.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}));
     state.ResumeTiming();
-    for (uint32_t i = 0; i < 1000; ++i) ntx.insert(f.entries[rng() % kRecords].first, kRecords + 1 + i);
+    for (uint32_t i = 0; i < 1000; ++i) testkit::must(ntx.insert(f.entries[rng() % kRecords].first, kRecords + 1 + i));
   }
 }
 BENCHMARK(BM_Insert1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
