@@ -16,7 +16,8 @@ function(kasa_test name)
     DISCOVERY_MODE PRE_TEST)
 endfunction()
 
-# kasa_benchmark(NAME SOURCES src... LIBS lib...): built, never run by CTest.
+# kasa_benchmark(NAME SOURCES src... LIBS lib...): built, never run by CTest;
+# it exits with 1 when a benchmark's work failed.
 function(kasa_benchmark name)
   if(NOT KASA_BENCHMARKS)
     return()
@@ -25,6 +26,11 @@ function(kasa_benchmark name)
     return()
   endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
+  add_executable(${name} ${B_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/benchmark_main.cpp)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark pthread)
+  # KASA_BIN, KASA_LIB and KASA_SOURCE, as the tests have them (see benchmark_main.cpp).
+  target_compile_definitions(${name} PRIVATE
+    KASA_BENCHMARK_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    KASA_BENCHMARK_LIB_DIR="${CMAKE_BINARY_DIR}/lib"
+    KASA_BENCHMARK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -2,7 +2,8 @@
 // 50,000 item rows. One iteration is the host's start-up steps 1-3
 // (KASA_INIT_INI, KASA, KASA_INIT) and the opening of the sales screen's two
 // tables (the articles shared under ARTIKLI with their four indexes, the
-// current receipt exclusively).
+// current receipt exclusively). It fails when a step leaves a box or a table
+// does not open with its records.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -113,12 +114,14 @@ void BM_RegisterStart(benchmark::State& state) {
       state.SkipWithError((articles.message() + " " + receipt.message()).c_str());
       break;
     }
-    benchmark::DoNotOptimize(tables::reccount());
+    tables::select_alias("ARTIKLI");
+    if (tables::reccount() != kArticles) {
+      state.SkipWithError("the articles are not all there");
+      break;
+    }
     testkit::must(tables::close_all());
   }
 }
 BENCHMARK(BM_RegisterStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "runtime/exports.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -120,6 +121,8 @@ const char* kind_name(char letter) {
       return "datum";
     case 'a':
       return "niz";
+    case 't':
+      return "niz tekstova";
     case 'o':
       return "objekat";
     case 'x':
@@ -142,6 +145,9 @@ bool fits(char letter, const Value& v) {
       return v.is_date();
     case 'a':
       return v.is_array();
+    case 't':
+      return v.is_array() && std::all_of(v.as_array().begin(), v.as_array().end(),
+                                         [](const Value& e) { return e.is_text(); });
     case 'o':
       return v.is_object();
     case 'x':

@@ -25,7 +25,8 @@ namespace rt {
 using ExportFn = Value (*)(const Args&);
 
 // Parameter kinds, one letter per parameter in order, as the xBase names
-// prefix them: c text, n number, l logical, d date, a array, o object, x any.
+// prefix them: c text, n number, l logical, d date, a array, o object, x any;
+// and t, an array whose every element is a text (lines to print).
 // A lower-case letter may be left out or NIL (the function takes its default);
 // an upper-case one must be given. Arguments past the list are not checked.
 // "" is a function without parameters.

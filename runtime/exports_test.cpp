@@ -34,7 +34,7 @@ Value fill(const Args& a) {
 
 const ExportEntry kOne[] = {
     {"PUNI", fill, "x"}, {"BROJ", count_args, nullptr}, {"TRAG", set_private, ""},  {"PUCA", throws, ""},
-    {"KRAJ", ends, ""},  {"ISTO", first_lib, ""},       {"SALJI", send, "cnldaoxC"}};
+    {"KRAJ", ends, ""},  {"ISTO", first_lib, ""},       {"SALJI", send, "cnldaoxCt"}};
 const ExportEntry kTwo[] = {{"ISTO", second_lib, ""}};
 const ExportTable kTableOne{"PRVA", kOne, std::size(kOne)};
 const ExportTable kTableTwo{"DRUGA", kTwo, std::size(kTwo)};
@@ -110,6 +110,13 @@ TEST_F(Exports, ArgumentsOfTheWrongKindStopTheCallBeforeItRuns) {
       {"array for an object", Args{"a", 1, true, kDate, arr, arr}, 6, "objekat"},
       {"required text left out", Args{"a", 1, true, kDate, arr, Value(), 5}, 8, "tekst"},
       {"required text given NIL", Args{"a", 1, true, kDate, arr, Value(), 5, Value()}, 8, "tekst"},
+      {"an array of texts", Args{"a", 1, true, kDate, arr, Value(), 5, "z", Value::array({"x", ""})}, 0, ""},
+      {"an empty array of texts", Args{"a", 1, true, kDate, arr, Value(), 5, "z", Value::array()}, 0, ""},
+      {"a number among the texts", Args{"a", 1, true, kDate, arr, Value(), 5, "z", Value::array({"x", 1})}, 9,
+       "niz tekstova"},
+      {"NIL among the texts", Args{"a", 1, true, kDate, arr, Value(), 5, "z", Value::array({Value()})}, 9,
+       "niz tekstova"},
+      {"a text for an array of texts", Args{"a", 1, true, kDate, arr, Value(), 5, "z", "x"}, 9, "niz tekstova"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,7 +143,7 @@ TEST_F(Exports, ArgumentsOfTheWrongKindStopTheCallBeforeItRuns) {
 }
 
 TEST_F(Exports, ArgumentsPastTheDeclaredOnesAndUndeclaredEntriesAreNotChecked) {
-  EXPECT_EQ(*call("SALJI", Args{"a", 1, true, Value(), Value(), Value(), 5, "z", 99, "x"}), Value("a/10"));
+  EXPECT_EQ(*call("SALJI", Args{"a", 1, true, Value(), Value(), Value(), 5, "z", Value(), 99, "x"}), Value("a/11"));
   EXPECT_EQ(*call("BROJ", Args{1, "a"}), Value(2));
 }
 

@@ -62,11 +62,17 @@ Status failure(const std::string& path, int error) {
   return error == ENOENT ? Status::not_found(std::move(message)) : Status::io_error(std::move(message));
 }
 
+// A folder as the system names it: no trailing separator (the root stays "/").
+std::string without_trailing_separator(std::string dir) {
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir;
+}
+
 }  // namespace
 
 std::string program_dir() {
-  if (!program_dir_override().empty()) return program_dir_override();
-  if (const char* env = std::getenv("KASA_PROGRAM_DIR"); env && *env) return env;
+  if (!program_dir_override().empty()) return without_trailing_separator(program_dir_override());
+  if (const char* env = std::getenv("KASA_PROGRAM_DIR"); env && *env) return without_trailing_separator(env);
   return current_dir();
 }
 

@@ -2,7 +2,8 @@
 // one port opening, the simulator answering at once). Reported per article:
 //   host_cpu_ms   this process's CPU time (user + system) for the batch
 //   wall_ms       the batch's wall time
-// and `written`, the articles the device confirmed (3,000 when all went in).
+// and `written`, the articles the device confirmed; it fails unless all 3,000
+// went in.
 // Goal: host_cpu_ms under 0.2.
 #include <benchmark/benchmark.h>
 
@@ -98,6 +99,7 @@ void BM_ProgramThreeThousandArticles(benchmark::State& state) {
   state.counters["wall_ms"] = wall * 1000 / articles;
   state.counters["written"] = written;
   state.counters["frames"] = static_cast<double>(sim.stats().frames);
+  if (written != kArticles) state.SkipWithError("the device did not confirm every article");
 
   serial::close_all();
   ui::set_front_end(nullptr);
@@ -109,5 +111,3 @@ void BM_ProgramThreeThousandArticles(benchmark::State& state) {
 BENCHMARK(BM_ProgramThreeThousandArticles)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

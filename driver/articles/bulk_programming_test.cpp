@@ -45,6 +45,18 @@ TEST_F(BulkProgramming, NoListAnEmptyListOrNoStopsTheBatch) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// A port that does not initialise: its one box, then the batch stops before
+// the first article (not a box per article).
+TEST_F(BulkProgramming, APortThatDoesNotOpenStopsTheBatchAfterOneBox) {
+  make_list({{"00001", "MLEKO", 20, 120}, {"00002", "HLEB", 10, 45}, {"00003", "SO", 20, 30}});
+  ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI");
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".F.");
+  EXPECT_EQ(boxes().size(), 1u) << ui_->transcript();
+  EXPECT_EQ(ui_->remaining(), 0u);
+  EXPECT_TRUE(frames().empty());
+}
+
 TEST_F(BulkProgramming, ProgrammingListsWhatTheDeviceRefused) {
   program({{"", "9", "1.00", "DUPLIKAT", 20}});
   make_list({{"00001", "  MLEKO ", 20, 120},

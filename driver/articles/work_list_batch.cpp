@@ -61,7 +61,10 @@ bool run_batch(const BatchSpec& spec) {
   }
   int list_area = tables::current_area();
   double start = rt::seconds_since_midnight();
-  receipts::open_port();
+  if (!receipts::open_port()) {  // the serial layer has shown why
+    (void)tables::close_area();  // nothing was written to it
+    return false;
+  }
   ui::progress_start("", static_cast<int>(run.total));
   tables::Status walked = tables::go_top();
   for (; walked.ok() && !tables::eof() && run.failure.empty(); walked = tables::skip()) {

@@ -173,6 +173,12 @@ TEST_F(ComPortSettings, GdeExeIsTheProgramFolder) {
   rt::vars::set_public("App_Folder_Exe", rt::Value(""));
   EXPECT_EQ(rt::invoke(&GDE__EXE, {}).as_text(), dir_);
   EXPECT_EQ(rt::vars::get("App_Folder_Exe").text_or(""), dir_);
+  // A folder named with a trailing separator is given without it.
+  for (const std::string& named : {dir_ + "/", dir_ + "//"}) {
+    rt::set_program_dir(named);
+    EXPECT_EQ(rt::invoke(&GDE__EXE, {}).as_text(), dir_) << named;
+  }
+  rt::set_program_dir(dir_);
 }
 
 }  // namespace

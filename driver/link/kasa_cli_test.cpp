@@ -83,6 +83,19 @@ TEST_F(KasaCommandLine, AnArgumentOfTheWrongKindEndsTheRunWithStatus4) {
   }
 }
 
+// The lines of a non-fiscal receipt must be texts, each of them: anything
+// else stops the call before a frame goes out.
+TEST_F(KasaCommandLine, ALineThatIsNoTextIsRefusedAtTheBoundary) {
+  write("bon.kasa", "FP550_NEFISKALNI_BON({1, 2.5, .T., NIL, {\"x\"}, 0d20240101})\nFP550_CUTTER()\n");
+  fpsim::Harness sim;
+  ASSERT_TRUE(sim.ok()) << sim.error();
+  fpsim::RunResult r = fpsim::run_program({kasa(), "--ui", "none", "run", "bon.kasa"},
+                                          {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
+  EXPECT_EQ(r.exit_status, 4) << r.out << r.err;
+  EXPECT_NE(r.err.find("Funkcija: FP550_NEFISKALNI_BON"), std::string::npos) << r.err;
+  EXPECT_EQ(commands(sim), std::vector<int>{}) << r.err;
+}
+
 // An answer that fits nothing on the box stops the run as a missing one does:
 // the answer and the box are named, nothing more reaches the device.
 TEST_F(KasaCommandLine, AnAnswerThatFitsNothingStopsTheRun) {

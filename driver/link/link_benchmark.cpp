@@ -9,6 +9,7 @@
 //   unanswered          exchanges whose answer did not come within 100 ms
 // Two cases: frames on a port held open (a receipt, a batch of articles), and
 // single commands that open the port, reload ComPort.INI and close it again.
+// An exchange without its answer fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,8 +85,9 @@ void run_exchanges(benchmark::State& state, bool open_per_command) {
   state.counters["host_median_us"] = (median_ns - sim_per_frame) / 1000;
   state.counters["frames"] = frames;
   // A machine busy enough to hold the simulator back past the read time-out
-  // loses answers; they are counted, not hidden.
+  // loses answers; they are counted, and the run fails.
   state.counters["unanswered"] = static_cast<double>(unanswered);
+  if (unanswered > 0 || frames < n) state.SkipWithError("exchanges went unanswered");
 
   ui::set_front_end(nullptr);
   rt::set_program_dir("");
@@ -99,5 +101,3 @@ BENCHMARK(BM_ExchangeOnOpenPort)->Iterations(10000)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_ExchangeOpeningThePort)->Iterations(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

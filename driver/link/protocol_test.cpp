@@ -110,16 +110,22 @@ TEST_F(Protocol, TheAnswerSplitOverTheLine) {
     std::string status;
   } cases[] = {
       {"no answer", "4A silent", "", "PRN", "", ""},
-      {"one byte", "4A raw 41", "A", "OK", "", ""},
-      {"two bytes", "4A raw 41 42", "AB", "OK", "", ""},
-      {"sixteen bytes", "4A raw " + hex(std::string(16, 'Q')), std::string(16, 'Q'), "OK", "", ""},
+      // Bytes that make no whole frame carrying the sequence sent are no answer.
+      {"one byte", "4A raw 41", "", "PRN", "", ""},
+      {"sixteen bytes", "4A raw " + hex(std::string(16, 'Q')), "", "PRN", "", ""},
+      {"a frame cut short", "4A raw " + hex(answer("P").substr(0, 12)), "", "PRN", "", ""},
       {"exactly 17", "4A raw " + hex(answer("")), answer(""), "OK", "", kStatus},
       {"a data answer", "4A raw " + hex(answer("R+434")), answer("R+434"), "OK", "R+434", kStatus},
       {"leading SYN SYN", "4A raw 16 16 " + hex(answer("P")), answer("P"), "OK", "P", kStatus},
       {"SYN in the middle stays", "4A raw " + hex(answer("P\x16")), answer("P\x16"), "OK", "P\x16", kStatus},
       {"surrounding blanks", "4A raw 20 20 " + hex(answer(" 7 ")) + " 20", answer(" 7 "), "OK", " 7 ", kStatus},
+      // The answer is its frame: what comes before or after it is dropped.
+      {"trailing SYN SYN", "4A raw " + hex(answer("P")) + " 16 16", answer("P"), "OK", "P", kStatus},
+      {"the frame repeated", "4A raw " + hex(answer("P") + answer("P")), answer("P"), "OK", "P", kStatus},
+      {"the tail of an earlier answer first", "4A raw 80 80 05 30 30 30 30 03 " + hex(answer("P")), answer("P"),
+       "OK", "P", kStatus},
       {"a lone NAK", "4A nak", "", "PRN", "", ""},
-      {"a lone CR", "4A raw 0D", "\r", "PRN", "", ""},
+      {"a lone CR", "4A raw 0D", "", "PRN", "", ""},
   };
   for (const Case& c : cases) {
     sim_->set_rules(c.rule);
@@ -161,6 +167,21 @@ TEST_F(Protocol, ALateAnswerIsNotTakenForTheNextCommands) {
   std::string got = text_var("cFP_Odgovor");
   ASSERT_GE(got.size(), 3u);
   EXPECT_EQ(got[2], sim_->received().back()[2]);
+}
+
+TEST_F(Protocol, TheTailOfAnAnswerCutByTheTimeOutIsNotTheNextAnswer) {
+  // The answer comes in two pieces 300 ms apart: its read (time-out 200 ms)
+  // ends with the head alone, and the tail reaches the line while the next
+  // command waits for its own answer.
+  sim_->set_rules("4A split 20 300\n4A data 1,0003,0000000066\n");
+  EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
+  EXPECT_EQ(text_var("cFP_greska"), "PRN");
+  EXPECT_EQ(text_var("cDataString"), "");
+  sim_->set_rules("4A data 65,0\n");
+  EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
+  EXPECT_EQ(text_var("cFP_greska"), "OK");
+  EXPECT_EQ(text_var("cDataString"), "65,0");
+  EXPECT_EQ(text_var("cStatusString"), kDeviceStatus);
 }
 
 TEST_F(Protocol, BadAnswersAreSplitAsTheyCome) {

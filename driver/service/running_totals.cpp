@@ -6,6 +6,7 @@
 #include "driver/service/answer_fields.h"
 #include "driver/service/noticed_exchange.h"
 #include "platform/base/boxes.h"
+#include "platform/package/print_settings.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
@@ -162,9 +163,6 @@ void show_summary(TotalsKind kind) {
 
 std::string text_var(const char* name) { return rt::vars::get(name).text_or(""); }
 
-// A web-address line that closes every summary receipt.
-const char kWebLine[] = "www.example.com";
-
 }  // namespace
 
 TotalsRead read_totals(TotalsKind kind) {
@@ -215,7 +213,8 @@ std::vector<std::string> summary_lines(TotalsKind kind, const rt::ValueList& v) 
   }
   lines.push_back(rt::dtoc(rt::today()) + " " + rt::time_text());
   lines.push_back(link::current_model() + ": " + "Operater: " + text_var("Op_Code"));
-  lines.push_back(kWebLine);
+  // The firm's web address closes the receipt, when the firm has one.
+  if (std::string web = package::firm_web(); !web.empty()) lines.push_back(web);
   return lines;
 }
 
@@ -243,15 +242,32 @@ rt::Value FP550_ZADNJI_DNEVNI_IZVESTAJ_MSG(const rt::Args&) {
   return rt::Value();
 }
 
+namespace {
+
+// What the day's VAT total says of the daily report.
+enum class DayState { ReportMade, SalesOpen, NoAnswer };
+
+DayState day_state() {
+  TotalsRead read = read_totals(TotalsKind::TaxGroups);
+  if (!read.answered) return DayState::NoAnswer;
+  return num(read.values, 9) == 0 ? DayState::ReportMade : DayState::SalesOpen;
+}
+
+const std::string& no_answer_text() {
+  static const std::string text =
+      "STOP:FISKALNI PRINTER NIJE ODGOVORIO;___________________________________;"
+      "NIJE MOGUĆE PROVERITI DA LI JE;ODŠTAMPAN DNEVNI IZVEŠTAJ."_w;
+  return text;
+}
+
+}  // namespace
+
 rt::Value FP550_DNEVNI_IZVESTAJ_PROVERI(const rt::Args& args) {
   bool boxes = args[0].number_or(1) == 1;
-  TotalsRead read = read_totals(TotalsKind::TaxGroups);
-  if (read.answered && num(read.values, 9) == 0) return rt::Value(true);
-  if (boxes && !read.answered)
-    base::C__GRESKA(
-        "STOP:FISKALNI PRINTER NIJE ODGOVORIO;___________________________________;"
-        "NIJE MOGUĆE PROVERITI DA LI JE;ODŠTAMPAN DNEVNI IZVEŠTAJ."_w,
-        "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + link::current_model(), {}, "CB");
+  DayState state = day_state();
+  if (state == DayState::ReportMade) return rt::Value(true);
+  if (boxes && state == DayState::NoAnswer)
+    base::C__GRESKA(no_answer_text(), "NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ "_w + link::current_model(), {}, "CB");
   else if (boxes)
     base::C__GRESKA(
         "STOP:NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ;___________________________________;"
@@ -262,12 +278,19 @@ rt::Value FP550_DNEVNI_IZVESTAJ_PROVERI(const rt::Args& args) {
 }
 
 rt::Value FP550_DNEVNI_IZVESTAJ_PROVERI_TEST(const rt::Args&) {
-  bool done = FP550_DNEVNI_IZVESTAJ_PROVERI(rt::Args{0}).logical_or(false);
-  if (done)
-    base::C__PORUKA("DNEVNI IZVEŠTAJ JE URAĐEN-ODŠTAMPAN;Fiskalni printer nije u modu prodaje"_w, "OK", {}, "CB");
-  else
-    base::C__GRESKA("DNEVNI IZVEŠTAJ NIJE URAĐEN-ODŠTAMPAN;Fiskalni printer je u modu za prodaju."_w, "STOP", {}, "CB");
-  return rt::Value(done);
+  switch (day_state()) {
+    case DayState::ReportMade:
+      base::C__PORUKA("DNEVNI IZVEŠTAJ JE URAĐEN-ODŠTAMPAN;Fiskalni printer nije u modu prodaje"_w, "OK", {}, "CB");
+      return rt::Value(true);
+    case DayState::SalesOpen:
+      base::C__GRESKA("DNEVNI IZVEŠTAJ NIJE URAĐEN-ODŠTAMPAN;Fiskalni printer je u modu za prodaju."_w, "STOP", {},
+                      "CB");
+      return rt::Value(false);
+    case DayState::NoAnswer:
+      base::C__GRESKA(no_answer_text(), "STOP", {}, "CB");
+      return rt::Value(false);
+  }
+  return rt::Value(false);
 }
 
 }  // namespace driver::service

@@ -5,6 +5,7 @@
 #include "driver/link/port.h"
 #include "driver/link/protocol.h"
 #include "driver/receipts/fiscal_receipt.h"
+#include "driver/receipts/stuck_receipt.h"
 #include "driver/service/daily_reports.h"
 #include "driver/service/service_fixture.h"
 #include "runtime/cp1250.h"
@@ -27,11 +28,14 @@ class Summaries : public Totals {
     rt::vars::set_public("KAS", "02");
     rt::vars::set_public("Op_Code", "07");
     rt::set_clock([] { return rt::ClockReading{rt::Date::from_ymd(2021, 3, 5), 14, 7, 9, 0}; });
+    // The firm's web address, from the package's settings in the data folder.
+    ASSERT_TRUE(rt::set_data_dir(dir_));
+    write("VALMERIX.INI", "[FIRMA]\r\nweb=www.market.rs\r\n");
   }
 
   std::vector<std::string> head() const { return {"PRODAVNICA MARKET DO", "Objekat: 11 Kasa: 02", S}; }
   std::vector<std::string> tail(const std::string& model) const {
-    return {"05.03.2021 14:07:09", model + ": Operater: 07", "www.example.com"};
+    return {"05.03.2021 14:07:09", model + ": Operater: 07", "www.market.rs"};
   }
   std::vector<std::string> with(std::vector<std::string> body, const std::string& model = "DP35") const {
     std::vector<std::string> all = head();
@@ -72,6 +76,15 @@ TEST_F(Summaries, TheWorkedBalance) {
   shown.push_back("");  // every line is followed by ";"
   EXPECT_EQ(boxes()[0].lines, shown);
   EXPECT_EQ(rt::date_format(), "dd.mm.yyyy");
+}
+
+TEST_F(Summaries, WithoutAWebAddressTheOperatorLineEndsTheReceipt) {
+  std::filesystem::remove(file("VALMERIX.INI"));
+  sim_->set_rules("6E data 12345,0,500,250,7,1234");
+  script({"1"});
+  call(&FP550_DNEVNI_SALDO_MSG);
+  ASSERT_FALSE(printed().empty());
+  EXPECT_EQ(printed().back(), "DP35: Operater: 07");
 }
 
 TEST_F(Summaries, SecondBalanceFieldIsNotTakenOnFp550AndFp600) {
@@ -217,6 +230,12 @@ TEST_F(Summaries, ASilentDeviceHasNotMadeItsReport) {
   script({});
   EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI, {0})), ".F.");
   EXPECT_TRUE(boxes().empty());
+  // The front end says the device did not answer, not that it is selling.
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI_TEST)), ".F.");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "STOP");
+  EXPECT_EQ(boxes()[0].lines[0], "STOP:FISKALNI PRINTER NIJE ODGOVORIO");
 }
 
 // A day on the simulator: three articles, three fiscal receipts, the running
@@ -286,6 +305,20 @@ TEST_F(Day, ThreeReceiptsXAndZ) {
   silent_device();
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI)), ".F.");
+}
+
+TEST_F(Day, AReceiptTheRecoveryClosedStaysInTheDay) {
+  using namespace driver::receipts;
+  program("\x80", "101", "30.00");
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  call(&FP550_OTVORI_FISKALNI);
+  call(&FP550_STAMPAJ_FISKALNI, {"", "101", "1"});
+  driver::link::close_model_port();  // left open in the device
+
+  script({"1"});
+  call(&FP550_OTKLONI_ZAGLAVU);
+  EXPECT_EQ(numbers(call(&FP550_DNEVNI_PDV)), "{0, 0, 0, 30, 0, 0, 0, 0, 0, 30}");
+  EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI, {0})), ".F.");
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // the buyer's record and the article list (200 articles for the buyer among
 // 2,000) to the report engine's preview, with the date confirmed at once.
 // The engine renders the invoice to a PDF (the build's program folder, beside
-// the libraries of KASA_LIB, lends its engine and templates).
+// the libraries of KASA_LIB, lends its engine and templates). Every invoice
+// must end in the preview's box naming its PDF, and the last PDF must list
+// all 200 items, or the benchmark fails.
+//
+//   build/bin/invoice_benchmark
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "invoices/documents/invoice_pipeline.h"
@@ -15,6 +20,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 
 namespace {
@@ -27,11 +33,13 @@ void table(const std::string& file, const std::vector<tables::FieldInfo>& fields
   testkit::must(tables::use(file, {.exclusive = true, .new_area = true}));
 }
 
-void make_shop(const std::string& root) {
+// False when the build's program folder cannot be copied.
+bool make_shop(const std::string& root) {
   std::filesystem::create_directories(root + "/data");
-  const std::string built =
-      std::string(std::getenv("KASA_LIB") ? std::getenv("KASA_LIB") : "build/lib") + "/../program";
-  std::filesystem::copy(built, root + "/program", std::filesystem::copy_options::recursive);
+  const std::string built = std::string(std::getenv("KASA_LIB")) + "/../program";
+  std::error_code ec;
+  std::filesystem::copy(built, root + "/program", std::filesystem::copy_options::recursive, ec);
+  if (ec) return false;
   rt::set_program_dir(root + "/program");
   rt::set_data_dir(root + "/data");
 
@@ -66,19 +74,54 @@ void make_shop(const std::string& root) {
   testkit::must(tables::replace("IME_", rt::Value("Marko")));
   testkit::must(tables::replace("PREZIME_", rt::Value("Petrovic")));
   rt::vars::set_public("MAG", "05");
+  return true;
+}
+
+// The PDF the invoice just made, as the preview's box names it; empty when
+// the invoice did not reach the preview.
+std::string previewed_pdf(const ui::ScriptedFrontEnd& fe) {
+  if (fe.exhausted() || fe.log().empty()) return {};
+  const ui::LogEntry& last = fe.log().back();
+  if (last.kind != ui::LogEntry::Kind::Box || last.title != "PREGLED" || last.lines.size() < 2) return {};
+  return std::filesystem::exists(last.lines[1]) ? last.lines[1] : std::string();
+}
+
+// The distinct items ("Artikal N") the PDF's text shows.
+size_t items_shown(const std::string& pdf) {
+  std::string text = tables::testing::run({"/usr/bin/pdftotext", "-raw", pdf, "-"}).out;
+  std::set<std::string> items;
+  for (size_t at = text.find("Artikal "); at != std::string::npos; at = text.find("Artikal ", at + 1))
+    items.insert(text.substr(at, text.find_first_not_of("0123456789", at + 8) - at));
+  return items.size();
 }
 
 void BM_InvoiceOf200Items(benchmark::State& state) {
   char tmpl[] = "/tmp/invoice-bench-XXXXXX";
   const std::string root = ::mkdtemp(tmpl);
   const std::string before = rt::data_dir();
-  make_shop(root);
+  if (!make_shop(root)) {
+    state.SkipWithError("no program folder beside KASA_LIB's libraries (the engine and its templates)");
+    std::filesystem::remove_all(root);
+    return;
+  }
   ui::ScriptedFrontEnd& fe = ui::install_script({"Y", "key ENTER", "1"});
   rt::invoke(invoices::documents::FAKTURA, {});  // the store's tables are made once
+  std::string pdf = previewed_pdf(fe);
+  if (pdf.empty()) state.SkipWithError(("no invoice reached the preview:\n" + fe.transcript()).c_str());
   for (auto _ : state) {
     fe.add("key ENTER");
     fe.add("1");  // the box naming the PDF
     rt::invoke(invoices::documents::FAKTURA, {});
+    pdf = previewed_pdf(fe);
+    if (pdf.empty()) {
+      state.SkipWithError(("an invoice did not reach the preview:\n" + fe.transcript()).c_str());
+      break;
+    }
+  }
+  if (!pdf.empty()) {
+    if (size_t shown = items_shown(pdf); shown != kBuyerArticles)
+      state.SkipWithError(("the PDF shows " + std::to_string(shown) + " of the 200 items").c_str());
+    state.counters["pages"] = testkit::pdf_pages(pdf);
   }
   testkit::must(tables::close_all());
   rt::set_data_dir(before);
@@ -87,5 +130,3 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
 BENCHMARK(BM_InvoiceOf200Items)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -60,7 +60,7 @@ bool open_work_tables(const std::string& list, const std::string& items) {
 }
 
 // Opens the VAT summary as PDV with the totals' labels of the rates 10 and
-// 20, on its first row; false after a box when the total failed or the
+// 20 (other rates unlabelled), on its first row; false after a box when the total failed or the
 // summary cannot be opened, with the work tables closed.
 bool open_vat_summary(const tables::Status& totalled, const std::string& summary) {
   if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
@@ -70,9 +70,11 @@ bool open_vat_summary(const tables::Status& totalled, const std::string& summary
   }
   tables::Status labelled = tables::for_each_record([] {
     const double rate = tables::field_get("PPUP_").number_or(0);
-    if (rate == 10) return tables::replace("ROBN_", rt::Value("TOTAL ZA POSEB PDV STOPU"));
-    if (rate == 20) return tables::replace("ROBN_", rt::Value("TOTAL ZA OPŠTU PDV STOPU"_w));
-    return tables::Status();
+    // Another rate's row keeps no article's name (the sum leaves the last
+    // one's there, which would print as if it were the rate's label).
+    return tables::replace("ROBN_", rt::Value(rate == 10   ? "TOTAL ZA POSEB PDV STOPU"
+                                              : rate == 20 ? "TOTAL ZA OPŠTU PDV STOPU"_w
+                                                           : std::string()));
   });
   if (labelled.ok()) labelled = tables::go_top();
   if (!labelled.ok()) {
@@ -231,8 +233,9 @@ rt::Value abandon_listing(const std::string& table, const tables::Status& st) {
 
 rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool retail) {
   if (!open_vat_summary(sums.totalled, sums.summary)) return false;
-  rt::invoke(preview, rt::Args{rt::Value(retail ? 1 : 2)});
+  const rt::Value shown = rt::invoke(preview, rt::Args{rt::Value(retail ? 1 : 2)});
   close_work_tables();
+  if (shown.is_logical() && !shown.as_logical()) return false;
   return {};
 }
 
@@ -259,8 +262,12 @@ rt::Value show_in_engine(const std::string& template_name) {
   send(manager, "SetWorkArea", {rt::Value("PDV"), rt::Value(tables::area_of("PDV"))});
   send(manager, "LoadFromFile", {rt::Value(report)});
   send(manager, "ShowReport");
+  // The engine keeps why a preview was not made (its box has been shown):
+  // then the invoice was not made either.
+  const rt::Value errors = send(manager, "GetErrors");
   send(manager, "ClearDataSets");
   std::static_pointer_cast<engine::ReportManager>(manager.as_object())->DestroyFR();
+  if (errors.is_text() && !errors.as_text().empty()) return false;
   return {};
 }
 

@@ -60,7 +60,8 @@ struct SummedItems {
 std::optional<SummedItems> start_listing(const std::string& list, const std::string& items, const ListingKind& kind);
 // The listing's end over the open work tables: PDV over the summary, the
 // preview with template 1 (retail) or 2, everything closed. False after a
-// box when the summary could not be opened; NIL after the preview.
+// box when the summary could not be opened or the preview was not made;
+// NIL after the preview.
 rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool retail);
 // Ends a listing whose work table `table` could not be prepared further:
 // everything closed, a box naming the table and the cause. False.
@@ -69,7 +70,8 @@ rt::Value abandon_listing(const std::string& table, const tables::Status& st);
 // Shows the template from REPORT of the program folder in the engine's
 // preview over the open work areas TABELA and PDV, through the public
 // manager FrPrn. False after a box when the engine file or the template is
-// missing; NIL after the preview.
+// missing, or when the preview's PDF was not made (the engine's GetErrors
+// names why); NIL after the preview.
 rt::Value show_in_engine(const std::string& template_name);
 
 }  // namespace invoices::documents

@@ -9,6 +9,7 @@
 #include "invoices/documents/documents_fixture.h"
 #include "invoices/documents/invoice_preview.h"
 #include "platform/base/temp_names.h"
+#include "platform/ini/ini_file.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -147,7 +148,7 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
   auto pdv = read_table(newest_temp("2"));
   ASSERT_EQ(pdv.size(), 3u);
   EXPECT_EQ(pdv[0].at("PPUP_"), "0.0");
-  EXPECT_EQ(pdv[0].at("ROBN_"), "Knjiga");
+  EXPECT_EQ(pdv[0].at("ROBN_"), "");
   EXPECT_EQ(pdv[0].at("DKUR_"), "500.00");
   EXPECT_EQ(pdv[1].at("PPUP_"), "10.0");
   EXPECT_EQ(pdv[1].at("ROBN_"), "TOTAL ZA POSEB PDV STOPU");
@@ -254,6 +255,21 @@ TEST_F(InvoiceRoadTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
   EXPECT_FALSE(rt::vars::exists("FrPrn"));
 }
 
+// An output folder that cannot take the PDF: a box names it and the cause,
+// no success box follows, and the preview reports failure.
+TEST_F(InvoiceRoadTest, AnUnwritableOutputFolderIsAFailure) {
+  data.write("PDF", "a file where the folder should be");
+  for (const std::string& folder : {data.file("PDF"), data.file("PDF/racuni")}) {
+    EXPECT_OK(ini::write_value(engine.folder().file("KASA.INI"), "STAMPA_A4", "folder", folder));
+    engine.script().add("1");
+    const size_t seen = engine.script().log().size();
+    EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(1)}), rt::Value(false)) << folder;
+    ASSERT_EQ(engine.script().log().size(), seen + 1) << engine.script().transcript();
+    EXPECT_EQ(engine.script().log().back().lines, (Lines{"PDF datoteka nije napravljena:", folder + ": Not a directory"}));
+  }
+  EXPECT_EQ(data.read("PDF"), "a file where the folder should be");
+}
+
 TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
   // Declined tables: false inside, NIL outside, nothing made.
   engine.script().add("N");
@@ -309,35 +325,36 @@ void patch_field(const std::string& path, uint32_t recno, const std::string& nam
 TEST_F(InvoiceRoadTest, NoInvoiceWithoutBuyerStoreOrReadableLists) {
   struct Case {
     const char* name;
-    std::function<void(InvoiceRoadTest&)> spoil;
+    std::function<void()> spoil;
     std::vector<std::string> answers;
     std::vector<std::string> box_parts;
   };
   const Case cases[] = {
       {"no buyer selected",
-       [](InvoiceRoadTest&) {
+       [] {
          EXPECT_OK(tables::go_to(1));
          EXPECT_OK(tables::replace("KUDS_", rt::Value("    ")));
        },
        {"1"},
        {"Nije izabran kupac"}},
-      {"store not in the list", [](InvoiceRoadTest&) { rt::vars::set_public("MAG", "07"); }, {"1"},
+      {"store not in the list", [] { rt::vars::set_public("MAG", "07"); }, {"1"},
        {"sa šifrom 07"_w, "SP_OB.DBF"}},
       {"store list missing",
-       [](InvoiceRoadTest& t) { std::filesystem::remove(t.data.file("SP_OB.DBF")); },
+       [this] { std::filesystem::remove(data.file("SP_OB.DBF")); },
        {"1"},
        {"SP_OB.DBF"}},
-      {"store list damaged", [](InvoiceRoadTest& t) { t.data.write("SP_OB.DBF", std::string(40, 'x')); }, {"1"},
+      {"store list damaged", [this] { data.write("SP_OB.DBF", std::string(40, 'x')); }, {"1"},
        {"SP_OB.DBF"}},
       {"price that is no number",
-       [](InvoiceRoadTest& t) { patch_field(t.data.file("CROBA.DBF"), 3, "CENA_MPR_", "        12x.4"); },
+       [this] { patch_field(data.file("CROBA.DBF"), 3, "CENA_MPR_", "        12x.4"); },
        {"Y", "set DATUM 15.03.2024", "press Potvrdi", "1"},
        {"Tabela je oštećena:"_w, "CROBA.DBF", "CENA_MPR_", "record 3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_OK(tables::close_all());
     SetUp();
-    c.spoil(*this);
+    c.spoil();
     for (const std::string& a : c.answers) engine.script().add(a);
     EXPECT_EQ(rt::invoke(FAKTURA_STAMPA_PRIPREMA, {}), rt::Value(false));
     ASSERT_FALSE(engine.script().log().empty());

@@ -23,7 +23,7 @@ class ItemRow : public ::testing::Test {
     EXPECT_OK(tables::dbcreate("STAVKE.DBF", package::invoice_item_record()));
     ASSERT_TRUE(tables::use("STAVKE.DBF", {.alias = "STA", .new_area = true}).ok());
     EXPECT_OK(tables::append_blank());
-    for (const auto& [name, value] : fields) testkit::must(tables::replace(name, rt::Value(value)));
+    for (const auto& [name, value] : fields) EXPECT_OK(tables::replace(name, rt::Value(value)));
   }
   double field(const std::string& name) { return tables::field_get(name).number_or(-999); }
   package::testing::DataFolder data{"item-values"};
@@ -96,15 +96,14 @@ TEST_F(ItemRow, WorkedExamplesAndRoundingOnStoredFields) {
        "MALOPRODAJA ROBE",
        {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 0}},
        {{"VRED_MPR_", 0}, {"PPOD_", 0}, {"DKUR_", 0}}},
-      {"a rate of -100 % is no fault",
-       "MALOPRODAJA ROBE",
-       {{"PPUP_", -100}, {"CENA_DEV_", 50}, {"KOLI_", 1}},
-       {{"CENA_VPR_", 50}, {"PPOD_", 0}, {"DKUR_", 50}}},
       {"a sale kind with a trailing blank values nothing",
        "MALOPRODAJA ROBE ",
        {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 2}},
        {{"CENA_MPR_", 0}, {"VRED_MPR_", 0}, {"DKUR_", 0}}},
   };
+  // A rate of -100 % is no fault (an item row's PPUP_, N 5.1, cannot hold
+  // it; the rate comes to the valuation through vat_in_price).
+  EXPECT_EQ(vat_in_price(50, -100), 0);
   for (const Case& c : cases) {
     row(c.given);
     FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value(c.sale_kind)});

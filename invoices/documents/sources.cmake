@@ -20,6 +20,7 @@ set(DOCUMENTS_TESTS
   documents/item_filling_test.cpp
   documents/store_tables_test.cpp
   documents/document_titles_test.cpp
+  documents/invoice_page_check_test.cpp
   documents/invoice_road_test.cpp
   documents/dialogs_test.cpp
 )

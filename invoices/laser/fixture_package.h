@@ -64,7 +64,7 @@ class FixturePackage : public PackageServices {
             "RS35160000000123456789",
             "4761",
             "F11-0042",
-            rt::Value(rt::Date::from_ymd(2024, 9, 2)),
+            rt::Value(rt::Date::from_ymd(2024, 1, 15)),
             "RAČUN"_w,
             "Račun po ugovoru"_w,
             "Isporuka: Beograd",

@@ -135,6 +135,9 @@ void print_seller(PrintJob& job, const std::vector<std::string>& firm, const Hea
   if (!rt::alltrim(firm[kRbroj]).empty()) centred(job, row, c.iban + " " + f(kRbroj));
 }
 
+// The document's own number and date (the list's current record), with its
+// kind and the place of issue. The captions stand clear of the rules under
+// them.
 void print_document_box(PrintJob& job, const std::vector<std::string>& firm, bool english, double r) {
   const double c = 4;
   const HeaderCaptions cap = header_captions(english);
@@ -143,41 +146,44 @@ void print_document_box(PrintJob& job, const std::vector<std::string>& firm, boo
   job.font(fonts::k14);
   p.say(r + 0.6, c + 1, english ? std::string("INVOICE") : firm[kA0]);
   p.line(r + 2, c, r + 2, c + 30);
-  p.say(r + 2.1, c + 1, firm[kRacunBroj]);
+  p.say(r + 2.1, c + 1, rt::alltrim(tables::field_get("BRJ0_").text_or("")));
   job.font(fonts::k7);
-  p.say(r + 1.5, c + 14, cap.number_kind);
+  p.say(r + 1.4, c + 14, cap.number_kind);
   job.font(fonts::k8);
   p.say(r + 2.2, c + 14, english ? std::string("Bill for products and services") : var_text("naziv_dokumenta"));
   p.line(r + 3.4, c, r + 3.4, c + 30);
   job.font(fonts::k14);
-  p.say(r + 3.5, c + 1, firm[kRacunDatum]);
+  p.say(r + 3.5, c + 1, rt::dtoc(field_date("DAT0_")));
   job.font(fonts::k7);
-  p.say(r + 3.0, c + 14, cap.date_place);
+  p.say(r + 2.8, c + 14, cap.date_place);
   job.font(fonts::k8);
   p.say(r + 3.7, c + 14, var_text("P_MESTO"));
 }
 
 double print_buyer_box(PrintJob& job, const BuyerData& b, bool english, double row) {
   const double col = 43;
+  constexpr double kRight = 77;
   const HeaderCaptions cap = header_captions(english);
   const std::string prima = english ? std::string("INVOICE TO:") : b[kBuyerCaption];
   auto t = [&](BuyerField i) { return rt::rtrim(b[i]); };
   const bool pupil = var_text("xVrstaKupca") == "UCENIK";
-  auto& p = job.printer;
+  // Long names and addresses are condensed to stay inside the frame.
+  auto say = [&](double r, const std::string& text) { job.printer.say(r, col, text, {.fit_to = kRight - 0.5}); };
   job.font(fonts::k10);
-  p.box(row, 42, row + 5, 77, {.radius_x = kBoxRadius, .radius_y = kBoxRadius, .frame = 1});
-  p.say(row, col,
+  job.printer.box(row, 42, row + 5, kRight, {.radius_x = kBoxRadius, .radius_y = kBoxRadius, .frame = 1});
+  say(row,
         prima + "  " + b[kBuyerCode] +
             (pupil ? " | JMBG " + t(kBuyerRegNumber) : " | " + cap.pibk + " " + t(kBuyerTaxNumber)));
   row += 1;
-  p.say(row, col, t(kBuyerName)), row += 1;
+  say(row, t(kBuyerName)), row += 1;
   job.font(fonts::k9);
-  p.say(row, col, t(kBuyerAddress)), row += 1;
-  p.say(row, col,
-        pupil ? t(kBuyerPostCode) + " " + t(kBuyerPlace)
+  say(row, t(kBuyerAddress)), row += 1;
+  say(row, pupil ? t(kBuyerPostCode) + " " + t(kBuyerPlace)
               : t(kBuyerPostCode) + " " + t(kBuyerPlace) + " " + t(kBuyerCountry));
   row += 1;
-  p.say(row - 0.2, col, pupil ? t(kBuyerContact) : t(kBuyerContact) + " " + t(kBuyerPhone) + " " + t(kBuyerRegNumber));
+  // The contact line holds three fields: it takes a smaller font to fit.
+  job.font(fonts::k8);
+  say(row - 0.2, pupil ? t(kBuyerContact) : t(kBuyerContact) + " " + t(kBuyerPhone) + " " + t(kBuyerRegNumber));
   return row;
 }
 

@@ -1,6 +1,5 @@
 #include "invoices/laser/item_table.h"
 
-#include <cmath>
 #include <optional>
 
 #include "invoices/laser/page_grid.h"
@@ -16,6 +15,7 @@ namespace invoices::laser {
 namespace {
 
 constexpr const char* kTotalPicture = "@ 999,999,999,999.99";
+constexpr double kTotalFrameLeft = 56;
 
 // Each running sum and the item field it adds up.
 struct RunningSum {
@@ -29,11 +29,6 @@ constexpr RunningSum kRunningSums[] = {
 };
 
 constexpr const char* kItemValues[] = {"XCENA", "XVRED", "XKUPAC", "vrednost_za_kupca", "CENA_BEZ_PDV"};
-
-// The fields a returns document has in negative.
-constexpr const char* kSignedFields[] = {"KOLI_",     "VRED_FBR_", "VRED_FAK_", "VRED_NAB_", "VRED_VPR_",
-                                         "VRED_MPR_", "DKUR_",     "RABD_",     "RUCD_",     "INTD_",
-                                         "EXTD_",     "PPUD_",     "PPZD_",     "PPOD_"};
 
 double number(const char* field) { return tables::field_get(field).number_or(0); }
 double var_number(const char* name) { return rt::vars::get(name).number_or(0); }
@@ -130,14 +125,23 @@ double print_amount(PrintJob& job, double row) {
   const std::string caption = job.english() ? std::string("FOR CUSTOMER:") : rt::vars::get("PRIMA").text_or("");
   const std::string amount =
       job.english() ? rt::ltrim(rt::transform(total, kTotalPicture)) : job.services.amount_in_words(total);
-  row = page_break(job, row + 1);
-  const printing::SayOptions bold{.font = printing::parse_font(fonts::kAmount)};
-  job.printer.say(row - 1, co(job.column + 1), caption, bold);
-  job.printer.say(row, co(job.column + 1), amount, bold);
-
-  job.printer.box(row, 56, row + 2, 78, {.radius_x = 90, .radius_y = 90, .frame = 8});
-  job.printer.say(row + 0.6, 58, rt::transform(total, kTotalPicture),
-                  {.font = printing::parse_font(fonts::kGrandTotal)});
+  // The caption, the amount in words and the total's frame stay together,
+  // above the page's bottom block. Words too long for the room beside the
+  // frame take a line of their own above it. The total stands right-aligned
+  // in its frame (any amount up to 999,999,999.99 fits).
+  const std::optional<printing::PageFont> bold = printing::parse_font(fonts::kAmount);
+  const double words_column = co(job.column + 1);
+  const bool own_line = words_column + job.printer.columns_of(amount, bold) > kTotalFrameLeft - 0.5;
+  const double frame = own_line ? 2 : 1;  // rows from the caption to the frame
+  const double last = last_row_before_break(job.printer.nRows()) + 1;
+  row = page_break(job, row + 1) - 1;
+  if (row + frame + 2 > last) row = page_break(job, last + 1) - 1;
+  job.printer.say(row, words_column, caption, {.font = bold});
+  job.printer.say(row + 1, words_column, amount, {.font = bold});
+  job.printer.box(row + frame, kTotalFrameLeft, row + frame + 2, 78, {.radius_x = 90, .radius_y = 90, .frame = 8});
+  job.printer.say(row + frame + 0.5, 77.5, rt::alltrim(rt::transform(total, kTotalPicture)),
+                  {.align = printing::Align::Right, .font = printing::parse_font(fonts::kGrandTotal)});
+  row += frame;
   return row;
 }
 
@@ -172,15 +176,6 @@ double print_item_table(PrintJob& job, double row) {
   row = page_break(job, row + 2);
   job.font(job.layout == Layout::DugackaLandscape ? fonts::k8cc : fonts::k8c);
   return row;
-}
-
-tables::Status make_item_positive() {
-  for (const char* field : kSignedFields) {
-    const rt::Value v = tables::field_get(field);
-    if (!v.is_number()) continue;
-    if (tables::Status st = tables::replace(field, std::fabs(v.as_number())); !st.ok()) return st;
-  }
-  return {};
 }
 
 }  // namespace invoices::laser

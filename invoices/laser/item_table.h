@@ -25,8 +25,4 @@ std::string catalogue_band_text(const std::string& entry);
 // table named by radni_DOK, opened shared as "DOK" and closed again.
 double print_item_table(PrintJob& job, double row);
 
-// Turns the quantities and values of the selected table's current record
-// into their absolute values (a returns document prints positive).
-tables::Status make_item_positive();
-
 }  // namespace invoices::laser

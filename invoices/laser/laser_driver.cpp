@@ -1,5 +1,7 @@
 #include "invoices/laser/laser_driver.h"
 
+#include <cmath>
+
 #include "invoices/laser/current_job.h"
 #include "invoices/laser/invoice_footer.h"
 #include "invoices/laser/invoice_header.h"
@@ -74,8 +76,19 @@ void vehicle_register_missing() {
       "VOZILA.DBF");
 }
 
-// A returns document's work tables, every record made positive. False after
-// a box when one cannot be opened exclusively or written.
+// Every number of the selected table's current record as its absolute value.
+tables::Status make_record_positive() {
+  for (int i = 1; i <= tables::fcount(); ++i) {
+    const rt::Value v = tables::field_get(tables::field_name(i));
+    if (!v.is_number()) continue;
+    if (tables::Status st = tables::replace(tables::field_name(i), std::fabs(v.as_number())); !st.ok()) return st;
+  }
+  return {};
+}
+
+// A returns document's work tables (items, VAT rates, currencies), every
+// value made positive. False after a box when one cannot be opened
+// exclusively or written.
 bool make_document_positive() {
   tables::KeepSelection keep;
   for (const char* var : {"radni_DOK", "radni_TAR", "radni_VAL"}) {
@@ -85,7 +98,7 @@ bool make_document_positive() {
       base::C_GRESKA("Radna tabela dokumenta nije dostupna: "_w + table, "STOP");
       return false;
     }
-    tables::Status st = tables::for_each_record(make_item_positive);
+    tables::Status st = tables::for_each_record(make_record_positive);
     st.also(tables::close_area());
     if (!base::table_written(st, table)) return false;
   }

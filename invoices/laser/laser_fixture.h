@@ -3,6 +3,8 @@
 // named variables), the fixture package and the recording printer in place.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 

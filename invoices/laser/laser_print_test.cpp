@@ -205,6 +205,15 @@ TEST(LaserHeaderTest, RowsOfThePortraitLandscapeAndMemorandumHeaders) {
       EXPECT_EQ(d->page, 1);
     }
     EXPECT_EQ(f.print().find("Šifra  Naziv")->row, c.table) << c.layout;
+    // The document box: the listed document's number and date, not the
+    // firm's fixed ones (F11-0042 of 02.09.2024 in the fixture's firm data).
+    const double box = std::string(c.layout) == "MEMORANDUM" ? 14 : 10;
+    const auto number = f.print().find("42");
+    ASSERT_TRUE(number) << c.layout;
+    EXPECT_EQ(number->text, "42") << c.layout;
+    EXPECT_EQ(number->row, box + 2.1) << c.layout;
+    EXPECT_FALSE(f.print().find("F11-0042")) << c.layout;
+    EXPECT_EQ(f.print().all("02.09.2024").front().row, box + 3.5) << c.layout;
     if (std::string(c.layout) == "MEMORANDUM") {
       for (const Drawn& d : f.print().drawn()) EXPECT_GE(d.row, 14) << d.kind << " " << d.text;
     } else {
@@ -314,7 +323,7 @@ TEST(LaserItemTableTest, SumsCataloguesDescriptionsAndTheServiceVariants) {
   EXPECT_EQ(f.print().find("slovima")->font, "Liberation Sans 8 bold");
   EXPECT_EQ(f.print().all("ZA KUPCA").back().text, "ZA KUPCA");
   EXPECT_EQ(f.print().all("ZA KUPCA").back().row + 1, f.print().find("slovima")->row);
-  EXPECT_EQ(f.print().find("612.00")->text, "            612.00");
+  EXPECT_EQ(f.print().find("612.00")->text, "612.00");
   EXPECT_EQ(f.print().find("612.00")->font, "DejaVu Sans 16 bold");
   const auto band = f.print().find("Katalog 00002");
   ASSERT_TRUE(band);

@@ -7,7 +7,9 @@
 // The row printers and value services read and write the named variables of
 // the print (oblik, language, the item's XCENA..CENA_BEZ_PDV, the running
 // sums Z_*, ZVRED, ZKUPAC) and draw on the printer they are given; each
-// returns the next free row (the breakdowns: the last row used).
+// returns the next free row (the VAT breakdown: the row after its last line;
+// the currency breakdown and advances: the last row used). The breakdowns
+// and advances continue on a new page through the print's page break.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,8 @@
 #include "invoices/laser/production_package.h"
 
+#include "invoices/laser/current_job.h"
+#include "invoices/laser/page_grid.h"
+
 #include "platform/package/amount_in_words.h"
 #include "platform/package/catalogue.h"
 #include "platform/package/document_extraction.h"
@@ -9,6 +12,12 @@
 namespace invoices::laser {
 
 namespace {
+
+// The page break of the print in progress, for the package's blocks.
+double job_page_break(double row) {
+  PrintJob* job = current_job();
+  return job == nullptr ? row : page_break(*job, row);
+}
 
 int switch_of(const char* function) { return static_cast<int>(package::print_switch(function).number_or(0)); }
 
@@ -53,7 +62,7 @@ class Package : public PackageServices {
 
   bool has_advances() override { return package::AVANS(); }
   double print_advances(printing::PagePrinter& printer, double row) override {
-    return package::SPECIFIKACIJA_AVANSA(printer, row);
+    return package::SPECIFIKACIJA_AVANSA(printer, row, job_page_break);
   }
 
   double item_rows(printing::PagePrinter& printer, bool long_form, RowPart part, double row) override {
@@ -65,10 +74,10 @@ class Package : public PackageServices {
     return package::_OPIS_ARTIKLA_STAMPA_LASER(printer, row, column);
   }
   double vat_breakdown(printing::PagePrinter& printer, const std::string& table, double row) override {
-    return package::_POREZ_SPECIFIKACIJA_STAMPA_LASER(printer, table, row);
+    return package::_POREZ_SPECIFIKACIJA_STAMPA_LASER(printer, table, row, job_page_break);
   }
   double currency_breakdown(printing::PagePrinter& printer, const std::string& table, double row) override {
-    return package::_VALUTA_SPECIFIKACIJA_STAMPA_LASER(printer, table, row);
+    return package::_VALUTA_SPECIFIKACIJA_STAMPA_LASER(printer, table, row, job_page_break);
   }
 };
 

@@ -167,7 +167,7 @@ TEST_F(DeliveredGoodsTest, VatSummaryOrderedByRateWithLabels) {
   run_list(kPublisher);  // only A2 (0 %) listed; the summary has all rates
   auto pdv = read_table(newest_temp("2"));
   ASSERT_EQ(pdv.size(), 3u);
-  const Lines want[] = {{"0.0", "Knjiga", "500.00"},
+  const Lines want[] = {{"0.0", "", "500.00"},
                         {"10.0", "TOTAL ZA POSEB PDV STOPU", "330.00"},
                         {"20.0", "TOTAL ZA OPŠTU PDV STOPU"_w, "300.00"}};
   for (size_t i = 0; i < 3; ++i)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "invoices/schoolbooks/schoolbook_document.h"
 #include "invoices/schoolbooks/schoolbook_fixture.h"
 #include "platform/base/temp_names.h"
 
@@ -26,6 +27,13 @@ class SchoolDocumentsTest : public testing::SchoolbookFolder {
     return false;
   }
 };
+
+// The file MAG ends in a line end ("20\r\n"); the store's name printed in
+// a document's header line is the first line alone.
+TEST_F(SchoolDocumentsTest, StoreNameIsTheFirstLineOfMag) {
+  EXPECT_EQ(store_name_from_mag(), "20");
+  EXPECT_EQ(store_code_from_mag(), "20");
+}
 
 // The three documents made by the host from a script, as a shop runs them:
 // a pupil's invoice, a school's order and a publisher's receipt, and the

@@ -20,7 +20,7 @@ namespace {
 std::string mag_text() {
   std::string text;
   if (!rt::read_file(rt::in_data_dir("MAG"), text).ok()) return "";
-  return rt::alltrim(text);
+  return rt::alltrim(text.substr(0, text.find_first_of("\r\n")));
 }
 
 std::string date_text(const char* name) {

@@ -19,7 +19,7 @@ std::string store_code_from_mag();
 std::string start_document();
 // The box for a work table that cannot be opened (NETERR cleared).
 void work_table_unavailable(const std::string& file);
-// The store's name: the file's text, trimmed.
+// The store's name: the file's first line, trimmed.
 std::string store_name_from_mag();
 // The period line of the confirmation questions: twelve blanks, DATUM1, a
 // blank and DATUM2 in the current date format.

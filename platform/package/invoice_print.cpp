@@ -45,13 +45,13 @@ void document_totals() {
   if (tables::use(rt::vars::get("radni_DOK").text_or(""),
                   {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
-    const tables::Status s = tables::for_each_record([&] {
+    const tables::Status walked = tables::for_each_record([&] {
       without_vat += number("VRED_VPR_");
       to_pay += number("VRED_MPR_");
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only
-    tables::raise_if_failed(s, "ZVRED");
+    tables::raise_if_failed(walked, "radni_DOK");
   }
   tables::set_neterr(false);
   rt::vars::assign("ZVRED", rt::round_half_away(without_vat, 2));
@@ -71,48 +71,70 @@ bool open_side_table(const std::string& file, const char* alias) {
 template <typename Each>
 void for_rows(const std::string& file, const char* key, const std::string& value, Each each) {
   if (!rt::file_exists(file + ".DBF") || !open_side_table(file, "PKG_SIDE")) return;
-  const tables::Status s = tables::for_each_record([&] {
+  const tables::Status walked = tables::for_each_record([&] {
     if (text(key) == value) each();
     return tables::Status();
   });
   (void)tables::close_area();  // opened read-only
-  tables::raise_if_failed(s, file);
+  tables::raise_if_failed(walked, file);
 }
 
+// Right edges of the item table's columns: every amount up to
+// 999,999,999.99 fits between its neighbours in the form's font.
+struct ItemColumns {
+  double quantity, net_price, rate, price, value;
+};
+constexpr ItemColumns kShortForm{.quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
+constexpr ItemColumns kLongForm{.quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
+
 double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bool long_form) {
-  constexpr double value_column = 78;
+  const ItemColumns& c = long_form ? kLongForm : kShortForm;
   if (kind == "title") {
     p.say(row, 4, caption("R.b."_w, "No."));
     p.say(row, 8, caption("Šifra"_w, "Code"));
     p.say(row, 15, caption("Naziv"_w, "Article"));
-    right(p, row, 52, caption("Količina"_w, "Quantity"));
+    right(p, row, c.quantity, caption("Količina"_w, "Quantity"));
     if (long_form) {
-      right(p, row, 60, caption("Bez PDV"_w, "Net price"));
-      right(p, row, 65, caption("PDV%"_w, "VAT%"));
+      right(p, row, c.net_price, caption("Bez PDV"_w, "Net price"));
+      right(p, row, c.rate, caption("PDV%"_w, "VAT%"));
     }
-    right(p, row, long_form ? 70 : 64, caption("Cena"_w, "Price"));
-    right(p, row, value_column, caption("Iznos"_w, "Value"));
+    right(p, row, c.price, caption("Cena"_w, "Price"));
+    right(p, row, c.value, caption("Iznos"_w, "Value"));
     return row + 1;
   }
   if (kind == "row") {
     p.say(row, 4, rt::num_text(var("br_stavki")) + ".");
     p.say(row, 8, text("ROBS_"));
     p.say(row, 15, rt::left(text("ROBN_"), long_form ? 30 : 34));
-    right(p, row, 52, rt::alltrim(rt::transform(number("KOLI_"), kQuantity)));
+    right(p, row, c.quantity, rt::alltrim(rt::transform(number("KOLI_"), kQuantity)));
     if (long_form) {
-      right(p, row, 60, amount(var("CENA_BEZ_PDV")));
-      right(p, row, 65, rt::num_text(number("PPUP_")));
+      right(p, row, c.net_price, amount(var("CENA_BEZ_PDV")));
+      right(p, row, c.rate, rt::num_text(number("PPUP_")));
     }
-    right(p, row, long_form ? 70 : 64, amount(var("XCENA")));
-    right(p, row, value_column, amount(var("XKUPAC")));
+    right(p, row, c.price, amount(var("XCENA")));
+    right(p, row, c.value, amount(var("XKUPAC")));
     return row + 1;
   }
   if (kind == "total") {
     p.say(row, 15, caption("UKUPNO"_w, "TOTAL"));
-    right(p, row, value_column, amount(var("ZKUPAC")));
+    right(p, row, c.value, amount(var("ZKUPAC")));
     return row + 1;
   }
   return row;
+}
+
+// Where a heading and the first line under it go: on a new page when the
+// two would not fit on this one.
+double heading_row(double row, const PageBreak& page_break) {
+  const double next = page_break(row + 1);
+  return next == row + 1 ? row : next;
+}
+
+// Where a block's next line goes: below the heading again on a new page.
+template <typename Heading>
+double next_line(double row, const PageBreak& page_break, Heading heading) {
+  const double next = page_break(row);
+  return next == row ? row : heading(next);
 }
 
 }  // namespace
@@ -130,20 +152,24 @@ bool AVANS() {
   return any;
 }
 
-double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row) {
+double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row, const PageBreak& page_break) {
   const std::string document = text("BRJ0_");
   tables::KeepSelection keep;
   double sum = 0;
-  p.say(row, 4, caption("AVANSI:"_w, "ADVANCE PAYMENTS:"));
+  auto heading = [&](double r) {
+    p.say(r, 4, caption("AVANSI:"_w, "ADVANCE PAYMENTS:"));
+    return r;
+  };
+  row = heading(heading_row(row, page_break));
   for_rows("AVANSI", "BRJ0_", document, [&] {
-    ++row;
+    row = next_line(row + 1, page_break, [&](double r) { return heading(r) + 1; });
     p.say(row, 6,
           (tables::field_get("DAT0_").is_date() ? rt::dtoc(tables::field_get("DAT0_").as_date()) : std::string()) +
               "  " + text("OPIS_"));
     right(p, row, 78, amount(number("IZNOS_")));
     sum += number("IZNOS_");
   });
-  ++row;
+  row = next_line(row + 1, page_break, [&](double r) { return heading(r) + 1; });
   p.say(row, 6, caption("Ukupno avansi"_w, "Advances total"));
   right(p, row, 78, amount(sum));
   return row;
@@ -163,15 +189,20 @@ double _OPIS_ARTIKLA_STAMPA_LASER(printing::PagePrinter& p, double row, double c
   return row;
 }
 
-double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::string& table, double row) {
+double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::string& table, double row,
+                                         const PageBreak& page_break) {
   tables::KeepSelection keep;
   if (!open_side_table(table, "PKG_TAR")) return row;
-  p.say(row, 4, caption("SPECIFIKACIJA PDV"_w, "VAT SPECIFICATION"));
-  right(p, row, 44, caption("Osnovica"_w, "Base"));
-  right(p, row, 58, caption("PDV"_w, "VAT"));
-  right(p, row, 72, caption("Ukupno"_w, "Total"));
-  const tables::Status s = tables::for_each_record([&] {
-    ++row;
+  auto heading = [&](double r) {
+    p.say(r, 4, caption("SPECIFIKACIJA PDV"_w, "VAT SPECIFICATION"));
+    right(p, r, 44, caption("Osnovica"_w, "Base"));
+    right(p, r, 58, caption("PDV"_w, "VAT"));
+    right(p, r, 72, caption("Ukupno"_w, "Total"));
+    return r;
+  };
+  row = heading(heading_row(row, page_break));
+  const tables::Status walked = tables::for_each_record([&] {
+    row = next_line(row + 1, page_break, [&](double r) { return heading(r) + 1; });
     p.say(row, 6, caption("Stopa "_w, "Rate ") + rt::num_text(number("PPUP_")) + " %");
     right(p, row, 44, amount(number("OSNOVICA_")));
     right(p, row, 58, amount(number("PPOD_")));
@@ -179,17 +210,19 @@ double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::st
     return tables::Status();
   });
   (void)tables::close_area();  // opened read-only
-  tables::raise_if_failed(s, table);
-  return row;
+  tables::raise_if_failed(walked, table);
+  return row + 1;
 }
 
-double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::string& table, double row) {
+double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::string& table, double row,
+                                          const PageBreak& page_break) {
   tables::KeepSelection keep;
   if (!open_side_table(table, "PKG_VAL")) return row;
   bool first = true;
-  const tables::Status s = tables::for_each_record([&] {
+  const tables::Status walked = tables::for_each_record([&] {
     if (!first) ++row;
     first = false;
+    row = page_break(row);
     p.say(row, 4,
           caption("Iznos u valuti "_w, "Amount in ") + text("VALU_") + caption(" po kursu "_w, " at rate ") +
               rt::num_text(number("KURS_"), 4));
@@ -197,7 +230,7 @@ double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::s
     return tables::Status();
   });
   (void)tables::close_area();  // opened read-only
-  tables::raise_if_failed(s, table);
+  tables::raise_if_failed(walked, table);
   return row;
 }
 

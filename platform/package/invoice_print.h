@@ -5,8 +5,13 @@
 // The row printers read the named variables of the print (language,
 // br_stavki, XCENA, XKUPAC, CENA_BEZ_PDV, Z_VRED_MPR, ZKUPAC) and the
 // selected work area's current item, draw on the printer they are given,
-// and return the next free row (the breakdowns and advances: the last
-// row used). Captions are English when the public `language` is "eng".
+// and return the next free row (the currency breakdown and advances: the
+// last row used). Captions are English when the public `language` is "eng".
+//
+// The breakdowns and advances run to any length: before each line they call
+// the invoice's page break (`PageBreak`: the row again, or the first row of
+// a new page it started), and on a new page their heading prints again. A
+// heading never stands alone at the foot of a page.
 //
 // Advances are kept in the data folder's AVANSI.DBF, one row per advance:
 // BRJ0_ (the document), DAT0_ (paid on), OPIS_ (C 40) and IZNOS_ (N 15.2).
@@ -14,6 +19,7 @@
 // OPIS_ (C 60).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +28,8 @@ class PagePrinter;
 }
 
 namespace package {
+
+using PageBreak = std::function<double(double row)>;
 
 // CENA_VRED_KUPAC() / US_CENA_VRED_KUPAC(): with an extracted item
 // selected, XVRED (value before discount), XKUPAC and vrednost_za_kupca
@@ -37,7 +45,7 @@ void US_VRED_KUPAC();
 // AVANS(): whether the selected document (BRJ0_ of the selected area) has
 // advances. SPECIFIKACIJA_AVANSA(printer, row): prints them and their sum.
 bool AVANS();
-double SPECIFIKACIJA_AVANSA(printing::PagePrinter& printer, double row);
+double SPECIFIKACIJA_AVANSA(printing::PagePrinter& printer, double row, const PageBreak& page_break);
 
 // kind "title", "row" or "total"; the short form (MALA, MEMORANDUM,
 // VELIKA, VOZILA) and the long form (DUGACKA, DUGACKALANDSCAPE) with the
@@ -46,7 +54,10 @@ double MALA_FAKTURA_STAMPAJ(printing::PagePrinter& printer, std::string_view kin
 double DUGA_FAKTURA_STAMPAJ(printing::PagePrinter& printer, std::string_view kind, double row);
 
 double _OPIS_ARTIKLA_STAMPA_LASER(printing::PagePrinter& printer, double row, double column);
-double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& printer, const std::string& table, double row);
-double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& printer, const std::string& table, double row);
+// The VAT breakdown returns the row after its last line.
+double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& printer, const std::string& table, double row,
+                                         const PageBreak& page_break);
+double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& printer, const std::string& table, double row,
+                                          const PageBreak& page_break);
 
 }  // namespace package

@@ -34,6 +34,8 @@ rt::Value print_switch(std::string_view function) {
   return {};
 }
 
+std::string firm_web() { return read("C", "FIRMA", "web").text_or(""); }
+
 std::string OZNAKE_OBJEKTA_UCITAVANJE(const char* module) { return read("C", "OZNAKE", module).text_or(""); }
 
 rt::Value PODACI__O__FIRMI() {

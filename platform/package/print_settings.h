@@ -7,7 +7,7 @@
 //   jezik=srb          ; or eng    naziv=, lice=, adresa=, mesto=, telefon=,
 //   printer_dialog=0   ; 1 = on    tracun=, pib=, mbroj=, rbroj=, sifdel=,
 //   oznaka_firme=1                 racun_broj=, racun_datum=YYYYMMDD,
-//   logo_slike=0                   a0=, a1=, a2=, a3=
+//   logo_slike=0                   a0=, a1=, a2=, a3=, web=
 //   baner_slike=0
 //   pdv_tabele=1
 //   pecat_potpis=0
@@ -37,6 +37,9 @@ rt::Value print_switch(std::string_view function);
 // MESTO, TELEFON, TRACUN, PIB, MBROJ, RBROJ, SIFDEL, RACUN_BROJ, RACUN_DATUM
 // (a date, empty when none), A0, A1, A2, A3.
 rt::Value PODACI__O__FIRMI();
+
+// The firm's web address ([FIRMA] web); "" when none.
+std::string firm_web();
 
 // OZNAKE_OBJEKTA_UCITAVANJE(module): the store's marks for a module ("FK"
 // the invoices), [OZNAKE] <module>= of VALMERIX.INI; "" when none.

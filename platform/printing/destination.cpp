@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "platform/ini/ini_file.h"
 #include "platform/printing/outside_program.h"
 #include "platform/printing/pdf_device.h"
+#include "platform/printing/pdf_output.h"
 #include "platform/ui/front_end.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
@@ -55,31 +57,8 @@ std::vector<std::string> output_lines(const std::string& out) {
   return lines;
 }
 
-// A fresh empty file in `folder` for a document still being drawn.
-std::string temporary_pdf(const std::string& folder) {
-  std::string name = folder + "/.kasa-XXXXXX";
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return "";
-  ::close(fd);
-  return name;
-}
-
-bool make_folder(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return std::filesystem::is_directory(folder, ec);
-}
-
-rt::Status rename_into(const std::string& file, const std::string& target) {
-  if (::rename(file.c_str(), target.c_str()) == 0) return rt::Status();
-  rt::Status failed = rt::Status::io_error(target + ": " + std::strerror(errno));
-  ::unlink(file.c_str());
-  return failed;
-}
-
 rt::Status send_to_queue(const std::string& file, const std::string& queue, const std::string& title) {
   ProgramRun lp = run_program({"lp", "-d", queue, "-t", title, file});
-  ::unlink(file.c_str());
   if (lp.ok()) return rt::Status();
   std::string cause = !lp.started      ? "lp: " + lp.error
                       : lp.err.empty() ? "lp: exit status " + std::to_string(lp.status)
@@ -87,17 +66,41 @@ rt::Status send_to_queue(const std::string& file, const std::string& queue, cons
   return rt::Status::io_error(queue + ": " + cause);
 }
 
-// Shows the failure of a delivery, and passes it on.
+// Shows a failed print queue, and passes it on.
 rt::Status reported(rt::Status s) {
   if (!s.ok()) error_box({"Dokument nije odštampan:"_w, rt::utf8_to_cp1250(s.message())});
   return s;
 }
 
-std::unique_ptr<PagePrinter> printer_to(const PageSetup& setup, const std::string& folder,
-                                        PdfDevice::Delivery delivery) {
-  std::string file = make_folder(folder) ? temporary_pdf(folder) : "";
-  if (file.empty()) return PagePrinter::inactive(setup);
+// What becomes of a complete document in its temporary file.
+using Handover = std::function<rt::Status(PdfTemporary& pdf)>;
+
+// A page printer drawing into a temporary file in `folder`; inactive when
+// the folder cannot take one (the box says why). A document not written
+// whole is reported and goes no further.
+std::unique_ptr<PagePrinter> printer_to(const PageSetup& setup, const std::string& folder, Handover handover) {
+  std::unique_ptr<PdfTemporary> made;
+  if (rt::Status s = PdfTemporary::create(folder, made); !s.ok()) {
+    pdf_not_made(s);
+    return PagePrinter::inactive(setup);
+  }
+  std::shared_ptr<PdfTemporary> pdf = std::move(made);
+  const std::string file = pdf->path();
+  auto delivery = [pdf, handover = std::move(handover)](const rt::Status& written, const std::string&) {
+    if (!written.ok()) {
+      pdf_not_made(written);
+      return written;
+    }
+    return handover(*pdf);
+  };
   return std::make_unique<PagePrinter>(setup, std::make_unique<PdfDevice>(file, std::move(delivery)));
+}
+
+// Places the document in the PDF folder; a failure is shown.
+rt::Status placed_as(PdfTemporary& pdf, const std::string& file_name, PdfNaming naming, std::string& placed) {
+  rt::Status s = pdf.place(file_name, naming, placed);
+  if (!s.ok()) pdf_not_made(s);
+  return s;
 }
 
 }  // namespace
@@ -169,20 +172,24 @@ std::unique_ptr<PagePrinter> open_printer(const PageSetup& setup, bool ask) {
   if (to->target == Target::Cups) {
     std::string title = rt::cp1250_to_utf8(setup.job_name);
     std::string queue = to->queue;
-    return printer_to(setup, std::filesystem::temp_directory_path().string(),
-                      [queue, title](const std::string& file) { return reported(send_to_queue(file, queue, title)); });
+    return printer_to(setup, std::filesystem::temp_directory_path().string(), [queue, title](PdfTemporary& pdf) {
+      return reported(send_to_queue(pdf.path(), queue, title));
+    });
   }
-  std::string target = settings.pdf_folder + "/" + pdf_file_name(setup.job_name);
-  return printer_to(setup, settings.pdf_folder,
-                    [target](const std::string& file) { return reported(rename_into(file, target)); });
+  const std::string name = pdf_file_name(setup.job_name);
+  return printer_to(setup, settings.pdf_folder, [name](PdfTemporary& pdf) {
+    std::string placed;
+    return placed_as(pdf, name, PdfNaming::Replace, placed);
+  });
 }
 
 std::unique_ptr<PagePrinter> open_preview(const PageSetup& setup) {
   PrintSettings settings = read_print_settings();
-  std::string target = settings.pdf_folder + "/" + pdf_file_name(setup.job_name);
-  std::string viewer = settings.viewer;
-  return printer_to(setup, settings.pdf_folder, [target, viewer](const std::string& file) {
-    rt::Status placed = reported(rename_into(file, target));
+  const std::string name = pdf_file_name(setup.job_name);
+  const std::string viewer = settings.viewer;
+  return printer_to(setup, settings.pdf_folder, [name, viewer](PdfTemporary& pdf) {
+    std::string target;
+    rt::Status placed = placed_as(pdf, name, PdfNaming::Fresh, target);
     if (!placed.ok()) return placed;
     std::string shown = rt::utf8_to_cp1250(target);
     if (viewer.empty()) {

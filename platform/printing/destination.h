@@ -8,17 +8,20 @@
 //              relative folder is taken in the data folder)
 //   pregledac  the PDF viewer's full path (default: none)
 //
-// A document is written to a temporary file first. A PDF file is renamed into
-// place under the job's name (pdf_file_name) once complete, so an existing
-// file of that name is replaced whole or not at all. A queue gets the file
-// through `lp -d QUEUE -t TITLE FILE` (argument vector, no shell; lp found on
-// PATH), and the temporary file is removed when lp has taken it.
+// A document is written to a temporary file first and goes on only when
+// complete (pdf_output.h). A printed PDF is put in the output folder under
+// the job's name (pdf_file_name), replacing the file of that name whole or
+// not at all; a preview's PDF takes a name of its own ("NAME (2).pdf" ...)
+// and never replaces a file. A queue gets the file through `lp -d QUEUE -t
+// TITLE FILE` (argument vector, no shell; lp found on PATH), and the
+// temporary file is removed when lp has taken it.
 //
 // The printer does not open (an inactive PagePrinter) when the choice box is
 // cancelled, the queue named does not exist, no queue is named and there is
-// no default queue, or the output folder cannot be made. A failure after the
-// pages are drawn (a file that cannot be written, lp refusing the job) shows
-// an error box and comes back from PagePrinter::close().
+// no default queue, or the output folder cannot be made or written in (a box
+// names the folder and the cause). A failure after the pages are drawn (a
+// file that cannot be written whole, lp refusing the job) shows an error box
+// and comes back from PagePrinter::close().
 #pragma once
 
 #include <memory>
@@ -66,8 +69,8 @@ std::optional<Destination> choose_destination(const PrintSettings& settings, boo
 // choice box first with `ask`); inactive when it does not open.
 std::unique_ptr<PagePrinter> open_printer(const PageSetup& setup, bool ask);
 
-// A page printer for a preview: on close() the PDF file is written into the
-// output folder and shown in the viewer, and close() returns when the viewer
+// A page printer for a preview: on close() the PDF file is put into the
+// output folder under a name of its own and shown in the viewer, and close() returns when the viewer
 // has ended; with no viewer an information box names the file.
 std::unique_ptr<PagePrinter> open_preview(const PageSetup& setup);
 

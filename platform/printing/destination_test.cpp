@@ -8,8 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "platform/printing/pdf_output.h"
 #include "platform/printing/print_test_support.h"
 #include "runtime/cp1250.h"
+#include "runtime/leftovers.h"
+#include "testing/small_disk.h"
 
 namespace printing {
 namespace {
@@ -20,6 +25,23 @@ class Destinations : public ::testing::Test {
     EXPECT_TRUE(p->lActive());
     p->say(1, 1, "Račun broj 7"_w);
     return p->close();
+  }
+
+  // A document of about 40 KiB (fonts embedded, many texts).
+  static rt::Status print_long(std::unique_ptr<PagePrinter> p) {
+    for (int page = 0; page < 12; ++page) {
+      for (int row = 1; row < 50; ++row) p->say(row, 1, "Račun broj 7, stavka " + std::to_string(page * 100 + row));
+      p->eject();
+    }
+    return p->close();
+  }
+  std::string transcript() const { return out_.script().transcript(); }
+  static std::string mode_of(const std::string& file) {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", st.st_mode & 07777);
+    return text;
   }
 
   testing::PrintFolder out_;
@@ -122,6 +144,87 @@ TEST_F(Destinations, ThePreviewWaitsForTheViewer) {
   out_.set("pregledac", out_.file("pregled"));
   ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "KIVO"})).ok());
   EXPECT_EQ(out_.slurp("viewer.args"), out_.file("PDF/KIVO.pdf") + "\n");
+}
+
+TEST_F(Destinations, EveryPreviewMakesAFileOfItsOwnWithTheUmask) {
+  const mode_t old = ::umask(022);
+  for (int i = 0; i < 3; ++i) out_.script().add("1");
+  ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "F20-0123 15.03.2024"})).ok());
+  std::string first = testkit::slurp(out_.file("PDF/F20-0123 15.03.2024.pdf"));
+  ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "F20-0123 15.03.2024"})).ok());
+  ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "F20-0123 15.03.2024"})).ok());
+  ::umask(old);
+  EXPECT_EQ(testkit::slurp(out_.file("PDF/F20-0123 15.03.2024.pdf")), first) << "the first file is kept";
+  for (const char* name : {"PDF/F20-0123 15.03.2024.pdf", "PDF/F20-0123 15.03.2024 (2).pdf",
+                           "PDF/F20-0123 15.03.2024 (3).pdf"}) {
+    EXPECT_TRUE(std::filesystem::exists(out_.file(name))) << name;
+    EXPECT_EQ(mode_of(out_.file(name)), "0644") << name << ": made with the user's umask";
+    EXPECT_NE(transcript().find(out_.file(name)), std::string::npos) << "the box names " << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_.file("PDF")), {}), 3) << "no temporary file left";
+}
+
+TEST_F(Destinations, AnUnwritableOutputFolderIsNamedInABox) {
+  testkit::spit(out_.file("datoteka"), "not a folder");
+  testkit::SmallDisk read_only(64 * 1024, true);
+  struct Case {
+    std::string folder;
+    const char* cause;
+  };
+  std::vector<Case> cases = {{out_.file("datoteka"), "Not a directory"},
+                             {out_.file("datoteka/PDF"), "Not a directory"}};
+  if (read_only.mounted()) cases.push_back({read_only.path(), "Read-only file system"});
+  for (const Case& c : cases) {
+    out_.set("folder", c.folder);
+    for (bool preview : {false, true}) {
+      out_.script().add("1");
+      const size_t seen = transcript().size();
+      auto p = preview ? open_preview({}) : open_printer({}, false);
+      EXPECT_FALSE(p->lActive()) << c.folder;
+      const std::string said = transcript().substr(seen);
+      EXPECT_NE(said.find("PDF datoteka nije napravljena:"), std::string::npos) << said;
+      EXPECT_NE(said.find(c.folder + ": " + c.cause), std::string::npos) << said;
+    }
+  }
+  EXPECT_EQ(out_.slurp("datoteka"), "not a folder");
+}
+
+// A document that does not fit on the disk never replaces the good file of
+// the same name, is never reported made, and leaves nothing behind.
+TEST_F(Destinations, AFullDiskKeepsTheGoodPdf) {
+  testkit::SmallDisk disk(1024 * 1024);
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  out_.set("folder", disk.path());
+  const std::string good = disk.file("RAČUN F20-0123.pdf");
+  ASSERT_TRUE(print_page(open_printer({Orientation::Portrait, 0, 0, "RAČUN F20-0123"_w}, false)).ok());
+  const std::string before = testkit::slurp(good);
+  ASSERT_FALSE(before.empty());
+  for (size_t free_bytes : {size_t{0}, size_t{8} * 1024, size_t{24} * 1024}) {
+    disk.fill(free_bytes);
+    out_.script().add("1");
+    const size_t seen = transcript().size();
+    rt::Status s = print_long(open_printer({Orientation::Portrait, 0, 0, "RAČUN F20-0123"_w}, false));
+    EXPECT_FALSE(s.ok()) << free_bytes << " bytes free";
+    EXPECT_NE(s.message().find("No space left on device"), std::string::npos) << s.message();
+    EXPECT_NE(transcript().substr(seen).find("PDF datoteka nije napravljena:"), std::string::npos) << transcript();
+    EXPECT_EQ(testkit::slurp(good), before) << free_bytes << " bytes free";
+    disk.unfill();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1) << "no temporary left";
+  }
+}
+
+TEST_F(Destinations, ALeftoverTemporaryIsSweptAHeldOneStays) {
+  std::filesystem::create_directories(out_.file("PDF"));
+  testkit::spit(out_.file("PDF/.kasa-AbCdEf.pdf"), "%PDF- half");
+  std::string held_name = out_.file("PDF/.kasa-XXXXXX.pdf");
+  const int held = rt::create_held(held_name, 4);
+  ASSERT_GE(held, 0);
+  testkit::spit(out_.file("PDF/.kasa-other.txt"), "not ours");
+  ASSERT_TRUE(print_page(open_printer({Orientation::Portrait, 0, 0, "R"}, false)).ok());
+  EXPECT_FALSE(std::filesystem::exists(out_.file("PDF/.kasa-AbCdEf.pdf"))) << "left by a killed run";
+  EXPECT_TRUE(std::filesystem::exists(held_name)) << "another register is still writing it";
+  EXPECT_TRUE(std::filesystem::exists(out_.file("PDF/.kasa-other.txt")));
+  ::close(held);
 }
 
 TEST_F(Destinations, WithoutAViewerTheBoxNamesThePdf) {

@@ -14,7 +14,17 @@ constexpr double kLineWidth = 0.5;
 
 double frame_width(int frame) { return frame > 1 ? frame / 4.0 : kHairline; }
 
+DeviceTap& device_tap() {
+  static DeviceTap tap;
+  return tap;
+}
+
 }  // namespace
+
+DeviceTap set_device_tap(DeviceTap tap) {
+  std::swap(device_tap(), tap);
+  return tap;
+}
 
 PagePrinter::PagePrinter(PageSetup setup, std::nullptr_t) : setup_(std::move(setup)) {
   bool landscape = setup_.orientation == Orientation::Landscape;
@@ -28,6 +38,7 @@ PagePrinter::PagePrinter(PageSetup setup, std::nullptr_t) : setup_(std::move(set
 
 PagePrinter::PagePrinter(PageSetup setup, std::unique_ptr<PageDevice> device) : PagePrinter(std::move(setup), nullptr) {
   device_ = std::move(device);
+  if (device_ != nullptr && device_tap()) device_ = device_tap()(std::move(device_));
   if (device_ != nullptr) begin_page();
 }
 
@@ -59,6 +70,7 @@ void PagePrinter::say(double row, double column, std::string_view text, const Sa
   double width = device_->text_width(font, utf8);
   double anchor = x_of(column);
   PageRect area = printable();
+  if (options.fit_to) area.right = std::min(area.right, x_of(*options.fit_to));
   // The room the alignment leaves between the anchor and the margins.
   double room = options.align == Align::Left    ? area.right - std::max(anchor, area.left)
                 : options.align == Align::Right ? std::min(anchor, area.right) - area.left
@@ -73,6 +85,11 @@ void PagePrinter::say(double row, double column, std::string_view text, const Sa
   bool clipped = at.x < area.left - 1e-6 || at.x + drawn > area.right + 1e-6;
   if (at.scale_x < 1 || clipped) overflows_.push_back({page_, row, column, utf8, at.scale_x, clipped});
   device_->text(font, utf8, at);
+}
+
+double PagePrinter::columns_of(std::string_view text, const std::optional<PageFont>& font) {
+  if (!lActive()) return 0;
+  return device_->text_width(font ? *font : font_, page_text_utf8(text, code_page_)) / column_width_;
 }
 
 void PagePrinter::box(double top, double left, double bottom, double right, const BoxStyle& style) {

@@ -16,8 +16,9 @@
 //
 // Overflow. A text that would cross a side margin is condensed, down to 70 %
 // of its width, then clipped at the margin: nothing wraps, and nothing is
-// drawn outside the margins. Every condensed or clipped text is kept in
-// overflows() so a caller (or a test) can report it.
+// drawn outside the margins. A text given a column to fit to is held to it
+// the same way. Every condensed or clipped text is kept in overflows() so a
+// caller (or a test) can report it.
 //
 // States. An active printer has a first page open from construction on;
 // eject() ends a page and starts the next; close() ends the last page and
@@ -26,6 +27,7 @@
 // (inactive(): lActive() false) takes every call and draws nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +63,9 @@ struct SayOptions {
   Align align = Align::Left;
   std::optional<PageFont> font = {};  // this text only
   std::optional<int> code_page = {};  // this text only; else the current one
+  // A column the text must not cross (the inside of a frame), treated as
+  // the right margin is: condensed, then clipped there.
+  std::optional<double> fit_to = {};
 };
 
 // A box's look as the layouts give it: filled (pale grey under the outline),
@@ -83,6 +88,12 @@ struct Overflow {
   double scale_x = 1;  // the condensing applied
   bool clipped = false;
 };
+
+// Tests: every printer opened while a tap is set draws on what the tap
+// makes of its device (a recording that passes each call on, so the PDF is
+// still written). Returns the tap replaced; an empty one removes it.
+using DeviceTap = std::function<std::unique_ptr<PageDevice>(std::unique_ptr<PageDevice> device)>;
+DeviceTap set_device_tap(DeviceTap tap);
 
 class PagePrinter {
  public:
@@ -127,6 +138,10 @@ class PagePrinter {
   rt::Status close();
 
   const std::vector<Overflow>& overflows() const { return overflows_; }
+
+  // The width in columns the text (bytes in the current code page) takes
+  // in the font, uncondensed; 0 on a printer that is not active.
+  double columns_of(std::string_view text, const std::optional<PageFont>& font = {});
 
   // Grid to points, for devices and tests.
   double x_of(double column) const;

@@ -4,10 +4,13 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <pango/pangocairo.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace printing {
 namespace {
@@ -67,8 +70,25 @@ cairo_surface_t* image_of(const GdkPixbuf* pixbuf) {
 
 }  // namespace
 
+// cairo's stream: every chunk of the file goes through here. After the
+// first failure nothing more is written and cairo is told.
+cairo_status_t write_chunk(void* closure, const unsigned char* data, unsigned int length) {
+  auto* sink = static_cast<PdfDevice::Sink*>(closure);
+  size_t done = 0;
+  while (sink->error == 0 && done < length) {
+    ssize_t n = ::write(sink->fd, data + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) sink->error = errno;
+    if (n == 0) sink->error = ENOSPC;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  return sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
 PdfDevice::PdfDevice(std::string file, Delivery delivery) : file_(std::move(file)), delivery_(std::move(delivery)) {
-  surface_ = cairo_pdf_surface_create(file_.c_str(), 595.2756, 841.8898);
+  sink_.fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (sink_.fd < 0) sink_.error = errno;
+  surface_ = cairo_pdf_surface_create_for_stream(write_chunk, &sink_, 595.2756, 841.8898);
   cr_ = cairo_create(surface_);
   PangoContext* context = pango_cairo_create_context(cr_);
   pango_cairo_context_set_resolution(context, 72);
@@ -87,6 +107,7 @@ PdfDevice::~PdfDevice() {
   if (layout_ != nullptr) g_object_unref(layout_);
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
+  if (sink_.fd >= 0) ::close(sink_.fd);
   if (!finished_) ::unlink(file_.c_str());
 }
 
@@ -124,6 +145,10 @@ double PdfDevice::text_width(const PageFont& font, std::string_view utf8) {
   PangoRectangle logical;
   pango_layout_get_extents(layout_for(font, utf8), nullptr, &logical);
   return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+double PdfDevice::baseline(const PageFont& font) {
+  return static_cast<double>(pango_layout_get_baseline(layout_for(font, "X"))) / PANGO_SCALE;
 }
 
 void PdfDevice::text(const PageFont& font, std::string_view utf8, const TextPlacement& at) {
@@ -171,17 +196,25 @@ void PdfDevice::picture(const std::string& file, const PageRect& rect) {
   g_object_unref(pixbuf);
 }
 
+rt::Status PdfDevice::complete() {
+  cairo_surface_finish(surface_);
+  const cairo_status_t drawn = cairo_surface_status(surface_);
+  int err = sink_.error;
+  if (err == 0 && ::fsync(sink_.fd) != 0) err = errno;
+  if (::close(sink_.fd) != 0 && err == 0) err = errno;
+  sink_.fd = -1;
+  if (err != 0) return rt::Status::io_error(file_ + ": " + std::strerror(err));
+  if (drawn != CAIRO_STATUS_SUCCESS) return rt::Status::io_error(file_ + ": " + cairo_status_to_string(drawn));
+  return rt::Status();
+}
+
 rt::Status PdfDevice::finish() {
   if (finished_) return rt::Status();
   finished_ = true;
   end_page();
-  cairo_surface_finish(surface_);
-  cairo_status_t status = cairo_surface_status(surface_);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    ::unlink(file_.c_str());
-    return rt::Status::io_error(file_ + ": " + cairo_status_to_string(status));
-  }
-  return delivery_ ? delivery_(file_) : rt::Status();
+  rt::Status written = complete();
+  if (!written.ok()) ::unlink(file_.c_str());
+  return delivery_ ? delivery_(written, file_) : written;
 }
 
 }  // namespace printing

@@ -6,11 +6,14 @@
 // hinting and glyph-position rounding off, so widths are the fonts' own and
 // do not depend on a screen. Fonts are embedded (subsets) by cairo.
 //
-// The file is written as the pages are drawn; finish() completes it and hands
-// it to the delivery (rename into place, a print queue, a viewer), whose
-// status finish() returns. A file that cannot be created or written makes
-// finish() fail (IOError naming the file) and is removed; so is the file of
-// a device destroyed before finish().
+// The file is written as the pages are drawn, through the device's own
+// stream, so that every failed write is seen (cairo's own file stream loses
+// some). finish() completes it: cairo's status, every write, the sync and
+// the close must succeed, else the file is removed and finish() fails
+// (IOError naming the file and the cause). The delivery (pdf_output.h:
+// placing, a print queue, a viewer) then gets that outcome with the file,
+// and finish() returns its status. The file of a device destroyed before
+// finish() is removed.
 #pragma once
 
 #include <functional>
@@ -28,7 +31,9 @@ namespace printing {
 
 class PdfDevice : public PageDevice {
  public:
-  using Delivery = std::function<rt::Status(const std::string& file)>;
+  // Called once from finish(): whether the file was written whole, and the
+  // file (removed already when it was not).
+  using Delivery = std::function<rt::Status(const rt::Status& written, const std::string& file)>;
 
   explicit PdfDevice(std::string file, Delivery delivery = {});
   ~PdfDevice() override;
@@ -45,13 +50,24 @@ class PdfDevice : public PageDevice {
   rt::Status finish() override;
 
   const std::string& file() const { return file_; }
+  // From the top of a text's line (TextPlacement::y) to its baseline.
+  double baseline(const PageFont& font);
+
+  // The file cairo's stream writes to.
+  struct Sink {
+    int fd = -1;
+    int error = 0;  // errno of the open or of the first failed write
+  };
 
  private:
   // The layout holding the text in the font.
   PangoLayout* layout_for(const PageFont& font, std::string_view utf8);
+  // The file written whole, synced and closed; why not otherwise.
+  rt::Status complete();
 
   std::string file_;
   Delivery delivery_;
+  Sink sink_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   PangoLayout* layout_ = nullptr;

@@ -1,7 +1,9 @@
 // A page device for tests: every call becomes one line of text, with
 // positions in points to two decimals, and a fixed text metric (each
 // character 0.6 of the font's points wide) so that widths and overflow are
-// the same on every machine.
+// the same on every machine. Given a device to pass the calls on to, it
+// measures texts with that device's metric instead and hands it every call,
+// so a PDF is written as the record is kept; finish() is then that device's.
 //
 //   page 595.28x841.89
 //   text "Verdana" 14 bold @17.01,17.01 x0.70 clip 17.01-578.27 "RAČUN"
@@ -24,6 +26,8 @@ class RecordingDevice : public PageDevice {
  public:
   // The calls are appended to *log, which outlives the device.
   explicit RecordingDevice(std::shared_ptr<std::vector<std::string>> log) : log_(std::move(log)) {}
+  RecordingDevice(std::shared_ptr<std::vector<std::string>> log, std::unique_ptr<PageDevice> pass_on)
+      : log_(std::move(log)), pass_on_(std::move(pass_on)) {}
 
   void begin_page(double width, double height, const PageRect& printable) override;
   void end_page() override;
@@ -38,6 +42,7 @@ class RecordingDevice : public PageDevice {
 
  private:
   std::shared_ptr<std::vector<std::string>> log_;
+  std::unique_ptr<PageDevice> pass_on_;
 };
 
 }  // namespace printing

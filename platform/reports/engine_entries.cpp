@@ -125,6 +125,7 @@ struct Engine {
   std::optional<reports::ReportTemplate> report;
   std::string template_file;
   bool print_dialog = false;
+  std::string errors;  // why the last preview or print was not made; for GetErrors
 };
 
 Engine& engine() {
@@ -171,17 +172,24 @@ double load(const std::string& file) {
 }
 
 // Renders the loaded report onto the printer and closes it; 1 when it was
-// printed.
+// printed. A failure (said in a box by the printer) is kept for GetErrors.
 double render_on(printing::PagePrinter& printer) {
-  if (!printer.lActive()) return 0;
-  reports::render_report(*engine().report, engine().data_sets, printer);
-  return printer.close().ok() ? 1 : 0;
+  Engine& e = engine();
+  if (!printer.lActive()) {
+    e.errors = "Izveštaj nije napravljen: štampač nije otvoren"_w;
+    return 0;
+  }
+  reports::render_report(*e.report, e.data_sets, printer);
+  rt::Status closed = printer.close();
+  if (!closed.ok()) e.errors = "Izveštaj nije napravljen: "_w + rt::utf8_to_cp1250(closed.message());
+  return closed.ok() ? 1 : 0;
 }
 
 double show() {
   Engine& e = engine();
   if (!e.report) return 0;
-  std::unique_ptr<printing::PagePrinter> printer = printing::open_preview(reports::page_setup(*e.report, job_name()));
+  const std::string name = reports::preview_name(*e.report, e.data_sets, job_name());
+  std::unique_ptr<printing::PagePrinter> printer = printing::open_preview(reports::page_setup(*e.report, name));
   return render_on(*printer);
 }
 
@@ -221,6 +229,9 @@ double perform(std::string_view entry, int argc, const kasa_report_arg* argv) {
   } else if (entry == "RemoveDataSet") {
     std::string name = text_arg(argc, argv, 0);
     std::erase_if(e.data_sets, [&](const reports::DataSet& d) { return rt::equal_ignoring_case(d.name, name); });
+  } else if (entry == "GetErrors") {
+    if (!e.errors.empty() && rt::vars::exists("tmp_RetVal")) rt::vars::assign("tmp_RetVal", rt::Value(e.errors));
+    e.errors.clear();
   } else if (entry == "ClearDataSets") {
     e.data_sets.clear();
   } else if (entry == "LoadFromFile") {

@@ -1,5 +1,8 @@
-// A 100-item retail invoice of three pages rendered to a PDF file through the
-// retail template (the goal: under 100 ms).
+// A 100-item retail invoice of four pages rendered to a PDF file through the
+// retail template (the goal: under 100 ms). The benchmark fails unless the
+// PDF has those four pages.
+//
+//   build/bin/report_benchmark
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,20 +13,23 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "runtime/test_folder.h"
+#include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 
 namespace {
 
+constexpr int kPages = 4;
+
 void make_items(int count) {
   testkit::must(tables::dbcreate("STAVKE", {{"DISPLAY_", 'C', 35, 0},
-                                            {"ROBN_", 'C', 25, 0},
-                                            {"MERA_", 'C', 3, 0},
-                                            {"KOLI_", 'N', 13, 3},
-                                            {"CENA_DEV_", 'N', 13, 2},
-                                            {"RABP_", 'N', 5, 1},
-                                            {"PPUP_", 'N', 5, 1},
-                                            {"DKUR_", 'N', 13, 2},
-                                            {"PPOD_", 'N', 15, 2}}));
+                              {"ROBN_", 'C', 25, 0},
+                              {"MERA_", 'C', 3, 0},
+                              {"KOLI_", 'N', 13, 3},
+                              {"CENA_DEV_", 'N', 13, 2},
+                              {"RABP_", 'N', 5, 1},
+                              {"PPUP_", 'N', 5, 1},
+                              {"DKUR_", 'N', 13, 2},
+                              {"PPOD_", 'N', 15, 2}}));
   testkit::must(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}));
   for (int i = 1; i <= count; ++i) {
     testkit::must(tables::append_blank());
@@ -49,16 +55,25 @@ void BM_InvoiceToPdf(benchmark::State& state) {
     rt::vars::set_public(name, rt::Value(std::string("Vrednost ") + name));
   }
   reports::ReportTemplate report;
-  testkit::must(
-      reports::load_template(std::string(KASA_SOURCE_DIR) + "/platform/reports/REPORT/FAKTURA_KNJIGE1.FR3", report));
+  const std::string file = std::string(std::getenv("KASA_SOURCE")) + "/platform/reports/REPORT/FAKTURA_KNJIGE1.FR3";
+  if (rt::Status st = reports::load_template(file, report); !st.ok()) state.SkipWithError(st.message().c_str());
   std::vector<reports::DataSet> sets = {{"TABELA", tables::area_of("TABELA")}, {"PDV", tables::area_of("PDV")}};
   int pages = 0;
   for (auto _ : state) {
     printing::PagePrinter printer(reports::page_setup(report, "RACUN"),
                                   std::make_unique<printing::PdfDevice>(folder.file("RACUN.pdf")));
     pages = reports::render_report(report, sets, printer);
-    testkit::must(printer.close());
+    if (rt::Status st = printer.close(); !st.ok()) {
+      state.SkipWithError(st.message().c_str());
+      break;
+    }
+    if (pages != kPages) {
+      state.SkipWithError(("the report rendered " + std::to_string(pages) + " pages, not 4").c_str());
+      break;
+    }
   }
+  if (pages == kPages && testkit::pdf_pages(folder.file("RACUN.pdf")) != kPages)
+    state.SkipWithError("the PDF file does not hold the four pages");
   state.counters["pages"] = pages;
   testkit::must(tables::close_all());
   std::filesystem::current_path(old);
@@ -66,5 +81,3 @@ void BM_InvoiceToPdf(benchmark::State& state) {
 BENCHMARK(BM_InvoiceToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

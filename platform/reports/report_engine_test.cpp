@@ -129,11 +129,16 @@ TEST_F(ReportEngine, AnInvoicePreviewReadsBackInOrder) {
   EXPECT_EQ(call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE1.FR3"))}), 1);
   EXPECT_EQ(call("ShowReport", {rt::Value(0)}), 1);
 
-  std::string pdf = out_.file("PDF/KIVO.pdf");
+  // The file is named by the document's number and date (the template's
+  // file line); the next preview of it is a file of its own.
+  std::string pdf = out_.file("PDF/F11-0042 31.01.2024.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << out_.script().transcript();
+  out_.script().add("1");
+  EXPECT_EQ(call("ShowReport", {rt::Value(0)}), 1);
+  EXPECT_TRUE(std::filesystem::exists(out_.file("PDF/F11-0042 31.01.2024 (2).pdf"))) << out_.script().transcript();
   std::vector<std::string> expected = {"Knjižara Centar", "Maloprodaja",
                                        "FAKTURA",         "Broj: F11-0042",
-                                       "Datum: 31.01.24", "Valuta: 15.02.24",
+                                       "Datum: 31.01.2024", "Valuta: 15.02.2024",
                                        "Željko Šićević",  "Đorđa Stanojevića 3",
                                        "11070 Beograd",   "Šifra Naziv artikla JM Količina Cena"};
   // Rate 10 first (items not divisible by 3), then rate 20.

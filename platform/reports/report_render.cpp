@@ -48,6 +48,34 @@ class Layout {
     }
   }
 
+  // The text with its placeholders filled in (data sets on their records).
+  std::string expand(std::string_view text) const {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '{') {
+        out += text[i];
+        continue;
+      }
+      if (i + 1 < text.size() && text[i + 1] == '{') {
+        out += '{';
+        ++i;
+        continue;
+      }
+      size_t end = text.find('}', i);
+      if (end == std::string_view::npos) {
+        out += text.substr(i);
+        break;
+      }
+      std::string_view inside = text.substr(i + 1, end - i - 1);
+      size_t colon = inside.find(':');
+      std::string_view key = inside.substr(0, colon);
+      std::string_view picture = colon == std::string_view::npos ? std::string_view() : inside.substr(colon + 1);
+      out += shown(value_of(key), picture);
+      i = end;
+    }
+    return out;
+  }
+
   int run() {
     tables::KeepSelection keep;
     start_page();
@@ -148,6 +176,7 @@ class Layout {
       case ItemKind::Text: {
         printing::SayOptions options;
         options.align = item.align;
+        options.fit_to = item.fit_to;
         if (const ReportFont* f = font(item.font)) {
           options.font = f->font;
           options.code_page = f->code_page;
@@ -198,36 +227,19 @@ class Layout {
     if (v.is_nil()) return "";
     if (v.is_number() && !picture.empty()) return rt::transform(v.as_number(), picture);
     if (v.is_text()) return rt::rtrim(v.as_text());
+    if (v.is_date()) return four_digit_year(v.as_date());
     return rt::to_text(v);
   }
 
-  // The text with its placeholders filled in.
-  std::string expand(std::string_view text) const {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '{') {
-        out += text[i];
-        continue;
-      }
-      if (i + 1 < text.size() && text[i + 1] == '{') {
-        out += '{';
-        ++i;
-        continue;
-      }
-      size_t end = text.find('}', i);
-      if (end == std::string_view::npos) {
-        out += text.substr(i);
-        break;
-      }
-      std::string_view inside = text.substr(i + 1, end - i - 1);
-      size_t colon = inside.find(':');
-      std::string_view key = inside.substr(0, colon);
-      std::string_view picture = colon == std::string_view::npos ? std::string_view() : inside.substr(colon + 1);
-      out += shown(value_of(key), picture);
-      i = end;
-    }
-    return out;
+  // A document's dates carry four-digit years, in the process's date order.
+  static std::string four_digit_year(const rt::Date& d) {
+    const rt::DateSettings before = rt::date_settings();
+    rt::set_century(true);
+    std::string text = rt::dtoc(d);
+    rt::set_date_settings(before);
+    return text;
   }
+
 
   const ReportTemplate& report_;
   const std::vector<DataSet>& data_sets_;
@@ -249,6 +261,12 @@ printing::PageSetup page_setup(const ReportTemplate& report, const std::string& 
 
 int count_pages(const ReportTemplate& report, const std::vector<DataSet>& data_sets) {
   return Layout(report, data_sets, nullptr, grid_rows(report), 0).run();
+}
+
+std::string preview_name(const ReportTemplate& report, const std::vector<DataSet>& data_sets,
+                         const std::string& title) {
+  if (report.file_name.empty()) return title;
+  return Layout(report, data_sets, nullptr, grid_rows(report), 0).expand(report.file_name);
 }
 
 int render_report(const ReportTemplate& report, const std::vector<DataSet>& data_sets, printing::PagePrinter& printer) {

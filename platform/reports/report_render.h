@@ -32,6 +32,11 @@ struct DataSet {
 // The page set-up the template asks for, with the job's name.
 printing::PageSetup page_setup(const ReportTemplate& report, const std::string& job_name);
 
+// The name of the report's preview file: the template's `file` with its
+// placeholders filled in, else the title.
+std::string preview_name(const ReportTemplate& report, const std::vector<DataSet>& data_sets,
+                         const std::string& title);
+
 // Prints the report; returns the number of pages.
 int render_report(const ReportTemplate& report, const std::vector<DataSet>& data_sets, printing::PagePrinter& printer);
 

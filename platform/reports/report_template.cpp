@@ -53,11 +53,16 @@ bool tokenize(std::string_view line, std::vector<Token>& out) {
   return true;
 }
 
+// Every number of a template is a grid position, a size or a count that a
+// page can hold; larger ones are refused, so none overflows where it is
+// taken as a whole number.
+constexpr double kLargestNumber = 10000;
+
 bool number(const Token& t, double& out) {
   if (t.quoted || t.text.empty()) return false;
   char* end = nullptr;
   out = std::strtod(t.text.c_str(), &end);
-  return *end == '\0' && std::isfinite(out);
+  return *end == '\0' && std::isfinite(out) && std::fabs(out) <= kLargestNumber;
 }
 
 bool word_is(const Token& t, std::string_view w) { return !t.quoted && rt::equal_ignoring_case(t.text, w); }
@@ -118,6 +123,7 @@ class Parser {
     if (rt::equal_ignoring_case(word, "font")) return font(t);
     if (rt::equal_ignoring_case(word, "include")) return include(t, depth);
     if (rt::equal_ignoring_case(word, "band")) return band(t);
+    if (rt::equal_ignoring_case(word, "file")) return file(t);
     if (out_.bands.empty()) return "\"" + word + "\" outside a band";
     if (rt::equal_ignoring_case(word, "text")) return text(t);
     if (rt::equal_ignoring_case(word, "box")) return box(t);
@@ -137,8 +143,9 @@ class Parser {
     }
     double rows = 0;
     double columns = 0;
-    if (t.size() == 4 && (!number(t[2], rows) || !number(t[3], columns) || rows < 1 || columns < 1)) {
-      return "page: rows and columns are whole numbers";
+    if (t.size() == 4 && (!number(t[2], rows) || !number(t[3], columns) || rows < 1 || columns < 1 ||
+                          rows != std::floor(rows) || columns != std::floor(columns))) {
+      return "page: rows and columns are whole numbers from 1 to " + std::to_string(int(kLargestNumber));
     }
     out_.rows = static_cast<int>(rows);
     out_.columns = static_cast<int>(columns);
@@ -169,6 +176,12 @@ class Parser {
     if (!rt::read_file(path, bytes).ok()) return "include: cannot read \"" + t[1].text + "\"";
     rt::Status s = parse(bytes, t[1].text, depth + 1);
     return s.ok() ? "" : s.message();
+  }
+
+  std::string file(const std::vector<Token>& t) {
+    if (t.size() != 2 || !t[1].quoted) return "file: \"NAME\"";
+    out_.file_name = t[1].text;
+    return "";
   }
 
   std::string band(const std::vector<Token>& t) {
@@ -214,7 +227,7 @@ class Parser {
 
   std::string text(const std::vector<Token>& t) {
     double at[2];
-    if (!numbers(t, 1, 2, at) || !t.back().quoted) return "text: ROW COL [align] [font NAME] \"TEXT\"";
+    if (!numbers(t, 1, 2, at) || !t.back().quoted) return "text: ROW COL [align] [fit COL] [font NAME] \"TEXT\"";
     ReportItem item;
     item.top = at[0];
     item.left = at[1];
@@ -226,6 +239,9 @@ class Parser {
         item.align = printing::Align::Centre;
       } else if (word_is(t[i], "right")) {
         item.align = printing::Align::Right;
+      } else if (double n = 0; word_is(t[i], "fit") && i + 2 < t.size() && number(t[i + 1], n)) {
+        item.fit_to = n;
+        ++i;
       } else if (word_is(t[i], "font") && i + 2 < t.size() && !t[i + 1].quoted) {
         item.font = t[++i].text;
         if (find_font(item.font) == nullptr) return "text: no font \"" + item.font + "\"";

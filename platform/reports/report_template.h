@@ -7,6 +7,9 @@
 //   font NAME "9.Arial Bold" [cyrillic]     a font the items name
 //   include "FILE"                          another template's statements
 //                                           (the same folder; no page line)
+//   file "NAME"                             the name of a preview's PDF file
+//                                           (placeholders allowed; default:
+//                                           the report's title)
 //   band KIND [DATASET [FIELD]] [height H]  starts a band; KIND is one of
 //        title        once, at the top of the first page's body
 //        pageheader   at row 1 of every page
@@ -17,7 +20,9 @@
 //                     from the record before it (and before the first)
 //        summary      once, after everything above it in the file
 //        pagefooter   at the bottom of every page
-//   text ROW COL [left|centre|right] [font NAME] "TEXT"
+//   text ROW COL [left|centre|right] [fit COL] [font NAME] "TEXT"
+//                                           fit: the text is condensed (then
+//                                           clipped) so as not to cross COL
 //   box TOP LEFT BOTTOM RIGHT [filled] [radius DOTS] [frame N]
 //   line ROW1 COL1 ROW2 COL2
 //   image TOP LEFT BOTTOM RIGHT "FILE"
@@ -28,7 +33,8 @@
 // placeholders: {name} a named variable, {DATASET.FIELD} a field of the data
 // set's current record, {page} and {pages} the page number and count;
 // {name:PICTURE} formats a number with an xBase picture ("999,999.99");
-// "{{" is a brace. Quoted texts take "" for a quote.
+// "{{" is a brace. Quoted texts take "" for a quote. Numbers lie between
+// -10000 and 10000; larger ones are refused with the line.
 #pragma once
 
 #include <optional>
@@ -52,6 +58,7 @@ struct ReportItem {
   printing::Align align = printing::Align::Left;
   std::string font = {};  // a font's name in the template; empty: the report's first
   std::string text = {};  // text, or the image file; with placeholders
+  std::optional<double> fit_to = {};  // text: the column it must not cross
   printing::BoxStyle box = {};
 };
 
@@ -77,6 +84,7 @@ struct ReportTemplate {
   int columns = 0;
   std::vector<ReportFont> fonts;
   std::vector<ReportBand> bands;  // in file order
+  std::string file_name = {};     // with placeholders; empty: none given
 };
 
 // Reads the template file (its includes from the same folder). Corruption

@@ -51,6 +51,7 @@ TEST(ReportTemplate, BandsItemsIncludesAndHeights) {
       "band group TABELA PPUP_ height 1.5\n"
       "band rows TABELA\n"
       "  text 0.2 78 right \"{TABELA.DKUR_:999.99}\"\n"
+      "  text 0.2 3 fit 16.5 font t \"{TABELA.DISPLAY_}\"\n"
       "  image 0 2 2 10 \"LOGO1.BMP\"\n";
   ReportTemplate t;
   ASSERT_TRUE(parse_template(text, "T.FR3", folder.path(), t).ok());
@@ -72,6 +73,9 @@ TEST(ReportTemplate, BandsItemsIncludesAndHeights) {
   EXPECT_EQ(t.bands[1].field, "PPUP_");
   EXPECT_EQ(t.bands[1].height, 1.5) << "as given";
   EXPECT_EQ(t.bands[2].height, 2) << "the image reaches row 2";
+  EXPECT_FALSE(t.bands[2].items[0].fit_to);
+  EXPECT_EQ(t.bands[2].items[1].fit_to, 16.5);
+  EXPECT_EQ(t.bands[2].items[1].font, "t");
 }
 
 TEST(ReportTemplate, TheDeliveredTemplatesParse) {

@@ -46,8 +46,6 @@ void register_cleanup_once() {
   rt::add_program_end_cleanup([] { close_all(); });
 }
 
-std::string errno_text(const std::string& path) { return path + ": " + std::strerror(errno); }
-
 long long ms_since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
@@ -178,16 +176,25 @@ bool ends_answer_frame(std::string_view bytes, size_t from) {
 
 namespace {
 
-// Drops from got a complete frame ending at end that answers another command
-// than the one with sequence (a late answer): its start is the last 0x01
-// before end, its sequence the byte two places on. Returns whether it went.
-bool drop_late_frame(std::string& got, size_t end, int sequence) {
-  if (sequence == kAnySequence) return false;
-  size_t start = got.rfind(kFrameStart, end);
-  if (start == std::string::npos || start + 2 >= end) return false;
-  if (static_cast<unsigned char>(got[start + 2]) == sequence) return false;
-  got.erase(start, end + 1 - start);
-  return true;
+struct Found {
+  bool complete = false;  // the read may end
+  std::string answer;     // what it returns then
+};
+
+// What a read has found in the bytes so far. With a sequence: the first
+// complete frame that carries it, from its 0x01 to its 0x03 and nothing
+// else; complete frames with another sequence (late answers) and bytes
+// outside a frame (SYN, the tail of a frame whose head an earlier read took)
+// are passed over. Without one: everything, once any frame is complete.
+Found find_answer(const std::string& got, int sequence) {
+  size_t from = 0;
+  for (size_t end; (end = answer_frame_end(got, from)) != std::string::npos; from = end + 1) {
+    if (sequence == kAnySequence) return {true, got};
+    size_t start = got.rfind(kFrameStart, end);
+    if (start == std::string::npos || start < from || start + 2 >= end) continue;
+    if (static_cast<unsigned char>(got[start + 2]) == sequence) return {true, got.substr(start, end + 1 - start)};
+  }
+  return {};
 }
 
 }  // namespace
@@ -212,19 +219,12 @@ std::string read_answer(int fd, int timeout_ms, int cap_ms, int sequence) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) break;
-    size_t from = got.size() > 5 ? got.size() - 5 : 0;
     got.append(buf, static_cast<size_t>(n));
-    bool answered = false;
-    for (size_t end; !answered && (end = answer_frame_end(got, from)) != std::string::npos;) {
-      if (drop_late_frame(got, end, sequence)) {
-        from = 0;
-      } else {
-        answered = true;
-      }
-    }
-    if (answered) break;
+    Found found = find_answer(got, sequence);
+    if (found.complete) return found.answer;
   }
-  return got;
+  // No complete frame: with a sequence to answer that is no answer at all.
+  return sequence == kAnySequence ? got : std::string();
 }
 
 bool close(int port) {

@@ -11,17 +11,23 @@
 //
 // How a read ends (read()):
 //   1. Nothing arrives within the read time-out: returns "".
-//   2. A complete answer frame is in (0x05, four check bytes 0x30..0x3F,
-//      0x03) that carries the sequence byte of the last command frame sent
-//      on the port: returns at once with everything read so far. A complete
-//      frame with another sequence answers an earlier command (it came after
-//      that read had ended): it is dropped and the read goes on.
+//   2. A complete answer frame is in (0x01 ... 0x05, four check bytes
+//      0x30..0x3F, 0x03) that carries the sequence byte of the last command
+//      frame sent on the port: returns at once with that frame alone, from
+//      its 0x01 to its 0x03; bytes before and after it (SYN, the tail of an
+//      earlier answer, a repeated frame) are dropped. A complete frame with
+//      another sequence answers an earlier command (it came after that read
+//      had ended): it is dropped and the read goes on.
 //   3. No byte has come for the read time-out since the last one (SYN bytes
 //      count as bytes, so a busy device that keeps sending SYN keeps the read
-//      alive): returns what arrived, possibly a partial frame.
-//   4. 10 s have passed since the read began: returns what arrived.
-//   5. The line fails (hang-up, I/O error) or the port is not open: returns
-//      what arrived. A read never raises and never reports an error.
+//      alive), 10 s have passed since the read began, or the line fails
+//      (hang-up, I/O error): returns "" when a sequence was sent (a partial
+//      or foreign frame is no answer), else what arrived.
+//   4. The port is not open: returns "".
+// When the last bytes sent were no command frame (a raw packet), no sequence
+// is known: the read returns everything that arrived, ending at the first
+// complete frame as in 2 or as in 3. A read never raises and never reports an
+// error.
 #pragma once
 
 #include <cstddef>

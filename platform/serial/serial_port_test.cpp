@@ -183,6 +183,38 @@ TEST_F(PtyPort, AQuietLineEndsAPartialAnswer) {
   EXPECT_EQ(serial::read(kPort), kFrame.substr(8));
 }
 
+TEST_F(PtyPort, AfterACommandFrameTheReadKeepsItsAnswerFrameAlone) {
+  // kFrame answers sequence 0x21; a frame with 0x20 answers an earlier command.
+  std::string late = kFrame;
+  late[2] = '\x20';
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string answer;
+  } cases[] = {
+      {"the frame", kFrame, kFrame},
+      {"SYN before and after", "\x16\x16" + kFrame + "\x16\x16", kFrame},
+      {"the frame twice", kFrame + kFrame, kFrame},
+      {"a late frame first", late + kFrame, kFrame},
+      {"the tail of an earlier answer first", kFrame.substr(5) + kFrame, kFrame},
+      {"only a late frame", late, ""},
+      {"half a frame", kFrame.substr(0, 9), ""},
+  };
+  serial::set_read_timeout(kPort, 100);
+  for (const Case& c : cases) {
+    ASSERT_EQ(serial::send(kPort, "\x01\x24\x21\x4A\x05\x30\x30\x36\x3B\x03"), 0u);
+    drain_master();
+    ASSERT_EQ(::write(master_, c.line.data(), c.line.size()), static_cast<ssize_t>(c.line.size()));
+    EXPECT_EQ(serial::read(kPort), c.answer) << c.name;
+  }
+  // After bytes that are no command frame no sequence is known: everything
+  // that arrived.
+  ASSERT_EQ(serial::send(kPort, "\x02\x01\x0E\x00\x0F"), 0u);
+  drain_master();
+  ASSERT_EQ(::write(master_, "\x06\x16", 2), 2);
+  EXPECT_EQ(serial::read(kPort), "\x06\x16");
+}
+
 TEST_F(PtyPort, SynBytesKeepTheReadAliveUntilTheAnswer) {
   // Each SYN comes well inside the 150 ms quiet time; together they take
   // longer than it, and the answer still belongs to the same read.

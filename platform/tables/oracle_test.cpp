@@ -252,5 +252,71 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReadersAgree, ::testing::Range(0, 6), [](const
   return std::string(layouts()[static_cast<size_t>(info.param)].table);
 });
 
+// What dbfread reads from a table when it is not told the encoding: the
+// encoding it chose from the code-page mark, then NAZIV_ of every live record,
+// as UTF-8.
+std::string read_without_encoding(const std::string& path) {
+  testing::RunResult r = testing::run(
+      {"/usr/bin/python3", "-c",
+       "import sys, dbfread\n"
+       "t = dbfread.DBF(sys.argv[1])\n"
+       "print(t.encoding)\n"
+       "for r in t: print(r['NAZIV_'])\n",
+       path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+uint8_t code_page_mark(const std::string& path) { return static_cast<uint8_t>(testing::slurp(path).at(29)); }
+
+TEST(CodePage, TablesReadRightWhereTheReaderGoesByTheMark) {
+  if (const char* why = testing::missing_readers()) GTEST_SKIP() << why;
+  EXPECT_OK(close_all());
+  TestFolder dir;
+  ASSERT_TRUE(dbcreate("ROBA", {{"NAZIV_", 'C', 20, 0}}).ok());
+  EXPECT_EQ(code_page_mark(dir.file("ROBA.DBF")), 0xC8);
+  ASSERT_TRUE(use("ROBA").ok());
+  for (const std::string& name : {"Udžbenik 29 ŠĐČĆŽ"_w, "brisano"_w, "šđčćž"_w}) {
+    ASSERT_TRUE(append_blank().ok());
+    ASSERT_TRUE(replace("NAZIV_", name).ok());
+  }
+  ASSERT_TRUE(go_to(2).ok());
+  ASSERT_TRUE(delete_record().ok());
+  ASSERT_TRUE(commit().ok());
+  const std::string kRead = "cp1250\nUdžbenik 29 ŠĐČĆŽ\nšđčćž\n";
+  EXPECT_EQ(read_without_encoding(dir.file("ROBA.DBF")), kRead);
+  ASSERT_TRUE(pack().ok());
+  ASSERT_TRUE(close_all().ok());
+  EXPECT_EQ(read_without_encoding(dir.file("ROBA.DBF")), kRead);
+  // So does a copy of it.
+  ASSERT_TRUE(use("ROBA").ok());
+  ASSERT_TRUE(copy_to("KOPIJA").ok());
+  ASSERT_TRUE(close_all().ok());
+  EXPECT_EQ(read_without_encoding(dir.file("KOPIJA.DBF")), kRead);
+}
+
+TEST(CodePage, ARewriteKeepsTheMarkTheTableHad) {
+  EXPECT_OK(close_all());
+  TestFolder dir;
+  // Marks another program may have written: none, and Windows-1252.
+  for (uint8_t mark : {0x00, 0x03}) {
+    SCOPED_TRACE(mark);
+    ASSERT_TRUE(dbcreate("ROBA", {{"NAZIV_", 'C', 20, 0}}).ok());
+    std::string bytes = testing::slurp(dir.file("ROBA.DBF"));
+    bytes[29] = static_cast<char>(mark);
+    testing::spit(dir.file("ROBA.DBF"), bytes);
+    ASSERT_TRUE(use("ROBA").ok());
+    ASSERT_TRUE(append_blank().ok());
+    ASSERT_TRUE(delete_record().ok());
+    ASSERT_TRUE(pack().ok());
+    EXPECT_EQ(code_page_mark(dir.file("ROBA.DBF")), mark);
+    ASSERT_TRUE(zap().ok());
+    ASSERT_TRUE(copy_to("KOPIJA").ok());
+    ASSERT_TRUE(close_all().ok());
+    EXPECT_EQ(code_page_mark(dir.file("ROBA.DBF")), mark);
+    EXPECT_EQ(code_page_mark(dir.file("KOPIJA.DBF")), mark);
+  }
+}
+
 }  // namespace
 }  // namespace tables

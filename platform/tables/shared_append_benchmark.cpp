@@ -184,5 +184,3 @@ BENCHMARK(BM_SharedAppends)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -57,48 +57,61 @@ const std::vector<std::string>& codes() {
   return c;
 }
 
-// Appends the articles to ARTIKLI.DBF, writing every field by name as a
-// REPLACE would.
-void fill(const char* table) {
+// Appends the articles to the table, writing every field by name as a
+// REPLACE would; false unless every step succeeded and all are there.
+bool fill(const char* table) {
   testkit::must(close_all());
-  testkit::must(dbcreate(table, kArticle));
-  testkit::must(use(table));
+  if (!dbcreate(table, kArticle).ok() || !use(table).ok()) return false;
   const std::string name = "ARTIKAL ŠEĆER KOCKA "_w;
   rt::Date date = rt::Date::from_ymd(2024, 3, 15);
+  bool ok = true;
   for (int i = 0; i < kRecords; ++i) {
-    testkit::must(append_blank());
-    testkit::must(replace("GRUP_", std::string("01")));
-    testkit::must(replace("ROBS_", codes()[static_cast<size_t>(i)]));
-    testkit::must(replace("ROBN_", name + codes()[static_cast<size_t>(i)]));
-    testkit::must(replace("ROBK_", "860" + codes()[static_cast<size_t>(i)]));
-    testkit::must(replace("MERA_", std::string("KOM")));
-    testkit::must(replace("TARI_", "Đ"_w));
-    testkit::must(replace("PPUP_", 20.0));
-    testkit::must(replace("PPAP_", 0.0));
-    testkit::must(replace("CENA_FAK_", 100.0 + i % 1000));
-    testkit::must(replace("CENA_NAB_", 90.5));
-    testkit::must(replace("CENA_VPR_", 110.25));
-    testkit::must(replace("CENA_MPR_", 132.3));
-    testkit::must(replace("CENA_DEV_", 1.13));
-    testkit::must(replace("ZALI_", 12.5 + i % 7));
-    testkit::must(replace("DAT0_", date));
-    testkit::must(replace("MAGS_", std::string("11")));
-    testkit::must(replace("ZNAK_", std::string(" ")));
-    testkit::must(replace("FLAG_", std::string(" ")));
-    testkit::must(replace("STAT_", std::string(" ")));
-    testkit::must(replace("CENA_PRO_", 0.0));
-    testkit::must(replace("OSNO_AKC_", 0.0));
-    testkit::must(replace("ROK_", 0.0));
-    testkit::must(replace("DOBS_", std::string("0001")));
-    testkit::must(replace("DOBK_", codes()[static_cast<size_t>(i)]));
-    testkit::must(replace("VEZA_", std::string("")));
+    const std::string& code = codes()[static_cast<size_t>(i)];
+    ok = ok && append_blank().ok();
+    ok = ok && replace("GRUP_", std::string("01")).ok();
+    ok = ok && replace("ROBS_", code).ok();
+    ok = ok && replace("ROBN_", name + code).ok();
+    ok = ok && replace("ROBK_", "860" + code).ok();
+    ok = ok && replace("MERA_", std::string("KOM")).ok();
+    ok = ok && replace("TARI_", "Đ"_w).ok();
+    ok = ok && replace("PPUP_", 20.0).ok();
+    ok = ok && replace("PPAP_", 0.0).ok();
+    ok = ok && replace("CENA_FAK_", 100.0 + i % 1000).ok();
+    ok = ok && replace("CENA_NAB_", 90.5).ok();
+    ok = ok && replace("CENA_VPR_", 110.25).ok();
+    ok = ok && replace("CENA_MPR_", 132.3).ok();
+    ok = ok && replace("CENA_DEV_", 1.13).ok();
+    ok = ok && replace("ZALI_", 12.5 + i % 7).ok();
+    ok = ok && replace("DAT0_", date).ok();
+    ok = ok && replace("MAGS_", std::string("11")).ok();
+    ok = ok && replace("ZNAK_", std::string(" ")).ok();
+    ok = ok && replace("FLAG_", std::string(" ")).ok();
+    ok = ok && replace("STAT_", std::string(" ")).ok();
+    ok = ok && replace("CENA_PRO_", 0.0).ok();
+    ok = ok && replace("OSNO_AKC_", 0.0).ok();
+    ok = ok && replace("ROK_", 0.0).ok();
+    ok = ok && replace("DOBS_", std::string("0001")).ok();
+    ok = ok && replace("DOBK_", code).ok();
+    ok = ok && replace("VEZA_", std::string("")).ok();
   }
-  testkit::must(close_all());
+  ok = ok && reccount() == kRecords;
+  return close_all().ok() && ok;
 }
 
-void prepare(const char* table) {
+// The article table the reading benchmarks share, made once.
+void prepare(benchmark::State& state) {
   folder();
-  if (!std::filesystem::exists(std::string(table) + ".DBF")) fill(table);
+  if (!std::filesystem::exists("ARTIKLI.DBF") && !fill("ARTIKLI")) state.SkipWithError("the articles were not written");
+}
+
+// Opens the shared table with its ROBS_ order (built once).
+void use_indexed(benchmark::State& state, bool exclusive) {
+  prepare(state);
+  if (!std::filesystem::exists("ARTIKLI_S.NTX") &&
+      (!use("ARTIKLI").ok() || !index_on("ROBS_", "ARTIKLI_S").ok() || !close_all().ok()))
+    state.SkipWithError("the index was not built");
+  if (!use("ARTIKLI", {.exclusive = exclusive, .indexes = {"ARTIKLI_S"}}).ok())
+    state.SkipWithError("the table did not open");
 }
 
 void report_memory(benchmark::State& state) {
@@ -111,27 +124,33 @@ void report_memory(benchmark::State& state) {
 
 void BM_Append100k(benchmark::State& state) {
   folder();
-  for (auto _ : state) fill("APPENDED");
-  prepare("ARTIKLI");
+  for (auto _ : state) {
+    if (!fill("APPENDED")) {
+      state.SkipWithError("the appends failed");
+      break;
+    }
+  }
+  prepare(state);
   report_memory(state);
 }
 BENCHMARK(BM_Append100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_IndexOnRobs(benchmark::State& state) {
-  prepare("ARTIKLI");
-  testkit::must(use("ARTIKLI"));
-  for (auto _ : state) testkit::must(index_on("ROBS_", "ARTIKLI_S"));
+  prepare(state);
+  if (!use("ARTIKLI").ok()) state.SkipWithError("the table did not open");
+  for (auto _ : state) {
+    if (!index_on("ROBS_", "ARTIKLI_S").ok()) {
+      state.SkipWithError("the index was not built");
+      break;
+    }
+  }
   testkit::must(close_all());
   report_memory(state);
 }
 BENCHMARK(BM_IndexOnRobs)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Seek10k(benchmark::State& state) {
-  prepare("ARTIKLI");
-  testkit::must(use("ARTIKLI"));
-  if (!std::filesystem::exists("ARTIKLI_S.NTX")) testkit::must(index_on("ROBS_", "ARTIKLI_S"));
-  testkit::must(close_all());
-  testkit::must(use("ARTIKLI", {.exclusive = state.range(0) == 0, .indexes = {"ARTIKLI_S"}}));
+  use_indexed(state, state.range(0) == 0);
   std::mt19937 rng(11);
   std::vector<std::string> wanted;
   for (int i = 0; i < 10000; ++i) wanted.push_back(codes()[rng() % kRecords]);
@@ -149,11 +168,7 @@ void BM_Seek10k(benchmark::State& state) {
 BENCHMARK(BM_Seek10k)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScanInIndexOrder(benchmark::State& state) {
-  prepare("ARTIKLI");
-  testkit::must(use("ARTIKLI"));
-  if (!std::filesystem::exists("ARTIKLI_S.NTX")) testkit::must(index_on("ROBS_", "ARTIKLI_S"));
-  testkit::must(close_all());
-  testkit::must(use("ARTIKLI", {.exclusive = state.range(0) == 0, .indexes = {"ARTIKLI_S"}}));
+  use_indexed(state, state.range(0) == 0);
   double sum = 0;
   for (auto _ : state) {
     int n = 0;
@@ -161,7 +176,10 @@ void BM_ScanInIndexOrder(benchmark::State& state) {
       sum += field_get(12).as_number();
       ++n;
     }
-    if (n != kRecords) state.SkipWithError("the scan missed records");
+    if (n != kRecords) {
+      state.SkipWithError("the scan missed records");
+      break;
+    }
   }
   benchmark::DoNotOptimize(sum);
   testkit::must(close_all());
@@ -170,7 +188,7 @@ void BM_ScanInIndexOrder(benchmark::State& state) {
 BENCHMARK(BM_ScanInIndexOrder)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PackTenthDeleted(benchmark::State& state) {
-  prepare("ARTIKLI");
+  prepare(state);
   for (auto _ : state) {
     state.PauseTiming();
     testkit::must(close_all());
@@ -183,8 +201,10 @@ void BM_PackTenthDeleted(benchmark::State& state) {
     }
     testkit::must(go_top());
     state.ResumeTiming();
-    testkit::must(pack());
-    if (reccount() != kRecords - kRecords / 10) state.SkipWithError("PACK kept the wrong records");
+    if (!pack().ok() || reccount() != kRecords - kRecords / 10) {
+      state.SkipWithError("PACK kept the wrong records");
+      break;
+    }
   }
   testkit::must(close_all());
   report_memory(state);
@@ -192,5 +212,3 @@ void BM_PackTenthDeleted(benchmark::State& state) {
 BENCHMARK(BM_PackTenthDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -129,7 +129,7 @@ ntx::NtxFile* WorkArea::order_file(int n) {
 
 Status WorkArea::load(uint32_t recno) {
   Status st = table_.read_record(recno, buffer_);
-  if (st.ok()) st = check_numbers(recno);
+  if (st.ok()) st = check_numbers(buffer_, recno);
   if (!st.ok()) {
     to_phantom();
     return st;
@@ -141,11 +141,11 @@ Status WorkArea::load(uint32_t recno) {
 
 // A number field whose bytes are no number makes the record a damaged one:
 // read as 0 (or as its leading digits) it would give a wrong value silently.
-Status WorkArea::check_numbers(uint32_t recno) const {
+Status WorkArea::check_numbers(std::string_view record, uint32_t recno) const {
   for (const dbf::Field& f : fields()) {
     if (f.type != 'N') continue;
     const std::string_view bytes =
-        std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+        record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
     if (!dbf::is_number_text(bytes))
       return Status::corruption(prefixed("record " + std::to_string(recno) + ", field " + f.name + ": \"" +
                                          std::string(bytes) + "\" is not a number"));
@@ -179,6 +179,10 @@ Status WorkArea::edge(bool top, bool& any) {
     for (bool on = top ? f.first() : f.last(); on; on = top ? f.next() : f.prev()) {
       if (!table_.read_record(f.recno(), scratch_).ok()) continue;  // entry past the end
       if (!visible(scratch_)) continue;
+      if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) {
+        to_phantom();
+        return st;
+      }
       buffer_.swap(scratch_);
       recno_ = f.recno();
       eof_ = false;
@@ -193,6 +197,10 @@ Status WorkArea::edge(bool top, bool& any) {
     uint32_t n = top ? i + 1 : count - i;
     if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
     if (!visible(scratch_)) continue;
+    if (Status st = check_numbers(scratch_, n); !st.ok()) {
+      to_phantom();
+      return st;
+    }
     buffer_.swap(scratch_);
     recno_ = n;
     eof_ = false;
@@ -270,6 +278,7 @@ Status WorkArea::step(bool forward, bool& moved) {
       if (n == 0 || n > count) return Status();
       if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
       if (!visible(scratch_)) continue;
+      if (Status st = check_numbers(scratch_, n); !st.ok()) return st;
       buffer_.swap(scratch_);
       recno_ = n;
       moved = true;
@@ -286,6 +295,7 @@ Status WorkArea::step(bool forward, bool& moved) {
   for (; on; on = forward ? f.next() : f.prev()) {
     if (!table_.read_record(f.recno(), scratch_).ok()) continue;
     if (!visible(scratch_)) continue;
+    if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) return st;
     buffer_.swap(scratch_);
     recno_ = f.recno();
     moved = true;
@@ -341,6 +351,10 @@ Status WorkArea::seek(const rt::Value& value, bool soft) {
     if (!visible(scratch_)) continue;
     bool match = f.key().substr(0, key.size()) == key;
     if (!match && !soft) break;
+    if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) {
+      to_phantom();
+      return st;
+    }
     buffer_.swap(scratch_);
     recno_ = f.recno();
     eof_ = false;

@@ -51,7 +51,7 @@ const char* kind_name(LogEntry::Kind kind) {
 std::string render(const LogEntry& e) {
   std::string out = "ui: ";
   out += kind_name(e.kind);
-  if (!e.detail.empty()) out += " " + e.detail;
+  if (!e.detail.empty()) out += " " + rt::cp1250_to_utf8(e.detail);
   if (!e.title.empty()) out += " \"" + rt::cp1250_to_utf8(e.title) + "\"";
   if (!e.answer.empty()) out += " -> " + rt::cp1250_to_utf8(e.answer);
   out += "\n";

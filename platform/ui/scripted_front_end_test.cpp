@@ -99,6 +99,25 @@ TEST(ScriptedFrontEnd, PromptsAndSecrets) {
   EXPECT_EQ(fe.log()[3].answer, "****");
 }
 
+// Everything the log writes is UTF-8, the details of an entry included.
+TEST(ScriptedFrontEnd, TheLogIsUtf8Throughout) {
+  ScriptedFrontEnd fe({"x"});
+  std::FILE* echo = std::tmpfile();
+  ASSERT_NE(echo, nullptr);
+  fe.echo_to(echo);
+  Prompt p;
+  p.title = "NAZIV";
+  p.initial = "\x8Aljivovica";  // Windows-1250
+  fe.ask_text(p);
+  std::rewind(echo);
+  char buf[512];
+  std::string echoed(buf, std::fread(buf, 1, sizeof buf, echo));
+  std::fclose(echo);
+  EXPECT_NE(echoed.find("initial \"Šljivovica\""), std::string::npos) << echoed;
+  EXPECT_EQ(echoed.find('\x8A'), std::string::npos) << echoed;
+  EXPECT_NE(fe.transcript().find("initial \"Šljivovica\""), std::string::npos);
+}
+
 TEST(ScriptedFrontEnd, QuotedAnswers) {
   ScriptedFrontEnd fe({"\"\x8ata \"", "\"a\\x41\\\"\"", "\"x"});
   Prompt p;

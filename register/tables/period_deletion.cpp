@@ -27,8 +27,10 @@ int open_exclusive(const std::string& name) {
   if (st.ok()) return ::tables::current_area();
   if (held_elsewhere(st))
     base::S_NET();
+  else if (st.kind() == ::tables::Status::Kind::NotFound)
+    base::C__GRESKA("NE POSTOJI TABELA:;" + name, "BRISANJE PERIODA");
   else
-    base::C__GRESKA(st.message(), "BRISANJE PERIODA");
+    base::C__GRESKA("TABELA NIJE OTVORENA:;" + name + ";" + st.message(), "BRISANJE PERIODA");
   return 0;
 }
 

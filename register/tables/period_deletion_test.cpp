@@ -128,6 +128,10 @@ TEST_F(PeriodDeletion, AMissingTableIsReported) {
   EXPECT_FALSE(KASA_BRISANJE_PERIODA_NEFISKALNI({day(2024, 1, 1), day(2024, 12, 31)}).as_logical());
   ASSERT_EQ(ui_log().size(), 1u) << transcript();
   EXPECT_EQ(ui_log()[0].detail.substr(0, 5), "error");
+  // In the system's words, naming the table.
+  ASSERT_EQ(ui_log()[0].lines.size(), 2u) << transcript();
+  EXPECT_EQ(ui_log()[0].lines[0], "NE POSTOJI TABELA:");
+  EXPECT_NE(ui_log()[0].lines[1].find("KBLOK_11"), std::string::npos) << transcript();
   EXPECT_EQ(bytes_of("KASA_11.DBF"), items);
 }
 

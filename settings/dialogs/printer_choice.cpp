@@ -28,10 +28,12 @@ constexpr int kDarkRed = 10;
 const char* const kPointer = "user32.dll,114";
 const char* const kComportIni = "ComPort.INI";
 
-void write_printer_key(const char* key, const std::string& value) {
+// False after the box when the key was not written.
+bool write_printer_key(const char* key, const std::string& value) {
   const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
-  if (ini == nullptr || !ini->WriteString(kPrinterCfg, key, value))
-    store::report_kasa_ini_write_failure(kPrinterCfg, key);
+  if (ini != nullptr && ini->WriteString(kPrinterCfg, key, value)) return true;
+  store::report_kasa_ini_write_failure(kPrinterCfg, key);
+  return false;
 }
 
 bool call_link(const char* name, const rt::Args& args) {
@@ -46,14 +48,11 @@ bool comport_names(const rt::Value& code) {
   return ini::read_value(rt::in_program_dir(kComportIni), "FP", "cfp").value_or("") == code.text_or("");
 }
 
-// A choice whose model ComPort.INI did not take is not applied: the box names
-// the file, KASA.INI gets its text of before the selection back, and the serial
+// KASA.INI gets its text of before the selection back, and the serial
 // settings, the named variables and KASA.DBF are loaded from the two files
-// again, so all of them keep the previous device.
-// KASA.INI is only put back when its text of before was read; a restore that
-// fails says so in F27's box.
-void undo_choice(const std::string& kasa_ini, const std::optional<std::string>& kasa_ini_before) {
-  base::C_GRESKA("Upis u ComPort.INI nije uspeo:\r" + rt::resolve_path(rt::in_program_dir(kComportIni)), kComportIni);
+// again, so all of them keep the previous device. KASA.INI is only put back
+// when its text of before was read; a restore that fails says so in F27's box.
+void keep_previous_device(const std::string& kasa_ini, const std::optional<std::string>& kasa_ini_before) {
   std::string now;
   if (kasa_ini_before && rt::read_file(kasa_ini, now).ok() && now != *kasa_ini_before)
     if (const rt::Status restored = rt::write_file_atomic(kasa_ini, *kasa_ini_before); !restored.ok())
@@ -63,7 +62,9 @@ void undo_choice(const std::string& kasa_ini, const std::optional<std::string>& 
   rt::vars::assign("nT", device_for_display_name(rt::vars::get("cFiskalni_Printer").text_or("")));
 }
 
-// The apply step of one selection.
+// The apply step of one selection. A choice that KASA.INI or ComPort.INI did
+// not take is not applied: the boxes name the file, and every place keeps the
+// previous device.
 void apply_device(ui::FormSession& session, int device) {
   const std::string kasa_ini = rt::resolve_path(store::kasa_ini_path());
   std::optional<std::string> kasa_ini_before{std::string()};
@@ -72,17 +73,25 @@ void apply_device(ui::FormSession& session, int device) {
     rt::vars::assign("cFiskalni_Printer", rt::Value(listed_device(device).name));
     rt::vars::assign("fp", rt::Value(listed_device(device).code));
   }
-  write_printer_key("cFiskalni_Printer", rt::vars::get("cFiskalni_Printer").text_or(""));
-  write_printer_key("cFP", rt::vars::get("fp").text_or(""));
+  bool written = write_printer_key("cFiskalni_Printer", rt::vars::get("cFiskalni_Printer").text_or(""));
+  written = write_printer_key("cFP", rt::vars::get("fp").text_or("")) && written;
+  if (!written) {
+    keep_previous_device(kasa_ini, kasa_ini_before);
+    session.refresh();
+    return;
+  }
   store::KASA_INI_UCITAJ({});
   // UCITAJPORT loads fp from ComPort.INI, which still names the previous
   // device: keep the chosen code aside for UPISIFP.
   const rt::Value chosen = rt::vars::get("fp");
   if (call_link("UCITAJPORT", {}) && call_link("UPISIFP", {chosen})) {
-    if (comport_names(chosen))
+    if (comport_names(chosen)) {
       call_link("COMPORT_INI", {rt::Value(false)});
-    else
-      undo_choice(kasa_ini, kasa_ini_before);
+    } else {
+      base::C_GRESKA("Upis u ComPort.INI nije uspeo:\r" + rt::resolve_path(rt::in_program_dir(kComportIni)),
+                     kComportIni);
+      keep_previous_device(kasa_ini, kasa_ini_before);
+    }
   }
   session.refresh();
 }

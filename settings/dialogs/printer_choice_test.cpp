@@ -110,17 +110,29 @@ TEST_F(PrinterChoiceTest, BingoCannotBeChosen) {
 }
 
 // A choice that cannot be written is reported key by key; the reload then
-// reads back the device the file still names.
+// reads back the device the file still names, and nothing else takes the new
+// one: no serial dialog, ComPort.INI, fp and KASA.DBF keep the previous device.
 TEST_F(PrinterChoiceTest, FailedWritesAreReported) {
+  rt::invoke(rt::find_export("DRAVEK", "UCITAJPORT"), {});  // the default ComPort.INI, model POST
+  call(&settings::store::KASA_INI_UCITAJ);
+  const std::string comport_before = slurp(comport_ini());
   std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  run("KASA_RADI_SA_PRINTEROM", {"key ALT+8", "1", "1", "key ESC", "key ESC"});
+  EXPECT_TRUE(run("KASA_RADI_SA_PRINTEROM", {"key ALT+8", "1", "1", "key ESC"}) == rt::Value(true));
   auto boxes = logged(ui::LogEntry::Kind::Box);
-  ASSERT_GE(boxes.size(), 2u);
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0]->lines,
             (std::vector<std::string>{"Upis u KASA.INI nije uspeo:", "[PRINTER_CFG] cFiskalni_Printer"}));
   EXPECT_EQ(boxes[1]->lines, (std::vector<std::string>{"Upis u KASA.INI nije uspeo:", "[PRINTER_CFG] cFP"}));
   EXPECT_EQ(key("PRINTER_CFG", "cFiskalni_Printer"), "POS printer termalni");
   EXPECT_TRUE(var("cFiskalni_Printer") == rt::Value("POS printer termalni"));
+  EXPECT_EQ(form_titles().size(), 1u);  // no serial settings dialog
+  EXPECT_EQ(slurp(comport_ini()), comport_before);
+  EXPECT_TRUE(var("fp") == rt::Value("POST"));
+  ::tables::KeepSelection keep;
+  ASSERT_TRUE(::tables::use(kasa_dbf().string(), {.new_area = true}).ok());
+  EXPECT_EQ(::tables::field_get("PRINTER_"), rt::Value("1"));
+  EXPECT_OK(::tables::close_area());
+  EXPECT_EQ(logged(ui::LogEntry::Kind::Refresh).back()->lines[3], "radio (*) \"&2.   POS printer termalni\"");
   EXPECT_EQ(fe().remaining(), 0u);
 }
 

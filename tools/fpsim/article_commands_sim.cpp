@@ -4,22 +4,13 @@
 #include <vector>
 
 #include "tools/fpsim/device_text.h"
+#include "tools/fpsim/paper.h"
 
 namespace fpsim {
 namespace {
 
-constexpr char kRefusedBit = 0x02;
 constexpr long long kLastPlu = 99999;
 
-std::string refused(DeviceState& state) {
-  state.status[0] = static_cast<char>(state.status[0] | kRefusedBit);
-  return "F";
-}
-
-std::string done(DeviceState& state, std::string data) {
-  state.status[0] = static_cast<char>(state.status[0] & ~kRefusedBit);
-  return data;
-}
 
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> out(1);
@@ -52,61 +43,61 @@ std::string article_record(const DeviceState& state, long long plu, const Device
 
 std::string read_article(DeviceState& state, std::string_view plu_text) {
   long long plu = 0;
-  if (!parse_number(plu_text, plu)) return refused(state);
+  if (!parse_number(plu_text, plu)) return refuse(state);
   const auto& articles = article_sim_state().articles;
   auto it = articles.find(plu);
-  if (it == articles.end()) return refused(state);
-  return done(state, article_record(state, plu, it->second));
+  if (it == articles.end()) return refuse(state);
+  return accept(state, article_record(state, plu, it->second));
 }
 
 // The first article above `after` in number order.
 std::string walk(DeviceState& state, long long after) {
   const auto& articles = article_sim_state().articles;
   auto it = articles.upper_bound(after);
-  if (it == articles.end()) return refused(state);
+  if (it == articles.end()) return refuse(state);
   article_sim_state().walk_position = it->first;
-  return done(state, article_record(state, it->first, it->second));
+  return accept(state, article_record(state, it->first, it->second));
 }
 
 std::string first_free(DeviceState& state) {
   const auto& articles = article_sim_state().articles;
   for (long long plu = 1; plu <= kLastPlu; ++plu)
-    if (articles.count(plu) == 0) return done(state, "P," + five_digits(plu));
-  return refused(state);
+    if (articles.count(plu) == 0) return accept(state, "P," + five_digits(plu));
+  return refuse(state);
 }
 
 std::string counters(DeviceState& state) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02zu,%05zu,%05zu", kArticleNameLength, kArticleCapacity,
                 article_sim_state().articles.size());
-  return done(state, buf);
+  return accept(state, buf);
 }
 
 // "<letter><plu>,<price>,<name>"
 std::string program(DeviceState& state, std::string_view rest) {
   ArticleSimState& s = article_sim_state();
-  if (rest.empty() || kTaxLetters.find(rest[0]) == std::string_view::npos) return refused(state);
+  if (rest.empty() || kTaxLetters.find(rest[0]) == std::string_view::npos) return refuse(state);
   char letter = rest[0];
   rest = rest.substr(1);
   size_t c1 = rest.find(','), c2 = c1 == std::string_view::npos ? c1 : rest.find(',', c1 + 1);
   long long plu = 0, price = 0;
   if (c2 == std::string_view::npos || !parse_number(rest.substr(0, c1), plu) ||
       !parse_amount(rest.substr(c1 + 1, c2 - c1 - 1), price) || price == 0)
-    return refused(state);
+    return refuse(state);
   std::string name(rest.substr(c2 + 1));
   for (const auto& [other, a] : s.articles)
-    if (other != plu && a.name == name) return refused(state);
+    if (other != plu && a.name == name) return refuse(state);
   auto it = s.articles.find(plu);
   if (it == s.articles.end()) {
-    if (s.articles.size() >= kArticleCapacity) return refused(state);
+    if (s.articles.size() >= kArticleCapacity) return refuse(state);
     s.articles[plu] = {name, letter, price, 0};
-    return done(state, "P");
+    return accept(state, "P");
   }
-  if (s.sold_since_report && (it->second.name != name || it->second.letter != letter)) return refused(state);
+  if (s.sold_since_report && (it->second.name != name || it->second.letter != letter)) return refuse(state);
   it->second.name = name;
   it->second.letter = letter;
   it->second.price = price;
-  return done(state, "P");
+  return accept(state, "P");
 }
 
 // "<plu>,<price>"
@@ -115,27 +106,27 @@ std::string change_price(DeviceState& state, std::string_view rest) {
   long long plu = 0, price = 0;
   if (comma == std::string_view::npos || !parse_number(rest.substr(0, comma), plu) ||
       !parse_amount(rest.substr(comma + 1), price))
-    return refused(state);
+    return refuse(state);
   auto& articles = article_sim_state().articles;
   auto it = articles.find(plu);
-  if (it == articles.end()) return refused(state);
+  if (it == articles.end()) return refuse(state);
   it->second.price = price;
-  return done(state, "P");
+  return accept(state, "P");
 }
 
 std::string delete_article(DeviceState& state, std::string_view rest) {
   auto& articles = article_sim_state().articles;
   if (rest == "A") {
     articles.clear();
-    return done(state, "P");
+    return accept(state, "P");
   }
   long long plu = 0;
-  if (!parse_number(rest, plu) || articles.erase(plu) == 0) return refused(state);
-  return done(state, "P");
+  if (!parse_number(rest, plu) || articles.erase(plu) == 0) return refuse(state);
+  return accept(state, "P");
 }
 
 std::string article_command(DeviceState& state, std::string_view data) {
-  if (data.empty()) return refused(state);
+  if (data.empty()) return refuse(state);
   std::string_view rest = data.substr(1);
   switch (data[0]) {
     case 'P':
@@ -155,8 +146,22 @@ std::string article_command(DeviceState& state, std::string_view data) {
     case 'N':
       return walk(state, article_sim_state().walk_position);
     default:
-      return refused(state);
+      return refuse(state);
   }
+}
+
+// The report by operators, printed: each operator with a name and the
+// figures the simulator keeps for them (none).
+std::string operators_report(DeviceState& state) {
+  print_rule('=');
+  print_centred("IZVEŠTAJ PO OPERATERIMA");
+  print_rule();
+  const auto& ops = article_sim_state().operators;
+  for (size_t i = 0; i < ops.size(); ++i)
+    print_two_sides(std::to_string(i + 1) + " " + device_text_to_utf8(ops[i].name), money(0));
+  print_rule();
+  print_document_end("IZVEŠTAJ PO OPERATERIMA");
+  return accept(state, "P");
 }
 
 // Operator n (1-8) of a text, or nullptr.
@@ -168,25 +173,25 @@ OperatorState* operator_of(std::string_view text) {
 
 std::string operator_command(DeviceState& state, uint8_t command, std::string_view data) {
   std::vector<std::string> f = split(data, ',');
-  if (command == 0x69) return done(state, "P");
+  if (command == 0x69) return operators_report(state);
   OperatorState* op = operator_of(f[0]);
-  if (op == nullptr) return refused(state);
+  if (op == nullptr) return refuse(state);
   switch (command) {
     case 0x65:
-      if (f.size() != 3 || f[1] != op->password || f[2].size() != 4) return refused(state);
+      if (f.size() != 3 || f[1] != op->password || f[2].size() != 4) return refuse(state);
       op->password = f[2];
-      return done(state, "P");
+      return accept(state, "P");
     case 0x66: {
-      if (f.size() < 3 || f[1] != op->password) return refused(state);
+      if (f.size() < 3 || f[1] != op->password) return refuse(state);
       std::string name(data.substr(f[0].size() + f[1].size() + 2));
       op->name = name;
-      return done(state, "P");
+      return accept(state, "P");
     }
     case 0x68:
-      if (f.size() != 2 || f[1] != op->password) return refused(state);
-      return done(state, "P");
+      if (f.size() != 2 || f[1] != op->password) return refuse(state);
+      return accept(state, "P");
     default:  // 0x70
-      return done(state, "0,0;0.00,0;0.00,0;0.00,0;0.00," + op->name);
+      return accept(state, "0,0;0.00,0;0.00,0;0.00,0;0.00," + op->name);
   }
 }
 

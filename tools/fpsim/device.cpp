@@ -1,11 +1,18 @@
 #include "tools/fpsim/device.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "tools/fpsim/article_commands_sim.h"
+#include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/service_commands.h"
 
 namespace fpsim {
 namespace {
+
+constexpr char kRefusedBit = 0x02;   // status byte 0
+constexpr char kFiscalModeBit = 0x08;  // status byte 5
 
 std::string no_data(DeviceState&, std::string_view) { return ""; }
 
@@ -31,9 +38,17 @@ const CommandEntry kCommands[] = {
     {0x71, "last document number", last_document},
 };
 
+// Commands that put something on paper: receipts, paper moves, reports.
+constexpr uint8_t kPrinting[] = {0x26, 0x27, 0x2A, 0x2C, 0x2D, 0x30, 0x34, 0x35,
+                                 0x38, 0x45, 0x47, 0x4F, 0x69, 0x6F};
+
+bool prints(uint8_t command) { return std::find(std::begin(kPrinting), std::end(kPrinting), command) != std::end(kPrinting); }
+
 }  // namespace
 
 bool dp35_family(std::string_view model) { return model == "DP35" || model == "DP55"; }
+
+bool fiscalised(const std::string& status) { return status.size() > 5 && (status[5] & kFiscalModeBit) != 0; }
 
 std::string initial_status(Condition condition) {
   // Byte 3 0x08: serial speed set. Byte 5: 0x20 serial and fiscal-memory
@@ -61,10 +76,29 @@ const CommandEntry* find_command(uint8_t code) {
 }
 
 std::string answer_data(DeviceState& state, uint8_t command, std::string_view data) {
+  if (prints(command) && !can_print(state)) return refuse(state);
   if (std::optional<std::string> service = service_answer(state, command, data)) return *service;
   if (std::optional<std::string> article = article_sim_answer(state, command, data)) return *article;
   const CommandEntry* e = find_command(command);
   return e == nullptr ? std::string() : e->handler(state, data);
+}
+
+std::string refuse(DeviceState& state) {
+  state.status[0] = static_cast<char>(state.status[0] | kRefusedBit);
+  return "F";
+}
+
+std::string accept(DeviceState& state, std::string data) {
+  state.status[0] = static_cast<char>(state.status[0] & ~kRefusedBit);
+  return data;
+}
+
+void reset_device(DeviceState& state) {
+  state = DeviceState();
+  receipt_state() = ReceiptState();
+  service_state() = ServiceState();
+  article_sim_state() = ArticleSimState();
+  paper_roll().clear();
 }
 
 }  // namespace fpsim

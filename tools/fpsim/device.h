@@ -22,6 +22,10 @@ bool dp35_family(std::string_view model);
 enum class Condition { Fiscal, Unfiscalised, Faulty };
 std::string initial_status(Condition condition);
 
+// True when status byte 5 shows fiscal mode (0x08): only then does the
+// device open fiscal receipts.
+bool fiscalised(const std::string& status);
+
 struct DeviceState {
   std::string model = "FP550";
   std::string status = initial_status(Condition::Fiscal);  // six status bytes
@@ -40,6 +44,17 @@ struct CommandEntry {
 const CommandEntry* find_command(uint8_t code);
 
 // The data part of the answer to one command (empty for unknown commands).
+// A command that prints is refused when the device cannot print (paper.h).
 std::string answer_data(DeviceState& state, uint8_t command, std::string_view data);
+
+// A refused command: status byte 0 carries 0x02 until a command is done;
+// the answer is "F".
+std::string refuse(DeviceState& state);
+// A command done: the refusal mark goes; the answer is `data`.
+std::string accept(DeviceState& state, std::string data);
+
+// Tests: the device as fpsim starts it (receipts, paper, day, articles and
+// operators all fresh), fiscalised and in sales mode.
+void reset_device(DeviceState& state);
 
 }  // namespace fpsim

@@ -13,8 +13,9 @@
 // else to standard error. The raw deletion packet ("RAW ..") empties the
 // article memory and is answered with ACK (0x06).
 //
-// --model is the device model it answers as (FP550 by default; DP35 and DP55
-// lay out their article answers otherwise). --condition sets the status bytes
+// --model is the device model it answers as, one of the register's device
+// list (FP550 by default; DP35 and DP55 lay out their article answers
+// otherwise). --condition sets the status bytes
 // it starts with: a fiscalised device in sales mode (the default), one not
 // yet fiscalised, or one with faults. Misbehaviour is set by rules
 // (behaviour.h), from --rule options and from the control file, which is read
@@ -45,10 +46,12 @@
 #include <thread>
 #include <vector>
 
+#include "settings/store/device_names.h"
 #include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/behaviour.h"
 #include "tools/fpsim/device.h"
 #include "tools/fpsim/log_view.h"
+#include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/sim_frame.h"
 
@@ -94,7 +97,7 @@ bool parse_options(int argc, char** argv, Options& o) {
     };
     std::string rule, condition;
     if (a == "--model") {
-      if (!value(o.model)) return false;
+      if (!value(o.model) || settings::store::device_name(o.model) == nullptr) return false;
     } else if (a == "--condition") {
       if (!value(condition)) return false;
       if (condition == "fiscal")
@@ -155,7 +158,7 @@ class Simulator {
     char counters[64];
     std::snprintf(counters, sizeof counters, "frames %ld\nbusy_ns %lld\n", state_.frames, busy_ns_);
     write_file(opt_.stats_path, counters);
-    write_file(opt_.paper_path, fpsim::receipt_state().paper);
+    write_file(opt_.paper_path, fpsim::paper_roll());
     write_file(opt_.display_path, fpsim::display_picture());
   }
 

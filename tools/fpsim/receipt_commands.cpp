@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/device_text.h"
+#include "tools/fpsim/paper.h"
 #include "tools/fpsim/service_commands.h"
 
 namespace fpsim {
@@ -14,14 +14,8 @@ namespace {
 
 constexpr char kFiscalOpenBit = 0x08;
 constexpr char kNonFiscalOpenBit = 0x20;
-constexpr char kRefusedBit = 0x02;
 
 const char* const kShopHeader[] = {"DEMO PRODAVNICA", "Knez Mihailova 1, Beograd", "PIB 100000000"};
-
-std::string refused(DeviceState& state) {
-  state.status[0] = static_cast<char>(state.status[0] | kRefusedBit);
-  return "F";
-}
 
 // Puts the open-receipt bits into the status after every receipt command.
 std::string answer(DeviceState& state, std::string data) {
@@ -30,72 +24,13 @@ std::string answer(DeviceState& state, std::string data) {
   if (r.open == ReceiptState::Open::Fiscal) byte2 = static_cast<char>(byte2 | kFiscalOpenBit);
   if (r.open == ReceiptState::Open::NonFiscal) byte2 = static_cast<char>(byte2 | kNonFiscalOpenBit);
   state.status[2] = byte2;
-  if (data != "F") state.status[0] = static_cast<char>(state.status[0] & ~kRefusedBit);
-  return data;
-}
-
-// ---- text helpers ----
-
-size_t utf8_length(std::string_view s) {
-  size_t n = 0;
-  for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string spaces(size_t n) { return std::string(n, ' '); }
-
-std::string centred(std::string_view text) {
-  size_t n = utf8_length(text);
-  return n >= kPaperWidth ? std::string(text) : spaces((kPaperWidth - n) / 2) + std::string(text);
-}
-
-// Left text and right text on one line of the paper.
-std::string two_sides(std::string_view left, std::string_view right) {
-  size_t used = utf8_length(left) + utf8_length(right);
-  return std::string(left) + spaces(used < kPaperWidth ? kPaperWidth - used : 1) + std::string(right);
+  return accept(state, std::move(data));
 }
 
 std::string digits(long long n, int width) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%0*lld", width, n);
   return buf;
-}
-
-void print(std::string_view line) {
-  std::string& paper = receipt_state().paper;
-  paper += line;
-  paper += '\n';
-}
-
-std::tm device_time() {
-  std::time_t now = std::time(nullptr) + static_cast<std::time_t>(service_state().clock_offset_s);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return t;
-}
-
-std::string date_text(const std::tm& t) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100);
-  return buf;
-}
-
-std::string time_text(const std::tm& t) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-  return buf;
-}
-
-void print_rule(char c = '-') { print(std::string(kPaperWidth, c)); }
-
-void print_document_footer(std::string_view title) {
-  ReceiptState& r = receipt_state();
-  std::tm t = device_time();
-  print(two_sides("BR: " + digits(r.last_document, 7), date_text(t) + " " + time_text(t)));
-  print(centred(title));
-  print_rule('=');
-  print("");
 }
 
 // The VAT held in the receipt's amounts, per tax letter, at the rates the
@@ -107,9 +42,22 @@ void print_vat(const ReceiptState& r) {
     long long vat = std::llround(static_cast<double>(value) * rate / (100.0 + rate));
     char label[32];
     std::snprintf(label, sizeof label, " %.2f%%", rate);
-    print(two_sides("PDV " + device_text_to_utf8(std::string(1, letter)) + label, money(vat)));
+    print_two_sides("PDV " + device_text_to_utf8(std::string(1, letter)) + label, money(vat));
   }
   if (!r.by_letter.empty()) print_rule();
+}
+
+// The closed receipt as the day books it: value per tax group and how it
+// was paid (cash takes what card and cheque did not, change included).
+void book(const ReceiptState& r) {
+  ClosedReceipt closed;
+  for (const auto& [letter, value] : r.by_letter) {
+    size_t group = kTaxLetters.find(letter);
+    if (group != std::string::npos) closed.groups[group] += value;
+  }
+  closed.card = r.paid_by_card;
+  closed.cheque = r.paid_by_cheque;
+  book_receipt(closed);
 }
 
 const char* payment_name(char mode) {
@@ -133,24 +81,25 @@ ReceiptState& receipt_state() {
 std::string open_fiscal(DeviceState& state, std::string_view data) {
   ReceiptState& r = receipt_state();
   size_t semi = data.find(';'), comma = data.find(',');
-  if (r.open != ReceiptState::Open::None || semi == std::string_view::npos || comma == std::string_view::npos ||
-      comma < semi || data.substr(semi + 1, comma - semi - 1) != r.operator_password)
-    return refused(state);
+  if (r.open != ReceiptState::Open::None || !fiscalised(state.status) || semi == std::string_view::npos ||
+      comma == std::string_view::npos || comma < semi ||
+      data.substr(semi + 1, comma - semi - 1) != r.operator_password)
+    return refuse(state);
   r.open = ReceiptState::Open::Fiscal;
   r.lines = 0;
-  r.total = r.paid = 0;
+  r.total = r.paid = r.paid_by_card = r.paid_by_cheque = 0;
   r.payment_made = false;
   r.by_letter.clear();
   print_rule('=');
-  for (const char* line : kShopHeader) print(centred(line));
-  print(two_sides("KASIR " + std::string(data.substr(0, semi)), "KASA " + std::string(data.substr(comma + 1))));
+  for (const char* line : kShopHeader) print_centred(line);
+  print_two_sides("KASIR " + std::string(data.substr(0, semi)), "KASA " + std::string(data.substr(comma + 1)));
   print_rule();
   return answer(state, digits(r.last_document + 1, 7));
 }
 
 std::string sell(DeviceState& state, std::string_view data) {
   ReceiptState& r = receipt_state();
-  if (r.open != ReceiptState::Open::Fiscal || r.payment_made || data.empty() || data[0] != 'S') return refused(state);
+  if (r.open != ReceiptState::Open::Fiscal || r.payment_made || data.empty() || data[0] != 'S') return refuse(state);
   std::string_view rest = data.substr(1);
   size_t star = rest.find('*');
   std::string_view plu_text = rest.substr(0, star);
@@ -162,11 +111,11 @@ std::string sell(DeviceState& state, std::string_view data) {
   }
   long long unit = 0, milli = 0;
   DeviceArticle* article = find_article(plu_text);
-  if (article == nullptr || !parse_amount(quantity, milli) || milli == 0) return refused(state);
+  if (article == nullptr || !parse_amount(quantity, milli) || milli == 0) return refuse(state);
   if (price_text.empty()) {
     unit = article->price;
   } else if (!parse_amount(price_text, unit)) {
-    return refused(state);
+    return refuse(state);
   }
   double qty = std::strtod(std::string(quantity).c_str(), nullptr);
   long long value = std::llround(qty * static_cast<double>(unit));
@@ -175,14 +124,14 @@ std::string sell(DeviceState& state, std::string_view data) {
   ++r.lines;
   record_sale(*article, qty);
   std::string letter = device_text_to_utf8(std::string(1, article->letter));
-  print(two_sides(device_text_to_utf8(article->name), letter));
-  print(two_sides("  " + std::string(quantity) + " x " + money(unit), money(value)));
+  print_two_sides(device_text_to_utf8(article->name), letter);
+  print_two_sides("  " + std::string(quantity) + " x " + money(unit), money(value));
   return answer(state, "P");
 }
 
 std::string pay(DeviceState& state, std::string_view data) {
   ReceiptState& r = receipt_state();
-  if (r.open != ReceiptState::Open::Fiscal) return refused(state);
+  if (r.open != ReceiptState::Open::Fiscal) return refuse(state);
   char mode = 'P';
   long long amount = 0;
   if (data.empty()) {
@@ -191,36 +140,48 @@ std::string pay(DeviceState& state, std::string_view data) {
     mode = data[0];
     if ((mode != 'P' && mode != 'C' && mode != 'D') || data.size() < 3 || data[1] != '+' ||
         !parse_amount(data.substr(2), amount))
-      return refused(state);
-    if (mode != 'P' && r.paid + amount > r.total) return refused(state);
+      return refuse(state);
+    if (r.lines == 0 || (mode != 'P' && r.paid + amount > r.total)) return refuse(state);
+  }
+  if (r.lines == 0) {  // nothing sold: settled at nothing, nothing printed
+    r.payment_made = true;
+    return answer(state, "R+0");
   }
   if (!r.payment_made) print_rule();
-  if (!r.payment_made) print(two_sides("UKUPNO", money(r.total)));
+  if (!r.payment_made) print_two_sides("UKUPNO", money(r.total));
   r.payment_made = true;
   r.paid += amount;
-  if (amount > 0) print(two_sides(payment_name(mode), money(amount)));
+  if (mode == 'C') r.paid_by_cheque += amount;
+  if (mode == 'D') r.paid_by_card += amount;
+  if (amount > 0) print_two_sides(payment_name(mode), money(amount));
   if (r.paid < r.total) return answer(state, "D+" + std::to_string(r.total - r.paid));
   return answer(state, "R+" + std::to_string(r.paid - r.total));
 }
 
 std::string close_fiscal(DeviceState& state, std::string_view) {
   ReceiptState& r = receipt_state();
-  if (r.open != ReceiptState::Open::Fiscal || !r.payment_made || r.paid < r.total) return refused(state);
-  if (r.paid > r.total) print(two_sides("KUSUR", money(r.paid - r.total)));
+  if (r.open != ReceiptState::Open::Fiscal || !r.payment_made || r.paid < r.total) return refuse(state);
+  r.open = ReceiptState::Open::None;
+  if (r.lines == 0) {  // cancelled, not a fiscal document
+    print_rule();
+    print_document_end("PONIŠTEN ISEČAK");
+    return answer(state, "");
+  }
+  if (r.paid > r.total) print_two_sides("KUSUR", money(r.paid - r.total));
   print_rule();
   print_vat(r);
-  r.open = ReceiptState::Open::None;
   r.last_lines = r.lines;
   r.last_total = r.total;
   r.last_paid = r.paid;
   ++r.last_document;
-  print_document_footer("ФИСКАЛНИ ИСЕЧАК");
+  book(r);
+  print_document_end("ФИСКАЛНИ ИСЕЧАК", r.last_document);
   return answer(state, digits(r.last_document, 7));
 }
 
 std::string transaction_status(DeviceState& state, std::string_view data) {
   ReceiptState& r = receipt_state();
-  if (data != "T") return refused(state);
+  if (data != "T") return refuse(state);
   bool open = r.open == ReceiptState::Open::Fiscal;
   return answer(state, std::string(open ? "1" : "0") + "," + digits(open ? r.lines : r.last_lines, 4) + "," +
                            digits(open ? r.total : r.last_total, 10) + "," + digits(open ? r.paid : r.last_paid, 10));
@@ -232,33 +193,33 @@ std::string last_document(DeviceState& state, std::string_view) {
 
 std::string open_non_fiscal(DeviceState& state, std::string_view) {
   ReceiptState& r = receipt_state();
-  if (r.open != ReceiptState::Open::None) return refused(state);
+  if (r.open != ReceiptState::Open::None) return refuse(state);
   r.open = ReceiptState::Open::NonFiscal;
   print_rule('=');
-  print(centred("NEFISKALNI ISEČAK"));
+  print_centred("NEFISKALNI ISEČAK");
   print_rule();
   return answer(state, "");
 }
 
 std::string print_non_fiscal(DeviceState& state, std::string_view data) {
-  if (receipt_state().open != ReceiptState::Open::NonFiscal) return refused(state);
+  if (receipt_state().open != ReceiptState::Open::NonFiscal) return refuse(state);
   print(device_text_to_utf8(data));
   return answer(state, "");
 }
 
 std::string close_non_fiscal(DeviceState& state, std::string_view) {
   ReceiptState& r = receipt_state();
-  if (r.open != ReceiptState::Open::NonFiscal) return refused(state);
+  if (r.open != ReceiptState::Open::NonFiscal) return refuse(state);
   r.open = ReceiptState::Open::None;
   ++r.last_document;
   print_rule();
-  print_document_footer("NEFISKALNI ISEČAK");
+  print_document_end("NEFISKALNI ISEČAK", r.last_document);
   return answer(state, "");
 }
 
 std::string feed_paper(DeviceState& state, std::string_view data) {
   int lines = std::atoi(std::string(data.substr(0, data.find(','))).c_str());
-  if (lines < 0 || lines > 99) return refused(state);
+  if (lines < 0 || lines > 99) return refuse(state);
   for (int i = 0; i < lines; ++i) print("");
   return answer(state, "");
 }
@@ -292,9 +253,9 @@ std::string display_both(DeviceState& state, std::string_view data) {
 }
 
 std::string display_clock(DeviceState& state, std::string_view) {
-  std::tm t = device_time();
-  receipt_state().display_upper = "DATUM   " + date_text(t);
-  receipt_state().display_lower = "VREME   " + time_text(t);
+  std::string clock = device_clock_text();  // dd-mm-yy hh:mm:ss
+  receipt_state().display_upper = "DATUM   " + clock.substr(0, 8);
+  receipt_state().display_lower = "VREME   " + clock.substr(9);
   return answer(state, "");
 }
 

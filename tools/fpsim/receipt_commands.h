@@ -10,14 +10,24 @@
 //     fiscal, paid in full --0x38--> none     (printed, document number + 1)
 //   none --0x26--> non-fiscal --0x2A line--> non-fiscal --0x27--> none
 //
+//   fiscal, no sale --0x35 without data--> settled --0x38--> none
+//                                          (cancelled: no number, not booked)
+//
 // A command that its state does not allow answers "F" and leaves the state
-// as it was: a second open, a sale of an unknown article or after payment, a
-// close before any payment or with money still owed (so a receipt opened and
-// closed at once stays open, as a real device keeps it), a card or cheque
-// payment beyond the total. The payment command without data pays the rest
-// in cash. Status byte 2 carries 0x08 while a fiscal receipt is open and 0x20
-// while a non-fiscal one is; status byte 0 carries 0x02 after a refused
-// command.
+// as it was: a second open, an open on a device not in fiscal mode, a sale of
+// an unknown article or after payment, a payment of an amount on a receipt
+// with no sale, a close before any payment or with money still owed (so a
+// receipt opened and closed at once stays open, as a real device keeps it),
+// a card or cheque payment beyond the total. The payment command without data
+// pays the rest in cash. A receipt with no sale is never closed as fiscal: the
+// payment of the rest settles it at nothing and the close cancels it (this is
+// how the stuck-receipt recovery clears it). Status byte 2 carries 0x08 while
+// a fiscal receipt is open and 0x20 while a non-fiscal one is; status byte 0
+// carries 0x02 after a refused command.
+//
+// The receipt side is the one owner of the open receipt: what it accepted is
+// what it printed, and a fiscal receipt that closes is booked into the day
+// (service_commands.h) as printed, nothing else.
 //
 // Sales take their articles from the article memory (article_commands_sim.h).
 //
@@ -27,13 +37,11 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tools/fpsim/device.h"
 
 namespace fpsim {
 
-constexpr size_t kPaperWidth = 32;
 constexpr size_t kDisplayWidth = 20;
 
 struct ReceiptState {
@@ -44,6 +52,8 @@ struct ReceiptState {
   int lines = 0;
   long long total = 0;
   long long paid = 0;
+  long long paid_by_card = 0;
+  long long paid_by_cheque = 0;
   bool payment_made = false;
   std::map<char, long long> by_letter;  // the open receipt's value per tax letter
   // The last fiscal receipt's figures, reported by the status after it closed.
@@ -52,7 +62,6 @@ struct ReceiptState {
   long long last_paid = 0;
   long long last_document = 0;
 
-  std::string paper;  // UTF-8, one printed line per line
   std::string display_upper;
   std::string display_lower;
 };

@@ -5,6 +5,7 @@
 
 #include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/device.h"
+#include "tools/fpsim/paper.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ struct Step {
 class ReceiptSide : public ::testing::Test {
  protected:
   void SetUp() override {
-    receipt_state() = ReceiptState();
-    fpsim::article_sim_state() = fpsim::ArticleSimState();
+    fpsim::reset_device(state_);
   }
 
   // Runs the steps in order; each must give its answer.
@@ -64,7 +64,7 @@ TEST_F(ReceiptSide, AFiscalReceiptFollowsItsStates) {
                        {0x4C, "T", "0,0002,0000000111,0000000111"},
                        {0x71, "", "0000001"},
                    });
-  const std::string& paper = receipt_state().paper;
+  const std::string& paper = fpsim::paper_roll();
   EXPECT_NE(paper.find("VINO TAMJANIKA                 Ђ\n  1 x 0.11                  0.11\n"), std::string::npos)
       << paper;
   EXPECT_NE(paper.find("UKUPNO                      1.11\n"), std::string::npos) << paper;
@@ -80,7 +80,7 @@ TEST_F(ReceiptSide, ChangeIsDueWhenTheCustomerPaysMore) {
                     {0x35, "P+5.00", "R+434"},
                     {0x38, "", "0000001"},
                 });
-  EXPECT_NE(receipt_state().paper.find("KUSUR                       4.34\n"), std::string::npos);
+  EXPECT_NE(fpsim::paper_roll().find("KUSUR                       4.34\n"), std::string::npos);
 }
 
 TEST_F(ReceiptSide, AReceiptOpenedAndClosedAtOnceStaysOpenUntilTheRecovery) {
@@ -91,12 +91,15 @@ TEST_F(ReceiptSide, AReceiptOpenedAndClosedAtOnceStaysOpenUntilTheRecovery) {
   EXPECT_EQ(state_.status[2] & 0x08, 0x08);
   EXPECT_EQ(state_.status[0] & 0x02, 0x02);
   run("still open", {{0x4C, "T", "1,0000,0000000000,0000000000"}});
+  // Nothing was sold: the recovery's close cancels the receipt, it takes no
+  // fiscal number.
   run("recovery", {
                       {0x30, "1;4826,1", "F"},
                       {0x35, "", "R+0"},
                       {0x35, "", "R+0"},
-                      {0x38, "", "0000001"},
+                      {0x38, "", ""},
                       {0x4C, "T", "0,0000,0000000000,0000000000"},
+                      {0x71, "", "0000000"},
                   });
   EXPECT_EQ(state_.status[2] & 0x08, 0);
   EXPECT_EQ(state_.status[0] & 0x02, 0);
@@ -116,7 +119,7 @@ TEST_F(ReceiptSide, ANonFiscalReceiptPrintsItsLinesAsTheyCome) {
                         {0x2C, "2,3", ""},
                         {0x2D, "", ""},
                     });
-  const std::string& paper = receipt_state().paper;
+  const std::string& paper = fpsim::paper_roll();
   EXPECT_NE(paper.find("PRVI RED\nИАША\n"), std::string::npos) << paper;
   EXPECT_NE(paper.find("BR: 0000001"), std::string::npos) << paper;
   EXPECT_NE(paper.find("\n\n\n- - - - - - - REZ - - - - - - - -\n"), std::string::npos) << paper;

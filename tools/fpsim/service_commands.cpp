@@ -1,25 +1,17 @@
 #include "tools/fpsim/service_commands.h"
 
-#include <cmath>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
 #include "tools/fpsim/article_commands_sim.h"
+#include "tools/fpsim/device_text.h"
+#include "tools/fpsim/paper.h"
+#include "tools/fpsim/receipt_commands.h"
 
 namespace fpsim {
 namespace {
-
-// Windows-1251 tax letters of the groups 0..8: А Г Д Ђ Е Ж И Ј К.
-const unsigned char kLetters[9] = {0xC0, 0xC3, 0xC4, 0x80, 0xC5, 0xC6, 0xC8, 0xA3, 0xCA};
-
-int group_of_letter(char letter) {
-  for (int g = 0; g < 9; ++g)
-    if (static_cast<unsigned char>(letter) == kLetters[g]) return g;
-  return 3;
-}
 
 std::vector<std::string> split(std::string_view text, char sep) {
   std::vector<std::string> out(1);
@@ -30,12 +22,6 @@ std::vector<std::string> split(std::string_view text, char sep) {
       out.back() += c;
   }
   return out;
-}
-
-// A decimal text in dinars ("12.50") as para.
-long long para_of(std::string_view text) {
-  std::string s(text);
-  return std::llround(std::strtod(s.c_str(), nullptr) * 100.0);
 }
 
 std::string join_numbers(const std::vector<long long>& values) {
@@ -125,8 +111,27 @@ std::string report_answer(long long number, const DayTotals& day) {
   return join_numbers(v);
 }
 
+// A report of the day on paper: the value per tax group, the total, how it
+// was paid, the receipts.
+void print_day(const DayTotals& day, std::string_view title, long long number) {
+  print_rule('=');
+  print_centred(title);
+  print_centred("BROJ " + std::to_string(number));
+  print_rule();
+  for (size_t g = 0; g < day.groups.size(); ++g)
+    if (day.groups[g] != 0) print_two_sides("PROMET " + device_text_to_utf8(kTaxLetters.substr(g, 1)), money(day.groups[g]));
+  print_two_sides("UKUPNO", money(day.total()));
+  print_two_sides("GOTOVINA", money(day.cash));
+  print_two_sides("ČEK", money(day.cheque));
+  print_two_sides("KARTICA", money(day.card));
+  print_two_sides("ISEČAKA", std::to_string(day.receipts));
+  print_rule();
+  print_document_end(title);
+}
+
 std::string z_report(ServiceState& s) {
   ++s.reports;
+  print_day(s.day, "DNEVNI IZVEŠTAJ", s.reports);
   s.last_report = s.day;
   std::tm t = device_time(s);
   s.last_report_date = two(t.tm_mday) + two(t.tm_mon + 1) + two(t.tm_year);
@@ -136,57 +141,19 @@ std::string z_report(ServiceState& s) {
   return answer;
 }
 
-// Follows the fiscal receipts.
-void follow(ServiceState& s, uint8_t command, std::string_view data) {
-  switch (command) {
-    case 0x30:
-      s.receipt_open = true;
-      s.receipt_groups = {};
-      s.receipt_card = s.receipt_cheque = 0;
-      break;
-    case 0x34: {  // S<plu>*<quantity>[#<price>]
-      if (!s.receipt_open || data.empty() || data[0] != 'S') break;
-      std::string_view rest = data.substr(1);
-      size_t star = rest.find('*');
-      std::string_view plu = rest.substr(0, star);
-      std::string qty = star == std::string_view::npos ? "1" : std::string(rest.substr(star + 1));
-      std::string price;
-      if (size_t hash = qty.find('#'); hash != std::string::npos) {
-        price = qty.substr(hash + 1);
-        qty.resize(hash);
-      }
-      const DeviceArticle* article = find_article(plu);
-      if (article == nullptr) break;  // the device refuses an unknown article
-      long long unit = price.empty() ? article->price : para_of(price);
-      s.receipt_groups[static_cast<size_t>(group_of_letter(article->letter))] +=
-          std::llround(static_cast<double>(unit) * std::strtod(qty.c_str(), nullptr));
-      break;
-    }
-    case 0x35:
-      if (!s.receipt_open || data.size() < 2) break;
-      if (data[0] == 'C') s.receipt_cheque += para_of(data.substr(2));
-      if (data[0] == 'D') s.receipt_card += para_of(data.substr(2));
-      break;
-    case 0x38: {
-      if (!s.receipt_open) break;
-      s.receipt_open = false;
-      long long total = 0;
-      for (size_t g = 0; g < 9; ++g) {
-        s.day.groups[g] += s.receipt_groups[g];
-        total += s.receipt_groups[g];
-      }
-      long long card = std::min(s.receipt_card, total);
-      long long cheque = std::min(s.receipt_cheque, total - card);
-      s.day.card += card;
-      s.day.cheque += cheque;
-      s.day.cash += total - card - cheque;
-      ++s.day.receipts;
-      ++s.all_receipts;
-      break;
-    }
-    default:
-      break;
-  }
+std::string x_report(const ServiceState& s) {
+  print_day(s.day, "PRESEK STANJA", s.reports + 1);
+  return report_answer(s.reports + 1, s.day);
+}
+
+// A report that prints a page with its title only (the simulator keeps no
+// figures for it).
+std::string printed_title(std::string_view title) {
+  print_rule('=');
+  print_centred(title);
+  print_rule();
+  print_document_end(title);
+  return std::string();
 }
 
 }  // namespace
@@ -202,15 +169,33 @@ ServiceState& service_state() {
   return state;
 }
 
-std::optional<std::string> service_answer(DeviceState&, uint8_t command, std::string_view data) {
+void book_receipt(const ClosedReceipt& receipt) {
+  DayTotals& day = service_state().day;
+  long long total = 0;
+  for (size_t g = 0; g < 9; ++g) {
+    day.groups[g] += receipt.groups[g];
+    total += receipt.groups[g];
+  }
+  day.card += receipt.card;
+  day.cheque += receipt.cheque;
+  day.cash += total - receipt.card - receipt.cheque;
+  ++day.receipts;
+  ++service_state().all_receipts;
+}
+
+std::string device_clock_text() { return clock_text(device_time(service_state())); }
+
+std::optional<std::string> service_answer(DeviceState& state, uint8_t command, std::string_view data) {
   ServiceState& s = service_state();
-  follow(s, command, data);
   switch (command) {
-    case 0x47:  // diagnostics
     case 0x6A:  // drawer
-    case 0x4F:  // periodic report
-    case 0x6F:  // per-article report
       return std::string();
+    case 0x47:
+      return printed_title("DIJAGNOSTIKA");
+    case 0x4F:
+      return printed_title("PERIODIČNI IZVEŠTAJ");
+    case 0x6F:
+      return printed_title("IZVEŠTAJ PO ARTIKLIMA");
     case 0x5A:  // diagnostic information; field 5 is the fiscal-memory number (ЈБ...)
       return std::string(
           "FP550,V1.02,0A1B,11111111,\xA3\xC1"
@@ -228,8 +213,8 @@ std::optional<std::string> service_answer(DeviceState&, uint8_t command, std::st
     case 0x53:
       return data.empty() ? vat_answer(s) : program_vat(s, data);
     case 0x45:
-      if (!data.empty() && data[0] == '0') return z_report(s);
-      return report_answer(s.reports + 1, s.day);  // X: the day so far
+      if (receipt_state().open != ReceiptState::Open::None) return refuse(state);
+      return accept(state, !data.empty() && data[0] == '0' ? z_report(s) : x_report(s));
     case 0x6E:
       return join_numbers({s.day.cash, 0, s.day.card, s.day.cheque, s.reports, s.all_receipts});
     case 0x43:

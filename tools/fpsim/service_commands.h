@@ -3,13 +3,12 @@
 // reports, the periodic and per-article reports and the running totals of
 // the day.
 //
-// The day's totals are kept from the receipts the device has seen: every
-// frame passes through service_answer(), which follows the fiscal receipts
-// (0x30 open, 0x34 sale, 0x35 payment, 0x38 close) on its own, whoever
-// answers those frames, taking each sold article's tax group from the article
-// memory. A receipt counts when it is closed; the Z report (0x45 "0...")
-// keeps the day as the last report and starts a new day at zero, the sold
-// quantities of the articles included. Amounts are in para.
+// The day's totals hold the fiscal receipts the receipt side closed, as it
+// printed them (book_receipt()), and nothing else. The Z report (0x45 "0...")
+// prints the day, keeps it as the last report and starts a new day at zero,
+// the sold quantities of the articles included; the X report prints the day
+// so far. A daily report is refused while a receipt is open. Every report is
+// printed on the paper roll. Amounts are in para.
 //
 // Status bytes are the device's (DeviceState::status); fault bits are set
 // with the "status" rule (behaviour.h).
@@ -45,19 +44,25 @@ struct ServiceState {
   long long clock_offset_s = 0;  // device clock minus the computer's
   std::string vat_flags = "010110000";
   std::array<std::string, 9> vat_rates{"0", "0", "0", "20", "10", "0", "0", "0", "0"};
-
-  // The receipt being written.
-  bool receipt_open = false;
-  std::array<long long, 9> receipt_groups{};
-  long long receipt_card = 0;
-  long long receipt_cheque = 0;
 };
+
+// A fiscal receipt as it closed: its value per tax group and the parts paid
+// by card and cheque (cash took the rest).
+struct ClosedReceipt {
+  std::array<long long, 9> groups{};
+  long long card = 0;
+  long long cheque = 0;
+};
+void book_receipt(const ClosedReceipt& receipt);
+
+// The device clock as "dd-mm-yy hh:mm:ss".
+std::string device_clock_text();
 
 // The one simulated device's service state (fpsim runs one device).
 ServiceState& service_state();
 
-// Follows every frame; gives the data part of the answer for the commands
-// this side answers, nothing for the others (the command table answers them).
+// The data part of the answer for the commands this side answers, nothing
+// for the others (the command table answers them).
 std::optional<std::string> service_answer(DeviceState& state, uint8_t command, std::string_view data);
 
 }  // namespace fpsim

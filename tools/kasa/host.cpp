@@ -76,9 +76,11 @@ int Host::guarded(const std::string& what, const std::function<rt::Value()>& bod
   return kOk;
 }
 
-int Host::call(const std::string& name, const rt::Args& args) {
+int Host::call(const std::string& name, const std::vector<Argument>& in) {
   const rt::ExportEntry* entry = find_entry(name);
   if (!entry) return kUsage;
+  rt::Args args;
+  if (!arguments(in, args)) return kUsage;
   rt::Value result;
   int status = guarded(
       name, [&] { return rt::invoke(*entry, args); }, result);

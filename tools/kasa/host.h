@@ -35,7 +35,9 @@ class Host {
 
   // One call; kUsage when no library exports name, kRunTimeError after a
   // run-time error, kFailure when a scripted answer was missing or fit nothing.
-  int call(const std::string& name, const rt::Args& args);
+  // An @name argument passes that public by reference (kUsage when there is
+  // none).
+  int call(const std::string& name, const std::vector<Argument>& args);
   // One statement per line; stops at the first failing line.
   int run_script(std::FILE* in, const std::string& source_name);
 

@@ -172,6 +172,15 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
   r = run("run - <<'EOF'\nGETPRIVATEPROFILESTRINGA(\"A\", \"B\", \"\", @nema, 10, \"x\")\nEOF");
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
+
+  // kasa call takes @name as a script line does: a public of --set.
+  r = run("--set 'buf=\"" + std::string(20, ' ') + "\"' --show buf call GETPRIVATEPROFILESTRINGA '\"PRINTER_CFG\"' "
+          "'\"cFP\"' '\"\"' @buf 20 '\"" + ini + "\"'");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("buf = \"FP550\\x00"), std::string::npos) << r.out;
+  r = run("call GETPRIVATEPROFILESTRINGA '\"A\"' '\"B\"' '\"\"' @nema 10 '\"x\"'");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
   remove_folder(dir);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/base/access_code.h"
 #include "platform/loader/libraries.h"
@@ -15,7 +16,7 @@ namespace {
 
 const char kUsageText[] =
     "usage:\n"
-    "  kasa [options] call NAME [ARG...]   call one export; ARGs are literals\n"
+    "  kasa [options] call NAME [ARG...]   call one export; ARGs are literals or @name\n"
     "  kasa [options] run FILE|-           one statement per line:\n"
     "                                        NAME(arg, ...)       call an export\n"
     "                                        PUBLIC name := literal | NAME(...) | o:Method(...)\n"
@@ -100,13 +101,13 @@ int main(int argc, char** argv) {
 
   // Arguments are checked before anything runs.
   std::string target = argv[i++];
-  rt::ValueList args;
+  std::vector<kasa::Argument> args;
   if (command == "call") {
     for (; i < argc; ++i) {
-      rt::Value v;
-      rt::Status parsed = rt::parse_literal(argv[i], v);
+      kasa::Argument arg;
+      rt::Status parsed = kasa::parse_argument(argv[i], arg);
       if (!parsed.ok()) return usage_error(std::string("argument ") + argv[i] + ": " + parsed.message());
-      args.push_back(std::move(v));
+      args.push_back(std::move(arg));
     }
   } else if (i < argc) {
     return usage_error("run takes one FILE");
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   host.apply_sets();
   int status;
   if (command == "call") {
-    status = host.call(target, rt::Args(std::move(args)));
+    status = host.call(target, args);
   } else if (target == "-") {
     status = host.run_script(stdin, "stdin");
   } else {

@@ -37,6 +37,16 @@ bool starts_with_keyword(std::string_view t, size_t pos, std::string_view word) 
   return t[pos + word.size()] == ' ' || t[pos + word.size()] == '\t';
 }
 
+// @name or a literal, from pos on.
+rt::Status parse_argument_at(std::string_view t, size_t& pos, Argument& arg) {
+  if (pos < t.size() && t[pos] == '@') {
+    ++pos;
+    arg.reference = take_name(t, pos);
+    return arg.reference.empty() ? rt::Status::invalid("@ takes the name of a variable") : rt::Status();
+  }
+  return rt::parse_literal_at(t, pos, arg.value);
+}
+
 rt::Status parse_arguments(std::string_view t, size_t& pos, std::vector<Argument>& args) {
   ++pos;  // (
   skip_blanks(t, pos);
@@ -48,13 +58,9 @@ rt::Status parse_arguments(std::string_view t, size_t& pos, std::vector<Argument
     skip_blanks(t, pos);
     // An empty place between commas is a NIL argument: F(1,,3).
     Argument arg;
-    if (pos < t.size() && t[pos] == '@') {
-      ++pos;
-      arg.reference = take_name(t, pos);
-      if (arg.reference.empty()) return rt::Status::invalid("@ takes the name of a variable");
-    } else if (pos < t.size() && (t[pos] == ',' || t[pos] == ')')) {
+    if (pos < t.size() && (t[pos] == ',' || t[pos] == ')')) {
       arg.value = rt::Value();
-    } else if (rt::Status parsed = rt::parse_literal_at(t, pos, arg.value); !parsed.ok()) {
+    } else if (rt::Status parsed = parse_argument_at(t, pos, arg); !parsed.ok()) {
       return parsed;
     }
     args.push_back(std::move(arg));
@@ -149,6 +155,14 @@ rt::Status parse_assignment(std::string_view text, std::string& name, rt::Value&
     if (!is_name_char(c)) return rt::Status::invalid("not a variable name: " + name);
   }
   return rt::parse_literal(text.substr(eq + 1), value);
+}
+
+rt::Status parse_argument(std::string_view text, Argument& out) {
+  if (text.empty() || text[0] != '@') return rt::parse_literal(text, out.value);
+  size_t pos = 0;
+  rt::Status parsed = parse_argument_at(text, pos, out);
+  if (parsed.ok() && pos != text.size()) return rt::Status::invalid("@ takes the name of a variable");
+  return parsed;
 }
 
 }  // namespace kasa

@@ -50,6 +50,9 @@ struct Statement {
 // InvalidArgument saying why when the line is not a statement.
 rt::Status parse_statement(std::string_view line, Statement& out);
 
+// One argument of `kasa call`: @name or a literal, the whole text.
+rt::Status parse_argument(std::string_view text, Argument& out);
+
 // "NAME=LITERAL" of --set.
 rt::Status parse_assignment(std::string_view text, std::string& name, rt::Value& value);
 

@@ -132,6 +132,7 @@ std::string build_header(const std::vector<Field>& fields, uint32_t count, rt::D
   b.replace(1, 7, count_and_date(count, date));
   put_u16(b, 8, header_length);
   put_u16(b, 10, record_length);
+  b[kCodePageOffset] = static_cast<char>(kWindows1250Mark);
   size_t at = kHeaderBlock;
   for (const Field& f : fields) {
     b.replace(at, f.name.size(), f.name);

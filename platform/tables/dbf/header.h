@@ -6,7 +6,11 @@
 //   4..7    record count (deleted records included)
 //   8..9    header length: this block, the field descriptors and the 0x0D
 //   10..11  record length: the deletion flag (' ' or '*') and the fields
-//   12..31  reserved, zero
+//   12..28  reserved, zero
+//   29      code-page mark: 0xC8 (Windows-1250) in every table made here; a
+//           rewrite keeps the mark the table had. Readers that go by it
+//           decode the texts right; other xBase programs ignore it.
+//   30..31  reserved, zero
 //   32..    one 32-byte descriptor per field:
 //             0..10  name, zero-padded
 //             11     type letter (C, N, D, L)
@@ -35,6 +39,8 @@ constexpr uint8_t kVersion = 0x03;
 constexpr char kHeaderEnd = 0x0D;
 constexpr char kFileEnd = 0x1A;
 constexpr size_t kCountOffset = 4;
+constexpr size_t kCodePageOffset = 29;
+constexpr uint8_t kWindows1250Mark = 0xC8;
 
 struct Header {
   uint8_t version = kVersion;
@@ -58,7 +64,7 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
 uint32_t header_length_of(std::string_view first32);
 
 // The header bytes of a new table with fields (from make_layout), count
-// records, updated on date.
+// records, updated on date, marked Windows-1250.
 std::string build_header(const std::vector<Field>& fields, uint32_t count, rt::Date date);
 
 // Bytes 1..7: the update date and the record count, for an in-place update.

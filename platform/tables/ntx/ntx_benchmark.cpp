@@ -1,7 +1,10 @@
 // Speed of the index alone, on 100,000 article codes (the 5-byte ROBS_ key):
 // a build, 10,000 seeks, a walk in key order, 1,000 inserts; the argument 1
 // opens the index exclusively, 0 shared (another program may change it).
-// Run: build the ntx_benchmark target and start it (it works in /tmp).
+// Each fails when its work does: a build or insert refused, a seek that
+// misses, a walk that does not see every entry.
+//
+//   build/bin/ntx_benchmark
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,7 +46,10 @@ void BM_Create100k(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
     NtxFile ntx;
-    if (!ntx.create(f.dir.file("B.NTX"), f.expr, false, false, f.entries).ok()) state.SkipWithError("create");
+    if (!ntx.create(f.dir.file("B.NTX"), f.expr, false, false, f.entries).ok()) {
+      state.SkipWithError("the build failed");
+      break;
+    }
   }
 }
 BENCHMARK(BM_Create100k)->Unit(benchmark::kMillisecond);
@@ -51,22 +57,31 @@ BENCHMARK(BM_Create100k)->Unit(benchmark::kMillisecond);
 void BM_Seek10k(benchmark::State& state) {
   Fixture& f = fixture();
   NtxFile ntx;
-  testkit::must(ntx.create(f.dir.file("S.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}));
+  if (!ntx.create(f.dir.file("S.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}).ok())
+    state.SkipWithError("the build failed");
   std::mt19937 rng(2);
+  int missed = 0;
   for (auto _ : state) {
-    for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(ntx.seek(f.entries[rng() % kRecords].first));
+    for (int i = 0; i < 10000; ++i) missed += !ntx.seek(f.entries[rng() % kRecords].first);
   }
+  if (missed > 0) state.SkipWithError("a seek missed");
 }
 BENCHMARK(BM_Seek10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Walk100k(benchmark::State& state) {
   Fixture& f = fixture();
   NtxFile ntx;
-  testkit::must(ntx.create(f.dir.file("W.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}));
+  if (!ntx.create(f.dir.file("W.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}).ok())
+    state.SkipWithError("the build failed");
   for (auto _ : state) {
     uint64_t sum = 0;
-    for (bool ok = ntx.first(); ok; ok = ntx.next()) sum += ntx.recno();
+    int walked = 0;
+    for (bool ok = ntx.first(); ok; ok = ntx.next(), ++walked) sum += ntx.recno();
     benchmark::DoNotOptimize(sum);
+    if (walked != kRecords) {
+      state.SkipWithError("the walk missed entries");
+      break;
+    }
   }
 }
 BENCHMARK(BM_Walk100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -77,14 +92,17 @@ void BM_Insert1000(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     NtxFile ntx;
-    testkit::must(ntx.create(f.dir.file("I.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}));
+    bool ok =
+        ntx.create(f.dir.file("I.NTX"), f.expr, false, false, f.entries, {.exclusive = state.range(0) == 1}).ok();
     state.ResumeTiming();
-    for (uint32_t i = 0; i < 1000; ++i) testkit::must(ntx.insert(f.entries[rng() % kRecords].first, kRecords + 1 + i));
+    for (uint32_t i = 0; ok && i < 1000; ++i) ok = ntx.insert(f.entries[rng() % kRecords].first, kRecords + 1 + i).ok();
+    if (!ok) {
+      state.SkipWithError("an insert failed");
+      break;
+    }
   }
 }
 BENCHMARK(BM_Insert1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tables::ntx
-
-BENCHMARK_MAIN();

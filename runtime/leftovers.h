@@ -1,0 +1,38 @@
+// Files a run makes for itself beside the files it serves (a temporary that
+// is renamed into place, a work folder) and that a killed run leaves behind.
+//
+// The maker holds its file: an open-file-description write lock on it (for
+// a folder, on the mark file kHeldMark inside it) for as long as it works on
+// it. The lock belongs to the open, so it goes with the process however the
+// process ends, and two opens conflict whether in one process or in two. A
+// sweep removes a leftover only when it can take that lock itself: nobody
+// works on it any more. A file that is not held yet (between its creation
+// and the lock) is therefore taken for a leftover; makers create and lock in
+// one step (create_held) and check afterwards that their file is still there.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// The mark file of a held folder.
+inline constexpr std::string_view kHeldMark = ".in-use";
+
+// Takes the holder's lock on an open file; false when another open holds it.
+bool hold(int fd);
+
+// Creates a new file from the mkstemp pattern (ending in "XXXXXX", any
+// suffix after it given by `suffix_length`), with mode 0666 less the umask,
+// and holds it. The descriptor, or -1 with errno set; `pattern` becomes the
+// file's name.
+int create_held(std::string& pattern, int suffix_length = 0);
+
+// Removes every file (or folder with its mark) in `folder` whose name
+// `is_leftover` accepts and which nobody holds. A folder without the mark is
+// never removed. Files of other users are left alone. Cost: one listing of
+// the folder.
+void sweep_leftovers(const std::string& folder, const std::function<bool(std::string_view name)>& is_leftover);
+
+}  // namespace rt
