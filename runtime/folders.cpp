@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "runtime/ascii_case.h"
+#include "runtime/leftovers.h"
 
 namespace rt {
 
@@ -153,24 +156,35 @@ bool is_temporary_of(std::string_view file_name, const std::string& path) {
   return file_name.size() == prefix.size() + kTemporaryUnique.size() && file_name.substr(0, prefix.size()) == prefix;
 }
 
+uint64_t free_space(const std::string& folder) {
+  struct statvfs st {};
+  if (::statvfs(folder.c_str(), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+// Temporaries of write_file_atomic and the table engine's writers left in
+// `folder` by killed runs go, once per folder and process.
+void sweep_temporaries_once(const std::string& folder) {
+  static std::set<std::string> swept;
+  if (!swept.insert(folder).second) return;
+  sweep_leftovers(folder, [](std::string_view name) {
+    const size_t tmp = name.rfind(".tmp");
+    return name.size() > 1 && name[0] == '.' && tmp != std::string_view::npos &&
+           tmp + 4 + kTemporaryUnique.size() == name.size();
+  });
+}
+
 Status write_file_atomic(const std::string& path, std::string_view bytes) {
-  // The temporary file sits beside the target, so the rename stays in one folder.
-  std::string tmp = temporary_pattern(path);
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  // The temporary file sits beside the target, so the rename stays in one
+  // folder; it is held while it is written, so a sweep leaves it alone.
+  sweep_temporaries_once(folder_of(path));
+  std::string name = temporary_pattern(path);
+  int fd = create_held(name);
   if (fd < 0) return failure(path, errno);
 
   struct stat st;
-  mode_t mode;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
+  bool ok = true;
+  if (::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
   size_t done = 0;
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -183,13 +197,13 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) {
   }
   if (ok) ok = ::fsync(fd) == 0;
   int saved = errno;  // of the call that failed
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
+  if (ok && ::rename(name.c_str(), path.c_str()) == 0) {
+    ::close(fd);
+    return Status();
   }
-  if (ok && ::rename(name.data(), path.c_str()) == 0) return Status();
   if (ok) saved = errno;
-  ::unlink(name.data());
+  ::unlink(name.c_str());
+  ::close(fd);
   return failure(path, saved);
 }
 

@@ -7,6 +7,7 @@
 // in a name built by the system is a folder separator.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ std::string folder_of(const std::string& path);
 // and whether a name in that folder is one made from it.
 std::string temporary_pattern(const std::string& path);
 bool is_temporary_of(std::string_view file_name, const std::string& path);
+
+// The bytes an unprivileged writer can still put in the folder's file
+// system; 0 when that cannot be had.
+uint64_t free_space(const std::string& folder);
 
 // Writes the whole file through a temporary file in the same folder, renamed
 // into place. On any failure the old file is intact and the status says why

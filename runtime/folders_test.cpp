@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
+#include "runtime/leftovers.h"
 #include "runtime/test_folder.h"
 #include "testing/status_checks.h"
 
@@ -38,6 +40,27 @@ TEST_F(Folders, ProgramFolderFollowsTheOverride) {
   set_program_dir(dir_);
   touch("KASA.INI");
   EXPECT_EQ(in_program_dir("kasa.ini"), dir_ + "/KASA.INI");
+}
+
+// Temporaries that killed writers left in a folder go with the first write
+// there; one a live writer holds, and other hidden files, stay.
+TEST_F(Folders, AtomicWriteSweepsLeftTemporariesOnce) {
+  touch(".KASA.INI.tmpAbCdEf", "half");
+  touch(".FS_20_B.NTX.tmpQwErTy", "half");
+  touch(".skriveno", "own");
+  std::string held_name = dir_ + "/.ComPort.INI.tmpXXXXXX";
+  const int held = create_held(held_name);
+  ASSERT_GE(held, 0);
+  pid_t writer = ::fork();  // the live writer is another process
+  if (writer == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(held);
+  ASSERT_TRUE(write_file_atomic(dir_ + "/KASA.INI", "[A]\r\n").ok());
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) + " .skriveno KASA.INI");
 }
 
 TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {

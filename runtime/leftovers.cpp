@@ -12,8 +12,10 @@
 namespace rt {
 namespace {
 
-// The lock lies past any real file size, so it never stops a read or a write.
-constexpr off_t kHoldOffset = 0x7FFFFFFD;
+// The lock lies past any real file size, so it never stops a read or a
+// write. It is the byte the table engine's writers hold on their temporary
+// files too, so either sweep knows the other's files for held.
+constexpr off_t kHoldOffset = 0x7FFFFFFE;
 
 mode_t umask_now() {
   mode_t mask = ::umask(0);

@@ -3,7 +3,8 @@
 # by the host kasa against fpsim, the fiscal-device simulator. Shows what kasa
 # answered, the frames exchanged on the line and the receipt the device
 # printed. Then an invoice from examples/invoice/ (a buyer, the articles
-# listed for the buyer, the firm's stores) through the report engine. Runs in a fresh folder (program and data folder alike), which it
+# listed for the buyer, the firm's stores and the seller's data in
+# VALMERIX.INI [FIRMA]) through the report engine. Runs in a fresh folder (program and data folder alike), which it
 # removes at the end. KASA_BUILD names the build folder (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,11 +69,11 @@ echo
 echo "== kasa run examples/invoice/faktura.kasa (an invoice through the report engine)"
 invoice=$work/invoice
 mkdir -p "$invoice/data"
-cp "$root"/examples/invoice/*.DBF "$invoice/data/"
+cp "$root"/examples/invoice/*.DBF "$root"/examples/invoice/VALMERIX.INI "$invoice/data/"
 cp -r "$build/program" "$invoice/program"
 invoice_status=0
 (cd "$invoice/data" && KASA_PROGRAM_DIR="$invoice/program" KASA_REPORT_LOG="$invoice/engine.log" \
-  KASA_REPORT_VARS="broj_fakture,datum_fakture,naziv_kupca,naziv_fakture,znak_fakture,brojac2,VRED_MPR,RABD,PPOD,zbir_fakture" \
+  KASA_REPORT_VARS="broj_fakture,datum_fakture,naziv_kupca,naziv_fakture,znak_fakture,brojac2,VRED_MPR,RABD,PPOD,pdv_osnovica,zbir_fakture,prodavac" \
   "$bin/kasa" --ui "script:$root/examples/invoice/answers.txt" run "$root/examples/invoice/faktura.kasa") ||
   invoice_status=$?
 echo "-- what the report engine was asked, and the invoice's values at the preview"

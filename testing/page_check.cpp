@@ -167,6 +167,14 @@ std::vector<std::string> content_faults(const Drawing& d, const std::vector<std:
   return faults;
 }
 
+std::string listed(const std::vector<std::string>& faults) {
+  constexpr size_t kShown = 12;
+  std::string s;
+  for (size_t i = 0; i < faults.size() && i < kShown; ++i) s += "  " + faults[i] + "\n";
+  if (faults.size() > kShown) s += "  ... " + std::to_string(faults.size() - kShown) + " more\n";
+  return s;
+}
+
 PageTap::PageTap() : record_(std::make_shared<std::vector<std::string>>()) {
   printing::set_device_tap([record = record_](std::unique_ptr<printing::PageDevice> device) {
     return std::make_unique<printing::RecordingDevice>(record, std::move(device));

@@ -62,6 +62,10 @@ std::vector<std::string> layout_faults(const Drawing& drawing);
 // line per text that is missing or repeated.
 std::vector<std::string> content_faults(const Drawing& drawing, const std::vector<std::string>& wanted);
 
+// Faults one to a line for a test's message, the first twelve and a count
+// of the rest.
+std::string listed(const std::vector<std::string>& faults);
+
 class PageTap {
  public:
   PageTap();

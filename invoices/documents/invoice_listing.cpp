@@ -10,6 +10,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
+#include "platform/package/print_settings.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -60,7 +61,8 @@ bool open_work_tables(const std::string& list, const std::string& items) {
 }
 
 // Opens the VAT summary as PDV with the totals' labels of the rates 10 and
-// 20 (other rates unlabelled), on its first row; false after a box when the total failed or the
+// 20 (other rates unlabelled), on its first row, and napomena_pdv the note
+// an invoice with items at 0 % carries (else empty); false after a box when the total failed or the
 // summary cannot be opened, with the work tables closed.
 bool open_vat_summary(const tables::Status& totalled, const std::string& summary) {
   if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
@@ -68,8 +70,10 @@ bool open_vat_summary(const tables::Status& totalled, const std::string& summary
     base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
     return false;
   }
-  tables::Status labelled = tables::for_each_record([] {
+  bool untaxed = false;
+  tables::Status labelled = tables::for_each_record([&] {
     const double rate = tables::field_get("PPUP_").number_or(0);
+    untaxed = untaxed || rate == 0;
     // Another rate's row keeps no article's name (the sum leaves the last
     // one's there, which would print as if it were the rate's label).
     return tables::replace("ROBN_", rt::Value(rate == 10   ? "TOTAL ZA POSEB PDV STOPU"
@@ -82,7 +86,31 @@ bool open_vat_summary(const tables::Status& totalled, const std::string& summary
     base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + labelled.message(), "STOP");
     return false;
   }
+  rt::vars::assign("napomena_pdv",
+                   rt::Value(untaxed ? "Napomena: na stavke po stopi 0 % PDV nije obračunat."_w : std::string()));
   return true;
+}
+
+// The seller as the firm's data in VALMERIX.INI [FIRMA] gives it, for the
+// invoice's seller line and place of issue: only what is set.
+void declare_seller() {
+  const rt::Value data = package::PODACI__O__FIRMI();
+  const rt::ValueList firm = data.is_array() ? data.as_array() : rt::ValueList{};
+  auto field = [&](size_t i) { return i < firm.size() ? rt::alltrim(firm[i].text_or("")) : std::string(); };
+  enum { kName = 0, kAddress = 2, kPlace = 3, kAccount = 5, kTaxNumber = 6, kRegNumber = 7 };
+  std::vector<std::string> parts;
+  std::string where = field(kName);
+  for (size_t i : {kAddress, kPlace})
+    if (!field(i).empty()) where += (where.empty() ? "" : ", ") + field(i);
+  if (!where.empty()) parts.push_back(where);
+  const std::pair<size_t, std::string> labelled[] = {
+      {kTaxNumber, "PIB: "}, {kRegNumber, "Matični broj: "_w}, {kAccount, "Tekući račun: "_w}};
+  for (const auto& [i, label] : labelled)
+    if (!field(i).empty()) parts.push_back(label + field(i));
+  std::string line;
+  for (const std::string& part : parts) line += (line.empty() ? "" : "  |  ") + part;
+  rt::vars::declare_private("prodavac", rt::Value(line));
+  rt::vars::declare_private("mesto_izdavanja", rt::Value(field(kPlace)));
 }
 
 // The header row's values, as the template reads them.
@@ -217,6 +245,7 @@ std::optional<SummedItems> start_listing(const std::string& list, const std::str
 
   tables::select_alias("NASLOV");
   declare_header();
+  declare_seller();
   tables::select_area(caller);
   assign_buyer();
 

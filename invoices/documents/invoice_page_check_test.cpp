@@ -29,7 +29,7 @@ struct Article {
 struct Invoice {
   const char* name;
   std::vector<Article> articles;
-  const char* options = "";  // VALMERIX.INI
+  std::string options = {};  // VALMERIX.INI, besides the firm
   const char* store = "05";  // 05 retail, 20 wholesale
 };
 
@@ -58,9 +58,7 @@ const std::vector<Invoice>& invoices() {
     };
     for (const char* label : {"brojac", "barkod", "katalog", "veza", "sifra-katalog", "sifra-barkod",
                               "sifra-barkod-katalog", "barkod-katalog", "sifra"}) {
-      static std::vector<std::string> texts;
-      texts.push_back(std::string("[FAKTURA]\npolje_sifra=") + label + "\n");
-      v.push_back({.name = label, .articles = articles(3), .options = texts.back().c_str()});
+      v.push_back({.name = label, .articles = articles(3), .options = std::string("[FAKTURA]\npolje_sifra=") + label + "\n"});
     }
     return v;
   }();
@@ -122,23 +120,36 @@ class InvoicePageCheckTest : public testing::ShopFolders {
     }
     // A wholesale store values the items by its own rules; a retail one at
     // the prices written.
-    if (std::string(inv.store) == "05") want.push_back(rt::cp1250_to_utf8(package::SLOVIMA(rt::round_half_away(total, 2))));
+    if (std::string(inv.store) == "05") {
+      want.push_back(rt::cp1250_to_utf8(package::SLOVIMA(rt::round_half_away(total, 2))));
+      // The VAT base per rate: the rate's value less the VAT it contains.
+      std::map<double, std::pair<double, double>> rates;  // rate -> value, VAT
+      for (const Article& a : inv.articles) {
+        const double value = rt::round_half_away(a.quantity * a.price, 2);
+        rates[a.vat].first += value;
+        rates[a.vat].second += rt::round_half_away(value * a.vat / (100 + a.vat), 2);
+      }
+      // (At 0 % the base is the rate's total, printed beside it.)
+      for (const auto& [rate, sums] : rates)
+        if (inv.articles.size() > 1 && rate > 0)
+          want.push_back(rt::alltrim(rt::transform(sums.first - sums.second, "999,999,999.99")));
+      if (rates.count(0) > 0) want.push_back("Napomena: na stavke po stopi 0 % PDV nije obračunat.");
+    }
+    // The seller, the place and dates of issue and of turnover.
+    for (const char* part : {"Knjižara Slovo d.o.o., Knez Mihailova 12, Beograd", "PIB: 101234567",
+                             "Matični broj: 07012345", "Tekući račun: 160-123456-78", "Mesto izdavanja: Beograd",
+                             "Datum izdavanja: 15.03.2024", "Datum prometa: 15.03.2024"})
+      want.push_back(part);
     return want;
   }
 };
-
-std::string listed(const std::vector<std::string>& lines) {
-  std::string s;
-  for (size_t i = 0; i < lines.size() && i < 12; ++i) s += "  " + lines[i] + "\n";
-  if (lines.size() > 12) s += "  ... " + std::to_string(lines.size() - 12) + " more\n";
-  return s;
-}
 
 TEST_F(InvoicePageCheckTest, EveryInvoiceReadsRight) {
   for (const Invoice& inv : invoices()) {
     EXPECT_OK(tables::close_all());
     rt::vars::set_public("MAG", inv.store);
-    ini(inv.options);
+    ini(inv.options + "[FIRMA]\nnaziv=Knjižara Slovo d.o.o.\nadresa=Knez Mihailova 12\nmesto=Beograd\n"_w
+                      "pib=101234567\nmbroj=07012345\ntracun=160-123456-78\n");
     articles_of(inv);
     long_buyer();
     testkit::pages::PageTap tap;
@@ -151,9 +162,9 @@ TEST_F(InvoicePageCheckTest, EveryInvoiceReadsRight) {
     const testkit::pages::Drawing drawing = tap.drawing();
     ASSERT_FALSE(drawing.pages.empty()) << inv.name;
     const std::vector<std::string> faults = testkit::pages::layout_faults(drawing);
-    EXPECT_TRUE(faults.empty()) << inv.name << ": " << faults.size() << " faults\n" << listed(faults);
+    EXPECT_TRUE(faults.empty()) << inv.name << ": " << faults.size() << " faults\n" << testkit::pages::listed(faults);
     const std::vector<std::string> lost = testkit::pages::content_faults(drawing, wanted(inv));
-    EXPECT_TRUE(lost.empty()) << inv.name << ":\n" << listed(lost);
+    EXPECT_TRUE(lost.empty()) << inv.name << ":\n" << testkit::pages::listed(lost);
     // No amount too wide for its picture, no placeholder text, and the
     // signatures on the page of the amount to pay.
     std::map<std::string, int> page_of;

@@ -62,21 +62,25 @@ rt::Value FAKTURA_DATABASE(const rt::Args& args) {
     return false;
   }
   if (!store_listed(store.code)) return false;
+  package::settle_archive(names);
   const bool ask = args[0].is_logical() && args[0].as_logical();
   if (!exists(names.list) && ask &&
       !base::C__NEDA("Formiranje Spiska Faktura za objekat:;" + store.code + " " + rt::alltrim(store.name) + ";",
                      "SPISAK FAKTURA NE POSTOJI", {}, "G1"))
     return false;
+  tables::Status made;
   if (!exists(names.list) || !exists(names.items)) {
-    tables::Status made = package::DST_CR(names);
+    made = package::DST_CR(names);
     tables::select_area(keep.area());
-    if (!exists(names.list) || !exists(names.items)) {
-      base::C_GRESKA("Tabele faktura nisu napravljene:\r\n" + names.list + ", " + names.items + "\r\n" + made.message(),
-                     "STOP");
-      return false;
-    }
   }
   package::KOREKCIJA___DATABASE({});
+  tables::select_area(keep.area());
+  // Both tables and their three indexes, or a box and no invoice road.
+  for (const std::string& file : {names.list, names.items, names.list_number, names.list_date, names.items_number}) {
+    if (exists(file)) continue;
+    base::C_GRESKA("Tabele faktura nisu napravljene:\r\n" + file + (made.ok() ? "" : "\r\n" + made.message()), "STOP");
+    return false;
+  }
   return true;
 }
 

@@ -12,8 +12,10 @@ namespace invoices::documents {
 // first when the list table is missing. False when the user declines, when
 // the store code cannot name a file (letters and digits only), when the
 // firm's store list (SP_OB.DBF) is missing, unreadable or lacks the store,
-// or when the tables could not be made (a box says which); true otherwise. The
-// selected work area is kept.
+// or when a table or index is still missing afterwards (a box names it);
+// true otherwise. Registers making the same store's tables at once take
+// turns. An interrupted archive write is settled first. The selected work
+// area is kept.
 rt::Value FAKTURA_DATABASE(const rt::Args& args);
 
 }  // namespace invoices::documents

@@ -1,6 +1,8 @@
 #include "invoices/documents/store_tables.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "invoices/documents/documents_fixture.h"
 #include "invoices/documents/work_tables.h"
@@ -59,6 +61,42 @@ TEST_F(StoreTablesTest, AsksOnlyWhenToldAndTheListIsMissing) {
   EXPECT_EQ(question.title, "SPISAK FAKTURA NE POSTOJI");
   EXPECT_EQ(question.lines,
             (std::vector<std::string>{"Formiranje Spiska Faktura za objekat:", "05 Prodavnica 05", ""}));
+}
+
+// Two registers make a new store's tables at once: both succeed only with
+// both tables and all three indexes in place, each index agreeing with its
+// table.
+TEST_F(StoreTablesTest, TwoRegistersMakeANewStoreAtOnce) {
+  const char* files[] = {"FS_05.DBF", "FT_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05_B.NTX"};
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    for (const char* f : files) std::filesystem::remove(data.file(f));
+    pid_t registers[2];
+    for (pid_t& pid : registers) {
+      pid = ::fork();
+      if (pid == 0) {
+        engine.script().add("Y");
+        try {
+          const rt::Value made = FAKTURA_DATABASE({rt::Value(true)});
+          ::_exit(made == rt::Value(true) ? 0 : 1);
+        } catch (...) {
+          ::_exit(2);  // a box nobody expected
+        }
+      }
+    }
+    bool both_true = true;
+    for (pid_t pid : registers) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      both_true = both_true && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    for (const char* f : files) EXPECT_TRUE(exists(f)) << f;
+    EXPECT_TRUE(tables::index_agrees("FS_05.DBF", "FS_05_B.NTX"));
+    EXPECT_TRUE(tables::index_agrees("FS_05.DBF", "FS_05_D.NTX"));
+    EXPECT_TRUE(tables::index_agrees("FT_05.DBF", "FT_05_B.NTX"));
+    EXPECT_TRUE(both_true);
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 TEST_F(StoreTablesTest, StoreIdentityAndTableNames) {

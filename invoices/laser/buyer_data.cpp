@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "invoices/documents/store_kinds.h"
+#include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -74,17 +75,50 @@ BuyerData not_found(const std::string& code, const std::string& caption) {
 
 bool is_blank(const std::string& code) { return rt::alltrim(code).empty(); }
 
+// The key of every partner table's index by code.
+constexpr const char* kCodeKey = "KUDS_";
+
+// Builds the partner table's index by code again, with the table held alone.
+tables::Status rebuild_code_index(const char* table, const char* index) {
+  tables::KeepSelection keep;
+  tables::Status st = tables::use(table, {.alias = "PARTNER_NTX", .exclusive = true, .new_area = true});
+  if (st.ok()) st = tables::index_on(kCodeKey, index);
+  if (tables::Status closed = tables::close_area(); st.ok()) st = closed;
+  tables::set_neterr(false);
+  return st;
+}
+
+void tell_unread(const char* table, const tables::Status& st) {
+  base::C_GRESKA("Podaci iz "_w + table + ".DBF nisu pročitani:\r\n"_w + st.message(), "STOP");
+}
+
+// Opens the partner table with its index by code, shared and read-only. An
+// index that is missing or was left behind by a rewrite of the table is
+// built again first. False when the table cannot be read: a table held
+// exclusively elsewhere gives the not-found values, as it always did; any
+// other cause, and an index that cannot be built again, is told in a box, so
+// the document never loses the buyer's data unannounced.
+bool open_partner(const char* table, const char* index) {
+  if (!tables::index_agrees(table, index)) {
+    if (tables::Status st = rebuild_code_index(table, index); !st.ok()) {
+      tell_unread(table, st);
+      return false;
+    }
+  }
+  tables::Status st =
+      tables::use(table, {.alias = table, .exclusive = false, .read_only = true, .new_area = true, .indexes = {index}});
+  if (st.ok()) return true;
+  tables::set_neterr(false);
+  if (st.kind() != tables::Status::Kind::Locked) tell_unread(table, st);
+  return false;
+}
+
 // Seeks the code in a partner table and takes the record's fields, the name
 // cut to 37 characters unless the caller takes it from elsewhere.
 void look_up_partner(BuyerData& data, const std::string& code, const char* table, const char* index, bool take_name) {
   tables::KeepSelection keep;
   if (!rt::file_exists(std::string(table) + ".DBF")) return;
-  tables::UseOptions options{
-      .alias = table, .exclusive = false, .read_only = true, .new_area = true, .indexes = {index}};
-  if (!tables::use(table, options).ok()) {
-    tables::set_neterr(false);
-    return;
-  }
+  if (!open_partner(table, index)) return;
   if (tables::seek(rt::Value(code)).ok() && tables::found()) {
     take_fields(data, kPartnerFields);
     if (take_name) data[kBuyerName] = rt::left(field_text("KUDN_"), 37);

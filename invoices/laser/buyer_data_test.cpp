@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "invoices/laser/laser_test_support.h"
+#include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"
 #include "testing/status_checks.h"
@@ -152,6 +153,79 @@ TEST_F(BuyerDataTest, TablesMissingBusyOrNotOpenGiveTheNotFoundValues) {
   std::filesystem::remove(folder_.file("KUP.DBF"));
   EXPECT_EQ(joined(school_data("0051")), not_found_school);
   EXPECT_EQ(customer_data("0101")[kBuyerName], w("Kupac iz dokumenta", 40));
+}
+
+// A copy of the data folder (a backup restored, a folder moved to another
+// computer) keeps its indexes: nothing is built again, and the buyer's data
+// are there.
+TEST_F(BuyerDataTest, ACopiedDataFolderKeepsTheBuyersData) {
+  const std::vector<std::vector<std::string>> copiers[] = {
+      {{"cp", "-a", "KUP.DBF", "KUP_S.NTX", "DOB.DBF", "DOB_S.NTX", "KOPIJA"}},
+      {{"tar", "-cf", "kopija.tar", "KUP.DBF", "KUP_S.NTX", "DOB.DBF", "DOB_S.NTX"},
+       {"tar", "-xf", "kopija.tar", "-C", "KOPIJA"}},
+  };
+  auto& script = ui::install_script({});
+  const std::string index = tables::testing::slurp("KUP_S.NTX");
+  for (const auto& commands : copiers) {
+    SCOPED_TRACE(commands[0][0]);
+    std::filesystem::current_path(folder_.path());
+    std::filesystem::remove_all("KOPIJA");
+    std::filesystem::create_directory("KOPIJA");
+    for (const auto& command : commands) ASSERT_EQ(tables::testing::run(command).status, 0) << command[0];
+    std::filesystem::current_path(folder_.file("KOPIJA"));
+    EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], "100200300");
+    EXPECT_EQ(publisher_data("0007")[kBuyerTaxNumber], "100200300");
+    EXPECT_EQ(tables::testing::slurp("KUP_S.NTX"), index);
+  }
+  std::filesystem::current_path(folder_.path());
+  EXPECT_TRUE(script.log().empty());
+}
+
+// An index left behind by a PACK of its table, or missing, is built again
+// for the lookup; when that cannot be done a box says so.
+TEST_F(BuyerDataTest, AnIndexThatDoesNotServeItsTableIsBuiltAgainOrTold) {
+  auto& script = ui::install_script({});
+  const auto pack_alone = [] {
+    tables::KeepSelection keep;
+    tables::select_area(0);
+    ASSERT_TRUE(tables::use("KUP").ok());
+    ASSERT_TRUE(tables::go_top().ok());
+    ASSERT_TRUE(tables::delete_record().ok());  // 0101: 0051 becomes record 1
+    ASSERT_TRUE(tables::pack().ok());
+    ASSERT_TRUE(tables::close_area().ok());
+  };
+  pack_alone();
+  ASSERT_FALSE(tables::index_agrees("KUP", "KUP_S"));
+  EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], "100200300");
+  EXPECT_TRUE(tables::index_agrees("KUP", "KUP_S"));
+  std::filesystem::remove(folder_.file("KUP_S.NTX"));
+  EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], "100200300");
+  EXPECT_TRUE(script.log().empty());
+
+  // Left behind again while another register holds the table: it cannot be
+  // built again now.
+  const std::string before_pack = tables::testing::slurp("KUP_S.NTX");
+  pack_alone();
+  tables::testing::spit("KUP_S.NTX", before_pack);
+  tables::select_area(0);
+  ASSERT_TRUE(tables::use("KUP", {.alias = "DRUGA_KASA", .exclusive = false}).ok());
+  tables::select_alias("SPISAK");
+  script.add("1");
+  EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], " ");
+  ASSERT_EQ(script.log().size(), 1u);
+  EXPECT_EQ(script.log()[0].lines[0], "Podaci iz KUP.DBF nisu pročitani:"_w);
+  EXPECT_NE(script.log()[0].lines[1].find("KUP.DBF"), std::string::npos);
+  EXPECT_FALSE(tables::neterr());
+
+  // A damaged index is told too.
+  tables::select_alias("DRUGA_KASA");
+  tables::close_area();
+  tables::select_alias("SPISAK");
+  tables::testing::spit("KUP_S.NTX", "spoiled");
+  script.add("1");
+  EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], " ");
+  ASSERT_EQ(script.log().size(), 2u);
+  EXPECT_NE(script.log()[1].lines[1].find("KUP_S.NTX"), std::string::npos);
 }
 
 TEST_F(BuyerDataTest, MaterialStoreGetsItsOwnData) {

@@ -1,5 +1,6 @@
 #include "invoices/laser/contract_clauses.h"
 
+#include "invoices/laser/buyer_data.h"
 #include "invoices/laser/clause_text.h"
 #include "invoices/laser/current_job.h"
 #include "invoices/laser/page_grid.h"
@@ -22,6 +23,13 @@ ClauseSource clause_source() {
     }
   }
   s.buyer_kind = rt::vars::get("xVrstaKupca").text_or("");
+  // A school's order names the school it is for, not the school of the
+  // pupil the register happens to stand on.
+  if (s.buyer_kind == "SKOLA") {
+    const std::string code = rt::vars::get("xSifraKupca").text_or("");
+    s.guarantor_code = code;
+    s.guarantor_name = school_data(code)[kBuyerName];
+  }
   const rt::Value date = tables::field_get("DAT0_");
   if (date.is_date()) s.document_date = date.as_date();
   if (s.buyer_kind == "IZDAVAC") s.reservations = reservations_from(rt::vars::get("aREZ"));

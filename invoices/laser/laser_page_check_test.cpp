@@ -188,13 +188,6 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
   }
 };
 
-std::string listed(const std::vector<std::string>& lines) {
-  std::string s;
-  for (size_t i = 0; i < lines.size() && i < 12; ++i) s += "  " + lines[i] + "\n";
-  if (lines.size() > 12) s += "  ... " + std::to_string(lines.size() - 12) + " more\n";
-  return s;
-}
-
 TEST_F(LaserPageCheckTest, EveryLayoutReadsRight) {
   for (const Document& d : kDocuments) {
     store(d);
@@ -205,9 +198,9 @@ TEST_F(LaserPageCheckTest, EveryLayoutReadsRight) {
       ASSERT_TRUE(printed.is_logical() && printed.as_logical()) << name;
       const testkit::pages::Drawing drawing = tap.drawing();
       std::vector<std::string> faults = testkit::pages::layout_faults(drawing);
-      EXPECT_TRUE(faults.empty()) << name << ": " << faults.size() << " faults\n" << listed(faults);
+      EXPECT_TRUE(faults.empty()) << name << ": " << faults.size() << " faults\n" << testkit::pages::listed(faults);
       std::vector<std::string> lost = testkit::pages::content_faults(drawing, wanted(d));
-      EXPECT_TRUE(lost.empty()) << name << ":\n" << listed(lost);
+      EXPECT_TRUE(lost.empty()) << name << ":\n" << testkit::pages::listed(lost);
       // Every amount reads positive, a returns document's too.
       static const std::regex negative(R"((^|\s)-[0-9][0-9,]*\.[0-9]{2})");
       for (const testkit::pages::TextRun& run : drawing.runs)

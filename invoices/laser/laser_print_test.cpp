@@ -115,6 +115,31 @@ TEST(LaserClausesTest, RowsPerBuyerKindAndPageBreakBeforeALine) {
   EXPECT_EQ(rt::invoke(STAMPA_TEKSTA4, rt::Args{30}).as_number(), 31);
 }
 
+// A school's order names the school of the order in its clauses, wherever
+// the pupil register stands (here on a pupil of another school).
+TEST(LaserClausesTest, TheSchoolOrderNamesItsOwnSchool) {
+  LaserFixture f;
+  testing::make_table("KUP", testing::partner_fields(),
+                      {{{"KUDS_", "0051"}, {"KUDN_", "OŠ Vuk Karadžić"_w}}, {{"KUDS_", "0052"}, {"KUDN_", "OŠ Njegoš"_w}}},
+                      "KUP_S", "KUDS_");
+  testing::make_table("UCENICI", testing::pupil_fields(),
+                      {{{"KUDS_", "P9"}, {"KONTO_", "0052"}, {"NADIMAK_", "OŠ Njegoš"_w}}});
+  {
+    tables::KeepSelection keep;
+    tables::select_area(9);
+    ASSERT_TRUE(tables::use("UCENICI", {.alias = "SIF", .exclusive = false}).ok());
+  }
+  rt::vars::set_public("xVrstaKupca", "SKOLA");
+  rt::vars::set_public("xKupac", "SKOLA");
+  rt::vars::set_public("xSifraKupca", "0051");
+  f.add_items(2);
+  ASSERT_TRUE(f.print_layout("MEMORANDUM").as_logical());
+  const auto clause = f.print().find("Knjižare i Škole");
+  ASSERT_TRUE(clause);
+  EXPECT_EQ(clause->text.substr(clause->text.find("Škole: ")), "Škole: 0051 OŠ Vuk Karadžić");
+  EXPECT_FALSE(f.print().find("Njegoš"));
+}
+
 TEST(LaserVehicleCardTest, CardMarkedMissingAndNearTheBottom) {
   LaserFixture f;
   std::vector<tables::FieldInfo> fields = {{"ROBS_", 'C', 5}, {"FLAG_", 'C', 1}, {"ROBN_", 'C', 30}};

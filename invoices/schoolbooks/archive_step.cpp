@@ -1,11 +1,17 @@
 #include "invoices/schoolbooks/archive_step.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_tables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "runtime/replace_together.h"
 #include "runtime/xbase_text.h"
 
 namespace invoices::schoolbooks {
@@ -28,7 +34,19 @@ const ArchiveTexts& texts(ArchivedDocument document) {
 constexpr std::string_view kBusyText = "FAKTURA SPISAK";
 const std::string kRetry = "PONOVITE OPERACIJU ARHIVIRANJA ";
 
-void show_failure(const std::string& first_line) { base::C__GRESKA(first_line + ";" + kRetry, "STOP", {}, "C"); }
+// The failure box; `cause` an added line (a short disk) or empty.
+void show_failure(const std::string& first_line, const std::string& cause = {}) {
+  base::C__GRESKA(first_line + ";" + kRetry + (cause.empty() ? "" : ";" + cause), "STOP", {}, "C");
+}
+
+std::function<void(std::string_view)>& step_hook() {
+  static std::function<void(std::string_view)> hook;
+  return hook;
+}
+
+void reach(std::string_view step) {
+  if (step_hook()) step_hook()(step);
+}
 
 // The row's BRJ0_ is the document's number, blanks at both ends ignored.
 tables::Condition same_number(const std::string& number) {
@@ -67,20 +85,76 @@ int open_exclusive(const std::string& file, const char* alias) {
   return tables::current_area();
 }
 
-// In the open archive table of `area`: the document's old rows out, the work
-// table's rows in, the indexes built anew. The table is closed afterwards.
-bool replace_rows(int area, const std::string& number, const std::string& work_file,
-                  const std::vector<std::pair<std::string, std::string>>& indexes) {
+void close(int area) {
+  if (area == 0) return;
   tables::select_area(area);
-  tables::Status s = tables::delete_for(same_number(number));
-  if (s.ok()) s = tables::pack();
+  (void)tables::close_area();  // nothing of it is written after the commit point
+}
+
+// The archive tables open exclusively for the step, and the staged new
+// versions open beside them until the commit, so that no other open gets in
+// between; all closed when this goes.
+struct OpenTables {
+  int list = 0;
+  int items = 0;
+  int staged_list = 0;
+  int staged_items = 0;
+  ~OpenTables() {
+    for (int area : {staged_list, staged_items, list, items}) close(area);
+  }
+};
+
+// One archive table and its work table.
+struct TableChange {
+  std::string table;
+  std::string work_file;
+  std::vector<std::pair<const char*, std::string>> indexes;  // key, index file
+  const char* staged_alias;
+};
+
+// The new version of the open archive table of `area` under its staged
+// name: its live rows but the document's (so a PACK's work is done), then
+// the work table's rows, then its indexes built anew, each file whole and
+// synced. The staged table stays open in `staged_area`.
+tables::Status stage(int area, const TableChange& change, const std::string& number, int& staged_area) {
+  const std::string staged = rt::staged_name(tables::table_path(change.table));
+  tables::select_area(area);
+  const tables::Condition others = same_number(number);
+  tables::Status s = tables::copy_to(staged, [others] { return !tables::deleted() && !others(); });
+  reach(change.table + " copied");
+  if (s.ok()) s = tables::use(staged, {.alias = change.staged_alias, .exclusive = true, .new_area = true});
+  if (s.ok()) staged_area = tables::current_area();
+  if (s.ok()) s = tables::append_from(change.work_file);
   if (s.ok()) s = tables::commit();
-  if (s.ok()) s = tables::append_from(work_file);
-  if (s.ok()) s = tables::commit();
-  for (const auto& [key, file] : indexes)
-    if (s.ok()) s = tables::index_on(key, file);
-  s.also(tables::close_area());
-  return s.ok();
+  reach(change.table + " appended");
+  for (const auto& [key, file] : change.indexes) {
+    if (s.ok()) s = tables::index_on(key, rt::staged_name(tables::index_path(file)));
+    reach(file + " built");
+  }
+  return s;
+}
+
+uint64_t file_size(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// What the step writes at most: the archive's five files anew with the work
+// tables' rows, and some room for the indexes' new pages.
+uint64_t space_needed(const package::StoreTables& files, const ArchiveRequest& request) {
+  uint64_t bytes = 64 * 1024;
+  for (const std::string& file : package::archive_files(files)) bytes += file_size(file);
+  for (const std::string& work : {request.list_file, request.items_file}) bytes += 2 * file_size(tables::table_path(work));
+  return bytes;
+}
+
+std::string kilobytes(uint64_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KB"; }
+
+// The box's line when space is short: how much the step needs, and how
+// much there is.
+std::string space_line(uint64_t needed, uint64_t free) {
+  return "ZA ARHIVIRANJE TREBA " + kilobytes(needed) + " SLOBODNOG MESTA NA DISKU, SADA IMA " + kilobytes(free);
 }
 
 bool replace_question(const std::string& number) {
@@ -90,21 +164,35 @@ bool replace_question(const std::string& number) {
   return base::C__NEDA(text, "STOP", {}, "C", "R");
 }
 
-// Both archive tables opened before either is written, or neither written.
-bool write_archive(const package::StoreTables& files, const ArchiveRequest& request) {
-  const int list = open_exclusive(files.list, "FK1");
-  const int items = list != 0 ? open_exclusive(files.items, "FK2") : 0;
-  if (list == 0 || items == 0) {
-    if (list != 0) {
-      tables::select_area(list);
-      (void)tables::close_area();  // nothing written to it yet
-    }
+// Both archive tables replaced together by their new versions, or neither
+// touched. `space` is set to the box's line when a full disk is the cause.
+bool write_archive(const package::StoreTables& files, const ArchiveRequest& request, std::string& space) {
+  OpenTables open;
+  open.list = open_exclusive(files.list, "FK1");
+  open.items = open.list != 0 ? open_exclusive(files.items, "FK2") : 0;
+  if (open.list == 0 || open.items == 0) return false;
+
+  const uint64_t needed = space_needed(files, request);
+  const uint64_t free = rt::free_space(rt::data_dir());
+  if (free < needed) {
+    space = space_line(needed, free);
     return false;
   }
-  const bool list_written =
-      replace_rows(list, request.number, request.list_file, {{"BRJ0_", files.list_number}, {"DAT0_", files.list_date}});
-  const bool items_written = replace_rows(items, request.number, request.items_file, {{"BRJ0_", files.items_number}});
-  return list_written && items_written;
+  rt::ReplaceTogether together(package::archive_record(files), package::archive_files(files));
+  together.on_step = reach;
+  rt::Status begun = together.begin();
+  if (!begun.ok()) {
+    if (begun.kind() == rt::Status::Kind::Locked) base::S_NET(kBusyText);
+    return false;
+  }
+  const TableChange list{files.list, request.list_file, {{"BRJ0_", files.list_number}, {"DAT0_", files.list_date}}, "FK1N"};
+  const TableChange items{files.items, request.items_file, {{"BRJ0_", files.items_number}}, "FK2N"};
+  tables::Status s = stage(open.list, list, request.number, open.staged_list);
+  if (s.ok()) s = stage(open.items, items, request.number, open.staged_items);
+  if (s.ok()) s = together.commit();
+  if (!s.ok() && s.message().find(std::strerror(ENOSPC)) != std::string::npos)
+    space = space_line(needed, rt::free_space(rt::data_dir()));
+  return s.ok();
 }
 
 }  // namespace
@@ -115,6 +203,7 @@ bool archive_document(const ArchiveRequest& request) {
   const package::StoreTables files = package::store_tables(request.store);
   tables::KeepSelection keep;
 
+  package::settle_archive(files);
   bool opened = true;
   const bool found = archived_already(files, request.number, opened);
   if (!opened) {
@@ -124,15 +213,18 @@ bool archive_document(const ArchiveRequest& request) {
   if (found && !replace_question(request.number)) return false;
 
   base::EC_P();
-  const bool written = write_archive(files, request);
+  std::string space;
+  const bool written = write_archive(files, request, space);
   base::EC_K();
   tables::select_area(keep.area());
   if (!written) {
-    show_failure(t.failure);
+    show_failure(t.failure, space);
     return false;
   }
   base::C__PORUKA(t.success + ";" + "SMEŠTENA JE U ARHIVU FAKTURA "_w, "OK", {}, "C");
   return true;
 }
+
+void set_archive_step_hook(std::function<void(std::string_view step)> hook) { step_hook() = std::move(hook); }
 
 }  // namespace invoices::schoolbooks

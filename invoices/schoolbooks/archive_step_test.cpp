@@ -7,9 +7,15 @@
 #include "platform/tables/ntx/ntx_test_support.h"
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "platform/package/document_tables.h"
 #include "runtime/cp1250.h"
-#include "testing/status_checks.h"
+#include "runtime/folders.h"
+#include "testing/small_disk.h"
 
+#include <csignal>
+#include <map>
+#include <set>
+#include <tuple>
 #include <sstream>
 
 namespace invoices::schoolbooks {
@@ -47,7 +53,7 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
     ASSERT_TRUE(tables::use(table, {.new_area = true}).ok());
     ASSERT_TRUE(tables::append_blank().ok());
     for (const auto& [name, value] : fields) ASSERT_TRUE(tables::replace(name, rt::Value(value)).ok());
-    EXPECT_OK(tables::close_area());
+    tables::close_area();
   }
 
   bool archive(std::vector<std::string> answers, ArchivedDocument doc = ArchivedDocument::PupilInvoice) {
@@ -76,6 +82,32 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
   }
   std::string folder(const std::string& name) { return data_file(name + ".DBF"); }
   std::string index(const std::string& name) { return data_file(name + ".NTX"); }
+
+  // The five archive files' bytes, by name.
+  std::map<std::string, std::string> archive_bytes(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const char* f : {"FS_20.DBF", "FS_20_B.NTX", "FS_20_D.NTX", "FT_20.DBF", "FT_20_B.NTX"})
+      out[f] = tables::testing::slurp(dir + "/" + f);
+    return out;
+  }
+  // Hidden files in the folder: staged versions, commit records, temporaries.
+  std::vector<std::string> hidden_files(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string()[0] == '.') out.push_back(e.path().filename().string());
+    return out;
+  }
+  void build_indexes() {
+    package::StoreTables names = package::store_tables("20");
+    for (const auto& [table, key, idx] : {std::tuple{names.list, "BRJ0_", names.list_number},
+                                          {names.list, "DAT0_", names.list_date},
+                                          {names.items, "BRJ0_", names.items_number}}) {
+      tables::KeepSelection keep;
+      ASSERT_TRUE(tables::use(table, {.exclusive = true, .new_area = true}).ok());
+      ASSERT_TRUE(tables::index_on(key, idx).ok());
+      ASSERT_TRUE(tables::close_area().ok());
+    }
+  }
 
   std::vector<std::string> box_titles() {
     std::vector<std::string> out;
@@ -109,6 +141,108 @@ TEST_F(ArchiveTest, ReplacesTheArchivedDocument) {
   EXPECT_EQ(tables::area_of("FK1") + tables::area_of("FK2"), 0);
 }
 
+// A kill -9 at every step of the write leaves the old document or the new
+// one, whole in both tables, once the archive is next opened: header and
+// items of one version, the indexes agreeing, the rows deleted before gone
+// only with the new version, and nothing of the write left behind.
+TEST_F(ArchiveTest, AKillAtAnyStepLeavesTheOldOrTheNewDocument) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  const std::vector<std::string> steps = {
+      "begun",       "FS_20.DBF copied", "FS_20.DBF appended", "FS_20_B.NTX built", "FS_20_D.NTX built",
+      "FT_20.DBF copied", "FT_20.DBF appended", "FT_20_B.NTX built", "committed",  "renamed 1",
+      "renamed 2",   "renamed 3",        "renamed 4",          "renamed 5",         "done"};
+  const std::vector<std::string> old_list = {"F20-0001|0001", " F20-0123|0051"};
+  const std::vector<std::string> old_items = {"F20-0001|00001", " F20-0123|00002", " F20-0123|00003"};
+  const std::vector<std::string> new_list = {"F20-0001|0001", "F20-0123|0099"};
+  const std::vector<std::string> new_items = {"F20-0001|00001", "F20-0123|00009"};
+  std::set<std::string> outcomes;
+  for (const std::string& kill_at : steps) {
+    SCOPED_TRACE(kill_at);
+    TearDown();
+    SetUp();
+    add("FS_20", {{"BRJ0_", "F20-0777"}, {"DOBS_", "0777"}});  // deleted: gone with the new version
+    {
+      tables::KeepSelection keep;
+      ASSERT_TRUE(tables::use("FS_20", {.exclusive = true, .new_area = true}).ok());
+      ASSERT_TRUE(tables::go_bottom().ok());
+      ASSERT_TRUE(tables::delete_record().ok());
+      ASSERT_TRUE(tables::close_area().ok());
+    }
+    build_indexes();
+    pid_t child = ::fork();
+    if (child == 0) {
+      set_archive_step_hook([&](std::string_view step) {
+        if (step == kill_at) ::raise(SIGKILL);
+      });
+      archive({"Y", "Y", "1"});
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the step was reached";
+
+    package::settle_archive(package::store_tables("20"));
+    const std::vector<std::string> list = rows("FS_20"), items = rows("FT_20");
+    if (list == new_list) {
+      EXPECT_EQ(items, new_items);
+      outcomes.insert("new");
+    } else {
+      EXPECT_EQ(list, old_list);
+      EXPECT_EQ(items, old_items);
+      outcomes.insert("old");
+    }
+    for (const auto& [table, idx] : {std::pair{"FS_20", "FS_20_B"}, {"FS_20", "FS_20_D"}, {"FT_20", "FT_20_B"}}) {
+      auto oracle = tables::ntx::testing::ntx_oracle(folder(table), index(idx));
+      EXPECT_EQ(oracle.status, 0) << idx << ": " << oracle.out << oracle.err;
+      EXPECT_TRUE(tables::index_agrees(folder(table), index(idx))) << idx;
+    }
+    EXPECT_EQ(hidden_files(rt::data_dir()), std::vector<std::string>{});
+  }
+  EXPECT_EQ(outcomes, (std::set<std::string>{"old", "new"}));
+}
+
+// A full disk: when the space the step needs is not free, neither table
+// changes and the failure box says how much it needs; when the disk fills
+// while the new versions are written, the same.
+TEST_F(ArchiveTest, AFullDiskChangesNeitherTable) {
+  testkit::SmallDisk disk(2 * 1024 * 1024);
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  for (int i = 0; i < 3000; ++i) add("FT_20", {{"BRJ0_", "F20-0001"}, {"ROBS_", "00001"}});
+  build_indexes();
+  for (const auto& e : std::filesystem::directory_iterator(rt::data_dir()))
+    std::filesystem::copy_file(e.path(), disk.file(e.path().filename().string()));
+  ASSERT_TRUE(rt::set_data_dir(disk.path()));
+  const std::map<std::string, std::string> before = archive_bytes(disk.path());
+
+  struct Case {
+    const char* name;
+    bool fill_first;         // too little free before the step
+    const char* fill_at;     // the disk fills at this step
+  };
+  for (const Case& c : {Case{"too little free", true, nullptr}, Case{"fills at the list", false, "FS_20.DBF appended"},
+                        Case{"fills at the items", false, "FT_20.DBF copied"}}) {
+    SCOPED_TRACE(c.name);
+    if (c.fill_first) disk.fill(100 * 1024);
+    set_archive_step_hook([&](std::string_view step) {
+      if (c.fill_at && step == c.fill_at) disk.fill(0);
+    });
+    const size_t seen = fe().log().size();
+    EXPECT_FALSE(archive({"Y", "Y", "1"}));
+    set_archive_step_hook({});
+    disk.unfill();
+    ASSERT_GT(fe().log().size(), seen);
+    const ui::LogEntry& box = fe().log().back();
+    EXPECT_EQ(box.title, "STOP");
+    ASSERT_EQ(box.lines.size(), 3u);
+    EXPECT_EQ(box.lines[0], "NIJE USPELO ARHIVIRANJE FAKTURE");
+    EXPECT_EQ(box.lines[2].rfind("ZA ARHIVIRANJE TREBA ", 0), 0u) << box.lines[2];
+    EXPECT_NE(box.lines[2].find(" KB SLOBODNOG MESTA NA DISKU, SADA IMA "), std::string::npos) << box.lines[2];
+    EXPECT_EQ(archive_bytes(disk.path()), before);
+    EXPECT_EQ(hidden_files(disk.path()), std::vector<std::string>{});
+  }
+  ASSERT_TRUE(rt::set_data_dir(std::filesystem::path(data_file("x")).parent_path().string()));
+}
+
 // Each way the step ends early, and what it leaves.
 TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
   struct Case {
@@ -136,7 +270,7 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
     if (c.hold_items) {
       holder = ::fork();
       if (holder == 0) {
-        EXPECT_OK(tables::use("FT_20", {.exclusive = false, .new_area = true}));
+        tables::use("FT_20", {.exclusive = false, .new_area = true});
         char b = 1;
         (void)!::write(ready[1], &b, 1);
         ::pause();

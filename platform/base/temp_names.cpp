@@ -1,11 +1,14 @@
 #include "platform/base/temp_names.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "runtime/folders.h"
+#include "runtime/leftovers.h"
 
 namespace base {
 
@@ -24,17 +27,29 @@ class ProcessTempFolder {
     if (path_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+    if (mark_ >= 0) ::close(mark_);
   }
 
  private:
+  // The folder, held through its mark while the process lives; the folders
+  // of killed runs are swept first (one listing of the root, once).
   void make() {
     const char* env = std::getenv("TMPDIR");
     std::string root = (env != nullptr && *env != '\0') ? env : "/tmp";
+    sweep_work_folders(root);
     std::string tmpl = root + "/kasa-XXXXXX";
-    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;  // mkdtemp makes it 0700
+    if (::mkdtemp(tmpl.data()) == nullptr) return;  // mkdtemp makes it 0700
+    const std::string mark = tmpl + "/" + std::string(rt::kHeldMark);
+    mark_ = ::open(mark.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (mark_ >= 0 && !rt::hold(mark_)) {
+      ::close(mark_);
+      mark_ = -1;
+    }
+    path_ = tmpl;
   }
 
   std::string path_;
+  int mark_ = -1;
   unsigned serial_ = 0;
 };
 
@@ -44,6 +59,10 @@ ProcessTempFolder& process_folder() {
 }
 
 }  // namespace
+
+void sweep_work_folders(const std::string& root) {
+  rt::sweep_leftovers(root, [](std::string_view name) { return name.size() == 11 && name.starts_with("kasa-"); });
+}
 
 std::string temp_folder() { return process_folder().path(); }
 

@@ -1,6 +1,12 @@
 #include "platform/base/temp_names.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +14,7 @@
 #include <set>
 
 #include "runtime/folders.h"
+#include "runtime/leftovers.h"
 #include "runtime/test_folder.h"
 
 namespace base {
@@ -26,6 +33,34 @@ TEST(TempNames, EveryCallGivesANewWritableNameInAPrivateFolder) {
   struct stat st {};
   ASSERT_EQ(::stat(temp_folder().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// The work folder of a killed run goes when the next run makes its own; a
+// live run's folder and folders that are no work folders stay.
+TEST(TempNames, WorkFoldersOfKilledRunsAreSwept) {
+  rt::testing::TestFolder root("sweep");
+  auto make = [&](const std::string& name, bool marked) {
+    std::filesystem::create_directory(root.file(name));
+    std::ofstream(root.file(name + "/f1000001.DBF")) << std::string(4096, 'x');
+    if (marked) std::ofstream(root.file(name + "/" + std::string(rt::kHeldMark)));
+  };
+  make("kasa-Killed", true);
+  make("kasa-Living", true);
+  make("kasa-NoMark", false);
+  make("kasa-store-Abc123", true);
+  const int held = ::open(root.file("kasa-Living/" + std::string(rt::kHeldMark)).c_str(), O_RDWR);
+  ASSERT_TRUE(rt::hold(held));
+  pid_t other = ::fork();  // the living run is another process
+  if (other == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(held);  // the child's copy still holds it
+
+  sweep_work_folders(root.path());
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  EXPECT_EQ(root.listing(), "kasa-Living kasa-NoMark kasa-store-Abc123");
 }
 
 TEST(TempNames, TmpIsOneFixedNameInTheProgramFolder) {

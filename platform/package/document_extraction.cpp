@@ -4,6 +4,7 @@
 
 #include "platform/base/temp_names.h"
 #include "platform/package/document_records.h"
+#include "platform/package/document_tables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
@@ -122,6 +123,7 @@ int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& document) {
   const std::string list = table_named_by("Spi_dok", "FS_" + code + ".DBF");
   const std::string archive = table_named_by("Sta_dok", "FT_" + code + ".DBF");
   const std::string number = rt::alltrim(document);
+  settle_archive(store_tables(code));
   if (!rt::file_exists(tables::table_path(list)) || !rt::file_exists(tables::table_path(archive))) return kNoArchive;
   bool readable = false;
   if (!listed(list, number, readable)) return readable ? kNotListed : kNoArchive;

@@ -1,10 +1,15 @@
 #include "platform/package/document_tables.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/base/error_box.h"
 #include "platform/package/document_records.h"
+#include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "runtime/replace_together.h"
 
 namespace package {
 
@@ -12,16 +17,46 @@ namespace {
 
 bool exists(const std::string& file) { return !file.empty() && rt::file_exists(rt::in_data_dir(file)); }
 
-// Builds the index of `table` on `key` into `index` unless it exists and the
-// table was not just made.
+// Builds the index of `table` on `key` into `index` unless it serves the
+// table already (it exists, and was not left behind by a rewrite of the
+// table) and the table was not just made.
 tables::Status index_table(const std::string& table, const std::string& index, const char* key, bool fresh) {
-  if (!exists(table) || (exists(index) && !fresh)) return {};
+  if (!exists(table) || (!fresh && tables::index_agrees(table, index))) return {};
   tables::KeepSelection keep;
   tables::Status s = tables::use(table, {.alias = "DOK_NTX", .exclusive = true, .new_area = true});
   if (s.ok()) s = tables::index_on(key, index);
   s.also(tables::close_area());
   return s;
 }
+
+// Held while a store's tables or indexes are made: two registers making a
+// new store's tables at once take turns, and the second finds the first's
+// files made. The lock is on a small hidden file beside the list, which
+// stays (removing it would let a third register past a waiting second).
+class MakingLock {
+ public:
+  explicit MakingLock(const std::string& list) : name_(list) {
+    if (list.empty() || list.find('/') != std::string::npos) return;
+    const std::string path = rt::in_data_dir("." + list + ".lock");
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0) locked_ = tables::dbf::wait_lock(fd_, 0, 1, tables::dbf::LockMode::Write, kWaitMs, name_).ok();
+  }
+  ~MakingLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MakingLock(const MakingLock&) = delete;
+  MakingLock& operator=(const MakingLock&) = delete;
+
+  tables::Status status() const {
+    return locked_ ? tables::Status() : tables::Status::locked(name_ + ": another register is making the store's tables");
+  }
+
+ private:
+  static constexpr int kWaitMs = 10000;
+  std::string name_;
+  int fd_ = -1;
+  bool locked_ = false;
+};
 
 tables::Status create_missing(const std::string& file, const std::vector<tables::FieldInfo>& record, bool& made) {
   made = false;
@@ -36,8 +71,10 @@ tables::Status create_missing(const std::string& file, const std::vector<tables:
 tables::Status DS_CR(const std::string& file) { return tables::dbcreate(file, document_list_record()); }
 
 tables::Status DST_CR(const StoreTables& n) {
+  MakingLock turn(n.list);
   bool list_made = false, items_made = false;
-  tables::Status s = create_missing(n.list, document_list_record(), list_made);
+  tables::Status s = turn.status();
+  if (s.ok()) s = create_missing(n.list, document_list_record(), list_made);
   if (s.ok()) s = create_missing(n.items, invoice_item_record(), items_made);
   if (s.ok()) s = index_table(n.list, n.list_number, "BRJ0_", list_made);
   if (s.ok()) s = index_table(n.list, n.list_date, "DAT0_", list_made);
@@ -47,6 +84,7 @@ tables::Status DST_CR(const StoreTables& n) {
 
 rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
   auto name = [](const char* var) { return rt::vars::get(var).text_or(""); };
+  MakingLock turn(name("Spi_dok"));
   tables::Status s = index_table(name("Spi_dok"), name("Spi_dokB"), "BRJ0_", false);
   if (s.ok()) s = index_table(name("Spi_dok"), name("Spi_dokD"), "DAT0_", false);
   if (s.ok()) s = index_table(name("Sta_dok"), name("Sta_dokB"), "BRJ0_", false);
@@ -65,6 +103,19 @@ StoreTables store_tables(const std::string& store) {
           .list_date = "FS_" + store + "_D.NTX",
           .items = "FT_" + store + ".DBF",
           .items_number = "FT_" + store + "_B.NTX"};
+}
+
+std::vector<std::string> archive_files(const StoreTables& n) {
+  return {tables::table_path(n.list), tables::index_path(n.list_number), tables::index_path(n.list_date),
+          tables::table_path(n.items), tables::index_path(n.items_number)};
+}
+
+std::string archive_record(const StoreTables& n) { return rt::in_data_dir("." + n.list + ".swap"); }
+
+void settle_archive(const StoreTables& n) {
+  // Names formed from a store code that is no plain file name are never used.
+  if (n.list.find('/') != std::string::npos || n.list.find('\\') != std::string::npos) return;
+  rt::settle(archive_record(n));
 }
 
 }  // namespace package

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/tables/status.h"
 #include "runtime/value.h"
@@ -31,15 +32,26 @@ struct StoreTables {
 // The names of store cc's tables.
 StoreTables store_tables(const std::string& store);
 
+// The five files in the data folder (list, its two indexes, items, its
+// index): the set the archive step replaces together, and the path of that
+// replacement's commit record (runtime/replace_together.h).
+std::vector<std::string> archive_files(const StoreTables& names);
+std::string archive_record(const StoreTables& names);
+// Finishes or discards a replacement of the archive that a killed run left.
+// Called before the archive is opened (one stat when there is nothing).
+void settle_archive(const StoreTables& names);
+
 // DST_CR(list, list number index, list date index, items, items number
 // index): creates each table that is missing, then builds each index that
-// is missing or belongs to a table made now. Ok when both tables and all
+// is missing, was left behind by a rewrite of its table, or belongs to a
+// table made now. Ok when both tables and all
 // three indexes exist afterwards.
 tables::Status DST_CR(const StoreTables& names);
 
 // KOREKCIJA___DATABASE(): brings the current store's invoice tables into
 // order, as the visible Spi_dok, Spi_dokB, Spi_dokD, Sta_dok, Sta_dokB name
-// them: a missing index of an existing table is built again. NIL.
+// them: an index of an existing table that is missing or was left behind by
+// a rewrite of the table is built again. NIL.
 rt::Value KOREKCIJA___DATABASE(const rt::Args& args);
 
 }  // namespace package

@@ -55,5 +55,28 @@ TEST(DocumentTables, MakesWhatIsMissingAndKeepsWhatExists) {
   EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
 }
 
+TEST(DocumentTables, AnIndexLeftBehindByAPackIsMadeAgainByTheCorrection) {
+  testing::DataFolder data("store-tables");
+  make_table(kNames.list, document_list_record(), {{{"BRJ0_", "F05-0001"}}, {{"BRJ0_", "F05-0002"}}});
+  ASSERT_TRUE(DST_CR(kNames).ok());
+  ASSERT_TRUE(tables::index_agrees(kNames.list, kNames.list_number));
+  // Packed elsewhere without its indexes open: they hold the old numbers.
+  ASSERT_TRUE(tables::use(kNames.list, {.new_area = true}).ok());
+  ASSERT_TRUE(tables::delete_record().ok());
+  ASSERT_TRUE(tables::pack().ok());
+  tables::close_area();
+  ASSERT_FALSE(tables::index_agrees(kNames.list, kNames.list_number));
+  rt::vars::set_public("Spi_dok", kNames.list);
+  rt::vars::set_public("Spi_dokB", kNames.list_number);
+  rt::vars::set_public("Spi_dokD", kNames.list_date);
+  KOREKCIJA___DATABASE({});
+  EXPECT_TRUE(tables::index_agrees(kNames.list, kNames.list_number));
+  EXPECT_TRUE(tables::index_agrees(kNames.list, kNames.list_date));
+  ASSERT_TRUE(tables::use(kNames.list, {.new_area = true, .indexes = {kNames.list_number}}).ok());
+  ASSERT_TRUE(tables::seek(rt::Value("F05-0002")).ok());
+  EXPECT_TRUE(tables::found());
+  tables::close_area();
+}
+
 }  // namespace
 }  // namespace package

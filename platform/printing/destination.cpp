@@ -1,12 +1,6 @@
 #include "platform/printing/destination.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>

@@ -211,6 +211,13 @@ TEST_F(Destinations, AFullDiskKeepsTheGoodPdf) {
     disk.unfill();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1) << "no temporary left";
   }
+  // A preview that does not fit shows no success box and names no file.
+  disk.fill(8 * 1024);
+  out_.script().add("1");
+  const size_t seen = transcript().size();
+  EXPECT_FALSE(print_long(open_preview({Orientation::Portrait, 0, 0, "F20-0123 15.03.2024"})).ok());
+  EXPECT_EQ(transcript().find("Dokument je u datoteci:", seen), std::string::npos) << transcript();
+  EXPECT_FALSE(std::filesystem::exists(disk.file("F20-0123 15.03.2024.pdf")));
 }
 
 TEST_F(Destinations, ALeftoverTemporaryIsSweptAHeldOneStays) {

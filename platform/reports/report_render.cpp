@@ -212,6 +212,10 @@ class Layout {
   }
 
   rt::Value value_of(std::string_view key) const {
+    if (size_t minus = key.find('-'); minus != std::string_view::npos) {
+      const rt::Value a = value_of(key.substr(0, minus)), b = value_of(key.substr(minus + 1));
+      return a.is_number() && b.is_number() ? rt::Value(a.as_number() - b.as_number()) : rt::Value();
+    }
     if (rt::equal_ignoring_case(key, "page")) return rt::Value(page_);
     if (rt::equal_ignoring_case(key, "pages")) return rt::Value(pages_);
     size_t dot = key.find('.');

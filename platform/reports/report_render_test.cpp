@@ -100,6 +100,27 @@ TEST_F(ReportRender, BandsPagesGroupsAndTheCallersPlace) {
   EXPECT_EQ(tables::index_ord(), 1);
 }
 
+// A difference of two numbers (a VAT base), a date with its four-digit year,
+// and a long text held to its column.
+TEST_F(ReportRender, DifferencesDatesAndFittedTexts) {
+  rt::vars::set_public("ukupno", rt::Value(120.0));
+  rt::vars::set_public("pdv", rt::Value(20.0));
+  rt::vars::set_public("datum", rt::Value(rt::Date::from_ymd(2024, 3, 15)));
+  rt::vars::set_public("dugo", rt::Value(std::string(60, 'W')));
+  ReportTemplate t;
+  ASSERT_TRUE(parse_template("kasa-report 1\npage portrait 12 80\n"
+                             "band title\n  text 0 4 \"{ukupno-pdv:999.99} {ukupno-nema}|{datum}\"\n"
+                             "  text 1 4 fit 20 \"{dugo}\"\n",
+                             "T", ".", t)
+                  .ok());
+  auto log = std::make_shared<std::vector<std::string>>();
+  printing::PagePrinter p(page_setup(t, "T"), std::make_unique<printing::RecordingDevice>(log));
+  render_report(t, {}, p);
+  EXPECT_EQ(texts(*log, p)[0], "1:1 100.00 |15.03.2024");
+  ASSERT_EQ(p.overflows().size(), 1u);
+  EXPECT_TRUE(p.overflows()[0].clipped) << "60 W at 8 points are wider than 16 columns at 70 %";
+}
+
 TEST_F(ReportRender, ColumnHeadersRepeatOnEveryPageOfTheRows) {
   ReportTemplate t;
   ASSERT_TRUE(parse_template("kasa-report 1\npage portrait 6 80\n"

@@ -32,7 +32,9 @@
 // items reach unless `height` says otherwise. Texts and image files may hold
 // placeholders: {name} a named variable, {DATASET.FIELD} a field of the data
 // set's current record, {page} and {pages} the page number and count;
+// {A-B} the difference of two numbers (each a name or DATASET.FIELD);
 // {name:PICTURE} formats a number with an xBase picture ("999,999.99");
+// dates show four-digit years;
 // "{{" is a brace. Quoted texts take "" for a quote. Numbers lie between
 // -10000 and 10000; larger ones are refused with the line.
 #pragma once

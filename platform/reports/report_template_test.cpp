@@ -28,6 +28,14 @@ TEST(ReportTemplate, WhatIsNotATemplateSaysWhereAndWhy) {
       {"kasa-report 1\ninclude \"../x.inc\"\n", "T.FR3: line 2: include: a file of the same folder"},
       {"kasa-report 1\ninclude \"NEMA.INC\"\n", "T.FR3: line 2: include: cannot read \"NEMA.INC\""},
       {"kasa-report 1\npage sideways\n", "T.FR3: line 2: page: portrait or landscape"},
+      // Sizes no page holds, which would overflow where taken as whole numbers.
+      {"kasa-report 1\npage portrait 1e11 80\n", "T.FR3: line 2: page: rows and columns are whole numbers from 1 to 10000"},
+      {"kasa-report 1\npage landscape 40 2.5\n", "T.FR3: line 2: page: rows and columns are whole numbers from 1 to 10000"},
+      {"kasa-report 1\nband title\n  box 1 2 3 4 frame 3e9\n",
+       "T.FR3: line 3: box: unknown \"frame\""},
+      {"kasa-report 1\nband title height 1e300\n", "T.FR3: line 2: band: only \"height ROWS\" may follow"},
+      {"kasa-report 1\nband title\n  text 1e12 4 \"x\"\n", "T.FR3: line 3: text: ROW COL [align] [fit COL] [font NAME] \"TEXT\""},
+      {"kasa-report 1\nfile \"{broj_fakture}\"\nband title\n", ""},
   };
   rt::testing::TestFolder folder("template");
   for (const Case& c : cases) {

@@ -116,7 +116,7 @@ ntx::NtxOpenOptions WorkArea::order_options() const {
   ntx::NtxOpenOptions o;
   o.exclusive = table_.exclusive();
   o.read_only = table_.read_only();
-  o.table_id = table_.file_id();
+  o.table_generation = table_.generation();
   return o;
 }
 
@@ -569,7 +569,7 @@ Status WorkArea::build_entries(const ntx::KeyExpr& expr, Entries& out) {
 
 // Writes every open order anew from entries (one list per order).
 Status WorkArea::rebuild_orders(std::vector<Entries> entries) {
-  Status result;
+  Status result = table_.stamp_generation();
   for (size_t i = 0; i < orders_.size(); ++i) {
     ntx::NtxFile& old = *orders_[i];
     auto fresh = std::make_unique<ntx::NtxFile>();
@@ -589,6 +589,7 @@ Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bo
     return Status::invalid(dbf::base_name(path) + ": " + st.message());
   Entries entries;
   if (Status st = build_entries(expr, entries); !st.ok()) return st;
+  if (Status st = table_.stamp_generation(); !st.ok()) return st;
   auto f = std::make_unique<ntx::NtxFile>();
   if (Status st = f->create(path, expr, descending, unique, std::move(entries), order_options()); !st.ok()) return st;
   orders_.clear();

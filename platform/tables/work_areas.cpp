@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/tables/dbf/file_identity.h"
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/transfer.h"
@@ -297,8 +296,9 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
 // ---- Orders ----
 
 bool index_agrees(std::string_view table_file, std::string_view index_file) {
-  uint64_t id = dbf::file_identity(table_path(table_file));
-  return id != 0 && ntx::ntx_belongs_to(index_path(index_file), id);
+  uint64_t generation = 0;
+  return dbf::read_generation(table_path(table_file), generation).ok() &&
+         ntx::ntx_belongs_to(index_path(index_file), generation);
 }
 
 Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {

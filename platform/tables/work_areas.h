@@ -159,12 +159,13 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields);
 // written through a temporary file; becomes the only open order, and the
 // area goes to its top.
 Status index_on(std::string_view key_expr, std::string_view file, bool descending = false, bool unique = false);
+// Whether the index file can serve the table file: both exist and the index
+// was not left behind by a rewrite of the table (PACK, ZAP, creation) that
+// ended before its indexes were built again. A copy of the data folder keeps
+// its indexes. The register start builds indexes that do not agree anew.
+bool index_agrees(std::string_view table_file, std::string_view index_file);
 // SET INDEX TO files: the list replaced (empty: cleared); the first controls;
 // the area goes to the top.
-// Whether the index file can serve the table file: it exists and was not
-// left behind by a rewrite of the table (PACK, creation) that ended before
-// its indexes were built again. The register start builds such indexes anew.
-bool index_agrees(std::string_view table_file, std::string_view index_file);
 Status set_index(const std::vector<std::string>& files);
 Status order_list_add(std::string_view file);  // the first one added controls
 Status order_list_clear();

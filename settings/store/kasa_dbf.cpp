@@ -86,6 +86,18 @@ void fill_first_record(const MirrorValues& m) {
   if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + st.message(), kTable);
 }
 
+// Why KASA.DBF could not be made (a full disk, a folder that cannot be
+// written), said once per start: the loader and the start-up steps each
+// try to make it again, and the reason is the same.
+void report_not_made(const tables::Status& why) {
+  static std::string said;
+  const std::string text =
+      "KASA.DBF nije napravljena:\r\n" + rt::resolve_in(rt::data_dir(), kTable) + "\r\n" + why.message();
+  if (text == said) return;
+  said = text;
+  base::C_GRESKA(text, kTable);
+}
+
 }  // namespace
 
 std::vector<tables::FieldInfo> kasa_dbf_fields() {
@@ -113,7 +125,10 @@ rt::Value CR_KASA(const rt::Args&) {
   // register: another register's mirror is never cut from under it.
   tables::Status st = tables::dbcreate(kTable, kasa_dbf_fields());
   if (!st.ok()) {
-    if (st.kind() == tables::Status::Kind::Locked) base::S_NET(kTable);
+    if (st.kind() == tables::Status::Kind::Locked)
+      base::S_NET(kTable);
+    else
+      report_not_made(st);
     return rt::Value();
   }
   const DerivedSettings d = default_derived();
@@ -144,6 +159,11 @@ rt::Value KASA_INIT(const rt::Args&) {
   bool current = false;
   if (st.ok()) {
     current = tables::field_exists("LOOBJEKT_");
+  } else if (st.kind() == tables::Status::Kind::NotFound) {
+    // Not made: CR_KASA has said why.
+    tables::close_area();
+    tables::select_area(keep.area());
+    return rt::Value();
   } else if (st.kind() != tables::Status::Kind::Corruption) {
     // Held exclusively elsewhere (or otherwise not to be opened now): nothing
     // is examined on this call.

@@ -36,13 +36,16 @@ void write_mirror(const LoadedSettings& s);
 
 // CR_KASA(): makes KASA.DBF anew with the default record and sets the nine
 // derived variables to their defaults; a tone of 2000 Hz at the end. When
-// another open holds the table: the table-in-use box, nothing changed.
+// another open holds the table: the table-in-use box, nothing changed. When
+// it cannot be written (a full disk): an error box naming KASA.DBF and the
+// cause, once per process for the same cause.
 rt::Value CR_KASA(const rt::Args& args);
 
 // KASA_INIT(): makes sure KASA.DBF exists with the current structure.
 // Missing: CR_KASA. Without LOOBJEKT_, or not a readable table: CR_KASA and
 // the box "Izmena u KASA.DBF". A table another open holds exclusively: the
-// table-in-use box, nothing examined.
+// table-in-use box, nothing examined. Still missing after CR_KASA: nothing
+// more is said (CR_KASA's box gave the cause).
 rt::Value KASA_INIT(const rt::Args& args);
 
 }  // namespace settings::store

@@ -84,10 +84,14 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
         }
       }
     } else {
-      rt::erase_file(comport_ini);
+      // Both files made anew. ComPort.INI is replaced whole by its writer,
+      // and only once KASA.INI exists: where KASA.INI cannot be made (a full
+      // disk) nothing is removed, and the load below says so and ends.
       rt::invoke(&KASA_INI_KREIRAJ, rt::Args{});
-      rt::invoke(&COMPORT_INI_KREIRAJ, rt::Args{});
-      call_driver("UCITAJPORT");
+      if (rt::file_exists(kasa_ini)) {
+        rt::invoke(&COMPORT_INI_KREIRAJ, rt::Args{});
+        call_driver("UCITAJPORT");
+      }
     }
   }
 

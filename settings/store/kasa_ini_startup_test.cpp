@@ -5,7 +5,9 @@
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"
 #include "settings/store/comport_default.h"
+#include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_factory.h"
+#include "testing/small_disk.h"
 #include "testing/store_fixture.h"
 
 namespace settings::store {
@@ -231,6 +233,47 @@ TEST_F(StartupTest, KasaIniThatCannotBeWrittenEndsTheProgram) {
   EXPECT_EQ(
       boxes,
       (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", (missing / "KASA.INI").string(), "NE POSTOJI."}}}));
+}
+
+// A full program folder with KASA.INI missing: ComPort.INI is never removed,
+// the missing file is said in a box and the program ends.
+TEST_F(StartupTest, AFullDiskWithoutKasaIniKeepsComPortIni) {
+  testkit::SmallDisk disk(256 * 1024);
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  rt::set_program_dir(disk.path());
+  const std::string own = "[FP]\r\ncfp=DP35\r\n[DP35]\r\nnComPort=3\r\n";
+  spit(disk.file("ComPort.INI"), own);
+  disk.fill(0);
+  script({"1"});
+
+  EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+  EXPECT_EQ(slurp(disk.file("ComPort.INI")), own);
+  std::vector<Seen> boxes;
+  for (const Seen& s : seen())
+    if (s.kind == "box") boxes.push_back(s);
+  EXPECT_EQ(boxes, (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", disk.file("KASA.INI"), "NE POSTOJI."}}}));
+}
+
+// The first start on a full data disk: why KASA.DBF could not be made is
+// the first and only reason shown (no table-in-use box), however often
+// the start tries to make it.
+TEST_F(StartupTest, AFullDataDiskSaysNoSpaceOnce) {
+  testkit::SmallDisk disk(256 * 1024);
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  ASSERT_TRUE(rt::set_data_dir(disk.path()));
+  disk.fill(0);
+  script({"1", "1", "1"});
+  call(&KASA_INIT_INI);
+  call(&KASA_INIT);
+  std::vector<Seen> boxes;
+  for (const Seen& s : seen())
+    if (s.kind == "box") boxes.push_back(s);
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_EQ(boxes[0].title, "KASA.DBF");
+  ASSERT_EQ(boxes[0].lines.size(), 3u);
+  EXPECT_EQ(boxes[0].lines[0], "KASA.DBF nije napravljena:");
+  EXPECT_EQ(boxes[0].lines[1], disk.file("KASA.DBF"));
+  EXPECT_NE(boxes[0].lines[2].find("No space left on device"), std::string::npos) << boxes[0].lines[2];
 }
 
 TEST_F(StartupTest, FactoryResetAsksFirst) {

@@ -234,8 +234,7 @@ const std::vector<Case>& cases() {
        {}},
       {"a stuck receipt with a sale, cleared by the recovery",
        {},
-       std::vector<Step>{{0x30, "1;4826,1", "0000001"}, {0x34, "S4*1", "P"}, {0x34, "S1*2", "P"}} +
-           recovery("0000001"),
+       std::vector<Step>{{0x30, "1;4826,1", "0000001"}, {0x34, "S4*1", "P"}, {0x34, "S1*2", "P"}} + recovery("0000001"),
        {"UKUPNO                     50.00", "GOTOVINA                   50.00"},
        {}},
       {"an empty receipt is cancelled, not closed as fiscal",
@@ -318,8 +317,8 @@ TEST_P(DayAndPaper, TheDayHoldsWhatWasPrinted) {
   std::vector<Step> steps = kArticles + c.steps;
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& s = steps[i];
-    EXPECT_EQ(exchange(s.command, s.data), s.answer) << "step " << i + 1 << ": " << std::hex << s.command << " \""
-                                                     << s.data << "\"";
+    EXPECT_EQ(exchange(s.command, s.data), s.answer)
+        << "step " << i + 1 << ": " << std::hex << s.command << " \"" << s.data << "\"";
   }
 
   std::string roll = sim.paper();

@@ -11,7 +11,7 @@
 namespace fpsim {
 namespace {
 
-constexpr char kRefusedBit = 0x02;   // status byte 0
+constexpr char kRefusedBit = 0x02;     // status byte 0
 constexpr char kFiscalModeBit = 0x08;  // status byte 5
 
 std::string no_data(DeviceState&, std::string_view) { return ""; }
@@ -39,10 +39,11 @@ const CommandEntry kCommands[] = {
 };
 
 // Commands that put something on paper: receipts, paper moves, reports.
-constexpr uint8_t kPrinting[] = {0x26, 0x27, 0x2A, 0x2C, 0x2D, 0x30, 0x34, 0x35,
-                                 0x38, 0x45, 0x47, 0x4F, 0x69, 0x6F};
+constexpr uint8_t kPrinting[] = {0x26, 0x27, 0x2A, 0x2C, 0x2D, 0x30, 0x34, 0x35, 0x38, 0x45, 0x47, 0x4F, 0x69, 0x6F};
 
-bool prints(uint8_t command) { return std::find(std::begin(kPrinting), std::end(kPrinting), command) != std::end(kPrinting); }
+bool prints(uint8_t command) {
+  return std::find(std::begin(kPrinting), std::end(kPrinting), command) != std::end(kPrinting);
+}
 
 }  // namespace
 

@@ -17,8 +17,8 @@ bool dp35_family(std::string_view model);
 
 // What the status bytes say on a fresh device: a fiscalised one in sales mode
 // (serial number, fiscal memory and tax rates programmed, memory formatted,
-// the serial speed set), one not yet fiscalised, or one with faults (printer
-// error, faulty mechanism, no paper).
+// the serial speed set), one not yet fiscalised (no fiscal receipts), or one
+// with faults (printer error, faulty mechanism, no paper: nothing prints).
 enum class Condition { Fiscal, Unfiscalised, Faulty };
 std::string initial_status(Condition condition);
 

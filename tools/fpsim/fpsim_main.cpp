@@ -15,16 +15,18 @@
 //
 // --model is the device model it answers as, one of the register's device
 // list (FP550 by default; DP35 and DP55 lay out their article answers
-// otherwise). --condition sets the status bytes
-// it starts with: a fiscalised device in sales mode (the default), one not
-// yet fiscalised, or one with faults. Misbehaviour is set by rules
-// (behaviour.h), from --rule options and from the control file, which is read
-// again before each frame so a test can change it between exchanges.
+// otherwise). --condition sets the status bytes it starts with: a fiscalised
+// device in sales mode (the default), one not yet fiscalised (it refuses
+// fiscal receipts), or one with faults (no paper, a faulty mechanism: it
+// refuses everything that prints). Misbehaviour is set by rules (behaviour.h),
+// from --rule options and from the control file, which is read again before
+// each frame so a test can change it between exchanges.
 //
 // --stats FILE receives "frames N" and "busy_ns T" (time spent handling
 // frames, deliberate pauses left out) on SIGUSR1 and at exit; --paper FILE
-// the paper roll (every receipt and line the device printed, as UTF-8 text)
-// and --display FILE the customer display's two lines, at the same moments.
+// the paper roll (every document the device printed, receipts and reports,
+// as UTF-8 text) and --display FILE the customer display's two lines, at the
+// same moments.
 // --show-log prints a log file one frame per line for a person. --link makes a
 // symbolic link to the terminal. --exit-on-eof ends the simulator when its
 // standard input closes (a test harness holds the other end). SIGTERM and

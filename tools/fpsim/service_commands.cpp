@@ -119,7 +119,8 @@ void print_day(const DayTotals& day, std::string_view title, long long number) {
   print_centred("BROJ " + std::to_string(number));
   print_rule();
   for (size_t g = 0; g < day.groups.size(); ++g)
-    if (day.groups[g] != 0) print_two_sides("PROMET " + device_text_to_utf8(kTaxLetters.substr(g, 1)), money(day.groups[g]));
+    if (day.groups[g] != 0)
+      print_two_sides("PROMET " + device_text_to_utf8(kTaxLetters.substr(g, 1)), money(day.groups[g]));
   print_two_sides("UKUPNO", money(day.total()));
   print_two_sides("GOTOVINA", money(day.cash));
   print_two_sides("ČEK", money(day.cheque));

@@ -36,6 +36,12 @@ tables::Status use_host_table(const rt::Value& what) {
   return tables::use(names[0].as_text(), {.exclusive = false, .indexes = indexes});
 }
 
+// GOTO n in the selected area.
+tables::Status host_goto(const rt::Value& n) {
+  if (!tables::used()) return tables::Status::invalid("GOTO: no table is open in the selected work area");
+  return tables::go_to(static_cast<uint32_t>(n.as_number()));
+}
+
 }  // namespace
 
 Host::Host(Options options)
@@ -160,19 +166,13 @@ int Host::run_script(std::FILE* in, const std::string& source_name) {
       continue;
     }
     if (st.kind == Statement::Kind::Nothing) continue;
-    if (st.kind == Statement::Kind::Use) {
-      tables::Status opened = use_host_table(st.expr.value);
-      if (!opened.ok()) {
-        std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, opened.message().c_str());
-        status = kFailure;
-      }
-      continue;
-    }
-    if (st.kind == Statement::Kind::Goto) {
-      const tables::Status moved = tables::go_to(static_cast<uint32_t>(st.expr.value.as_number()));
-      if (!moved.ok()) {
-        std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, moved.message().c_str());
-        status = kFailure;
+    if (st.kind == Statement::Kind::Use || st.kind == Statement::Kind::Goto) {
+      // A table that cannot be opened or moved on is a run-time error of
+      // the script, as in the host's own code.
+      tables::Status done = st.kind == Statement::Kind::Use ? use_host_table(st.expr.value) : host_goto(st.expr.value);
+      if (!done.ok()) {
+        std::fprintf(stderr, "kasa: %s:%d: %s\n", source_name.c_str(), line_no, done.message().c_str());
+        status = kRunTimeError;
       }
       continue;
     }

@@ -45,6 +45,23 @@ TEST(KasaHost, CallsTheRealLibraries) {
   EXPECT_NE(r.out.find("no library exports NOSUCH"), std::string::npos) << r.out;
 }
 
+// A table that cannot be opened or moved on stops the script as a run-time
+// error, saying why; the lines after it do not run.
+TEST(KasaHost, UseAndGotoFailuresAreRunTimeErrors) {
+  struct Case {
+    const char* script;
+    const char* says;
+  };
+  for (const Case& c : {Case{"USE \"NOSUCH.DBF\"\nMOSTRAN()\n", "NOSUCH.DBF"},
+                        Case{"GOTO 1\nMOSTRAN()\n", "GOTO: no table is open"}}) {
+    Outcome r = run(std::string("run - <<'EOF'\n") + c.script + "EOF");
+    EXPECT_EQ(r.status, 4) << c.script << r.out;
+    EXPECT_NE(r.out.find(std::string("kasa: stdin:1: ")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("NIL"), std::string::npos) << "the next line ran: " << r.out;
+  }
+}
+
 TEST(KasaHost, UsageErrorsExitWithTwo) {
   for (const char* bad : {"", "frob", "call", "--set x call MOSTRAN", "call MOSTRAN \"open", "--nope call MOSTRAN"}) {
     Outcome r = run(bad);

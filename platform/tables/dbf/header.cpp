@@ -1,5 +1,8 @@
 #include "platform/tables/dbf/header.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "runtime/xbase_date.h"
@@ -28,6 +31,8 @@ void put_u32(std::string& b, size_t at, uint32_t v) {
   put_u16(b, at + 2, v >> 16);
 }
 
+uint64_t u64(std::string_view b, size_t at) { return u32(b, at) | static_cast<uint64_t>(u32(b, at + 4)) << 32; }
+
 bool known_version(uint8_t v) { return v == 0x03 || v == 0x83; }
 
 }  // namespace
@@ -47,6 +52,7 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
   h.record_count = u32(bytes, 4);
   h.header_length = u16(bytes, 8);
   h.record_length = u16(bytes, 10);
+  h.generation = u64(bytes, kGenerationOffset);
   if (h.header_length < kHeaderBlock + kDescriptor + 1)
     return Status::corruption(name + ": header length " + std::to_string(h.header_length) + " is too short");
   if (file_size < h.header_length || bytes.size() < h.header_length)
@@ -110,6 +116,27 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
   h.fields = std::move(fields);
   out = std::move(h);
   return Status();
+}
+
+uint64_t generation_of(std::string_view first32) {
+  return first32.size() < kHeaderBlock ? 0 : u64(first32, kGenerationOffset);
+}
+
+std::string generation_bytes(uint64_t generation) {
+  std::string b(8, '\0');
+  put_u32(b, 0, static_cast<uint32_t>(generation));
+  put_u32(b, 4, static_cast<uint32_t>(generation >> 32));
+  return b;
+}
+
+uint64_t new_generation() {
+  uint64_t g = 0;
+  if (::getrandom(&g, sizeof g, 0) != static_cast<ssize_t>(sizeof g)) {
+    // No random source: the clock and the process still tell two rewrites apart.
+    g = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+        (static_cast<uint64_t>(::getpid()) << 40);
+  }
+  return g ? g : 1;
 }
 
 std::string count_and_date(uint32_t count, rt::Date date) {

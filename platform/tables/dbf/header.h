@@ -6,7 +6,13 @@
 //   4..7    record count (deleted records included)
 //   8..9    header length: this block, the field descriptors and the 0x0D
 //   10..11  record length: the deletion flag (' ' or '*') and the fields
-//   12..28  reserved, zero
+//   12..19  reserved, zero
+//   20..27  generation: a random stamp, new whenever the table's records are
+//           renumbered (creation, PACK, ZAP, a copy through COPY TO); an index
+//           records the generation it was built for. 0: none written (a
+//           table made elsewhere). Other xBase programs leave these bytes as
+//           they are and read nothing from them.
+//   28      reserved, zero
 //   29      code-page mark: 0xC8 (Windows-1250) in every table made here; a
 //           rewrite keeps the mark the table had. Readers that go by it
 //           decode the texts right; other xBase programs ignore it.
@@ -39,6 +45,7 @@ constexpr uint8_t kVersion = 0x03;
 constexpr char kHeaderEnd = 0x0D;
 constexpr char kFileEnd = 0x1A;
 constexpr size_t kCountOffset = 4;
+constexpr size_t kGenerationOffset = 20;
 constexpr size_t kCodePageOffset = 29;
 constexpr uint8_t kWindows1250Mark = 0xC8;
 
@@ -47,6 +54,7 @@ struct Header {
   uint32_t record_count = 0;
   uint32_t header_length = 0;
   uint32_t record_length = 0;
+  uint64_t generation = 0;
   std::vector<Field> fields;
 };
 
@@ -66,6 +74,13 @@ uint32_t header_length_of(std::string_view first32);
 // The header bytes of a new table with fields (from make_layout), count
 // records, updated on date, marked Windows-1250.
 std::string build_header(const std::vector<Field>& fields, uint32_t count, rt::Date date);
+
+// The generation in the first 32 bytes of a header.
+uint64_t generation_of(std::string_view first32);
+// The 8 bytes that hold generation, for kGenerationOffset.
+std::string generation_bytes(uint64_t generation);
+// A fresh generation: random, never 0.
+uint64_t new_generation();
 
 // Bytes 1..7: the update date and the record count, for an in-place update.
 std::string count_and_date(uint32_t count, rt::Date date);

@@ -4,7 +4,6 @@ set(DBF_SOURCES
   dbf/field.cpp
   dbf/header.cpp
   dbf/file_lock.cpp
-  dbf/file_identity.cpp
   dbf/table_writer.cpp
   dbf/block_cache.cpp
   dbf/table.cpp

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/tables/dbf/file_identity.h"
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/file_io.h"
@@ -289,7 +288,46 @@ void Table::unlock_record(uint32_t recno) {
   if (fd_ >= 0) unlock(fd_, kLockBase + recno, 1);
 }
 
-uint64_t Table::file_id() const { return file_identity(fd_); }
+Status Table::write_generation(uint64_t generation) {
+  std::string b = generation_bytes(generation);
+  if (!write_at(b.data(), b.size(), kGenerationOffset))
+    return Status::io_error(name_ + ": cannot write the header: " + errno_text());
+  header_bytes_.replace(kGenerationOffset, b.size(), b);
+  header_.generation = generation;
+  return Status();
+}
+
+Status Table::stamp_generation() {
+  if (header_.generation != 0 || fd_ < 0 || mode_.read_only) return Status();
+  if (mode_.exclusive) return write_generation(new_generation());
+  // Under the header lock, so that two shared opens agree on one.
+  if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
+  char b[32];
+  Status st;
+  if (!tables::read_at(fd_, b, sizeof b, 0))
+    st = Status::io_error(name_ + ": cannot read the header: " + errno_text());
+  else if (uint64_t on_disk = generation_of(std::string_view(b, sizeof b)); on_disk != 0)
+    header_.generation = on_disk;
+  else
+    st = write_generation(new_generation());
+  unlock(fd_, kLockBase, 1);
+  return st;
+}
+
+Status read_generation(const std::string& path, uint64_t& out) {
+  out = 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT ? Status::not_found(base_name(path) + ": no such table")
+                           : Status::io_error(base_name(path) + ": cannot open: " + errno_text());
+  char b[32];
+  bool read = tables::read_at(fd, b, sizeof b, 0);
+  ::close(fd);
+  std::string_view first(b, read ? sizeof b : 0);
+  if (header_length_of(first) == 0) return Status::corruption(base_name(path) + ": not a DBF table");
+  out = generation_of(first);
+  return Status();
+}
 
 bool Table::record_held_elsewhere(uint32_t recno) {
   if (fd_ < 0 || mode_.exclusive) return false;
@@ -311,6 +349,9 @@ Status Table::zap() {
   if (!mode_.exclusive) return Status::invalid(name_ + ": ZAP needs an exclusive open");
   appends_.clear();
   cache_.clear();
+  // The new generation first: an index that a crash keeps from being built
+  // again is never taken for the emptied table.
+  if (Status st = write_generation(new_generation()); !st.ok()) return st;
   char end = kFileEnd;
   if (::ftruncate(fd_, static_cast<off_t>(header_.header_length)) != 0 || !write_at(&end, 1, header_.header_length))
     return Status::io_error(name_ + ": cannot empty the table: " + errno_text());
@@ -341,7 +382,9 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   ::close(fd_);
   fd_ = w.take_fd();
   header_.record_count = w.count();
+  header_.generation = w.generation();
   header_bytes_.replace(1, 7, count_and_date(w.count(), update_date()));
+  header_bytes_.replace(kGenerationOffset, 8, generation_bytes(w.generation()));
   return Status();
 }
 

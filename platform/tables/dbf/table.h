@@ -61,9 +61,13 @@ class Table {
   int field_index(std::string_view name) const { return names_.find(name); }
   uint32_t record_length() const { return header_.record_length; }
   bool exclusive() const { return mode_.exclusive; }
-  // The identity of the open file (file_identity.h): a rewrite (PACK,
-  // creation) puts a new file in place, with a new identity. 0 when not open.
-  uint64_t file_id() const;
+  // The table's generation (header.h): new after every rewrite that
+  // renumbers the records; 0 when the header holds none.
+  uint64_t generation() const { return header_.generation; }
+  // Gives a table without a generation one (a table made elsewhere), so that
+  // an index built now can tell a later rewrite. Nothing for a table that
+  // has one or an open that may not write.
+  Status stamp_generation();
   bool read_only() const { return mode_.read_only; }
 
   // Records in the table, deleted ones included. A shared open reads the
@@ -119,6 +123,7 @@ class Table {
  private:
   Status open_once(const std::string& path, OpenMode mode, bool& replaced);
   Status write_count_and_date();
+  Status write_generation(uint64_t generation);
   Status refresh_count();
   Status check_writable() const;
   bool write_at(const char* data, size_t size, uint64_t at);
@@ -142,5 +147,9 @@ class Table {
   uint32_t appends_from_ = 0;  // the number of the first of them
   BlockCache cache_;
 };
+
+// The generation in the header of the table file at path (0: none written).
+// NotFound when there is no such file; Corruption when it is not a table.
+Status read_generation(const std::string& path, uint64_t& out);
 
 }  // namespace tables::dbf

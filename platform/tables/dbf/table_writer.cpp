@@ -55,6 +55,8 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
   path_ = path;
   name_ = base_name(path);
   header_ = std::move(header);
+  generation_ = new_generation();
+  header_.replace(kGenerationOffset, 8, generation_bytes(generation_));
   record_length_ = record_length;
 
   struct stat st {};

@@ -31,7 +31,8 @@ class TableWriter {
   TableWriter& operator=(const TableWriter&) = delete;
 
   // Starts the new file for path. header is the complete header (from
-  // build_header or an open table), its record count is replaced at the end.
+  // build_header or an open table); the new file gets a generation of its
+  // own, its record count is replaced at the end.
   // With guard_existing, an existing file at path is opened and its
   // exclusive share lock taken first, so a table that some open holds is
   // never replaced (Locked); the lock is kept until the writer is done.
@@ -49,6 +50,8 @@ class TableWriter {
   int take_fd();
 
   uint32_t count() const { return count_; }
+  // The generation written into the new file's header.
+  uint64_t generation() const { return generation_; }
 
  private:
   Status create_temporary(const std::string& path);
@@ -62,6 +65,7 @@ class TableWriter {
   std::string header_;
   uint32_t record_length_ = 0;
   uint32_t count_ = 0;
+  uint64_t generation_ = 0;
   uint64_t written_ = 0;  // bytes in the temporary file so far
   std::string buffer_;
 };

@@ -27,7 +27,7 @@ namespace tables::ntx::format {
 inline constexpr int kOffChangeLog = 576;
 inline constexpr int kChangeSlots = 71;
 inline constexpr int kChangeLogEnd = kOffChangeLog + 8 + 6 * kChangeSlots;
-static_assert(kChangeLogEnd <= kOffTableTag, "the change log overlaps the table identity");
+static_assert(kChangeLogEnd <= kOffGenerationTag, "the change log overlaps the table generation");
 
 // Records in header that the update which made version changed pages.
 void log_changes(char* header, uint16_t version, const std::vector<uint32_t>& pages);

@@ -26,9 +26,9 @@ void write_header(std::string& image, const NtxBuildParams& params, const Geomet
   std::memcpy(h + kOffExpr, params.expr_text.data(), n);
   h[kOffUnique] = params.unique ? 1 : 0;
   h[kOffDescending] = params.descending ? 1 : 0;
-  if (params.table_id) {
-    std::memcpy(h + kOffTableTag, kTableTag, 4);
-    put64(h + kOffTableId, params.table_id);
+  if (params.table_generation) {
+    std::memcpy(h + kOffGenerationTag, kGenerationTag, 4);
+    put64(h + kOffGeneration, params.table_generation);
   }
 }
 

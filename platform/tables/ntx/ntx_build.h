@@ -17,7 +17,7 @@ struct NtxBuildParams {
   int decimals = 0;
   bool descending = false;
   bool unique = false;
-  uint64_t table_id = 0;  // the table file it is built for; 0: not written
+  uint64_t table_generation = 0;  // of the table it is built for; 0: not written
 };
 
 // The bytes of the file. Keys shorter or longer than key_length are padded

@@ -87,7 +87,7 @@ Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descen
                            std::to_string(kMaxKeyLength));
   if (expr.text().size() >= static_cast<size_t>(kExprBytes))
     return Status::invalid(name + ": key expression longer than " + std::to_string(kExprBytes - 1) + " bytes");
-  NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_id};
+  NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_generation};
   std::string image = build_ntx_image(params, std::move(entries));
   if (!rt::write_file_atomic(path, image).ok())
     return Status::io_error(name + ": cannot write the index: " + std::strerror(errno));
@@ -112,8 +112,8 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
     close();
     return Status::invalid(msg);
   }
-  uint64_t built_for = table_id(header_);
-  if (built_for && options.table_id && built_for != options.table_id) {
+  uint64_t built_for = table_generation(header_);
+  if (built_for && options.table_generation && built_for != options.table_generation) {
     std::string msg = base_name(path) +
                       ": not built for the table as it is now (rewritten since, or another table's index); "
                       "the index must be built again";
@@ -196,15 +196,15 @@ Status NtxFile::read_header() {
   return Status();
 }
 
-bool ntx_belongs_to(const std::string& path, uint64_t table_id) {
+bool ntx_belongs_to(const std::string& path, uint64_t generation) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char h[kPageSize];
   bool read = tables::read_at(fd, h, kPageSize, 0);
   ::close(fd);
   if (!read) return true;  // no header to tell; opening it will say what is wrong
-  uint64_t built_for = ntx::format::table_id(h);
-  return !built_for || !table_id || built_for == table_id;
+  uint64_t built_for = ntx::format::table_generation(h);
+  return !built_for || !generation || built_for == generation;
 }
 
 // ---- Following other programs ----

@@ -54,16 +54,18 @@ namespace tables::ntx {
 struct NtxOpenOptions {
   bool exclusive = false;  // the table is open exclusively: no locks, no re-reads
   bool read_only = false;  // insert/erase fail; also used when the file is read-only
-  // The identity of the table file (see dbf::Table::file_id); 0: unknown.
+  // The table's generation (see dbf::Table::generation); 0: unknown.
   // create() writes it into the header; open() refuses an index written for
-  // another identity: the table was rewritten (PACK, creation) and the index
-  // was not built again after it, so its record numbers are the old ones.
-  uint64_t table_id = 0;
+  // another generation: the table was rewritten (PACK, ZAP, creation) and the
+  // index was not built again after it, so its record numbers are the old
+  // ones. A copy of the folder keeps both, and the index serves the copy.
+  uint64_t table_generation = 0;
 };
 
-// Whether the index at path can serve the table file whose identity is
-// table_id: it exists and was not left behind by a rewrite of the table.
-bool ntx_belongs_to(const std::string& path, uint64_t table_id);
+// Whether the index at path can serve the table whose generation is
+// table_generation: it exists and was not left behind by a rewrite of the
+// table.
+bool ntx_belongs_to(const std::string& path, uint64_t table_generation);
 
 class NtxFile {
  public:

@@ -16,8 +16,9 @@
 //   280 u8  descending flag
 //   576     the change log of shared updates (change_log.h; written here,
 //           other programs leave it alone or zero it)
-//   1012    "TBID" and, at 1016, u64 the identity of the table file the index
-//           was built for (written here; other programs leave zeros)
+//   1012    "TGEN" and, at 1016, u64 the generation of the table the index
+//           was built for (dbf/header.h; written here, other programs leave
+//           zeros)
 //
 // A key page:
 //   0  u16  item count n
@@ -52,9 +53,9 @@ inline constexpr int kOffExpr = 22;
 inline constexpr int kExprBytes = 256;
 inline constexpr int kOffUnique = 278;
 inline constexpr int kOffDescending = 280;
-inline constexpr int kOffTableTag = 1012;
-inline constexpr int kOffTableId = 1016;
-inline constexpr char kTableTag[4] = {'T', 'B', 'I', 'D'};
+inline constexpr int kOffGenerationTag = 1012;
+inline constexpr int kOffGeneration = 1016;
+inline constexpr char kGenerationTag[4] = {'T', 'G', 'E', 'N'};
 
 // The index lock other xBase programs take on an NTX file.
 inline constexpr long long kIndexLockOffset = 1000000000LL;
@@ -82,9 +83,9 @@ inline void put64(char* p, uint64_t v) {
   put32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 
-// The table identity in a header page: 0 when none was written.
-inline uint64_t table_id(const char* header) {
-  return std::memcmp(header + kOffTableTag, kTableTag, 4) == 0 ? get64(header + kOffTableId) : 0;
+// The table generation in a header page: 0 when none was written.
+inline uint64_t table_generation(const char* header) {
+  return std::memcmp(header + kOffGenerationTag, kGenerationTag, 4) == 0 ? get64(header + kOffGeneration) : 0;
 }
 
 // Max items per page for a key length: (1022 / (key + 10)) - 1, made even.
