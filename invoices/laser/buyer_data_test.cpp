@@ -219,7 +219,7 @@ TEST_F(BuyerDataTest, AnIndexThatDoesNotServeItsTableIsBuiltAgainOrTold) {
 
   // A damaged index is told too.
   tables::select_alias("DRUGA_KASA");
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   tables::select_alias("SPISAK");
   tables::testing::spit("KUP_S.NTX", "spoiled");
   script.add("1");

@@ -64,7 +64,7 @@ TEST(DocumentTables, AnIndexLeftBehindByAPackIsMadeAgainByTheCorrection) {
   ASSERT_TRUE(tables::use(kNames.list, {.new_area = true}).ok());
   ASSERT_TRUE(tables::delete_record().ok());
   ASSERT_TRUE(tables::pack().ok());
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   ASSERT_FALSE(tables::index_agrees(kNames.list, kNames.list_number));
   rt::vars::set_public("Spi_dok", kNames.list);
   rt::vars::set_public("Spi_dokB", kNames.list_number);
@@ -75,7 +75,7 @@ TEST(DocumentTables, AnIndexLeftBehindByAPackIsMadeAgainByTheCorrection) {
   ASSERT_TRUE(tables::use(kNames.list, {.new_area = true, .indexes = {kNames.list_number}}).ok());
   ASSERT_TRUE(tables::seek(rt::Value("F05-0002")).ok());
   EXPECT_TRUE(tables::found());
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ rt::Value KASA_INIT(const rt::Args&) {
     current = tables::field_exists("LOOBJEKT_");
   } else if (st.kind() == tables::Status::Kind::NotFound) {
     // Not made: CR_KASA has said why.
-    tables::close_area();
+    (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
     return rt::Value();
   } else if (st.kind() != tables::Status::Kind::Corruption) {
