@@ -1,6 +1,5 @@
 #include "runtime/folders.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -14,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "runtime/ascii_case.h"
+#include "runtime/folder_listing.h"
 #include "runtime/leftovers.h"
 
 namespace rt {
@@ -29,21 +28,6 @@ std::string& program_dir_override() {
 bool exists_exactly(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of dir whose name matches name ignoring case; empty when none.
-std::string find_entry(const std::string& dir, std::string_view name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (dirent* e = ::readdir(d)) {
-    if (equal_ignoring_case(e->d_name, name)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
 }
 
 std::string join(const std::string& dir, std::string_view name) {
@@ -103,7 +87,7 @@ std::string resolve_path(std::string_view name) {
     if (part.empty()) continue;
     std::string next = join(result, part);
     if (matching && part != "." && part != ".." && !exists_exactly(next)) {
-      std::string entry = find_entry(result, part);
+      std::string entry = find_ignoring_case(result, part);
       if (entry.empty())
         matching = false;
       else
@@ -126,7 +110,12 @@ std::string package_settings_path() { return in_data_dir("VALMERIX.INI"); }
 
 bool file_exists(std::string_view name) { return exists_exactly(resolve_path(name)); }
 
-bool erase_file(std::string_view name) { return ::unlink(resolve_path(name).c_str()) == 0; }
+bool erase_file(std::string_view name) {
+  const std::string path = resolve_path(name);
+  if (::unlink(path.c_str()) != 0) return false;
+  note_removed(path);
+  return true;
+}
 
 namespace {
 
@@ -149,6 +138,12 @@ std::string temporary_pattern(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   return folder + temporary_prefix(path) + std::string(kTemporaryUnique);
+}
+
+bool is_temporary_name(std::string_view file_name) {
+  const size_t tail = kTemporaryMark.size() + kTemporaryUnique.size();
+  return file_name.size() > tail + 1 && file_name[0] == '.' &&
+         file_name.substr(file_name.size() - tail, kTemporaryMark.size()) == kTemporaryMark;
 }
 
 bool is_temporary_of(std::string_view file_name, const std::string& path) {
@@ -199,6 +194,7 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) {
   int saved = errno;  // of the call that failed
   if (ok && ::rename(name.c_str(), path.c_str()) == 0) {
     ::close(fd);
+    note_created(path);
     return Status();
   }
   if (ok) saved = errno;

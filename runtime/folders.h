@@ -43,6 +43,8 @@ std::string folder_of(const std::string& path);
 // and whether a name in that folder is one made from it.
 std::string temporary_pattern(const std::string& path);
 bool is_temporary_of(std::string_view file_name, const std::string& path);
+// Whether a name is one made from the pattern of any path.
+bool is_temporary_name(std::string_view file_name);
 
 // The bytes an unprivileged writer can still put in the folder's file
 // system; 0 when that cannot be had.

@@ -36,6 +36,28 @@ TEST_F(Folders, NamesResolveIgnoringCase) {
   EXPECT_FALSE(file_exists(dir_ + "/LIST.INI"));
 }
 
+// A folder is listed once for look-ups in mixed case; names made or removed
+// afterwards, by this process or another program, are still found or not.
+TEST_F(Folders, LookUpsFollowTheFolderAfterItWasListed) {
+  touch("Kasa_Mix.ini");
+  EXPECT_EQ(resolve_in(dir_, "kasa_mix.INI"), dir_ + "/Kasa_Mix.ini");  // listed here
+
+  ASSERT_TRUE(write_file_atomic(dir_ + "/Nova_Tabela.dbf", "x").ok());
+  EXPECT_EQ(resolve_in(dir_, "NOVA_tabela.DBF"), dir_ + "/Nova_Tabela.dbf");
+
+  // Another program: in capitals at once, in mixed case a moment later.
+  touch("DRUGI.DBF");
+  EXPECT_EQ(resolve_in(dir_, "drugi.dbf"), dir_ + "/DRUGI.DBF");
+  ::usleep(20000);
+  touch("Treca_Datoteka.txt");
+  EXPECT_EQ(resolve_in(dir_, "treca_DATOTEKA.TXT"), dir_ + "/Treca_Datoteka.txt");
+
+  ::unlink((dir_ + "/Kasa_Mix.ini").c_str());
+  EXPECT_EQ(resolve_in(dir_, "kasa_mix.INI"), dir_ + "/kasa_mix.INI");
+  ASSERT_TRUE(erase_file(dir_ + "/nova_TABELA.dbf"));
+  EXPECT_FALSE(file_exists(dir_ + "/NOVA_tabela.DBF"));
+}
+
 TEST_F(Folders, ProgramFolderFollowsTheOverride) {
   set_program_dir(dir_);
   touch("KASA.INI");

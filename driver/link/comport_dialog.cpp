@@ -132,6 +132,7 @@ rt::Value COMPORT_INI(const rt::Args& args) {
 
   ui::Form form;
   form.title = "Fiskalni Printer: " + current_model();
+  form.closing = ui::Closing::Saves;
   form.look.font = "10.Consolas Bold";
   ui::Control& heading = form.dynamic_text({1, 0}, [] { return rt::padr(current_model(), 20); });
   heading.name = "s1";

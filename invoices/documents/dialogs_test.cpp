@@ -78,7 +78,7 @@ TEST_F(DialogsTest, EntryPrompt) {
   const Case cases[] = {
       {"no arguments, Enter", {}, {"key ENTER"}, "", 700},
       {"proposed kept", {rt::Value("0051")}, {"key ENTER"}, "0051", 700},
-      {"typed", {rt::Value("0051")}, {"set cName 7", "press OK"}, "7", 700},
+      {"typed", {rt::Value("0051")}, {"set cName 7", "press Potvrda [Enter]"}, "7", 700},
       {"trimmed", {rt::Value(" 12 ")}, {"key ENTER"}, "12", 700},
       {"exit", {rt::Value("0051")}, {"set cName 9", "key ESC"}, "", 300},
       {"close box confirms", {rt::Value("0051")}, {"close"}, "0051", 700},

@@ -52,19 +52,20 @@ rt::Value EZADAJ(const rt::Args& args) {
   field.look.font = "14.Consolas Bold";
   const ui::Size button{60.0 / 8, 60.0 / 20};
   const std::string pointer = "USER32.DLL,114,1";
-  ui::Control& confirm = f.end_button(at(60, 0), button, caption_of("B_potvrdi", "OK"), ui::kKeyEnter,
+  // Without the host's bitmaps the buttons read as their tooltips say.
+  ui::Control& confirm = f.end_button(at(60, 0), button, caption_of("B_potvrdi", "Potvrda [Enter]"), ui::kKeyEnter,
                                       [&](ui::FormSession&) { exit = false; });
   confirm.look.pointer = pointer;
   confirm.look.tooltip = " Potvrda [Enter] ";
   ui::Control& help_button =
-      f.button(at(60, 61), button, caption_of("b_hlp", "Help"), ui::kKeyF1, [&](ui::FormSession& s) {
+      f.button(at(60, 61), button, caption_of("b_hlp", "Help [F1]"), ui::kKeyF1, [&](ui::FormSession& s) {
         base::C__PROCITAJ(help, title + "|" + label, {}, "C", "R");
         s.refresh();
         s.set_focus("cName");
       });
   help_button.look.pointer = pointer;
   help_button.look.tooltip = " Help [F1] ";
-  ui::Control& leave = f.end_button(at(60, 122), button, caption_of("B_end", "Exit"), ui::kKeyEsc,
+  ui::Control& leave = f.end_button(at(60, 122), button, caption_of("B_end", "Izlaz [Esc]"), ui::kKeyEsc,
                                     [&](ui::FormSession&) { exit = true; });
   leave.look.pointer = pointer;
   leave.look.tooltip = " Izlaz [Esc] ";

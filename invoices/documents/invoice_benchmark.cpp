@@ -4,13 +4,17 @@
 // The engine renders the invoice to a PDF (the build's program folder, beside
 // the libraries of KASA_LIB, lends its engine and templates). Every invoice
 // must end in the preview's box naming its PDF, and the last PDF must list
-// all 200 items, or the benchmark fails.
+// all 200 items, or the benchmark fails. The data folder holds no other files
+// or 100,000 of other programs (other_files:100000), which should cost
+// nothing.
 //
 //   build/bin/invoice_benchmark
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -34,8 +38,13 @@ void table(const std::string& file, const std::vector<tables::FieldInfo>& fields
 }
 
 // False when the build's program folder cannot be copied.
-bool make_shop(const std::string& root) {
+bool make_shop(const std::string& root, int other_files) {
   std::filesystem::create_directories(root + "/data");
+  char name[32];
+  for (int i = 0; i < other_files; ++i) {
+    std::snprintf(name, sizeof name, "/data/R%07d.TXT", i);
+    std::ofstream(root + name);
+  }
   const std::string built = std::string(std::getenv("KASA_LIB")) + "/../program";
   std::error_code ec;
   std::filesystem::copy(built, root + "/program", std::filesystem::copy_options::recursive, ec);
@@ -99,7 +108,7 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
   char tmpl[] = "/tmp/invoice-bench-XXXXXX";
   const std::string root = ::mkdtemp(tmpl);
   const std::string before = rt::data_dir();
-  if (!make_shop(root)) {
+  if (!make_shop(root, static_cast<int>(state.range(0)))) {
     state.SkipWithError("no program folder beside KASA_LIB's libraries (the engine and its templates)");
     std::filesystem::remove_all(root);
     return;
@@ -127,6 +136,6 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
   rt::set_data_dir(before);
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_InvoiceOf200Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceOf200Items)->ArgName("other_files")->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -66,15 +66,21 @@ class Crash : public ::testing::Test {
   }
   void TearDown() override { testkit::must(close_all()); }
 
-  // The table and index as before; the next open removes the dead writer's
-  // temporary file.
+  // The table and index as before; the next program that opens the table
+  // removes the dead writer's temporary file.
   void expect_originals() {
     EXPECT_EQ(slurp(dir_.file("ROBA.DBF")), dbf_);
     EXPECT_EQ(slurp(dir_.file("ROBA_S.NTX")), ntx_);
     ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
     EXPECT_EQ(reccount(), static_cast<uint32_t>(records_));
     EXPECT_OK(close_all());
+    EXPECT_EQ(open_elsewhere(), 0);
     EXPECT_EQ(dir_.files(), (std::vector<std::string>{"ROBA.DBF", "ROBA_S.NTX"}));
+  }
+
+  // Opens and closes the table in a program of its own; 0 when it opened.
+  int open_elsewhere() {
+    return in_child([] { ::_exit(use("ROBA").ok() && close_all().ok() ? 0 : 1); });
   }
 
   int records_ = 30000;  // more than one write block of the table writer
@@ -169,11 +175,11 @@ TEST_F(Crash, ATemporaryFileOfALiveWriterStays) {
     return n;
   };
   ASSERT_EQ(temporaries(), 1);
-  dbf::remove_abandoned_temporaries(dir_.file("ROBA.DBF"));
+  in_child([&] { dbf::remove_abandoned_temporaries(dir_.file("ROBA.DBF")); });
   EXPECT_EQ(temporaries(), 1);
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);
-  ASSERT_TRUE(use("ROBA").ok());
+  EXPECT_EQ(open_elsewhere(), 0);
   EXPECT_EQ(temporaries(), 0);
 }
 
@@ -184,7 +190,7 @@ TEST_F(Crash, ASweepBetweenMakingAndLockingATemporaryFileCostsNothing) {
   dbf::set_writer_crash_hook([&](std::string_view reached) {
     if (reached != "temporary made" || swept) return;
     swept = true;
-    dbf::remove_abandoned_temporaries(dir_.file("ROBA.DBF"));
+    open_elsewhere();
   });
   ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
   const uint32_t before = reccount();

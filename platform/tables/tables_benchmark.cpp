@@ -2,7 +2,10 @@
 // appending them, INDEX ON ROBS_, 10,000 random SEEKs, a full scan in index
 // order and PACK with a tenth deleted; SEEK and the scan through an exclusive
 // and a shared open (shared:1). Peak memory is reported as the counter
-// "peak_rss_MB" beside "table_MB".
+// "peak_rss_MB" beside "table_MB". Besides: a shared open and close of a
+// small table with its index in a folder holding 0 to 100,000 other files,
+// named as stored or in another case (other_case:1), whose cost should not
+// grow with the folder.
 //
 //   build/bin/tables_benchmark [--benchmark_filter=Seek]
 #include <stdlib.h>
@@ -210,5 +213,39 @@ void BM_PackTenthDeleted(benchmark::State& state) {
   report_memory(state);
 }
 BENCHMARK(BM_PackTenthDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A folder of its own holding a small table KASA.DBF with its index KASA_B.NTX
+// and `others` other files.
+struct CrowdedFolder : Folder {
+  explicit CrowdedFolder(int others) {
+    testkit::must(dbcreate("KASA", {{"BRJ0_", 'C', 8, 0}, {"CENA_", 'N', 12, 2}}));
+    testkit::must(use("KASA"));
+    testkit::must(append_blank());
+    testkit::must(replace("BRJ0_", std::string("00000001")));
+    testkit::must(index_on("BRJ0_", "KASA_B"));
+    testkit::must(close_all());
+    char name[32];
+    for (int i = 0; i < others; ++i) {
+      std::snprintf(name, sizeof name, "R%07d.TXT", i);
+      testkit::spit(file(name), "");
+    }
+  }
+};
+
+void BM_OpenCloseAmongOtherFiles(benchmark::State& state) {
+  CrowdedFolder crowd(static_cast<int>(state.range(0)));
+  const bool other_case = state.range(1) == 1;
+  const std::string table = other_case ? "kasa" : "KASA", index = other_case ? "kasa_b" : "KASA_B";
+  for (auto _ : state) {
+    if (!use(table, {.exclusive = false, .indexes = {index}}).ok() || reccount() != 1 || !close_all().ok()) {
+      state.SkipWithError("the table did not open with its record");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_OpenCloseAmongOtherFiles)
+    ->ArgNames({"other_files", "other_case"})
+    ->ArgsProduct({{0, 1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

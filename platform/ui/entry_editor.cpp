@@ -11,7 +11,11 @@ namespace {
 
 bool is_mask_char(char c) { return std::string_view("9AXNaxn!").find(c) != std::string_view::npos; }
 
-std::string mask_of(std::string_view picture) {
+// A date is typed around its dots.
+constexpr std::string_view kDateMask = "99.99.9999";
+
+std::string mask_of(const rt::Value& current, std::string_view picture) {
+  if (current.is_date()) return std::string(kDateMask);
   if (picture.empty() || picture[0] != '@') return std::string(picture);
   size_t blank = picture.find(' ');
   return blank == std::string_view::npos ? "" : std::string(picture.substr(blank + 1));
@@ -22,11 +26,11 @@ std::string mask_of(std::string_view picture) {
 size_t field_width(const rt::Value& current, std::string_view picture, int length) {
   switch (current.type()) {
     case rt::Type::Date:
-      return 10;
+      return kDateMask.size();
     case rt::Type::Logical:
       return 1;
     case rt::Type::Number:
-      return mask_of(picture).size();
+      return mask_of(current, picture).size();
     default:
       return entry_width(current, picture, length);
   }
@@ -37,15 +41,17 @@ size_t field_width(const rt::Value& current, std::string_view picture, int lengt
 EntryEditor::EntryEditor(const rt::Value& current, std::string picture, int length, std::string shown)
     : current_(current),
       picture_(std::move(picture)),
-      mask_(mask_of(picture_)),
+      mask_(mask_of(current_, picture_)),
       width_(field_width(current_, picture_, length)),
-      text_(std::move(shown)) {
+      text_(std::move(shown)),
+      // A date keeps what is not typed over: a new day keeps month and year.
+      fresh_(!current_.is_date()) {
   if (width_ > 0) text_.resize(width_, ' ');
   while (cursor_ + 1 < text_.size() && literal_at(cursor_)) ++cursor_;
 }
 
 bool EntryEditor::literal_at(size_t pos) const {
-  return current_.is_text() && pos < mask_.size() && !is_mask_char(mask_[pos]);
+  return (current_.is_text() || current_.is_date()) && pos < mask_.size() && !is_mask_char(mask_[pos]);
 }
 
 void EntryEditor::clear() {
@@ -76,6 +82,7 @@ void EntryEditor::step_left() {
 }
 
 EntryEditor::Refusal EntryEditor::type(char c) {
+  if (!fresh_ && width_ > 0 && cursor_ >= width_) return Refusal::Full;
   size_t pos = fresh_ ? 0 : cursor_;
   if (fresh_) {
     while (literal_at(pos)) ++pos;
@@ -102,7 +109,10 @@ EntryEditor::Refusal EntryEditor::type(char c) {
   } else {
     text_ += c;
   }
-  if (width_ == 0 || cursor_ + 1 < width_) step_right();
+  if (width_ > 0 && cursor_ + 1 >= width_)
+    cursor_ = width_;  // past the end: the field is full
+  else
+    step_right();
   return Refusal::None;
 }
 

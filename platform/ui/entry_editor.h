@@ -2,13 +2,16 @@
 // cursor starts at the first position and the first typed key replaces the
 // whole text; the field's picture decides what each position takes as it is
 // typed; Home, End, Left, Right, Backspace, Delete and Insert (overwrite is
-// the default); a text longer than the cells shown scrolls sideways.
+// the default); a text longer than the cells shown scrolls sideways. Once the
+// last position is typed the cursor stands past the end and further keys are
+// refused (Refusal::Full) until it moves back. A date is typed around its
+// dots, and its first key does not clear it: a new day keeps month and year.
 //
 // Invariants:
 //  1. text() never holds more characters than the field does (width()).
 //  2. A character the picture refuses leaves the text unchanged.
-//  3. 0 <= cursor() <= text().size(), and cursor() < width() when the field
-//     has a width.
+//  3. 0 <= cursor() <= text().size(), and cursor() <= width() when the field
+//     has a width (equal: past the end, the field is full).
 #pragma once
 
 #include <string>
@@ -29,7 +32,7 @@ class EntryEditor {
     Literal,      // a fixed character of the picture stands here
     WholeNumber,  // a point in a field without decimals
     Sign,         // a minus in a field without a sign
-    Full,         // inserting would push a character off the end
+    Full,         // past the end, or inserting would push a character off it
   };
 
   // `shown` is what the field shows now (entry_display of its value).

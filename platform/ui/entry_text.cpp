@@ -327,6 +327,10 @@ bool entry_accepts(const rt::Value& current, std::string_view picture, size_t po
     if (c == '.' || c == ',') return whole < 0 || decimals > 0;
     return c == '-' && whole < 0;
   }
+  if (current.is_date()) {
+    constexpr std::string_view kDate = "99.99.9999";
+    return position < kDate.size() && (kDate[position] == '9' ? mask_allows('9', c) : c == kDate[position]);
+  }
   if (!current.is_text()) return true;
   Picture p = split_picture(picture);
   if (p.mask.empty()) return true;

@@ -29,7 +29,8 @@ std::string entry_display(const rt::Value& value, std::string_view picture, int 
 size_t entry_width(const rt::Value& current, std::string_view picture, int length);
 
 // Whether character `c` may be typed at `position` (0-based) of the field:
-// for a number anywhere, for a text at that position of the picture's mask.
+// for a number anywhere, for a text at that position of the picture's mask,
+// for a date a digit, or the dot of dd.mm.yyyy where it stands.
 // A blank is always taken (it clears the position).
 bool entry_accepts(const rt::Value& current, std::string_view picture, size_t position, char c);
 

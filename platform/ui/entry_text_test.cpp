@@ -67,9 +67,11 @@ TEST(EntryText, EachPictureTakesWhatItShould) {
       {"no picture: length given", rt::Value(""), "", 5, "ab", true, true, rt::Value("ab   ")},
       {"date dotted", rt::Value(rt::Date()), "", 0, "31.01.2024", true, true,
        rt::Value(rt::Date::from_ymd(2024, 1, 31))},
-      {"date short year", rt::Value(rt::Date()), "", 0, "1.2.24", true, true,
+      // Key by key a date is typed around its dots; a script may give any.
+      {"date short year", rt::Value(rt::Date()), "", 0, "1.2.24", false, true,
        rt::Value(rt::Date::from_ymd(2024, 2, 1))},
       {"date no such day", rt::Value(rt::Date()), "", 0, "30.02.2024", true, false, {}},
+      {"date: a letter", rt::Value(rt::Date()), "", 0, "3a.02.2024", false, false, {}},
       {"date blank is empty", rt::Value(rt::Date::from_ymd(2024, 1, 1)), "", 0, "  .  .    ", true, true,
        rt::Value(rt::Date())},
       {"logical yes", rt::Value(false), "", 0, "Y", true, true, rt::Value(true)},

@@ -114,7 +114,13 @@ struct Control {
   std::string image;            // bitmaps: the picture's name
   std::string_view image_data;  // and its bytes, when a library carries it
   bool read_only = false;       // text areas
+  bool secret = false;          // entry fields: what is typed shows as "*"
 };
+
+// How a form treats Esc and its close box: they end it (its callbacks say
+// what follows), they end it keeping what was chosen (settings dialogs, which
+// have no cancel), or they cancel what it asks.
+enum class Closing { Ends, Saves, Cancels };
 
 struct Form {
   std::string title;
@@ -126,6 +132,8 @@ struct Form {
   std::function<bool(FormSession&, Key)> on_key;
   // Runs once when the form has ended, however it ended.
   Action on_close;
+  // What Esc and the close box mean, for a front end to tell the user.
+  Closing closing = Closing::Ends;
 
   // Builders. Each appends a control and returns it for further settings.
   Control& add(Control c);

@@ -42,6 +42,13 @@ FormSession::FormSession(Form& form, FrontEnd& front_end) : form_(form), front_e
       }
     }
   }
+  if (focus_ >= 0) focus_ = static_cast<int>(group_choice(static_cast<size_t>(focus_)));
+}
+
+size_t FormSession::group_choice(size_t a) const {
+  for (size_t k = 0; k < size(); ++k)
+    if ((k == a || same_group(a, k)) && shown_[k].on && can_focus(k)) return k;
+  return a;
 }
 
 void FormSession::take_shown(size_t i) {
@@ -357,7 +364,7 @@ std::vector<std::string> FormSession::snapshot() const {
     const Shown& s = shown_[i];
     switch (c.kind) {
       case ControlKind::Entry:
-        line = describe(i) + " = " + quoted(s.text);
+        line = describe(i) + " = " + (c.secret ? std::string("(hidden)") : quoted(s.text));
         break;
       case ControlKind::Radio:
         line = std::string("radio ") + (s.on ? "(*) " : "( ) ") + quoted(s.text);

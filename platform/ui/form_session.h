@@ -9,6 +9,8 @@
 //  2. A protected control shows, but takes no focus, no value and no press.
 //  3. An entry whose valid condition fails keeps its old value.
 //  4. Once ended, the session takes nothing more; the front end returns.
+//  5. A form that opens with the focus on a radio opens on the radio of its
+//     group that is selected.
 #pragma once
 
 #include <string>
@@ -86,6 +88,11 @@ class FormSession {
   int find(std::string_view name) const;
   // The radio bound like control `any_radio` whose value equals `value`; -1.
   int find_radio(size_t any_radio, const rt::Value& value) const;
+  // Controls a and b are radios of one group (one bound value or group name).
+  bool same_group(size_t a, size_t b) const { return same_binding(form_.controls[a], form_.controls[b]); }
+  // The radio of a's group shown selected and able to take the focus; a when
+  // none is (or a is no radio).
+  size_t group_choice(size_t a) const;
   // The last refusal ("entry g1: not a number"), its kind and the control
   // it was for.
   const std::string& last_refusal() const { return refusal_; }

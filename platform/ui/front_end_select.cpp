@@ -17,16 +17,30 @@ std::unique_ptr<FrontEnd> unanswered() {
   return fe;
 }
 
+// The terminal front end on standard input and output (else standard
+// error); null, and why, when the terminal cannot show dialogs.
+std::unique_ptr<TerminalFrontEnd> open_terminal(std::string& why) {
+  if (!::isatty(STDIN_FILENO)) {
+    why = "standard input is not a terminal";
+    return nullptr;
+  }
+  int out = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : ::isatty(STDERR_FILENO) ? STDERR_FILENO : -1;
+  if (out < 0) {
+    why = "neither standard output nor standard error is a terminal";
+    return nullptr;
+  }
+  auto terminal = std::make_unique<TerminalFrontEnd>(STDIN_FILENO, out);
+  if (!terminal->usable(why)) return nullptr;
+  return terminal;
+}
+
 }  // namespace
 
 rt::Status install_front_end(std::string_view spec) {
   if (spec == "terminal") {
-    if (!::isatty(STDIN_FILENO)) return rt::Status::invalid("--ui terminal: standard input is not a terminal");
-    int out = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : ::isatty(STDERR_FILENO) ? STDERR_FILENO : -1;
-    if (out < 0) return rt::Status::invalid("--ui terminal: neither standard output nor standard error is a terminal");
-    auto terminal = std::make_unique<TerminalFrontEnd>(STDIN_FILENO, out);
     std::string why;
-    if (!terminal->usable(why)) return rt::Status::invalid("--ui terminal: " + why);
+    auto terminal = open_terminal(why);
+    if (!terminal) return rt::Status::invalid("--ui terminal: " + why);
     set_front_end(std::move(terminal));
     return rt::Status();
   }
@@ -46,7 +60,16 @@ rt::Status install_front_end(std::string_view spec) {
 }
 
 void install_default_front_end() {
-  if (::isatty(STDIN_FILENO) && install_front_end("terminal").ok()) return;
+  if (::isatty(STDIN_FILENO)) {
+    std::string why;
+    if (auto terminal = open_terminal(why)) {
+      set_front_end(std::move(terminal));
+      return;
+    }
+    // A person is there but cannot be shown a dialog: say so before the
+    // first question fails.
+    std::fprintf(stderr, "no dialogs on this terminal: %s; every question goes unanswered\n", why.c_str());
+  }
   set_front_end(unanswered());
 }
 

@@ -19,7 +19,9 @@ namespace ui {
 // a script that cannot be read, or "terminal" without a terminal.
 rt::Status install_front_end(std::string_view spec);
 
-// The default: "terminal" when standard input is a terminal, else "none".
+// The default: "terminal" when standard input is a terminal, else "none"; a
+// terminal that cannot show dialogs (an unknown TERM) is named on standard
+// error, and "none" follows.
 void install_default_front_end();
 
 // True when the installed front end is scripted and a question found no

@@ -10,6 +10,7 @@
 #include "platform/ui/terminal_keys.h"
 #include "platform/ui/terminal_layout.h"
 #include "runtime/cp1250.h"
+#include "runtime/date.h"
 
 namespace ui {
 
@@ -30,6 +31,12 @@ std::vector<std::string> text_lines(const std::string& text) {
     }
   }
   return lines;
+}
+
+// A secret as shown: a "*" for each character up to the last typed one.
+std::string hidden(const std::string& text) {
+  size_t end = text.find_last_not_of(' ');
+  return std::string(end == std::string::npos ? 0 : end + 1, '*');
 }
 
 std::string trimmed(std::string s) {
@@ -101,34 +108,58 @@ std::string session_reason(RefusalKind kind) {
   return "neispravna vrednost";
 }
 
+// What is wrong with a date typed as dd.mm.yyyy, in the user's words.
+std::string date_reason(const std::string& typed) {
+  auto part = [&](size_t at, size_t n) { return typed.size() >= at + n ? typed.substr(at, n) : std::string(); };
+  const std::string dd = part(0, 2), mm = part(3, 2), yyyy = part(6, 4);
+  for (const std::string& p : {dd, mm, yyyy})
+    if (p.empty() || p.find_first_not_of("0123456789") != std::string::npos)
+      return "datum nije potpun: unosi se kao dd.mm.gggg (" + typed + ")";
+  const int d = std::stoi(dd), m = std::stoi(mm), y = std::stoi(yyyy);
+  if (m < 1 || m > 12) return "mesec " + mm + " ne postoji: meseci su od 01 do 12";
+  int days = 31;
+  while (days > 28 && !rt::is_valid_ymd(y, m, days)) --days;
+  if (d < 1 || d > days)
+    return "dan " + dd + " ne postoji: mesec " + mm + "." + yyyy + " ima " + std::to_string(days) + " dana";
+  return "takav datum ne postoji";
+}
+
 }  // namespace
 
 class FormDriver {
  public:
-  FormDriver(TerminalFrontEnd& t, FormSession& s) : t_(t), s_(s), scroll_(s.size(), 0) {}
+  FormDriver(TerminalFrontEnd& t, FormSession& s) : t_(t), s_(s), scroll_(s.size(), 0), shift_(s.size(), 0) {}
 
   void run() {
     TerminalFrontEnd::Hold hold(t_);
+    TerminalFrontEnd::Layer layer(t_, [this](Canvas& c) { paint(c, nullptr); });
     start_edit();
     while (!s_.ended()) {
-      bool fits = draw();
+      Canvas c = t_.blank();
+      Cursor cursor;
+      const bool fits = paint(c, &cursor);
+      t_.show(c, cursor.row, cursor.col);
       Key k = t_.read_key();
       if (k == kKeyResize) continue;
       status_.clear();
       marked_ = -1;
-      if (!fits && k != kKeyClose && k != kKeyEof) continue;
+      if (!fits && k != kKeyClose && k != kKeyEsc) continue;
       handle(k);
     }
   }
 
  private:
-  // Draws the form, or the too-small screen; false for the latter.
-  bool draw() {
-    Canvas c = t_.blank();
+  struct Cursor {
+    int row = -1, col = -1;
+  };
+
+  // Paints the form, or the too-small screen; false for the latter. The
+  // cursor, when asked for, goes to the field being edited.
+  bool paint(Canvas& c, Cursor* cursor) {
     int rows = c.rows(), cols = c.cols();
     FormLayout l = layout_form(s_, cols - 2, rows - 3);
     if (rows < rows_needed(l) || cols < cols_needed(l)) {
-      draw_too_small(c, l);
+      paint_too_small(c, l);
       return false;
     }
     int fh = l.height + 2, fw = l.width + 2;
@@ -136,37 +167,111 @@ class FormDriver {
     const auto [top, left] = centred(rows - 1, cols, fh, fw);
     const Form& f = s_.form();
     c.frame(top, left, fh, fw, f.title, kBold);
-    int cursor_row = -1, cursor_col = -1;
+    Cursor unused;
     // Group boxes first: what they hold is drawn over their inside.
     for (int pass = 0; pass < 2; ++pass) {
       for (size_t i = 0; i < s_.size(); ++i) {
         bool box = f.controls[i].kind == ControlKind::GroupBox;
         if (box != (pass == 0) || !l.places[i].visible) continue;
-        draw_control(c, i, l.places[i], top + 1, left + 1, cursor_row, cursor_col);
+        draw_control(c, i, l.places[i], top + 1, left + 1, cursor ? *cursor : unused);
       }
     }
-    bool alert = !status_.empty();
-    std::string hint = alert ? status_ : "Tab/strelice: polja  Enter: izbor  Esc  Ctrl+Q: zatvori";
-    c.text(rows - 1, 0, hint, cols, alert ? kAlert : kDim);
-    t_.show(c, cursor_row, cursor_col);
+    if (status_.empty())
+      paint_keys(c, key_line());
+    else
+      c.text(rows - 1, 0, status_, cols, kAlert);
     return true;
   }
 
-  void draw_too_small(Canvas& c, const FormLayout& l) {
+  void paint_too_small(Canvas& c, const FormLayout& l) {
     std::vector<std::string> lines = {
         s_.form().title,
         "Ekran je premali za ovaj prozor.",
         "Potrebno je najmanje " + std::to_string(cols_needed(l)) + " x " + std::to_string(rows_needed(l)) +
             " (kolona x redova),",
         "a ekran ima " + std::to_string(c.cols()) + " x " + std::to_string(c.rows()) + ".",
-        "Povećajte prozor terminala."_w,
+        "Povećajte prozor terminala, ili Esc: izlaz."_w,
     };
-    for (size_t i = 0; i < lines.size() && static_cast<int>(i) < c.rows(); ++i)
-      c.text(static_cast<int>(i), 0, lines[i], c.cols(), i == 0 ? kBold : kPlain);
-    t_.show(c);
+    int row = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+      for (const std::string& piece : wrap_text(lines[i], std::max(1, c.cols())))
+        if (row < c.rows()) c.text(row++, 0, piece, c.cols(), i == 0 ? kBold : kPlain);
   }
 
-  void draw_control(Canvas& c, size_t i, const Place& p, int top, int left, int& cursor_row, int& cursor_col) {
+  // The keys that act on the focused control, and Esc: each key's name,
+  // then what it does.
+  std::vector<std::pair<std::string, std::string>> key_line() const {
+    const Form& f = s_.form();
+    const int at = s_.focused();
+    const ControlKind kind = at >= 0 ? f.controls[static_cast<size_t>(at)].kind : ControlKind::Text;
+    int entries = 0, stops = 0;
+    bool help = false;
+    for (size_t i = 0; i < s_.size(); ++i) {
+      if (f.controls[i].kind == ControlKind::Entry) ++entries;
+      if (s_.can_focus(i) && !(at >= 0 && i != static_cast<size_t>(at) && s_.same_group(i, static_cast<size_t>(at))))
+        ++stops;
+      if (f.controls[i].key == kKeyF1) help = true;
+    }
+    std::vector<std::pair<std::string, std::string>> keys;
+    const bool group = kind == ControlKind::Radio && in_group(static_cast<size_t>(at));
+    const bool scrolls = kind == ControlKind::ListBox || kind == ControlKind::TextArea;
+    if (stops > 1) keys.push_back({group || scrolls ? "Tab" : "Tab/strelice", "polja"});
+    if (group) keys.push_back({"strelice", "grupa"});
+    if (scrolls) keys.push_back({"strelice", "pomeranje"});
+    switch (kind) {
+      case ControlKind::Radio:
+      case ControlKind::CheckBox:
+        keys.push_back({"Space", "izbor"});
+        keys.push_back({"Enter", "potvrda"});
+        break;
+      case ControlKind::Button:
+        keys.push_back({"Enter/Space", "pritisak"});
+        break;
+      case ControlKind::Entry:
+        if (s_.has_pick_list(static_cast<size_t>(at))) keys.push_back({"F4", "lista"});
+        keys.push_back({"Enter", entries > 1 ? "dalje" : "potvrda"});
+        break;
+      default:
+        keys.push_back({"Enter", "potvrda"});
+        break;
+    }
+    if (help) keys.push_back({"F1", "pomoć"_w});
+    switch (f.closing) {
+      case Closing::Ends:
+        keys.push_back({"Esc", "izlaz"});
+        keys.push_back({"Ctrl+Q", "zatvori"});
+        break;
+      case Closing::Saves:
+        keys.push_back({"Esc", "zatvori i upiši"_w});
+        break;
+      case Closing::Cancels:
+        keys.push_back({"Esc", "odustani"});
+        break;
+    }
+    return keys;
+  }
+
+  // The key line on the last row: key names in reverse; where the line is
+  // too long for the screen, the hints on moving go first.
+  static void paint_keys(Canvas& c, std::vector<std::pair<std::string, std::string>> keys) {
+    auto width = [&] {
+      int w = 0;
+      for (const auto& [key, what] : keys) w += static_cast<int>(key.size() + what.size()) + 2;
+      return w - 1;
+    };
+    while (keys.size() > 2 && width() > c.cols()) keys.erase(keys.begin());
+    int col = 0;
+    const int row = c.rows() - 1;
+    c.text(row, 0, "", c.cols());
+    for (const auto& [key, what] : keys) {
+      c.text(row, col, key, static_cast<int>(key.size()), kReverse);
+      col += static_cast<int>(key.size());
+      c.text(row, col, " " + what, static_cast<int>(what.size()) + 1, kDim);
+      col += static_cast<int>(what.size()) + 2;
+    }
+  }
+
+  void draw_control(Canvas& c, size_t i, const Place& p, int top, int left, Cursor& cursor) {
     const Control& ctl = s_.form().controls[i];
     bool focused = s_.focused() == static_cast<int>(i);
     uint8_t attr = s_.is_protected(i) ? kDim : kPlain;
@@ -188,11 +293,11 @@ class FormDriver {
         int field = p.width - (s_.has_pick_list(i) ? 2 : 0);
         if (focused && editor_) {
           EntryEditor::View v = editor_->view(static_cast<size_t>(std::max(1, field)));
-          c.text(row, col, v.text, field, attr);
-          cursor_row = row;
-          cursor_col = col + static_cast<int>(v.cursor);
+          c.text(row, col, ctl.secret ? hidden(v.text) : v.text, field, attr);
+          cursor.row = row;
+          cursor.col = col + static_cast<int>(v.cursor);
         } else {
-          c.text(row, col, s_.shown_text(i), field, attr | kUnderline);
+          c.text(row, col, ctl.secret ? hidden(s_.shown_text(i)) : s_.shown_text(i), field, attr | kUnderline);
         }
         if (s_.has_pick_list(i)) c.text(row, col + field, " v", 2, kPlain);
         break;
@@ -228,8 +333,19 @@ class FormDriver {
         std::vector<std::string> lines = text_lines(s_.shown_text(i));
         int first = std::clamp(scroll_[i], 0, std::max(0, static_cast<int>(lines.size()) - p.height));
         scroll_[i] = first;
-        for (int r = 0; r < p.height && first + r < static_cast<int>(lines.size()); ++r)
-          c.text(row + r, col, lines[static_cast<size_t>(first + r)], p.width, focused ? kBold : kPlain);
+        int widest = 0;
+        for (const std::string& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
+        // Sideways as far as the widest line's end shows.
+        int shift = std::clamp(shift_[i], 0, std::max(0, widest - p.width));
+        shift_[i] = shift;
+        for (int r = 0; r < p.height && first + r < static_cast<int>(lines.size()); ++r) {
+          const std::string& l = lines[static_cast<size_t>(first + r)];
+          std::string piece = shift < static_cast<int>(l.size()) ? l.substr(static_cast<size_t>(shift)) : "";
+          // Marks where the line goes on past either edge.
+          if (shift > 0 && !l.empty()) piece = piece.empty() ? "<" : "<" + piece.substr(1);
+          if (static_cast<int>(piece.size()) > p.width) piece[static_cast<size_t>(p.width - 1)] = '>';
+          c.text(row + r, col, piece, p.width, focused ? kBold : kPlain);
+        }
         break;
       }
       case ControlKind::Bitmap:
@@ -268,24 +384,57 @@ class FormDriver {
     if (editing_ < 0 || s_.focused() != editing_ || !editor_) return true;
     FormSession::Outcome o = s_.type(static_cast<size_t>(editing_), editor_->text());
     if (o == FormSession::Outcome::Refused) {
-      refuse(static_cast<size_t>(editing_), session_reason(s_.last_refusal_kind()));
+      const RefusalKind kind = s_.last_refusal_kind();
+      const bool date = kind == RefusalKind::NoSuchDate || kind == RefusalKind::NotADate;
+      refuse(static_cast<size_t>(editing_), date ? date_reason(editor_->text()) : session_reason(kind));
       return false;
     }
     start_edit();
     return true;
   }
 
+  // To the next (step 1) or previous (-1) Tab stop: a radio group is one,
+  // entered on its chosen radio.
   void move_focus(int step) {
     int n = static_cast<int>(s_.size());
     int at = s_.focused();
     for (int k = 1; k <= n; ++k) {
-      int j = ((at < 0 ? (step > 0 ? -1 : 0) : at) + step * k + n * (k + 1)) % n;
-      if (s_.can_focus(static_cast<size_t>(j))) {
-        s_.focus(static_cast<size_t>(j));
-        break;
-      }
+      size_t j = static_cast<size_t>(((at < 0 ? (step > 0 ? -1 : 0) : at) + step * k + n * (k + 1)) % n);
+      if (!s_.can_focus(j) || spacer(j) || (at >= 0 && s_.same_group(j, static_cast<size_t>(at)))) continue;
+      s_.focus(s_.group_choice(j));
+      break;
     }
     start_edit();
+  }
+
+  // A button without a caption: not shown (terminal_layout.h), no Tab stop.
+  bool spacer(size_t i) const {
+    return s_.form().controls[i].kind == ControlKind::Button && trimmed(caption_text(s_.shown_text(i))).empty();
+  }
+
+  bool in_group(size_t i) const {
+    for (size_t k = 0; k < s_.size(); ++k)
+      if (k != i && s_.same_group(i, k)) return true;
+    return false;
+  }
+
+  // Inside a radio group: to the next or previous radio of it, round.
+  void move_in_group(int step) {
+    int n = static_cast<int>(s_.size());
+    int at = s_.focused();
+    for (int k = 1; k < n; ++k) {
+      size_t j = static_cast<size_t>((at + step * k + n * k) % n);
+      if (s_.same_group(j, static_cast<size_t>(at)) && s_.can_focus(j)) {
+        s_.focus(j);
+        return;
+      }
+    }
+  }
+
+  int entry_count() const {
+    int n = 0;
+    for (const Control& c : s_.form().controls) n += c.kind == ControlKind::Entry ? 1 : 0;
+    return n;
   }
 
   void open_pick_list(size_t i) {
@@ -300,7 +449,7 @@ class FormDriver {
   }
 
   void handle(Key k) {
-    if (k == kKeyEof || k == kKeyClose) {
+    if (k == kKeyClose) {
       // Closing takes what was typed, as leaving the field would; a text the
       // field refuses leaves its value as it was.
       commit();
@@ -309,6 +458,7 @@ class FormDriver {
     }
     int f = s_.focused();
     const Control* fc = f >= 0 ? &s_.form().controls[static_cast<size_t>(f)] : nullptr;
+    const ControlKind kind = fc ? fc->kind : ControlKind::Text;
     if (on_entry() && editor_) {
       if (is_char_key(k)) {
         EntryEditor::Refusal r = editor_->type(static_cast<char>(k));
@@ -320,7 +470,8 @@ class FormDriver {
         open_pick_list(static_cast<size_t>(f));
         return;
       }
-      if (k == kKeyTab || k == kKeyDown || k == kKeyEnter) {
+      const bool only_field = entry_count() == 1;
+      if (k == kKeyTab || k == kKeyDown || (k == kKeyEnter && !only_field)) {
         if (commit()) move_focus(1);
         return;
       }
@@ -329,9 +480,10 @@ class FormDriver {
         return;
       }
       // Esc ends the form like the close box (the text typed is taken when
-      // the field takes it); any other key waits for a value it takes.
+      // the field takes it); Enter in a form's only field takes its text and
+      // is the form's Enter; any other key waits for a value it takes.
       if (!commit() && k != kKeyEsc) return;
-    } else if (fc && fc->kind == ControlKind::ListBox &&
+    } else if (kind == ControlKind::ListBox &&
                (k == kKeyUp || k == kKeyDown || k == kKeyPageUp || k == kKeyPageDown || k == kKeyHome ||
                 k == kKeyEnd)) {
       int row = s_.shown_row(static_cast<size_t>(f));
@@ -344,9 +496,11 @@ class FormDriver {
                                      : n;
       s_.type(static_cast<size_t>(f), std::to_string(std::clamp(row + step, n > 0 ? 1 : 0, n)));
       return;
-    } else if (fc && fc->kind == ControlKind::TextArea &&
-               (k == kKeyUp || k == kKeyDown || k == kKeyPageUp || k == kKeyPageDown)) {
-      scroll_[static_cast<size_t>(f)] += k == kKeyUp ? -1 : k == kKeyDown ? 1 : k == kKeyPageUp ? -10 : 10;
+    } else if (kind == ControlKind::TextArea && scroll_text(static_cast<size_t>(f), k)) {
+      return;
+    } else if (kind == ControlKind::Radio && in_group(static_cast<size_t>(f)) &&
+               (k == kKeyUp || k == kKeyDown || k == kKeyLeft || k == kKeyRight)) {
+      move_in_group(k == kKeyUp || k == kKeyLeft ? -1 : 1);
       return;
     } else if (k == kKeyTab || k == kKeyDown || k == kKeyRight) {
       move_focus(1);
@@ -354,9 +508,10 @@ class FormDriver {
     } else if (k == kKeyBackTab || k == kKeyUp || k == kKeyLeft) {
       move_focus(-1);
       return;
-    } else if (fc && (k == ' ' || k == kKeyEnter) &&
-               (fc->kind == ControlKind::Button || fc->kind == ControlKind::Radio ||
-                fc->kind == ControlKind::CheckBox)) {
+    } else if ((k == ' ' && (kind == ControlKind::Radio || kind == ControlKind::CheckBox)) ||
+               ((k == ' ' || k == kKeyEnter) && kind == ControlKind::Button)) {
+      // Space chooses; Enter chooses nothing but a button (elsewhere it is
+      // the form's Enter, below).
       report(s_.click(static_cast<size_t>(f)));
       start_edit();
       return;
@@ -377,6 +532,20 @@ class FormDriver {
     start_edit();
   }
 
+  // A text view's keys: the arrows and pages move it, Home and End go to
+  // the start and the end of its lines; false for other keys.
+  bool scroll_text(size_t i, Key k) {
+    if (k == kKeyUp || k == kKeyDown || k == kKeyPageUp || k == kKeyPageDown)
+      scroll_[i] += k == kKeyUp ? -1 : k == kKeyDown ? 1 : k == kKeyPageUp ? -10 : 10;
+    else if (k == kKeyLeft || k == kKeyRight)
+      shift_[i] += k == kKeyLeft ? -8 : 8;
+    else if (k == kKeyHome || k == kKeyEnd)
+      shift_[i] = k == kKeyHome ? 0 : 1 << 20;
+    else
+      return false;
+    return true;
+  }
+
   void report(FormSession::Outcome o) {
     if (o != FormSession::Outcome::Refused) return;
     const size_t i = s_.refused_control();
@@ -387,7 +556,8 @@ class FormDriver {
 
   TerminalFrontEnd& t_;
   FormSession& s_;
-  std::vector<int> scroll_;
+  std::vector<int> scroll_;  // text areas: the first line shown
+  std::vector<int> shift_;   // and the first column
   int editing_ = -1;
   std::unique_ptr<EntryEditor> editor_;
   std::string status_;  // a refusal, shown until the next key

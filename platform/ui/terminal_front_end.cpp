@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "platform/ui/control_match.h"
+#include "platform/ui/prompt_form.h"
 #include "platform/ui/terminal_keys.h"
+#include "platform/ui/terminal_layout.h"
 #include "runtime/cp1250.h"
+#include "runtime/program_end.h"
 
 namespace ui {
 
@@ -14,11 +17,49 @@ int width_of(std::string_view s) { return static_cast<int>(s.size()); }
 
 uint8_t title_attr(BoxKind kind) { return (kind == BoxKind::Error || kind == BoxKind::Network) ? kAlert : kBold; }
 
+// A box without a title of its own is titled by its kind.
+std::string title_of(const Box& box) {
+  if (!box.title.empty()) return box.title;
+  switch (box.kind) {
+    case BoxKind::Error:
+      return "GREŠKA"_w;
+    case BoxKind::Network:
+      return "MREŽA"_w;
+    case BoxKind::Question:
+      return "PITANJE";
+    case BoxKind::Buttons:
+      return "IZBOR";
+    case BoxKind::Info:
+    case BoxKind::Read:
+      break;
+  }
+  return "PORUKA";
+}
+
+// The box's lines, each broken at blanks to the room there is.
+std::vector<std::string> wrapped(const std::vector<std::string>& lines, int room) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    if (width_of(l) <= room) {
+      out.push_back(l);
+      continue;
+    }
+    for (std::string& piece : wrap_text(l, room)) out.push_back(std::move(piece));
+  }
+  return out;
+}
+
 }  // namespace
 
 TerminalFrontEnd::Hold::Hold(TerminalFrontEnd& t) : t_(t) { t_.enter_screen(); }
 
 TerminalFrontEnd::Hold::~Hold() { t_.leave_screen(); }
+
+TerminalFrontEnd::Layer::Layer(TerminalFrontEnd& t, std::function<void(Canvas&)> paint) : t_(t) {
+  t_.layers_.push_back(std::move(paint));
+}
+
+TerminalFrontEnd::Layer::~Layer() { t_.layers_.pop_back(); }
 
 TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : screen_(in_fd, out_fd) {}
 
@@ -29,7 +70,24 @@ void TerminalFrontEnd::enter_screen() {
 }
 
 void TerminalFrontEnd::leave_screen() {
-  if (depth_ > 0 && --depth_ == 0) screen_.close();
+  if (depth_ == 0) return;
+  // What was under the box, list or form that ends is shown again, so that
+  // nothing of it stays behind while the program works on.
+  if (--depth_ == 0)
+    screen_.close();
+  else
+    show(backdrop());
+}
+
+Key TerminalFrontEnd::read_key() {
+  Key k = screen_.key();
+  if (k == kKeyEof) hang_up();
+  return k;
+}
+
+void TerminalFrontEnd::hang_up() {
+  screen_.close();
+  rt::end_program();
 }
 
 Canvas TerminalFrontEnd::blank() const {
@@ -40,36 +98,38 @@ Canvas TerminalFrontEnd::blank() const {
 
 Canvas TerminalFrontEnd::backdrop() const {
   Canvas c = blank();
-  return shown_.rows() == c.rows() && shown_.cols() == c.cols() ? shown_ : c;
+  for (const auto& paint : layers_) paint(c);
+  if (notice_) paint_notice(c);
+  return c;
 }
 
 void TerminalFrontEnd::show(const Canvas& canvas, int cursor_row, int cursor_col) {
-  shown_ = canvas;
   screen_.show(canvas, cursor_row, cursor_col);
 }
 
 int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& buttons, bool esc_closes, int first) {
   Hold hold(*this);
-  Canvas under = backdrop();
+  const std::string title = title_of(box);
   int chosen = std::clamp(first, 0, std::max(0, static_cast<int>(buttons.size()) - 1));
   int scroll = 0;
   while (true) {
-    Canvas c = under.rows() > 0 ? under : backdrop();
+    Canvas c = backdrop();
     int rows = c.rows(), cols = c.cols();
-    int text_w = width_of(box.title) + 6;
-    for (const std::string& l : box.lines) text_w = std::max(text_w, width_of(l));
+    const std::vector<std::string> lines = wrapped(box.lines, std::max(10, cols - 4));
+    int text_w = width_of(title) + 6;
+    for (const std::string& l : lines) text_w = std::max(text_w, width_of(l));
     int buttons_w = 0;
     for (const std::string& b : buttons) buttons_w += width_of(caption_text(b)) + 5;
     int w = std::min(std::max(text_w, buttons_w) + 4, cols);
-    int visible = std::min(static_cast<int>(box.lines.size()), std::max(1, rows - 6));
+    int visible = std::min(static_cast<int>(lines.size()), std::max(1, rows - 6));
     int h = visible + 4;
     const auto [top, left] = centred(rows, cols, h, w);
-    int max_scroll = static_cast<int>(box.lines.size()) - visible;
+    int max_scroll = static_cast<int>(lines.size()) - visible;
     scroll = std::clamp(scroll, 0, std::max(0, max_scroll));
 
-    c.frame(top, left, h, w, box.title, title_attr(box.kind));
-    for (int i = 0; i < visible && scroll + i < static_cast<int>(box.lines.size()); ++i)
-      c.text(top + 1 + i, left + 2, box.lines[static_cast<size_t>(scroll + i)], w - 4);
+    c.frame(top, left, h, w, title, title_attr(box.kind));
+    for (int i = 0; i < visible && scroll + i < static_cast<int>(lines.size()); ++i)
+      c.text(top + 1 + i, left + 2, lines[static_cast<size_t>(scroll + i)], w - 4);
     int col = left + std::max(2, (w - buttons_w) / 2);
     for (size_t b = 0; b < buttons.size(); ++b) {
       std::string cap = "[ " + caption_text(buttons[b]) + " ]";
@@ -80,11 +140,7 @@ int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& bu
     show(c);
 
     Key k = read_key();
-    if (k == kKeyResize) {
-      under = Canvas(0, 0);
-      continue;
-    }
-    if (k == kKeyEof || k == kKeyClose) return -1;
+    if (k == kKeyClose) return -1;
     if (k == kKeyEsc) {
       if (esc_closes) return -1;
       continue;
@@ -123,32 +179,8 @@ int TerminalFrontEnd::choose(const Box& box) {
 }
 
 std::optional<std::string> TerminalFrontEnd::run_prompt(const Prompt& prompt, bool secret) {
-  Hold hold(*this);
-  std::string text = secret ? "" : prompt.initial;
-  while (true) {
-    Canvas c = backdrop();
-    int rows = c.rows(), cols = c.cols();
-    int field = prompt.width > 0 ? static_cast<int>(prompt.width) : 30;
-    int w = std::min(cols, std::max({field, width_of(prompt.label), width_of(prompt.title) + 6, 30}) + 4);
-    field = std::max(1, std::min(field, w - 4));
-    int h = 5;
-    const auto [top, left] = centred(rows, cols, h, w);
-    std::string shown = secret ? std::string(text.size(), '*') : text;
-    if (width_of(shown) >= field) shown = shown.substr(shown.size() - static_cast<size_t>(field - 1));
-    c.frame(top, left, h, w, prompt.title, kBold);
-    c.text(top + 1, left + 2, prompt.label, w - 4);
-    c.text(top + 2, left + 2, shown, field, kReverse);
-    c.text(top + 3, left + 2, "Enter: potvrda  Esc: odustani", w - 4, kDim);
-    show(c, top + 2, left + 2 + width_of(shown));
-    Key k = read_key();
-    if (k == kKeyEof || k == kKeyClose || k == kKeyEsc) return std::nullopt;
-    if (k == kKeyEnter) return text;
-    if (k == kKeyBackspace) {
-      if (!text.empty()) text.pop_back();
-    } else if (is_char_key(k) && (prompt.width == 0 || text.size() < prompt.width)) {
-      text += static_cast<char>(k);
-    }
-  }
+  PromptForm p(prompt, secret);
+  return p.answer(run_form(p.form()));
 }
 
 std::optional<std::string> TerminalFrontEnd::ask_text(const Prompt& prompt) { return run_prompt(prompt, false); }
@@ -157,12 +189,11 @@ std::optional<std::string> TerminalFrontEnd::ask_secret(const Prompt& prompt) { 
 
 int TerminalFrontEnd::run_list(std::string_view title, const std::vector<std::string>& rows, int current) {
   Hold hold(*this);
-  Canvas under = backdrop();
   const int n = static_cast<int>(rows.size());
   int pos = std::clamp(current, 1, std::max(1, n));
   int first = 0;
   while (true) {
-    Canvas c = under.rows() > 0 ? under : backdrop();
+    Canvas c = backdrop();
     int w = width_of(title) + 6;
     for (const std::string& r : rows) w = std::max(w, width_of(r) + 4);
     w = std::min(w, c.cols());
@@ -177,11 +208,7 @@ int TerminalFrontEnd::run_list(std::string_view title, const std::vector<std::st
     }
     show(c);
     Key k = read_key();
-    if (k == kKeyResize) {
-      under = Canvas(0, 0);
-      continue;
-    }
-    if (k == kKeyEof || k == kKeyClose || k == kKeyEsc) return 0;
+    if (k == kKeyClose || k == kKeyEsc) return 0;
     if (k == kKeyEnter || k == ' ') return n == 0 ? 0 : pos;
     if (k == kKeyUp)
       pos = std::max(1, pos - 1);
@@ -202,8 +229,7 @@ void TerminalFrontEnd::tone(double, double) { screen_.beep(); }
 
 void TerminalFrontEnd::flush_keyboard() { screen_.drop_typeahead(); }
 
-void TerminalFrontEnd::show_notice() {
-  Canvas c = backdrop();
+void TerminalFrontEnd::paint_notice(Canvas& c) const {
   std::string line = "Sačekajte..."_w;
   if (!notice_text_.empty()) line += " " + notice_text_;
   int w = std::min(c.cols(), std::max(width_of(line), progress_steps_ > 0 ? 40 : 0) + 4);
@@ -216,7 +242,6 @@ void TerminalFrontEnd::show_notice() {
     c.text(top + 2, left + 2, std::string(static_cast<size_t>(filled), '#'), filled, kReverse);
     c.text(top + 3, left + 2, progress_text_, w - 4);
   }
-  show(c);
 }
 
 void TerminalFrontEnd::wait_notice(std::string_view text) {
@@ -225,7 +250,7 @@ void TerminalFrontEnd::wait_notice(std::string_view text) {
     enter_screen();
   }
   notice_text_ = std::string(text);
-  show_notice();
+  show(backdrop());
 }
 
 void TerminalFrontEnd::wait_notice_end() {
@@ -247,7 +272,7 @@ void TerminalFrontEnd::progress_start(std::string_view title, int steps) {
 void TerminalFrontEnd::progress_step(std::string_view text) {
   ++progress_done_;
   progress_text_ = std::string(text);
-  if (notice_) show_notice();
+  if (notice_) show(backdrop());
 }
 
 void TerminalFrontEnd::progress_end() { wait_notice_end(); }

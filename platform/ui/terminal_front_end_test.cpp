@@ -176,5 +176,23 @@ TEST(TerminalFrontEnd, RefusalIsSaidByItsKind) {
   EXPECT_EQ(child.exit_status(), 0) << child.screen();
 }
 
+// A line wider than the terminal wraps at blanks: its last word is shown.
+TEST(TerminalFrontEnd, BoxLinesWrapToTheScreen) {
+  PtyChild child([] {
+    set_front_end(std::make_unique<TerminalFrontEnd>(STDIN_FILENO, STDOUT_FILENO));
+    Box b;
+    b.kind = BoxKind::Error;
+    std::string line;
+    for (int i = 1; i <= 20; ++i) line += "reč"_w + std::to_string(i) + " ";
+    b.lines = {line + "KRAJ"};
+    message(b);
+    return 0;
+  });
+  ASSERT_TRUE(child.wait_for("GREŠKA")) << "a box without a title is titled by its kind: " << child.screen();
+  ASSERT_TRUE(child.wait_for("KRAJ")) << child.screen();
+  child.type("\r");
+  EXPECT_EQ(child.exit_status(), 0) << child.screen();
+}
+
 }  // namespace
 }  // namespace ui

@@ -17,6 +17,13 @@ int trimmed_width(std::string_view s) {
   return end == std::string_view::npos ? 0 : static_cast<int>(end + 1);
 }
 
+// A label or field whose text would read on into the next one's: at least
+// one blank cell stands between them.
+bool reads_on(ControlKind k) { return k == ControlKind::Text || k == ControlKind::Entry; }
+
+// An empty band this wide or wider left of every control is dropped.
+constexpr int kWidestMargin = 6;
+
 // An entry shows at least this much of its text when room is short.
 constexpr int kMinEntryCells = 4;
 
@@ -89,6 +96,8 @@ void measure(const FormSession& s, size_t i, int room, int shrink, Place& p) {
       break;
     }
     case ControlKind::Button:
+      // A button without a caption is a spacer: nothing to show or press.
+      if (trimmed_width(caption_text(shown)) == 0) p.visible = false;
       p.need = static_cast<int>(caption_text(shown).size()) + 4;
       p.width = std::max(w, p.need);
       break;
@@ -222,16 +231,20 @@ FormLayout lay_out(const FormSession& s, const Squeeze& q) {
   });
   int line = -1, line_end = 0;
   bool tight_button = false;  // the control before is a button its caption fills
+  bool text_before = false;   // the control before is a label or field with text
   for (size_t i : order) {
     Place& p = l.places[i];
     if (p.row != line) {
       line = p.row;
       line_end = 0;
       tight_button = false;
+      text_before = false;
     }
     const bool button = f.controls[i].kind == ControlKind::Button;
-    // A blank between two buttons; inside a box the places are spread already.
-    const int gap = button && tight_button ? 1 : 0;
+    const bool reads = reads_on(f.controls[i].kind);
+    // A blank between two buttons, and between a label and its field; inside
+    // a box the places are spread already.
+    const int gap = (button && tight_button) || (reads && text_before) ? 1 : 0;
     int col = std::max(0, cells(items[i].col));
     int box = container(f, l.places, i, col);
     if (box >= 0) {
@@ -244,7 +257,7 @@ FormLayout lay_out(const FormSession& s, const Squeeze& q) {
         col = b.col + 1 + cells(c.pos.col * scale);
         if (c.kind == ControlKind::Button) p.width = std::max(p.need, cells(c.size.width * scale));
       }
-      col = std::max({col, b.col + 1, line_end});
+      col = std::max({col, b.col + 1, line_end + (reads && text_before ? 1 : 0)});
       // A place wider than the room left in the box shrinks to it (a button
       // keeps what its caption needs, an entry scrolls); one still crossing
       // the edge moves left as far as the control before it allows.
@@ -258,7 +271,16 @@ FormLayout lay_out(const FormSession& s, const Squeeze& q) {
     p.col = col;
     line_end = col + p.width;
     tight_button = button && p.width <= p.need;
+    text_before = reads && p.width > 0;
   }
+
+  // A form whose controls all stand far right of its left edge (a GUI form
+  // with a picture there) loses the empty band.
+  int margin = max_width;
+  for (const Place& p : l.places)
+    if (p.visible) margin = std::min(margin, p.col);
+  if (margin >= kWidestMargin)
+    for (Place& p : l.places) p.col -= margin;
 
   l.width = std::max(cells(f.size.width), static_cast<int>(f.title.size()) + 6);
   l.height = 1;
@@ -318,6 +340,7 @@ std::vector<std::string> layout_faults(const FormSession& s, const FormLayout& l
     faults.push_back("the form needs " + std::to_string(cols_needed(l)) + "x" + std::to_string(rows_needed(l)) +
                      ", the screen is " + std::to_string(cols) + "x" + std::to_string(rows));
   auto is_box = [&](size_t i) { return f.controls[i].kind == ControlKind::GroupBox; };
+  auto shows_text = [&](size_t i) { return reads_on(f.controls[i].kind); };
   auto overlaps = [](const Place& a, const Place& b) {
     return a.row < b.row + b.height && b.row < a.row + a.height && a.col < b.col + b.width && b.col < a.col + a.width;
   };
@@ -343,6 +366,13 @@ std::vector<std::string> layout_faults(const FormSession& s, const FormLayout& l
       } else if (!is_box(i)) {
         faults.push_back(s.describe(i) + " overlaps " + s.describe(k));
       }
+    }
+    for (size_t k = 0; k < s.size(); ++k) {
+      const Place& q = l.places[k];
+      if (k == i || !q.visible || !shows_text(i) || !shows_text(k) || p.width == 0 || p.col + p.width != q.col)
+        continue;
+      if (p.row < q.row + q.height && q.row < p.row + p.height)
+        faults.push_back(s.describe(i) + " runs into " + s.describe(k));
     }
   }
   return faults;

@@ -27,6 +27,8 @@ namespace ui {
 
 namespace {
 
+constexpr int kSignalCount = 4;
+
 // What a signal handler needs to put the terminal back, prepared while the
 // terminal opens: the handler may only write bytes and set modes.
 struct Restore {
@@ -36,10 +38,10 @@ struct Restore {
   termios shell{};
   char bytes[256] = {};
   size_t length = 0;
-  struct sigaction previous[3] = {};
+  struct sigaction previous[kSignalCount] = {};
 };
 Restore g_restore;
-constexpr int kSignals[3] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignals[kSignalCount] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void put_back_terminal() {
   if (!g_restore.active) return;
@@ -57,7 +59,7 @@ void put_back_terminal() {
 void on_signal(int sig) {
   int saved_errno = errno;
   put_back_terminal();
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kSignalCount; ++i)
     if (kSignals[i] == sig) ::sigaction(sig, &g_restore.previous[i], nullptr);
   errno = saved_errno;
   ::raise(sig);
@@ -164,7 +166,7 @@ TerminalScreen::TerminalScreen(int in_fd, int out_fd) : in_(in_fd), out_(out_fd)
 TerminalScreen::~TerminalScreen() {
   close();
   if (started_) {
-    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &g_restore.previous[i], nullptr);
+    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &g_restore.previous[i], nullptr);
   }
   if (user_locale_) ::freelocale(user_locale_);
 }
@@ -202,7 +204,7 @@ bool TerminalScreen::start() {
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   ::sigemptyset(&sa.sa_mask);
-  for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &sa, &g_restore.previous[i]);
+  for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &sa, &g_restore.previous[i]);
   SCREEN* sc = newterm(nullptr, out, in);
   if (sc == nullptr) return false;
   screen_ = sc;
@@ -290,42 +292,70 @@ void TerminalScreen::show(const Canvas& canvas, int cursor_row, int cursor_col) 
   refresh();
 }
 
+// Bytes of one character arrive together; a pause this long ends one.
+constexpr int kSequenceWaitMs = 50;
+
+int TerminalScreen::next_byte(int wait_ms) {
+  timeout(wait_ms);
+  int c = wgetch(stdscr);
+  timeout(-1);
+  return c;
+}
+
+Key TerminalScreen::character(int first) {
+  // The user's character set decides how many bytes make the character. A
+  // byte that starts no character, or a sequence cut short, is dropped with
+  // a beep; a byte read past it is kept for the next key.
+  char bytes[MB_LEN_MAX] = {static_cast<char>(first)};
+  size_t n = 1;
+  while (true) {
+    wchar_t wc = 0;
+    std::mbstate_t st{};
+    const size_t r = std::mbrtowc(&wc, bytes, n, &st);
+    if (r == static_cast<size_t>(-2) && n < sizeof bytes) {
+      const int next = next_byte(kSequenceWaitMs);
+      if (next != ERR && next >= 0x80 && next <= 0xFF) {
+        bytes[n++] = static_cast<char>(next);
+        continue;
+      }
+      if (next != ERR) ungetch(next);
+    } else if (r != static_cast<size_t>(-1) && r != static_cast<size_t>(-2)) {
+      const int byte = rt::cp1250_byte(static_cast<char32_t>(wc));
+      if (byte > 0) return byte;
+    }
+    ::beep();
+    for (size_t k = n; k-- > 1;) ungetch(static_cast<unsigned char>(bytes[k]));
+    return kKeyNone;
+  }
+}
+
 Key TerminalScreen::key() {
   if (!open_) return kKeyEof;
   InUserLocale in_locale(user_locale_);
   while (true) {
-    wint_t ch = 0;
-    int r = wget_wch(stdscr, &ch);
-    if (r == ERR) {
+    const int ch = wgetch(stdscr);
+    if (ch == ERR) {
       if (errno == EINTR) continue;
       return kKeyEof;
     }
-    if (r == KEY_CODE_YES) {
-      Key k = function_key(static_cast<int>(ch));
+    if (ch >= KEY_MIN) {
+      Key k = function_key(ch);
       if (k != kKeyNone) return k;
       continue;
     }
     if (ch == 27) {
       // Alt+key arrives as Esc and the key; a lone Esc has nothing after it.
-      timeout(50);
-      wint_t next = 0;
-      int n = wget_wch(stdscr, &next);
-      timeout(-1);
-      if (n == ERR) return kKeyEsc;
-      if (n == OK && next < 0x80 && std::isalnum(static_cast<int>(next))) return key_alt(static_cast<char>(next));
-      if (n == OK && (next == '[' || next == 'O')) {
+      const int next = next_byte(kSequenceWaitMs);
+      if (next == ERR) return kKeyEsc;
+      if (next < 0x80 && std::isalnum(next)) return key_alt(static_cast<char>(next));
+      if (next == '[' || next == 'O') {
         // A sequence the terminal type does not list: skip it whole.
-        timeout(50);
-        wint_t b = 0;
-        while (wget_wch(stdscr, &b) == OK && !(b >= 0x40 && b <= 0x7E)) {
+        int b = 0;
+        while ((b = next_byte(kSequenceWaitMs)) != ERR && !(b >= 0x40 && b <= 0x7E)) {
         }
-        timeout(-1);
         continue;
       }
-      if (n == KEY_CODE_YES)
-        ungetch(static_cast<int>(next));
-      else
-        unget_wch(static_cast<wchar_t>(next));
+      ungetch(next);
       return kKeyEsc;
     }
     if (ch == '\r' || ch == '\n') return kKeyEnter;
@@ -333,8 +363,9 @@ Key TerminalScreen::key() {
     if (ch == 0x7f || ch == 0x08) return kKeyBackspace;
     if (ch == 0x11) return kKeyClose;  // Ctrl+Q
     if (ch < 0x20) continue;
-    int byte = rt::cp1250_byte(static_cast<char32_t>(ch));
-    if (byte > 0) return byte;
+    if (ch < 0x80) return ch;
+    const Key k = character(ch);
+    if (k != kKeyNone) return k;
   }
 }
 

@@ -8,7 +8,7 @@
 // calls below.
 //
 // States: closed (as found) <-> open (raw mode, the program's screen). While
-// open, SIGTERM, SIGHUP and SIGINT first put the terminal back as it was
+// open, SIGTERM, SIGHUP, SIGINT and SIGQUIT first put the terminal back as it was
 // found (modes, cursor, screen), then take their usual course; so does the
 // end of the process.
 #pragma once
@@ -43,7 +43,8 @@ class TerminalScreen {
   void show(const Canvas& canvas, int cursor_row, int cursor_col);
   // Waits for a key. kKeyResize when the terminal changed size, kKeyEof
   // when the input ended. Characters come as Windows-1250 bytes; one the code
-  // page cannot hold is skipped.
+  // page cannot hold, and a byte that is no character of the terminal's
+  // character set, is dropped with a beep at once (the next key is read).
   Key key();
   void beep();
   void drop_typeahead();
@@ -51,6 +52,10 @@ class TerminalScreen {
  private:
   class InUserLocale;
   bool start();
+  // The next byte or key code within wait_ms; ERR when none came.
+  int next_byte(int wait_ms);
+  // The character whose first byte is `first`; kKeyNone when dropped.
+  Key character(int first);
 
   int in_;
   int out_;

@@ -99,6 +99,7 @@ void apply_device(ui::FormSession& session, int device) {
 ui::Form build_form() {
   ui::Form form;
   form.title = "IZBOR FISKALNOG PRINTERA";
+  form.closing = ui::Closing::Saves;
   form.look.font = "10.Verdana Bold";
   form.text({0, 2}, "KASA RADI SA PRINTEROM");
   ui::Control& current = form.dynamic_text({1, 2}, [] { return rt::vars::get("cFiskalni_Printer").text_or(""); });

@@ -45,6 +45,7 @@ void show_inline_help(const SettingDialog& d) {
 ui::Form build_form(const SettingDialog& d, rt::Value& option) {
   ui::Form form;
   form.title = d.title;
+  form.closing = ui::Closing::Saves;
   form.text({0, 1}, d.heading);
   form.text({1, 1}, d.explanation);
   for (int r = 1; r <= 2; ++r) {

@@ -5,6 +5,8 @@
 // rate) is the fallback both ways.
 #pragma once
 
+#include <string>
+
 namespace settings::vat {
 
 inline constexpr int kGroupCount = 9;
@@ -13,6 +15,11 @@ inline constexpr int kFallbackGroup = 3;
 // The letter byte of group `group`; the fallback group's letter (128) for
 // anything but a whole number 0..8.
 char letter_of_group(double group);
+
+// The letter of group 0..8 in Latin as the register's own texts write it
+// (Windows-1250: "A", "G", "D", "Đ", ...), for a screen that cannot show
+// Cyrillic.
+std::string latin_letter_of_group(int group);
 
 // The group of a letter byte; kFallbackGroup for a byte that is none of the
 // nine letters.

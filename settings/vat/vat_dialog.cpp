@@ -12,6 +12,7 @@
 #include "settings/store/settings_loader.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
+#include "settings/vat/tax_letters.h"
 #include "settings/vat/vat_picture.h"
 #include "settings/vat/vat_store.h"
 #include "settings/vat/vat_table.h"
@@ -27,6 +28,7 @@ constexpr double kRowPx = 20;
 constexpr double kColumnPx = 7;
 
 constexpr double kEntryRows[kGroupCount] = {5, 6.8, 8.6, 10.4, 12.3, 14, 15.8, 17.6, 19.5};
+constexpr double kLabelColumn = 14;
 constexpr double kEntryColumn = 21;
 constexpr double kPercentColumn = 25.6;
 constexpr double kCheckColumn = 28.1;
@@ -81,6 +83,7 @@ void write_back(const std::array<rt::Value, kGroupCount>& rates) {
 ui::Form build_form(std::array<rt::Value, kGroupCount>& rates) {
   ui::Form form;
   form.title = "PDV Grupe i Stope fiskalne kase";
+  form.closing = ui::Closing::Saves;
   form.look.font = "12.Courier Bold";
   form.size = {250 / kColumnPx, 540 / kRowPx};
   form.first_focus = entry_name(0);
@@ -95,6 +98,11 @@ ui::Form build_form(std::array<rt::Value, kGroupCount>& rates) {
   const ui::Condition locked = [] { return !unlocked(); };
   for (int g = 0; g < kGroupCount; ++g) {
     const double row = kEntryRows[g];
+    // The row's tax letter and group code, as the picture shows them beside
+    // it, for a screen that shows no pictures.
+    ui::Control& label = form.text({row, kLabelColumn}, latin_letter_of_group(g) + " = " + rt::strzero(g, 2));
+    label.name = "grupa_oznaka" + std::to_string(g);
+    label.parent = kFrameName;
     ui::Control& entry = form.entry(entry_name(g), {row, kEntryColumn}, ui::Binding::reference(rates[g]), "99");
     entry.parent = kFrameName;
     entry.size = {2, 1};

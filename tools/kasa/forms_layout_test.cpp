@@ -1,7 +1,7 @@
-// Every form of the system laid out for the terminal at 80x24: no control
-// over another, none across a frame, no text cut, nothing past the screen.
-// Each form is opened through its export, as a host opens it, and closed
-// again at once.
+// Every form and prompt of the system laid out for the terminal at 80x24: no
+// control over another, none across a frame, no label running into its
+// field, no text cut, nothing past the screen. Each form is opened through
+// its export, as a host opens it, and closed again at once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +11,7 @@
 #include "testing/link_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/form_session.h"
+#include "platform/ui/prompt_form.h"
 #include "platform/ui/scripted_front_end.h"
 #include "platform/ui/terminal_layout.h"
 #include "runtime/exports.h"
@@ -41,8 +42,17 @@ class LayoutProbe : public ui::ScriptedFrontEnd {
   void message(const ui::Box&) override {}
   bool question(const ui::Box&) override { return false; }
   int choose(const ui::Box&) override { return 0; }
-  std::optional<std::string> ask_text(const ui::Prompt&) override { return std::nullopt; }
-  std::optional<std::string> ask_secret(const ui::Prompt&) override { return std::nullopt; }
+  // A prompt is laid out as the form the terminal shows it as.
+  std::optional<std::string> ask_text(const ui::Prompt& p) override { return prompt(p, false); }
+  std::optional<std::string> ask_secret(const ui::Prompt& p) override { return prompt(p, true); }
+
+ private:
+  std::optional<std::string> prompt(const ui::Prompt& p, bool secret) {
+    ui::PromptForm form(p, secret);
+    ui::run_form(form.form());
+    faults[form.form().title + ": " + p.label];  // a prompt that fits still counts as opened
+    return std::nullopt;
+  }
 };
 
 class FormsLayout : public driver::link::testing::LinkFixture {
@@ -84,6 +94,11 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
       {"UNESI_PODATKE", {}},
       {"FP550_UPIS_DATUMA_SATA", {}},
       {"XVIDIGA_TXT", {rt::Value("NEMA.TXT")}},
+      {"XVIDIGA_TXT", {rt::Value("RACUN.TXT")}},
+      {"PROMENA_KASIRA", {}},
+      {"FP550_OPERATER_PASSWORD_TEST", {}},
+      {"FP550_OPERATER_NAME_TEST", {}},
+      {"FP550_OPERATER_IZVESTAJ_TEST", {}},
       {"LISTBOX_IOB", {}},
       {"EZADAJ", {rt::Value(std::string(40, ' ')), rt::Value("NAZIV"), rt::Value("Naziv kupca:"), rt::Value(1)}},
       {"BROJ_FAKTURE_ON", {}},
@@ -93,6 +108,13 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
       {"ARTIKLI_LISTE", {}},
       {"FP550_PERIODICNI_IZVESTAJ_TEST", {}},
   };
+  // A receipt's text, wider than the text view.
+  {
+    std::string receipt;
+    for (int i = 1; i <= 60; ++i)
+      receipt += "Artikal broj " + std::to_string(i) + std::string(40, '.') + "  1,000 x 120,00 = 120,00 A\r\n";
+    ASSERT_TRUE(rt::write_file_atomic(dir_ + "/RACUN.TXT", receipt).ok());
+  }
   // The store list reads its table; an empty one will do.
   ASSERT_TRUE(
       tables::dbcreate("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}}).ok());

@@ -35,11 +35,15 @@ def check(cond, what, screen=None):
 class Term:
     """kasa on a pty of its own, rendered by pyte."""
 
-    def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8"):
+    def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8", ini="[KASA_CFG]\ncModFP=prodaja iz racunara\n",
+                 ui=("--ui", "terminal"), ignore_hangup=False, files=None):
         # Under /tmp: the folder's name, shown by some forms, keeps one length.
         self.dir = tempfile.mkdtemp(prefix="kasa-term-", dir="/tmp")
-        with open(os.path.join(self.dir, "KASA.INI"), "w") as f:
-            f.write("[KASA_CFG]\r\ncModFP=prodaja iz racunara\r\n")
+        with open(os.path.join(self.dir, "KASA.INI"), "w", newline="") as f:
+            f.write(ini.replace("\n", "\r\n"))
+        for name, text in (files or {}).items():
+            with open(os.path.join(self.dir, name), "w", newline="") as f:
+                f.write(text)
         self.master, self.slave = os.openpty()
         self._winsize(rows, cols)
         self.screen = pyte.Screen(cols, rows)
@@ -49,10 +53,13 @@ class Term:
         full_env = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "LC_ALL": "C.UTF-8",
                     "KASA_PROGRAM_DIR": self.dir, "HOME": self.dir}
         full_env.update(env or {})
+        def child():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if ignore_hangup:
+                signal.signal(signal.SIGHUP, signal.SIG_IGN)
         self.proc = subprocess.Popen(
-            [KASA, "--ui", "terminal"] + args, stdin=self.slave, stdout=self.slave, stderr=self.slave,
-            cwd=self.dir, env=full_env, start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+            [KASA] + list(ui) + args, stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            cwd=self.dir, env=full_env, start_new_session=True, preexec_fn=child)
 
     def _winsize(self, rows, cols):
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
@@ -84,6 +91,13 @@ class Term:
     def wait_for(self, needle, timeout=10):
         return self.wait_until(lambda: needle in self.text(), timeout)
 
+    def key_line(self):
+        return self.screen.display[-1]
+
+    def wait_for_form(self, timeout=10):
+        """Until a form's key line (its last line names Esc) is shown."""
+        return self.wait_until(lambda: "Esc " in self.key_line(), timeout)
+
     def settle(self):
         """Reads until the screen has been quiet for a moment."""
         while self.pump(0.15):
@@ -98,6 +112,13 @@ class Term:
         self.screen.resize(rows, cols)
         self._winsize(rows, cols)
 
+    def ended(self, timeout):
+        """Waits up to timeout for kasa to end, reading the screen."""
+        end = time.time() + timeout
+        while self.proc.poll() is None and time.time() < end:
+            self.pump(0.05)
+        return self.proc.poll() is not None
+
     def finish(self, timeout=10):
         end = time.time() + timeout
         while self.proc.poll() is None and time.time() < end:
@@ -109,12 +130,19 @@ class Term:
             self.proc.wait()
         return self.proc.returncode
 
+    def hang_up(self):
+        """The terminal goes away: both ends of the pty close."""
+        os.close(self.master)
+        os.close(self.slave)
+        self.master = self.slave = None
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        os.close(self.master)
-        os.close(self.slave)
+        if self.master is not None:
+            os.close(self.master)
+            os.close(self.slave)
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -157,14 +185,14 @@ def test_com_port_takes_a_typed_port():
         # The next key only once the list is gone: read together with the
         # Esc, it would make one Alt+key of the two.
         check(t.wait_until(lambda: "Printer Name (alt+L) " not in t.text()), "the pick list closes", t.text())
-        check(t.wait_for("Tab/strelice"), "back in the dialog", t.text())
+        check(t.wait_for_form(), "back in the dialog", t.text())
         t.keys(b"\t")  # from the model field to the port field
         t.keys(b"x")
         check(t.wait_for('Polje "COM Port 1,2,3,4": ovde se unose samo cifre'),
               "a letter in the port field is refused as typed, naming the field", t.text())
         label = "COM Port 1,2,3,4......................."
         row = next(i for i, l in enumerate(t.screen.display) if label in l)
-        col = t.screen.display[row].index(label) + len(label)
+        col = t.screen.display[row].index(label) + len(label) + 1  # a blank between label and field
         check(t.screen.buffer[row][col].fg == "red", "the refused field is marked",
               str(t.screen.buffer[row][col]))
         t.keys(b"5")
@@ -185,7 +213,7 @@ def test_long_name_scrolls_and_is_stored_whole():
         check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
         t.keys(name.encode())
         check(t.wait_for(name[-30:]), "the end of the text is in view", t.text())
-        check("Kupac:<" in t.text(), "the text scrolls, marked at the left edge", t.text())
+        check("Kupac: <" in t.text(), "the text scrolls, marked at the left edge", t.text())
         t.keys(b"\r\r")  # takes the text, then presses OK
         t.finish()
         check(name.encode() in t.raw, "the whole name is returned", t.raw[-400:].decode(errors="replace"))
@@ -197,7 +225,7 @@ def test_golden_screens():
     for name in ("SETUP_KASE", "MOD_RADA_FISKALNOG_PRINTERA"):
         t = Term(["call", name])
         try:
-            check(t.wait_for("Tab/strelice"), name + " opens", t.text())
+            check(t.wait_for_form(), name + " opens", t.text())
             t.settle()
             golden(name, t)
         finally:
@@ -261,25 +289,321 @@ def test_latin2_linux_console():
         t.close()
 
 
-def test_sigterm_restores_the_terminal():
+def test_signals_restore_the_terminal():
+    for sig in (signal.SIGTERM, signal.SIGQUIT):
+        name = signal.Signals(sig).name
+        t = Term(["call", "MOD_RADA_FISKALNOG_PRINTERA"])
+        try:
+            check(t.wait_for("Uputstvo"), "the dialog opens", t.text())
+            t.settle()
+            check(t.screen.cursor.hidden, "the cursor is hidden while the dialog has no field")
+            t.proc.send_signal(sig)
+            t.finish()
+            check(t.proc.returncode == -sig, name + " ends kasa", str(t.proc.returncode))
+            lflag = termios.tcgetattr(t.slave)[3]
+            check(lflag & termios.ECHO, "echo is on after " + name)
+            check(lflag & termios.ICANON, "canonical mode is on after " + name)
+            check(not t.screen.cursor.hidden, "the cursor is shown after " + name)
+        finally:
+            t.close()
+
+
+def ini_value(t, key):
+    """The value of `key` in the program folder's KASA.INI."""
+    with open(os.path.join(t.dir, "KASA.INI"), encoding="cp1250") as f:
+        for line in f:
+            if line.split("=")[0].strip().lower() == key.lower():
+                return line.split("=", 1)[1].strip()
+    return None
+
+
+def confirm_ezadaj(t):
+    """Enter takes the entry prompt's text; kasa prints what it returned."""
+    t.keys(b"\r")
+    if not t.ended(3):
+        t.keys(b"\r")
+    t.finish()
+
+
+def test_prompt_takes_typing():
+    # A prompt proposed as blanks as wide as the field: the first key replaces
+    # the blanks, a key past the width is refused with a beep.
+    t = Term(["call", "PROMENA_KASIRA"])
+    try:
+        check(t.wait_for("KASIR BROJ"), "the cashier prompt opens", t.text())
+        t.settle()
+        bells = t.raw.count(b"\x07")
+        t.keys(b"3")
+        t.keys(b"45")
+        t.settle()
+        check(t.raw.count(b"\x07") > bells, "a key past the field's width beeps")
+        check("34" in t.text() and "345" not in t.text(), "the full field keeps what it held", t.text())
+        t.keys(b"\r")
+        check(t.wait_for("Prihvataju se brojevi od 5-20"), "cashier 34 is out of range", t.text())
+    finally:
+        t.close()
+    t = Term(["call", "PROMENA_KASIRA"])
+    try:
+        check(t.wait_for("KASIR BROJ"), "the cashier prompt opens", t.text())
+        t.keys(b"7\r")
+        check(t.wait_for("Password sistem nije postavljen"), "cashier 7 is taken and looked up", t.text())
+    finally:
+        t.close()
+
+
+def test_undecodable_byte_is_dropped_at_once():
+    # A Latin-2 byte in a UTF-8 session: the next key works at once.
+    t = Term(["call", "COMPORT_INI"])
+    try:
+        check(t.wait_for_form(), "the serial dialog opens", t.text())
+        t.keys(b"\t")
+        t.keys(b"\xe8")
+        t.keys(b"x")
+        check(t.wait_for("ovde se unose samo cifre", 3), "the key after a bad byte is read at once", t.text())
+        t.keys(b"\x1b")
+        check(t.finish(5) == 0, "Esc right after still closes the dialog", t.text())
+    finally:
+        t.close()
+    # Serbian letters under the C locale: dropped, the letters after them kept.
+    t = Term(["call", "EZADAJ", '"' + " " * 20 + '"', '"NAZIV"', '"Kupac:"', "0"], env={"LC_ALL": "C"})
+    try:
+        check(t.wait_for("Kupac:"), "the entry prompt opens under C", t.text())
+        t.keys("čab".encode())
+        check(t.wait_for("ab", 3), "the letters after an undecodable one are typed", t.text())
+        confirm_ezadaj(t)
+        check(b'"ab"' in t.raw, "the text without the letter comes back", t.raw[-300:].decode(errors="replace"))
+    finally:
+        t.close()
+
+
+def test_radio_group_is_one_stop_on_its_value():
+    ini = "[KASA_CFG]\ncModFP=prodaja iz racunara\ncModZaliha=zabrana prodaje robe bez zaliha\n"
+    # Enter on the dialog presses its default, it chooses nothing.
+    t = Term(["call", "PRODAJA_ARTIKALA_BEZ_ZALIHA"], ini=ini)
+    try:
+        check(t.wait_for_form(), "the settings dialog opens", t.text())
+        t.settle()
+        focused = [l for i, l in enumerate(t.screen.display)
+                   if any(t.screen.buffer[i][c].reverse for c in range(len(l)) if l[c] != " ")]
+        check(any("(*) 2." in l for l in focused), "the focus opens on the chosen radio", "\n".join(focused))
+        t.keys(b"\r")
+        check(t.finish(5) == 0, "Enter ends the dialog", t.text())
+        check(ini_value(t, "cModZaliha") == "zabrana prodaje robe bez zaliha", "Enter leaves the setting as it was",
+              str(ini_value(t, "cModZaliha")))
+    finally:
+        t.close()
+    # Arrows move inside the group, Space chooses, Tab leaves the group.
+    t = Term(["call", "PRODAJA_ARTIKALA_BEZ_ZALIHA"], ini=ini)
+    try:
+        check(t.wait_for_form(), "the settings dialog opens", t.text())
+        t.keys(b"\x1bOA")  # Up, as xterm sends it in keypad mode
+        t.settle()
+        check("(*) 2." in t.text(), "an arrow moves without choosing", t.text())
+        t.keys(b" ")
+        check(t.wait_for("(*) 1."), "Space chooses", t.text())
+        t.keys(b"\t")
+        t.settle()
+        row = next(i for i, l in enumerate(t.screen.display) if "[ Uputstvo ]" in l)
+        col = t.screen.display[row].index("[ Uputstvo ]")
+        check(t.screen.buffer[row][col + 2].reverse, "Tab leaves the group for the next control", t.text())
+        t.keys(b"\x1b[Z")  # Shift+Tab: back into the group, on its chosen radio
+        t.settle()
+        row = next(i for i, l in enumerate(t.screen.display) if "(*) 1." in l)
+        col = t.screen.display[row].index("(*) 1.")
+        check(t.screen.buffer[row][col].reverse, "Shift+Tab enters the group on its chosen radio", t.text())
+        t.keys(b"\x1b")
+        t.finish()
+        check(ini_value(t, "cModZaliha") == "dozvola prodaje robe bez zaliha", "the chosen radio is stored",
+              str(ini_value(t, "cModZaliha")))
+    finally:
+        t.close()
+
+
+def test_full_field_refuses():
+    for width, typed, want in ((4, "0123456789", "0123"),
+                               (99, "".join(chr(ord("a") + i % 26) for i in range(500)), None)):
+        want = want or typed[:99]
+        t = Term(["call", "EZADAJ", '"' + " " * width + '"', '"KOD"', '"Kod:"', "1"])
+        try:
+            check(t.wait_for("Kod:"), "the entry prompt opens", t.text())
+            t.keys(typed.encode())
+            t.settle()
+            confirm_ezadaj(t)
+            check(('"' + want + '"').encode() in t.raw, "%d keys into %d cells keep the first ones" % (len(typed), width),
+                  t.raw[-400:].decode(errors="replace"))
+        finally:
+            t.close()
+
+
+def test_vat_rows_are_labelled():
+    t = Term(["call", "PDV_STOPE_GRUPE"])
+    try:
+        check(t.wait_for("Ažurirane PDV stope"), "the missing rates are written first", t.text())
+        t.keys(b"\r")
+        check(t.wait_for_form(), "the VAT dialog opens", t.text())
+        t.settle()
+        for g, letter in enumerate("AGDĐEŽIJK"):
+            label = "%s = %02d" % (letter, g)
+            rows = [l for l in t.screen.display if label in l]
+            check(len(rows) == 1 and "%" in rows[0], "the rate row of group %02d shows %s" % (g, label), t.text())
+    finally:
+        t.close()
+
+
+def test_date_fields_keep_their_dots():
+    t = Term(["call", "FP550_PERIODICNI_IZVESTAJ_TEST"])
+    try:
+        check(t.wait_for("Od datuma:"), "the period dialog opens", t.text())
+        t.settle()
+        line = next(l for l in t.screen.display if "Od datuma:" in l)
+        check("Od datuma: " in line and "Od datuma:0" not in line, "a blank between label and field", line)
+        before = line.split("Od datuma:")[1].split()[0]
+        t.keys(b"15\t")
+        t.settle()
+        after = next(l for l in t.screen.display if "Od datuma:" in l).split("Od datuma:")[1].split()[0]
+        check(after == "15" + before[2:], "a new day keeps month and year: " + before + " -> " + after, t.text())
+        t.keys(b"3113\t")
+        check(t.wait_for("mesec 13 ne postoji"), "a wrong date says what is wrong", t.text())
+    finally:
+        t.close()
+
+
+def test_text_view_scrolls_sideways():
+    receipt = "".join("%-44s 1 x 120,00 = %9s\r\n" % ("Artikal broj %d" % i, "%d,00" % (1000 + i))
+                      for i in range(1, 30))
+    t = Term(["call", "XVIDIGA_TXT", '"RACUN.TXT"'], files={"RACUN.TXT": receipt})
+    try:
+        check(t.wait_for("Artikal broj 1 "), "the text view opens", t.text())
+        t.settle()
+        check("1001,00" not in t.text(), "the amounts lie past the view's edge", t.text())
+        t.keys(b"\x1bOC" * 4)  # Right
+        check(t.wait_for("1001,00", 3), "Right scrolls the text sideways to the amounts", t.text())
+        t.keys(b"\x1bOH")  # Home
+        check(t.wait_until(lambda: "1001,00" not in t.text() and "Artikal broj 1 " in t.text(), 3),
+              "Home goes back to the start of the lines", t.text())
+    finally:
+        t.close()
+
+
+def test_ezadaj_buttons_and_one_enter():
+    t = Term(["call", "EZADAJ", '"' + " " * 10 + '"', '"NAZIV"', '"Kupac:"', "1"])
+    try:
+        check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
+        for caption in ("[ Potvrda [Enter] ]", "[ Help [F1] ]", "[ Izlaz [Esc] ]"):
+            check(caption in t.text(), "the button reads " + caption, t.text())
+        t.keys(b"ab\r")
+        check(t.ended(3), "one Enter takes the text and confirms", t.text())
+        t.finish()
+        check(b'"ab"' in t.raw, "the text comes back", t.raw[-300:].decode(errors="replace"))
+    finally:
+        t.close()
+
+
+def test_settings_dialog_key_line():
+    t = Term(["call", "PRODAJA_ARTIKALA_BEZ_ZALIHA"])
+    try:
+        check(t.wait_for_form(), "the settings dialog opens", t.text())
+        t.settle()
+        line = t.key_line()
+        for words in ("Space izbor", "F1 pomoć", "Esc zatvori i upiši"):
+            check(words in line, "the key line says " + words, line)
+    finally:
+        t.close()
+    t = Term(["call", "COMPORT_INI"])
+    try:
+        check(t.wait_for_form(), "the serial dialog opens", t.text())
+        t.settle()
+        check("F4 lista" in t.key_line(), "the key line names F4 on a field with a list", t.key_line())
+    finally:
+        t.close()
+
+
+def test_boxes_and_prompts():
+    # A prompt without a title of its own carries one; the prompt before it
+    # leaves nothing behind.
+    t = Term(["call", "FP550_OPERATER_NAME_TEST"])
+    try:
+        check(t.wait_for("Broj operatera 1-8"), "the operator prompt opens", t.text())
+        check("UNOS PODATKA" in t.text(), "the prompt carries a title", t.text())
+        t.keys(b"3\r")
+        check(t.wait_for("Ime operatera:"), "the name prompt follows", t.text())
+        t.settle()
+        check("Broj operatera 1-8" not in t.text(), "the first prompt is gone", t.text())
+    finally:
+        t.close()
+    # A box open over a form: a resize draws the form again behind it.
     t = Term(["call", "MOD_RADA_FISKALNOG_PRINTERA"])
     try:
-        check(t.wait_for("Uputstvo"), "the dialog opens", t.text())
+        check(t.wait_for_form(), "the dialog opens", t.text())
+        t.keys(b"\x1bOP")  # F1: the help box
         t.settle()
-        check(t.screen.cursor.hidden, "the cursor is hidden while the dialog has no field")
-        t.proc.send_signal(signal.SIGTERM)
+        t.resize(30, 100)
+        # The form's key line, at the foot of the new screen, shows the form is there.
+        check(t.wait_until(lambda: "Esc " in t.key_line(), 5), "after the resize the form is drawn behind the box",
+              t.text())
+    finally:
+        t.close()
+
+
+def test_numbering_dialog_has_no_empty_half():
+    t = Term(["call", "BROJ_FAKTURE_ON"])
+    try:
+        check(t.wait_for_form(), "the numbering dialog opens", t.text())
+        t.settle()
+        frame = next(l for l in t.screen.display if "Broj dokumenta fakture" in l)
+        radio = next(l for l in t.screen.display if "Auto-upis" in l)
+        check(radio.index("(") - frame.index("\u250c") < 8, "the choices stand at the frame's left", t.text())
+        check("[  ]" not in t.text() and "[   ]" not in t.text(), "no button without a caption", t.text())
+    finally:
+        t.close()
+
+
+def test_too_small_leaves_with_esc():
+    t = Term(["call", "SETUP_KASE"], rows=20, cols=60)
+    try:
+        check(t.wait_for("Ekran je premali"), "60x20 shows the too-small screen", t.text())
+        check("Esc" in t.text(), "the screen says how to leave", t.text())
+        t.keys(b"\x1b")
+        check(t.ended(3), "Esc leaves", t.text())
+    finally:
+        t.close()
+
+
+def test_unknown_terminal_is_named():
+    t = Term(["call", "PROMENA_KASIRA"], env={"TERM": "nosuchterminal"}, ui=())
+    try:
         t.finish()
-        check(t.proc.returncode == -signal.SIGTERM, "SIGTERM ends kasa", str(t.proc.returncode))
-        lflag = termios.tcgetattr(t.slave)[3]
-        check(lflag & termios.ECHO, "echo is on after SIGTERM")
-        check(lflag & termios.ICANON, "canonical mode is on after SIGTERM")
-        check(not t.screen.cursor.hidden, "the cursor is shown after SIGTERM")
+        check("nosuchterminal" in t.raw.decode(errors="replace"), "the unknown terminal type is named",
+              t.raw.decode(errors="replace"))
+    finally:
+        t.close()
+
+
+def test_hang_up_saves_nothing_half_typed():
+    t = Term(["call", "COMPORT_INI"], ignore_hangup=True)
+    try:
+        check(t.wait_for_form(), "the serial dialog opens", t.text())
+        t.keys(b"\t7")
+        t.settle()
+        t.hang_up()
+        end = time.time() + 5
+        while t.proc.poll() is None and time.time() < end:
+            time.sleep(0.05)
+        check(t.proc.poll() is not None, "kasa ends when its terminal is gone")
+        shown = kasa(t.dir, "--show", "nComPort", "call", "UCITAJPORT")
+        check("nComPort = 7" not in shown, "the half-typed port is not stored", shown)
     finally:
         t.close()
 
 
 for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_stored_whole, test_golden_screens,
-             test_too_small_then_resized, test_latin2_linux_console, test_sigterm_restores_the_terminal):
+             test_too_small_then_resized, test_latin2_linux_console, test_signals_restore_the_terminal,
+             test_prompt_takes_typing, test_undecodable_byte_is_dropped_at_once,
+             test_radio_group_is_one_stop_on_its_value, test_full_field_refuses, test_vat_rows_are_labelled,
+             test_date_fields_keep_their_dots, test_text_view_scrolls_sideways, test_ezadaj_buttons_and_one_enter,
+             test_settings_dialog_key_line, test_boxes_and_prompts, test_too_small_leaves_with_esc,
+             test_unknown_terminal_is_named, test_hang_up_saves_nothing_half_typed,
+             test_numbering_dialog_has_no_empty_half):
     before = len(FAILURES)
     started = time.time()
     test()

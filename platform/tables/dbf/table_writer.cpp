@@ -1,6 +1,5 @@
 #include "platform/tables/dbf/table_writer.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/header.h"
 #include "platform/tables/file_io.h"
+#include "runtime/folder_listing.h"
 #include "runtime/folders.h"
 
 namespace tables::dbf {
@@ -139,6 +139,7 @@ Status TableWriter::finish() {
     return Status::io_error(name_ + ": cannot rename into place: " + errno_text());
   tmp_.clear();
   finished_ = true;
+  rt::note_created(path_);
   reach("renamed");
   // The rename itself reaches the disk with the folder.
   int dir = ::open(rt::folder_of(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -155,18 +156,13 @@ Status TableWriter::finish() {
 
 void remove_abandoned_temporaries(const std::string& path) {
   const std::string folder = rt::folder_of(path);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (const dirent* e = ::readdir(dir)) {
-    std::string_view name = e->d_name;
-    if (!rt::is_temporary_of(name, path)) continue;
-    std::string file = folder + "/" + std::string(name);
+  for (const std::string& name : rt::take_listed_temporaries(path)) {
+    std::string file = folder + "/" + name;
     int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
-    if (try_lock(fd, kShareLockOffset, 1, LockMode::Write)) ::unlink(file.c_str());
+    if (try_lock(fd, kShareLockOffset, 1, LockMode::Write) && ::unlink(file.c_str()) == 0) rt::note_removed(file);
     ::close(fd);
   }
-  ::closedir(dir);
 }
 
 int TableWriter::take_fd() {
