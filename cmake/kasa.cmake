@@ -1,7 +1,13 @@
 # kasa_test(NAME SOURCES src... LIBS lib...)
 # One GoogleTest executable; its cases are listed to CTest when the tests run.
+# Without BUILD_TESTING the target exists (so what is said of it elsewhere
+# holds) but is never built.
 function(kasa_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest pthread)
   # GoogleTest's header is the bulk of every test's compile time.
@@ -19,7 +25,7 @@ endfunction()
 # kasa_benchmark(NAME SOURCES src... LIBS lib...): built, never run by CTest;
 # it exits with 1 when a benchmark's work failed.
 function(kasa_benchmark name)
-  if(NOT KASA_BENCHMARKS)
+  if(NOT KASA_BENCHMARKS OR NOT BUILD_TESTING)
     return()
   endif()
   if(NOT benchmark_FOUND)

@@ -1,5 +1,7 @@
 #include "runtime/cp1250.h"
 
+#include <cstdio>
+
 namespace rt {
 
 namespace {
@@ -27,6 +29,36 @@ constexpr char32_t kCp1251High[64] = {
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
+constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
+// The code point of the UTF-8 sequence at i, i moved past it; kNotUtf8 (i
+// moved one byte) where the bytes are no well-formed sequence.
+char32_t next_code_point(std::string_view s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || i + extra >= s.size()) {
+    ++i;
+    return kNotUtf8;
+  }
+  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const auto cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) {
+      ++i;
+      return kNotUtf8;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  // Overlong forms and surrogates are no UTF-8 either.
+  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    ++i;
+    return kNotUtf8;
+  }
+  i += 1 + extra;
+  return cp;
+}
+
 }  // namespace
 
 std::string cp1250_to_utf8(std::string_view bytes) {
@@ -41,35 +73,30 @@ std::string cp1250_to_utf8(std::string_view bytes) {
 
 std::string utf8_to_cp1250(std::string_view utf8) {
   std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = c;
-    int extra = 0;
-    if (c >= 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else if (c >= 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if (c >= 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if (c >= 0x80) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    if (i + extra >= utf8.size() + (extra ? 0 : 1)) {
-      out += '?';
-      break;
-    }
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    int b = cp1250_byte(cp);
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t cp = next_code_point(utf8, i);
+    const int b = cp == kNotUtf8 ? -1 : cp1250_byte(cp);
     out += b < 0 ? '?' : static_cast<char>(b);
-    i += 1 + extra;
   }
   return out;
+}
+
+Status utf8_to_cp1250_exact(std::string_view utf8, std::string& out, std::string_view what) {
+  std::string bytes;
+  for (size_t i = 0, character = 1; i < utf8.size(); ++character) {
+    const char32_t cp = next_code_point(utf8, i);
+    const std::string place = "character " + std::to_string(character) + " of " + std::string(what);
+    if (cp == kNotUtf8) return Status::invalid(place + " is not UTF-8");
+    const int b = cp1250_byte(cp);
+    if (b < 0) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+      return Status::invalid(place + " (" + code + ") has no Windows-1250 byte");
+    }
+    bytes += static_cast<char>(b);
+  }
+  out = std::move(bytes);
+  return Status();
 }
 
 std::string cp1251_to_utf8(std::string_view bytes) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/status.h"
+
 namespace rt {
 
 namespace detail {
@@ -46,8 +48,14 @@ std::string cp1250_to_utf8(std::string_view bytes);
 // Windows-1251 (the device's tax letters, Cyrillic texts) as UTF-8; a byte
 // with no character becomes U+FFFD.
 std::string cp1251_to_utf8(std::string_view bytes);
-// Characters with no Windows-1250 byte become "?".
+// Characters with no Windows-1250 byte, and bytes that are not UTF-8, become
+// "?".
 std::string utf8_to_cp1250(std::string_view utf8);
+// The same for text a person typed, which must arrive whole: InvalidArgument
+// naming the place instead of a "?" ("character 6 of the text (U+0416) has
+// no Windows-1250 byte", "character 6 of the text is not UTF-8"; `what` is
+// "the text" there, characters count from 1) and `out` left as it was.
+Status utf8_to_cp1250_exact(std::string_view utf8, std::string& out, std::string_view what);
 
 namespace detail {
 

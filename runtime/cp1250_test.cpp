@@ -20,6 +20,36 @@ TEST(Cp1250, RoundTripThroughUtf8) {
   EXPECT_EQ(utf8_to_cp1250("Ж"), "?");
 }
 
+// Typed text arrives whole or is refused with its place.
+TEST(Cp1250, ExactConversionNamesWhatItCannotHold) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string bytes;  // empty: refused
+    const char* says;
+  } cases[] = {
+      {"Serbian Latin", "Šifra đak", "\x8A" "ifra \xF0" "ak", ""},
+      {"Cyrillic", "Hleb Жито", "", "character 6 of the text (U+0416) has no Windows-1250 byte"},
+      {"outside the BMP", "ab\U0001F600", "", "character 3 of the text (U+1F600) has no Windows-1250 byte"},
+      {"a Windows-1250 byte", "ab\x8A", "", "character 3 of the text is not UTF-8"},
+      {"cut short", "abc\xC5", "", "character 4 of the text is not UTF-8"},
+      {"overlong", "\xC0\xAF", "", "character 1 of the text is not UTF-8"},
+      {"a surrogate", "\xED\xA0\x80", "", "character 1 of the text is not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "kept";
+    Status s = utf8_to_cp1250_exact(c.utf8, out, "the text");
+    if (c.bytes.empty()) {
+      EXPECT_EQ(s.message(), c.says) << c.name;
+      EXPECT_EQ(out, "kept") << c.name;
+    } else {
+      EXPECT_TRUE(s.ok()) << c.name << ": " << s.message();
+      EXPECT_EQ(out, c.bytes) << c.name;
+    }
+  }
+  EXPECT_EQ(utf8_to_cp1250("ab\x8A\xC0\xAF"), "ab???");
+}
+
 TEST(Cp1251, CyrillicAsUtf8) {
   EXPECT_EQ(cp1251_to_utf8("\xC0\xE0 \xDF\xFF"), "Аа Яя");
   EXPECT_EQ(cp1251_to_utf8("\x80\x8A\xA8\xB9"), "ЂЉЁ№");

@@ -170,6 +170,17 @@ void register_library(const ExportTable* table) {
 
 void unregister_all_libraries() { libraries().clear(); }
 
+std::vector<LibraryExports> registered_exports() {
+  std::vector<LibraryExports> out;
+  for (const Library& lib : libraries()) {
+    LibraryExports& listed = out.emplace_back(LibraryExports{lib.name, {}});
+    for (const auto& [name, entry] : lib.functions) listed.entries.push_back(&entry);
+    std::sort(listed.entries.begin(), listed.entries.end(),
+              [](const ExportEntry* a, const ExportEntry* b) { return std::strcmp(a->name, b->name) < 0; });
+  }
+  return out;
+}
+
 const ExportEntry* find_entry(std::string_view library, std::string_view name) {
   std::string lib_name = upper_ascii(library);
   for (const Library& lib : libraries()) {

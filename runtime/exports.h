@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/value.h"
 
@@ -61,6 +62,14 @@ ExportFn find_export(std::string_view library, std::string_view name);
 // The first export of that name across the registered libraries, in the order
 // they were registered.
 ExportFn find_export(std::string_view name);
+
+// The registered libraries in the order they were registered, each with its
+// exports sorted by name (what a host lists).
+struct LibraryExports {
+  std::string library;
+  std::vector<const ExportEntry*> entries;
+};
+std::vector<LibraryExports> registered_exports();
 
 // The entry of that name; nullptr when there is none.
 const ExportEntry* find_entry(std::string_view library, std::string_view name);

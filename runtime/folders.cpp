@@ -25,6 +25,11 @@ std::string& program_dir_override() {
   return dir;
 }
 
+std::string& default_program_dir() {
+  static std::string dir;
+  return dir;
+}
+
 bool exists_exactly(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -60,12 +65,16 @@ std::string without_trailing_separator(std::string dir) {
 std::string program_dir() {
   if (!program_dir_override().empty()) return without_trailing_separator(program_dir_override());
   if (const char* env = std::getenv("KASA_PROGRAM_DIR"); env && *env) return without_trailing_separator(env);
-  return current_dir();
+  const std::string current = current_dir();
+  if (default_program_dir().empty() || !find_entry(current, "KASA.INI").empty()) return current;
+  return default_program_dir();
 }
 
 std::string data_dir() { return current_dir(); }
 
 void set_program_dir(std::string dir) { program_dir_override() = std::move(dir); }
+
+void set_default_program_dir(std::string dir) { default_program_dir() = std::move(dir); }
 
 bool set_data_dir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
 

@@ -1,6 +1,9 @@
-// Where files live. The program folder holds KASA.INI, ComPort.INI, LIST.INI;
-// it is KASA_PROGRAM_DIR when set, else the current folder. The data folder
-// (tables, VALMERIX.INI, PROGRAM.LOG) is the current folder.
+// Where files live. The program folder holds KASA.INI, ComPort.INI, LIST.INI
+// and the program files (REPORT/, the report engine); it is, in this order,
+// KASA_PROGRAM_DIR when set, the current folder when it holds KASA.INI, the
+// host's own program folder (an installed kasa's share folder), else the
+// current folder. The data folder (tables, VALMERIX.INI, PROGRAM.LOG) is the
+// current folder.
 //
 // File names resolve case-insensitively: an existing "COMPORT.INI" answers to
 // "ComPort.ini"; a file that does not exist keeps the caller's spelling. A "\"
@@ -20,6 +23,9 @@ std::string program_dir();
 std::string data_dir();
 // For tests and KASA_CREATE: change the program folder (empty: back to default).
 void set_program_dir(std::string dir);
+// The host's own program folder, taken when neither KASA_PROGRAM_DIR nor a
+// KASA.INI in the current folder says otherwise (empty: none).
+void set_default_program_dir(std::string dir);
 // Makes dir the current (data) folder; false when it cannot be entered.
 bool set_data_dir(const std::string& dir);
 

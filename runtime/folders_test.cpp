@@ -64,6 +64,30 @@ TEST_F(Folders, ProgramFolderFollowsTheOverride) {
   EXPECT_EQ(in_program_dir("kasa.ini"), dir_ + "/KASA.INI");
 }
 
+// Without KASA_PROGRAM_DIR a host's own program folder (an installed one's
+// share folder) serves, unless the current folder already holds KASA.INI.
+TEST_F(Folders, ProgramFolderOfAnInstalledHost) {
+  const char* env = std::getenv("KASA_PROGRAM_DIR");
+  const std::string saved_env = env ? env : "";
+  const std::string saved_cwd = data_dir();
+  ::unsetenv("KASA_PROGRAM_DIR");
+  ::mkdir((dir_ + "/share").c_str(), 0755);
+  ::mkdir((dir_ + "/work").c_str(), 0755);
+  ASSERT_TRUE(set_data_dir(dir_ + "/work"));
+
+  EXPECT_EQ(program_dir(), dir_ + "/work");  // no host folder: the current one
+  set_default_program_dir(dir_ + "/share");
+  EXPECT_EQ(program_dir(), dir_ + "/share");
+  touch("work/kasa.ini");
+  EXPECT_EQ(program_dir(), dir_ + "/work");
+  ::setenv("KASA_PROGRAM_DIR", dir_.c_str(), 1);
+  EXPECT_EQ(program_dir(), dir_);
+
+  set_default_program_dir("");
+  ASSERT_TRUE(set_data_dir(saved_cwd));
+  if (env) ::setenv("KASA_PROGRAM_DIR", saved_env.c_str(), 1); else ::unsetenv("KASA_PROGRAM_DIR");
+}
+
 // Temporaries that killed writers left in a folder go with the first write
 // there; one a live writer holds, and other hidden files, stay.
 TEST_F(Folders, AtomicWriteSweepsLeftTemporariesOnce) {

@@ -22,21 +22,31 @@ int hex_digit(char c) {
   return -1;
 }
 
+// A text literal: UTF-8 between quotes, with \xNN, \" and \\ escapes. Every
+// character must have a Windows-1250 byte; one without is refused with its
+// place in the text as typed.
 Status parse_text(std::string_view t, size_t& pos, Value& out) {
   ++pos;  // opening quote
+  size_t end = pos;
+  while (end < t.size() && t[end] != '"') end += t[end] == '\\' ? 2 : 1;
+  if (end >= t.size()) {
+    return Status::invalid("text without its closing quote");
+  }
+  std::string checked;
+  if (Status s = utf8_to_cp1250_exact(t.substr(pos, end - pos), checked, "the text"); !s.ok()) return s;
+
   std::string utf8_run;
   std::string bytes;
   auto flush = [&] {
     bytes += utf8_to_cp1250(utf8_run);
     utf8_run.clear();
   };
-  while (pos < t.size() && t[pos] != '"') {
+  while (t[pos] != '"') {
     if (t[pos] != '\\') {
       utf8_run += t[pos++];
       continue;
     }
     flush();
-    if (pos + 1 >= t.size()) break;
     char e = t[pos + 1];
     if (e == 'x' && pos + 3 < t.size() && hex_digit(t[pos + 2]) >= 0 && hex_digit(t[pos + 3]) >= 0) {
       bytes += static_cast<char>(hex_digit(t[pos + 2]) * 16 + hex_digit(t[pos + 3]));
@@ -47,9 +57,6 @@ Status parse_text(std::string_view t, size_t& pos, Value& out) {
     } else {
       return Status::invalid("unknown escape \\" + std::string(1, e) + " in a text");
     }
-  }
-  if (pos >= t.size()) {
-    return Status::invalid("text without its closing quote");
   }
   flush();
   ++pos;

@@ -5,12 +5,15 @@
 # printed. Then an invoice from examples/invoice/ (a buyer, the articles
 # listed for the buyer, the firm's stores and the seller's data in
 # VALMERIX.INI [FIRMA]) through the report engine. Runs in a fresh folder (program and data folder alike), which it
-# removes at the end. KASA_BUILD names the build folder (default build/).
+# removes at the end. KASA_BUILD names the build folder (default build/), or
+# an install (its bin/ and share/kasa/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${KASA_BUILD:-$root/build}
 bin=$build/bin
+program_files=$build/program
+if [ -d "$build/share/kasa" ]; then program_files=$build/share/kasa; fi
 for program in kasa fpsim; do
   if [ ! -x "$bin/$program" ]; then
     echo "demo: $bin/$program is missing; build first (scripts/setup.sh)" >&2
@@ -70,7 +73,7 @@ echo "== kasa run examples/invoice/faktura.kasa (an invoice through the report e
 invoice=$work/invoice
 mkdir -p "$invoice/data"
 cp "$root"/examples/invoice/*.DBF "$root"/examples/invoice/VALMERIX.INI "$invoice/data/"
-cp -r "$build/program" "$invoice/program"
+cp -r "$program_files" "$invoice/program"
 invoice_status=0
 (cd "$invoice/data" && KASA_PROGRAM_DIR="$invoice/program" KASA_REPORT_LOG="$invoice/engine.log" \
   KASA_REPORT_VARS="broj_fakture,datum_fakture,naziv_kupca,naziv_fakture,znak_fakture,brojac2,VRED_MPR,RABD,PPOD,pdv_osnovica,zbir_fakture,prodavac" \

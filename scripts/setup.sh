@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (as root), then
-# configures and builds into build/.
+# configures and builds into build/ (through ccache, which it installs: a
+# build after an earlier one compiles only what changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   libgtest-dev libbenchmark-dev
   libcrypt-dev
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev

@@ -17,7 +17,7 @@ using OptionsTest = invoices::testing::DataFolderTest;
 TEST(DisplayIdentifier, FollowsTheValueExactly) {
   const ArticleIds ids{.code = "00123", .barcode = "  8600001 ", .catalogue = "KAT-7   ", .link = " V1 "};
   struct Case {
-    const char* value;
+    std::string value;
     long ordinal;
     std::string expected;
   };
@@ -34,7 +34,7 @@ TEST(DisplayIdentifier, FollowsTheValueExactly) {
       {"Sifra", 10, "(10) 00123"},
       {"BARKOD", 11, "(11) 00123"},
       {"", 12, "(12) 00123"},
-      {"nešto"_w.c_str(), 13, "(13) 00123"},
+      {"nešto"_w, 13, "(13) 00123"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

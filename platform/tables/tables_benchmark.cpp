@@ -1,5 +1,6 @@
 // Speed of the table engine on an article table of 100,000 records:
-// appending them, INDEX ON ROBS_, 10,000 random SEEKs, a full scan in index
+// appending them (beside a loop writing the same records with one write(2)
+// each, and the ratio of the two), INDEX ON ROBS_, 10,000 random SEEKs, a full scan in index
 // order and PACK with a tenth deleted; SEEK and the scan through an exclusive
 // and a shared open (shared:1). Peak memory is reported as the counter
 // "peak_rss_MB" beside "table_MB". Besides: a shared open and close of a
@@ -8,11 +9,13 @@
 // grow with the folder.
 //
 //   build/bin/tables_benchmark [--benchmark_filter=Seek]
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -125,18 +128,57 @@ void report_memory(benchmark::State& state) {
       static_cast<double>(std::filesystem::file_size(folder().file("ARTIKLI.DBF"))) / (1024.0 * 1024.0);
 }
 
+// The anchor of the appends: as many bytes as the table holds written with
+// one write(2) per record to a new file (its header, then its first record
+// again and again: the kernel's cost does not depend on the bytes), in
+// seconds; -1 when a write fails.
+double write_loop_seconds(const std::string& table) {
+  char head[32];
+  int in = ::open(table.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = in >= 0 && ::pread(in, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+  const size_t header = static_cast<unsigned char>(head[8]) | static_cast<unsigned char>(head[9]) << 8;
+  const size_t length = static_cast<unsigned char>(head[10]) | static_cast<unsigned char>(head[11]) << 8;
+  std::string bytes(header + length, '\0');
+  ok = ok && ::pread(in, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  if (in >= 0) ::close(in);
+  int fd = ::open("ANCHOR.DBF", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  auto t0 = std::chrono::steady_clock::now();
+  ok = ok && ::write(fd, bytes.data(), header) == static_cast<ssize_t>(header);
+  for (int i = 0; ok && i < kRecords; ++i)
+    ok = ::write(fd, bytes.data() + header, length) == static_cast<ssize_t>(length);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (fd >= 0) ::close(fd);
+  return ok ? seconds : -1;
+}
+
+// Reported beside the time: "write_loop_ms", the anchor's median over the
+// runs, and "ratio", the appends' median over it.
 void BM_Append100k(benchmark::State& state) {
   folder();
+  std::vector<double> appends, anchors;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     if (!fill("APPENDED")) {
       state.SkipWithError("the appends failed");
       break;
     }
+    appends.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.PauseTiming();
+    anchors.push_back(write_loop_seconds("APPENDED.DBF"));
+    state.ResumeTiming();
+  }
+  if (!appends.empty()) {
+    std::sort(appends.begin(), appends.end());
+    std::sort(anchors.begin(), anchors.end());
+    const double anchor = anchors[anchors.size() / 2];
+    if (anchor <= 0) state.SkipWithError("the write loop failed");
+    state.counters["write_loop_ms"] = anchor * 1000;
+    state.counters["ratio"] = appends[appends.size() / 2] / anchor;
   }
   prepare(state);
   report_memory(state);
 }
-BENCHMARK(BM_Append100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Append100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_IndexOnRobs(benchmark::State& state) {
   prepare(state);

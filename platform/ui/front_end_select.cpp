@@ -6,6 +6,7 @@
 
 #include "platform/ui/scripted_front_end.h"
 #include "platform/ui/terminal_front_end.h"
+#include "runtime/cp1250.h"
 
 namespace ui {
 
@@ -76,6 +77,14 @@ void install_default_front_end() {
 bool front_end_ran_out() {
   auto* scripted = dynamic_cast<ScriptedFrontEnd*>(&front_end());
   return scripted != nullptr && scripted->exhausted();
+}
+
+std::vector<std::string> unused_scripted_answers() {
+  auto* scripted = dynamic_cast<ScriptedFrontEnd*>(&front_end());
+  std::vector<std::string> unused;
+  if (scripted)
+    for (const std::string& line : scripted->unused()) unused.push_back(rt::cp1250_to_utf8(line));
+  return unused;
 }
 
 }  // namespace ui

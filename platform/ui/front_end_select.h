@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/status.h"
 
@@ -27,5 +28,9 @@ void install_default_front_end();
 // True when the installed front end is scripted and a question found no
 // answer (the host then ends with a failure status).
 bool front_end_ran_out();
+
+// The answers of the installed scripted front end that no question took, in
+// order, as UTF-8 (none for another front end).
+std::vector<std::string> unused_scripted_answers();
 
 }  // namespace ui

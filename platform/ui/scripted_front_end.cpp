@@ -129,11 +129,22 @@ bool ScriptedFrontEnd::read_script(const std::string& path, std::vector<std::str
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  std::string all = ss.str();
-  if (valid_utf8(all)) all = rt::utf8_to_cp1250(all);
+  const std::string all = ss.str();
+  const bool utf8 = valid_utf8(all);
   std::string line;
   std::istringstream split(all);
-  while (std::getline(split, line)) lines.push_back(line);
+  for (int number = 1; std::getline(split, line); ++number) {
+    // A UTF-8 script holds only what Windows-1250 can: a Cyrillic answer
+    // would reach the register as "?".
+    if (utf8) {
+      rt::Status converted = rt::utf8_to_cp1250_exact(line, line, "the line");
+      if (!converted.ok()) {
+        error = path + ":" + std::to_string(number) + ": " + converted.message();
+        return false;
+      }
+    }
+    lines.push_back(line);
+  }
   return true;
 }
 

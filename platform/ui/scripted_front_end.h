@@ -62,6 +62,8 @@ class ScriptedFrontEnd : public FrontEnd {
   const std::vector<LogEntry>& log() const { return log_; }
   std::string transcript() const;
   size_t remaining() const { return lines_.size(); }
+  // The answers no question has taken yet, in order.
+  std::vector<std::string> unused() const { return {lines_.begin(), lines_.end()}; }
   // True once a question found no answer, or a line that fit nothing on it.
   bool exhausted() const { return exhausted_; }
 

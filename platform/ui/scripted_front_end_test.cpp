@@ -170,6 +170,14 @@ TEST(ScriptedFrontEnd, ReadsScriptFileSkippingComments) {
                            "\x9e"
                            "uriraj"})),
             2);
+  // A character Windows-1250 cannot hold is refused with its line and place.
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "1\nset naziv Hleb \xd0\x96ito\n";
+  }
+  lines.clear();
+  EXPECT_FALSE(ScriptedFrontEnd::read_script(path, lines, error));
+  EXPECT_EQ(error, path + ":2: character 16 of the line (U+0416) has no Windows-1250 byte");
   std::remove(path.c_str());
   EXPECT_FALSE(ScriptedFrontEnd::read_script(path, lines, error));
 }

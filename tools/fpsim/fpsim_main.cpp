@@ -4,6 +4,7 @@
 //         [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]
 //         [--paper FILE] [--display FILE] [--link PATH] [--exit-on-eof]
 //   fpsim --show-log FILE
+//   fpsim --help | --version
 //
 // Prints the terminal's path on the first line of standard output, then
 // answers every command frame that arrives: it checks the frame's length and
@@ -32,6 +33,7 @@
 // standard input closes (a test harness holds the other end). SIGTERM and
 // SIGINT end it.
 #include <fcntl.h>
+#include <getopt.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -81,59 +83,113 @@ struct Options {
   bool exit_on_eof = false;
 };
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: fpsim [--model CODE] [--condition fiscal|unfiscalised|faulty]\n"
-               "             [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]\n"
-               "             [--paper FILE] [--display FILE]\n"
-               "             [--link PATH] [--exit-on-eof]\n");
-}
+const char kUsageText[] =
+    "usage: fpsim [options]          a fiscal device on a pseudo-terminal; prints the\n"
+    "                                terminal's path on its first line\n"
+    "       fpsim --show-log FILE    a frame log, one frame per line, for a person\n"
+    "options (--opt VALUE or --opt=VALUE):\n"
+    "  --model CODE          the model it answers as (FP550 by default; DP35, DP55, ...)\n"
+    "  --condition fiscal|unfiscalised|faulty\n"
+    "                        the status it starts with (fiscal: fiscalised, in sales mode)\n"
+    "  --log FILE            every frame in and out in hex (default: standard error)\n"
+    "  --rule RULE           misbehaviour for a command; may be repeated:\n"
+    "                          CMD ACTION [ARGUMENTS], CMD two hex digits (4A), * for\n"
+    "                          every command, or 6B/I for the frames whose data begins I;\n"
+    "                          ACTION silent | late MS | syn N [GAP_MS] | split BYTES\n"
+    "                          [GAP_MS] | nak | broken | badseq | truncate N | raw HEX... |\n"
+    "                          data TEXT | datahex HEX... | status HEX HEX HEX HEX HEX HEX |\n"
+    "                          normal\n"
+    "  --control FILE        rules, one a line, read again before each frame\n"
+    "  --stats FILE          frames and busy time, on SIGUSR1 and at the end\n"
+    "  --paper FILE          the paper roll (UTF-8 text), on SIGUSR1 and at the end\n"
+    "  --display FILE        the customer display's two lines, the same\n"
+    "  --link PATH           a symbolic link to the terminal\n"
+    "  --exit-on-eof         end when standard input closes\n"
+    "  -h, --help            this text\n"
+    "  -V, --version         the version\n"
+    "SIGTERM and SIGINT end it.\n";
 
-bool parse_options(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string rule, condition;
-    if (a == "--model") {
-      if (!value(o.model) || settings::store::device_name(o.model) == nullptr) return false;
-    } else if (a == "--condition") {
-      if (!value(condition)) return false;
-      if (condition == "fiscal")
-        o.condition = fpsim::Condition::Fiscal;
-      else if (condition == "unfiscalised")
-        o.condition = fpsim::Condition::Unfiscalised;
-      else if (condition == "faulty")
-        o.condition = fpsim::Condition::Faulty;
-      else
-        return false;
-    } else if (a == "--log") {
-      if (!value(o.log_path)) return false;
-    } else if (a == "--control") {
-      if (!value(o.control_path)) return false;
-    } else if (a == "--stats") {
-      if (!value(o.stats_path)) return false;
-    } else if (a == "--paper") {
-      if (!value(o.paper_path)) return false;
-    } else if (a == "--display") {
-      if (!value(o.display_path)) return false;
-    } else if (a == "--show-log") {
-      if (!value(o.show_log_path)) return false;
-    } else if (a == "--link") {
-      if (!value(o.link_path)) return false;
-    } else if (a == "--rule") {
-      if (!value(rule)) return false;
-      o.rules.push_back(rule);
-    } else if (a == "--exit-on-eof") {
-      o.exit_on_eof = true;
-    } else {
-      return false;
+enum class Parsed { Run, Help, Version, Error };
+
+// The options into o; Error with the reason in `why`.
+Parsed parse_options(int argc, char** argv, Options& o, std::string& why) {
+  enum { kModel = 256, kCondition, kLog, kControl, kStats, kPaper, kDisplay, kShowLog, kLink, kRule, kExitOnEof };
+  static const option kOptions[] = {
+      {"model", required_argument, nullptr, kModel},     {"condition", required_argument, nullptr, kCondition},
+      {"log", required_argument, nullptr, kLog},         {"control", required_argument, nullptr, kControl},
+      {"stats", required_argument, nullptr, kStats},     {"paper", required_argument, nullptr, kPaper},
+      {"display", required_argument, nullptr, kDisplay}, {"show-log", required_argument, nullptr, kShowLog},
+      {"link", required_argument, nullptr, kLink},       {"rule", required_argument, nullptr, kRule},
+      {"exit-on-eof", no_argument, nullptr, kExitOnEof}, {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},            {nullptr, 0, nullptr, 0},
+  };
+  ::opterr = 0;
+  for (int c; (c = ::getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1;) {
+    const std::string value = ::optarg ? ::optarg : "";
+    switch (c) {
+      case 'h':
+        return Parsed::Help;
+      case 'V':
+        return Parsed::Version;
+      case kModel:
+        o.model = value;
+        if (settings::store::device_name(o.model) == nullptr) {
+          why = "no model " + value;
+          return Parsed::Error;
+        }
+        break;
+      case kCondition:
+        if (value == "fiscal") {
+          o.condition = fpsim::Condition::Fiscal;
+        } else if (value == "unfiscalised") {
+          o.condition = fpsim::Condition::Unfiscalised;
+        } else if (value == "faulty") {
+          o.condition = fpsim::Condition::Faulty;
+        } else {
+          why = "--condition takes fiscal, unfiscalised or faulty, not " + value;
+          return Parsed::Error;
+        }
+        break;
+      case kLog:
+        o.log_path = value;
+        break;
+      case kControl:
+        o.control_path = value;
+        break;
+      case kStats:
+        o.stats_path = value;
+        break;
+      case kPaper:
+        o.paper_path = value;
+        break;
+      case kDisplay:
+        o.display_path = value;
+        break;
+      case kShowLog:
+        o.show_log_path = value;
+        break;
+      case kLink:
+        o.link_path = value;
+        break;
+      case kRule:
+        o.rules.push_back(value);
+        break;
+      case kExitOnEof:
+        o.exit_on_eof = true;
+        break;
+      case ':':
+        why = std::string(argv[::optind - 1]) + " needs a value";
+        return Parsed::Error;
+      default:
+        why = std::string("unknown option ") + argv[::optind - 1];
+        return Parsed::Error;
     }
   }
-  return true;
+  if (::optind < argc) {
+    why = std::string("no argument is taken: ") + argv[::optind];
+    return Parsed::Error;
+  }
+  return Parsed::Run;
 }
 
 class Simulator {
@@ -284,9 +340,19 @@ class Simulator {
 
 int main(int argc, char** argv) {
   Options opt;
-  if (!parse_options(argc, argv, opt)) {
-    usage();
-    return 2;
+  std::string why;
+  switch (parse_options(argc, argv, opt, why)) {
+    case Parsed::Help:
+      std::fputs(kUsageText, stdout);
+      return 0;
+    case Parsed::Version:
+      std::puts("fpsim " KASA_VERSION);
+      return 0;
+    case Parsed::Error:
+      std::fprintf(stderr, "fpsim: %s\nTry 'fpsim --help' for more information.\n", why.c_str());
+      return 2;
+    case Parsed::Run:
+      break;
   }
   if (!opt.show_log_path.empty()) {
     std::ifstream in(opt.show_log_path, std::ios::binary);

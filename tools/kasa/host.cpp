@@ -7,6 +7,7 @@
 #include "runtime/exports.h"
 #include "runtime/literal.h"
 #include "runtime/named_vars.h"
+#include "tools/kasa/export_help.h"
 
 namespace kasa {
 
@@ -21,9 +22,13 @@ const rt::ExportEntry* find_entry(const std::string& name) {
     if (!entry) std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());
     return entry;
   }
-  const rt::ExportEntry* entry = rt::find_entry(name.substr(0, dot), name.substr(dot + 1));
-  if (!entry)
-    std::fprintf(stderr, "kasa: %s exports no %s\n", name.substr(0, dot).c_str(), name.substr(dot + 1).c_str());
+  const std::string library = name.substr(0, dot);
+  if (!is_library(library)) {
+    std::fprintf(stderr, "kasa: %s is no library (%s)\n", library.c_str(), library_names().c_str());
+    return nullptr;
+  }
+  const rt::ExportEntry* entry = rt::find_entry(library, name.substr(dot + 1));
+  if (!entry) std::fprintf(stderr, "kasa: %s exports no %s\n", library.c_str(), name.substr(dot + 1).c_str());
   return entry;
 }
 

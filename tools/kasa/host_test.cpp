@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(read_whole(dir + "/LIST.INI").find(mostran_font), std::string::npos);
 
-  for (const char* missing : {"PELTIRA.LIST_BON", "NEMA.LIST_BON"}) {
+  for (const char* missing : {"PELTIRA.LIST_BON"}) {
     r = run(std::string("call ") + missing);
     EXPECT_EQ(r.status, 2) << missing;
     EXPECT_NE(r.out.find("exports no LIST_BON"), std::string::npos) << r.out;
@@ -332,6 +333,160 @@ TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   EXPECT_NE(r.out.find("LIB.NAME reaches that library's own"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the order DRAVEK, MOSTRAN"), std::string::npos) << r.out;
   ::unsetenv("KASA_PROGRAM_DIR");
+  remove_folder(dir);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(text.substr(at, nl - at));
+  return lines;
+}
+
+// The export names of a library as its reference list holds them.
+std::vector<std::string> reference_exports(const std::string& list) {
+  return lines_of(read_whole(std::string(KASA_TEST_SOURCE_DIR) + "/" + list));
+}
+
+// `kasa list` shows every export of every library, one a line with its
+// parameter kinds; `kasa list LIB` one library's; `kasa help NAME` one export.
+TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
+  Outcome all = run("list");
+  ASSERT_EQ(all.status, 0) << all.out.substr(0, 500);
+  struct Library {
+    const char* name;
+    const char* reference;
+  } libraries[] = {{"DRAVEK", "driver/testdata/dravek_exports.txt"},
+                   {"MOSTRAN", "register/testdata/mostran_exports.txt"}};
+  for (const Library& lib : libraries) {
+    Outcome one = run(std::string("list ") + lib.name);
+    ASSERT_EQ(one.status, 0) << one.out.substr(0, 500);
+    std::vector<std::string> shown = lines_of(one.out);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].rfind(lib.name, 0), 0u) << shown[0];
+    std::vector<std::string> names;
+    for (size_t i = 1; i < shown.size(); ++i) names.push_back(shown[i].substr(2, shown[i].find('(') - 2));
+    EXPECT_EQ(names, reference_exports(lib.reference)) << lib.name;
+    EXPECT_NE(all.out.find(one.out), std::string::npos) << lib.name;
+  }
+  EXPECT_NE(all.out.find("\nPELTIRA"), std::string::npos);
+  EXPECT_NE(all.out.find("  FP550_ART_UPISI(c, c, c, c, n)\n"), std::string::npos);
+  EXPECT_NE(run("list mostran").out.find("MOSTRAN"), std::string::npos);
+
+  Outcome help = run("help fp550_art_upisi");
+  EXPECT_EQ(help.status, 0) << help.out;
+  EXPECT_EQ(help.out,
+            "DRAVEK.FP550_ART_UPISI(c, c, c, c, n)\n"
+            "  1  c  tekst, may be left out or NIL\n"
+            "  2  c  tekst, may be left out or NIL\n"
+            "  3  c  tekst, may be left out or NIL\n"
+            "  4  c  tekst, may be left out or NIL\n"
+            "  5  n  broj, may be left out or NIL\n");
+  // An export in two libraries is shown for each.
+  help = run("help LIST_BON");
+  EXPECT_NE(help.out.find("DRAVEK.LIST_BON"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("MOSTRAN.LIST_BON"), std::string::npos) << help.out;
+
+  struct Bad {
+    const char* args;
+    const char* says;
+  } bad[] = {{"list NEMA", "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"},
+             {"help NEMA", "kasa: no library exports NEMA"},
+             {"help", "kasa: help needs a NAME"},
+             {"call NEMA.LIST_BON", "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"}};
+  for (const Bad& b : bad) {
+    Outcome r = run(b.args);
+    EXPECT_EQ(r.status, 2) << b.args;
+    EXPECT_EQ(lines_of(r.out).at(0), b.says) << b.args;
+  }
+}
+
+TEST(KasaHostHelp, HelpAndVersionOnStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    Outcome r = run(std::string(option) + " 2>/dev/null");
+    EXPECT_EQ(r.status, 0);
+    for (const char* part : {"kasa [options] list [LIB]", "kasa [options] help NAME", "--ui none", "--version",
+                             "KASA_PROGRAM_DIR", "KASA_VIEWER", "KASA_LPT1", "KASA_COMn", "KASA_LIB"})
+      EXPECT_NE(r.out.find(part), std::string::npos) << option << ": " << part;
+  }
+  Outcome r = run("--version 2>/dev/null");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "kasa " KASA_TEST_VERSION "\n");
+}
+
+// A usage error is one line and a hint, never the whole usage; no message
+// carries its prefix twice.
+TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--nope call MOSTRAN", "kasa: unknown option --nope"},
+      {"--ui", "kasa: --ui needs a value"},
+      {"--ui frob call MOSTRAN", "kasa: --ui takes terminal, script:FILE or none, not \"frob\""},
+      {"--ui script:/nema call MOSTRAN", "kasa: --ui script:/nema: /nema: cannot be read"},
+      {"frob", "kasa: unknown command frob"},
+      {"", "kasa: nothing to do"},
+      {"--set x call MOSTRAN", "kasa: --set x: "},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 2u) << c.args << "\n" << r.out;
+    EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << c.args << "\n" << r.out;
+    EXPECT_EQ(lines[1], "Try 'kasa --help' for more information.") << c.args;
+  }
+}
+
+// --opt=value and -- as getopt_long takes them; --show prints after a
+// failed run what there is.
+TEST(KasaHostHelp, LongOptionsAndShowAfterAFailure) {
+  Outcome r = run("--set=nBrojac=41 --show=nBrojac -- call CITAJ_BROJAC", FIXTURE_LIB_DIR);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "41\nnBrojac = 41\n");
+
+  r = run("--show nBrojac --show nEma run - <<'EOF'\nPUBLIC nBrojac := 7\nNEMA()\nCITAJ_BROJAC()\nEOF",
+          FIXTURE_LIB_DIR);
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_EQ(r.out, "kasa: no library exports NEMA\nnBrojac = 7\nnEma = (none)\n");
+}
+
+// Text goes to the libraries as Windows-1250: what it cannot hold, and what
+// is not UTF-8, is refused with where it stands.
+TEST(KasaHostHelp, TextWindows1250CannotHoldIsRefused) {
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* says;
+  } cases[] = {
+      {"Cyrillic", "call MOSTRAN '\"Hleb Жито\"'", "character 6 of the text (U+0416) has no Windows-1250 byte"},
+      {"not UTF-8", "call MOSTRAN '\"Hleb \xff\"'", "character 6 of the text is not UTF-8"},
+      {"in a script", "run - <<'EOF'\nMOSTRAN(\"Ж\")\nEOF", "stdin:1: character 1 of the text (U+0416)"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+  }
+  Outcome r = run("--bytes call MOSTRAN '\"Šifra\"'");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// Answers no question took mean the script was written for another run.
+TEST(KasaHostHelp, LeftoverScriptedAnswersFailTheRun) {
+  std::string dir = temp_folder();
+  write_file(dir + "/answers.txt", "# the help box\n1\nY\nset x 1\n");
+  Outcome r = run("--ui script:" + dir + "/answers.txt call HHH");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("kasa: 2 scripted answers were not used: \"Y\", \"set x 1\""), std::string::npos) << r.out;
+  write_file(dir + "/answers.txt", "1\n");
+  r = run("--ui script:" + dir + "/answers.txt call HHH");
+  EXPECT_EQ(r.status, 0) << r.out;
   remove_folder(dir);
 }
 

@@ -1,4 +1,8 @@
 // kasa: loads DRAVEK, MOSTRAN and PELTIRA and calls their exports by name.
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +12,10 @@
 #include "platform/base/access_code.h"
 #include "platform/loader/libraries.h"
 #include "platform/ui/front_end_select.h"
+#include "runtime/folders.h"
 #include "runtime/literal.h"
+#include "runtime/program_end.h"
+#include "tools/kasa/export_help.h"
 #include "tools/kasa/host.h"
 #include "tools/kasa/script.h"
 
@@ -23,70 +30,129 @@ const char kUsageText[] =
     "                                        o:Method(arg, ...)   send a message to the object in o\n"
     "                                        o:Var                read an instance variable of o\n"
     "                                        @name as an argument passes the public name by reference\n"
+    "                                        USE \"file\" | USE {\"file\", \"index\", ...}   open a table\n"
+    "                                        GOTO n               go to record n of it\n"
+    "  kasa [options] list [LIB]           the exports of every library (or of LIB) with\n"
+    "                                        their parameter kinds\n"
+    "  kasa [options] help NAME            one export's parameters\n"
     "  kasa access-code N                  set the access code of level N (3, 7, 9),\n"
     "                                        read twice from the terminal\n"
-    "options:\n"
+    "options (--opt VALUE or --opt=VALUE; -- ends them):\n"
     "  --set NAME=LITERAL   create a public before the calls\n"
-    "  --show NAME          print NAME = literal after the calls\n"
+    "  --show NAME          print NAME = literal after the calls (also after a failed run)\n"
     "  --bytes              show text bytes outside ASCII as \\xNN\n"
     "  --ui terminal        dialogs and boxes on this terminal (the default on a terminal)\n"
-    "  --ui script:FILE     answers from FILE, one per line; what is shown goes to stderr\n"
-    "  --help               this text\n"
+    "  --ui script:FILE     answers from FILE, one per line; what is shown goes to stderr;\n"
+    "                         answers no question took fail the run\n"
+    "  --ui none            no answers: a box or dialog stops the run (the default\n"
+    "                         without a terminal)\n"
+    "  -h, --help           this text\n"
+    "  -V, --version        the version\n"
     "NAME reaches the first library that exports it, in the order DRAVEK, MOSTRAN,\n"
     "  PELTIRA; LIB.NAME reaches that library's own (MOSTRAN.LIST_BON)\n"
-    "literals: NIL .T. .F. 12.5 \"text\" (\\xNN escapes) {1, \"a\"} 0dYYYYMMDD\n"
-    "exit status: 0 done, 1 libraries not loaded, or a scripted answer missing or\n"
-    "             fitting nothing on its box or form, 2 usage error or unknown export,\n"
-    "             3 the program was ended by a library, 4 a run-time error (an\n"
-    "             argument of the wrong kind, a failure inside a call): the call\n"
-    "             returned NIL having done nothing, and no further line ran\n"
-    "environment: KASA_PROGRAM_DIR (program folder; default the current folder),\n"
-    "             KASA_LIB (folder of the libraries), KASA_COMn (serial port n)\n";
+    "literals: NIL .T. .F. 12.5 \"text\" (\\xNN escapes) {1, \"a\"} 0dYYYYMMDD; text is\n"
+    "  UTF-8 that Windows-1250 can hold (Serbian Latin, not Cyrillic)\n"
+    "parameter kinds: c text, n number, l logical, d date, a array, o object, x any;\n"
+    "  upper case must be given, lower case may be left out or NIL\n"
+    "exit status: 0 done, 1 libraries not loaded, or a scripted answer missing,\n"
+    "             fitting nothing on its box or form, or left unused, 2 usage error\n"
+    "             or unknown export, 3 the program was ended by a library, 4 a\n"
+    "             run-time error (an argument of the wrong kind, a failure inside a\n"
+    "             call): the call returned NIL having done nothing, and no further\n"
+    "             line ran\n"
+    "environment:\n"
+    "  KASA_PROGRAM_DIR   program folder (KASA.INI, ComPort.INI, REPORT/, the report\n"
+    "                     engine); default: the current folder when it holds KASA.INI,\n"
+    "                     else the installed program files, else the current folder\n"
+    "  KASA_LIB           folder of the libraries (default: ../lib beside kasa)\n"
+    "  KASA_COMn          the device behind serial port n (default /dev/ttyS{n-1})\n"
+    "  KASA_LPT1          the printer device of LPT1 (default /dev/lp0)\n"
+    "  KASA_VIEWER        the text viewer for shown texts (full path or a program\n"
+    "                     of the program folder)\n"
+    "  KASA_REPORT_LOG    a file where the report engine logs what it was asked\n"
+    "  KASA_REPORT_VARS   names,... the engine logs with each preview\n"
+    "  TMPDIR             where the invoices' work tables go (default /tmp)\n"
+    "The data folder (tables) is the current folder.\n";
+
+const char kHint[] = "Try 'kasa --help' for more information.\n";
 
 int usage_error(const std::string& why) {
-  std::fprintf(stderr, "kasa: %s\n%s", why.c_str(), kUsageText);
+  std::fprintf(stderr, "kasa: %s\n%s", why.c_str(), kHint);
   return kasa::kUsage;
 }
 
 std::string library_dir() {
   if (const char* env = std::getenv("KASA_LIB"); env && *env) return env;
-  return loader::executable_dir() + "/../lib";
+  return loader::executable_dir() + "/" KASA_LIB_FROM_BIN;
 }
+
+// An installed kasa's program files; nothing in a build tree.
+void take_installed_program_dir() {
+  const std::string dir = loader::executable_dir() + "/" KASA_PROGRAM_FILES_FROM_BIN;
+  char real[PATH_MAX];
+  struct stat st;
+  if (::realpath(dir.c_str(), real) && ::stat(real, &st) == 0 && S_ISDIR(st.st_mode)) rt::set_default_program_dir(real);
+}
+
+// Answers no question took: the script was written for another run. Said
+// on stderr; true when there were any.
+bool report_unused_answers() {
+  const std::vector<std::string> unused = ui::unused_scripted_answers();
+  if (unused.empty()) return false;
+  std::string list;
+  for (const std::string& answer : unused) list += (list.empty() ? "\"" : ", \"") + answer + "\"";
+  std::fprintf(stderr, "kasa: %zu scripted answer%s %s not used: %s\n", unused.size(),
+               unused.size() == 1 ? "" : "s", unused.size() == 1 ? "was" : "were", list.c_str());
+  return true;
+}
+
+enum OptionCode { kSet = 256, kShow, kBytes, kUi };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  static const option kOptions[] = {
+      {"set", required_argument, nullptr, kSet},   {"show", required_argument, nullptr, kShow},
+      {"bytes", no_argument, nullptr, kBytes},     {"ui", required_argument, nullptr, kUi},
+      {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
   kasa::Options options;
   std::string ui_spec;
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsageText, stdout);
-      return kasa::kOk;
-    } else if (arg == "--bytes") {
-      options.bytes = true;
-    } else if (arg == "--ui") {
-      if (i + 1 >= argc) return usage_error("--ui needs terminal or script:FILE");
-      ui_spec = argv[++i];
-    } else if (arg == "--set" || arg == "--show") {
-      if (i + 1 >= argc) return usage_error(arg + " needs a value");
-      std::string value = argv[++i];
-      if (arg == "--show") {
-        options.shows.push_back(value);
-        continue;
+  ::opterr = 0;
+  // "+": options end at the command, so an argument may start with "-".
+  for (int c; (c = ::getopt_long(argc, argv, "+:hV", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'h':
+        std::fputs(kUsageText, stdout);
+        return kasa::kOk;
+      case 'V':
+        std::puts("kasa " KASA_VERSION);
+        return kasa::kOk;
+      case kBytes:
+        options.bytes = true;
+        break;
+      case kUi:
+        ui_spec = ::optarg;
+        break;
+      case kShow:
+        options.shows.push_back(::optarg);
+        break;
+      case kSet: {
+        std::string name;
+        rt::Value literal;
+        rt::Status parsed = kasa::parse_assignment(::optarg, name, literal);
+        if (!parsed.ok()) return usage_error(std::string("--set ") + ::optarg + ": " + parsed.message());
+        options.sets.emplace_back(name, literal);
+        break;
       }
-      std::string name;
-      rt::Value literal;
-      rt::Status parsed = kasa::parse_assignment(value, name, literal);
-      if (!parsed.ok()) return usage_error("--set " + value + ": " + parsed.message());
-      options.sets.emplace_back(name, literal);
-    } else if (arg.rfind("--", 0) == 0) {
-      return usage_error("unknown option " + arg);
-    } else {
-      break;
+      case ':':
+        return usage_error(std::string(argv[::optind - 1]) + " needs a value");
+      default:
+        return usage_error(std::string("unknown option ") + argv[::optind - 1]);
     }
   }
+  int i = ::optind;
   if (i >= argc) return usage_error("nothing to do");
   std::string command = argv[i++];
   if (command == "access-code") {
@@ -96,33 +162,42 @@ int main(int argc, char** argv) {
     if (*end != '\0') return usage_error(std::string("not a level: ") + argv[i]);
     return base::set_access_code(static_cast<int>(level));
   }
-  if (command != "call" && command != "run") return usage_error("unknown command " + command);
-  if (i >= argc) return usage_error(command + " needs " + (command == "call" ? "a NAME" : "a FILE or -"));
+  if (command != "call" && command != "run" && command != "list" && command != "help")
+    return usage_error("unknown command " + command);
+  const int rest = argc - i;  // the words after the command
+  if (command == "call" && rest < 1) return usage_error("call needs a NAME");
+  if ((command == "run" || command == "help") && rest != 1) {
+    if (rest == 0) return usage_error(command + (command == "run" ? " needs a FILE or -" : " needs a NAME"));
+    return usage_error(command + " takes one " + (command == "run" ? "FILE" : "NAME"));
+  }
+  if (command == "list" && rest > 1) return usage_error("list takes one LIB");
 
   // Arguments are checked before anything runs.
-  std::string target = argv[i++];
+  std::string target = i < argc ? argv[i++] : "";
   std::vector<kasa::Argument> args;
-  if (command == "call") {
-    for (; i < argc; ++i) {
-      kasa::Argument arg;
-      rt::Status parsed = kasa::parse_argument(argv[i], arg);
-      if (!parsed.ok()) return usage_error(std::string("argument ") + argv[i] + ": " + parsed.message());
-      args.push_back(std::move(arg));
-    }
-  } else if (i < argc) {
-    return usage_error("run takes one FILE");
+  for (; command == "call" && i < argc; ++i) {
+    kasa::Argument arg;
+    rt::Status parsed = kasa::parse_argument(argv[i], arg);
+    if (!parsed.ok()) return usage_error(std::string("argument ") + argv[i] + ": " + parsed.message());
+    args.push_back(std::move(arg));
   }
 
   if (ui_spec.empty()) {
     ui::install_default_front_end();
   } else if (rt::Status installed = ui::install_front_end(ui_spec); !installed.ok()) {
-    return usage_error("--ui " + ui_spec + ": " + installed.message());
+    return usage_error(installed.message());
   }
+  take_installed_program_dir();
   if (rt::Status loaded = loader::load_deliverables(library_dir()); !loaded.ok()) {
     std::fprintf(stderr, "kasa: %s\n", loaded.message().c_str());
     return kasa::kFailure;
   }
+  if (command == "list") return kasa::list_exports(target);
+  if (command == "help") return kasa::describe_export(target);
 
+  // A library that ends the program ends it here too: the answers it left
+  // are said all the same.
+  rt::add_program_end_cleanup([] { report_unused_answers(); });
   kasa::Host host(options);
   host.apply_sets();
   int status;
@@ -130,15 +205,14 @@ int main(int argc, char** argv) {
     status = host.call(target, args);
   } else if (target == "-") {
     status = host.run_script(stdin, "stdin");
-  } else {
-    std::FILE* in = std::fopen(target.c_str(), "r");
-    if (!in) {
-      std::fprintf(stderr, "kasa: cannot read %s: %s\n", target.c_str(), std::strerror(errno));
-      return kasa::kUsage;
-    }
+  } else if (std::FILE* in = std::fopen(target.c_str(), "r")) {
     status = host.run_script(in, target);
     std::fclose(in);
+  } else {
+    std::fprintf(stderr, "kasa: cannot read %s: %s\n", target.c_str(), std::strerror(errno));
+    status = kasa::kUsage;
   }
-  if (status == kasa::kOk) host.print_shows();
+  host.print_shows();
+  if (report_unused_answers() && status == kasa::kOk) status = kasa::kFailure;
   return status;
 }

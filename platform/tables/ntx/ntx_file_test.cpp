@@ -471,9 +471,14 @@ TEST(NtxFileTest, KilledCreateLeavesOldIndex) {
     Status s = ntx.create(path, f.expr, false, false, std::move(big));
     ::_exit(s.ok() ? 0 : 1);
   }
-  // Kill it as soon as its temporary file has data in it.
+  // Kill it as soon as its temporary file has data in it (however long the
+  // sort before takes: a sanitized build is slow).
   bool seen = false;
-  for (int i = 0; i < 200000 && !seen; ++i) {
+  auto running = [child] {
+    siginfo_t info{};
+    return ::waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  };
+  while (!seen && running()) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       std::string name = entry.path().filename().string();
       std::error_code ec;

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A shop's first day, as the README's "A register from scratch" walks it:
+# set-up, the fiscal printer, articles, a receipt, X and Z reports, an
+# invoice printed to a print queue. The fiscal printer is fpsim on a
+# pseudo-terminal (as COM2), the print queue a stand-in lp that keeps what
+# it was given. Runs in a fresh folder (kept when KEEP is set, else removed).
+#   run.sh BIN PROGRAM_FILES
+# BIN holds kasa and fpsim; PROGRAM_FILES the report engine and REPORT/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$1
+program_files=$2
+work=$(mktemp -d)
+fpsim_pid=
+finish() {
+  if [ -n "$fpsim_pid" ]; then kill -TERM "$fpsim_pid" 2>/dev/null || true; wait "$fpsim_pid" 2>/dev/null || true; fi
+  if [ -z "${KEEP:-}" ]; then rm -rf "$work"; else echo "shop_day: kept $work"; fi
+}
+trap finish EXIT
+step() { echo "== $*"; }
+# kasa STATUS ARGS...: runs kasa, which must end with STATUS.
+kasa() {
+  local want=$1 got=0
+  shift
+  "$bin/kasa" "$@" || got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "shop_day: kasa $* ended with $got, not $want" >&2
+    exit 1
+  fi
+}
+
+# The program folder (settings, report engine, templates) and the data
+# folder (tables), as on the shop's computer.
+mkdir -p "$work/program" "$work/data" "$work/queue"
+cp -r "$program_files"/. "$work/program/"
+export KASA_PROGRAM_DIR=$work/program
+cd "$work/data"
+
+step "the access code of level 9, typed twice at a terminal"
+/usr/bin/python3 - "$bin/kasa" primer9 <<'TYPED'
+# Types the code at each of the two prompts of `kasa access-code 9`.
+import os, pty, sys
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], [sys.argv[1], "access-code", "9"])
+seen = b""
+for prompt in ("nivo 9: ", "šifru: "):
+    while prompt.encode() not in seen:
+        seen += os.read(fd, 1024)
+    os.write(fd, sys.argv[2].encode() + b"\r")
+try:
+    while os.read(fd, 1024):
+        pass
+except OSError:
+    pass
+sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
+TYPED
+
+step "the first start forms a default database and ends the program (status 3)"
+kasa 3 --ui "script:$here/first_start.answers" run "$here/start.kasa"
+
+step "activating register 01 of store 07 forms its tables and ends the program (status 3)"
+kasa 3 --ui "script:$here/activate.answers" --set "podaci=\"$work/data\"" run "$here/activate.kasa"
+
+step "the fiscal printer: a DP55 on COM2"
+kasa 0 --ui none run "$here/printer.kasa"
+
+# KASA.INI and ComPort.INI agree on the model; its section has the port.
+check() { grep -qx "$1" "$2" || { echo "shop_day: $2 has no line $1" >&2; exit 1; }; }
+check $'cFP=DP55\r' "$KASA_PROGRAM_DIR/KASA.INI"
+check $'cfp=DP55\r' "$KASA_PROGRAM_DIR/ComPort.INI"
+check $'nComPort=2\r' "$KASA_PROGRAM_DIR/ComPort.INI"
+
+"$bin/fpsim" --model DP55 --log "$work/frames.log" --paper "$work/paper.txt" >"$work/fpsim.out" 2>"$work/fpsim.err" &
+fpsim_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/fpsim.out" ] && break
+  sleep 0.05
+done
+export KASA_COM2=$(head -n 1 "$work/fpsim.out")
+
+step "the day: start, ten articles, a receipt, the X and the Z report"
+kasa 0 --ui "script:$here/day.answers" run "$here/day.kasa"
+kill -TERM "$fpsim_pid"
+wait "$fpsim_pid" || true
+fpsim_pid=
+step "what the fiscal printer printed"
+cat "$work/paper.txt"
+check "UKUPNO                    379.00" "$work/paper.txt"
+
+step "an invoice (a preview: its PDF goes to the PDF folder), then to the queue"
+cp "$here"/../invoice/*.DBF "$here"/../invoice/VALMERIX.INI .
+kasa 0 --ui "script:$here/../invoice/answers.txt" run "$here/../invoice/faktura.kasa"
+# A stand-in for CUPS' lp: keeps the file it was given.
+cat >"$work/queue/lp" <<'LP'
+#!/bin/sh
+# lp -d QUEUE FILE
+cp "$3" "$(dirname "$0")/printed.pdf"
+LP
+chmod +x "$work/queue/lp"
+PATH=$work/queue:$PATH lp -d Kancelarija PDF/*.pdf
+step "the invoice on the queue:"
+pdftotext -layout "$work/queue/printed.pdf" "$work/printed.txt"
+sed -e 's/[[:space:]]*$//' "$work/printed.txt" | grep -v '^$'
+grep -q "Broj: F05-0042" "$work/printed.txt" || { echo "shop_day: no invoice reached the queue" >&2; exit 1; }
