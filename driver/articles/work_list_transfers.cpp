@@ -27,8 +27,6 @@ namespace driver::articles {
 
 namespace {
 
-constexpr int kArticleFields = 25;
-
 std::string ini_text(const char* key) {
   return ini::INI_READ("C", "KASA_CFG", key, settings::store::kasa_ini_path()).text_or("");
 }
@@ -150,6 +148,19 @@ std::optional<long> refill_store(int list, int to, const std::string& target, co
   return total;
 }
 
+// The current record of area `from` appended to the table of area `to`, the
+// article record's fields by position (a field the source lacks stays blank).
+void copy_record(int from, int to) {
+  const int fields = static_cast<int>(package::article_record().size());
+  tables::select_area(from);
+  std::vector<rt::Value> values;
+  for (int pos = 1; pos <= fields; ++pos) values.push_back(tables::field_get(pos));
+  tables::select_area(to);
+  tables::append_blank();
+  for (int pos = 1; pos <= fields; ++pos)
+    if (!values[static_cast<size_t>(pos - 1)].is_nil()) tables::field_put(pos, values[static_cast<size_t>(pos - 1)]);
+}
+
 std::vector<std::string> help_lines() {
   return {
       "RADNA LISTA ARTIKALA služi za formiranje, pregled i"_w,
@@ -205,14 +216,7 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
     return rt::Value(false);
   }
   base::EC_P();
-  for (tables::go_top(); !tables::eof(); tables::select_area(from), tables::skip()) {
-    std::vector<rt::Value> values;
-    for (int i = 1; i <= kArticleFields; ++i) values.push_back(tables::field_get(i));
-    tables::select_area(list);
-    tables::append_blank();
-    for (int i = 1; i <= kArticleFields; ++i)
-      if (!values[static_cast<size_t>(i - 1)].is_nil()) tables::field_put(i, values[static_cast<size_t>(i - 1)]);
-  }
+  for (tables::go_top(); !tables::eof(); tables::select_area(from), tables::skip()) copy_record(from, list);
   close_area(from);
   tables::select_area(list);
   tables::commit();

@@ -7,6 +7,7 @@
 #include "driver/articles/articles_fixture.h"
 #include "platform/base/access_code.h"
 #include "platform/ini/typed_ini.h"
+#include "platform/package/article_record.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_text.h"
@@ -74,6 +75,20 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
     }
     return out;
   }
+  // A value for the n-th field that fills its width and differs from every
+  // other field's.
+  static rt::Value filled(const tables::FieldInfo& f, int n) {
+    switch (f.type) {
+      case 'C':
+        return std::string(static_cast<size_t>(f.width), static_cast<char>('A' + n - 1));
+      case 'N':
+        return n + (f.decimals ? 0.5 : 0);
+      case 'D':
+        return rt::Date::from_ymd(2026, 1, n);
+    }
+    ADD_FAILURE() << f.name << ": no test value for type " << f.type;
+    return rt::Value();
+  }
   std::filesystem::path old_dir_;
 };
 
@@ -97,6 +112,25 @@ TEST_F(Transfers, TheListIsFilledFromTheStoreTableNamedByItsNumber) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{"STOP|Nije nađen spisak artikala: NEMA.DBF"_w});
   EXPECT_EQ(ui_->log().back().detail, "initial \"NEMA.DBF" + std::string(42, ' ') + "\"");
   EXPECT_EQ(dbf_dump(work_list_file()).size(), 28u) << "the earlier list is untouched";
+}
+
+TEST_F(Transfers, EveryFieldOfTheArticleRecordIsCarried) {
+  // One store record with a distinct value, filling the width, in every field.
+  const std::vector<tables::FieldInfo>& fields = package::article_record();
+  ASSERT_TRUE(tables::dbcreate("KROBA_07.DBF", fields).ok());
+  tables::select_area(0);
+  ASSERT_TRUE(tables::use("KROBA_07.DBF").ok());
+  tables::append_blank();
+  for (size_t i = 0; i < fields.size(); ++i)
+    tables::replace(fields[i].name, filled(fields[i], static_cast<int>(i) + 1));
+  tables::close_area();
+  std::vector<std::string> source = dbf_dump("KROBA_07.DBF");
+  ASSERT_EQ(source.size(), fields.size() + 1);
+  EXPECT_EQ((source.back() + "\t").find("\t\t"), std::string::npos) << "every field filled: " << source.back();
+
+  script({"Y", "7", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".T.");
+  EXPECT_EQ(dbf_dump(work_list_file()), source);
 }
 
 TEST_F(Transfers, ASourceThatCannotBeReadLeavesAnEmptyListAndSaysSo) {
