@@ -121,10 +121,10 @@ TEST_F(Transfers, EveryFieldOfTheArticleRecordIsCarried) {
   ASSERT_TRUE(tables::dbcreate("KROBA_07.DBF", fields).ok());
   tables::select_area(0);
   ASSERT_TRUE(tables::use("KROBA_07.DBF").ok());
-  tables::append_blank();
+  EXPECT_OK(tables::append_blank());
   for (size_t i = 0; i < fields.size(); ++i)
-    tables::replace(fields[i].name, filled(fields[i], static_cast<int>(i) + 1));
-  tables::close_area();
+    EXPECT_OK(tables::replace(fields[i].name, filled(fields[i], static_cast<int>(i) + 1)));
+  EXPECT_OK(tables::close_area());
   std::vector<std::string> source = dbf_dump("KROBA_07.DBF");
   ASSERT_EQ(source.size(), fields.size() + 1);
   EXPECT_EQ((source.back() + "\t").find("\t\t"), std::string::npos) << "every field filled: " << source.back();
