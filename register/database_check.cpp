@@ -127,7 +127,7 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
     base::QUIT_QUIT();
   }
   bool current = ::tables::field_exists(db::kCurrentLayoutField);
-  ::tables::close_area();
+  (void)::tables::close_area();  // only its fields were looked at
   ::tables::select_area(keep.area());
   if (current) return {};
   if (db::upgrade_header_table()) base::C_PORUKA("Korekcija baze podataka izvršena"_w, "Nova Baza podataka");

@@ -29,7 +29,9 @@ void copy_new_article_table() {
   std::string to = name_from("ROBA_PRN");
   if (from.empty() || to.empty()) return;
   std::string bytes;
-  if (rt::read_file(rt::resolve_path(from), bytes).ok()) rt::write_file_atomic(rt::resolve_path(to), bytes);
+  rt::Status st = rt::read_file(rt::resolve_path(from), bytes);
+  if (st.ok()) st = rt::write_file_atomic(rt::resolve_path(to), bytes);
+  if (!st.ok()) base::C__GRESKA("Upis u " + to + " nije uspeo:;" + st.message(), to);
 }
 
 std::string text_of(const char* var) { return rt::vars::get(var).text_or(""); }

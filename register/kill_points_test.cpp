@@ -19,6 +19,7 @@
 #include "runtime/date.h"
 #include "runtime/exports.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/status_checks.h"
 
 namespace mostran {
 namespace {
@@ -63,7 +64,7 @@ class KillPoints : public test::RegisterFolder {
     add_rows("KASA_11.DBF", rows);
     add_rows("KBLOK_11.DBF", rows);
     rt::invoke(&KASA_NTX, {});
-    ::tables::close_all();
+    EXPECT_OK(::tables::close_all());
   }
 
   // Runs work in a child process killed after `after` (never when zero);
@@ -91,13 +92,13 @@ class KillPoints : public test::RegisterFolder {
   // its table.
   void expect_recovered(const std::string& when) {
     SCOPED_TRACE(when);
-    ::tables::close_all();
+    EXPECT_OK(::tables::close_all());
     answers(std::vector<std::string>(8, "1"));
     if (start()) {
       answers(std::vector<std::string>(8, "1"));
       start();
     }
-    ::tables::close_all();
+    EXPECT_OK(::tables::close_all());
     for (const auto& [table, index] : kIndexes) {
       if (watched_.empty() || watched_.find(table) != std::string::npos) {
         EXPECT_EQ(oracle_differences(table, index), "") << index;
@@ -127,7 +128,7 @@ class KillPoints : public test::RegisterFolder {
       kept_.emplace_back(e.path().filename().string(), bytes_of(e.path().filename().string()));
   }
   void restore_folder() {
-    ::tables::close_all();
+    EXPECT_OK(::tables::close_all());
     for (const auto& e : std::filesystem::directory_iterator(data_)) std::filesystem::remove(e.path());
     for (const auto& [name, bytes] : kept_) tables::ntx::testing::write_bytes(data_file(name), bytes);
   }

@@ -25,6 +25,7 @@
 #include "runtime/program_end.h"
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/status_checks.h"
 
 namespace {
 
@@ -32,33 +33,33 @@ constexpr int kArticles = 10000;
 constexpr int kItemRows = 50000;
 
 void fill(const char* table, int rows, void (*row)(int)) {
-  tables::use(table, {.exclusive = true, .new_area = true});
+  testkit::must(tables::use(table, {.exclusive = true, .new_area = true}));
   for (int i = 0; i < rows; ++i) {
-    tables::append_blank();
+    testkit::must(tables::append_blank());
     row(i);
   }
-  tables::close_area();
+  testkit::must(tables::close_area());
 }
 
 void article(int i) {
   char code[16], name[32];
   std::snprintf(code, sizeof code, "%05d", i + 1);
   std::snprintf(name, sizeof name, "ARTIKAL %05d", (i * 7919) % kArticles);
-  tables::replace("ROBS_", code);
-  tables::replace("ROBN_", name);
-  tables::replace("ROBK_", std::string("860") + code);
-  tables::replace("CENA_MPR_", 10.0 + i % 500);
-  tables::replace("PPUP_", 20.0);
+  testkit::must(tables::replace("ROBS_", code));
+  testkit::must(tables::replace("ROBN_", name));
+  testkit::must(tables::replace("ROBK_", std::string("860") + code));
+  testkit::must(tables::replace("CENA_MPR_", 10.0 + i % 500));
+  testkit::must(tables::replace("PPUP_", 20.0));
 }
 
 void item(int i) {
   char number[16], code[16];
   std::snprintf(number, sizeof number, "%08d", i / 5 + 1);
   std::snprintf(code, sizeof code, "%05d", i % kArticles + 1);
-  tables::replace("BRJ0_", number);
-  tables::replace("DAT0_", rt::Date::from_ymd(2024, 1 + i % 12, 1 + i % 28));
-  tables::replace("ROBS_", code);
-  tables::replace("KOLI_", 1.0 + i % 3);
+  testkit::must(tables::replace("BRJ0_", number));
+  testkit::must(tables::replace("DAT0_", rt::Date::from_ymd(2024, 1 + i % 12, 1 + i % 28)));
+  testkit::must(tables::replace("ROBS_", code));
+  testkit::must(tables::replace("KOLI_", 1.0 + i % 3));
 }
 
 // A data folder with the default database, filled and indexed.
@@ -85,7 +86,7 @@ class ShopFolder {
     ui::set_front_end(std::make_unique<ui::ScriptedFrontEnd>());
   }
   ~ShopFolder() {
-    tables::close_all();
+    testkit::must(tables::close_all());
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
@@ -118,7 +119,7 @@ void BM_RegisterStart(benchmark::State& state) {
       state.SkipWithError("the articles are not all there");
       break;
     }
-    tables::close_all();
+    testkit::must(tables::close_all());
   }
 }
 BENCHMARK(BM_RegisterStart)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include "platform/tables/work_areas.h"
 #include "register/register_test_support.h"
 #include "testing/test_helpers.h"
+#include "testing/status_checks.h"
 
 namespace mostran {
 namespace {
@@ -155,9 +156,9 @@ class StartOrder : public test::RegisterFolder {
     Held h{};
     ::tables::dbf::Table t;
     h.shared_open = t.open(data_file(table), {.exclusive = false}).ok();
-    if (h.shared_open) t.close();
+    if (h.shared_open) EXPECT_OK(t.close());
     h.exclusive_open = t.open(data_file(table), {.exclusive = true}).ok();
-    if (h.exclusive_open) t.close();
+    if (h.exclusive_open) EXPECT_OK(t.close());
     return h;
   }
   // The sales screen's tables as the running register holds them: the
@@ -196,7 +197,7 @@ class StartOrder : public test::RegisterFolder {
     ::tables::KeepSelection keep;
     ASSERT_TRUE(::tables::use("SP_OB.DBF", {.new_area = true}).ok());
     ASSERT_TRUE(::tables::index_on("SIFRA_", "SP_OB_S.NTX").ok());
-    ::tables::close_area();
+    EXPECT_OK(::tables::close_area());
   }
 
   size_t start_records() const {

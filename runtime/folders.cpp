@@ -66,7 +66,7 @@ std::string program_dir() {
   if (!program_dir_override().empty()) return without_trailing_separator(program_dir_override());
   if (const char* env = std::getenv("KASA_PROGRAM_DIR"); env && *env) return without_trailing_separator(env);
   const std::string current = current_dir();
-  if (default_program_dir().empty() || !find_entry(current, "KASA.INI").empty()) return current;
+  if (default_program_dir().empty() || !find_ignoring_case(current, "KASA.INI").empty()) return current;
   return default_program_dir();
 }
 

@@ -11,6 +11,7 @@
 
 #include "runtime/leftovers.h"
 #include "runtime/test_folder.h"
+#include "testing/status_checks.h"
 
 namespace rt {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {
   pid_t child = ::fork();
   if (child == 0) {
     std::string big(50 << 20, 'z');
-    write_file_atomic(path, big);
+    EXPECT_OK(write_file_atomic(path, big));
     ::_exit(0);
   }
   ::usleep(2000);

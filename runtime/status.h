@@ -8,7 +8,7 @@
 
 namespace rt {
 
-class Status {
+class [[nodiscard]] Status {
  public:
   enum class Kind { Ok, NotFound, Corruption, IOError, Locked, InvalidArgument };
 
@@ -23,6 +23,11 @@ class Status {
   bool ok() const { return kind_ == Kind::Ok; }
   Kind kind() const { return kind_; }
   const std::string& message() const { return message_; }
+  // Keeps the first failure: takes `next` only while this one is ok, as in
+  // s.also(tables::close_area()) after the work whose outcome s holds.
+  void also(Status next) {
+    if (ok()) *this = std::move(next);
+  }
 
  private:
   Status(Kind kind, std::string msg) : kind_(kind), message_(std::move(msg)) {}

@@ -20,6 +20,7 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
+#include "testing/status_checks.h"
 
 namespace testkit {
 
@@ -42,7 +43,7 @@ class ProcessStateGuard {
 
  private:
   static void clear() {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     tables::select_area(1);
     serial::close_all();
     rt::unregister_all_libraries();

@@ -27,6 +27,7 @@
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 #include "tools/fpsim/fpsim_harness.h"
+#include "testing/status_checks.h"
 
 namespace {
 
@@ -49,12 +50,12 @@ bool make_work_list() {
   if (!driver::articles::create_work_list(file) || driver::articles::open_work_list(file) == 0) return false;
   for (int i = 1; i <= kArticles; ++i) {
     if (!tables::append_blank().ok()) return false;
-    tables::replace("ROBS_", rt::strzero(i, 5));
-    tables::replace("ROBN_", "ARTIKAL " + std::to_string(i));
-    tables::replace("PPUP_", i % 2 ? 20.0 : 10.0);
-    tables::replace("CENA_MPR_", 1.0 + i / 100.0);
+    testkit::must(tables::replace("ROBS_", rt::strzero(i, 5)));
+    testkit::must(tables::replace("ROBN_", "ARTIKAL " + std::to_string(i)));
+    testkit::must(tables::replace("PPUP_", i % 2 ? 20.0 : 10.0));
+    testkit::must(tables::replace("CENA_MPR_", 1.0 + i / 100.0));
   }
-  tables::close_area();
+  testkit::must(tables::close_area());
   return true;
 }
 

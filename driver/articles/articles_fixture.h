@@ -10,6 +10,7 @@
 #include "driver/receipts/receipts_fixture.h"
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
 
 namespace driver::articles::testing {
 
@@ -22,7 +23,7 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
   }
 
   void TearDown() override {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     tables::select_area(1);
     ReceiptsFixture::TearDown();
   }
@@ -42,18 +43,18 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
     ASSERT_NE(open_work_list(work_list_file()), 0);
     for (const Row& r : rows) {
       ASSERT_TRUE(tables::append_blank().ok());
-      tables::replace("ROBS_", r.code);
-      tables::replace("ROBN_", r.name);
-      tables::replace("PPUP_", r.rate);
-      tables::replace("CENA_MPR_", r.price);
-      tables::replace("VEZA_", r.link);
-      tables::replace("ROBK_", r.barcode);
-      tables::replace("ZALI_", r.sold);
-      tables::replace("CENA_FAK_", r.value);
-      tables::replace("CENA_NAB_", r.vat);
-      tables::replace("DOBK_", "14.12.2026 09:30:00");
+      EXPECT_OK(tables::replace("ROBS_", r.code));
+      EXPECT_OK(tables::replace("ROBN_", r.name));
+      EXPECT_OK(tables::replace("PPUP_", r.rate));
+      EXPECT_OK(tables::replace("CENA_MPR_", r.price));
+      EXPECT_OK(tables::replace("VEZA_", r.link));
+      EXPECT_OK(tables::replace("ROBK_", r.barcode));
+      EXPECT_OK(tables::replace("ZALI_", r.sold));
+      EXPECT_OK(tables::replace("CENA_FAK_", r.value));
+      EXPECT_OK(tables::replace("CENA_NAB_", r.vat));
+      EXPECT_OK(tables::replace("DOBK_", "14.12.2026 09:30:00"));
     }
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
     tables::select_area(1);
   }
 

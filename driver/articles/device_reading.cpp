@@ -124,7 +124,7 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   if (!is_article_record(record)) {
     receipts::close_port();
     base::C__GRESKA("NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU", "NEMA ARTIKALA U PRINTERU " + model, {}, "CB");
-    tables::close_area();
+    (void)tables::close_area();  // nothing was written to it
     return rt::Value(false);
   }
   ++read;
@@ -140,8 +140,7 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   ui::progress_end();
   receipts::close_port();
   double elapsed = seconds_since(start);
-  tables::commit();
-  tables::close_area();
+  if (!close_written(file)) return rt::Value(false);
   base::C__PORUKA(joined_lines({"Iz Spiska artikala Fiskalnog printera",
                                 "koji sadrži ukupno artikala           : "_w + std::to_string(read),
                                 "- prepisano je u Radnu listu ukupno   : " + std::to_string(written),

@@ -14,6 +14,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_date.h"
+#include "testing/status_checks.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(DeviceReading, TheCreatedListIsEmptyWithTheArticleFieldsAndTheAreaIsKept)
   ASSERT_EQ(open_work_list(work_list_file()), 1);
   ASSERT_TRUE(tables::append_blank().ok());
   ASSERT_TRUE(tables::replace("ROBS_", "00001").ok());
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   tables::select_area(7);
   call(&ARTIKLI_CREATE, {work_list_file()});
   EXPECT_EQ(tables::current_area(), 7);
@@ -76,13 +77,13 @@ TEST_F(DeviceReading, TheCreatedListIsEmptyWithTheArticleFieldsAndTheAreaIsKept)
   // A list someone holds is left as it is.
   ASSERT_NE(open_work_list(work_list_file()), 0);
   ASSERT_TRUE(tables::append_blank().ok());
-  tables::commit();
+  EXPECT_OK(tables::commit());
   script({"1"});
   tables::select_area(7);
   call(&ARTIKLI_CREATE, {work_list_file()});
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(ui::render(boxes()[0]).find("ARTIKLI.DBF"), std::string::npos) << ui::render(boxes()[0]);
-  tables::close_all();
+  EXPECT_OK(tables::close_all());
   EXPECT_EQ(records().size(), 1u);
 }
 
@@ -193,7 +194,7 @@ TEST_F(DeviceReading, NoArticlesOrNoLeaveTheEarlierListAlone) {
   call(&ARTIKLI_CREATE, {work_list_file()});
   ASSERT_NE(open_work_list(work_list_file()), 0);
   ASSERT_TRUE(tables::append_blank().ok());
-  tables::close_all();
+  EXPECT_OK(tables::close_all());
 
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");

@@ -29,12 +29,20 @@ std::string work_list_name() { return kName; }
 
 std::string work_list_file() { return base::GDE_EXE() + "/" + kName; }
 
+bool close_written(const std::string& file) {
+  tables::Status st = tables::commit();
+  st.also(tables::close_area());
+  if (st.ok()) return true;
+  base::C__GRESKA("Upis u " + file + " nije uspeo:;" + st.message(), "RADNA LISTA", {}, "CB");
+  return false;
+}
+
 bool create_work_list(const std::string& file) {
   tables::KeepSelection keep;
   if (rt::file_exists(file)) {
     tables::select_area(0);
     tables::Status opened = tables::use(file, {.alias = free_alias(), .exclusive = true});
-    tables::close_area();
+    (void)tables::close_area();  // opened only to see that no one holds it
     if (!opened.ok()) {
       base::S_NET(file);
       return false;

@@ -41,6 +41,11 @@ std::string work_list_name();
 // 0 when it did not open (NETERR set; the new, empty area stays selected).
 int open_work_list(const std::string& file, const std::string& alias = "ARTIKLI", bool exclusive = true);
 
+// Closes the selected area after work that wrote to `file`: true when every
+// write reached the file, else F27's box ("Upis u <file> nije uspeo:" and the
+// cause) and false.
+bool close_written(const std::string& file);
+
 // ARTIKLI_CREATE(file): create_work_list. NIL.
 rt::Value ARTIKLI_CREATE(const rt::Args& args);
 

@@ -52,21 +52,22 @@ bool run_batch(const BatchSpec& spec) {
   run.total = static_cast<long>(tables::reccount());
   if (run.total == 0) {
     base::C__GRESKA("RADNA LISTA ARTIKALA JE PRAZNA:;" + list_path_text(), kStopTitle, {}, "CB");
-    tables::close_area();
+    (void)tables::close_area();  // nothing was written to it
     return false;
   }
   if (!base::C__NEDA(box_text(spec.question(run.total)), spec.title, {}, "CB", "R")) {
-    tables::close_area();
+    (void)tables::close_area();  // nothing was written to it
     return false;
   }
   int list_area = tables::current_area();
   double start = rt::seconds_since_midnight();
   if (!receipts::open_port()) {  // the serial layer has shown why
-    tables::close_area();
+    (void)tables::close_area();  // nothing was written to it
     return false;
   }
   ui::progress_start("", static_cast<int>(run.total));
-  for (tables::go_top(); !tables::eof() && run.failure.empty(); tables::skip()) {
+  tables::Status walked = tables::go_top();
+  for (; walked.ok() && !tables::eof() && run.failure.empty(); walked = tables::skip()) {
     spec.action(run);
     // Whatever area an action leaves selected, the walk goes on in the list's.
     tables::select_area(list_area);
@@ -74,7 +75,8 @@ bool run_batch(const BatchSpec& spec) {
     ui::progress_step(std::to_string(run.total) + "|" + std::to_string(run.processed) + " --- " +
                       rt::alltrim(tables::field_get("ROBN_").text_or("")));
   }
-  tables::close_area();
+  if (!walked.ok() && run.failure.empty()) run.failure = walked.message();
+  (void)tables::close_area();  // the walk only reads the list
   tables::select_area(keep.area());
   ui::progress_end();
   receipts::close_port();

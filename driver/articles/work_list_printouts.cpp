@@ -89,17 +89,18 @@ rt::Value ARTIKLI_PRINT(const rt::Args& args) {
     return rt::Value(false);
   }
   uint32_t count = tables::reccount();
-  tables::go_top();
+  tables::Status walked = tables::go_top();
   std::string separator(long_layout ? 104 : 60, '-');
   std::vector<std::string> lines = {"RADNA LISTA ARTIKALA: ",  title,    text_field("DOBK_"), separator,
                                     plain_header(long_layout), separator};
   double value_total = 0, vat_total = 0;
-  for (; !tables::eof(); tables::skip()) {
+  for (; walked.ok() && !tables::eof(); walked = tables::skip()) {
     lines.push_back(plain_line(long_layout));
     value_total += number_field("CENA_FAK_");
     vat_total += number_field("CENA_NAB_");
   }
-  tables::close_area();
+  (void)tables::close_area();  // only read
+  tables::raise_if_failed(walked, "ARTIKLI_PRINT");
   lines.push_back(separator);
   if (long_layout) {
     lines.push_back(rt::padr(rt::str(count, 10), 60) + " " + rt::padr("SVEGA:", 15) + " " +
@@ -123,7 +124,7 @@ rt::Value RADNU_LISTU_STAMPAJ(const rt::Args&) {
     base::S_NET(file);
     return rt::Value(false);
   }
-  tables::index_on("ROBN_", index);
+  tables::Status walked = tables::index_on("ROBN_", index);
   std::string link = text_field("VEZA_");
   std::string source = rt::left(link, 1) == "(" ? "ARTIKLI IZ FISKALNOG PRINTERA " + link
                                                 : std::string("ARTIKLI IZ REGISTAR KASE (KASA)");
@@ -136,12 +137,13 @@ rt::Value RADNU_LISTU_STAMPAJ(const rt::Args&) {
                                     "|R.BR|GR|SIFRA|BAR COD      |NAZIV ARTIKLA            |JMR|  CENA SA PP|T|PP %|",
                                     kFrameRule};
   int number = 0;
-  for (; !tables::eof(); tables::skip()) {
+  for (; walked.ok() && !tables::eof(); walked = tables::skip()) {
     lines.push_back(framed_line(++number));
     lines.push_back(kFrameRule);
   }
-  tables::close_area();
+  (void)tables::close_area();  // only read; the index is its own file
   rt::erase_file(index);
+  tables::raise_if_failed(walked, "RADNU_LISTU_STAMPAJ");
   lines.insert(lines.end(), {" ", "Ukupno artikala na Listi   " + std::to_string(number), " "});
   return rt::Value(write_and_show(lines, 85));
 }
@@ -184,7 +186,11 @@ rt::Value TEST_SPISAK_ARTIKALA_NAPRAVI(const rt::Args&) {
               tables::replace("DOBK_", stamp_now()).ok() && written;
   }
   written = tables::commit().ok() && written;
-  tables::close_area();
+  if (written) {
+    written = tables::close_area().ok();
+  } else {
+    (void)tables::close_area();  // the box below says the list was not written
+  }
   tables::select_area(keep.area());
   if (!written) {
     base::C__GRESKA("Test spisak artikala nije upisan:;" + file, kListTitle, {}, "CB");
@@ -207,12 +213,21 @@ rt::Value TEST_SPISAK_ARTIKALA_PROMENI_CENE(const rt::Args&) {
     base::S_NET("RADNA LISTA: " + file);
     return rt::Value(false);
   }
-  tables::go_top();
+  tables::Status changed = tables::go_top();
   double step = rt::round_half_away(number_field("CENA_MPR_"), 0) == 0 ? 1 : -1;
-  for (; !tables::eof(); tables::skip()) tables::replace("CENA_MPR_", number_field("CENA_MPR_") + step);
-  tables::commit();
-  tables::close_area();
+  for (; changed.ok() && !tables::eof(); changed = tables::skip()) {
+    changed = tables::replace("CENA_MPR_", number_field("CENA_MPR_") + step);
+    if (!changed.ok()) break;
+  }
+  if (!changed.ok()) {
+    (void)tables::close_area();  // the box names what failed
+    tables::select_area(keep.area());
+    base::C__GRESKA("Upis u " + file + " nije uspeo:;" + changed.message(), "RADNA LISTA", {}, "CB");
+    return rt::Value(false);
+  }
+  const bool written = close_written(file);
   tables::select_area(keep.area());
+  if (!written) return rt::Value(false);
   base::C__PORUKA("CENE SU PROMENJENE", kListTitle, {}, "CB");
   return rt::Value();
 }

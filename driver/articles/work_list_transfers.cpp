@@ -48,10 +48,10 @@ int open_in_new_area(const std::string& file, const std::string& alias, bool exc
   return 0;
 }
 
-void close_area(int area) {
-  if (area == 0) return;
+tables::Status close_area(int area) {
+  if (area == 0) return {};
   tables::select_area(area);
-  tables::close_area();
+  return tables::close_area();
 }
 
 // The source the user names: two digits 1..99 are a store's table in the
@@ -77,20 +77,23 @@ std::vector<std::string> store_indexes(const std::string& store) {
 }
 
 // One list record written into the target (its area selected).
-void write_back(const std::vector<std::pair<std::string, rt::Value>>& always,
-                const std::vector<std::pair<std::string, rt::Value>>& when_empty, const std::string& code) {
-  tables::set_order(0);
-  tables::locate([&code] { return text_field("ROBS_") == code; });
-  if (!tables::found()) tables::append_blank();
-  for (const auto& [name, value] : always) tables::replace(name, value);
-  for (const auto& [name, value] : when_empty)
-    if (blank(tables::field_get(name)) && !blank(value)) tables::replace(name, value);
+tables::Status write_back(const std::vector<std::pair<std::string, rt::Value>>& always,
+                          const std::vector<std::pair<std::string, rt::Value>>& when_empty, const std::string& code) {
+  tables::Status s = tables::set_order(0);
+  if (s.ok()) s = tables::locate([&code] { return text_field("ROBS_") == code; });
+  if (s.ok() && !tables::found()) s = tables::append_blank();
+  for (auto f = always.begin(); s.ok() && f != always.end(); ++f) s = tables::replace(f->first, f->second);
+  for (auto f = when_empty.begin(); s.ok() && f != when_empty.end(); ++f)
+    if (blank(tables::field_get(f->first)) && !blank(f->second)) s = tables::replace(f->first, f->second);
+  return s;
 }
 
-// Every list record written into the table of area `to`.
-void write_list_into(int list, int to) {
+// Every list record written into the table of area `to`; stops at the first
+// failure.
+tables::Status write_list_into(int list, int to) {
   tables::select_area(list);
-  for (tables::go_top(); !tables::eof(); tables::select_area(list), tables::skip()) {
+  tables::Status s = tables::go_top();
+  while (s.ok() && !tables::eof()) {
     std::string code = text_field("ROBS_");
     std::vector<std::pair<std::string, rt::Value>> always, when_empty;
     for (const char* name : {"ROBS_", "ROBN_", "PPUP_", "CENA_MPR_", "MERA_"})
@@ -98,18 +101,23 @@ void write_list_into(int list, int to) {
     for (const char* name : {"GRUP_", "ROBK_", "VEZA_", "DOBK_", "TARI_"})
       when_empty.emplace_back(name, tables::field_get(name));
     tables::select_area(to);
-    write_back(always, when_empty, code);
+    s = write_back(always, when_empty, code);
+    tables::select_area(list);
+    if (s.ok()) s = tables::skip();
   }
+  return s;
 }
 
 // "Ažuriraj": the list written into the open store table, whose indexes are
-// open and kept. The store table's record count afterwards.
+// open and kept. The store table's record count afterwards; nothing when a
+// write failed.
 std::optional<long> update_store(int list, int to) {
-  write_list_into(list, to);
-  tables::commit_all();
+  tables::Status s = write_list_into(list, to);
+  s.also(tables::commit_all());
   tables::select_area(to);
   long total = static_cast<long>(tables::reccount());
-  close_area(to);
+  s.also(close_area(to));
+  if (!s.ok()) return std::nullopt;
   return total;
 }
 
@@ -121,14 +129,14 @@ std::optional<long> refill_store(int list, int to, const std::string& target, co
   std::string scratch = "KROBA_" + store + "_NOVO.DBF";
   tables::select_area(to);
   std::vector<tables::FieldInfo> fields = tables::dbstruct();
-  close_area(to);
+  if (!close_area(to).ok()) return std::nullopt;
   if (!tables::dbcreate(scratch, fields).ok()) return std::nullopt;
   int work = open_in_new_area(scratch, "ROBANOVO", true);
   if (work == 0) return std::nullopt;
-  write_list_into(list, work);
+  bool replaced = write_list_into(list, work).ok();
   tables::select_area(work);
-  bool replaced = tables::commit().ok() && tables::copy_to(target).ok();
-  close_area(work);
+  replaced = replaced && tables::commit().ok() && tables::copy_to(target).ok();
+  (void)close_area(work);  // the scratch table is removed next
   rt::erase_file(scratch);
   if (!replaced) return std::nullopt;
   int rebuilt = open_in_new_area(target, "ROBA", true);
@@ -139,26 +147,35 @@ std::optional<long> refill_store(int list, int to, const std::string& target, co
       rt::erase_file(package::article_index_file(store, index));
     return std::nullopt;
   }
+  tables::Status s;
   for (const package::ArticleIndex& index : package::kArticleIndexes) {
     std::string file = package::article_index_file(store, index);
-    if (rt::file_exists(file)) tables::index_on(index.key, file);
+    if (!rt::file_exists(file)) continue;
+    if (tables::Status built = tables::index_on(index.key, file); !built.ok()) {
+      // An index left from before the refill would not match the table: the
+      // register's start-up builds the missing one.
+      rt::erase_file(file);
+      s.also(built);
+    }
   }
   long total = static_cast<long>(tables::reccount());
-  close_area(rebuilt);
+  s.also(close_area(rebuilt));
+  if (!s.ok()) return std::nullopt;
   return total;
 }
 
 // The current record of area `from` appended to the table of area `to`, the
 // article record's fields by position (a field the source lacks stays blank).
-void copy_record(int from, int to) {
+tables::Status copy_record(int from, int to) {
   const int fields = static_cast<int>(package::article_record().size());
   tables::select_area(from);
   std::vector<rt::Value> values;
   for (int pos = 1; pos <= fields; ++pos) values.push_back(tables::field_get(pos));
   tables::select_area(to);
-  tables::append_blank();
-  for (int pos = 1; pos <= fields; ++pos)
-    if (!values[static_cast<size_t>(pos - 1)].is_nil()) tables::field_put(pos, values[static_cast<size_t>(pos - 1)]);
+  tables::Status st = tables::append_blank();
+  for (int pos = 1; st.ok() && pos <= fields; ++pos)
+    if (!values[static_cast<size_t>(pos - 1)].is_nil()) st = tables::field_put(pos, values[static_cast<size_t>(pos - 1)]);
+  return st;
 }
 
 std::vector<std::string> help_lines() {
@@ -211,19 +228,28 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
   }
   int from = open_in_new_area(source, "ROBA", true);
   if (from == 0) {
-    close_area(list);
+    (void)close_area(list);  // nothing written to it yet
     base::S_NET("SPISAK ROBE: " + source);
     return rt::Value(false);
   }
   base::EC_P();
-  for (tables::go_top(); !tables::eof(); tables::select_area(from), tables::skip()) copy_record(from, list);
-  close_area(from);
+  tables::Status copied = tables::go_top();
+  while (copied.ok() && !tables::eof()) {
+    copied = copy_record(from, list);
+    tables::select_area(from);
+    if (copied.ok()) copied = tables::skip();
+  }
+  (void)close_area(from);  // only read
   tables::select_area(list);
-  tables::commit();
+  copied.also(tables::commit());
   uint32_t count = tables::reccount();
-  close_area(list);
+  copied.also(close_area(list));
   tables::select_area(keep.area());
   base::EC_K();
+  if (!copied.ok()) {
+    base::C__GRESKA("Upis u " + file + " nije uspeo:;" + copied.message(), "RADNA LISTA", {}, "CB");
+    return rt::Value(false);
+  }
   if (count == 0) {
     base::C__GRESKA("Radna lista artikala je prazna", "Stop", {}, "CB");
     return rt::Value(false);
@@ -258,7 +284,7 @@ rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
   }
   long listed = static_cast<long>(tables::reccount());
   if (listed == 0) {
-    close_area(list);
+    (void)close_area(list);  // opened shared, only read
     base::C__GRESKA("Radna lista artikala je prazna", "STOP");
     return rt::Value(false);
   }
@@ -267,13 +293,13 @@ rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
   std::string target = package::article_table_file(store);
   int to = open_in_new_area(target, "ROBA", true, store_indexes(store));
   if (to == 0) {
-    close_area(list);
+    (void)close_area(list);  // opened shared, only read
     base::S_NET("SPISAK ROBE: " + target);
     return rt::Value(false);
   }
   base::EC_P();
   std::optional<long> total = mode == 1 ? refill_store(list, to, target, store) : update_store(list, to);
-  close_area(list);
+  (void)close_area(list);  // opened shared, only read
   tables::select_area(keep.area());
   base::EC_K();
   if (!total) {

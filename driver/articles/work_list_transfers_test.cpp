@@ -11,6 +11,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_text.h"
+#include "testing/status_checks.h"
 
 extern "C" const rt::ExportTable* dravek_exports();
 
@@ -50,16 +51,16 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
     tables::select_area(0);
     ASSERT_TRUE(tables::use(name).ok());
     for (const StoreRow& r : rows) {
-      tables::append_blank();
+      EXPECT_OK(tables::append_blank());
       for (const tables::FieldInfo& f : work_list_fields())
-        if (f.type == 'N') tables::replace(f.name, 0);
-      tables::replace("ROBS_", r.code);
-      tables::replace("ROBN_", r.name);
-      tables::replace("GRUP_", r.group);
-      tables::replace("ZALI_", r.stock);
-      tables::replace("CENA_MPR_", 1.5);
+        if (f.type == 'N') testkit::must(tables::replace(f.name, 0));
+      EXPECT_OK(tables::replace("ROBS_", r.code));
+      EXPECT_OK(tables::replace("ROBN_", r.name));
+      EXPECT_OK(tables::replace("GRUP_", r.group));
+      EXPECT_OK(tables::replace("ZALI_", r.stock));
+      EXPECT_OK(tables::replace("CENA_MPR_", 1.5));
     }
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
   }
   // The store table's records as "code|name|group|stock".
   static std::vector<std::string> store(const std::string& name) {
@@ -120,10 +121,10 @@ TEST_F(Transfers, EveryFieldOfTheArticleRecordIsCarried) {
   ASSERT_TRUE(tables::dbcreate("KROBA_07.DBF", fields).ok());
   tables::select_area(0);
   ASSERT_TRUE(tables::use("KROBA_07.DBF").ok());
-  tables::append_blank();
+  EXPECT_OK(tables::append_blank());
   for (size_t i = 0; i < fields.size(); ++i)
-    tables::replace(fields[i].name, filled(fields[i], static_cast<int>(i) + 1));
-  tables::close_area();
+    EXPECT_OK(tables::replace(fields[i].name, filled(fields[i], static_cast<int>(i) + 1)));
+  EXPECT_OK(tables::close_area());
   std::vector<std::string> source = dbf_dump("KROBA_07.DBF");
   ASSERT_EQ(source.size(), fields.size() + 1);
   EXPECT_EQ((source.back() + "\t").find("\t\t"), std::string::npos) << "every field filled: " << source.back();
@@ -149,7 +150,7 @@ TEST_F(Transfers, ASourceThatCannotBeReadLeavesAnEmptyListAndSaysSo) {
   script({"Y", "7", "1"});
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
   EXPECT_EQ(boxes().back().lines.back(), "SPISAK ROBE: KROBA_07.DBF");
-  tables::close_all();
+  EXPECT_OK(tables::close_all());
   EXPECT_EQ(dbf_dump(work_list_file()).size(), 25u) << "25 fields, no record";
 
   // An empty source: the box, an empty list, the source remembered.
@@ -189,8 +190,9 @@ TEST_F(Transfers, UpdatingKeepsWhatTheStoreAlreadyHas) {
   make_list({{"00101", "NOVO", 20, 9}, {"00103", "SOK", 10, 3}, {"00104", "NOV", 10, 2}});
   // The list's group: 07 everywhere.
   ASSERT_NE(open_work_list(work_list_file()), 0);
-  for (tables::go_top(); !tables::eof(); tables::skip()) tables::replace("GRUP_", "07");
-  tables::close_all();
+  for (testkit::must(tables::go_top()); !tables::eof(); testkit::must(tables::skip()))
+    testkit::must(tables::replace("GRUP_", "07"));
+  EXPECT_OK(tables::close_all());
   script({"1", "Y", "2", "1234", "1"});
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".T.");
   EXPECT_EQ(store("KROBA_07.DBF"), (std::vector<std::string>{"101|KRATKA||1.000", "00101|NOVO|05|7.000",
@@ -205,7 +207,7 @@ TEST_F(Transfers, TheStoreIndexesStayInStep) {
     ASSERT_TRUE(tables::use("KROBA_07.DBF").ok());
     ASSERT_TRUE(tables::index_on("ROBS_", "KROBA_07_S.NTX").ok());
     ASSERT_TRUE(tables::index_on("ROBN_", "KROBA_07_N.NTX").ok());
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
     make_list({{"00104", "AJVAR", 10, 2}, {"00101", "ZEJTIN", 10, 2}});
     script({"1", "Y", mode, "1234", "1"});
     EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".T.") << mode;
@@ -215,12 +217,12 @@ TEST_F(Transfers, TheStoreIndexesStayInStep) {
     EXPECT_TRUE(tables::found()) << mode << ": the appended code is in the code index";
     ASSERT_TRUE(tables::set_order(2).ok());
     std::vector<std::string> names;
-    for (tables::go_top(); !tables::eof(); tables::skip())
+    for (testkit::must(tables::go_top()); !tables::eof(); testkit::must(tables::skip()))
       names.push_back(rt::rtrim(tables::field_get("ROBN_").text_or("")));
     std::vector<std::string> expected = {"AJVAR", "BRISE SE", "ZEJTIN"};
     if (std::string(mode) == "Isprazni") expected = {"AJVAR", "ZEJTIN"};
     EXPECT_EQ(names, expected) << mode << ": the name index follows the table";
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     EXPECT_FALSE(rt::file_exists("KROBA_07_NOVO.DBF"));
     for (const char* index : {"KROBA_07_S.NTX", "KROBA_07_N.NTX"}) {
       tables::testing::RunResult r = tables::testing::run(

@@ -52,12 +52,15 @@ serial::LineSettings line_from(const rt::Value& baud, const rt::Value& parity, c
 int current_port() { return port_number(rt::vars::get("nComPort")); }
 
 bool open_port(int port) {
-  if (serial::open(port).ok()) return true;
+  const serial::Status opened = serial::open(port);
+  if (opened.ok()) return true;
   drop_wait_dialog();
   std::string p = number_text(port);
-  base::C__GRESKA(
-      "STOP :: PREKID PROGRAMA;________________________;Error opening COM port " + p + ";Nije pronađen COM port "_w + p,
-      "Procedura: COM_PORT_OTVORI", rt::Value(), "CB", "R");
+  // The last line names the device and the reason (a missing adapter, no
+  // permission), which the port number alone does not tell.
+  base::C__GRESKA("STOP :: PREKID PROGRAMA;________________________;Error opening COM port " + p +
+                      ";Nije pronađen COM port "_w + p + ";" + opened.message(),
+                  "Procedura: COM_PORT_OTVORI", rt::Value(), "CB", "R");
   base::QUIT_QUIT();
 }
 

@@ -2,6 +2,8 @@
 // opening takes, the fatal open, the send box.
 #include "driver/link/port.h"
 
+#include <cerrno>
+
 #include "driver/link/comport_settings.h"
 #include "driver/link/frame.h"
 #include "driver/link/protocol.h"
@@ -76,12 +78,20 @@ TEST_F(Port, APortThatCannotBeOpenedEndsTheProgramAfterItsBox) {
   EXPECT_EQ(box.title, "Procedura: COM_PORT_OTVORI");
   const std::string not_found = "Nije pronađen COM port 1"_w;
   std::vector<std::string> lines = {"STOP :: PREKID PROGRAMA", std::string(24, '_'), "Error opening COM port 1",
-                                    not_found};
+                                    not_found, dir_ + "/no-such-tty: No such file or directory"};
   EXPECT_EQ(box.lines, lines);
   // The same through the frame exchange: the host never sees a false.
   script({"1"});
   EXPECT_THROW(rt::invoke(&FP550_PROTOCOL, {rt::Value("J"), rt::Value(""), rt::Value("T"), rt::Value(true)}),
                rt::ProgramEnd);
+}
+
+// Permission denied says what to do about it (tests run as root, where a
+// device's mode never refuses).
+TEST(PortOpenFailure, PermissionDeniedNamesTheDialoutGroup) {
+  EXPECT_EQ(serial::open_failure_text("/dev/ttyUSB0", EACCES),
+            "/dev/ttyUSB0: Permission denied (the user must be in the dialout group)");
+  EXPECT_EQ(serial::open_failure_text("/dev/ttyS3", ENOENT), "/dev/ttyS3: No such file or directory");
 }
 
 TEST_F(Port, UnsentBytesShowTheirCountAndPort) {

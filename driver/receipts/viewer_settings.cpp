@@ -1,5 +1,6 @@
 #include "driver/receipts/viewer_settings.h"
 
+#include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/base/text_viewer.h"
 #include "platform/ui/front_end.h"
@@ -45,8 +46,10 @@ std::string list_ini_text(ViewKind kind, double help_width, int desktop_width, i
 
 void write_list_ini(ViewKind kind, double help_width) {
   auto [w, h] = ui::desktop_size();
-  // Nothing here looks at the outcome: the viewer simply keeps its settings.
-  rt::write_file_atomic(rt::in_program_dir("LIST.INI"), list_ini_text(kind, help_width, w, h));
+  // The viewer then keeps its previous settings; the box says why.
+  const rt::Status written =
+      rt::write_file_atomic(rt::in_program_dir("LIST.INI"), list_ini_text(kind, help_width, w, h));
+  if (!written.ok()) base::C_GRESKA("Upis u LIST.INI nije uspeo:\r" + written.message(), "LIST.INI");
 }
 
 rt::Value LIST_HELP(const rt::Args& args) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/base/boxes.h"
 #include "platform/base/dialog_look.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/front_end.h"
@@ -22,7 +23,10 @@ std::string read_code() {
   return rt::alltrim(bytes);
 }
 
-void write_code(std::string_view code) { rt::write_file_atomic(rt::resolve_path(kTitleFile), code); }
+void write_code(std::string_view code) {
+  const rt::Status written = rt::write_file_atomic(rt::resolve_path(kTitleFile), code);
+  if (!written.ok()) base::C_GRESKA("Upis u FKname.CFG nije uspeo:\r" + written.message(), kTitleFile);
+}
 
 }  // namespace
 

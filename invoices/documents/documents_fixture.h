@@ -16,6 +16,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
+#include "testing/status_checks.h"
 
 namespace invoices::documents::testing {
 
@@ -79,8 +80,8 @@ class ShopFolders : public ::testing::Test {
                  {"TEL1_", "011/555"},
                  {"DRZAVA_", "Srbija"}}});
     tables::select_area(3);
-    tables::use("OSOBE.DBF", {.alias = "OSOBE", .exclusive = false});
-    tables::go_to(2);
+    EXPECT_OK(tables::use("OSOBE.DBF", {.alias = "OSOBE", .exclusive = false}));
+    EXPECT_OK(tables::go_to(2));
   }
   void ini(const std::string& text) { data.write("VALMERIX.INI", text); }
 

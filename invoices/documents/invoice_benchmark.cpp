@@ -25,6 +25,7 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "testing/pdf_pages.h"
+#include "testing/status_checks.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ constexpr int kBuyerArticles = 200;
 constexpr int kArticles = 2000;
 
 void table(const std::string& file, const std::vector<tables::FieldInfo>& fields) {
-  tables::dbcreate(file, fields);
-  tables::use(file, {.exclusive = true, .new_area = true});
+  testkit::must(tables::dbcreate(file, fields));
+  testkit::must(tables::use(file, {.exclusive = true, .new_area = true}));
 }
 
 // False when the build's program folder cannot be copied.
@@ -52,10 +53,10 @@ bool make_shop(const std::string& root, int other_files) {
   rt::set_data_dir(root + "/data");
 
   table("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}});
-  tables::append_blank();
-  tables::replace("SIFRA_", rt::Value("05"));
-  tables::replace("OZNAK_", rt::Value("R0"));
-  tables::close_area();
+  testkit::must(tables::append_blank());
+  testkit::must(tables::replace("SIFRA_", rt::Value("05")));
+  testkit::must(tables::replace("OZNAK_", rt::Value("R0")));
+  testkit::must(tables::close_area());
   table("CROBA.DBF", {{"ROBS_", 'C', 5, 0},
                       {"ROBN_", 'C', 25, 0},
                       {"MERA_", 'C', 3, 0},
@@ -67,20 +68,20 @@ bool make_shop(const std::string& root, int other_files) {
                       {"VEZA1_", 'C', 4, 0}});
   const double rates[] = {0, 10, 20};
   for (int i = 0; i < kArticles; ++i) {
-    tables::append_blank();
-    tables::replace("ROBS_", rt::Value(std::to_string(10000 + i)));
-    tables::replace("ROBN_", rt::Value("Artikal " + std::to_string(i)));
-    tables::replace("PPUP_", rt::Value(rates[i % 3]));
-    tables::replace("CENA_MPR_", rt::Value(10.0 + i % 97));
-    tables::replace("ZALI_", rt::Value(1.0 + i % 5));
-    tables::replace("VEZA1_", rt::Value(i % (kArticles / kBuyerArticles) == 0 ? "0042" : "0001"));
+    testkit::must(tables::append_blank());
+    testkit::must(tables::replace("ROBS_", rt::Value(std::to_string(10000 + i))));
+    testkit::must(tables::replace("ROBN_", rt::Value("Artikal " + std::to_string(i))));
+    testkit::must(tables::replace("PPUP_", rt::Value(rates[i % 3])));
+    testkit::must(tables::replace("CENA_MPR_", rt::Value(10.0 + i % 97)));
+    testkit::must(tables::replace("ZALI_", rt::Value(1.0 + i % 5)));
+    testkit::must(tables::replace("VEZA1_", rt::Value(i % (kArticles / kBuyerArticles) == 0 ? "0042" : "0001")));
   }
-  tables::close_area();
+  testkit::must(tables::close_area());
   table("OSOBE.DBF", {{"KUDS_", 'C', 4, 0}, {"KUDO_", 'C', 1, 0}, {"IME_", 'C', 20, 0}, {"PREZIME_", 'C', 30, 0}});
-  tables::append_blank();
-  tables::replace("KUDS_", rt::Value("0042"));
-  tables::replace("IME_", rt::Value("Marko"));
-  tables::replace("PREZIME_", rt::Value("Petrovic"));
+  testkit::must(tables::append_blank());
+  testkit::must(tables::replace("KUDS_", rt::Value("0042")));
+  testkit::must(tables::replace("IME_", rt::Value("Marko")));
+  testkit::must(tables::replace("PREZIME_", rt::Value("Petrovic")));
   rt::vars::set_public("MAG", "05");
   return true;
 }
@@ -131,7 +132,7 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
       state.SkipWithError(("the PDF shows " + std::to_string(shown) + " of the 200 items").c_str());
     state.counters["pages"] = testkit::pdf_pages(pdf);
   }
-  tables::close_all();
+  testkit::must(tables::close_all());
   rt::set_data_dir(before);
   std::filesystem::remove_all(root);
 }

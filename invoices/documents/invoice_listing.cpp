@@ -8,6 +8,7 @@
 #include "invoices/documents/work_tables.h"
 #include "invoices/engine/report_manager.h"
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/print_settings.h"
 #include "runtime/cp1250.h"
@@ -31,8 +32,10 @@ bool open_exclusive(const std::string& file, const char* alias) {
   return tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
 }
 
+// The listing's tables are closed when the preview has read them; their
+// content served only the preview.
 void close_alias(const char* alias) {
-  if (tables::select_alias(alias)) tables::close_area();
+  if (tables::select_alias(alias)) (void)tables::close_area();
 }
 
 rt::Value send(const rt::Value& manager, std::string_view method, const rt::Args& args = {}) {
@@ -50,7 +53,6 @@ void close_work_tables() {
 bool open_work_tables(const std::string& list, const std::string& items) {
   if (open_exclusive(list, "NASLOV") && open_exclusive(items, "TABELA")) {
     tables::select_alias("NASLOV");
-    tables::go_top();
     return true;
   }
   close_alias("NASLOV");
@@ -69,16 +71,21 @@ bool open_vat_summary(const tables::Status& totalled, const std::string& summary
     return false;
   }
   bool untaxed = false;
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
+  tables::Status labelled = tables::for_each_record([&] {
     const double rate = tables::field_get("PPUP_").number_or(0);
     untaxed = untaxed || rate == 0;
     // Another rate's row keeps no article's name (the sum leaves the last
     // one's there, which would print as if it were the rate's label).
-    tables::replace("ROBN_", rt::Value(rate == 10   ? "TOTAL ZA POSEB PDV STOPU"
-                                       : rate == 20 ? "TOTAL ZA OPŠTU PDV STOPU"_w
-                                                    : std::string()));
+    return tables::replace("ROBN_", rt::Value(rate == 10   ? "TOTAL ZA POSEB PDV STOPU"
+                                              : rate == 20 ? "TOTAL ZA OPŠTU PDV STOPU"_w
+                                                           : std::string()));
+  });
+  if (labelled.ok()) labelled = tables::go_top();
+  if (!labelled.ok()) {
+    close_work_tables();
+    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + labelled.message(), "STOP");
+    return false;
   }
-  tables::go_top();
   rt::vars::assign("napomena_pdv",
                    rt::Value(untaxed ? "Napomena: na stavke po stopi 0 % PDV nije obračunat."_w : std::string()));
   return true;
@@ -149,17 +156,22 @@ void assign_buyer() {
 // sums the twelve fields into their variables and totals them by rate into
 // the summary file.
 tables::Status sum_by_rate(const std::string& index, const std::string& summary) {
-  tables::go_top();
-  tables::index_on("PPUP_", index);
   std::vector<double> sums(kSummedFields.size(), 0.0);
-  for (tables::go_top(); !tables::eof(); tables::skip())
-    for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_get(kSummedFields[i]).number_or(0);
+  tables::Status st = tables::index_on("PPUP_", index);
+  if (st.ok())
+    st = tables::for_each_record([&] {
+      for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_get(kSummedFields[i]).number_or(0);
+      return tables::Status();
+    });
+  if (!st.ok()) return st;
   for (size_t i = 0; i < kSummedFields.size(); ++i) {
     std::string_view field = kSummedFields[i];
     rt::vars::assign(field.substr(0, field.size() - 1), rt::Value(sums[i]));
   }
   std::vector<std::string> fields(kSummedFields.begin(), kSummedFields.end());
-  return tables::total_on("PPUP_", summary, fields);
+  st = tables::total_on("PPUP_", summary, fields);
+  if (st.ok()) st = tables::go_top();
+  return st;
 }
 
 }  // namespace
@@ -179,26 +191,26 @@ void assign_document_title() {
   tables::select_area(keep.area());
 }
 
-void fill_work_tables(const std::string& list, const std::string& items) {
+bool fill_work_tables(const std::string& list, const std::string& items) {
   tables::KeepSelection keep;
   auto restore = [&] { tables::select_area(keep.area()); };
   // The items first: the header row takes the total they leave in ZBIR.
-  rt::invoke(NAPRAVI_SPISAK_FAKTURA, rt::Args{rt::Value(list)});
-  rt::invoke(NAPRAVI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
+  if (!make_list_table(list) || !make_items_table(items)) return false;
+  if (!rt::invoke(NAPUNI_STAVKE_FAKTURA, rt::Args{rt::Value(items)}).logical_or(false)) return false;
   restore();
-  rt::invoke(NAPUNI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
-  restore();
-  rt::invoke(NAPUNI_SPISAK_FAKTURA, rt::Args{rt::Value(list)});
+  if (!rt::invoke(NAPUNI_SPISAK_FAKTURA, rt::Args{rt::Value(list)}).logical_or(false)) return false;
   restore();
 
   // The title and the store stamped into the header row.
-  if (open_exclusive(list, "oSPISAK")) {
-    tables::go_top();
-    tables::replace("OPST_", rt::vars::get("oznak_fakture"));
-    tables::replace("MAGS_", rt::vars::get("xMAG"));
-    tables::close_area();
+  if (!open_exclusive(list, "oSPISAK")) {
+    base::C_GRESKA("Radna tabela fakture se ne može otvoriti:\r\n"_w + list, "STOP");
+    return false;
   }
+  tables::Status st =
+      tables::replace_all({{"OPST_", rt::vars::get("oznak_fakture")}, {"MAGS_", rt::vars::get("xMAG")}});
+  st.also(tables::close_area());
   restore();
+  return base::table_written(st, list);
 }
 
 void assign_sum_captions(bool retail) {
@@ -240,6 +252,12 @@ std::optional<SummedItems> start_listing(const std::string& list, const std::str
   tables::select_alias("TABELA");
   sums.totalled = sum_by_rate(index, sums.summary);
   return sums;
+}
+
+rt::Value abandon_listing(const std::string& table, const tables::Status& st) {
+  close_work_tables();
+  base::C_GRESKA("Radna tabela fakture nije napravljena:\r\n"_w + table + "\r\n" + st.message(), "STOP");
+  return false;
 }
 
 rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool retail) {

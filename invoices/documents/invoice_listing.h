@@ -31,8 +31,9 @@ void assign_document_title();
 
 // Makes the empty work tables, fills the items (which leave the total in
 // ZBIR) and then the header row, and stamps the header with the title code
-// and the store. The selection is kept.
-void fill_work_tables(const std::string& list, const std::string& items);
+// and the store. False after a box when a step failed: no invoice is made
+// from the tables then. The selection is kept.
+bool fill_work_tables(const std::string& list, const std::string& items);
 
 // pro_minus_rabat and pdv_osnovica from the sums, and the template's captions.
 void assign_sum_captions(bool retail);
@@ -53,7 +54,7 @@ struct SummedItems {
 // sums, with the buyer's record selected at the call: the title again,
 // NASLOV and TABELA opened, the header's and the buyer's values, the items
 // ordered and summed by rate (temporary files "1" and "2"). TABELA is left
-// selected. Nothing when a table cannot be opened or the items table has no
+// selected on its first row. Nothing when a table cannot be opened or the items table has no
 // rows: then a box says so, nothing is left open and the buyer's area is
 // selected.
 std::optional<SummedItems> start_listing(const std::string& list, const std::string& items, const ListingKind& kind);
@@ -62,6 +63,9 @@ std::optional<SummedItems> start_listing(const std::string& list, const std::str
 // box when the summary could not be opened or the preview was not made;
 // NIL after the preview.
 rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool retail);
+// Ends a listing whose work table `table` could not be prepared further:
+// everything closed, a box naming the table and the cause. False.
+rt::Value abandon_listing(const std::string& table, const tables::Status& st);
 
 // Shows the template from REPORT of the program folder in the engine's
 // preview over the open work areas TABELA and PDV, through the public

@@ -16,6 +16,7 @@
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 #include "testing/page_check.h"
+#include "testing/status_checks.h"
 
 namespace invoices::documents {
 namespace {
@@ -104,8 +105,8 @@ class InvoicePageCheckTest : public testing::ShopFolders {
                           {"TEL1_", "+381 11 2345-678"},
                           {"DRZAVA_", "Srbija"}}});
     tables::select_area(3);
-    tables::use("OSOBE.DBF", {.alias = "OSOBE", .exclusive = false});
-    tables::go_to(1);
+    EXPECT_OK(tables::use("OSOBE.DBF", {.alias = "OSOBE", .exclusive = false}));
+    EXPECT_OK(tables::go_to(1));
   }
 
   // What the pages must carry, from the articles and buyer the test wrote.
@@ -145,7 +146,7 @@ class InvoicePageCheckTest : public testing::ShopFolders {
 
 TEST_F(InvoicePageCheckTest, EveryInvoiceReadsRight) {
   for (const Invoice& inv : invoices()) {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     rt::vars::set_public("MAG", inv.store);
     ini(inv.options + "[FIRMA]\nnaziv=Knjižara Slovo d.o.o.\nadresa=Knez Mihailova 12\nmesto=Beograd\n"_w
                       "pib=101234567\nmbroj=07012345\ntracun=160-123456-78\n");

@@ -8,6 +8,7 @@
 #include "invoices/documents/item_filling.h"
 #include "invoices/documents/store_tables.h"
 #include "invoices/documents/work_tables.h"
+#include "platform/base/boxes.h"
 #include "platform/base/date_prompt.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_tables.h"
@@ -15,6 +16,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
+#include "runtime/xbase_text.h"
 
 namespace invoices::documents {
 
@@ -27,6 +29,13 @@ rt::Value FAKTURA(const rt::Args&) {
 rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   tables::KeepSelection keep;
   auto restore = [&] { tables::select_area(keep.area()); };
+
+  // The invoice is made out to the buyer the caller stands on: without one
+  // there is nobody to invoice and no articles linked to anybody.
+  if (rt::alltrim(tables::field_get("KUDS_").text_or("")).empty()) {
+    base::C_GRESKA("Nije izabran kupac", "FAKTURA");
+    return false;
+  }
 
   const rt::Value qq = rt::invoke(FAKTURA_DATABASE, rt::Args{rt::Value(true)});
   rt::vars::assign("qq", qq);
@@ -57,7 +66,10 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   rt::vars::declare_private("Fak2", items);
   rt::vars::declare_private("Fak2B", rt::Value(base::GDE_TMP("fb")));
 
-  fill_work_tables(list.as_text(), items.as_text());
+  if (!fill_work_tables(list.as_text(), items.as_text())) {
+    restore();
+    return false;
+  }
   rt::invoke(FAKTURA_STAMPA, rt::Args{list, items});
   restore();
   return {};

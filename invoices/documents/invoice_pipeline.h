@@ -11,9 +11,12 @@ namespace invoices::documents {
 // FAKTURA(): FAKTURA_STAMPA_PRIPREMA, with the caller's work area selected
 // again whatever happened. NIL.
 rt::Value FAKTURA(const rt::Args& args);
-// FAKTURA_STAMPA_PRIPREMA(): false when the store's tables are missing and
-// the user declines them; NIL otherwise (date cancelled, preview shown, or
-// no items). The work tables stay on disk under their temporary names.
+// FAKTURA_STAMPA_PRIPREMA(): on the buyer's record of the selected work
+// area. False after a box when no buyer is selected (blank KUDS_), when
+// FAKTURA_DATABASE refuses (the user declines the store's tables, the store
+// is not in the firm's list) or when the work tables could not be filled;
+// NIL otherwise (date cancelled, preview shown, or no items). The work
+// tables stay on disk under their temporary names.
 rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args& args);
 
 }  // namespace invoices::documents

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <functional>
+
 #include "invoices/documents/documents_fixture.h"
 #include "invoices/documents/invoice_preview.h"
 #include "platform/base/temp_names.h"
@@ -10,6 +14,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "testing/status_checks.h"
 
 namespace invoices::documents {
 namespace {
@@ -255,7 +260,7 @@ TEST_F(InvoiceRoadTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
 TEST_F(InvoiceRoadTest, AnUnwritableOutputFolderIsAFailure) {
   data.write("PDF", "a file where the folder should be");
   for (const std::string& folder : {data.file("PDF"), data.file("PDF/racuni")}) {
-    ini::write_value(engine.folder().file("KASA.INI"), "STAMPA_A4", "folder", folder);
+    EXPECT_OK(ini::write_value(engine.folder().file("KASA.INI"), "STAMPA_A4", "folder", folder));
     engine.script().add("1");
     const size_t seen = engine.script().log().size();
     EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(1)}), rt::Value(false)) << folder;
@@ -284,8 +289,8 @@ TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
   EXPECT_TRUE(engine.take_log().empty());
 
   // A buyer without articles: the sums step's box and no preview.
-  tables::go_to(1);
-  tables::replace("KUDS_", rt::Value("0777"));
+  EXPECT_OK(tables::go_to(1));
+  EXPECT_OK(tables::replace("KUDS_", rt::Value("0777")));
   engine.script().add("key ENTER");
   engine.script().add("1");
   run_invoice();
@@ -296,10 +301,77 @@ TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
   for (const char* alias : {"NASLOV", "TABELA"}) EXPECT_EQ(tables::area_of(alias), 0) << alias;
 }
 
+// Bytes of field `name` in record `recno` of a table, overwritten in place.
+void patch_field(const std::string& path, uint32_t recno, const std::string& name, const std::string& bytes) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  unsigned char h[32];
+  f.read(reinterpret_cast<char*>(h), 32);
+  const int header = h[8] | h[9] << 8, record = h[10] | h[11] << 8;
+  int offset = 1;
+  for (int at = 32; at + 32 <= header; at += 32) {
+    char d[32];
+    f.seekg(at);
+    f.read(d, 32);
+    if (std::string(d, strnlen(d, 11)) == name) break;
+    offset += static_cast<unsigned char>(d[16]);
+  }
+  f.seekp(header + static_cast<std::streamoff>(recno - 1) * record + offset);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What must be there before an invoice is made: a buyer, the store in the
+// firm's list, readable lists. Each refusal is a box saying which, false,
+// no preview and no archive tables.
+TEST_F(InvoiceRoadTest, NoInvoiceWithoutBuyerStoreOrReadableLists) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::vector<std::string> answers;
+    std::vector<std::string> box_parts;
+  };
+  const Case cases[] = {
+      {"no buyer selected",
+       [] {
+         EXPECT_OK(tables::go_to(1));
+         EXPECT_OK(tables::replace("KUDS_", rt::Value("    ")));
+       },
+       {"1"},
+       {"Nije izabran kupac"}},
+      {"store not in the list", [] { rt::vars::set_public("MAG", "07"); }, {"1"},
+       {"sa šifrom 07"_w, "SP_OB.DBF"}},
+      {"store list missing",
+       [this] { std::filesystem::remove(data.file("SP_OB.DBF")); },
+       {"1"},
+       {"SP_OB.DBF"}},
+      {"store list damaged", [this] { data.write("SP_OB.DBF", std::string(40, 'x')); }, {"1"},
+       {"SP_OB.DBF"}},
+      {"price that is no number",
+       [this] { patch_field(data.file("CROBA.DBF"), 3, "CENA_MPR_", "        12x.4"); },
+       {"Y", "set DATUM 15.03.2024", "press Potvrdi", "1"},
+       {"Tabela je oštećena:"_w, "CROBA.DBF", "CENA_MPR_", "record 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_OK(tables::close_all());
+    SetUp();
+    c.spoil();
+    for (const std::string& a : c.answers) engine.script().add(a);
+    EXPECT_EQ(rt::invoke(FAKTURA_STAMPA_PRIPREMA, {}), rt::Value(false));
+    ASSERT_FALSE(engine.script().log().empty());
+    std::string shown;
+    for (const std::string& line : engine.script().log().back().lines) shown += line + "\n";
+    for (const std::string& part : c.box_parts) EXPECT_NE(shown.find(part), std::string::npos) << shown;
+    EXPECT_TRUE(engine.take_log().empty());
+    for (const char* alias : {"NASLOV", "TABELA", "RAD", "STA", "ROBA"}) EXPECT_EQ(tables::area_of(alias), 0) << alias;
+    EXPECT_EQ(tables::current_area(), 3);
+    EXPECT_OK(tables::close_all());
+  }
+}
+
 // The host makes the invoice: its buyer table selected on the buyer, the
 // answers from a script.
 TEST_F(InvoiceRoadTest, FromTheHost) {
-  tables::close_all();
+  EXPECT_OK(tables::close_all());
   data.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
   data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n1\n");
   ::setenv("KASA_PROGRAM_DIR", engine.folder().path().c_str(), 1);

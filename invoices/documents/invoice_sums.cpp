@@ -19,7 +19,6 @@ rt::Value FAKTURA_STAMPA(const rt::Args& args) {
   if (!sums) return false;
   // The buyer's personal number, under the name the template also reads.
   rt::vars::assign("mbr_kupca", rt::vars::get("pib_kupca"));
-  tables::go_top();
 
   const bool retail = sells_at_retail_price(rt::vars::get("xTIP").text_or(""));
   assign_sum_captions(retail);

@@ -6,6 +6,7 @@
 #include "invoices/documents/store_kinds.h"
 #include "invoices/options/invoice_options.h"
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
@@ -40,15 +41,18 @@ std::string trimmed(const char* field) { return rt::alltrim(text(field)); }
 
 // A missing wholesale price from the retail one, then a missing retail
 // price from the wholesale one, written into the temporary copy.
-void complete_prices() {
+tables::Status complete_prices() {
   const double p = num("PPUP_");
   if (num("CENA_MPR_") > 0 && num("CENA_VPR_") == 0) {
-    tables::replace("CENA_VPR_", rt::Value(num("CENA_MPR_") - vat_in_price(num("CENA_MPR_"), p)));
+    const tables::Status st =
+        tables::replace("CENA_VPR_", rt::Value(num("CENA_MPR_") - vat_in_price(num("CENA_MPR_"), p)));
+    if (!st.ok()) return st;
   }
   if (num("CENA_VPR_") > 0 && num("CENA_MPR_") == 0) {
     const double vat = R(num("CENA_VPR_") * p / 100);
-    tables::replace("CENA_MPR_", rt::Value(num("CENA_VPR_") + vat));
+    return tables::replace("CENA_MPR_", rt::Value(num("CENA_VPR_") + vat));
   }
+  return {};
 }
 
 // The kind of the invoicing store in the firm's list; the last match wins.
@@ -62,8 +66,8 @@ void refresh_store_kind(const rt::Value& stores) {
 }
 
 // An item from the current article of "RAD", appended to "STA" and valued.
-void append_item(int rad, int sta, long number, const Options& options, const rt::Value& buyer_code,
-                 const rt::Value& buyer_kind, const rt::Value& stores) {
+tables::Status append_item(int rad, int sta, long number, const Options& options, const rt::Value& buyer_code,
+                           const rt::Value& buyer_kind, const rt::Value& stores) {
   const double retail = num("CENA_MPR_"), wholesale = num("CENA_VPR_");
   double invoice = num("CENA_FAK_"), purchase = num("CENA_NAB_");
   if (purchase == 0) purchase = wholesale;
@@ -86,38 +90,42 @@ void append_item(int rad, int sta, long number, const Options& options, const rt
   const std::string reference = trimmed("VEZA2_") + " " + trimmed("DOBS_");
 
   tables::select_area(sta);
-  tables::append_blank();
   const rt::Value date = rt::vars::get("datum_fakture");
-  tables::replace("BRJ0_", rt::vars::get("broj_fakture"));
-  tables::replace("DAT0_", date);
-  tables::replace("BRJ1_", rt::Value(reference));
-  tables::replace("DAT1_", date);
-  tables::replace("VAL1_", date);
-  tables::replace("OPST_", rt::Value("  "));
-  tables::replace("DOBS_", buyer_code);
-  tables::replace("DOBO_", buyer_kind);
-  tables::replace("MAGS_", rt::vars::get("xMAG"));
-  tables::replace("ROBS_", rt::Value(ids.code));
-  tables::replace("DISPLAY_", rt::Value(options::display_identifier(options.polje_sifra, number, ids)));
+  tables::Status st = tables::append_record({
+      {"BRJ0_", rt::vars::get("broj_fakture")},
+      {"DAT0_", date},
+      {"BRJ1_", rt::Value(reference)},
+      {"DAT1_", date},
+      {"VAL1_", date},
+      {"OPST_", rt::Value("  ")},
+      {"DOBS_", buyer_code},
+      {"DOBO_", buyer_kind},
+      {"MAGS_", rt::vars::get("xMAG")},
+      {"ROBS_", rt::Value(ids.code)},
+      {"DISPLAY_", rt::Value(options::display_identifier(options.polje_sifra, number, ids))},
+  });
   for (const Copied& c : copied)
-    if (!c.value.is_nil()) tables::replace(c.field, c.value);
-  tables::replace("PPAP_", rt::Value(0));
-  tables::replace("CENA_FBR_", rt::Value(invoice));
-  tables::replace("CENA_FAK_", rt::Value(invoice));
-  tables::replace("CENA_NAB_", rt::Value(purchase));
-  tables::replace("CENA_VPR_", rt::Value(wholesale));
-  tables::replace("CENA_MPR_", rt::Value(retail));
+    if (st.ok() && !c.value.is_nil()) st = tables::replace(c.field, c.value);
+  if (st.ok())
+    st = tables::replace_all({{"PPAP_", rt::Value(0)},
+                              {"CENA_FBR_", rt::Value(invoice)},
+                              {"CENA_FAK_", rt::Value(invoice)},
+                              {"CENA_NAB_", rt::Value(purchase)},
+                              {"CENA_VPR_", rt::Value(wholesale)},
+                              {"CENA_MPR_", rt::Value(retail)}});
   refresh_store_kind(stores);
   const rt::Value kind = rt::vars::get("xTIP");
-  tables::replace("CENA_DEV_", rt::Value(sells_at_retail_price(kind.text_or("")) ? retail : wholesale));
-  F_OBRACUN_ROBE(rt::Args{kind});
+  if (st.ok())
+    st = tables::replace("CENA_DEV_", rt::Value(sells_at_retail_price(kind.text_or("")) ? retail : wholesale));
+  if (st.ok()) st = value_item_of_store(kind.text_or(""));
   tables::select_area(rad);
+  return st;
 }
 
-double sum_of_buyer_amounts() {
-  double sum = 0;
-  for (tables::go_top(); !tables::eof(); tables::skip()) sum += num("DKUR_");
-  return sum;
+// The box for an items table that was not filled whole; the road then makes
+// no invoice.
+void items_not_written(const std::string& items, const tables::Status& st) {
+  base::C__GRESKA("Radna tabela fakture nije napravljena:;"_w + items + ";" + st.message(), "STOP", {}, "C");
 }
 
 }  // namespace
@@ -135,24 +143,31 @@ rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
 
   // The buyer's articles into a temporary copy.
   const std::string copy = base::GDE_TMP("RD");
-  if (!tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true}).ok()) {
-    base::S_NET("LISTE ARTIKALA ZA FAKTURISANJE");
+  if (const tables::Status opened = tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
+      !opened.ok()) {
+    base::table_failure_box(opened, "LISTE ARTIKALA ZA FAKTURISANJE");
     return false;
   }
   tables::Status copied =
       tables::copy_to(copy, [&] { return rt::alltrim(tables::field_get("VEZA1_").text_or("")) == buyer; });
-  tables::close_area();
+  (void)tables::close_area();  // CROBA.DBF is only read
+  if (!copied.ok()) {
+    // A damaged list (a record cut short, a price that is no number) is
+    // named as such: neither a busy list nor a missing work table.
+    base::table_failure_box(copied, "LISTE ARTIKALA ZA FAKTURISANJE");
+    return false;
+  }
 
   const std::string items = args[0].text_or("");
   int rad = 0, sta = 0;
-  if (copied.ok() && tables::use(copy, {.alias = "RAD", .exclusive = true, .new_area = true}).ok())
+  if (tables::use(copy, {.alias = "RAD", .exclusive = true, .new_area = true}).ok())
     rad = tables::current_area();
   if (rad != 0 && tables::use(items, {.alias = "STA", .exclusive = true, .new_area = true}).ok())
     sta = tables::current_area();
   if (sta == 0) {
     if (rad != 0) {
       tables::select_area(rad);
-      tables::close_area();
+      (void)tables::close_area();  // the temporary copy, nothing written to it yet
     }
     base::C__GRESKA("Radna tabela fakture se ne može otvoriti:;"_w + (rad == 0 ? copy : items), "STOP", {}, "C");
     return false;
@@ -163,20 +178,33 @@ rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
   const Options options = read_options();
   long articles = 0, taken = 0;
   tables::select_area(rad);
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
+  tables::Status st = tables::for_each_record([&] {
     ++articles;
     const std::string flag = text("FLAG_");
-    if (!options::article_taken(flag, options.neisporuceno, options.fakturisano)) continue;
+    if (!options::article_taken(flag, options.neisporuceno, options.fakturisano)) return tables::Status();
     ++taken;
-    complete_prices();
-    append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, buyer_code, buyer_kind,
-                stores);
-  }
-  tables::close_area();
+    tables::Status item = complete_prices();
+    if (item.ok())
+      item = append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, buyer_code,
+                         buyer_kind, stores);
+    return item;
+  });
+  tables::select_area(rad);
+  (void)tables::close_area();  // the temporary copy: its completed prices serve this call only
 
   tables::select_area(sta);
-  rt::vars::set_public("ZBIR", rt::Value(sum_of_buyer_amounts()));
-  tables::close_area();
+  double sum = 0;
+  if (st.ok())
+    st = tables::for_each_record([&] {
+      sum += num("DKUR_");
+      return tables::Status();
+    });
+  rt::vars::set_public("ZBIR", rt::Value(sum));
+  st.also(tables::close_area());
+  if (!st.ok()) {
+    items_not_written(items, st);
+    return false;
+  }
   return true;
 }
 

@@ -17,7 +17,8 @@ namespace invoices::documents {
 // invoicing store's kind from the firm's store list into xTIP, values each
 // item for it and leaves the sum of DKUR_ in the public ZBIR.
 // True when filled (also with no article); false after a box when CROBA.DBF
-// is missing or busy, or a work table cannot be opened. CROBA.DBF is never
+// is missing, busy or damaged (the box says which), or a work table cannot
+// be opened or written. CROBA.DBF is never
 // changed. The selected work area is kept on every path.
 rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args);
 

@@ -18,19 +18,31 @@ double R(double x) { return rt::round_half_away(x, 2); }
 // The field's stored value.
 double num(const char* field) { return tables::field_get(field).number_or(0); }
 
-void place(const char* caption, const char* field, double value) { base::PLACE(caption, field, rt::Value(value)); }
-void put(const char* field, double value) { tables::replace(field, rt::Value(value)); }
+// The writes of one valuation; after the first failure the rest are skipped
+// and `status` names it.
+struct ItemWrites {
+  tables::Status status;
+  void place(const char* caption, const char* field, double value) {
+    if (status.ok()) status = base::PLACE(caption, field, rt::Value(value));
+  }
+  void put(const char* field, double value) {
+    if (status.ok()) status = tables::replace(field, rt::Value(value));
+  }
+};
 
 }  // namespace
 
 rt::Value KORIGUJ_KOLICINU(const rt::Args&) { return {}; }
 
-rt::Value FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(const rt::Args& args) {
+tables::Status value_item(std::string_view sale_kind) {
   rt::vars::set_public("CENA_KUPAC", rt::Value(0));
   rt::vars::set_public("VRED_KUPAC", rt::Value(0));
   KORIGUJ_KOLICINU({});
-  const Valuation v = valuation_of(args[0].text_or(""));
+  const Valuation v = valuation_of(sale_kind);
   if (v != Valuation::Retail && v != Valuation::Wholesale) return {};
+  ItemWrites w;
+  auto put = [&w](const char* field, double value) { w.put(field, value); };
+  auto place = [&w](const char* caption, const char* field, double value) { w.place(caption, field, value); };
   const bool retail = v == Valuation::Retail;
   const double p = num("PPUP_"), q = num("KOLI_"), c = num("CENA_DEV_");
 
@@ -75,14 +87,28 @@ rt::Value FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(const rt::Args& args) {
   rt::vars::set_public("VRED_KUPAC", rt::Value(buyer));
   place("KUPAC", "DKUR_", R(buyer));
   rt::vars::set_public("CENA_KUPAC", rt::Value(base::NULA(buyer, q)));
+  return w.status;
+}
+
+tables::Status value_item_of_store(std::string_view store_kind) {
+  const std::string_view sale_kind = sale_kind_of(store_kind);
+  if (valuation_of(sale_kind) == Valuation::WholesaleValue) {
+    const tables::Status st = base::PLACE("VPCvrednost", "VRED_VPR_", rt::Value(R(num("KOLI_") * num("CENA_VPR_"))));
+    if (!st.ok()) return st;
+  }
+  return value_item(sale_kind);
+}
+
+// A field that does not take its value is a run-time error, as a REPLACE
+// that fails is.
+rt::Value FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(const rt::Args& args) {
+  tables::raise_if_failed(value_item(args[0].text_or("")), "FAKTURISANJE_MALOPRODAJE_VELEPRODAJE");
   return {};
 }
 
 rt::Value F_OBRACUN_ROBE(const rt::Args& args) {
-  const std::string_view sale_kind = sale_kind_of(args[0].text_or(""));
-  if (valuation_of(sale_kind) == Valuation::WholesaleValue)
-    place("VPCvrednost", "VRED_VPR_", R(num("KOLI_") * num("CENA_VPR_")));
-  return FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value(std::string(sale_kind))});
+  tables::raise_if_failed(value_item_of_store(args[0].text_or("")), "F_OBRACUN_ROBE");
+  return {};
 }
 
 }  // namespace invoices::documents

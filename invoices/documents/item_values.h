@@ -8,10 +8,20 @@
 // field by the steps after it.
 #pragma once
 
+#include <string_view>
+
+#include "platform/tables/status.h"
 #include "runtime/value.h"
 
 namespace invoices::documents {
 
+// The valuations as steps of the road: the first field write that failed,
+// the writes after it not made. value_item_of_store takes a store kind,
+// value_item a sale kind.
+tables::Status value_item_of_store(std::string_view store_kind);
+tables::Status value_item(std::string_view sale_kind);
+
+// The exports below raise a run-time error when a field write fails.
 // F_OBRACUN_ROBE(store kind): the store kind's sale kind values the row.
 rt::Value F_OBRACUN_ROBE(const rt::Args& args);
 // FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(sale kind): values the row for a

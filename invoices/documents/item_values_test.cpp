@@ -9,6 +9,7 @@
 #include "platform/package/package_test_support.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
+#include "testing/status_checks.h"
 
 namespace invoices::documents {
 namespace {
@@ -19,10 +20,10 @@ using Fields = std::map<std::string, double>;
 class ItemRow : public ::testing::Test {
  protected:
   void row(const Fields& fields) {
-    tables::dbcreate("STAVKE.DBF", package::invoice_item_record());
+    EXPECT_OK(tables::dbcreate("STAVKE.DBF", package::invoice_item_record()));
     ASSERT_TRUE(tables::use("STAVKE.DBF", {.alias = "STA", .new_area = true}).ok());
-    tables::append_blank();
-    for (const auto& [name, value] : fields) tables::replace(name, rt::Value(value));
+    EXPECT_OK(tables::append_blank());
+    for (const auto& [name, value] : fields) EXPECT_OK(tables::replace(name, rt::Value(value)));
   }
   double field(const std::string& name) { return tables::field_get(name).number_or(-999); }
   package::testing::DataFolder data{"item-values"};
@@ -95,20 +96,19 @@ TEST_F(ItemRow, WorkedExamplesAndRoundingOnStoredFields) {
        "MALOPRODAJA ROBE",
        {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 0}},
        {{"VRED_MPR_", 0}, {"PPOD_", 0}, {"DKUR_", 0}}},
-      {"a rate of -100 % is no fault",
-       "MALOPRODAJA ROBE",
-       {{"PPUP_", -100}, {"CENA_DEV_", 50}, {"KOLI_", 1}},
-       {{"CENA_VPR_", 50}, {"PPOD_", 0}, {"DKUR_", 50}}},
       {"a sale kind with a trailing blank values nothing",
        "MALOPRODAJA ROBE ",
        {{"PPUP_", 20}, {"CENA_DEV_", 120}, {"KOLI_", 2}},
        {{"CENA_MPR_", 0}, {"VRED_MPR_", 0}, {"DKUR_", 0}}},
   };
+  // A rate of -100 % is no fault (an item row's PPUP_, N 5.1, cannot hold
+  // it; the rate comes to the valuation through vat_in_price).
+  EXPECT_EQ(vat_in_price(50, -100), 0);
   for (const Case& c : cases) {
     row(c.given);
     FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value(c.sale_kind)});
     for (const auto& [name, value] : c.want) EXPECT_DOUBLE_EQ(field(name), value) << c.name << ": " << name;
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(ItemRow, BuyerPriceAndAmountVariables) {
   FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value("VELEPRODAJA ROBE")});
   EXPECT_DOUBLE_EQ(rt::vars::get("VRED_KUPAC").as_number(), 360);
   EXPECT_DOUBLE_EQ(rt::vars::get("CENA_KUPAC").as_number(), 120);
-  tables::replace("KOLI_", rt::Value(0));
+  EXPECT_OK(tables::replace("KOLI_", rt::Value(0)));
   FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value("VELEPRODAJA ROBE")});
   EXPECT_DOUBLE_EQ(rt::vars::get("CENA_KUPAC").as_number(), 0);  // no quantity to divide by
   FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value("IZDAVANJE MATERIJALA")});
@@ -172,7 +172,7 @@ TEST_F(ItemRow, StoreKinds) {
     F_OBRACUN_ROBE(rt::Args{rt::Value(c.kind)});
     EXPECT_DOUBLE_EQ(field("DKUR_"), c.dkur) << c.kind;
     EXPECT_DOUBLE_EQ(field("VRED_VPR_"), c.vred_vpr) << c.kind;
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
   }
 }
 

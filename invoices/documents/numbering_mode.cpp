@@ -23,9 +23,13 @@ std::string caption_of(const char* variable, const char* fallback) {
 void show_help() {
   const std::string file = base::CTXT();
   rt::erase_file(file);
-  rt::write_file_atomic(file, numbering_help_file_text());
   std::string text;
-  rt::read_file(file, text);
+  rt::Status st = rt::write_file_atomic(file, numbering_help_file_text());
+  if (st.ok()) st = rt::read_file(file, text);
+  if (!st.ok()) {
+    base::C_GRESKA(st.message(), "Uputstvo");
+    return;
+  }
   // Blanks and line ends at both ends go: the text starts with a line end.
   const size_t first = text.find_first_not_of(" \r\n\t"), last = text.find_last_not_of(" \r\n\t");
   base::C_PROCITAJ(first == std::string::npos ? "" : text.substr(first, last - first + 1), "Uputstvo");

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/package/document_tables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
@@ -22,6 +24,21 @@ bool names_a_file(const std::string& code) {
 }
 
 bool exists(const std::string& file) { return rt::file_exists(rt::in_data_dir(file)); }
+
+// The invoicing store must be in the firm's store list: without its record
+// the document would have no seller, and an empty store kind would value it
+// wrongly. False after a box when the list cannot be read or lacks the store.
+bool store_listed(const std::string& code) {
+  std::vector<package::Store> stores;
+  if (const rt::Status read = package::read_store_list(stores); !read.ok()) {
+    base::table_failure_box(read, "SPISAK OBJEKATA");
+    return false;
+  }
+  if (std::any_of(stores.begin(), stores.end(), [&](const package::Store& s) { return s.code == code; })) return true;
+  base::C_GRESKA("U Registru objekata firme ne postoji upisan objekat sa šifrom "_w + code + "\r\n(SP_OB.DBF)",
+                 "STOP");
+  return false;
+}
 
 }  // namespace
 
@@ -44,6 +61,7 @@ rt::Value FAKTURA_DATABASE(const rt::Args& args) {
     base::C_GRESKA("Šifra objekta ne može biti ime datoteke:\r\n\""_w + store.code + "\"", "STOP");
     return false;
   }
+  if (!store_listed(store.code)) return false;
   package::settle_archive(names);
   const bool ask = args[0].is_logical() && args[0].as_logical();
   if (!exists(names.list) && ask &&

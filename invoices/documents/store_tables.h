@@ -10,11 +10,12 @@ namespace invoices::documents {
 // Spi_dokB, Spi_dokD, Sta_dok, Sta_dokB, and makes the store's invoice
 // tables when either is missing: with lAsk exactly .T. the user is asked
 // first when the list table is missing. False when the user declines, when
-// the store code cannot name a file (letters and digits only), or when a
-// table or index is still missing afterwards (a box names it); true
-// otherwise. Registers making the same store's tables at once take turns.
-// An interrupted archive write is settled first. The selected work area is
-// kept.
+// the store code cannot name a file (letters and digits only), when the
+// firm's store list (SP_OB.DBF) is missing, unreadable or lacks the store,
+// or when a table or index is still missing afterwards (a box names it);
+// true otherwise. Registers making the same store's tables at once take
+// turns. An interrupted archive write is settled first. The selected work
+// area is kept.
 rt::Value FAKTURA_DATABASE(const rt::Args& args);
 
 }  // namespace invoices::documents

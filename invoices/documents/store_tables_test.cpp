@@ -11,6 +11,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/xbase_date.h"
+#include "testing/status_checks.h"
 
 namespace invoices::documents {
 namespace {
@@ -46,8 +47,8 @@ TEST_F(StoreTablesTest, AsksOnlyWhenToldAndTheListIsMissing) {
   for (const Case& c : cases) {
     for (const char* f : {"FS_05.DBF", "FT_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05_B.NTX"})
       std::filesystem::remove(data.file(f));
-    if (c.list_before) tables::dbcreate("FS_05.DBF", package::document_list_record());
-    if (c.items_before) tables::dbcreate("FT_05.DBF", package::invoice_item_record());
+    if (c.list_before) testkit::must(tables::dbcreate("FS_05.DBF", package::document_list_record()));
+    if (c.items_before) testkit::must(tables::dbcreate("FT_05.DBF", package::invoice_item_record()));
     const size_t boxes = engine.script().log().size();
     if (c.answer) engine.script().add(c.answer);
     EXPECT_EQ(FAKTURA_DATABASE(c.args), rt::Value(c.result)) << c.name;
@@ -121,9 +122,9 @@ TEST_F(StoreTablesTest, AStoreCodeThatCannotNameAFileMakesNothing) {
 TEST_F(StoreTablesTest, HeaderRow) {
   if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
   buyer_selected();
-  tables::replace("PREZIME_", rt::Value(std::string(30, 'P')));
-  tables::replace("IME_", rt::Value("Ime"));
-  tables::replace("KUDS_", rt::Value("42"));
+  EXPECT_OK(tables::replace("PREZIME_", rt::Value(std::string(30, 'P'))));
+  EXPECT_OK(tables::replace("IME_", rt::Value("Ime")));
+  EXPECT_OK(tables::replace("KUDS_", rt::Value("42")));
   rt::vars::set_public("broj_fakture", "F05-42  ");
   rt::vars::set_public("datum_fakture", rt::Value(rt::Date::from_ymd(2024, 3, 15)));
   rt::vars::set_public("xMAG", "05");

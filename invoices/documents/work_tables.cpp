@@ -3,6 +3,7 @@
 #include <string>
 
 #include "invoices/documents/store_kinds.h"
+#include "platform/base/table_failure.h"
 #include "platform/package/document_records.h"
 #include "platform/package/document_tables.h"
 #include "platform/tables/work_areas.h"
@@ -11,14 +12,23 @@
 
 namespace invoices::documents {
 
+bool make_list_table(const std::string& file) {
+  tables::KeepSelection keep;
+  return base::table_written(package::DS_CR(file), file);
+}
+
+bool make_items_table(const std::string& file) {
+  tables::KeepSelection keep;
+  return base::table_written(tables::dbcreate(file, package::invoice_item_record()), file);
+}
+
 rt::Value NAPRAVI_SPISAK_FAKTURA(const rt::Args& args) {
-  package::DS_CR(args[0].text_or(""));
+  make_list_table(args[0].text_or(""));
   return {};
 }
 
 rt::Value NAPRAVI_STAVKE_FAKTURA(const rt::Args& args) {
-  tables::KeepSelection keep;
-  tables::dbcreate(args[0].text_or(""), package::invoice_item_record());
+  make_items_table(args[0].text_or(""));
   return {};
 }
 
@@ -28,28 +38,30 @@ rt::Value NAPUNI_SPISAK_FAKTURA(const rt::Args& args) {
   const rt::Value kind = tables::field_get("KUDO_");
   const std::string name =
       rt::alltrim(tables::field_get("PREZIME_").text_or("")) + " " + rt::alltrim(tables::field_get("IME_").text_or(""));
-  if (!tables::use(args[0].text_or(""), {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) return false;
+  const std::string file = args[0].text_or("");
+  if (!tables::use(file, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) return false;
   const rt::Value date = rt::vars::get("datum_fakture");
   const std::string store_kind = rt::vars::get("xTIP").text_or("");
-  tables::append_blank();
-  tables::replace("BRJ0_", rt::vars::get("broj_fakture"));
-  tables::replace("DAT0_", date);
-  tables::replace("BRJ1_", rt::Value(std::string(12, ' ')));
-  tables::replace("ZNAK_", rt::Value(std::string(1, header_mark(store_kind))));
-  tables::replace("DAT1_", tables::field_get("DAT0_"));
-  tables::replace("VAL1_", tables::field_get("DAT0_"));
-  tables::replace("DOBS_", code);
-  tables::replace("DOBO_", kind);
-  tables::replace("DOBN_", rt::Value(name));
-  tables::replace("MAGS_", rt::vars::get("xMAG"));
-  tables::replace("MAGN_", rt::vars::get("xNAM"));
-  tables::replace("OPST_", rt::Value("  "));
-  tables::replace("FLAG_", rt::Value(" "));
-  tables::replace("STAT_", rt::Value(" "));
-  tables::replace("DKUR_", rt::Value(0));
-  tables::replace("ZBIR_", rt::Value(rt::vars::get("ZBIR").number_or(0)));
-  tables::close_area();
-  return true;
+  tables::Status st = tables::append_record({
+      {"BRJ0_", rt::vars::get("broj_fakture")},
+      {"DAT0_", date},
+      {"BRJ1_", rt::Value(std::string(12, ' '))},
+      {"ZNAK_", rt::Value(std::string(1, header_mark(store_kind)))},
+      {"DAT1_", date},
+      {"VAL1_", date},
+      {"DOBS_", code},
+      {"DOBO_", kind},
+      {"DOBN_", rt::Value(name)},
+      {"MAGS_", rt::vars::get("xMAG")},
+      {"MAGN_", rt::vars::get("xNAM")},
+      {"OPST_", rt::Value("  ")},
+      {"FLAG_", rt::Value(" ")},
+      {"STAT_", rt::Value(" ")},
+      {"DKUR_", rt::Value(0)},
+      {"ZBIR_", rt::Value(rt::vars::get("ZBIR").number_or(0))},
+  });
+  st.also(tables::close_area());
+  return base::table_written(st, file);
 }
 
 }  // namespace invoices::documents

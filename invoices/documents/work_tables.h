@@ -3,20 +3,28 @@
 // the invoice items (the 48-field invoice item record, one row per item).
 #pragma once
 
+#include <string>
+
 #include "runtime/value.h"
 
 namespace invoices::documents {
 
-// NAPRAVI_SPISAK_FAKTURA(file): the empty list table. NIL.
+// Making the two tables empty, for the exports below and the invoice road:
+// false after a box naming the file and the cause when a table could not
+// be made. The selected work area is kept.
+bool make_list_table(const std::string& file);
+bool make_items_table(const std::string& file);
+
+// NAPRAVI_SPISAK_FAKTURA(file): make_list_table. NIL.
 rt::Value NAPRAVI_SPISAK_FAKTURA(const rt::Args& args);
-// NAPRAVI_STAVKE_FAKTURA(file): the empty items table, left closed; the
-// selected work area is kept. NIL.
+// NAPRAVI_STAVKE_FAKTURA(file): make_items_table, the table left closed. NIL.
 rt::Value NAPRAVI_STAVKE_FAKTURA(const rt::Args& args);
 // NAPUNI_SPISAK_FAKTURA(file): appends the header row from the buyer's
 // record (the current record of the selected work area) and the publics
 // broj_fakture, datum_fakture, xMAG, xNAM, xTIP and ZBIR (0 when missing).
-// True; false, writing nothing, when the table cannot be opened. The
-// selected work area is kept.
+// True; false when the table cannot be opened (writing nothing) or the row
+// was not written whole (after a box naming the table). The selected work
+// area is kept.
 rt::Value NAPUNI_SPISAK_FAKTURA(const rt::Args& args);
 
 }  // namespace invoices::documents

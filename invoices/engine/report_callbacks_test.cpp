@@ -4,13 +4,14 @@
 
 #include "platform/tables/work_areas.h"
 #include "runtime/test_folder.h"
+#include "testing/status_checks.h"
 
 namespace invoices::engine {
 namespace {
 
 class ReportCallbacksTest : public ::testing::Test {
  protected:
-  ~ReportCallbacksTest() override { tables::close_all(); }
+  ~ReportCallbacksTest() override { testkit::must(tables::close_all()); }
   std::string table(const std::vector<tables::FieldInfo>& fields) {
     std::string path = folder.file("T" + std::to_string(++count) + ".DBF");
     EXPECT_TRUE(tables::dbcreate(path, fields).ok());
@@ -26,7 +27,7 @@ TEST_F(ReportCallbacksTest, StructureOfTheSelectedTable) {
   EXPECT_EQ(FNDBSTRUCT({}), rt::Value("DATUM,D,8,0;"));
   table({{"A", 'C', 40, 0}, {"B", 'N', 12, 2}});
   EXPECT_EQ(FNDBSTRUCT({rt::Value("ignored")}), rt::Value("A,C,40,0;B,N,12,2;"));
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   EXPECT_EQ(FNDBSTRUCT({}), rt::Value(""));
 }
 

@@ -123,7 +123,7 @@ void look_up_partner(BuyerData& data, const std::string& code, const char* table
     take_fields(data, kPartnerFields);
     if (take_name) data[kBuyerName] = rt::left(field_text("KUDN_"), 37);
   }
-  tables::close_area();
+  (void)tables::close_area();  // opened read-only
 }
 
 // The school and publisher variants: the same lookup in their own table.
@@ -164,9 +164,7 @@ BuyerData pupil_data(const std::string& code) {
   BuyerData data = not_found(code, "ZA KUPCA");
   tables::KeepSelection keep;
   if (!tables::select_alias("SIF")) return data;
-  tables::go_top();
-  tables::locate([&] { return field_text("KUDS_") == code; });
-  if (!tables::found()) return data;
+  if (!tables::locate([&] { return field_text("KUDS_") == code; }).ok() || !tables::found()) return data;
   take_fields(data, kPupilFields);
   data[kBuyerName] = rt::alltrim(field_text("PREZIME_")) + " " + rt::alltrim(field_text("IME_"));
   data[kBuyerCountry] = "SRBIJA";

@@ -8,6 +8,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"
+#include "testing/status_checks.h"
 
 namespace invoices::laser {
 namespace {
@@ -63,7 +64,7 @@ class BuyerDataTest : public ::testing::Test {
     make_table("SPISAK", {{"DOBS_", 'C', 4}, {"DOBN_", 'C', 40}},
                {{{"DOBS_", "0101"}, {"DOBN_", "Kupac iz dokumenta"}}});
     tables::select_area(0);
-    tables::use("SPISAK", {.alias = "SPISAK", .exclusive = false});
+    EXPECT_OK(tables::use("SPISAK", {.alias = "SPISAK", .exclusive = false}));
   }
   testing::LaserFolder folder_;
 };
@@ -139,14 +140,14 @@ TEST_F(BuyerDataTest, TablesMissingBusyOrNotOpenGiveTheNotFoundValues) {
   EXPECT_EQ(joined(school_data("0051")), not_found_school);
   EXPECT_FALSE(tables::neterr());
   tables::select_alias("DRZI");
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   // The alias "KUP" already taken by another table.
   tables::select_area(0);
   ASSERT_TRUE(tables::use("DOB", {.alias = "KUP", .exclusive = false}).ok());
   tables::select_alias("SPISAK");
   EXPECT_EQ(joined(school_data("0051")), not_found_school);
   tables::select_alias("KUP");
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   tables::select_alias("SPISAK");
   // KUP.DBF missing.
   std::filesystem::remove(folder_.file("KUP.DBF"));
@@ -218,7 +219,7 @@ TEST_F(BuyerDataTest, AnIndexThatDoesNotServeItsTableIsBuiltAgainOrTold) {
 
   // A damaged index is told too.
   tables::select_alias("DRUGA_KASA");
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   tables::select_alias("SPISAK");
   tables::testing::spit("KUP_S.NTX", "spoiled");
   script.add("1");

@@ -105,15 +105,18 @@ double print_items(PrintJob& job, double row) {
   // The vozila layout's cards read one register for the whole document.
   std::optional<VehicleRegister> vehicles;
   if (job.layout == Layout::Vozila) vehicles.emplace();
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
+  const tables::Status walked = tables::for_each_record([&] {
     row = print_item(job, vehicles ? &*vehicles : nullptr, items_area, row);
     tables::select_area(items_area);
     const int page = job.printer.nPage();
     row = page_break(job, row);
     if (job.printer.nPage() != page) row = table_headings(job, row);
     tables::select_area(items_area);
-  }
-  tables::close_area();
+    return tables::Status();
+  });
+  (void)tables::close_area();  // only read
+  // An item that cannot be read ends the print: no document with rows left out.
+  tables::raise_if_failed(walked, table);
   return row;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "invoices/laser/print_job.h"
+#include "platform/tables/status.h"
 
 namespace invoices::laser {
 

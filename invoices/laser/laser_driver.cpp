@@ -7,6 +7,7 @@
 #include "invoices/laser/invoice_header.h"
 #include "invoices/laser/item_table.h"
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/base/program_services.h"
 #include "platform/printing/destination.h"
 #include "platform/tables/work_areas.h"
@@ -76,15 +77,18 @@ void vehicle_register_missing() {
 }
 
 // Every number of the selected table's current record as its absolute value.
-void make_record_positive() {
+tables::Status make_record_positive() {
   for (int i = 1; i <= tables::fcount(); ++i) {
     const rt::Value v = tables::field_get(tables::field_name(i));
-    if (v.is_number()) tables::replace(tables::field_name(i), std::fabs(v.as_number()));
+    if (!v.is_number()) continue;
+    if (tables::Status st = tables::replace(tables::field_name(i), std::fabs(v.as_number())); !st.ok()) return st;
   }
+  return {};
 }
 
 // A returns document's work tables (items, VAT rates, currencies), every
-// value made positive. False when one cannot be opened exclusively.
+// value made positive. False after a box when one cannot be opened
+// exclusively or written.
 bool make_document_positive() {
   tables::KeepSelection keep;
   for (const char* var : {"radni_DOK", "radni_TAR", "radni_VAL"}) {
@@ -94,8 +98,9 @@ bool make_document_positive() {
       base::C_GRESKA("Radna tabela dokumenta nije dostupna: "_w + table, "STOP");
       return false;
     }
-    for (tables::go_top(); !tables::eof(); tables::skip()) make_record_positive();
-    tables::close_area();
+    tables::Status st = tables::for_each_record(make_record_positive);
+    st.also(tables::close_area());
+    if (!base::table_written(st, table)) return false;
   }
   return true;
 }

@@ -3,6 +3,8 @@
 // named variables), the fixture package and the recording printer in place.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
 #include "runtime/xbase_date.h"
+#include "testing/status_checks.h"
 
 namespace invoices::laser::testing {
 
@@ -55,7 +58,7 @@ class LaserFixture : public LaserFolder {
                  {"DOBS_", "0101"},
                  {"DOBN_", "Prodavnica Jelena iz dokumenta"}}});
     tables::select_area(3);
-    tables::use("SPISAK", {.alias = "SPISAK", .exclusive = false});
+    EXPECT_OK(tables::use("SPISAK", {.alias = "SPISAK", .exclusive = false}));
     rt::vars::set_public("Spi_dok_s", 3);
     rt::vars::set_public("DB_adresa", path());
     rt::vars::set_public("P_MESTO", " Beograd ");

@@ -23,6 +23,7 @@
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 #include "testing/page_check.h"
+#include "testing/status_checks.h"
 
 namespace invoices::laser {
 namespace {
@@ -117,7 +118,7 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
   // The store's invoice tables with the document listed and its items.
   void store(const Document& d) {
     settings(d);
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     for (const char* f : {"FS_05.DBF", "FT_05.DBF"}) std::filesystem::remove(file(f));
     ASSERT_TRUE(rt::invoke(documents::FAKTURA_DATABASE, {false}).as_logical());
     const double sign = d.returns ? -1 : 1;
@@ -180,10 +181,10 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
     tables::select_area(0);
     ASSERT_TRUE(tables::use(table, {.exclusive = false}).ok());
     for (const Row& row : rows) {
-      tables::append_blank();
-      for (const auto& [field, value] : row) tables::replace(field, value);
+      EXPECT_OK(tables::append_blank());
+      for (const auto& [field, value] : row) EXPECT_OK(tables::replace(field, value));
     }
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
   }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/tables/test_run.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "testing/status_checks.h"
 
 namespace invoices::laser {
 namespace {
@@ -77,7 +78,7 @@ void pupil(LaserFixture& f) {
                         {"NADIMAK_", "OŠ Vuk Karadžić"_w}}});
   tables::KeepSelection keep;
   tables::select_area(9);
-  tables::use("UCENICI", {.alias = "SIF", .exclusive = false});
+  EXPECT_OK(tables::use("UCENICI", {.alias = "SIF", .exclusive = false}));
   rt::vars::set_public("xVrstaKupca", "UCENIK");
   rt::vars::set_public("xSifraKupca", rt::padr("P1", 6));
   f.add_items(4, "Udžbenik "_w);
@@ -104,7 +105,7 @@ void publisher_returns(LaserFixture& f) {
   rt::vars::set_public("aREZ", rt::Value::array({rt::Value::array({1, "0051", "OS Sveti Sava", 12.5, 1250.0}),
                                                  rt::Value::array({2, "0052", "OS Njegos", 3, 300.0})}));
   f.package().sign = -1;
-  tables::replace("OPST_", "PO");
+  EXPECT_OK(tables::replace("OPST_", "PO"));
   f.add_items(3, "Čitanka "_w);
 }
 

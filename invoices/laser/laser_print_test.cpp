@@ -12,6 +12,7 @@
 #include "invoices/laser/page_grid.h"
 #include "invoices/laser/vehicle_card.h"
 #include "runtime/cp1250.h"
+#include "testing/status_checks.h"
 
 namespace invoices::laser {
 namespace {
@@ -264,7 +265,7 @@ TEST(LaserHeaderTest, BuyerBoxAndLinesForAPupilAndAPublisherInEnglish) {
                           {"KONTO_", "0051"},
                           {"NADIMAK_", "OS Vuk"}}});
     tables::select_area(9);
-    tables::use("UCENICI", {.alias = "SIF", .exclusive = false});
+    EXPECT_OK(tables::use("UCENICI", {.alias = "SIF", .exclusive = false}));
     rt::vars::set_public("xVrstaKupca", "UCENIK");
     rt::vars::set_public("xSifraKupca", rt::padr("P1", 6));
     ASSERT_TRUE(f.print_layout("MALA").as_logical());
@@ -381,7 +382,7 @@ TEST(LaserItemTableTest, ReturnsDocumentPrintsPositive) {
   LaserFixture f;
   f.add_items(2);
   f.package().sign = -1;
-  tables::replace("OPST_", "PO");
+  EXPECT_OK(tables::replace("OPST_", "PO"));
   ASSERT_TRUE(f.print_layout("MALA").as_logical());
   EXPECT_EQ(f.print().find("00001  Knjiga 1")->text, "00001  Knjiga 1  2  101  202");
   EXPECT_EQ(f.print().find("UKUPNO")->text, "UKUPNO  406");

@@ -19,6 +19,7 @@
 #include "runtime/program_end.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "testing/status_checks.h"
 
 namespace invoices::laser {
 namespace {
@@ -77,7 +78,7 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
     }
     tables::select_area(3);
     ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
-    tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; });
+    EXPECT_OK(tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }));
     rt::vars::set_public("Spi_dok_s", 3);
   }
 
@@ -103,9 +104,9 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
     tables::KeepSelection keep;
     tables::select_area(0);
     ASSERT_TRUE(tables::use(table, {.exclusive = false}).ok());
-    tables::append_blank();
-    for (const auto& [field, value] : row) tables::replace(field, value);
-    tables::close_area();
+    EXPECT_OK(tables::append_blank());
+    for (const auto& [field, value] : row) testkit::must(tables::replace(field, value));
+    EXPECT_OK(tables::close_area());
   }
 };
 

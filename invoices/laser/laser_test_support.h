@@ -10,6 +10,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "testing/process_state.h"
+#include "testing/status_checks.h"
 
 namespace invoices::laser::testing {
 
@@ -23,11 +24,11 @@ inline void make_table(const std::string& name, const std::vector<tables::FieldI
   tables::select_area(0);
   if (!tables::use(name).ok()) throw std::runtime_error("use " + name);
   for (const Row& row : rows) {
-    tables::append_blank();
-    for (const auto& [field, value] : row) tables::replace(field, value);
+    EXPECT_OK(tables::append_blank());
+    for (const auto& [field, value] : row) testkit::must(tables::replace(field, value));
   }
-  if (!index.empty()) tables::index_on(key, index);
-  tables::close_area();
+  if (!index.empty()) testkit::must(tables::index_on(key, index));
+  EXPECT_OK(tables::close_area());
 }
 
 inline const std::vector<tables::FieldInfo>& partner_fields() {

@@ -52,7 +52,7 @@ VehicleRegister::~VehicleRegister() {
   if (area_ == 0) return;
   tables::KeepSelection keep;
   tables::select_area(area_);
-  tables::close_area();
+  (void)tables::close_area();  // opened read-only
 }
 
 double print_vehicle_card(PrintJob& job, const VehicleRegister& vehicles, const std::string& article, double row,
@@ -63,8 +63,8 @@ double print_vehicle_card(PrintJob& job, const VehicleRegister& vehicles, const 
     return row;
   }
   tables::select_area(vehicles.area());
-  tables::go_top();
-  tables::locate([&] { return tables::field_get("ROBS_").text_or("") == article; });
+  tables::raise_if_failed(tables::locate([&] { return tables::field_get("ROBS_").text_or("") == article; }),
+                          "VOZILA.DBF");
   if (!tables::found()) {
     base::C_GRESKA("Šifra "_w + article + " nema karticu vozila", "STOP");
     return row;

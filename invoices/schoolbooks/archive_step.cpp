@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/package/document_tables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -54,30 +55,31 @@ tables::Condition same_number(const std::string& number) {
 }
 
 // Whether the archive list holds the number. False with `opened` false when
-// the list could not be opened shared (the busy box has been shown).
+// the list could not be opened shared or read through (the busy box, or the
+// box for a damaged table, has been shown).
 bool archived_already(const package::StoreTables& files, const std::string& number, bool& opened) {
   opened = true;
   if (!rt::file_exists(files.list)) return false;
   tables::KeepSelection keep;
-  if (!tables::use(files.list, {.alias = "FK1", .exclusive = false, .new_area = true}).ok()) {
-    base::S_NET(kBusyText);
+  tables::Status st = tables::use(files.list, {.alias = "FK1", .exclusive = false, .new_area = true});
+  if (st.ok()) st = tables::locate(same_number(number));
+  const bool found = st.ok() && tables::found();
+  (void)tables::close_area();  // only read
+  if (!st.ok()) {
+    base::table_failure_box(st, kBusyText);
     opened = false;
-    return false;
   }
-  tables::go_top();
-  tables::locate(same_number(number));
-  const bool found = tables::found();
-  tables::close_area();
   return found;
 }
 
-// Opens one archive table exclusively in a new area; 0 when it is missing or
-// busy (the busy box has been shown).
+// Opens one archive table exclusively in a new area; 0 when it is missing,
+// busy or damaged (the busy box, or the box for a damaged table, has been
+// shown).
 int open_exclusive(const std::string& file, const char* alias) {
   if (!rt::file_exists(file)) return 0;
-  if (!tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}).ok()) {
-    base::S_NET(kBusyText);
-    tables::close_area();
+  if (const tables::Status st = tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}); !st.ok()) {
+    base::table_failure_box(st, kBusyText);
+    (void)tables::close_area();  // nothing was opened
     return 0;
   }
   return tables::current_area();

@@ -11,6 +11,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "testing/small_disk.h"
+#include "testing/status_checks.h"
 
 #include <csignal>
 #include <map>
@@ -53,7 +54,7 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
     ASSERT_TRUE(tables::use(table, {.new_area = true}).ok());
     ASSERT_TRUE(tables::append_blank().ok());
     for (const auto& [name, value] : fields) ASSERT_TRUE(tables::replace(name, rt::Value(value)).ok());
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
   }
 
   bool archive(std::vector<std::string> answers, ArchivedDocument doc = ArchivedDocument::PupilInvoice) {
@@ -270,7 +271,7 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
     if (c.hold_items) {
       holder = ::fork();
       if (holder == 0) {
-        tables::use("FT_20", {.exclusive = false, .new_area = true});
+        if (!tables::use("FT_20", {.exclusive = false, .new_area = true}).ok()) ::_exit(1);
         char b = 1;
         (void)!::write(ready[1], &b, 1);
         ::pause();

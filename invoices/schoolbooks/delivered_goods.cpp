@@ -42,21 +42,24 @@ const std::vector<GoodsList>& goods_lists() {
   return lists;
 }
 
-// Marks every item of the selected items table; removes the rows the mode
-// leaves out and returns the list's title (none for an unknown mode).
-std::string mark_and_keep(bool publisher_view, const std::string& mode) {
-  for (tables::go_top(); !tables::eof(); tables::skip())
-    tables::replace("BRJ1_", rt::Value(delivery_mark(publisher_view, tables::field_get("FLAG_").text_or(""))));
+// Marks every item of the selected items table, removes the rows the mode
+// leaves out and gives the list's title (none for an unknown mode).
+tables::Status mark_and_keep(bool publisher_view, const std::string& mode, std::string& title) {
+  tables::Status st = tables::for_each_record([&] {
+    return tables::replace("BRJ1_", rt::Value(delivery_mark(publisher_view, tables::field_get("FLAG_").text_or(""))));
+  });
+  title.clear();
   for (const GoodsList& list : goods_lists()) {
     if (mode != list.mode) continue;
-    if (!list.removed_mark.empty()) {
-      tables::delete_for([&] { return rt::alltrim(tables::field_get("BRJ1_").text_or("")) == list.removed_mark; });
-      tables::pack();
-      tables::commit_all();
+    if (st.ok() && !list.removed_mark.empty()) {
+      st = tables::delete_for([&] { return rt::alltrim(tables::field_get("BRJ1_").text_or("")) == list.removed_mark; });
+      if (st.ok()) st = tables::pack();
+      if (st.ok()) st = tables::commit_all();
     }
-    return publisher_view ? list.publisher_title : list.buyer_title;
+    title = publisher_view ? list.publisher_title : list.buyer_title;
+    break;
   }
-  return "";
+  return st;
 }
 
 }  // namespace
@@ -82,7 +85,10 @@ rt::Value FAKTURA_STAMPA_ISPORUCENO(const rt::Args& args) {
   const rt::Value list(base::GDE_TMP("f1")), items(base::GDE_TMP("f2"));
   rt::vars::declare_private("Fak1", list);
   rt::vars::declare_private("Fak2", items);
-  docs::fill_work_tables(list.as_text(), items.as_text());
+  if (!docs::fill_work_tables(list.as_text(), items.as_text())) {
+    restore();
+    return false;
+  }
   rt::invoke(FAKTURA_STAMPA__ISPORUCENO, rt::Args{list, items});
   restore();
   return {};
@@ -97,12 +103,13 @@ rt::Value FAKTURA_STAMPA__ISPORUCENO(const rt::Args& args) {
   const std::string mode = options::goods_list_mode(options::read_option("listarobe"));
   rt::vars::assign("listarobe", rt::Value(mode));
   const bool publisher_view = rt::vars::get("NN").text_or("") == kPublisherView;
-  const std::string title = mark_and_keep(publisher_view, mode);
-  // The delivered rows before the undelivered ones.
+  std::string title;
+  tables::Status st = mark_and_keep(publisher_view, mode, title);
+  // The delivered rows before the undelivered ones (the index ends at the top).
   const std::string by_mark = base::GDE_TMP("z");
   rt::vars::assign("znakntx", rt::Value(by_mark));
-  tables::index_on("BRJ1_", by_mark);
-  tables::go_top();
+  if (st.ok()) st = tables::index_on("BRJ1_", by_mark);
+  if (!st.ok()) return docs::abandon_listing(args[1].text_or(""), st);
 
   const bool retail = docs::sells_at_retail_price(rt::vars::get("xTIP").text_or(""));
   rt::vars::assign("NASLOV_DOKUMENTA", rt::Value((retail ? "(MP) " : "(VP) ") + title));

@@ -10,6 +10,7 @@
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "testing/page_check.h"
+#include "testing/status_checks.h"
 
 namespace invoices::schoolbooks {
 namespace {
@@ -234,7 +235,7 @@ TEST_F(DeliveredGoodsTest, EachTemplateReadBackFromItsPdf) {
 
 TEST_F(DeliveredGoodsTest, NoItemsGivesTheBoxAndNoEngine) {
   rt::vars::set_public("FrPrn", rt::Value("before"));
-  tables::replace("KUDS_", rt::Value("0777"));  // a buyer without articles
+  EXPECT_OK(tables::replace("KUDS_", rt::Value("0777")));  // a buyer without articles
   engine.script().add("Y");
   engine.script().add("1");
   EXPECT_TRUE(rt::invoke(FAKTURA_STAMPA_ISPORUCENO, rt::Args{rt::Value(kPublisher)}).is_nil());
@@ -274,7 +275,7 @@ TEST_F(DeliveredGoodsTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
 // nothing overprinted, crossing a frame or cut, every item exactly once.
 TEST_F(DeliveredGoodsTest, PagesReadRight) {
   for (int n : {1, 27, 300}) {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     std::vector<documents::testing::Row> rows;
     std::vector<std::string> wanted;
     for (int i = 1; i <= n; ++i) {

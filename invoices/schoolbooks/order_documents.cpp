@@ -10,6 +10,7 @@
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "platform/base/boxes.h"
 #include "platform/base/period_prompt.h"
+#include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -29,30 +30,35 @@ std::string document_title(const rt::Value& kind) {
 }
 
 // The header row of an order: the buyer's code, kind and name from the
-// partner tables, the store, the total of the items. Nothing is written when
-// the list cannot be opened (a box says so).
-void fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name) {
+// partner tables, the store, the total of the items. False after a box when
+// the list cannot be opened (nothing written) or the row was not written.
+bool fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name) {
   tables::KeepSelection keep;
   if (!tables::use(list, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) {
     work_table_unavailable(list);
-    return;
+    return false;
   }
-  tables::append_blank();
-  tables::replace("BRJ0_", rt::vars::get("broj_fakture"));
-  tables::replace("DAT0_", rt::vars::get("datum_fakture"));
-  tables::replace("BRJ1_", rt::Value(std::string(12, ' ')));
-  tables::replace("DAT1_", tables::field_get("DAT0_"));
-  tables::replace("VAL1_", tables::field_get("DAT0_"));
-  tables::replace("DOBS_", rt::Value(buyer[laser::kBuyerCode]));
-  tables::replace("DOBO_", rt::Value(buyer[laser::kBuyerKind]));
-  tables::replace("MAGS_", rt::vars::get("xMAG"));
-  tables::replace("OPST_", rt::Value("  "));
-  for (const char* f : {"ZNAK_", "FLAG_", "STAT_"}) tables::replace(f, rt::Value(" "));
-  tables::replace("DOBN_", rt::Value(buyer[laser::kBuyerName]));
-  tables::replace("MAGN_", rt::Value(store_name));
-  tables::replace("DKUR_", rt::Value(0));
-  tables::replace("ZBIR_", rt::Value(rt::vars::get("ZBIR").number_or(0)));
-  tables::close_area();
+  const rt::Value date = rt::vars::get("datum_fakture");
+  tables::Status st = tables::append_record({
+      {"BRJ0_", rt::vars::get("broj_fakture")},
+      {"DAT0_", date},
+      {"BRJ1_", rt::Value(std::string(12, ' '))},
+      {"DAT1_", date},
+      {"VAL1_", date},
+      {"DOBS_", rt::Value(buyer[laser::kBuyerCode])},
+      {"DOBO_", rt::Value(buyer[laser::kBuyerKind])},
+      {"MAGS_", rt::vars::get("xMAG")},
+      {"OPST_", rt::Value("  ")},
+      {"ZNAK_", rt::Value(" ")},
+      {"FLAG_", rt::Value(" ")},
+      {"STAT_", rt::Value(" ")},
+      {"DOBN_", rt::Value(buyer[laser::kBuyerName])},
+      {"MAGN_", rt::Value(store_name)},
+      {"DKUR_", rt::Value(0)},
+      {"ZBIR_", rt::Value(rt::vars::get("ZBIR").number_or(0))},
+  });
+  st.also(tables::close_area());
+  return base::table_written(st, list);
 }
 
 // ---- The school's order ----
@@ -183,7 +189,7 @@ rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
                      .buyer_code = school,
                      .fill_items = fill_school_order_items,
                      .fill_list = [&](const std::string& list) {
-                       fill_order_list(list, laser::school_data(school), "KNJIGE-ZA-SKOLE");
+                       return fill_order_list(list, laser::school_data(school), "KNJIGE-ZA-SKOLE");
                      }});
   return {};
 }
@@ -207,7 +213,8 @@ rt::Value STAMPA__FAKTURE__IZDAVACU(const rt::Args& args) {
                      .buyer_code = var_text("sifra_izdavaca"),
                      .fill_items = fill_publisher_order_items,
                      .fill_list = [](const std::string& list) {
-                       fill_order_list(list, laser::publisher_data(var_text("sifra_izdavaca")), "KNJIGE-ZA-IZDAVACE");
+                       return fill_order_list(list, laser::publisher_data(var_text("sifra_izdavaca")),
+                                              "KNJIGE-ZA-IZDAVACE");
                      }});
   return {};
 }

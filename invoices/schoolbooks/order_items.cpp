@@ -10,6 +10,7 @@
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "invoices/schoolbooks/scratch_tables.h"
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/base/period_prompt.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
@@ -43,8 +44,9 @@ bool failed(const tables::Status& s, const std::string& file) {
   return true;
 }
 
+// Closes a work area whose writes were committed, or which failed already.
 void close_alias(const char* alias) {
-  if (tables::select_alias(alias)) tables::close_area();
+  if (tables::select_alias(alias)) (void)tables::close_area();
 }
 
 // The kind of the invoicing store xMAG in the firm's store list; the last
@@ -70,36 +72,40 @@ bool copy_article_list(const std::string& copy, const std::string& missing_text,
     base::C__GRESKA(missing_text, "STOP", {}, "C");
     return false;
   }
-  if (!tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true}).ok()) {
+  if (const tables::Status st = tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
+      !st.ok()) {
     tables::set_neterr(false);
-    base::S_NET("LISTE ARTIKALA ZA FAKTURISANJE");
+    base::table_failure_box(st, "LISTE ARTIKALA ZA FAKTURISANJE");
     return false;
   }
   const tables::Status s = keep ? tables::copy_to(copy, keep) : tables::copy_to(copy);
-  tables::close_area();
+  (void)tables::close_area();  // CROBA.DBF is only read
   return !failed(s, copy);
 }
 
 // In the open copy (the selected area): VEZA2_ of every row is the school of
 // its pupil, sought in order 2 of the pupil register; 20 blanks when the
 // register has no such pupil. The register ends on order 1 at its top.
-void mark_schools(int copy_area, int register_area) {
+tables::Status mark_schools(int copy_area, int register_area) {
   tables::select_area(register_area);
-  tables::set_order(2);
+  tables::Status s = tables::set_order(2);
   tables::select_area(copy_area);
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
-    const std::string pupil = trimmed("VEZA1_");
-    tables::select_area(register_area);
-    tables::seek(rt::Value(pupil));
-    const rt::Value school = tables::found() ? tables::field_get("TEL2_") : rt::Value(std::string(20, ' '));
-    tables::select_area(copy_area);
-    tables::replace("VEZA2_", school);
-  }
-  tables::commit();
+  if (s.ok())
+    s = tables::for_each_record([&] {
+      const std::string pupil = trimmed("VEZA1_");
+      tables::select_area(register_area);
+      const tables::Status sought = tables::seek(rt::Value(pupil));
+      const rt::Value school =
+          sought.ok() && tables::found() ? tables::field_get("TEL2_") : rt::Value(std::string(20, ' '));
+      tables::select_area(copy_area);
+      return sought.ok() ? tables::replace("VEZA2_", school) : sought;
+    });
+  if (s.ok()) s = tables::commit();
   tables::select_area(register_area);
-  tables::set_order(1);
-  tables::go_top();
+  s.also(tables::set_order(1));
+  s.also(tables::go_top());
   tables::select_area(copy_area);
+  return s;
 }
 
 // The rows of the open copy whose trimmed `field` is not plainly `code`
@@ -128,7 +134,7 @@ Buyer buyer_of(const laser::BuyerData& data) {
 
 // One item from the current row of "RAD" appended to "STA"; each value
 // stored is read back from its field by the values after it.
-void append_item(const Buyer& buyer, bool retail_store) {
+tables::Status append_item(const Buyer& buyer, bool retail_store) {
   const char* copied[] = {"ZNAK_", "FLAG_", "STAT_", "MAGS_", "GRUP_",     "ROBS_",     "ROBN_",
                           "MERA_", "TARI_", "PPUP_", "PPAP_", "CENA_NAB_", "CENA_VPR_", "CENA_MPR_"};
   std::vector<rt::Value> values;
@@ -138,29 +144,32 @@ void append_item(const Buyer& buyer, bool retail_store) {
   const double copies = num("ZALI_");
 
   tables::select_alias("STA");
-  tables::append_blank();
-  tables::replace("BRJ0_", rt::vars::get("broj_fakture"));
-  tables::replace("DAT0_", rt::vars::get("datum_fakture"));
-  tables::replace("BRJ1_", rt::Value(reference));
-  tables::replace("DAT1_", tables::field_get("DAT0_"));
-  tables::replace("VAL1_", tables::field_get("DAT0_"));
-  tables::replace("OPST_", rt::Value("  "));
-  tables::replace("DOBS_", buyer.code);
-  tables::replace("DOBO_", buyer.kind);
-  for (size_t i = 0; i < values.size(); ++i) tables::replace(copied[i], values[i]);
-  tables::replace("CENA_FBR_", rt::Value(purchase));
-  tables::replace("CENA_FAK_", rt::Value(purchase));
-  tables::replace("CENA_DEV_", rt::Value(retail_store ? retail : wholesale));
-  tables::replace("KOLI_", rt::Value(copies));
-  tables::replace("VRED_FBR_", rt::Value(num("KOLI_") * num("CENA_FBR_")));
-  tables::replace("VRED_MPR_", rt::Value(num("KOLI_") * num("CENA_MPR_")));
-  tables::replace("DKUR_", rt::Value(num("KOLI_") * num("CENA_MPR_")));
+  const rt::Value date = rt::vars::get("datum_fakture");
+  tables::Status s = tables::append_record({{"BRJ0_", rt::vars::get("broj_fakture")},
+                                            {"DAT0_", date},
+                                            {"BRJ1_", rt::Value(reference)},
+                                            {"DAT1_", date},
+                                            {"VAL1_", date},
+                                            {"OPST_", rt::Value("  ")},
+                                            {"DOBS_", buyer.code},
+                                            {"DOBO_", buyer.kind}});
+  for (size_t i = 0; s.ok() && i < values.size(); ++i) s = tables::replace(copied[i], values[i]);
+  if (s.ok())
+    s = tables::replace_all({{"CENA_FBR_", rt::Value(purchase)},
+                             {"CENA_FAK_", rt::Value(purchase)},
+                             {"CENA_DEV_", rt::Value(retail_store ? retail : wholesale)},
+                             {"KOLI_", rt::Value(copies)}});
+  if (s.ok())
+    s = tables::replace_all({{"VRED_FBR_", rt::Value(num("KOLI_") * num("CENA_FBR_"))},
+                             {"VRED_MPR_", rt::Value(num("KOLI_") * num("CENA_MPR_"))},
+                             {"DKUR_", rt::Value(num("KOLI_") * num("CENA_MPR_"))}});
   for (const char* f : {"RABP_", "RABD_", "RUCP_", "RUCD_", "INTP_", "INTD_", "EXTP_", "EXTD_", "PPUD_", "PPZD_"})
-    tables::replace(f, rt::Value(0));
-  tables::replace("PPOD_", rt::Value(documents::vat_in_price(num("VRED_MPR_"), num("PPUP_"))));
+    if (s.ok()) s = tables::replace(f, rt::Value(0));
+  if (s.ok()) s = tables::replace("PPOD_", rt::Value(documents::vat_in_price(num("VRED_MPR_"), num("PPUP_"))));
   for (const char* f : {"VRED_VPR_", "VRED_NAB_", "VRED_FAK_"})
-    tables::replace(f, rt::Value(num("VRED_MPR_") - num("PPOD_")));
+    if (s.ok()) s = tables::replace(f, rt::Value(num("VRED_MPR_") - num("PPOD_")));
   tables::select_alias("RAD");
+  return s;
 }
 
 // Every row of the item source "RAD" an item of the items table; ZBIR the
@@ -172,16 +181,21 @@ bool write_items(const std::string& items_file, const Buyer& buyer) {
   }
   const bool retail_store = documents::school_order_at_retail_price(invoicing_store_kind());
   tables::select_alias("RAD");
-  for (tables::go_top(); !tables::eof(); tables::skip()) append_item(buyer, retail_store);
-  tables::close_area();
+  tables::Status s = tables::for_each_record([&] { return append_item(buyer, retail_store); });
+  tables::select_alias("RAD");
+  (void)tables::close_area();  // a scratch table, only read
 
   tables::select_alias("STA");
-  tables::commit();
+  if (s.ok()) s = tables::commit();
   double sum = 0;
-  for (tables::go_top(); !tables::eof(); tables::skip()) sum += num("VRED_MPR_");
+  if (s.ok())
+    s = tables::for_each_record([&] {
+      sum += num("VRED_MPR_");
+      return tables::Status();
+    });
   rt::vars::set_public("ZBIR", rt::Value(sum));
-  tables::close_area();
-  return true;
+  s.also(tables::close_area());
+  return !failed(s, items_file);
 }
 
 // The school's name and account from the first pupil of the register whose
@@ -189,9 +203,8 @@ bool write_items(const std::string& items_file, const Buyer& buyer) {
 std::pair<std::string, std::string> school_name_and_account(int register_area, const std::string& code) {
   tables::KeepSelection keep;
   tables::select_area(register_area);
-  tables::go_top();
-  tables::locate([&] { return trimmed("TEL2_") == code; });
-  if (!tables::found()) return {"* NAZIV ŠKOLE *"_w, "* KONTO ŠKOLE *"_w};
+  const tables::Status sought = tables::locate([&] { return trimmed("TEL2_") == code; });
+  if (!sought.ok() || !tables::found()) return {"* NAZIV ŠKOLE *"_w, "* KONTO ŠKOLE *"_w};
   return {trimmed("NADIMAK_"), trimmed("KONTO_")};
 }
 
@@ -199,17 +212,18 @@ std::pair<std::string, std::string> school_name_and_account(int register_area, c
 bool summarise_schools(const std::string& totals, int register_area) {
   rt::ValueList schools;
   if (!open_table(totals, "TOT")) return false;
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
+  tables::Status s = tables::for_each_record([&] {
     const std::string code = trimmed("VEZA2_");
     const double copies = num("ZALI_"), value = num("CENA_FAK_");
     const auto [name, account] = school_name_and_account(register_area, code);
     schools.push_back(rt::Value::array({code, account, name, copies, value}));
-  }
-  tables::close_area();
+    return tables::Status();
+  });
+  (void)tables::close_area();  // a scratch table, only read
   tables::select_area(register_area);
-  tables::go_top();
+  s.also(tables::go_top());
   rt::vars::set_public("aREZ", rt::Value::array(std::move(schools)));
-  return true;
+  return !failed(s, totals);
 }
 
 // Ends a filler: the register selected again, the result passed on.
@@ -239,15 +253,16 @@ bool fill_publisher_order_items(const std::string& items_file) {
   }
   if (!copy_article_list(copy, "NEMA LISTE ARTIKALA ZA NARUDŽBENICU"_w, in_period)) return done(register_area, false);
   if (!open_table(copy, "RADNADBF")) return done(register_area, false);
-  mark_schools(tables::current_area(), register_area);
+  tables::Status s = mark_schools(tables::current_area(), register_area);
 
   const std::string publisher = var_text("sifra_izdavaca");
-  tables::Status s;
-  if (publisher != kAllCodes) s = keep_only("DOBS_", publisher);
-  for (tables::go_top(); s.ok() && !tables::eof(); tables::skip())
-    s = tables::replace("CENA_FAK_", rt::Value(rt::round_half_away(num("ZALI_") * num("CENA_MPR_"), 2)));
+  if (s.ok() && publisher != kAllCodes) s = keep_only("DOBS_", publisher);
+  if (s.ok())
+    s = tables::for_each_record([] {
+      return tables::replace("CENA_FAK_", rt::Value(rt::round_half_away(num("ZALI_") * num("CENA_MPR_"), 2)));
+    });
   if (s.ok()) s = tables::commit();
-  tables::close_area();
+  s.also(tables::close_area());
   if (failed(s, copy)) return done(register_area, false);
 
   // Totals per school and article, per school and per article.
@@ -257,7 +272,7 @@ bool fill_publisher_order_items(const std::string& items_file) {
   const std::vector<std::string> sums = {"ZALI_", "CENA_FAK_"};
   const bool totalled = total("VEZA2_ + ROBS_", index, by_school_article, sums) &&
                         total("VEZA2_", index, by_school, sums) && total("ROBS_", index, by_article, sums);
-  tables::close_area();
+  (void)tables::close_area();  // the copy was only read; its indexes are their own files
   if (!totalled || !summarise_schools(by_school, register_area)) return done(register_area, false);
 
   // The item source: every school's articles, or one school's.
@@ -267,12 +282,12 @@ bool fill_publisher_order_items(const std::string& items_file) {
     source = scratch.add("55");
     if (!open_table(by_school_article, "RAD")) return done(register_area, false);
     const tables::Status copied = tables::copy_to(source, [&] { return trimmed("VEZA2_") == school; });
-    tables::close_area();
+    (void)tables::close_area();  // a scratch table, only read
     if (failed(copied, source)) return done(register_area, false);
   }
   if (!open_table(source, "RAD")) return done(register_area, false);
   if (failed(tables::index_on("ROBS_", index), index)) {
-    tables::close_area();
+    (void)tables::close_area();  // the box has said what failed
     return done(register_area, false);
   }
   return done(register_area, write_items(items_file, buyer));
@@ -288,13 +303,13 @@ bool fill_school_order_items(const std::string& items_file) {
 
   if (!copy_article_list(copy, "NEMA LISTE ARTIKALA ZA FAKTURISANJE")) return done(register_area, false);
   if (!open_table(copy, "RAD")) return done(register_area, false);
-  mark_schools(tables::current_area(), register_area);
+  tables::Status kept = mark_schools(tables::current_area(), register_area);
 
   // The school's rows, totalled per publisher and article.
   const std::string index = scratch.add("oo"), by_publisher_article = scratch.add("11");
-  const tables::Status kept = keep_only("VEZA2_", school);
+  if (kept.ok()) kept = keep_only("VEZA2_", school);
   const bool totalled = !failed(kept, copy) && total("DOBS_+ROBS_", index, by_publisher_article, {"ZALI_"});
-  tables::close_area();
+  (void)tables::close_area();  // committed by keep_only; the box has said any failure
   if (!totalled || !open_table(by_publisher_article, "RAD")) return done(register_area, false);
   return done(register_area, write_items(items_file, buyer));
 }

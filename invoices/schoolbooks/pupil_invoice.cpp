@@ -41,7 +41,9 @@ bool fill_items(const std::string& items) {
   return filled.is_logical() && filled.as_logical();
 }
 
-void fill_list(const std::string& list) { rt::invoke(documents::NAPUNI_SPISAK_FAKTURA, rt::Args{rt::Value(list)}); }
+bool fill_list(const std::string& list) {
+  return rt::invoke(documents::NAPUNI_SPISAK_FAKTURA, rt::Args{rt::Value(list)}).logical_or(false);
+}
 
 }  // namespace
 

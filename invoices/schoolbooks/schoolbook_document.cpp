@@ -4,6 +4,7 @@
 #include "invoices/laser/laser_driver.h"
 #include "invoices/schoolbooks/scratch_tables.h"
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -36,7 +37,7 @@ bool index_items(const std::string& items, const std::string& index) {
   }
   const bool any = tables::reccount() > 0;
   const bool indexed = any && tables::index_on("BRJ0_", index).ok();
-  tables::close_area();
+  (void)tables::close_area();  // the index is its own file; the table was only read
   if (!any)
     base::C__GRESKA("Dokument nema upisane stavke artikala", "STOP", {}, "C");
   else if (!indexed)
@@ -91,17 +92,16 @@ void print_and_archive(const SchoolbookDocument& d) {
   rt::vars::declare_private("Fak2", rt::Value(items));
   rt::vars::declare_private("Fak2B", rt::Value(index));
 
-  rt::invoke(documents::NAPRAVI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
-  rt::invoke(documents::NAPRAVI_SPISAK_FAKTURA, rt::Args{rt::Value(list)});
-  restore();
-  // The items first: the header row takes their total. Without items there
-  // is no document to print or to archive.
+  if (!documents::make_items_table(items) || !documents::make_list_table(list)) return;
+  // The items first: the header row takes their total. Without items, or
+  // without the header row, there is no document to print or to archive.
   const bool filled = d.fill_items(items);
   restore();
   if (!filled || !index_items(items, index)) return;
   restore();
-  d.fill_list(list);
+  const bool listed = d.fill_list(list);
   restore();
+  if (!listed) return;
 
   // Shared: the package's document services read the list while it is open
   // here.
@@ -109,13 +109,16 @@ void print_and_archive(const SchoolbookDocument& d) {
     work_table_unavailable(list);
     return;
   }
-  tables::go_top();
-  tables::replace("OPST_", rt::Value(d.type_mark));
-  tables::commit();
+  tables::Status marked = tables::replace("OPST_", rt::Value(d.type_mark));
+  if (marked.ok()) marked = tables::commit();
+  if (!base::table_written(marked, list)) {
+    (void)tables::close_area();  // the box has said the mark was not written
+    return;
+  }
   rt::vars::assign("xxBRJ0", tables::field_get("BRJ0_"));
   point_print_at(d, list, items, index);
   rt::invoke(laser::STAMPA_LASER, rt::Args{rt::Value("MALA")});
-  if (tables::select_alias("oSPISAK")) tables::close_area();
+  if (tables::select_alias("oSPISAK")) (void)tables::close_area();  // committed above
   restore();
 
   archive_document({.document = d.archived,

@@ -34,7 +34,7 @@ struct SchoolbookDocument {
   // Fill the items work table (false after a box of its own), then the
   // list work table's header row. Both read the selected work area.
   std::function<bool(const std::string& items)> fill_items;
-  std::function<void(const std::string& list)> fill_list;
+  std::function<bool(const std::string& list)> fill_list;  // false after a box
 };
 
 // From the broj_fakture, datum_fakture and xMAG set by the caller: makes the

@@ -31,6 +31,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/xbase_date.h"
+#include "testing/status_checks.h"
 
 namespace invoices::schoolbooks::testing {
 
@@ -110,7 +111,7 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
     rt::vars::set_public("MAG", "20");
   }
   void TearDown() override {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     tables::select_area(1);
     rt::set_program_dir("");
     rt::set_date_settings(dates_);
@@ -136,9 +137,9 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
   }
   static void index(const std::string& table, const char* key, const std::string& file) {
     tables::KeepSelection keep;
-    tables::use(table, {.alias = "FIXTURE", .new_area = true});
-    tables::index_on(key, file);
-    tables::close_area();
+    EXPECT_OK(tables::use(table, {.alias = "FIXTURE", .new_area = true}));
+    EXPECT_OK(tables::index_on(key, file));
+    EXPECT_OK(tables::close_area());
   }
   static void subscriptions(const std::vector<Row>& rows) { make_table("CROBA.DBF", subscription_fields(), rows); }
 
@@ -147,10 +148,10 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
   void register_on(const std::string& code = "0123") {
     tables::select_area(3);
     ASSERT_TRUE(tables::use("SIF.DBF", {.alias = "SIF", .exclusive = false, .indexes = {"SIF_1", "SIF_2"}}).ok());
-    tables::set_order(2);
-    tables::seek(rt::Value(code));
+    EXPECT_OK(tables::set_order(2));
+    EXPECT_OK(tables::seek(rt::Value(code)));
     ASSERT_TRUE(tables::found()) << code;
-    tables::set_order(1);
+    EXPECT_OK(tables::set_order(1));
   }
 
   // The store's invoice archive, empty.

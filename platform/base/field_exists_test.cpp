@@ -4,6 +4,7 @@
 
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
 
 namespace base {
 namespace {
@@ -26,7 +27,7 @@ TEST(FieldExists, AsksTheSelectedArea) {
   EXPECT_FALSE(POSTOJI_POLJE(""));
   tables::select_area(3);  // empty area
   EXPECT_FALSE(POSTOJI_POLJE("ROBS_"));
-  tables::close_all();
+  EXPECT_OK(tables::close_all());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ini/test_folder.h"
+#include "testing/status_checks.h"
 
 namespace ini {
 namespace {
@@ -155,7 +156,7 @@ TEST(IniFile, KilledWriterLeavesTheOldFileWhole) {
   if (pid == 0) {
     rlimit limit{64 * 1024, 64 * 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    write_value(file, "KASA_CFG", "cFP", "FP550");
+    EXPECT_OK(write_value(file, "KASA_CFG", "cFP", "FP550"));
     ::_exit(0);  // not reached when the limit works
   }
   int status = 0;

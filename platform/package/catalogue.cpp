@@ -18,7 +18,7 @@ void ROX_OPEN(bool open) {
   const int area = tables::area_of(kAlias);
   if (area != 0) {
     tables::select_area(area);
-    tables::close_area();
+    (void)tables::close_area();  // opened read-only
   }
   if (!open || !rt::file_exists("KATALOG.DBF")) return;
   if (!tables::use("KATALOG", {.alias = kAlias, .exclusive = false, .read_only = true, .new_area = true}).ok())
@@ -31,8 +31,9 @@ std::string ROX_PRINT(const std::string& article) {
   if (area != 0) {
     tables::select_area(area);
     const std::string code = rt::alltrim(article);
-    tables::locate([&] { return rt::alltrim(tables::field_get("ROBS_").text_or("")) == code; });
-    if (tables::found())
+    const tables::Status s =
+        tables::locate([&] { return rt::alltrim(tables::field_get("ROBS_").text_or("")) == code; });
+    if (s.ok() && tables::found())
       return field("ROBS_", 5) + " " + field("NAZIV_", 25) + " " + field("IZDAVAC_", 25) + " " + field("ISBN_", 15) +
              " " + field("GODINA_", 5);
   }

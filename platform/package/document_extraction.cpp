@@ -26,16 +26,17 @@ double number(const char* field) { return tables::field_get(field).number_or(0);
 
 bool same_number(const std::string& number) { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }
 
-// Opens `file` shared in a new area and tells whether a row has the number.
-bool listed(const std::string& file, const std::string& number, bool& opened) {
-  opened = tables::use(file, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true}).ok();
-  if (!opened) {
+// Opens `file` shared in a new area and tells whether a row has the number;
+// `readable` is false when the list could not be opened or read through.
+bool listed(const std::string& file, const std::string& number, bool& readable) {
+  readable = tables::use(file, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true}).ok();
+  if (!readable) {
     tables::set_neterr(false);
     return false;
   }
-  tables::locate([&] { return same_number(number); });
-  const bool found = tables::found();
-  tables::close_area();
+  readable = tables::locate([&] { return same_number(number); }).ok();
+  const bool found = readable && tables::found();
+  (void)tables::close_area();  // opened read-only
   return found;
 }
 
@@ -48,56 +49,63 @@ bool copy_items(const std::string& archive, const std::string& number, const std
   }
   bool any = false;
   const tables::Status s = tables::copy_to(file, [&] { return same_number(number) && (any = true); });
-  tables::close_area();
+  (void)tables::close_area();  // opened read-only
   return s.ok() && any;
 }
 
-// The VAT rows per rate and the document's value with VAT, from the items.
-double write_rates(const std::string& items, const std::string& file) {
+// The VAT rows per rate into `file`, and the document's value with VAT in
+// `total`, from the items.
+tables::Status write_rates(const std::string& items, const std::string& file, double& total) {
   std::map<double, RateSums> rates;
-  double total = 0;
-  tables::use(items, {.alias = "IZD_DOK", .exclusive = false, .read_only = true, .new_area = true});
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
-    RateSums& r = rates[number("PPUP_")];
-    r.base += number("VRED_VPR_");
-    r.vat += number("PPOD_");
-    r.value += number("VRED_MPR_");
-    total += number("VRED_MPR_");
-  }
-  tables::close_area();
-  tables::dbcreate(file,
-                   {{"PPUP_", 'N', 5, 1}, {"OSNOVICA_", 'N', 15, 2}, {"PPOD_", 'N', 15, 2}, {"VRED_MPR_", 'N', 15, 2}});
-  tables::use(file, {.alias = "IZD_TAR", .exclusive = true, .new_area = true});
-  for (const auto& [rate, sums] : rates) {
-    tables::append_blank();
-    tables::replace("PPUP_", rate);
-    tables::replace("OSNOVICA_", rt::round_half_away(sums.base, 2));
-    tables::replace("PPOD_", rt::round_half_away(sums.vat, 2));
-    tables::replace("VRED_MPR_", rt::round_half_away(sums.value, 2));
-  }
-  tables::close_area();
-  return total;
+  total = 0;
+  tables::Status s = tables::use(items, {.alias = "IZD_DOK", .exclusive = false, .read_only = true, .new_area = true});
+  if (s.ok())
+    s = tables::for_each_record([&] {
+      RateSums& r = rates[number("PPUP_")];
+      r.base += number("VRED_VPR_");
+      r.vat += number("PPOD_");
+      r.value += number("VRED_MPR_");
+      total += number("VRED_MPR_");
+      return tables::Status();
+    });
+  (void)tables::close_area();  // opened read-only
+  if (s.ok())
+    s = tables::dbcreate(
+        file, {{"PPUP_", 'N', 5, 1}, {"OSNOVICA_", 'N', 15, 2}, {"PPOD_", 'N', 15, 2}, {"VRED_MPR_", 'N', 15, 2}});
+  if (s.ok()) s = tables::use(file, {.alias = "IZD_TAR", .exclusive = true, .new_area = true});
+  for (auto r = rates.begin(); s.ok() && r != rates.end(); ++r)
+    s = tables::append_record({{"PPUP_", r->first},
+                               {"OSNOVICA_", rt::round_half_away(r->second.base, 2)},
+                               {"PPOD_", rt::round_half_away(r->second.vat, 2)},
+                               {"VRED_MPR_", rt::round_half_away(r->second.value, 2)}});
+  s.also(tables::close_area());
+  return s;
 }
 
 // One row per currency the firm keeps rates for, with the total in it.
-void write_currencies(double total, const std::string& file) {
+tables::Status write_currencies(double total, const std::string& file) {
   std::vector<std::pair<std::string, double>> currencies;
+  tables::Status s;
   if (rt::file_exists("VALUTE.DBF") &&
       tables::use("VALUTE", {.alias = "IZD_KURS", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
-    for (tables::go_top(); !tables::eof(); tables::skip())
+    s = tables::for_each_record([&] {
       if (number("KURS_") > 0) currencies.emplace_back(tables::field_get("VALU_").text_or(""), number("KURS_"));
-    tables::close_area();
+      return tables::Status();
+    });
+    (void)tables::close_area();  // opened read-only
   }
   tables::set_neterr(false);
-  tables::dbcreate(file, {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}, {"IZNOS_", 'N', 15, 2}});
-  tables::use(file, {.alias = "IZD_VAL", .exclusive = true, .new_area = true});
-  for (const auto& [code, rate] : currencies) {
-    tables::append_blank();
-    tables::replace("VALU_", code);
-    tables::replace("KURS_", rate);
-    tables::replace("IZNOS_", rt::round_half_away(total / rate, 2));
-  }
-  tables::close_area();
+  if (s.ok()) s = tables::dbcreate(file, {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}, {"IZNOS_", 'N', 15, 2}});
+  if (s.ok()) s = tables::use(file, {.alias = "IZD_VAL", .exclusive = true, .new_area = true});
+  for (auto c = currencies.begin(); s.ok() && c != currencies.end(); ++c)
+    s = tables::append_record(
+        {{"VALU_", c->first}, {"KURS_", c->second}, {"IZNOS_", rt::round_half_away(total / c->second, 2)}});
+  s.also(tables::close_area());
+  return s;
+}
+
+void remove_tables(std::initializer_list<std::string> names) {
+  for (const std::string& name : names) rt::erase_file(name + ".DBF");
 }
 
 // The table a visible variable names (a caller's work tables), else the
@@ -117,15 +125,21 @@ int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& document) {
   const std::string number = rt::alltrim(document);
   settle_archive(store_tables(code));
   if (!rt::file_exists(tables::table_path(list)) || !rt::file_exists(tables::table_path(archive))) return kNoArchive;
-  bool opened = false;
-  if (!listed(list, number, opened)) return opened ? kNotListed : kNoArchive;
+  bool readable = false;
+  if (!listed(list, number, readable)) return readable ? kNotListed : kNoArchive;
 
   const std::string items = base::GDE_TMP("IZD"), rates = base::GDE_TMP("IZT"), currencies = base::GDE_TMP("IZV");
   if (!copy_items(archive, number, items)) {
-    rt::erase_file(items + ".DBF");
+    remove_tables({items});
     return kNoItems;
   }
-  write_currencies(write_rates(items, rates), currencies);
+  double total = 0;
+  tables::Status s = write_rates(items, rates, total);
+  if (s.ok()) s = write_currencies(total, currencies);
+  if (!s.ok()) {
+    remove_tables({items, rates, currencies});
+    return kNoArchive;
+  }
   rt::vars::set_public("radni_DOK", items);
   rt::vars::set_public("radni_TAR", rates);
   rt::vars::set_public("radni_VAL", currencies);

@@ -20,7 +20,8 @@ enum ExtractionResult { kNoArchive = 1, kNotListed = 2, kNoItems = 3, kExtracted
 // DOKUMENT_IZDVAJANJE_NAPRAVI(number): the work tables of document
 // `number` (compared without surrounding blanks), their names left in the
 // publics radni_DOK, radni_TAR and radni_VAL. kNoArchive when the tables
-// are missing or cannot be opened, kNotListed when the list has no
+// are missing or cannot be opened or read, or the work tables cannot be
+// written (none is then left behind), kNotListed when the list has no
 // such document, kNoItems when the document has no items (the work tables
 // are then not left behind). The selected work area is kept.
 int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& number);

@@ -8,6 +8,7 @@
 #include "runtime/folders.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "testing/status_checks.h"
 
 namespace package {
 namespace {
@@ -32,15 +33,15 @@ class ExtractionTest : public ::testing::Test {
   // The rows of a work table, each as "field=value ..." of the given fields.
   std::vector<std::string> rows(const char* var, std::vector<const char*> fields) {
     std::vector<std::string> out;
-    tables::use(rt::vars::get(var).text_or(""), {.new_area = true});
-    for (tables::go_top(); !tables::eof(); tables::skip()) {
+    EXPECT_OK(tables::use(rt::vars::get(var).text_or(""), {.new_area = true}));
+    for (testkit::must(tables::go_top()); !tables::eof(); testkit::must(tables::skip())) {
       std::string row;
       for (const char* f : fields)
         row += (row.empty() ? "" : " ") +
                rt::alltrim(tables::field_get(f).text_or(rt::num_text(tables::field_get(f).number_or(0))));
       out.push_back(row);
     }
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
     return out;
   }
   testing::DataFolder data{"extraction"};

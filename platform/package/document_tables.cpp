@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/base/error_box.h"
 #include "platform/package/document_records.h"
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/work_areas.h"
@@ -24,7 +25,7 @@ tables::Status index_table(const std::string& table, const std::string& index, c
   tables::KeepSelection keep;
   tables::Status s = tables::use(table, {.alias = "DOK_NTX", .exclusive = true, .new_area = true});
   if (s.ok()) s = tables::index_on(key, index);
-  tables::close_area();
+  s.also(tables::close_area());
   return s;
 }
 
@@ -84,9 +85,15 @@ tables::Status DST_CR(const StoreTables& n) {
 rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
   auto name = [](const char* var) { return rt::vars::get(var).text_or(""); };
   MakingLock turn(name("Spi_dok"));
-  index_table(name("Spi_dok"), name("Spi_dokB"), "BRJ0_", false);
-  index_table(name("Spi_dok"), name("Spi_dokD"), "DAT0_", false);
-  index_table(name("Sta_dok"), name("Sta_dokB"), "BRJ0_", false);
+  tables::Status s = index_table(name("Spi_dok"), name("Spi_dokB"), "BRJ0_", false);
+  if (s.ok()) s = index_table(name("Spi_dok"), name("Spi_dokD"), "DAT0_", false);
+  if (s.ok()) s = index_table(name("Sta_dok"), name("Sta_dokB"), "BRJ0_", false);
+  if (!s.ok()) {
+    rt::Error e;
+    e.operation = "KOREKCIJA___DATABASE";
+    e.description = s.message();
+    base::show_error_box(e);
+  }
   return {};
 }
 

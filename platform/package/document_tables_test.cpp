@@ -6,6 +6,7 @@
 #include "platform/package/package_test_support.h"
 #include "platform/tables/test_support.h"
 #include "runtime/folders.h"
+#include "testing/status_checks.h"
 
 namespace package {
 namespace {
@@ -36,9 +37,9 @@ TEST(DocumentTables, MakesWhatIsMissingAndKeepsWhatExists) {
   std::filesystem::remove(kNames.items);
   std::filesystem::remove(kNames.items_number);
   ASSERT_TRUE(DST_CR(kNames).ok());
-  tables::use(kNames.list, {.exclusive = false, .new_area = true});
+  EXPECT_OK(tables::use(kNames.list, {.exclusive = false, .new_area = true}));
   EXPECT_EQ(tables::reccount(), 1u);
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   EXPECT_TRUE(rt::file_exists(kNames.items_number));
 
   // An index lost later is made again by the correction.
@@ -63,7 +64,7 @@ TEST(DocumentTables, AnIndexLeftBehindByAPackIsMadeAgainByTheCorrection) {
   ASSERT_TRUE(tables::use(kNames.list, {.new_area = true}).ok());
   ASSERT_TRUE(tables::delete_record().ok());
   ASSERT_TRUE(tables::pack().ok());
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   ASSERT_FALSE(tables::index_agrees(kNames.list, kNames.list_number));
   rt::vars::set_public("Spi_dok", kNames.list);
   rt::vars::set_public("Spi_dokB", kNames.list_number);
@@ -74,7 +75,7 @@ TEST(DocumentTables, AnIndexLeftBehindByAPackIsMadeAgainByTheCorrection) {
   ASSERT_TRUE(tables::use(kNames.list, {.new_area = true, .indexes = {kNames.list_number}}).ok());
   ASSERT_TRUE(tables::seek(rt::Value("F05-0002")).ok());
   EXPECT_TRUE(tables::found());
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
 }
 
 }  // namespace

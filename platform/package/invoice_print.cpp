@@ -45,11 +45,13 @@ void document_totals() {
   if (tables::use(rt::vars::get("radni_DOK").text_or(""),
                   {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
-    for (tables::go_top(); !tables::eof(); tables::skip()) {
+    const tables::Status walked = tables::for_each_record([&] {
       without_vat += number("VRED_VPR_");
       to_pay += number("VRED_MPR_");
-    }
-    tables::close_area();
+      return tables::Status();
+    });
+    (void)tables::close_area();  // opened read-only
+    tables::raise_if_failed(walked, "radni_DOK");
   }
   tables::set_neterr(false);
   rt::vars::assign("ZVRED", rt::round_half_away(without_vat, 2));
@@ -69,9 +71,12 @@ bool open_side_table(const std::string& file, const char* alias) {
 template <typename Each>
 void for_rows(const std::string& file, const char* key, const std::string& value, Each each) {
   if (!rt::file_exists(file + ".DBF") || !open_side_table(file, "PKG_SIDE")) return;
-  for (tables::go_top(); !tables::eof(); tables::skip())
+  const tables::Status walked = tables::for_each_record([&] {
     if (text(key) == value) each();
-  tables::close_area();
+    return tables::Status();
+  });
+  (void)tables::close_area();  // opened read-only
+  tables::raise_if_failed(walked, file);
 }
 
 // Right edges of the item table's columns: every amount up to
@@ -196,14 +201,16 @@ double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::st
     return r;
   };
   row = heading(heading_row(row, page_break));
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
+  const tables::Status walked = tables::for_each_record([&] {
     row = next_line(row + 1, page_break, [&](double r) { return heading(r) + 1; });
     p.say(row, 6, caption("Stopa "_w, "Rate ") + rt::num_text(number("PPUP_")) + " %");
     right(p, row, 44, amount(number("OSNOVICA_")));
     right(p, row, 58, amount(number("PPOD_")));
     right(p, row, 72, amount(number("VRED_MPR_")));
-  }
-  tables::close_area();
+    return tables::Status();
+  });
+  (void)tables::close_area();  // opened read-only
+  tables::raise_if_failed(walked, table);
   return row + 1;
 }
 
@@ -212,7 +219,7 @@ double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::s
   tables::KeepSelection keep;
   if (!open_side_table(table, "PKG_VAL")) return row;
   bool first = true;
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
+  const tables::Status walked = tables::for_each_record([&] {
     if (!first) ++row;
     first = false;
     row = page_break(row);
@@ -220,8 +227,10 @@ double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::s
           caption("Iznos u valuti "_w, "Amount in ") + text("VALU_") + caption(" po kursu "_w, " at rate ") +
               rt::num_text(number("KURS_"), 4));
     right(p, row, 72, amount(number("IZNOS_")) + " " + text("VALU_"));
-  }
-  tables::close_area();
+    return tables::Status();
+  });
+  (void)tables::close_area();  // opened read-only
+  tables::raise_if_failed(walked, table);
   return row;
 }
 

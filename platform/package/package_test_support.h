@@ -9,6 +9,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "runtime/test_folder.h"
+#include "testing/status_checks.h"
 
 namespace package::testing {
 
@@ -20,7 +21,7 @@ class DataFolder : public rt::testing::TestFolder {
     rt::vars::reset_all();
   }
   ~DataFolder() {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     tables::select_area(1);
     std::filesystem::current_path(old_);
     rt::vars::reset_all();
@@ -36,13 +37,13 @@ using Row = std::vector<std::pair<std::string, rt::Value>>;
 inline void make_table(const std::string& file, const std::vector<tables::FieldInfo>& fields,
                        const std::vector<Row>& rows) {
   tables::KeepSelection keep;
-  tables::dbcreate(file, fields);
-  tables::use(file, {.alias = "FIXTURE", .new_area = true});
+  EXPECT_OK(tables::dbcreate(file, fields));
+  EXPECT_OK(tables::use(file, {.alias = "FIXTURE", .new_area = true}));
   for (const Row& row : rows) {
-    tables::append_blank();
-    for (const auto& [name, value] : row) tables::replace(name, value);
+    EXPECT_OK(tables::append_blank());
+    for (const auto& [name, value] : row) testkit::must(tables::replace(name, value));
   }
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
 }
 
 }  // namespace package::testing

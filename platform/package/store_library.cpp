@@ -13,17 +13,10 @@ namespace {
 
 constexpr const char* kStoreList = "SP_OB.DBF";
 
+// The list as the package's functions see it: empty when it cannot be read.
 std::vector<Store> read_stores() {
   std::vector<Store> stores;
-  if (!rt::file_exists(rt::in_data_dir(kStoreList))) return stores;
-  tables::KeepSelection keep;
-  if (!tables::use(kStoreList, {.alias = "SP_OB_LIB", .exclusive = false, .read_only = true, .new_area = true}).ok())
-    return stores;
-  for (tables::go_top(); !tables::eof(); tables::skip()) {
-    stores.push_back({tables::field_get("SIFRA_").text_or(""), tables::field_get("NAZIV1_").text_or(""),
-                      tables::field_get("OZNAK_").text_or("")});
-  }
-  tables::close_area();
+  if (!read_store_list(stores).ok()) stores.clear();
   return stores;
 }
 
@@ -34,6 +27,26 @@ std::string current_code() {
 }
 
 }  // namespace
+
+rt::Status read_store_list(std::vector<Store>& stores) {
+  stores.clear();
+  const std::string path = rt::in_data_dir(kStoreList);
+  if (!rt::file_exists(path)) return rt::Status::not_found(std::string(kStoreList) + ": the file is missing");
+  tables::KeepSelection keep;
+  tables::Status s =
+      tables::use(kStoreList, {.alias = "SP_OB_LIB", .exclusive = false, .read_only = true, .new_area = true});
+  if (!s.ok()) {
+    tables::set_neterr(false);
+    return s;
+  }
+  s = tables::for_each_record([&] {
+    stores.push_back({tables::field_get("SIFRA_").text_or(""), tables::field_get("NAZIV1_").text_or(""),
+                      tables::field_get("OZNAK_").text_or("")});
+    return tables::Status();
+  });
+  (void)tables::close_area();  // opened read-only
+  return s;
+}
 
 Store current_store() {
   Store store{.code = current_code(), .name = "", .kind = ""};

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "runtime/status.h"
 #include "runtime/value.h"
 
 namespace package {
@@ -27,6 +29,11 @@ Store current_store();
 rt::Value OBJEKAT_OSIFRA(const rt::Args& args);
 rt::Value OBJEKAT_ONAZIV(const rt::Args& args);
 rt::Value OBJEKAT_OTIP(const rt::Args& args);
+
+// The whole list in record order; NotFound when SP_OB.DBF is missing, the
+// table engine's status when it cannot be opened or read through (a damaged
+// file). The package's functions below see such a list as empty.
+rt::Status read_store_list(std::vector<Store>& stores);
 
 // SYS_ARRAY_SPISKA_OBJEKATA(): one array {code, name, kind} per store, in
 // the list's record order; the empty array when the list is missing or

@@ -13,6 +13,7 @@
 #include "platform/tables/test_support.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
+#include "testing/status_checks.h"
 
 namespace printing::testing {
 
@@ -41,7 +42,7 @@ class PrintFolder {
   }
   // KASA.INI [STAMPA_A4] key = value.
   void set(const char* key, const std::string& value) const {
-    ini::write_value(folder_.file("KASA.INI"), "STAMPA_A4", key, value);
+    EXPECT_OK(ini::write_value(folder_.file("KASA.INI"), "STAMPA_A4", key, value));
   }
   std::string file(std::string_view name) const { return folder_.file(name); }
   std::string slurp(std::string_view name) const { return tables::testing::slurp(file(name)); }

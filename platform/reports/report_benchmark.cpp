@@ -14,13 +14,14 @@
 #include "runtime/named_vars.h"
 #include "runtime/test_folder.h"
 #include "testing/pdf_pages.h"
+#include "testing/status_checks.h"
 
 namespace {
 
 constexpr int kPages = 4;
 
 void make_items(int count) {
-  tables::dbcreate("STAVKE", {{"DISPLAY_", 'C', 35, 0},
+  testkit::must(tables::dbcreate("STAVKE", {{"DISPLAY_", 'C', 35, 0},
                               {"ROBN_", 'C', 25, 0},
                               {"MERA_", 'C', 3, 0},
                               {"KOLI_", 'N', 13, 3},
@@ -28,21 +29,21 @@ void make_items(int count) {
                               {"RABP_", 'N', 5, 1},
                               {"PPUP_", 'N', 5, 1},
                               {"DKUR_", 'N', 13, 2},
-                              {"PPOD_", 'N', 15, 2}});
-  tables::use("STAVKE", {.alias = "TABELA", .new_area = true});
+                              {"PPOD_", 'N', 15, 2}}));
+  testkit::must(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}));
   for (int i = 1; i <= count; ++i) {
-    tables::append_blank();
-    tables::replace("DISPLAY_", rt::Value("(" + std::to_string(i) + ") " + std::to_string(1000 + i)));
-    tables::replace("ROBN_", rt::Value("Knjiga broj " + std::to_string(i)));
-    tables::replace("MERA_", rt::Value("KOM"));
-    tables::replace("KOLI_", rt::Value(i % 7 + 1));
-    tables::replace("CENA_DEV_", rt::Value(99.9 + i));
-    tables::replace("PPUP_", rt::Value(i % 3 == 0 ? 20 : 10));
-    tables::replace("DKUR_", rt::Value((i % 7 + 1) * (99.9 + i)));
+    testkit::must(tables::append_blank());
+    testkit::must(tables::replace("DISPLAY_", rt::Value("(" + std::to_string(i) + ") " + std::to_string(1000 + i))));
+    testkit::must(tables::replace("ROBN_", rt::Value("Knjiga broj " + std::to_string(i))));
+    testkit::must(tables::replace("MERA_", rt::Value("KOM")));
+    testkit::must(tables::replace("KOLI_", rt::Value(i % 7 + 1)));
+    testkit::must(tables::replace("CENA_DEV_", rt::Value(99.9 + i)));
+    testkit::must(tables::replace("PPUP_", rt::Value(i % 3 == 0 ? 20 : 10)));
+    testkit::must(tables::replace("DKUR_", rt::Value((i % 7 + 1) * (99.9 + i))));
   }
-  tables::index_on("PPUP_", "STAVKE_P");
-  tables::total_on("PPUP_", "PDV_SUM", {"DKUR_", "PPOD_"});
-  tables::use("PDV_SUM", {.alias = "PDV", .new_area = true});
+  testkit::must(tables::index_on("PPUP_", "STAVKE_P"));
+  testkit::must(tables::total_on("PPUP_", "PDV_SUM", {"DKUR_", "PPOD_"}));
+  testkit::must(tables::use("PDV_SUM", {.alias = "PDV", .new_area = true}));
 }
 
 void BM_InvoiceToPdf(benchmark::State& state) {
@@ -74,7 +75,7 @@ void BM_InvoiceToPdf(benchmark::State& state) {
   if (pages == kPages && testkit::pdf_pages(folder.file("RACUN.pdf")) != kPages)
     state.SkipWithError("the PDF file does not hold the four pages");
   state.counters["pages"] = pages;
-  tables::close_all();
+  testkit::must(tables::close_all());
   std::filesystem::current_path(old);
 }
 BENCHMARK(BM_InvoiceToPdf)->Unit(benchmark::kMillisecond);

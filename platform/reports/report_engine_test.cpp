@@ -13,6 +13,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
+#include "testing/status_checks.h"
 
 namespace reports {
 namespace {
@@ -24,7 +25,7 @@ std::string template_path(const char* name) {
 class ReportEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     rt::vars::reset_all();
     handle_ = load_engine(std::string(std::getenv("KASA_LIB")) + "/report_engine.so").handle;
     ASSERT_NE(handle_, 0);
@@ -33,7 +34,7 @@ class ReportEngine : public ::testing::Test {
   void TearDown() override {
     call("CloseSyst");
     unload_engine(handle_);
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     rt::vars::reset_all();
   }
 
@@ -49,24 +50,25 @@ class ReportEngine : public ::testing::Test {
     ASSERT_TRUE(tables::dbcreate("STAVKE", fields).ok());
     ASSERT_TRUE(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}).ok());
     for (int i = 1; i <= 30; ++i) {
-      tables::append_blank();
-      tables::replace("DISPLAY_", rt::Value("(" + std::to_string(i) + ") " + std::to_string(1000 + i)));
-      tables::replace("ROBN_", rt::Value("Knjiga " + std::to_string(i)));
-      tables::replace("MERA_", rt::Value("KOM"));
-      tables::replace("KOLI_", rt::Value(2));
-      tables::replace("CENA_DEV_", rt::Value(110.0));
-      tables::replace("PPUP_", rt::Value(i % 3 == 0 ? 20 : 10));
-      tables::replace("DKUR_", rt::Value(220.0));
-      tables::replace("PPOD_", rt::Value(i % 3 == 0 ? 36.67 : 20));
+      EXPECT_OK(tables::append_blank());
+      EXPECT_OK(tables::replace("DISPLAY_", rt::Value("(" + std::to_string(i) + ") " + std::to_string(1000 + i))));
+      EXPECT_OK(tables::replace("ROBN_", rt::Value("Knjiga " + std::to_string(i))));
+      EXPECT_OK(tables::replace("MERA_", rt::Value("KOM")));
+      EXPECT_OK(tables::replace("KOLI_", rt::Value(2)));
+      EXPECT_OK(tables::replace("CENA_DEV_", rt::Value(110.0)));
+      EXPECT_OK(tables::replace("PPUP_", rt::Value(i % 3 == 0 ? 20 : 10)));
+      EXPECT_OK(tables::replace("DKUR_", rt::Value(220.0)));
+      EXPECT_OK(tables::replace("PPOD_", rt::Value(i % 3 == 0 ? 36.67 : 20)));
     }
     ASSERT_TRUE(tables::index_on("PPUP_", "STAVKE_P").ok());
     tabela_ = tables::current_area();
     ASSERT_TRUE(tables::total_on("PPUP_", "PDV_SUM", {"DKUR_", "PPOD_"}).ok());
     ASSERT_TRUE(tables::use("PDV_SUM", {.alias = "PDV", .new_area = true}).ok());
     pdv_ = tables::current_area();
-    for (tables::go_top(); !tables::eof(); tables::skip(1)) {
+    for (testkit::must(tables::go_top()); !tables::eof(); testkit::must(tables::skip(1))) {
       bool general = tables::field_get("PPUP_").as_number() == 20;
-      tables::replace("ROBN_", rt::Value(general ? "TOTAL ZA OPŠTU PDV STOPU"_w : "TOTAL ZA POSEB PDV STOPU"));
+      EXPECT_OK(
+          tables::replace("ROBN_", rt::Value(general ? "TOTAL ZA OPŠTU PDV STOPU"_w : "TOTAL ZA POSEB PDV STOPU")));
     }
     for (auto [name, value] :
          std::initializer_list<std::pair<const char*, rt::Value>>{{"naziv_mag", rt::Value("Knjižara Centar"_w)},
@@ -115,8 +117,8 @@ TEST_F(ReportEngine, AnInvoicePreviewReadsBackInOrder) {
   rt::vars::PrivateFrame frame;
   make_invoice();
   tables::select_area(tabela_);
-  tables::go_top();
-  tables::skip(4);
+  EXPECT_OK(tables::go_top());
+  EXPECT_OK(tables::skip(4));
   uint32_t record = tables::recno();
   tables::select_area(pdv_);
   out_.script().add("1");  // the box naming the PDF (no viewer)

@@ -19,13 +19,14 @@ class KeepRecord {
     at_end_ = tables::eof();
     recno_ = tables::recno();
   }
+  // Back to the record the walk started from; a record that cannot be read
+  // again leaves the area where it is (the walk has already reported it).
   ~KeepRecord() {
     tables::select_area(area_);
     if (at_end_) {
-      tables::go_bottom();
-      tables::skip(1);
+      if (tables::go_bottom().ok()) (void)tables::skip(1);
     } else {
-      tables::go_to(recno_);
+      (void)tables::go_to(recno_);
     }
   }
   KeepRecord(const KeepRecord&) = delete;
@@ -139,7 +140,7 @@ class Layout {
     int area = area_of(rows.data_set);
     if (area <= 0 || tables::alias(area).empty()) return;
     KeepRecord keep(area);
-    tables::go_top();
+    tables::raise_if_failed(tables::go_top(), rows.data_set);
     if (tables::eof()) return;
     for (const ReportBand& b : report_.bands) {
       if (b.kind == BandKind::ColumnHeader && rt::equal_ignoring_case(b.data_set, rows.data_set)) flow(b, nullptr);
@@ -159,7 +160,7 @@ class Layout {
       flow(rows, &rows);
       first = false;
       tables::select_area(area);
-      tables::skip(1);
+      tables::raise_if_failed(tables::skip(1), rows.data_set);
     }
   }
 

@@ -12,6 +12,7 @@
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
+#include "testing/status_checks.h"
 
 namespace reports {
 namespace {
@@ -37,7 +38,7 @@ std::vector<std::string> texts(const std::vector<std::string>& log, const printi
 class ReportRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     rt::vars::reset_all();
     // Natural order A..F; the index puts them in reverse.
     ASSERT_TRUE(tables::dbcreate("STAVKE", {{"ROBS_", 'C', 3, 0}, {"GRUP_", 'C', 2, 0}, {"KOLI_", 'N', 8, 2}}).ok());
@@ -46,20 +47,20 @@ class ReportRender : public ::testing::Test {
     double qty = 1;
     for (auto& r : rows) {
       ASSERT_TRUE(tables::append_blank().ok());
-      tables::replace("ROBS_", rt::Value(r[0]));
-      tables::replace("GRUP_", rt::Value(r[1]));
-      tables::replace("KOLI_", rt::Value(qty++ * 1.5));
+      EXPECT_OK(tables::replace("ROBS_", rt::Value(r[0])));
+      EXPECT_OK(tables::replace("GRUP_", rt::Value(r[1])));
+      EXPECT_OK(tables::replace("KOLI_", rt::Value(qty++ * 1.5)));
     }
     ASSERT_TRUE(tables::index_on("ROBS_", "STAVKE_D", true).ok());
     area_ = tables::current_area();
-    tables::go_top();
-    tables::skip(2);  // on D
+    EXPECT_OK(tables::go_top());
+    EXPECT_OK(tables::skip(2));  // on D
     ASSERT_EQ(tables::field_get("ROBS_"), rt::Value("D  "));
     tables::select_area(tables::lowest_free_area());
     other_ = tables::current_area();
   }
   void TearDown() override {
-    tables::close_all();
+    EXPECT_OK(tables::close_all());
     rt::vars::reset_all();
   }
 

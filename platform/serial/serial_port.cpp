@@ -46,8 +46,6 @@ void register_cleanup_once() {
   rt::add_program_end_cleanup([] { close_all(); });
 }
 
-std::string errno_text(const std::string& path) { return path + ": " + std::strerror(errno); }
-
 long long ms_since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
@@ -62,13 +60,21 @@ std::string device_path(int port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+std::string open_failure_text(const std::string& path, int error) {
+  std::string text = path + ": " + std::strerror(error);
+  if (error == EACCES) text += " (the user must be in the dialout group)";
+  return text;
+}
+
 Status open(int port) {
   if (port < 1) return Status::invalid("COM" + std::to_string(port) + ": no such port number");
   close(port);
   std::string path = device_path(port);
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    return errno == ENOENT ? Status::not_found(errno_text(path)) : Status::io_error(errno_text(path));
+    const int error = errno;
+    return error == ENOENT ? Status::not_found(open_failure_text(path, error))
+                           : Status::io_error(open_failure_text(path, error));
   }
   // Another program (or a second register) must not share the line.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -59,7 +59,13 @@ std::string device_path(int port);
 // Opens the port exclusively (TIOCEXCL and an advisory lock), non-blocking.
 // NotFound when the device does not exist, IOError when it cannot be opened
 // or is held by another process, InvalidArgument for a port number below 1.
+// The message names the device path and the cause (open_failure_text).
 Status open(int port);
+
+// Why opening `path` failed with errno `error`, for the user: the path and
+// the system's reason; for EACCES also that the user must be in the group
+// that owns serial devices (dialout).
+std::string open_failure_text(const std::string& path, int error);
 
 // Raw 8-bit line with the given parameters, no flow control, and both
 // buffers emptied. InvalidArgument when a parameter cannot be set (baud 0,

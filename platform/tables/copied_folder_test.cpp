@@ -7,6 +7,7 @@
 
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -30,7 +31,7 @@ void PrintTo(const Copier& c, std::ostream* os) { *os << c.name; }
 class CopiedFolder : public ::testing::TestWithParam<Copier> {
  protected:
   void SetUp() override {
-    close_all();
+    EXPECT_OK(close_all());
     std::filesystem::create_directory(dir_.file("orig"));
     in("orig");
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"ROBN_", 'C', 20, 0}}).ok());
@@ -53,7 +54,7 @@ class CopiedFolder : public ::testing::TestWithParam<Copier> {
     }
     in("copy");
   }
-  void TearDown() override { close_all(); }
+  void TearDown() override { EXPECT_OK(close_all()); }
 
   void in(const std::string& folder) { std::filesystem::current_path(dir_.file(folder)); }
 
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Copiers, CopiedFolder, ::testing::ValuesIn(kCopiers),
 // A table made elsewhere has no generation: an index built for it gives it
 // one, so that a later PACK still tells the index left behind.
 TEST(TableMadeElsewhere, GetsAGenerationWhenItsIndexIsBuilt) {
-  close_all();
+  EXPECT_OK(close_all());
   testing::TestFolder dir;
   ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}}).ok());
   std::string bytes = slurp("ROBA.DBF");

@@ -14,6 +14,7 @@
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -47,7 +48,7 @@ void die_at(const char* stage) {
 class Crash : public ::testing::Test {
  protected:
   void SetUp() override {
-    close_all();
+    EXPECT_OK(close_all());
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"ROBN_", 'C', 40, 0}, {"CENA_", 'N', 10, 2}}).ok());
     ASSERT_TRUE(use("ROBA").ok());
     for (int i = 0; i < records_; ++i) {
@@ -59,11 +60,11 @@ class Crash : public ::testing::Test {
       }
     }
     ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
-    close_all();
+    EXPECT_OK(close_all());
     dbf_ = slurp(dir_.file("ROBA.DBF"));
     ntx_ = slurp(dir_.file("ROBA_S.NTX"));
   }
-  void TearDown() override { close_all(); }
+  void TearDown() override { testkit::must(close_all()); }
 
   // The table and index as before; the next program that opens the table
   // removes the dead writer's temporary file.
@@ -72,7 +73,7 @@ class Crash : public ::testing::Test {
     EXPECT_EQ(slurp(dir_.file("ROBA_S.NTX")), ntx_);
     ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
     EXPECT_EQ(reccount(), static_cast<uint32_t>(records_));
-    close_all();
+    EXPECT_OK(close_all());
     EXPECT_EQ(open_elsewhere(), 0);
     EXPECT_EQ(dir_.files(), (std::vector<std::string>{"ROBA.DBF", "ROBA_S.NTX"}));
   }
@@ -92,7 +93,7 @@ TEST_F(Crash, MidPackLeavesTableAndIndex) {
     SCOPED_TRACE(stage);
     int status = in_child([&] {
       die_at(stage);
-      if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) pack();
+      if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) testkit::must(pack());
     });
     EXPECT_EQ(status, -SIGKILL);
     expect_originals();
@@ -108,7 +109,7 @@ TEST_F(Crash, AnIndexLeftBehindByAPackIsRefusedUntilBuiltAgain) {
   // the index still holds the old record numbers.
   int status = in_child([&] {
     die_at("renamed");
-    if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) pack();
+    if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) testkit::must(pack());
   });
   ASSERT_EQ(status, -SIGKILL);
   EXPECT_EQ(slurp(dir_.file("ROBA_S.NTX")), ntx_);
@@ -121,7 +122,7 @@ TEST_F(Crash, AnIndexLeftBehindByAPackIsRefusedUntilBuiltAgain) {
   // Built again, it serves the table.
   ASSERT_TRUE(use("ROBA").ok());
   ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
-  close_all();
+  EXPECT_OK(close_all());
   EXPECT_TRUE(index_agrees("ROBA", "ROBA_S"));
   EXPECT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
   EXPECT_EQ(reccount(), 27000u);
@@ -133,7 +134,7 @@ TEST_F(Crash, AnIndexLeftBehindTwoPacksAgoIsStillRefused) {
   for (int pass = 0; pass < 2; ++pass) {
     ASSERT_TRUE(use("ROBA").ok());
     ASSERT_TRUE(pack().ok());
-    close_all();
+    EXPECT_OK(close_all());
   }
   EXPECT_FALSE(index_agrees("ROBA", "ROBA_S"));
   EXPECT_EQ(use("ROBA", {.indexes = {"ROBA_S"}}).kind(), Status::Kind::Corruption);
@@ -144,7 +145,7 @@ TEST_F(Crash, MidCreationLeavesTheOldTable) {
     SCOPED_TRACE(stage);
     int status = in_child([&] {
       die_at(stage);
-      dbcreate("ROBA", {{"NOVO_", 'C', 3, 0}});
+      EXPECT_OK(dbcreate("ROBA", {{"NOVO_", 'C', 3, 0}}));
     });
     EXPECT_EQ(status, -SIGKILL);
     expect_originals();
@@ -163,7 +164,7 @@ TEST_F(Crash, ATemporaryFileOfALiveWriterStays) {
       (void)!::write(ready[1], "1", 1);
       ::pause();
     });
-    if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) pack();
+    if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) testkit::must(pack());
     ::_exit(0);
   }
   char c;
@@ -197,7 +198,7 @@ TEST_F(Crash, ASweepBetweenMakingAndLockingATemporaryFileCostsNothing) {
   dbf::set_writer_crash_hook(nullptr);
   EXPECT_TRUE(swept);
   EXPECT_LT(reccount(), before);  // the deleted records are gone
-  close_all();
+  EXPECT_OK(close_all());
   EXPECT_EQ(dir_.files(), (std::vector<std::string>{"ROBA.DBF", "ROBA_S.NTX"}));
 }
 
@@ -206,7 +207,7 @@ TEST_F(Crash, ASweepBetweenMakingAndLockingATemporaryFileCostsNothing) {
 // is the old file or the complete new one, never a mixture.
 TEST_F(Crash, MidIndexBuildLeavesOldOrNewIndex) {
   auto build = [] {
-    if (use("ROBA").ok()) index_on("ROBN_", "ROBA_S");
+    if (use("ROBA").ok()) testkit::must(index_on("ROBN_", "ROBA_S"));
   };
   auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(in_child(build), 0);

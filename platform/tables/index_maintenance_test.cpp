@@ -7,6 +7,7 @@
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -25,8 +26,8 @@ const char* const kKeys[] = {"ROBN_", "KUDS_+DTOS(DAT0_)", "CENA_", "DAT0_"};
 
 class Maintenance : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { close_all(); }
-  void TearDown() override { close_all(); }
+  void SetUp() override { testkit::must(close_all()); }
+  void TearDown() override { testkit::must(close_all()); }
 
   void random_write(std::mt19937& rng) {
     static const std::string kNames[] = {"ČAJ"_w, "ŠEĆER"_w, "HLEB", "MLEKO", "ŽITO"_w, "", "A", "ZOB"};

@@ -10,6 +10,7 @@
 
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -33,7 +34,7 @@ class Child {
         char c;
         if (::read(down[0], &c, 1) < 0) ::_exit(2);
       }
-      close_all();
+      EXPECT_OK(close_all());
       ::_exit(ok == 'y' ? 0 : 1);
     }
     ::close(up[1]);
@@ -70,10 +71,10 @@ class Child {
 class TwoProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
-    close_all();
+    EXPECT_OK(close_all());
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 10, 2}}).ok());
   }
-  void TearDown() override { close_all(); }
+  void TearDown() override { testkit::must(close_all()); }
   testing::TestFolder dir_;
 };
 
@@ -106,7 +107,7 @@ TEST_F(TwoProcesses, ExclusiveAgainstShared) {
       EXPECT_EQ(dbcreate("ROBA", {{"X", 'C', 1, 0}}).kind(), Status::Kind::Locked);
       EXPECT_EQ(testing::slurp(dir_.file("ROBA.DBF")), before);
     }
-    close_all();
+    EXPECT_OK(close_all());
     EXPECT_EQ(child.finish(), 0);
   }
   // With the child gone the table opens exclusively.
@@ -118,7 +119,7 @@ TEST_F(TwoProcesses, ExclusiveAgainstShared) {
 TEST_F(TwoProcesses, SharedAppendsAndIndexUpdates) {
   ASSERT_TRUE(use("ROBA").ok());
   ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
-  close_all();
+  EXPECT_OK(close_all());
   auto append = [](const char* prefix) {
     if (!use("ROBA", {.exclusive = false, .indexes = {"ROBA_S"}}).ok()) return false;
     for (int i = 0; i < 300; ++i) {
@@ -133,15 +134,16 @@ TEST_F(TwoProcesses, SharedAppendsAndIndexUpdates) {
   ASSERT_TRUE(append("P"));
   ASSERT_TRUE(child.ready());
   EXPECT_EQ(child.finish(), 0);
-  close_all();
+  EXPECT_OK(close_all());
 
   ASSERT_TRUE(use("ROBA", {.indexes = {"ROBA_S"}}).ok());
   EXPECT_EQ(reccount(), 600u);
   std::vector<std::pair<std::string, uint32_t>> kept;
-  for (go_top(); !eof(); skip()) kept.emplace_back(field_get("ROBS_").as_text(), recno());
+  for (testkit::must(go_top()); !eof(); testkit::must(skip())) kept.emplace_back(field_get("ROBS_").as_text(), recno());
   ASSERT_TRUE(index_on("ROBS_", "FRESH").ok());
   std::vector<std::pair<std::string, uint32_t>> fresh;
-  for (go_top(); !eof(); skip()) fresh.emplace_back(field_get("ROBS_").as_text(), recno());
+  for (testkit::must(go_top()); !eof(); testkit::must(skip()))
+    fresh.emplace_back(field_get("ROBS_").as_text(), recno());
   EXPECT_EQ(kept.size(), 600u);
   EXPECT_TRUE(kept == fresh);
 }

@@ -12,6 +12,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_date.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -164,10 +165,10 @@ class ReadersAgree : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (const char* why = testing::missing_readers()) GTEST_SKIP() << why;
-    close_all();
+    EXPECT_OK(close_all());
     set_deleted(false);
   }
-  void TearDown() override { close_all(); }
+  void TearDown() override { testkit::must(close_all()); }
   TestFolder dir_;
 };
 
@@ -270,7 +271,7 @@ uint8_t code_page_mark(const std::string& path) { return static_cast<uint8_t>(te
 
 TEST(CodePage, TablesReadRightWhereTheReaderGoesByTheMark) {
   if (const char* why = testing::missing_readers()) GTEST_SKIP() << why;
-  close_all();
+  EXPECT_OK(close_all());
   TestFolder dir;
   ASSERT_TRUE(dbcreate("ROBA", {{"NAZIV_", 'C', 20, 0}}).ok());
   EXPECT_EQ(code_page_mark(dir.file("ROBA.DBF")), 0xC8);
@@ -295,7 +296,7 @@ TEST(CodePage, TablesReadRightWhereTheReaderGoesByTheMark) {
 }
 
 TEST(CodePage, ARewriteKeepsTheMarkTheTableHad) {
-  close_all();
+  EXPECT_OK(close_all());
   TestFolder dir;
   // Marks another program may have written: none, and Windows-1252.
   for (uint8_t mark : {0x00, 0x03}) {

@@ -26,6 +26,7 @@
 
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
 
 namespace {
 
@@ -45,16 +46,16 @@ struct Results {
 // A folder of its own, the current folder while it lives; the tables are
 // closed before it goes.
 struct Folder : testing::TestFolder {
-  ~Folder() { close_all(); }
+  ~Folder() { testkit::must(close_all()); }
 };
 
 void fresh_table() {
-  close_all();
-  dbcreate("KASA", {{"BRJ0_", 'C', 8, 0}, {"ROBN_", 'C', 25, 0}, {"CENA_", 'N', 12, 2}});
-  use("KASA");
-  index_on("BRJ0_", "KASA_B");
-  index_on("ROBN_", "KASA_N");
-  close_all();
+  testkit::must(close_all());
+  testkit::must(dbcreate("KASA", {{"BRJ0_", 'C', 8, 0}, {"ROBN_", 'C', 25, 0}, {"CENA_", 'N', 12, 2}}));
+  testkit::must(use("KASA"));
+  testkit::must(index_on("BRJ0_", "KASA_B"));
+  testkit::must(index_on("ROBN_", "KASA_N"));
+  testkit::must(close_all());
 }
 
 // One register's work: waits for the start signal, then appends.
@@ -81,12 +82,13 @@ bool table_sound(int processes) {
   if (!use("KASA", {.indexes = {"KASA_B", "KASA_N"}}).ok()) return false;
   if (reccount() != static_cast<uint32_t>(processes * kPerProcess)) return false;
   for (int order = 1; order <= 2; ++order) {
-    set_order(order);
+    testkit::must(set_order(order));
     std::string field = order == 1 ? "BRJ0_" : "ROBN_";
     std::vector<std::pair<std::string, uint32_t>> walked, expected;
-    for (go_top(); !eof(); skip()) walked.emplace_back(field_get(field).as_text(), recno());
+    for (testkit::must(go_top()); !eof(); testkit::must(skip()))
+      walked.emplace_back(field_get(field).as_text(), recno());
     for (uint32_t n = 1; n <= reccount(); ++n) {
-      go_to(n);
+      testkit::must(go_to(n));
       expected.emplace_back(field_get(field).as_text(), n);
     }
     std::sort(expected.begin(), expected.end());

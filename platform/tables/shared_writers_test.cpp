@@ -19,6 +19,7 @@
 
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -55,7 +56,7 @@ class Children {
     if (pid == 0) {
       ::alarm(30);  // a walk that never ends ends here
       std::string failure = work();
-      close_all();
+      EXPECT_OK(close_all());
       std::snprintf(board_.failure[line], sizeof board_.failure[line], "%s", failure.c_str());
       ::_exit(failure.empty() ? 0 : 1);
     }
@@ -98,7 +99,7 @@ std::string writer(int w, Board& board) {
 // order must have its key already.
 std::string reader(int r, Board& board) {
   if (Status st = use("ROBA", shared()); !st.ok()) return st.message();
-  set_order(r + 1);
+  EXPECT_OK(set_order(r + 1));
   const size_t bound = 3 * (kSeeded + kWriters * kPerWriter);
   do {
     size_t steps = 0;
@@ -134,7 +135,7 @@ std::string changer(int c, Board& board) {
 class SharedWriters : public ::testing::Test {
  protected:
   void SetUp() override {
-    close_all();
+    EXPECT_OK(close_all());
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 6, 0}, {"ROBN_", 'C', 20, 0}, {"CENA_", 'N', 10, 2}}).ok());
     ASSERT_TRUE(use("ROBA").ok());
     for (int i = 0; i < kSeeded; ++i) {
@@ -151,7 +152,7 @@ class SharedWriters : public ::testing::Test {
     board_->writers_left = kWriters;
   }
   void TearDown() override {
-    close_all();
+    EXPECT_OK(close_all());
     if (board_) ::munmap(board_, sizeof(Board));
   }
   testing::TestFolder dir_;
@@ -180,7 +181,7 @@ TEST_F(SharedWriters, AppendsWalksAndKeyChangesAtOnce) {
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kPerWriter; ++i) EXPECT_EQ(seen[writer_code(w, i)], 1) << writer_code(w, i);
   EXPECT_EQ(seen.size(), static_cast<size_t>(kSeeded + kWriters * kPerWriter));
-  close_all();
+  EXPECT_OK(close_all());
 
   for (const char* index : {"ROBA_S.NTX", "ROBA_N.NTX"}) {
     testing::RunResult oracle = testing::run(

@@ -10,6 +10,7 @@
 #include "platform/tables/file_io.h"
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -37,7 +38,7 @@ struct Walked {
 // Skips from the top to the end, at most 100 steps.
 Walked walk_order() {
   Walked w;
-  for (go_top(); !eof() && w.recnos.size() < 100;) {
+  for (testkit::must(go_top()); !eof() && w.recnos.size() < 100;) {
     w.recnos.push_back(recno());
     if (!skip(1).ok()) ++w.errors;
   }
@@ -47,7 +48,7 @@ Walked walk_order() {
 class StaleIndex : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    close_all();
+    EXPECT_OK(close_all());
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 3, 0}}).ok());
     ASSERT_TRUE(use("ROBA").ok());
     for (int i = 0; i < 20; ++i) {
@@ -55,9 +56,9 @@ class StaleIndex : public ::testing::TestWithParam<bool> {
       ASSERT_TRUE(replace("ROBS_", std::string(i < 10 ? "K0" : "K") + std::to_string(i)).ok());
     }
     ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
-    close_all();
+    EXPECT_OK(close_all());
   }
-  void TearDown() override { close_all(); }
+  void TearDown() override { testkit::must(close_all()); }
   testing::TestFolder dir_;
 };
 
@@ -73,7 +74,7 @@ TEST_P(StaleIndex, WalkVisitsEveryEntryOnceAndReportsTheDisagreement) {
     Walked w = walk_order();
     EXPECT_EQ(w.recnos, all);
     EXPECT_EQ(w.errors, 1);
-    close_all();
+    EXPECT_OK(close_all());
   }
 }
 

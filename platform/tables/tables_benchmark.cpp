@@ -27,6 +27,7 @@
 #include "platform/tables/test_support.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
+#include "testing/status_checks.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const std::vector<FieldInfo>& kArticle = package::article_record();
 // A folder of its own, the current folder while it lives; the tables are
 // closed before it goes.
 struct Folder : testing::TestFolder {
-  ~Folder() { close_all(); }
+  ~Folder() { testkit::must(close_all()); }
 };
 
 Folder& folder() {
@@ -65,7 +66,7 @@ const std::vector<std::string>& codes() {
 // Appends the articles to the table, writing every field by name as a
 // REPLACE would; false unless every step succeeded and all are there.
 bool fill(const char* table) {
-  close_all();
+  testkit::must(close_all());
   if (!dbcreate(table, kArticle).ok() || !use(table).ok()) return false;
   const std::string name = "ARTIKAL ŠEĆER KOCKA "_w;
   rt::Date date = rt::Date::from_ymd(2024, 3, 15);
@@ -188,7 +189,7 @@ void BM_IndexOnRobs(benchmark::State& state) {
       break;
     }
   }
-  close_all();
+  testkit::must(close_all());
   report_memory(state);
 }
 BENCHMARK(BM_IndexOnRobs)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -201,12 +202,12 @@ void BM_Seek10k(benchmark::State& state) {
   int found_count = 0;
   for (auto _ : state) {
     for (const std::string& code : wanted) {
-      seek(code);
+      testkit::must(seek(code));
       found_count += found();
     }
   }
   if (found_count != 10000 * static_cast<int>(state.iterations())) state.SkipWithError("a SEEK missed");
-  close_all();
+  testkit::must(close_all());
   report_memory(state);
 }
 BENCHMARK(BM_Seek10k)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -216,7 +217,7 @@ void BM_ScanInIndexOrder(benchmark::State& state) {
   double sum = 0;
   for (auto _ : state) {
     int n = 0;
-    for (go_top(); !eof(); skip()) {
+    for (testkit::must(go_top()); !eof(); testkit::must(skip())) {
       sum += field_get(12).as_number();
       ++n;
     }
@@ -226,7 +227,7 @@ void BM_ScanInIndexOrder(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(sum);
-  close_all();
+  testkit::must(close_all());
   report_memory(state);
 }
 BENCHMARK(BM_ScanInIndexOrder)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -235,22 +236,22 @@ void BM_PackTenthDeleted(benchmark::State& state) {
   prepare(state);
   for (auto _ : state) {
     state.PauseTiming();
-    close_all();
+    testkit::must(close_all());
     std::filesystem::copy_file("ARTIKLI.DBF", "PACKED.DBF", std::filesystem::copy_options::overwrite_existing);
-    use("PACKED");
-    index_on("ROBS_", "PACKED_S");
+    testkit::must(use("PACKED"));
+    testkit::must(index_on("ROBS_", "PACKED_S"));
     for (uint32_t n = 1; n <= kRecords; n += 10) {
-      go_to(n);
-      delete_record();
+      testkit::must(go_to(n));
+      testkit::must(delete_record());
     }
-    go_top();
+    testkit::must(go_top());
     state.ResumeTiming();
     if (!pack().ok() || reccount() != kRecords - kRecords / 10) {
       state.SkipWithError("PACK kept the wrong records");
       break;
     }
   }
-  close_all();
+  testkit::must(close_all());
   report_memory(state);
 }
 BENCHMARK(BM_PackTenthDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -259,12 +260,12 @@ BENCHMARK(BM_PackTenthDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
 // and `others` other files.
 struct CrowdedFolder : Folder {
   explicit CrowdedFolder(int others) {
-    dbcreate("KASA", {{"BRJ0_", 'C', 8, 0}, {"CENA_", 'N', 12, 2}});
-    use("KASA");
-    append_blank();
-    replace("BRJ0_", std::string("00000001"));
-    index_on("BRJ0_", "KASA_B");
-    close_all();
+    testkit::must(dbcreate("KASA", {{"BRJ0_", 'C', 8, 0}, {"CENA_", 'N', 12, 2}}));
+    testkit::must(use("KASA"));
+    testkit::must(append_blank());
+    testkit::must(replace("BRJ0_", std::string("00000001")));
+    testkit::must(index_on("BRJ0_", "KASA_B"));
+    testkit::must(close_all());
     char name[32];
     for (int i = 0; i < others; ++i) {
       std::snprintf(name, sizeof name, "R%07d.TXT", i);

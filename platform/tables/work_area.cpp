@@ -15,7 +15,8 @@ bool g_deleted_hidden = false;
 void set_deleted(bool on) { g_deleted_hidden = on; }
 bool deleted_hidden() { return g_deleted_hidden; }
 
-WorkArea::~WorkArea() { close(); }
+// The owner closes first and acts on the result; here nobody is left to tell.
+WorkArea::~WorkArea() { (void)close(); }
 
 std::string WorkArea::prefixed(const std::string& what) const { return table_.name() + ": " + what; }
 
@@ -128,6 +129,7 @@ ntx::NtxFile* WorkArea::order_file(int n) {
 
 Status WorkArea::load(uint32_t recno) {
   Status st = table_.read_record(recno, buffer_);
+  if (st.ok()) st = check_numbers(buffer_, recno);
   if (!st.ok()) {
     to_phantom();
     return st;
@@ -135,6 +137,20 @@ Status WorkArea::load(uint32_t recno) {
   recno_ = recno;
   eof_ = false;
   return st;
+}
+
+// A number field whose bytes are no number makes the record a damaged one:
+// read as 0 (or as its leading digits) it would give a wrong value silently.
+Status WorkArea::check_numbers(std::string_view record, uint32_t recno) const {
+  for (const dbf::Field& f : fields()) {
+    if (f.type != 'N') continue;
+    const std::string_view bytes =
+        record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+    if (!dbf::is_number_text(bytes))
+      return Status::corruption(prefixed("record " + std::to_string(recno) + ", field " + f.name + ": \"" +
+                                         std::string(bytes) + "\" is not a number"));
+  }
+  return Status();
 }
 
 void WorkArea::to_phantom() {
@@ -163,6 +179,10 @@ Status WorkArea::edge(bool top, bool& any) {
     for (bool on = top ? f.first() : f.last(); on; on = top ? f.next() : f.prev()) {
       if (!table_.read_record(f.recno(), scratch_).ok()) continue;  // entry past the end
       if (!visible(scratch_)) continue;
+      if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) {
+        to_phantom();
+        return st;
+      }
       buffer_.swap(scratch_);
       recno_ = f.recno();
       eof_ = false;
@@ -177,6 +197,10 @@ Status WorkArea::edge(bool top, bool& any) {
     uint32_t n = top ? i + 1 : count - i;
     if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
     if (!visible(scratch_)) continue;
+    if (Status st = check_numbers(scratch_, n); !st.ok()) {
+      to_phantom();
+      return st;
+    }
     buffer_.swap(scratch_);
     recno_ = n;
     eof_ = false;
@@ -254,6 +278,7 @@ Status WorkArea::step(bool forward, bool& moved) {
       if (n == 0 || n > count) return Status();
       if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
       if (!visible(scratch_)) continue;
+      if (Status st = check_numbers(scratch_, n); !st.ok()) return st;
       buffer_.swap(scratch_);
       recno_ = n;
       moved = true;
@@ -270,6 +295,7 @@ Status WorkArea::step(bool forward, bool& moved) {
   for (; on; on = forward ? f.next() : f.prev()) {
     if (!table_.read_record(f.recno(), scratch_).ok()) continue;
     if (!visible(scratch_)) continue;
+    if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) return st;
     buffer_.swap(scratch_);
     recno_ = f.recno();
     moved = true;
@@ -325,6 +351,10 @@ Status WorkArea::seek(const rt::Value& value, bool soft) {
     if (!visible(scratch_)) continue;
     bool match = f.key().substr(0, key.size()) == key;
     if (!match && !soft) break;
+    if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) {
+      to_phantom();
+      return st;
+    }
     buffer_.swap(scratch_);
     recno_ = f.recno();
     eof_ = false;
@@ -375,7 +405,15 @@ Status WorkArea::for_each(const std::function<Status()>& fn) {
 
 // ---- Records ----
 
+// A refused append leaves the area at the phantom record, so the field
+// writes that follow it fail instead of changing the record it was on.
 Status WorkArea::append_blank() {
+  Status st = start_append();
+  if (!st.ok() && used()) to_phantom();
+  return st;
+}
+
+Status WorkArea::start_append() {
   if (Status st = writable(); !st.ok()) return st;
   if (Status st = flush(); !st.ok()) return st;
   found_ = bof_ = false;

@@ -133,6 +133,8 @@ class WorkArea {
  private:
   Status load(uint32_t recno);
   void to_phantom();
+  Status start_append();
+  Status check_numbers(std::string_view record, uint32_t recno) const;
   bool visible(std::string_view rec) const;
   Status edge(bool top, bool& any);
   Status step(bool forward, bool& moved);

@@ -1,10 +1,16 @@
 #include "platform/tables/work_areas.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+
+#include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/test_support.h"
 #include "runtime/cp1250.h"
 #include "runtime/program_end.h"
+#include "testing/status_checks.h"
 
 namespace tables {
 namespace {
@@ -17,11 +23,11 @@ const std::vector<FieldInfo> kArticle = {
 class Areas : public ::testing::Test {
  protected:
   void SetUp() override {
-    close_all();
+    EXPECT_OK(close_all());
     set_deleted(false);
   }
   void TearDown() override {
-    close_all();
+    EXPECT_OK(close_all());
     set_deleted(false);
   }
 
@@ -40,7 +46,7 @@ class Areas : public ::testing::Test {
   std::string codes_in_order() {
     std::string out;
     EXPECT_TRUE(go_top().ok());
-    for (; !eof(); skip()) out += field_get("ROBS_").as_text().substr(0, 1);
+    for (; !eof(); testkit::must(skip())) out += field_get("ROBS_").as_text().substr(0, 1);
     return out;
   }
 
@@ -226,6 +232,30 @@ TEST_F(Areas, SharedAppendsFromTwoAreasKeepEveryRecord) {
   EXPECT_EQ(codes_in_order(), "0123456789");
 }
 
+// A refused APPEND BLANK leaves no current record: the REPLACEs that follow
+// it fail instead of overwriting the record the area was on.
+TEST_F(Areas, FailedAppendLeavesNoRecordToOverwrite) {
+  make_table({{"A", "one", 1}});
+  ASSERT_TRUE(close_area().ok());
+  ASSERT_TRUE(use("ROBA", {.exclusive = false}).ok());
+  ASSERT_EQ(recno(), 1u);
+  // Another open holds the lock of the record the append would take.
+  const int other = ::open(table_path("ROBA").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(dbf::try_lock(other, dbf::kLockBase + 2, 1, dbf::LockMode::Write));
+  EXPECT_EQ(append_blank().kind(), Status::Kind::Locked);
+  EXPECT_TRUE(neterr());
+  EXPECT_TRUE(eof());
+  EXPECT_FALSE(replace("ROBS_", std::string("X")).ok());
+  EXPECT_FALSE(replace("CENA_", 99.0).ok());
+  ::close(other);
+  ASSERT_TRUE(commit().ok());
+  EXPECT_EQ(reccount(), 1u);
+  ASSERT_TRUE(go_top().ok());
+  EXPECT_EQ(field_get("ROBS_").as_text(), "A    ");
+  EXPECT_EQ(field_get("CENA_").as_number(), 1.0);
+}
+
 TEST_F(Areas, LocateContinueAndDeleteFor) {
   make_table({{"A", "x", 1}, {"BRISI", "y", 2}, {"C", "x", 3}, {"*****", "x", 4}, {"     ", "z", 5}});
   auto name_is_x = [] { return field_get("ROBN_").as_text().substr(0, 1) == "x"; };
@@ -266,7 +296,7 @@ TEST_F(Areas, CopyToAppendFromAndTotal) {
 
   ASSERT_TRUE(use("SUMS", {.new_area = true}).ok());
   std::string sums;
-  for (go_top(); !eof(); skip())
+  for (testkit::must(go_top()); !eof(); testkit::must(skip()))
     sums += field_get("ROBS_").as_text().substr(0, 1) + std::to_string(field_get("CENA_").as_number()) + ";";
   EXPECT_EQ(sums, "A4.250000;B2.000000;C4.000000;");
   ASSERT_TRUE(go_top().ok());
@@ -309,7 +339,7 @@ TEST_F(Areas, IndexesSeekAndOrders) {
   EXPECT_EQ(index_ord(), 1);
   EXPECT_EQ(codes_in_order().size(), 5u);
   std::string order;
-  for (go_top(); !eof(); skip()) order += std::to_string(recno());
+  for (testkit::must(go_top()); !eof(); testkit::must(skip())) order += std::to_string(recno());
   EXPECT_EQ(order, "24315");  // equal keys in record order
 
   ASSERT_TRUE(seek(std::string("00001")).ok());
@@ -340,7 +370,7 @@ TEST_F(Areas, IndexesSeekAndOrders) {
   EXPECT_EQ(index_key(2), "ROBN_");
   ASSERT_TRUE(set_order(2).ok());
   order.clear();
-  for (go_top(); !eof(); skip()) order += std::to_string(recno());
+  for (testkit::must(go_top()); !eof(); testkit::must(skip())) order += std::to_string(recno());
   EXPECT_EQ(order, "24531");  // HLEB MLEKO ZOB ŠEĆER (0x8A) ČAJ (0xC8): bytes
   ASSERT_TRUE(append_blank().ok());
   ASSERT_TRUE(replace("ROBS_", std::string("00000")).ok());
@@ -386,6 +416,46 @@ TEST_F(Areas, NumberDateAndDescendingKeys) {
 
 // Broken files are refused with a message naming the file and the cause,
 // and nothing in the folder changes.
+// A number field whose bytes are not a number is a damaged record: moving to
+// it fails with a status naming the table, the field and the record, and a
+// copy stops there, instead of reading "12x.4" as 12.
+TEST_F(Areas, NumberFieldBytesThatAreNoNumberAreADamagedRecord) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // the 13 bytes of CENA_ in record 2
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"letter inside", "        12x.4", true},     {"two points", "       1.2.3", true},
+      {"overflow stars", "*************", true},   {"sign alone", "            -", true},
+      {"blanks", "             ", false},          {"negative", "        -1.50", false},
+      {"plus sign", "           +3", false},       {"nul padded", std::string("12.40") + std::string(8, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_table({{"A", "one", 1}, {"B", "two", 2}, {"C", "three", 3}});
+    ASSERT_TRUE(close_area().ok());
+    {
+      std::fstream f(table_path("ROBA"), std::ios::in | std::ios::out | std::ios::binary);
+      unsigned char h[12];
+      f.read(reinterpret_cast<char*>(h), 12);
+      const int header = h[8] | h[9] << 8, record = h[10] | h[11] << 8;
+      f.seekp(header + record + 1 + 5 + 25);
+      f.write(c.bytes.data(), 13);
+    }
+    ASSERT_TRUE(use("ROBA").ok());
+    const Status moved = skip();
+    EXPECT_EQ(moved.ok(), !c.damaged) << moved.message();
+    if (c.damaged) {
+      EXPECT_EQ(moved.kind(), Status::Kind::Corruption);
+      for (const char* part : {"ROBA.DBF", "CENA_", "record 2"})
+        EXPECT_NE(moved.message().find(part), std::string::npos) << moved.message();
+      EXPECT_FALSE(copy_to("KOPIJA").ok());
+    }
+    ASSERT_TRUE(close_area().ok());
+  }
+}
+
 TEST_F(Areas, BadInputIsRefusedAndNothingIsWritten) {
   make_table({{"A", "x", 1}, {"B", "y", 2}, {"C", "z", 3}});
   ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
@@ -452,7 +522,8 @@ TEST_F(Areas, IndexFileMadeElsewhere) {
   ASSERT_TRUE(use("TEST", {.exclusive = false, .indexes = {"TEST1"}}).ok());
   EXPECT_EQ(index_key(1), "FIELD->LAST");
   std::string walk;
-  for (go_top(); !eof(); skip()) walk += field_get("LAST").as_text() + "\t" + std::to_string(recno()) + "\n";
+  for (testkit::must(go_top()); !eof(); testkit::must(skip()))
+    walk += field_get("LAST").as_text() + "\t" + std::to_string(recno()) + "\n";
   EXPECT_EQ(walk, testing::slurp(dir + "test1.walk.txt"));
   ASSERT_TRUE(seek(std::string("Acker")).ok());
   EXPECT_TRUE(found());

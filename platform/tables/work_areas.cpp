@@ -1,11 +1,13 @@
 #include "platform/tables/work_areas.h"
 
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/transfer.h"
+#include "runtime/errors.h"
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
 
@@ -73,7 +75,10 @@ std::string default_alias(const std::string& path) {
 void register_cleanup() {
   if (state().cleanup_registered) return;
   state().cleanup_registered = true;
-  rt::add_program_end_cleanup([] { close_all(); });
+  rt::add_program_end_cleanup([] {
+    // The program is ending: a write that fails now can only be told here.
+    if (Status st = close_all(); !st.ok()) std::fprintf(stderr, "%s\n", st.message().c_str());
+  });
 }
 
 }  // namespace
@@ -133,7 +138,12 @@ Status use(std::string_view file, const UseOptions& options) {
     state().current = free;
   }
   WorkArea& a = area();
-  a.close();
+  // USE first closes what the area holds; a write of it that fails is the
+  // USE's failure.
+  if (Status st = a.close(); !st.ok()) {
+    state().neterr = true;
+    return st;
+  }
   std::string path = table_path(file);
   std::string name = options.alias.empty() ? default_alias(path) : upper(options.alias);
   if (area_of(name) != 0) {
@@ -144,7 +154,7 @@ Status use(std::string_view file, const UseOptions& options) {
   for (size_t i = 0; st.ok() && i < options.indexes.size(); ++i) st = a.add_order(index_path(options.indexes[i]));
   if (st.ok() && !options.indexes.empty()) st = a.go_top();
   if (!st.ok()) {
-    a.close();
+    (void)a.close();  // nothing was written through this open
     state().neterr = true;
   }
   return st;
@@ -235,6 +245,27 @@ Status append_blank() {
   Status st = area().append_blank();
   if (st.kind() == Status::Kind::Locked) state().neterr = true;
   return st;
+}
+
+Status replace_all(std::initializer_list<FieldValue> fields) {
+  for (const FieldValue& f : fields)
+    if (Status st = replace(f.name, f.value); !st.ok()) return st;
+  return Status();
+}
+
+Status append_record(std::initializer_list<FieldValue> fields) {
+  if (Status st = append_blank(); !st.ok()) return st;
+  return replace_all(fields);
+}
+
+Status for_each_record(const std::function<Status()>& fn) { return area().for_each(fn); }
+
+void raise_if_failed(const Status& st, std::string_view operation) {
+  if (st.ok()) return;
+  rt::Error e;
+  e.operation = std::string(operation);
+  e.description = st.message();
+  rt::raise_error(std::move(e));
 }
 
 Status zap() { return area().zap(); }

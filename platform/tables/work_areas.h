@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,14 +113,31 @@ rt::Value field_get(std::string_view name);                 // the field's value
 Status field_put(int pos, const rt::Value& v);              // FIELDPUT()
 Status replace(std::string_view name, const rt::Value& v);  // REPLACE name WITH v
 
+struct FieldValue {
+  std::string_view name;
+  rt::Value value;
+};
+// REPLACE a WITH x, b WITH y ...: in the order given, stopping at the first
+// failure (the fields after it keep their values). The values are all taken
+// before the first write.
+Status replace_all(std::initializer_list<FieldValue> fields);
+// APPEND BLANK, then REPLACE the fields given; nothing is written when the
+// append is refused.
+Status append_record(std::initializer_list<FieldValue> fields);
+
 // ---- Table operations on the selected area ----
 
-Status append_blank();                     // APPEND BLANK (a Locked status also sets NETERR)
+// APPEND BLANK. A Locked status also sets NETERR; on any failure the area is
+// left at the phantom record, so REPLACEs that follow fail.
+Status append_blank();
 Status zap();                              // exclusive only
 Status pack();                             // exclusive only; open orders rebuilt
 Status delete_for(const Condition& cond);  // DELETE FOR cond (ALL)
 Status locate(const Condition& cond);      // LOCATE FOR cond
 Status continue_locate();                  // CONTINUE
+// GO TOP, then fn on each visible record in the current order (DO WHILE
+// !EOF() ... SKIP); stops at the first failure of a move or of fn.
+Status for_each_record(const std::function<Status()>& fn);
 // COPY TO file [FOR cond]: all fields, the visible records in the current
 // order; file replaced through a temporary file (Locked if it is open).
 Status copy_to(std::string_view file, const Condition& cond = nullptr);
@@ -154,6 +173,13 @@ Status set_order(int n);                               // SET ORDER TO n (0: nat
 int index_ord();                                       // INDEXORD()
 std::string index_key(int n);                          // INDEXKEY(n): the expression text; "" when none
 Status seek(const rt::Value& key, bool soft = false);  // SEEK [SOFTSEEK]
+
+// ---- Failures where a result cannot carry them ----
+
+// For code whose result has no room for a failure (rows read while a page is
+// printed): a failed status becomes a run-time error, which shows its box
+// and abandons the call, as a read error of an xBase table does.
+void raise_if_failed(const Status& st, std::string_view operation);
 
 // ---- Files ----
 

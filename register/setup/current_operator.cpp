@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -51,7 +52,9 @@ rt::Value XKASIR(const rt::Args& args) {
   tables::KeepSelection keep;
   const double mode = args[0].number_or(1);
 
-  if (!rt::file_exists(user_tmp_path())) rt::write_file_atomic(user_tmp_path(), kDefaultOperatorRecord);
+  if (!rt::file_exists(user_tmp_path()))
+    if (const rt::Status written = rt::write_file_atomic(user_tmp_path(), kDefaultOperatorRecord); !written.ok())
+      base::C__GRESKA("Izabrani kasir nije upisan:;" + written.message(), "USER.TMP");
   publish_operator(read_user_tmp());
   if (mode == 2) return read_user_tmp();
 

@@ -120,9 +120,11 @@ rt::Value S_DOK_03(const rt::Args& args) {
   tables::KeepSelection keep;
   select_zona(args[0]);
   if (tables::eof()) return 0;
+  // A field that does not take its variable's value is a run-time error, as
+  // a REPLACE of another type is; the fields after it stay as they were.
   for (const ItemVariable& v : item_variables()) {
     const rt::Value* value = rt::vars::find(v.variable);
-    if (value) tables::replace(v.field, *value);
+    if (value) tables::raise_if_failed(tables::replace(v.field, *value), "S_DOK_03");
   }
   return 0;
 }
@@ -131,7 +133,8 @@ rt::Value S_DOK_00(const rt::Args& args) {
   tables::KeepSelection keep;
   select_zona(args[0]);
   if (tables::eof()) return 0;
-  for (const ItemVariable& v : item_variables()) tables::replace(v.field, blank_value(v.group));
+  for (const ItemVariable& v : item_variables())
+    tables::raise_if_failed(tables::replace(v.field, blank_value(v.group)), "S_DOK_00");
   return 0;
 }
 

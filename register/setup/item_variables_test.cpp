@@ -13,6 +13,7 @@
 #include "register/tables/item_tables.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
+#include "testing/status_checks.h"
 
 namespace mostran::setup {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(ItemVariables, LoadThenStoreWritesTheRecordNumberIntoKIVO) {
   open("KBON_01.DBF", "RACUN");
   rt::invoke(S_DOK_01, {"RACUN", 1});
   ::tables::select_alias("RACUN");
-  ::tables::go_to(2);
+  EXPECT_OK(::tables::go_to(2));
   ::tables::select_area(1);
   rt::invoke(S_DOK_02, {"RACUN"});
   EXPECT_EQ(::tables::current_area(), 1);
@@ -79,11 +80,11 @@ TEST_F(ItemVariables, LoadThenStoreWritesTheRecordNumberIntoKIVO) {
 
   rt::invoke(S_DOK_03, {::tables::area_of("RACUN")});
   ::tables::select_alias("RACUN");
-  ::tables::go_to(1);
+  EXPECT_OK(::tables::go_to(1));
   rt::invoke(S_DOK_02, {"RACUN"});
   EXPECT_EQ(var("YKIVO"), rt::Value(1));
   rt::invoke(S_DOK_03, {"RACUN"});
-  ::tables::close_all();
+  EXPECT_OK(::tables::close_all());
   EXPECT_EQ(rows_of("KBON_01.DBF", "BRJ0_,ROBS_,KIVO_"),
             (std::vector<std::string>{"BLOK1       |00001|      1", "BLOK2       |00002|      2"}));
 }
@@ -94,7 +95,7 @@ TEST_F(ItemVariables, LoadWithoutVariablesLeavesNothingBehind) {
   EXPECT_FALSE(rt::vars::exists("YROBS"));
   // Storing without variables writes nothing.
   rt::invoke(S_DOK_03, {"RACUN"});
-  ::tables::close_all();
+  EXPECT_OK(::tables::close_all());
   EXPECT_EQ(rows_of("KBON_01.DBF", "KIVO_")[0], "     77");
 }
 
@@ -105,11 +106,11 @@ TEST_F(ItemVariables, BlankRowAndPastTheEnd) {
   rt::invoke(S_DOK_00, {"RACUN"});  // first row
   EXPECT_EQ(var("YROBS"), rt::Value("ZZZZZ"));
   ::tables::select_alias("RACUN");
-  ::tables::go_bottom();
-  ::tables::skip(1);  // past the end: nothing written, nothing appended
+  EXPECT_OK(::tables::go_bottom());
+  EXPECT_OK(::tables::skip(1));  // past the end: nothing written, nothing appended
   rt::invoke(S_DOK_03, {"RACUN"});
   rt::invoke(S_DOK_00, {"RACUN"});
-  ::tables::close_all();
+  EXPECT_OK(::tables::close_all());
   const auto rows = rows_of("KBON_01.DBF", "BRJ0_,ROBS_,KOLI_,KIVO_,DAT0_");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], "            |     |        0.000|      0|        ");

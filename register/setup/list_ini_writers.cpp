@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/base/text_viewer.h"
 #include "platform/ui/front_end.h"
@@ -30,7 +31,9 @@ void write_list_ini(const ViewerWindow& window) {
   const auto [w, h] = ui::desktop_size();
   const std::string text = list_ini_text(window, w, h);
   const std::string path = rt::resolve_in(base::GDE_EXE(), "LIST.INI");
-  rt::write_file_atomic(path, text);
+  // The viewer then keeps its previous settings; the box says why.
+  if (const rt::Status written = rt::write_file_atomic(path, text); !written.ok())
+    base::C_GRESKA("Upis u LIST.INI nije uspeo:\r" + written.message(), "LIST.INI");
 }
 
 ViewerWindow full_screen() {

@@ -23,31 +23,35 @@ void range_box() { base::C__GRESKA("Prihvataju se brojevi od 5-20", "Broj Kasira
 
 bool restaurant_mode() { return rt::invoke(RESTORANSKI_MOD_DA_NE, {}).logical_or(false); }
 
-enum class Taken { Yes, NoRecord, Busy };
+enum class Taken { Yes, NoRecord, Busy, Unreadable };
 
 // Reads record `number` of USER.CFG into the operator variables and USER.TMP;
-// a USER.TMP that cannot be written gets a box.
-Taken take_operator(const std::string& user_cfg, int number) {
+// a USER.TMP that cannot be written gets a box. Unreadable: the record could
+// not be read, `failure` says why.
+Taken take_operator(const std::string& user_cfg, int number, std::string& failure) {
   tables::UseOptions options;
   options.alias = "PASS";
   options.exclusive = false;
   options.new_area = true;
   if (!tables::use(user_cfg, options).ok()) return Taken::Busy;
   if (number > static_cast<int>(tables::reccount())) {
-    tables::close_area();
+    (void)tables::close_area();  // only read
     return Taken::NoRecord;
   }
-  tables::go_top();
-  tables::go_to(static_cast<uint32_t>(number));
+  if (tables::Status read = tables::go_to(static_cast<uint32_t>(number)); !read.ok()) {
+    (void)tables::close_area();  // only read
+    failure = read.message();
+    return Taken::Unreadable;
+  }
   // An operator the password system has deleted is no operator any more.
   if (tables::deleted()) {
-    tables::close_area();
+    (void)tables::close_area();  // only read
     return Taken::NoRecord;
   }
   const rt::Value id = tables::field_get("POSTBR_");
   const std::string name = tables::field_get("USERID_").text_or("");
   const std::string status = tables::field_get("STATUS_").text_or("");
-  tables::close_area();
+  (void)tables::close_area();  // only read
 
   rt::vars::assign("KORISNIK", id);
   rt::vars::assign("KORISNIKIME", name);
@@ -80,7 +84,8 @@ rt::Value PROMENA_KASIRA(const rt::Args&) {
   if (!rt::file_exists(user_cfg)) {
     base::C__GRESKA("Password sistem nije postavljen", "USER.CFG", {}, "G1");
   } else {
-    switch (take_operator(user_cfg, static_cast<int>(number))) {
+    std::string failure;
+    switch (take_operator(user_cfg, static_cast<int>(number), failure)) {
       case Taken::Yes:
         break;
       case Taken::NoRecord:
@@ -89,6 +94,9 @@ rt::Value PROMENA_KASIRA(const rt::Args&) {
       case Taken::Busy:
         base::S_NET("USER.CFG");
         break;
+      case Taken::Unreadable:
+        base::C__GRESKA(failure, "USER.CFG", {}, "G1");
+        return {};
     }
   }
 

@@ -17,6 +17,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/status_checks.h"
 
 namespace mostran::setup {
 namespace {
@@ -221,7 +222,7 @@ TEST_F(Operator, MissingOrBusyUserCfgKeepsTheOperatorAndRefreshesTheTitle) {
   EXPECT_EQ(titles().size(), 1u);
   EXPECT_EQ(::tables::current_area(), 1);
   ::tables::select_area(held);
-  ::tables::close_area();
+  EXPECT_OK(::tables::close_area());
 }
 
 TEST_F(Operator, ChangeThatCannotBeStoredSaysSo) {

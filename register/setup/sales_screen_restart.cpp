@@ -38,6 +38,21 @@ void set_start_values() {
   rt::vars::assign("dbf3", "ARHIVA->");
 }
 
+// CLOSE ALL before the screen's tables open again; a write that did not
+// reach its table (a pending receipt row) is said, and the restart goes on.
+void close_all_tables() {
+  if (tables::Status closed = tables::close_all(); !closed.ok()) base::C__GRESKA(closed.message(), "RESTART_KASE");
+}
+
+// An index the screen needs that does not open: the box names it and the
+// cause (a missing or damaged file is no table held elsewhere).
+bool orders_opened(const tables::Status& st) {
+  if (st.ok()) return true;
+  (void)tables::close_area();  // only opened, nothing written
+  base::C__GRESKA(st.message(), "RESTART_KASE");
+  return false;
+}
+
 bool open_articles() {
   tables::UseOptions options;
   options.alias = "ARTIKLI";
@@ -48,12 +63,12 @@ bool open_articles() {
     base::S_NET("SPISAK ARTIKALA KASE NEDOSTUPAN\rSAČEKAJ PA PONOVO STARTUJ PROGRAM"_w);
     return false;
   }
-  tables::order_list_clear();
+  tables::Status st = tables::order_list_clear();
   for (const char* order : {"SPISAK_ROBE_NAZIV", "SPISAK_ROBE_SIFRA", "SPISAK_ROBE_BARCOD", "SPISAK_ROBE_KATBR"})
-    tables::order_list_add(text(order));
+    if (st.ok()) st = tables::order_list_add(text(order));
   rt::vars::assign("svega", static_cast<double>(tables::reccount()));
-  tables::go_top();
-  return true;
+  if (st.ok()) st = tables::go_top();
+  return orders_opened(st);
 }
 
 bool open_receipt() {
@@ -64,14 +79,14 @@ bool open_receipt() {
   const std::string table = text("KASA_BON");
   const std::string order = text("KASA_BON_NTX");
   if (table.empty() || !tables::use(table, options).ok() || !tables::index_on("RECNO()", order, true).ok()) {
-    tables::close_all();
+    close_all_tables();
     base::S_NET("RAČUN ZA KUPCA U KASI BLOKIRAN\rSTARTUJ DUGME ZA PROGRAM KUPCI\rPA ZATIM ISKLJUČI PROGRAM KUPCI"_w);
     return false;
   }
-  tables::order_list_clear();
-  tables::order_list_add(order);
-  tables::go_top();
-  return true;
+  tables::Status st = tables::order_list_clear();
+  if (st.ok()) st = tables::order_list_add(order);
+  if (st.ok()) st = tables::go_top();
+  return orders_opened(st);
 }
 
 void refresh(const rt::Value& part) {
@@ -86,7 +101,7 @@ std::string receipt_order_file(const std::string& kas) {
 }
 
 rt::Value RESTART_KASE(const rt::Args& args) {
-  tables::close_all();
+  close_all_tables();
   rt::invoke(KASA, {});
   rt::invoke(settings::store::KASA_INIT, {});
   rt::invoke(XKASIR, {});
@@ -99,7 +114,7 @@ rt::Value RESTART_KASE(const rt::Args& args) {
   rt::vars::assign("KAS", var("cBroj_Kase"));
   rt::vars::assign("FPR", var("cFiskalni_Printer"));
 
-  tables::close_all();
+  close_all_tables();
   if (!open_articles()) return {};
   rt::vars::set_public("KASA_BON_NTX", receipt_order_file(text("KAS")));
   if (!open_receipt()) return {};

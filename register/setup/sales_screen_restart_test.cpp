@@ -21,6 +21,7 @@
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/status_checks.h"
 
 namespace mostran::setup {
 namespace {
@@ -48,7 +49,7 @@ class Restart : public test::RegisterFolder {
     // The first start forms the default database and ends the program.
     answers({"1", "1", "1", "1"});
     EXPECT_THROW(rt::invoke(KASA, {}), rt::ProgramEnd);
-    ::tables::close_all();
+    EXPECT_OK(::tables::close_all());
     rt::vars::set_public("KASAIME", "KASA");
     rt::vars::set_public("APLIKACIJA", "KASA");
     rt::vars::set_public("broj_fiskalne_memorije", "BG1");
@@ -65,8 +66,8 @@ class Restart : public test::RegisterFolder {
 TEST_F(Restart, ReopensTheSalesScreenTables) {
   add_rows("KBON_11.DBF", {{{"ROBS_", "00001"}}, {{"ROBS_", "00002"}}, {{"ROBS_", "00003"}}});
   add_rows("KROBA_11.DBF", {{{"ROBS_", "00001"}, {"ROBN_", "Zejtin"}}, {{"ROBS_", "00002"}, {"ROBN_", "Brasno"}}});
-  rt::invoke(db::ROBA_NTX, {});                                     // the article indexes follow the rows
-  ::tables::use("KUP.DBF", {.alias = "ARHIVA", .new_area = true});  // any table of the host: closed too
+  rt::invoke(db::ROBA_NTX, {});                                                // the article indexes follow the rows
+  EXPECT_OK(::tables::use("KUP.DBF", {.alias = "ARHIVA", .new_area = true}));  // any table of the host: closed too
 
   answers({"1"});
   EXPECT_EQ(rt::invoke(RESTART_KASE, {controls()}), rt::Value());
@@ -116,7 +117,7 @@ TEST_F(Restart, ReceiptHeldElsewhereLeavesNoTableOpen) {
             (Lines{"RAČUN ZA KUPCA U KASI BLOKIRAN"_w, "STARTUJ DUGME ZA PROGRAM KUPCI",
                    "PA ZATIM ISKLJUČI PROGRAM KUPCI"_w}));
   EXPECT_EQ(var("kes"), rt::Value("0.00"));
-  other.close();
+  testkit::must(other.close());
 }
 
 TEST_F(Restart, ArticlesHeldElsewhereLeavesNoTableOpen) {
@@ -132,7 +133,7 @@ TEST_F(Restart, ArticlesHeldElsewhereLeavesNoTableOpen) {
   ASSERT_GE(box.lines.size(), 2u);
   EXPECT_EQ(Lines(box.lines.end() - 2, box.lines.end()),
             (Lines{"SPISAK ARTIKALA KASE NEDOSTUPAN", "SAČEKAJ PA PONOVO STARTUJ PROGRAM"_w}));
-  other.close();
+  testkit::must(other.close());
 }
 
 // The article table is shared with the package's other programs: one that
@@ -145,7 +146,7 @@ TEST_F(Restart, ArticlesReadElsewhereStillOpen) {
   EXPECT_NE(::tables::area_of("ARTIKLI"), 0);
   EXPECT_EQ(::tables::alias(), "RACUN");
   EXPECT_EQ(ui_log().back().title, "Promena objekta i kase:");
-  other.close();
+  testkit::must(other.close());
 }
 
 // KASA.INI names store 07 and register 07, whose database exists: the
@@ -156,7 +157,7 @@ TEST_F(Restart, AfterAStoreChangeOpensTheNewStoresTables) {
   ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", "07", kasa_ini));
   answers({"1", "1"});
   EXPECT_THROW(rt::invoke(FORMIRAJ_DBF_NTX_KASE, {}), rt::ProgramEnd);
-  ::tables::close_all();
+  EXPECT_OK(::tables::close_all());
   add_rows("KROBA_07.DBF", {{{"ROBS_", "00070"}, {"ROBN_", "Samo u sedmici"}}});
   add_rows("KBON_07.DBF", {{{"ROBS_", "00070"}}, {{"ROBS_", "00071"}}});
   rt::invoke(db::ROBA_NTX, {});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -56,14 +57,17 @@ std::string read_store_object() {
 std::string recorded_code(const std::string& line) { return rt::strzero(rt::val(line), 2); }
 
 // Finds the record of `code` in SP_OB.DBF (record order, exact comparison).
-enum class Lookup { Found, NotFound, Busy };
-Lookup find_store(const std::string& code) {
+// Failed: the list could not be opened or read through, `failure` says why.
+enum class Lookup { Found, NotFound, Failed };
+Lookup find_store(const std::string& code, tables::Status& failure) {
   tables::UseOptions options;
   options.exclusive = false;
   options.new_area = true;
-  if (!tables::use("SP_OB.DBF", options).ok()) return Lookup::Busy;
+  failure = tables::use("SP_OB.DBF", options);
+  if (!failure.ok()) return Lookup::Failed;
   Lookup result = Lookup::NotFound;
-  for (tables::go_top(); !tables::eof(); tables::skip(1)) {
+  failure = tables::go_top();
+  for (; failure.ok() && !tables::eof(); failure = tables::skip(1)) {
     if (rt::text_equal_exact(tables::field_get("SIFRA_").text_or(""), code)) {
       rt::vars::assign("cfg_osifra", tables::field_get("SIFRA_"));
       rt::vars::assign("cfg_onaziv", tables::field_get("NAZIV1_"));
@@ -72,8 +76,8 @@ Lookup find_store(const std::string& code) {
       break;
     }
   }
-  tables::close_area();
-  return result;
+  (void)tables::close_area();  // only read
+  return failure.ok() ? result : Lookup::Failed;
 }
 
 }  // namespace
@@ -124,11 +128,12 @@ rt::Value KASA_KONTROLA_OBJEKTA(const rt::Args&) {
                    "na zadatoj lokaciji baze podataka knjigovodstva firme", kThirteen + bookkeeping});
   }
   const std::string mag = text("MAG");
-  switch (find_store(mag)) {
+  tables::Status failure;
+  switch (find_store(mag, failure)) {
     case Lookup::Found:
       break;
-    case Lookup::Busy:
-      base::S_NET("Spisak objekata");
+    case Lookup::Failed:
+      base::table_failure_box(failure, "Spisak objekata");
       return false;
     case Lookup::NotFound:
       return refuse({"U knjigovodstvu firme ne postoji Prodavnica sa zadatom šifrom "_w + mag, " ",

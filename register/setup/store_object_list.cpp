@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/form.h"
@@ -27,29 +28,31 @@ struct StoreRow {
   std::string kind;
 };
 
-enum class Read { Ok, Missing, Busy };
+enum class Read { Ok, Missing, Failed };
 
-// The listed store objects in the order of SP_OB_S.NTX.
-Read read_store_rows(std::vector<StoreRow>& rows) {
+// The listed store objects in the order of SP_OB_S.NTX. Failed: the list or
+// its index could not be opened or read through, `failure` says why.
+Read read_store_rows(std::vector<StoreRow>& rows, tables::Status& failure) {
   tables::KeepSelection keep;
   if (!rt::file_exists("SP_OB.DBF")) return Read::Missing;
   tables::UseOptions options;
   options.exclusive = false;
   options.new_area = true;
-  if (!tables::use("SP_OB.DBF", options).ok()) return Read::Busy;
-  tables::order_list_clear();
-  tables::order_list_add("SP_OB_S.NTX");
+  failure = tables::use("SP_OB.DBF", options);
+  if (!failure.ok()) return Read::Failed;
+  failure = tables::order_list_clear();
+  if (failure.ok()) failure = tables::order_list_add("SP_OB_S.NTX");
   const uint32_t count = tables::reccount();
-  tables::go_top();
-  for (uint32_t i = 0; i < count; ++i) {
+  if (failure.ok()) failure = tables::go_top();
+  for (uint32_t i = 0; failure.ok() && i < count; ++i) {
     const std::string kind = tables::field_get("OZNAK_").text_or("");
     if (rt::contained_in(kind, kAllowedKinds)) {
       rows.push_back({tables::field_get("SIFRA_").text_or(""), tables::field_get("NAZIV1_").text_or(""), kind});
     }
-    tables::skip(1);
+    failure = tables::skip(1);
   }
-  tables::close_area();
-  return Read::Ok;
+  (void)tables::close_area();  // only read
+  return failure.ok() ? Read::Ok : Read::Failed;
 }
 
 // KOJI_RED: the first marked row of the list box, 0 when none.
@@ -100,14 +103,15 @@ rt::Value LISTBOX_IOB(const rt::Args&) {
   rt::vars::declare_private("nRed", 0);
 
   std::vector<StoreRow> rows;
-  switch (read_store_rows(rows)) {
+  tables::Status failure;
+  switch (read_store_rows(rows, failure)) {
     case Read::Ok:
       break;
     case Read::Missing:
       base::C_GRESKA("Nema spiska objekata firme", "STOP");
       return false;
-    case Read::Busy:
-      base::S_NET("Spisak objekata");
+    case Read::Failed:
+      base::table_failure_box(failure, "Spisak objekata");
       return false;
   }
 

@@ -21,6 +21,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/status_checks.h"
 
 namespace mostran::setup {
 namespace {
@@ -67,7 +68,7 @@ class StoreObject : public test::RegisterFolder {
     ::tables::KeepSelection keep;
     ASSERT_TRUE(::tables::use("SP_OB.DBF", {.new_area = true}).ok());
     ASSERT_TRUE(::tables::index_on("SIFRA_", "SP_OB_S.NTX").ok());
-    ::tables::close_area();
+    EXPECT_OK(::tables::close_area());
   }
   void make_store_tables(const std::string& code) const {
     ASSERT_TRUE(::tables::dbcreate(data_ + "/KROBA_" + code + ".DBF", db::article_record()).ok());

@@ -1,5 +1,7 @@
 #include "register/tables/customer_tables.h"
 
+#include <string>
+
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
 #include "register/tables/table_ops.h"
@@ -19,13 +21,12 @@ void add_walk_in_customer() {
     base::S_NET(kCustomers);
     return;
   }
-  if (::tables::reccount() == 0 && ::tables::append_blank().ok()) {
-    ::tables::replace("KUDS_", "0001");
-    ::tables::replace("KUDO_", "2");
-    ::tables::replace("KUDN_", "DNEVNI PAZAR - SVI PROLAZNI KUPCI");
-    ::tables::replace("KONT_", "2020");
-  }
-  ::tables::close_area();
+  ::tables::Status st;
+  if (::tables::reccount() == 0)
+    st = ::tables::append_record(
+        {{"KUDS_", "0001"}, {"KUDO_", "2"}, {"KUDN_", "DNEVNI PAZAR - SVI PROLAZNI KUPCI"}, {"KONT_", "2020"}});
+  st.also(::tables::close_area());
+  if (!st.ok()) base::C__GRESKA("Upis u " + std::string(kCustomers) + " nije uspeo:;" + st.message(), kCustomers);
 }
 
 ::tables::Condition removed_customer() { return field_is_one_of("KUDS_", {"****", "    "}); }

@@ -15,6 +15,7 @@
 #include "register/tables/receipt_headers.h"
 #include "runtime/cp1250.h"
 #include "runtime/date.h"
+#include "testing/status_checks.h"
 
 namespace mostran::db {
 namespace {
@@ -242,7 +243,7 @@ TEST_F(IndexBuilders, ATableInUseKeepsItsRowsAndIndexes) {
     EXPECT_EQ(bytes_of(b.table), rows_before);
     for (const IndexCase& ix : b.indexes) EXPECT_EQ(bytes_of(ix.file), "old index") << ix.file;
     ::tables::select_area(9);
-    ::tables::close_area();
+    EXPECT_OK(::tables::close_area());
   }
   EXPECT_TRUE(ui_log().empty()) << transcript();
 }

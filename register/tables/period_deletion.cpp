@@ -62,7 +62,7 @@ rt::Value delete_period(const rt::Args& args, bool fiscal_kept) {
   int headers = open_exclusive(name_from("KASA_BLOK"));
   if (headers == 0) {
     ::tables::select_area(items);
-    ::tables::close_area();
+    (void)::tables::close_area();  // nothing written yet
     return false;
   }
 

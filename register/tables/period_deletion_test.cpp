@@ -13,6 +13,7 @@
 #include "register/tables/period_deletion.h"
 #include "register/tables/receipt_headers.h"
 #include "runtime/date.h"
+#include "testing/status_checks.h"
 
 namespace mostran::db {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(PeriodDeletion, ATableInUseChangesNothing) {
       }
     }
     ::tables::select_area(9);
-    ::tables::close_area();
+    EXPECT_OK(::tables::close_area());
   }
 }
 

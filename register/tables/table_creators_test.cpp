@@ -12,6 +12,7 @@
 #include "register/tables/item_tables.h"
 #include "register/tables/receipt_headers.h"
 #include "runtime/cp1250.h"
+#include "testing/status_checks.h"
 
 namespace mostran::db {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(TableCreators, LeaveATableInUseAsItIs) {
     EXPECT_EQ(ui_log()[0].detail.substr(0, 7), "network");
     EXPECT_EQ(ui_log()[0].lines.back(), c.file);
     ::tables::select_area(9);
-    ::tables::close_area();
+    EXPECT_OK(::tables::close_area());
   }
 }
 

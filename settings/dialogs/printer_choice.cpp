@@ -1,5 +1,8 @@
 #include "settings/dialogs/printer_choice.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/base/boxes.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/form.h"
@@ -47,10 +50,13 @@ bool comport_names(const rt::Value& code) {
 
 // KASA.INI gets its text of before the selection back, and the serial
 // settings, the named variables and KASA.DBF are loaded from the two files
-// again, so all of them keep the previous device.
-void keep_previous_device(const std::string& kasa_ini, const std::string& kasa_ini_before) {
+// again, so all of them keep the previous device. KASA.INI is only put back
+// when its text of before was read; a restore that fails says so in F27's box.
+void keep_previous_device(const std::string& kasa_ini, const std::optional<std::string>& kasa_ini_before) {
   std::string now;
-  if (rt::read_file(kasa_ini, now).ok() && now != kasa_ini_before) rt::write_file_atomic(kasa_ini, kasa_ini_before);
+  if (kasa_ini_before && rt::read_file(kasa_ini, now).ok() && now != *kasa_ini_before)
+    if (const rt::Status restored = rt::write_file_atomic(kasa_ini, *kasa_ini_before); !restored.ok())
+      base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + restored.message(), "KASA.INI");
   call_link("UCITAJPORT", {});
   store::KASA_INI_UCITAJ({});
   rt::vars::assign("nT", device_for_display_name(rt::vars::get("cFiskalni_Printer").text_or("")));
@@ -61,8 +67,8 @@ void keep_previous_device(const std::string& kasa_ini, const std::string& kasa_i
 // previous device.
 void apply_device(ui::FormSession& session, int device) {
   const std::string kasa_ini = rt::resolve_path(store::kasa_ini_path());
-  std::string kasa_ini_before;
-  rt::read_file(kasa_ini, kasa_ini_before);
+  std::optional<std::string> kasa_ini_before{std::string()};
+  if (!rt::read_file(kasa_ini, *kasa_ini_before).ok()) kasa_ini_before.reset();
   if (device >= 1 && device <= kDeviceCount) {
     rt::vars::assign("cFiskalni_Printer", rt::Value(listed_device(device).name));
     rt::vars::assign("fp", rt::Value(listed_device(device).code));

@@ -9,6 +9,7 @@
 #include "runtime/named_vars.h"
 #include "settings/dialogs/dialog_test_fixture.h"
 #include "settings/store/settings_loader.h"
+#include "testing/status_checks.h"
 
 namespace settings::dialogs {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(PrinterChoiceTest, FailedWritesAreReported) {
   ::tables::KeepSelection keep;
   ASSERT_TRUE(::tables::use(kasa_dbf().string(), {.new_area = true}).ok());
   EXPECT_EQ(::tables::field_get("PRINTER_"), rt::Value("1"));
-  ::tables::close_area();
+  EXPECT_OK(::tables::close_area());
   EXPECT_EQ(logged(ui::LogEntry::Kind::Refresh).back()->lines[3], "radio (*) \"&2.   POS printer termalni\"");
   EXPECT_EQ(fe().remaining(), 0u);
 }
@@ -160,7 +161,7 @@ TEST_F(PrinterChoiceTest, ASerialSettingsFileThatCannotBeWrittenKeepsTheOldDevic
   ::tables::KeepSelection keep;
   ASSERT_TRUE(::tables::use(kasa_dbf().string(), {.new_area = true}).ok());
   EXPECT_EQ(::tables::field_get("PRINTER_"), rt::Value("1"));
-  ::tables::close_area();
+  EXPECT_OK(::tables::close_area());
   // The choice shows the device still in use.
   const ui::LogEntry* last = logged(ui::LogEntry::Kind::Refresh).back();
   EXPECT_EQ(last->lines[1], "text \"POS printer termalni\"");

@@ -68,21 +68,22 @@ tables::Status put_mirror(const MirrorValues& m) {
 
 // Opens KASA.DBF exclusively in a new area, puts the mirror into its first
 // record (appended when there is none) and closes it. The caller keeps the
-// selection. False when the table could not be opened.
-bool fill_first_record(const MirrorValues& m) {
+// selection. A table that cannot be opened (held by another register) is
+// left for the next load; a write that fails shows a box naming KASA.DBF.
+void fill_first_record(const MirrorValues& m) {
   tables::UseOptions opt;
   opt.exclusive = true;
   opt.new_area = true;
   if (!tables::use(kTable, opt).ok()) {
-    tables::close_area();
-    return false;
+    (void)tables::close_area();  // nothing was opened
+    return;
   }
   tables::Status st;
   if (tables::reccount() == 0) st = tables::append_blank();
   if (st.ok()) st = tables::go_top();
   if (st.ok()) st = put_mirror(m);
-  tables::close_area();
-  return true;
+  st.also(tables::close_area());
+  if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + st.message(), kTable);
 }
 
 // Why KASA.DBF could not be made (a full disk, a folder that cannot be
@@ -160,18 +161,18 @@ rt::Value KASA_INIT(const rt::Args&) {
     current = tables::field_exists("LOOBJEKT_");
   } else if (st.kind() == tables::Status::Kind::NotFound) {
     // Not made: CR_KASA has said why.
-    tables::close_area();
+    (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
     return rt::Value();
   } else if (st.kind() != tables::Status::Kind::Corruption) {
     // Held exclusively elsewhere (or otherwise not to be opened now): nothing
     // is examined on this call.
-    tables::close_area();
+    (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
     base::S_NET();
     return rt::Value();
   }
-  tables::close_area();
+  (void)tables::close_area();  // only its fields were looked at
   tables::select_area(keep.area());
   if (!current) {
     // An old structure, or a file that is no readable table: made anew; the

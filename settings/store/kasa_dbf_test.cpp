@@ -9,6 +9,7 @@
 #include "settings/store/kasa_ini_factory.h"
 #include "settings/store/settings_loader.h"
 #include "testing/store_fixture.h"
+#include "testing/status_checks.h"
 
 namespace settings::store {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(KasaDbfTest, OldStructureIsReplacedWithTheBox) {
   ASSERT_TRUE(tables::use("KASA.DBF").ok());
   ASSERT_TRUE(tables::append_blank().ok());
   ASSERT_TRUE(tables::replace("OP1_", "old").ok());
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   script({"1"});
 
   call(&KASA_INIT);
@@ -195,7 +196,7 @@ TEST_F(KasaDbfTest, TableHeldElsewhereIsNotTouched) {
   EXPECT_EQ(seen()[0].lines.back(), "KASA.DBF");
 
   tables::select_area(7);
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
   tables::UseOptions exclusive;
   exclusive.alias = "ELSEWHERE";
   ASSERT_TRUE(tables::use("KASA.DBF", exclusive).ok());

@@ -9,6 +9,7 @@
 #include "settings/store/operator_password.h"
 #include "testing/store_fixture.h"
 #include "settings/tini_file.h"
+#include "testing/status_checks.h"
 
 namespace settings::store {
 namespace {
@@ -53,7 +54,7 @@ class LoaderTest : public testing::StoreTest {
     opt.exclusive = false;
     EXPECT_TRUE(tables::use("KASA.DBF", opt).ok());
     rt::Value v = tables::field_get(field);
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
     return v;
   }
 };
@@ -189,7 +190,7 @@ TEST_F(LoaderTest, MirrorWritesTheFirstRecordOnly) {
     EXPECT_EQ(tables::reccount(), 1u);  // appended to the empty table
     ASSERT_TRUE(tables::append_blank().ok());
     ASSERT_TRUE(tables::replace("LOOBJEKT_", "77").ok());
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
   }
   set_line("cObjekat_Kase", "cObjekat_Kase=05");
   set_line("cLokacija_Prijema", "cLokacija_Prijema=" + std::string(80, 'x'));
@@ -201,7 +202,7 @@ TEST_F(LoaderTest, MirrorWritesTheFirstRecordOnly) {
   EXPECT_EQ(tables::field_get("LOPRIJEM_"), rt::Value(std::string(70, 'x')));
   ASSERT_TRUE(tables::go_to(2).ok());
   EXPECT_EQ(tables::field_get("LOOBJEKT_"), rt::Value("77"));
-  tables::close_area();
+  EXPECT_OK(tables::close_area());
 }
 
 TEST_F(LoaderTest, BusyMirrorIsSkippedSilently) {

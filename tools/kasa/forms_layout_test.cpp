@@ -17,6 +17,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
+#include "testing/status_checks.h"
 
 extern "C" const rt::ExportTable* dravek_exports();
 extern "C" const rt::ExportTable* mostran_exports();
@@ -121,7 +122,7 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
     tables::KeepSelection keep;
     ASSERT_TRUE(tables::use("SP_OB.DBF", {.new_area = true}).ok());
     ASSERT_TRUE(tables::index_on("SIFRA_", "SP_OB_S.NTX").ok());
-    tables::close_area();
+    EXPECT_OK(tables::close_area());
   }
   for (const Opening& o : openings) {
     auto& probe = static_cast<LayoutProbe&>(*(ui::set_front_end(std::make_unique<LayoutProbe>()), &ui::front_end()));

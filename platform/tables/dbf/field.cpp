@@ -130,6 +130,25 @@ double parse_number(std::string_view text) {
   return v;
 }
 
+bool is_number_text(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\0')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\0')) --e;
+  if (b == e) return true;
+  if (text[b] == '+' || text[b] == '-') ++b;
+  bool digit = false, point = false;
+  for (size_t i = b; i < e; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digit = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
 bool format_number(double n, int width, int decimals, std::string& out) {
   if (!std::isfinite(n)) return false;
   // A number that already has no more than the field's decimals (its value

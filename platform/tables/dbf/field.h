@@ -84,5 +84,10 @@ bool format_number(double n, int width, int decimals, std::string& out);
 // A number read from N-field bytes; blanks and anything unreadable give 0.
 double parse_number(std::string_view text);
 
+// Whether N-field bytes hold a number as xBase programs write one: blanks
+// (or NULs) only, or an optional sign, digits and at most one decimal point,
+// with blanks (or NULs) around. Anything else is a damaged field.
+bool is_number_text(std::string_view text);
+
 }  // namespace dbf
 }  // namespace tables

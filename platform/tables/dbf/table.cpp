@@ -28,7 +28,8 @@ std::string errno_text() { return std::strerror(errno); }
 
 }  // namespace
 
-Table::~Table() { close(); }
+// The owner closes first and acts on the result; here nobody is left to tell.
+Table::~Table() { (void)close(); }
 
 Status Table::create(const std::string& path, const std::vector<FieldInfo>& wanted) {
   std::vector<Field> fields;
@@ -177,7 +178,9 @@ Status Table::refresh_count() {
 
 uint32_t Table::record_count() {
   if (fd_ < 0) return 0;
-  if (!mode_.exclusive) refresh_count();
+  // A count that cannot be read stays the one read last; the record read
+  // or write that follows reports the error.
+  if (!mode_.exclusive) (void)refresh_count();
   return header_.record_count;
 }
 
@@ -186,7 +189,8 @@ std::string Table::blank_record() const { return std::string(header_.record_leng
 Status Table::read_record(uint32_t recno, std::string& buf) {
   if (fd_ < 0) return Status::invalid("no table open");
   if (recno == 0 || recno > header_.record_count) {
-    if (!mode_.exclusive) refresh_count();
+    if (!mode_.exclusive)
+      if (Status st = refresh_count(); !st.ok()) return st;
     if (recno == 0 || recno > header_.record_count)
       return Status::not_found(name_ + ": no record " + std::to_string(recno));
   }
@@ -214,7 +218,8 @@ Status Table::write_count_and_date() {
 Status Table::write_record(uint32_t recno, std::string_view buf) {
   if (Status st = check_writable(); !st.ok()) return st;
   if (recno == 0 || recno > header_.record_count) {
-    if (!mode_.exclusive) refresh_count();
+    if (!mode_.exclusive)
+      if (Status st = refresh_count(); !st.ok()) return st;
     if (recno == 0 || recno > header_.record_count)
       return Status::not_found(name_ + ": no record " + std::to_string(recno));
   }

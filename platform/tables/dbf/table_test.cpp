@@ -9,6 +9,7 @@
 
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/test_support.h"
+#include "testing/status_checks.h"
 
 namespace tables::dbf {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(TableTest, AppendReadWriteAndFileBytes) {
   ASSERT_TRUE(t.read_record(1, r).ok());
   EXPECT_EQ(r, " 00009    1.00        ");
   EXPECT_EQ(t.read_record(3, r).kind(), Status::Kind::NotFound);
-  t.close();
+  testkit::must(t.close());
 
   std::string bytes = slurp(path_);
   ASSERT_EQ(bytes.size(), 129u + 2 * 22 + 1);
@@ -62,8 +63,8 @@ TEST_F(TableTest, ShareModesConflictBetweenOpensOfOneProcess) {
   EXPECT_EQ(c.open(path_, {.exclusive = true}).kind(), Status::Kind::Locked);
   // Replacing the file is refused while it is open; the file stays.
   EXPECT_EQ(Table::create(path_, {{"X", 'C', 1, 0}}).kind(), Status::Kind::Locked);
-  a.close();
-  b.close();
+  testkit::must(a.close());
+  testkit::must(b.close());
   ASSERT_TRUE(c.open(path_, {.exclusive = true}).ok());
   EXPECT_EQ(a.open(path_, {.exclusive = false}).kind(), Status::Kind::Locked);
   EXPECT_EQ(c.fields().size(), 3u);
@@ -108,7 +109,7 @@ TEST_F(TableTest, PackKeepsLiveRecordsAndTheOpen) {
   EXPECT_EQ(n, 4u);
   ASSERT_TRUE(t.zap().ok());
   EXPECT_EQ(t.record_count(), 0u);
-  t.close();
+  testkit::must(t.close());
   EXPECT_EQ(slurp(path_).size(), 129u + 1);
   // No temporary file is left behind.
   int files = 0;

@@ -13,6 +13,7 @@
 
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_test_support.h"
+#include "testing/status_checks.h"
 
 namespace tables::ntx {
 namespace {
@@ -22,7 +23,7 @@ constexpr int kRecords = 100000;
 struct Fixture {
   Fixture() {
     fields = {{"ROBS_", 'C', 5, 0, 1}};
-    KeyExpr::compile("ROBS_", fields, expr);
+    testkit::must(KeyExpr::compile("ROBS_", fields, expr));
     std::mt19937 rng(1);
     for (int i = 0; i < kRecords; ++i) {
       char code[8];

@@ -1,0 +1,26 @@
+#include "platform/base/table_failure.h"
+
+#include <string>
+
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+
+namespace base {
+
+void table_failure_box(const rt::Status& st, std::string_view net_text) {
+  if (st.kind() == rt::Status::Kind::Locked) {
+    S_NET(net_text);
+    return;
+  }
+  const std::string head =
+      st.kind() == rt::Status::Kind::Corruption ? "Tabela je oštećena:"_w : "Tabela se ne može pročitati:"_w;
+  C_GRESKA(head + "\r" + st.message(), "TABELA");
+}
+
+bool table_written(const rt::Status& st, std::string_view file) {
+  if (st.ok()) return true;
+  C_GRESKA("Upis u " + std::string(file) + " nije uspeo:\r" + st.message(), file);
+  return false;
+}
+
+}  // namespace base

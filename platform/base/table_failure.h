@@ -1,0 +1,24 @@
+// The box for a table that could not be opened or read through. Only a
+// table held by another open (a Locked status) is "in use by another user":
+// it gets the network box, S_NET(net_text). Any other failure (a missing,
+// damaged or unreadable file, a record whose bytes are not what its fields
+// say) gets an error box that says the table is damaged or unreadable and
+// names the file and the cause, so a broken file is never taken for a busy
+// one or for an empty document.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/status.h"
+
+namespace base {
+
+// REQUIRES: !st.ok().
+void table_failure_box(const rt::Status& st, std::string_view net_text = {});
+
+// The box for writes to `file` that did not all reach it: "Upis u <file>
+// nije uspeo:" and the cause. Returns st.ok(), so a caller can write
+// `if (!table_written(st, file)) return false;`.
+bool table_written(const rt::Status& st, std::string_view file);
+
+}  // namespace base
