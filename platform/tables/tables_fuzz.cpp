@@ -57,10 +57,12 @@ void fuzz_ntx(int key_width, std::string_view bytes) {
       check(steps <= most);
       f.seek("A");
       f.seek_entry(std::string(static_cast<size_t>(key_width), 'M'), 7);
+      // A damaged file may refuse any change; the fuzzer looks for crashes
+      // and hangs, so the refusals themselves are of no interest here.
       for (int i = 0; i < 40; ++i)
-        f.insert(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+        (void)f.insert(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
       for (int i = 0; i < 40; i += 3)
-        f.erase(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+        (void)f.erase(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
       f.close();
     }
   }
