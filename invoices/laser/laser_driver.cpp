@@ -185,6 +185,11 @@ PrinterOpener set_printer_opener(PrinterOpener o) {
 rt::Value STAMPA_LASER(const rt::Args& args) {
   const std::string layout = args[0].is_text() ? args[0].as_text() : std::string("MALA");
   const int list_area = static_cast<int>(rt::vars::get("Spi_dok_s").number_or(tables::current_area()));
+  if (layout_of(layout) == Layout::Other) {
+    // A misspelt name would print a document with a total and no items.
+    base::C_GRESKA("Nepoznat oblik dokumenta: "_w + layout, "STOP");
+    return false;
+  }
   if (layout == "VOZILA" && !rt::file_exists("VOZILA.DBF")) {
     vehicle_register_missing();
     return 0;

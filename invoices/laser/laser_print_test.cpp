@@ -484,15 +484,23 @@ TEST(LaserDriverTest, ResultsAndCleanUpOnEveryPath) {
     EXPECT_EQ(f.print().opened(), 0);
     EXPECT_TRUE(f.print_layout("MALA").as_logical());
   }
+  {  // a name that is not exactly one of the layouts: a box, nothing printed
+    for (const char* name : {"XYZ", "mala", "vozila", "NEPOZNATA"}) {
+      LaserFixture f;
+      f.answer_boxes(1);
+      EXPECT_EQ(f.print_layout(name).as_logical(), false) << name;
+      EXPECT_EQ(f.script().log().back().lines, std::vector<std::string>{"Nepoznat oblik dokumenta: " + std::string(name)});
+      EXPECT_EQ(f.print().opened(), 0) << name;
+    }
+  }
   {  // a printed document: the work tables gone, the list selected, the job named
     LaserFixture f;
     f.package().print_switches.printer_dialog = 1;
-    EXPECT_TRUE(f.print_layout("NEPOZNATA").as_logical());
+    EXPECT_TRUE(f.print_layout("MALA").as_logical());
     EXPECT_EQ(f.package().removed.size(), 3u);
     EXPECT_EQ(tables::alias(), "SPISAK");
     EXPECT_EQ(f.print().setup().job_name, "RAČUN 42"_w);
     EXPECT_TRUE(f.print().dialog());
-    EXPECT_FALSE(f.print().find("Šifra  Naziv"));
     EXPECT_TRUE(f.print().find("slovima"));
     EXPECT_EQ(rt::vars::get("language").as_text(), "srb");
   }
