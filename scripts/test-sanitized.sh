@@ -15,5 +15,7 @@ cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Leak detection stays on, but not for fontconfig's lifetime caches (see the file).
+# The terminal tests wait for screens by the clock; a sanitized kasa is slower.
+export KASA_TEST_SLOW=${KASA_TEST_SLOW:-4}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600

@@ -22,6 +22,9 @@ import pyte
 KASA = sys.argv[1]
 GOLDEN = sys.argv[2]
 FAILURES = []
+# A sanitized build starts and draws several times slower; its test run sets
+# KASA_TEST_SLOW so that waits for a screen stretch with it.
+SLOW = float(os.environ.get("KASA_TEST_SLOW", "1"))
 
 
 def check(cond, what, screen=None):
@@ -81,7 +84,7 @@ class Term:
 
     def wait_until(self, ready, timeout=10):
         """Reads until ready() holds; the screen may arrive in pieces."""
-        end = time.time() + timeout
+        end = time.time() + timeout * SLOW
         while time.time() < end:
             if ready():
                 return True
@@ -100,7 +103,7 @@ class Term:
 
     def settle(self):
         """Reads until the screen has been quiet for a moment."""
-        while self.pump(0.15):
+        while self.pump(0.15 * SLOW):
             pass
 
     def keys(self, data):
@@ -114,13 +117,13 @@ class Term:
 
     def ended(self, timeout):
         """Waits up to timeout for kasa to end, reading the screen."""
-        end = time.time() + timeout
+        end = time.time() + timeout * SLOW
         while self.proc.poll() is None and time.time() < end:
             self.pump(0.05)
         return self.proc.poll() is not None
 
     def finish(self, timeout=10):
-        end = time.time() + timeout
+        end = time.time() + timeout * SLOW
         while self.proc.poll() is None and time.time() < end:
             self.pump(0.05)
         while self.pump(0.05):
