@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -166,6 +167,34 @@ uint64_t free_space(const std::string& folder) {
   return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
+namespace {
+
+struct Scratch {
+  std::mutex guard;
+  std::string below;  // the folder with a trailing "/"; empty: none
+};
+
+// Never destroyed: the work folder's owner clears it at the very end.
+Scratch& scratch() {
+  static Scratch* s = new Scratch;
+  return *s;
+}
+
+}  // namespace
+
+void set_scratch_folder(std::string folder) {
+  Scratch& s = scratch();
+  std::lock_guard lock(s.guard);
+  folder = without_trailing_separator(std::move(folder));
+  s.below = folder.empty() ? std::string() : folder + "/";
+}
+
+bool syncs_to_disk(std::string_view path) {
+  Scratch& s = scratch();
+  std::lock_guard lock(s.guard);
+  return s.below.empty() || !path.starts_with(s.below);
+}
+
 // Temporaries of write_file_atomic and the table engine's writers left in
 // `folder` by killed runs go, once per folder and process.
 void sweep_temporaries_once(const std::string& folder) {
@@ -199,7 +228,7 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) {
     else
       done += static_cast<size_t>(n);
   }
-  if (ok) ok = ::fsync(fd) == 0;
+  if (ok && syncs_to_disk(path)) ok = ::fsync(fd) == 0;
   int saved = errno;  // of the call that failed
   if (ok && ::rename(name.c_str(), path.c_str()) == 0) {
     ::close(fd);

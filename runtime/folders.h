@@ -56,9 +56,20 @@ bool is_temporary_name(std::string_view file_name);
 // system; 0 when that cannot be had.
 uint64_t free_space(const std::string& folder);
 
+// The process's scratch folder: its own work folder, removed when the
+// process ends and swept after a killed run, so nothing in it has to
+// outlive a crash. Files written below it are not synced to the disk (a
+// sync waits for the disk and protects nothing there); every other file
+// is. Empty: none.
+void set_scratch_folder(std::string folder);
+// Whether a file written at path is synced to the disk: false only below
+// the scratch folder, as the path is spelled.
+bool syncs_to_disk(std::string_view path);
+
 // Writes the whole file through a temporary file in the same folder, renamed
-// into place. On any failure the old file is intact and the status says why
-// ("path: No space left on device").
+// into place, synced first unless it is below the scratch folder. On any
+// failure the old file is intact and the status says why ("path: No space
+// left on device").
 Status write_file_atomic(const std::string& path, std::string_view bytes);
 // Reads a whole file into bytes. NotFound when it does not exist, IOError
 // when it cannot be read.

@@ -6,7 +6,9 @@
 // must end in the preview's box naming its PDF, and the last PDF must list
 // all 200 items, or the benchmark fails. The data folder holds no other files
 // or 100,000 of other programs (other_files:100000), which should cost
-// nothing.
+// nothing. The anchor: the first invoice's pages drawn again straight onto
+// cairo (testing/bare_drawing.h), in turn with the invoices; "ratio" is the
+// invoice's median over the anchor's.
 //
 //   build/bin/invoice_benchmark
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "testing/bare_drawing.h"
 #include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 
@@ -114,28 +117,38 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
     return;
   }
   ui::ScriptedFrontEnd& fe = ui::install_script({"Y", "key ENTER", "1"});
-  rt::invoke(invoices::documents::FAKTURA, {});  // the store's tables are made once
+  testkit::pages::DrawList drawn;
+  {
+    testkit::pages::DrawListTap tap;
+    rt::invoke(invoices::documents::FAKTURA, {});  // the store's tables are made once
+    drawn = tap.list();
+  }
   std::string pdf = previewed_pdf(fe);
   if (pdf.empty()) state.SkipWithError(("no invoice reached the preview:\n" + fe.transcript()).c_str());
-  for (auto _ : state) {
+  testkit::pages::time_against_bare_drawing(state, drawn, root + "/bare.pdf", [&] {
     fe.add("key ENTER");
     fe.add("1");  // the box naming the PDF
     rt::invoke(invoices::documents::FAKTURA, {});
     pdf = previewed_pdf(fe);
-    if (pdf.empty()) {
-      state.SkipWithError(("an invoice did not reach the preview:\n" + fe.transcript()).c_str());
-      break;
-    }
-  }
+    return pdf.empty() ? "an invoice did not reach the preview:\n" + fe.transcript() : std::string();
+  });
   if (!pdf.empty()) {
     if (size_t shown = items_shown(pdf); shown != kBuyerArticles)
       state.SkipWithError(("the PDF shows " + std::to_string(shown) + " of the 200 items").c_str());
     state.counters["pages"] = testkit::pdf_pages(pdf);
+    if (testkit::pages::pages_of(drawn) != testkit::pdf_pages(pdf))
+      state.SkipWithError("the draw list replayed is not the invoice's pages");
   }
   testkit::must(tables::close_all());
   rt::set_data_dir(before);
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_InvoiceOf200Items)->ArgName("other_files")->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceOf200Items)
+    ->ArgName("other_files")
+    ->Arg(0)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

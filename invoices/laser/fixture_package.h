@@ -9,6 +9,7 @@
 
 #include "invoices/laser/laser_test_support.h"
 #include "invoices/laser/package_services.h"
+#include "platform/base/temp_names.h"
 #include "platform/printing/page_printer.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -49,6 +50,7 @@ class FixturePackage : public PackageServices {
   double sign = 1;  // -1: the stored document is a returns document
   std::vector<std::string> calls;
   std::vector<std::string> removed;
+  std::vector<std::string> extracted;  // the work tables of the last extraction
 
   std::string language() override { return lang; }
   PrintSwitches switches() override { return print_switches; }
@@ -89,19 +91,21 @@ class FixturePackage : public PackageServices {
                       {"DKUR_", sign * value},
                       {"EXTD_", sign * 0.5}});
     }
-    make_table("RDOK", item_fields(), rows);
-    make_table("RTAR", {{"PPUP_", 'N', 5, 1}, {"PPOD_", 'N', 15, 2}}, {{{"PPUP_", 20.0}, {"PPOD_", sign * 10.0}}});
+    // In the process's work folder, as the package's own extraction makes them.
+    extracted = {base::GDE_TMP("RDOK"), base::GDE_TMP("RTAR"), base::GDE_TMP("RVAL")};
+    make_table(extracted[0], item_fields(), rows);
+    make_table(extracted[1], {{"PPUP_", 'N', 5, 1}, {"PPOD_", 'N', 15, 2}}, {{{"PPUP_", 20.0}, {"PPOD_", sign * 10.0}}});
     std::vector<Row> val;
     for (const auto& [code, rate] : currencies) val.push_back({{"VALU_", code}, {"KURS_", rate}});
-    make_table("RVAL", {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, val);
-    rt::vars::assign("radni_DOK", "RDOK");
-    rt::vars::assign("radni_TAR", "RTAR");
-    rt::vars::assign("radni_VAL", "RVAL");
+    make_table(extracted[2], {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, val);
+    rt::vars::assign("radni_DOK", extracted[0]);
+    rt::vars::assign("radni_TAR", extracted[1]);
+    rt::vars::assign("radni_VAL", extracted[2]);
     return Extraction::Done;
   }
   void remove_extracted() override {
-    for (const char* name : {"RDOK.DBF", "RTAR.DBF", "RVAL.DBF"})
-      if (rt::erase_file(name)) removed.push_back(name);
+    for (const std::string& table : extracted)
+      if (rt::erase_file(table + ".DBF")) removed.push_back(table + ".DBF");
   }
 
   void catalogue_open(bool open) override { calls.push_back(open ? "catalogue open" : "catalogue close"); }

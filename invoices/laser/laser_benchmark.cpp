@@ -3,7 +3,9 @@
 // into the work tables, the pages drawn, the file written and renamed into
 // place). The package's services are the fixture ones of the tests. The
 // benchmark fails unless every print succeeds and the last PDF shows all 300
-// items on as many pages as its footer counts.
+// items on as many pages as its footer counts. The anchor: the first
+// print's pages drawn again straight onto cairo (testing/bare_drawing.h),
+// in turn with the prints; "ratio" is the print's median over the anchor's.
 //
 //   build/bin/laser_benchmark
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <set>
 
 #include "invoices/laser/laser_fixture.h"
+#include "testing/bare_drawing.h"
 #include "testing/pdf_pages.h"
 
 namespace {
@@ -52,20 +55,25 @@ void BM_DugackaOf300ItemsToPdf(benchmark::State& state) {
   invoices::laser::set_printer_opener({});
   f.add_items(300);
   f.package().print_switches.descriptions = 1;
-  for (auto _ : state) {
-    if (!f.print_layout("DUGACKA").as_logical()) {
-      state.SkipWithError("the print failed");
-      break;
-    }
+  testkit::pages::DrawList drawn;
+  {
+    testkit::pages::DrawListTap tap;
+    if (!f.print_layout("DUGACKA").as_logical()) state.SkipWithError("the print failed");
+    drawn = tap.list();
   }
+  testkit::pages::time_against_bare_drawing(state, drawn, f.file("bare.pdf"), [&] {
+    return f.print_layout("DUGACKA").as_logical() ? std::string() : std::string("the print failed");
+  });
   std::vector<std::string> made = pdfs_in(f.file("pdf"));
   if (made.empty()) {
     state.SkipWithError("no PDF was written");
   } else if (std::string why = unsound(made.back()); !why.empty()) {
     state.SkipWithError(why.c_str());
+  } else if (testkit::pages::pages_of(drawn) != testkit::pdf_pages(made.back())) {
+    state.SkipWithError("the draw list replayed is not the document's pages");
   }
   rt::set_program_dir("");
 }
-BENCHMARK(BM_DugackaOf300ItemsToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DugackaOf300ItemsToPdf)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

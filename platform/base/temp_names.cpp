@@ -25,6 +25,7 @@ class ProcessTempFolder {
   unsigned next_serial() { return ++serial_; }
   ~ProcessTempFolder() {
     if (path_.empty()) return;
+    rt::set_scratch_folder("");
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
     if (mark_ >= 0) ::close(mark_);
@@ -46,6 +47,7 @@ class ProcessTempFolder {
       mark_ = -1;
     }
     path_ = tmpl;
+    rt::set_scratch_folder(path_);
   }
 
   std::string path_;

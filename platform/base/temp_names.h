@@ -3,7 +3,8 @@
 // GDE_TMP gives a new name on every call inside this process's own
 // temporary folder (a folder "kasa-XXXXXX" under TMPDIR, else /tmp, made on
 // first use with mode 0700 and removed with everything in it when the
-// process ends normally). The folder is held through its mark file
+// process ends normally; it is the scratch folder of runtime/folders.h, so
+// what is written there is not synced to the disk). The folder is held through its mark file
 // (runtime/leftovers.h) while the process lives; the folders of killed runs
 // are removed when the next run makes its own (one listing of TMPDIR). The
 // name carries no extension: the table engine adds ".DBF" for a table and

@@ -70,18 +70,28 @@ cairo_surface_t* image_of(const GdkPixbuf* pixbuf) {
 
 }  // namespace
 
-// cairo's stream: every chunk of the file goes through here. After the
-// first failure nothing more is written and cairo is told.
-cairo_status_t write_chunk(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<PdfDevice::Sink*>(closure);
+// Writes out what the sink holds. After the first failure nothing more is
+// written.
+static bool flush_sink(PdfDevice::Sink& sink) {
   size_t done = 0;
-  while (sink->error == 0 && done < length) {
-    ssize_t n = ::write(sink->fd, data + done, length - done);
+  while (sink.error == 0 && done < sink.pending.size()) {
+    ssize_t n = ::write(sink.fd, sink.pending.data() + done, sink.pending.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) sink->error = errno;
-    if (n == 0) sink->error = ENOSPC;
+    if (n < 0) sink.error = errno;
+    if (n == 0) sink.error = ENOSPC;
     if (n > 0) done += static_cast<size_t>(n);
   }
+  sink.pending.clear();
+  return sink.error == 0;
+}
+
+// cairo's stream: every chunk of the file goes through here, in small
+// pieces, so they are gathered into writes of kSinkBlock bytes. After the
+// first failure cairo is told.
+cairo_status_t write_chunk(void* closure, const unsigned char* data, unsigned int length) {
+  auto* sink = static_cast<PdfDevice::Sink*>(closure);
+  if (sink->error == 0) sink->pending.append(reinterpret_cast<const char*>(data), length);
+  if (sink->pending.size() >= PdfDevice::kSinkBlock) flush_sink(*sink);
   return sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -136,15 +146,28 @@ PangoLayout* PdfDevice::layout_for(const PageFont& font, std::string_view utf8) 
     pango_font_description_set_size(desc, static_cast<int>(std::lround(font.points * PANGO_SCALE)));
     it = fonts_.emplace(key, desc).first;
   }
+  // A text is measured and then drawn: the layout keeps the shaping of the
+  // measure for the drawing.
+  if (it->second == laid_out_font_ && utf8 == laid_out_text_) return layout_;
   pango_layout_set_font_description(layout_, it->second);
   pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+  laid_out_font_ = it->second;
+  laid_out_text_.assign(utf8);
   return layout_;
 }
 
+// The widest line's advance: the sum of its glyphs' widths, which is the
+// logical width pango_layout_get_extents() gives without asking every glyph
+// for its extents.
 double PdfDevice::text_width(const PageFont& font, std::string_view utf8) {
-  PangoRectangle logical;
-  pango_layout_get_extents(layout_for(font, utf8), nullptr, &logical);
-  return static_cast<double>(logical.width) / PANGO_SCALE;
+  int widest = 0;
+  for (GSList* line = pango_layout_get_lines_readonly(layout_for(font, utf8)); line != nullptr; line = line->next) {
+    int width = 0;
+    for (GSList* run = static_cast<PangoLayoutLine*>(line->data)->runs; run != nullptr; run = run->next)
+      width += pango_glyph_string_get_width(static_cast<PangoGlyphItem*>(run->data)->glyphs);
+    widest = std::max(widest, width);
+  }
+  return static_cast<double>(widest) / PANGO_SCALE;
 }
 
 double PdfDevice::baseline(const PageFont& font) {
@@ -199,6 +222,7 @@ void PdfDevice::picture(const std::string& file, const PageRect& rect) {
 rt::Status PdfDevice::complete() {
   cairo_surface_finish(surface_);
   const cairo_status_t drawn = cairo_surface_status(surface_);
+  flush_sink(sink_);
   int err = sink_.error;
   if (err == 0 && ::fsync(sink_.fd) != 0) err = errno;
   if (::close(sink_.fd) != 0 && err == 0) err = errno;

@@ -7,7 +7,7 @@
 // do not depend on a screen. Fonts are embedded (subsets) by cairo.
 //
 // The file is written as the pages are drawn, through the device's own
-// stream, so that every failed write is seen (cairo's own file stream loses
+// stream (in blocks of kSinkBlock bytes), so that every failed write is seen (cairo's own file stream loses
 // some). finish() completes it: cairo's status, every write, the sync and
 // the close must succeed, else the file is removed and finish() fails
 // (IOError naming the file and the cause). The delivery (pdf_output.h:
@@ -53,10 +53,12 @@ class PdfDevice : public PageDevice {
   // From the top of a text's line (TextPlacement::y) to its baseline.
   double baseline(const PageFont& font);
 
-  // The file cairo's stream writes to.
+  // The file cairo's stream writes to, through a buffer.
+  static constexpr size_t kSinkBlock = 64 * 1024;
   struct Sink {
     int fd = -1;
     int error = 0;  // errno of the open or of the first failed write
+    std::string pending;
   };
 
  private:
@@ -72,6 +74,8 @@ class PdfDevice : public PageDevice {
   cairo_t* cr_ = nullptr;
   PangoLayout* layout_ = nullptr;
   std::map<std::string, PangoFontDescription*> fonts_;
+  const PangoFontDescription* laid_out_font_ = nullptr;  // what layout_ holds
+  std::string laid_out_text_;
   bool page_open_ = false;
   bool finished_ = false;
 };

@@ -1,6 +1,8 @@
 // A 100-item retail invoice of four pages rendered to a PDF file through the
 // retail template (the goal: under 100 ms). The benchmark fails unless the
-// PDF has those four pages.
+// PDF has those four pages. The anchor: the same pages drawn again straight
+// onto cairo (testing/bare_drawing.h), in turn with the renders; "ratio" is
+// the render's median over the anchor's.
 //
 //   build/bin/report_benchmark
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "runtime/test_folder.h"
+#include "testing/bare_drawing.h"
 #include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 
@@ -59,25 +62,26 @@ void BM_InvoiceToPdf(benchmark::State& state) {
   if (rt::Status st = reports::load_template(file, report); !st.ok()) state.SkipWithError(st.message().c_str());
   std::vector<reports::DataSet> sets = {{"TABELA", tables::area_of("TABELA")}, {"PDV", tables::area_of("PDV")}};
   int pages = 0;
-  for (auto _ : state) {
+  auto render = [&] {
     printing::PagePrinter printer(reports::page_setup(report, "RACUN"),
                                   std::make_unique<printing::PdfDevice>(folder.file("RACUN.pdf")));
     pages = reports::render_report(report, sets, printer);
-    if (rt::Status st = printer.close(); !st.ok()) {
-      state.SkipWithError(st.message().c_str());
-      break;
-    }
-    if (pages != kPages) {
-      state.SkipWithError(("the report rendered " + std::to_string(pages) + " pages, not 4").c_str());
-      break;
-    }
+    if (rt::Status st = printer.close(); !st.ok()) return st.message();
+    return pages == kPages ? std::string() : "the report rendered " + std::to_string(pages) + " pages, not 4";
+  };
+  testkit::pages::DrawList drawn;
+  {
+    testkit::pages::DrawListTap tap;
+    if (std::string why = render(); !why.empty()) state.SkipWithError(why.c_str());
+    drawn = tap.list();
   }
+  testkit::pages::time_against_bare_drawing(state, drawn, folder.file("bare.pdf"), render);
   if (pages == kPages && testkit::pdf_pages(folder.file("RACUN.pdf")) != kPages)
     state.SkipWithError("the PDF file does not hold the four pages");
   state.counters["pages"] = pages;
   testkit::must(tables::close_all());
   std::filesystem::current_path(old);
 }
-BENCHMARK(BM_InvoiceToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceToPdf)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/file_io.h"
+#include "runtime/folders.h"
 
 namespace tables::dbf {
 
@@ -340,7 +341,8 @@ Status Table::sync() {
   if (fd_ < 0) return Status::invalid("no table open");
   if (mode_.read_only) return Status();
   if (Status st = flush_appends(); !st.ok()) return st;
-  if (::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
+  if (rt::syncs_to_disk(path_) && ::fdatasync(fd_) != 0)
+    return Status::io_error(name_ + ": sync failed: " + errno_text());
   return Status();
 }
 

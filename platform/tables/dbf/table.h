@@ -101,7 +101,8 @@ class Table {
   // Writes the appends an exclusive open has collected (and the count).
   Status flush_appends();
 
-  // Header date and count on disk, then the data to the disk (COMMIT).
+  // Header date and count on disk, then the data to the disk (COMMIT; a
+  // table below the scratch folder is not synced: runtime/folders.h).
   Status sync();
 
   // Removes every record (exclusive only).

@@ -131,7 +131,8 @@ Status TableWriter::finish() {
   std::string count = count_and_date(count_, update_date());
   if (!tables::write_at(fd_, count.data(), count.size(), 1))
     return Status::io_error(name_ + ": write failed: " + errno_text());
-  if (::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
+  const bool durable = rt::syncs_to_disk(path_);
+  if (durable && ::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
   // The lock taken at the start, held across the rename, means no other open
   // gets in between.
   reach("renaming");
@@ -142,7 +143,7 @@ Status TableWriter::finish() {
   rt::note_created(path_);
   reach("renamed");
   // The rename itself reaches the disk with the folder.
-  int dir = ::open(rt::folder_of(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = durable ? ::open(rt::folder_of(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

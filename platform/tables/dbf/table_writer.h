@@ -43,8 +43,9 @@ class TableWriter {
   // REQUIRES: begun; record is record_length bytes, deletion flag first.
   Status add(std::string_view record);
 
-  // Writes the record count and the end mark, syncs, takes the exclusive
-  // share lock on the new file and renames it over path.
+  // Writes the record count and the end mark, syncs (not below the scratch
+  // folder: runtime/folders.h), takes the exclusive share lock on the new
+  // file and renames it over path.
   Status finish();
 
   // After finish(): the new file's descriptor, still exclusive-locked; the

@@ -976,7 +976,7 @@ Status NtxFile::write_back(uint64_t old_end) {
 }
 
 Status NtxFile::flush() {
-  if (fd_ < 0) return Status();
+  if (fd_ < 0 || !rt::syncs_to_disk(file_path_)) return Status();
   if (::fsync(fd_) != 0) return Status::io_error(base_name(file_path_) + ": " + std::strerror(errno));
   return Status();
 }

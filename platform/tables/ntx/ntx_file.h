@@ -99,7 +99,8 @@ class NtxFile {
   // Removes an entry. NotFound when the index has no such entry (for a unique
   // index that is not an error, as it keeps one entry per key).
   Status erase(std::string_view key, uint32_t recno);
-  // Makes the written pages durable (fsync).
+  // Makes the written pages durable (fsync; not below the scratch folder:
+  // runtime/folders.h).
   Status flush();
 
   // Cursor. first/last/next/prev return whether the cursor is on an entry.
