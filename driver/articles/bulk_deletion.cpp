@@ -32,9 +32,19 @@ namespace {
 constexpr long kMostNextCommands = 100000;
 constexpr int kRawPauseHundredths = 3000;
 const std::string kRawPacket("\x02\x01\x0E\x00\x0F", 5);
+constexpr std::string_view kAck = "\x06";
 
-void real_pause(int hundredths) { std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10)); }
-void (*g_pause)(int) = &real_pause;
+RawDeletionPause& replaced_pause() {
+  static RawDeletionPause pause;
+  return pause;
+}
+
+void raw_deletion_pause(int hundredths) {
+  if (replaced_pause())
+    replaced_pause()(hundredths);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10));
+}
 
 std::string n(double v) { return rt::num_text(v); }
 
@@ -94,7 +104,10 @@ rt::Value show_outcome(const std::string& first_line, long before, double second
 
 }  // namespace
 
-void set_raw_deletion_pause(void (*pause)(int)) { g_pause = pause ? pause : &real_pause; }
+RawDeletionPause set_raw_deletion_pause(RawDeletionPause pause) {
+  std::swap(replaced_pause(), pause);
+  return pause;
+}
 
 rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   std::string model = link::current_model();
@@ -189,12 +202,10 @@ rt::Value GP550_ART_DELETE_ALL(const rt::Args&) {
   double start = rt::seconds_since_midnight();
   link::open_model_port();
   base::EC_P("BRZO BRISANJE SVIH ARTIKALA-" + model);
-  int port = link::current_port();
-  link::flush_port(port);
-  rt::invoke(&link::COM_PORT_SLANJE, rt::Args{port, kRawPacket});
-  rt::vars::assign("cFP_Odgovor", rt::invoke(&link::COM_PORT_PRIJEM, rt::Args{port}));
-  g_pause(kRawPauseHundredths);
-  rt::invoke(&link::COM_PORT_SLANJE, rt::Args{port, std::string("\x06")});
+  rt::vars::assign("cFP_Odgovor", link::exchange_raw(kRawPacket).answer);
+  raw_deletion_pause(kRawPauseHundredths);
+  // A byte left unsent has had its box; the count afterwards tells the outcome.
+  (void)link::send_text(link::current_port(), kAck);
   link::close_model_port();
   double seconds = seconds_since(start);
   base::EC_K();
