@@ -179,6 +179,23 @@ TEST_F(ReportEngine, PrintReachesTheChosenQueueWithTheTitle) {
   EXPECT_NE(out_.pdf_text(out_.file("lp.pdf")).find("Cena bez PDV"), std::string::npos);
 }
 
+// A print that cannot reach its queue fails with the cause in a box.
+TEST_F(ReportEngine, PrintToAMissingQueueSaysWhy) {
+  rt::vars::PrivateFrame frame;
+  make_invoice();
+  out_.set("odrediste", "CUPS");
+  out_.set("red", "Kancelarjia");
+  call("SetWorkArea", {rt::Value("TABELA"), rt::Value(tabela_), rt::Value(0), rt::Value(0)});
+  call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE2.FR3"))});
+  out_.script().add("1");
+  EXPECT_EQ(call("Print", {rt::Value(0)}), 0);
+  ASSERT_FALSE(out_.script().log().empty());
+  EXPECT_EQ(out_.script().log().back().lines,
+            (std::vector<std::string>{"Štampač nije otvoren:"_w, "Kancelarjia: nema tog reda za štampu"_w,
+                                      "Redovi za štampu: Kancelarija, Magacin"_w}));
+  EXPECT_FALSE(std::filesystem::exists(out_.file("lp.args")));
+}
+
 TEST_F(ReportEngine, AFileThatIsNoTemplateGivesABoxAndNoPreview) {
   out_.fake("stari.fr3", "<?xml version=\"1.0\"?><TfrxReport/>");
   out_.script().add("1");
