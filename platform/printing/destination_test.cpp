@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/printing/pdf_output.h"
-#include "platform/printing/print_test_support.h"
+#include "platform/printing/print_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/leftovers.h"
 #include "testing/small_disk.h"

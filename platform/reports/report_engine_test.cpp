@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/printing/print_test_support.h"
+#include "platform/printing/print_fixture.h"
 #include "platform/reports/engine_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"

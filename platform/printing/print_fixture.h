@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/ini/ini_file.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
 #include "testing/status_checks.h"
