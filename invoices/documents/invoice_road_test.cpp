@@ -14,7 +14,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/folder_copy.h"
 #include "testing/status_checks.h"
 

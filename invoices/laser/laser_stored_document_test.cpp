@@ -20,7 +20,7 @@
 #include "runtime/program_end.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/folder_copy.h"
 #include "testing/status_checks.h"
 
