@@ -190,6 +190,20 @@ TEST_F(DeviceReading, TheSummaryCountsWhatTheWalkReallyRead) {
   EXPECT_TRUE(records().empty());
 }
 
+// A port that no longer initialises when the walk opens it: the serial
+// layer's box only (not a box saying the device holds no article), false, and
+// the new list stays empty.
+TEST_F(DeviceReading, APortThatDoesNotOpenForTheWalkStopsIt) {
+  program({{"", "1", "1.00", "A", 20}});
+  script_breaking_the_port_on_the_answer({"Y", "1", "1", "1"});
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
+  EXPECT_EQ(command_list(frames_since_mark()), "6B") << "the count only";
+  ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+  EXPECT_EQ(boxes()[0].title, "STOP");
+  EXPECT_TRUE(records().empty());
+}
+
 TEST_F(DeviceReading, NoArticlesOrNoLeaveTheEarlierListAlone) {
   call(&ARTIKLI_CREATE, {work_list_file()});
   ASSERT_NE(open_work_list(work_list_file()), 0);
