@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tables/test_run.h"
 #include "runtime/ascii_case.h"
+#include "testing/run_program.h"
 
 namespace testkit {
 
@@ -34,7 +34,7 @@ inline const FolderCopier kFolderCopiers[] = {
 // Copies the folder `from` to the new folder `to`; "" when done, else what failed.
 inline std::string copy_folder(const FolderCopier& copier, const std::string& from, const std::string& to) {
   for (const std::vector<std::string>& command : copier.commands(from, to)) {
-    tables::testing::RunResult r = tables::testing::run(command);
+    RunResult r = run(command);
     if (r.status != 0) return command[0] + ": " + r.err;
   }
   return "";

@@ -12,15 +12,15 @@
 #include "platform/base/temp_names.h"
 #include "platform/package/amount_in_words.h"
 #include "platform/package/document_records.h"
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
-#include "runtime/folder_fixture.h"
 #include "testing/folder_copy.h"
 #include "testing/status_checks.h"
 
@@ -109,7 +109,7 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
     const rt::Value printed = rt::invoke(STAMPA_LASER, rt::Args{std::string(layout)});
     EXPECT_TRUE(printed.is_logical() && printed.as_logical()) << layout;
     const std::string pdf = (pdf_folder.empty() ? file("pdf") : pdf_folder) + "/RAČUN 7.pdf";
-    auto run = tables::testing::run({"pdftotext", "-raw", pdf, "-"});
+    auto run = testkit::run({"pdftotext", "-raw", pdf, "-"});
     return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
   }
 
