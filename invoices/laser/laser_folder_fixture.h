@@ -13,6 +13,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "testing/process_state.h"
@@ -112,16 +113,20 @@ class LaserFolder : public tables::testing::TestFolder {
   }
 
   // The store's invoice tables as the invoice road makes them (made anew),
-  // the list rows and item rows stored in them, and the list open in area 3
-  // as the document list.
+  // the list rows and item rows stored in them.
   void store_documents(const std::vector<Row>& list, const std::vector<Row>& items) {
     EXPECT_OK(tables::close_all());
     for (const char* f : {"FS_05.DBF", "FT_05.DBF"}) std::filesystem::remove(file(f));
     ASSERT_TRUE(rt::invoke(documents::FAKTURA_DATABASE, {false}).as_logical());
     append_rows("FS_05", list);
     append_rows("FT_05", items);
+  }
+  // The store's document list open in area 3 on the document, as the
+  // document list a print takes.
+  static void select_document(const std::string& number) {
     tables::select_area(3);
     ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
+    EXPECT_OK(tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }));
     rt::vars::set_public("Spi_dok_s", 3);
   }
 

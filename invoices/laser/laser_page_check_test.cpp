@@ -114,6 +114,7 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
                       {"DOBS_", "0101"},
                       {"DOBN_", "Trgovinsko preduzeće Šumadija-Promet d.o"_w}}},
                     rows);
+    select_document("7");
   }
 
   // What the pages must carry, from the document as the test wrote it.
