@@ -78,18 +78,9 @@ class FixturePackage : public PackageServices {
     if (extraction != Extraction::Done) return extraction;
     std::vector<Row> rows;
     for (const FixtureItem& it : items) {
-      const double value = rt::round_half_away(it.quantity * it.price, 2);
-      const double vat = rt::round_half_away(value * it.vat / (100 + it.vat), 2);
-      rows.push_back({{"ROBS_", it.code},
-                      {"ROBN_", it.name},
-                      {"KOLI_", sign * it.quantity},
-                      {"CENA_MPR_", it.price},
-                      {"PPUP_", it.vat},
-                      {"VRED_MPR_", sign * value},
-                      {"PPOD_", sign * vat},
-                      {"VRED_VPR_", sign * (value - vat)},
-                      {"DKUR_", sign * value},
-                      {"EXTD_", sign * 0.5}});
+      rows.push_back(item_row(it.code, it.name, it.quantity, it.price, it.vat, sign));
+      rows.back().push_back({"DKUR_", sign * rt::round_half_away(it.quantity * it.price, 2)});
+      rows.back().push_back({"EXTD_", sign * 0.5});
     }
     // In the process's work folder, as the package's own extraction makes them.
     extracted = {base::GDE_TMP("RDOK"), base::GDE_TMP("RTAR"), base::GDE_TMP("RVAL")};
