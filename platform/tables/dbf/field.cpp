@@ -90,12 +90,43 @@ int find_field(const std::vector<Field>& fields, std::string_view name) {
   return -1;
 }
 
+namespace {
+
+// The eight bytes of word with a..z made capitals (ASCII only), all at once.
+uint64_t upper_bytes(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = word & ~kHigh;
+  const uint64_t from_a = low7 + (0x80 - 'a') * kOnes;  // high bit: byte >= 'a'
+  const uint64_t past_z = low7 + (0x7F - 'z') * kOnes;  // high bit: byte > 'z'
+  const uint64_t small = from_a & ~past_z & ~word & kHigh;
+  return word - (small >> 2);  // 0x80 >> 2 is the 0x20 between a and A
+}
+
+template <typename T>
+uint64_t load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The first n (0..8) bytes at p, little-endian, the rest of the word zero;
+// reads no byte past p + n.
+uint64_t load_up_to_8(const char* p, size_t n) {
+  if (n >= 8) return load<uint64_t>(p);
+  if (n >= 4) return load<uint32_t>(p) | (load<uint32_t>(p + n - 4) >> (8 * (8 - n))) << 32;
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
 bool FieldNames::make_key(std::string_view name, Key& key) {
-  if (name.empty() || name.size() > 16) return false;
-  unsigned char bytes[16] = {};
-  for (size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<unsigned char>(upper(name[i]));
-  std::memcpy(&key.lo, bytes, 8);
-  std::memcpy(&key.hi, bytes + 8, 8);
+  const size_t n = name.size();
+  if (n == 0 || n > 16) return false;
+  key.lo = upper_bytes(load_up_to_8(name.data(), n));
+  key.hi = n <= 8 ? 0 : upper_bytes(n == 16 ? load<uint64_t>(name.data() + 8)
+                                            : load<uint64_t>(name.data() + n - 8) >> (8 * (16 - n)));
   return true;
 }
 
@@ -276,6 +307,7 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
     case 'D': {
       if (!v.is_date()) return mismatch();
       std::string s = rt::dtos(v.as_date());
+      if (s.size() != 8) return Status::invalid("field " + f.name + " (D) cannot hold a date beyond the year 9999");
       std::copy(s.begin(), s.end(), dest);
       return Status();
     }

@@ -160,6 +160,51 @@ TEST(FieldValue, WritesCutPadRoundAndRefuse) {
   EXPECT_EQ(rec, before);
 }
 
+// Names match ignoring the case of a..z only: every other byte (Windows-1250
+// letters, the ASCII neighbours of the letters) must match itself alone.
+TEST(FieldNames, CaseOfAsciiLettersOnly) {
+  auto upper = [](int b) { return b >= 'a' && b <= 'z' ? b - 32 : b; };
+  for (int b = 1; b < 256; ++b) {
+    std::vector<Field> fields(3);
+    fields[0].name = "CENA_";
+    fields[1].name = std::string("CENA_MPR_") + static_cast<char>(upper(b));  // the byte in the second word
+    fields[2].name = std::string("K") + static_cast<char>(upper(b));
+    FieldNames names;
+    names.build(fields);
+    for (int c = 1; c < 256; ++c) {
+      const bool same = upper(c) == upper(b);
+      SCOPED_TRACE(std::to_string(b) + " against " + std::to_string(c));
+      EXPECT_EQ(names.find(std::string("cena_mpr_") + static_cast<char>(c)), same ? 1 : -1);
+      EXPECT_EQ(names.find(std::string("k") + static_cast<char>(c)), same ? 2 : -1);
+    }
+  }
+  // Every length a key holds: each byte counts, and a longer or shorter name
+  // is another name.
+  const std::string letters = "ABCDEFGHIJKLMNOPQ";
+  for (size_t len = 1; len <= 16; ++len) {
+    std::vector<Field> fields(2);
+    fields[0].name = letters.substr(0, len);
+    fields[1].name = letters.substr(0, len - 1) + "_";
+    FieldNames names;
+    names.build(fields);
+    std::string lower = fields[0].name;
+    for (char& ch : lower) ch = static_cast<char>(ch + 32);
+    SCOPED_TRACE(fields[0].name);
+    EXPECT_EQ(names.find(lower), 0);
+    EXPECT_EQ(names.find(fields[1].name), 1);
+    EXPECT_EQ(names.find(letters.substr(0, len + 1)), -1);
+    if (len > 1) {
+      EXPECT_EQ(names.find(letters.substr(0, len - 1)), -1);
+    }
+    for (size_t i = 0; i < len; ++i) {
+      std::string other = lower;
+      other[i] = '9';
+      EXPECT_EQ(names.find(other), -1) << i;
+    }
+  }
+  EXPECT_EQ(FieldNames().find("A"), -1);
+}
+
 TEST(FieldLayout, RulesForNewFields) {
   std::vector<Field> out;
   // A C field with decimals is written as plain C of its width.
