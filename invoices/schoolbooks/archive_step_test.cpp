@@ -3,9 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "invoices/data_folder_test.h"
-#include "platform/tables/ntx/ntx_test_support.h"
-#include "platform/tables/test_support.h"
+#include "invoices/data_folder_fixture.h"
+#include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/package/document_tables.h"
 #include "runtime/cp1250.h"
@@ -65,7 +65,7 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
 
   // "BRJ0_|second field" of each live row, as python3-dbfread reads it.
   std::vector<std::string> rows(const char* table) {
-    auto r = tables::testing::run(
+    auto r = testkit::run(
         {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), folder(table)});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> out;

@@ -17,19 +17,19 @@
 #include <utility>
 #include <vector>
 
-#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/scripted_front_end.h"
 #include "register/table_names.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/process_state.h"
 
 namespace mostran::test {
 
-using tables::ntx::testing::run;
-using tables::ntx::testing::RunResult;
+using testkit::run;
+using testkit::RunResult;
 using tables::ntx::testing::source_path;
 
 // A field and the value a test row gives it.
