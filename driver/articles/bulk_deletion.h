@@ -5,6 +5,8 @@
 // day's Z report and at least one article in the device, and ask.
 #pragma once
 
+#include <functional>
+
 #include "runtime/value.h"
 
 namespace driver::articles {
@@ -25,8 +27,10 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args& args);
 // into cFP_Odgovor, a 30-second pause, the byte 06; judged as DELETE_ALL_A.
 rt::Value GP550_ART_DELETE_ALL(const rt::Args& args);
 
-// Tests only: replaces the pause of the raw deletion (hundredths of a
-// second); nullptr restores the real one.
-void set_raw_deletion_pause(void (*pause)(int hundredths));
+// The raw deletion's wait for the device (hundredths of a second).
+using RawDeletionPause = std::function<void(int hundredths)>;
+// Replaces the pause (tests record it instead of waiting); an empty function
+// puts back the real one. Returns the one replaced.
+RawDeletionPause set_raw_deletion_pause(RawDeletionPause pause);
 
 }  // namespace driver::articles

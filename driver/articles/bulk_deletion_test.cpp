@@ -18,18 +18,14 @@ namespace {
 using namespace driver::articles;
 using driver::receipts::testing::Frame;
 
-std::vector<int> g_pauses;
-void record_pause(int hundredths) { g_pauses.push_back(hundredths); }
-
 class BulkDeletion : public driver::articles::testing::ArticlesFixture {
  protected:
   void SetUp() override {
     ArticlesFixture::SetUp();
-    g_pauses.clear();
-    set_raw_deletion_pause(&record_pause);
+    set_raw_deletion_pause([this](int hundredths) { pauses_.push_back(hundredths); });
   }
   void TearDown() override {
-    set_raw_deletion_pause(nullptr);
+    set_raw_deletion_pause({});
     ArticlesFixture::TearDown();
   }
   void program(std::initializer_list<rt::Args> articles) {
@@ -48,6 +44,7 @@ class BulkDeletion : public driver::articles::testing::ArticlesFixture {
     for (const Frame& f : frames_since_mark()) out += (out.empty() ? "" : " ") + f.data;
     return out;
   }
+  std::vector<int> pauses_;
 };
 
 TEST_F(BulkDeletion, TheWalkDeletesEveryArticle) {
@@ -168,7 +165,7 @@ TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgeme
   mark();
   script({"Y", "1"});
   EXPECT_EQ(rt::to_literal(call(&GP550_ART_DELETE_ALL)), "NIL");
-  EXPECT_EQ(g_pauses, std::vector<int>{3000});
+  EXPECT_EQ(pauses_, std::vector<int>{3000});
   EXPECT_EQ(command_list(frames_since_mark()), "41 6B 6B") << "no frame for the packet";
   EXPECT_EQ(sim_->logged("RAW"), std::vector<std::string>{std::string("\x02\x01\x0E\x00\x0F", 5)});
   EXPECT_TRUE(sim_->logged("BAD").empty()) << sim_->log_text();
