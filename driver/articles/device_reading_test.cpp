@@ -9,7 +9,7 @@
 #include "driver/link/port.h"
 #include "driver/link/protocol.h"
 #include "driver/receipts/article_commands.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
