@@ -115,7 +115,7 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   std::optional<long> count = delete_all_head(title, &all_question);
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();
-  link::open_model_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   rt::Value record = rt::invoke(&FP550_ART_OCITAJ_FIRST_NEXT, rt::Args{1});
   if (!is_article_record(record)) {
     link::close_model_port();
@@ -186,7 +186,10 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args&) {
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();
   base::EC_P("BRZO BRISANJE SVIH ARTIKALA A " + model);
-  link::open_model_port();
+  if (!link::open_model_port()) {  // the serial layer has shown why
+    base::EC_K();
+    return rt::Value(false);
+  }
   rt::invoke(&FP550_ART_OBRISI, rt::Args{"A"});
   link::close_model_port();
   double seconds = seconds_since(start);
@@ -200,7 +203,7 @@ rt::Value GP550_ART_DELETE_ALL(const rt::Args&) {
   std::optional<long> count = delete_all_head("BRZO BRISANJE ARTIKALA IZ PRINTERA " + model, &raw_question);
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();
-  link::open_model_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   base::EC_P("BRZO BRISANJE SVIH ARTIKALA-" + model);
   rt::vars::assign("cFP_Odgovor", link::exchange_raw(kRawPacket).answer);
   raw_deletion_pause(kRawPauseHundredths);

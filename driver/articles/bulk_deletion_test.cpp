@@ -9,6 +9,7 @@
 #include "driver/link/protocol.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/service/article_counters.h"
+#include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_date.h"
@@ -154,6 +155,24 @@ TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
   rt::reset_clock();
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].lines[5], "vreme: 0.17 s");
+}
+
+// A port that no longer initialises when the deletion opens it: the serial
+// layer's box and false; nothing is sent, waited for or judged.
+TEST_F(BulkDeletion, APortThatDoesNotOpenForTheDeletionStopsIt) {
+  program_three();
+  for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
+    ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(19200), dir_ + "/ComPort.INI");
+    script_breaking_the_port_on_the_answer({"Y", "1", "1", "1", "1", "1"});
+    mark();
+    EXPECT_EQ(rt::to_literal(call(fn)), ".F.");
+    EXPECT_EQ(command_list(frames_since_mark()), "41 6B") << "the day's check and the count only";
+    ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+    EXPECT_EQ(boxes()[0].title, "STOP");
+    EXPECT_EQ(logged(ui::LogEntry::Kind::Wait).size(), logged(ui::LogEntry::Kind::WaitEnd).size());
+  }
+  EXPECT_TRUE(pauses_.empty());
+  EXPECT_TRUE(sim_->logged("RAW").empty());
 }
 
 TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgement) {

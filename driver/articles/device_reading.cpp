@@ -119,7 +119,10 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
     return rt::Value(false);
   }
   double start = rt::seconds_since_midnight();
-  link::open_model_port();
+  if (!link::open_model_port()) {  // the serial layer has shown why
+    (void)tables::close_area();    // nothing was written to it
+    return rt::Value(false);
+  }
   long read = 0, written = 0;
   rt::Value record = walk_step(1);
   if (!is_article_record(record)) {

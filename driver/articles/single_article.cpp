@@ -59,7 +59,7 @@ rt::Value FP550_ART_OBRISI_TEST(const rt::Args&) {
   bool done = false;
   for (const char* plu : {"101", "102", "103"}) {
     rt::vars::assign("nBrojac", 32);
-    link::open_model_port();
+    if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
     done = rt::invoke(&FP550_ART_OBRISI, rt::Args{plu}).logical_or(false);
     rt::invoke(&GRESKA_BRISANJA, rt::Args{done, plu});
     link::close_model_port();
@@ -73,7 +73,7 @@ rt::Value FP550_ART_CENA_TEST(const rt::Args&) {
   std::string old_price, new_price = "0.55";
   bool found_before = read_price(rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu}), old_price);
   if (found_before && old_price != "0.33") new_price = "0.33";
-  link::open_model_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   bool done = rt::invoke(&receipts::FP550_ART_CENA, rt::Args{plu, new_price}).logical_or(false);
   link::close_model_port();
   std::string price_now;
@@ -104,7 +104,7 @@ rt::Value FP550_ART_UPISI_TEST(const rt::Args&) {
   };
   bool done = false;
   for (const Wine& w : wines) {
-    link::open_model_port();
+    if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
     done = rt::invoke(&receipts::FP550_ART_UPISI, rt::Args{"", w.plu, w.price, w.name, w.rate}).logical_or(false);
     rt::invoke(&GRESKA_UPISA, rt::Args{done, w.plu});
     link::close_model_port();

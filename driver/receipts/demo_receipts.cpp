@@ -160,7 +160,7 @@ rt::Value FP550_FISKALNI_BON_TEST1(const rt::Args&) {
 
   start_timing();
   rt::vars::set_public("nBrojac", rt::Value(32));
-  link::open_model_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   open_receipt_with_operator();
   for (const DemoArticle& a : kArticles)
     run(&FP550_STAMPAJ_FISKALNI, {rt::Value("+"), rt::Value(a.long_code), rt::Value("1")});
@@ -194,7 +194,7 @@ rt::Value FP550_FISKALNI_BON_TEST2(const rt::Args&) {
   for (bool raised : {true, false}) {
     start_timing();
     rt::vars::set_public("nBrojac", rt::Value(32));
-    link::open_model_port();
+    if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
     run(&FP550_OTVORI_FISKALNI);
     for (const DemoArticle& a : kArticles)
       run(&FP550_STAMPAJ_FISKALNI,
@@ -210,7 +210,7 @@ rt::Value FP550_FISKALNI_BON_TEST2(const rt::Args&) {
 rt::Value FP550_FISKALNI_BON_TEST3(const rt::Args&) {
   if (!demo_question(test3_question(), receipt_title())) return rt::Value(false);
   start_timing();
-  link::open_model_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   for (const DemoArticle& a : kArticles) {
     run(&FP550_ART_UPISI,
         {rt::Value(""), rt::Value(a.code), rt::Value(a.price), rt::Value(a.name), rt::Value(a.vat_rate)});

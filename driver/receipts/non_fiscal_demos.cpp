@@ -152,7 +152,7 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
   double start = clock_seconds();
   bool short_receipt = args[0].number_or(0) == 0;
   if (!demo_question(receipt_question(), "NEFISKALNI ISEČAK-"_w)) return rt::Value(false);
-  link::open_model_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   if (!open_non_fiscal()) {
     link::close_model_port();
     return rt::Value(false);

@@ -36,7 +36,7 @@ std::string status_box_text(const std::vector<std::string>& headings, double tot
 }
 
 rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(const rt::Args&) {
-  link::open_model_port();
+  if (!link::open_model_port()) return rt::Value();  // the serial layer has shown why
   rt::vars::assign("aZbir", FP550_SABERI_FISKALNI(rt::Args{}));
   show_status({"Fiskalni/Nefiskalni isečci su zatvoreni"_w, "Status zadnjeg fiskalnog isečka je:"_w},
               "Status zadnjeg fiskalnog isečka"_w);
@@ -45,7 +45,7 @@ rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(const rt::Args&) {
 }
 
 rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(const rt::Args&) {
-  link::open_model_port();
+  if (!link::open_model_port()) return rt::Value();  // the serial layer has shown why
   FP550_OTVORI_FISKALNI(rt::Args{"1", settings::store::operator_password(), "1"});
   for (const char* code : {"00101", "00102", "00103"}) FP550_STAMPAJ_FISKALNI(rt::Args{"+", code, "1"});
   show_status({"Pre naplate fiskalnog isečka status je:"_w}, "(1) Status fiskalnog isečka - PRE ZATVARANJA"_w);
