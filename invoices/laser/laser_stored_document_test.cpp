@@ -4,21 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
-#include "invoices/documents/store_tables.h"
 #include "invoices/laser/laser_driver.h"
 #include "invoices/laser/laser_folder_fixture.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/amount_in_words.h"
 #include "platform/package/document_records.h"
-#include "testing/run_program.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
-#include "runtime/program_end.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "testing/folder_copy.h"
+#include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 
 namespace invoices::laser {
@@ -36,58 +37,49 @@ struct Item {
 class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
  protected:
   StoredDocumentTest() {
-    rt::use_throwing_program_end();
     script_ = &ui::install_script({});
-    make_table("SP_OB.DBF", {{"SIFRA_", 'C', 2}, {"NAZIV1_", 'C', 30}, {"OZNAK_", 'C', 2}},
-               {{{"SIFRA_", "05"}, {"NAZIV1_", "Prodavnica 05"}, {"OZNAK_", "R0"}}});
+    store_05({{"EUR", 117.2}});
     tables::testing::spit(file("VALMERIX.INI"),
                           "[STAMPA]\r\njezik=srb\r\noznaka_firme=1\r\npdv_tabele=1\r\n"
                           "[FIRMA]\r\nnaziv=Knjizara Slovo\r\nadresa=Knez Mihailova 12\r\nmesto=Beograd\r\n"
                           "pib=101234567\r\n");
-    make_table("VALUTE.DBF", {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, {{{"VALU_", "EUR"}, {"KURS_", 117.2}}});
-    rt::vars::set_public("MAG", "05");
-    rt::vars::set_public("DB_adresa", path());
-    std::filesystem::create_directory(file("program"));
-    tables::testing::spit(file("program/KASA.INI"), "[STAMPA_A4]\r\nodrediste=PDF\r\nfolder=" + file("pdf") + "\r\n");
-    rt::set_program_dir(file("program"));
-    set_printer_opener({});
-  }
-  ~StoredDocumentTest() override {
-    rt::set_program_dir("");
-    rt::reset_program_end_hook();
+    print_to_pdf();
   }
 
   // The store's invoice tables as the invoice road makes them, with one
   // document listed and its items stored (and an item of another document).
-  void store_document(const std::string& number, const std::vector<Item>& items) {
-    ASSERT_TRUE(rt::invoke(documents::FAKTURA_DATABASE, {false}).as_logical());
-    append("FS_05", {{"BRJ0_", number}, {"DAT0_", rt::Date::from_ymd(2024, 9, 2)}, {"DOBN_", "Kupac Petar"}});
-    append("FT_05", {{"BRJ0_", "999"}, {"ROBS_", "X9"}, {"ROBN_", "Tudja stavka"}, {"KOLI_", 1}, {"VRED_MPR_", 5}});
+  void store_document(const std::string& number, const std::vector<Item>& items, const std::string& buyer = "") {
+    std::vector<Row> rows = {
+        {{"BRJ0_", "999"}, {"ROBS_", "X9"}, {"ROBN_", "Tudja stavka"}, {"KOLI_", 1}, {"VRED_MPR_", 5}}};
     for (const Item& it : items) {
-      const double value = it.quantity * it.price;
-      const double vat = rt::round_half_away(value * it.vat / (100 + it.vat), 2);
-      append("FT_05", {{"BRJ0_", number},
-                       {"ROBS_", it.code},
-                       {"ROBN_", it.name},
-                       {"KOLI_", it.quantity},
-                       {"CENA_MPR_", it.price},
-                       {"PPUP_", it.vat},
-                       {"VRED_MPR_", value},
-                       {"PPOD_", vat},
-                       {"VRED_VPR_", value - vat}});
+      rows.push_back(testing::item_row(it.code, it.name, it.quantity, it.price, it.vat));
+      rows.back().push_back({"BRJ0_", number});
     }
-    tables::select_area(3);
-    ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
-    EXPECT_OK(tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }));
-    rt::vars::set_public("Spi_dok_s", 3);
+    store_documents(
+        {{{"BRJ0_", number}, {"DAT0_", rt::Date::from_ymd(2024, 9, 2)}, {"DOBS_", buyer}, {"DOBN_", "Kupac Petar"}}},
+        rows);
+    select_document(number);
   }
 
-  std::string print_to_text(const char* layout) {
+  // The buyer 0101, second in the customers' table, with its index by code.
+  static void customer_0101() {
+    make_table("KUP", testing::partner_fields(),
+               {{{"KUDS_", "0102"}, {"KUDN_", "Drugi kupac"}},
+                {{"KUDS_", "0101"},
+                 {"KUDN_", "Kupac Petar"},
+                 {"ADRE_", "Bulevar kralja Aleksandra 1"},
+                 {"MEST_", "Beograd"},
+                 {"PIB_", "100200300"}}},
+               "KUP_S", "KUDS_");
+  }
+
+  // Prints the document on the list and reads back the PDF in the folder
+  // `pdf_folder` (by default the one of the settings).
+  std::string print_to_text(const char* layout, std::string pdf_folder = "") {
     const rt::Value printed = rt::invoke(STAMPA_LASER, rt::Args{std::string(layout)});
     EXPECT_TRUE(printed.is_logical() && printed.as_logical()) << layout;
-    const std::string pdf = file("pdf/RAČUN 7.pdf");
-    auto run = testkit::run({"pdftotext", "-raw", pdf, "-"});
-    return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
+    const std::string pdf = (pdf_folder.empty() ? file("pdf") : pdf_folder) + "/RAČUN 7.pdf";
+    return testkit::pdf_text(pdf);
   }
 
   size_t work_tables_left() {
@@ -98,16 +90,6 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
   }
 
   ui::ScriptedFrontEnd* script_ = nullptr;
-
- private:
-  static void append(const char* table, const Row& row) {
-    tables::KeepSelection keep;
-    tables::select_area(0);
-    ASSERT_TRUE(tables::use(table, {.exclusive = false}).ok());
-    EXPECT_OK(tables::append_blank());
-    for (const auto& [field, value] : row) testkit::must(tables::replace(field, value));
-    EXPECT_OK(tables::close_area());
-  }
 };
 
 TEST_F(StoredDocumentTest, PrintsItemsTotalsVatAndWords) {
@@ -152,6 +134,83 @@ TEST_F(StoredDocumentTest, MissingOrEmptyDocumentPrintsNothing) {
   EXPECT_FALSE(rt::invoke(STAMPA_LASER, rt::Args{std::string("MALA")}).as_logical());
   EXPECT_EQ(script_->log().back().lines.at(0), "Nema dokumenta broj 8" + std::string(11, ' '));
   EXPECT_EQ(work_tables_left(), 0u);
+}
+
+// A data folder copied whole (a backup restored, a folder moved to another
+// computer) prints the document with the buyer's data from the indexes as
+// they came: none is built again.
+TEST_F(StoredDocumentTest, ACopiedDataFolderPrintsFromItsOwnIndexes) {
+  customer_0101();
+  store_document("7", {{"A1", "Hleb", 2, 120, 20}}, "0101");
+  ASSERT_EQ(print_to_text("VELIKA").find("PIB: 100200300") != std::string::npos, true);
+  rt::testing::TestFolder copies("copies");
+  for (const testkit::FolderCopier& copier : testkit::kFolderCopiers) {
+    SCOPED_TRACE(copier.name);
+    EXPECT_OK(tables::close_all());
+    const std::string copy = copies.file(copier.name);
+    ASSERT_EQ(testkit::copy_folder(copier, path(), copy), "");
+    ASSERT_TRUE(rt::set_data_dir(copy));
+    tables::testing::spit(copy + "/program/KASA.INI", "[STAMPA_A4]\r\nodrediste=PDF\r\nfolder=" + copy + "/pdf\r\n");
+    rt::set_program_dir(copy + "/program");
+    const auto indexes = testkit::index_files(copy);
+    ASSERT_EQ(indexes.count("KUP_S.NTX"), 1u);
+    select_document("7");
+    const std::string text = print_to_text("VELIKA", copy + "/pdf");
+    for (const char* want : {"ZA KUPCA 0101 | PIB: 100200300", "Bulevar kralja Aleksandra 1", "UKUPNO 240"})
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    EXPECT_EQ(testkit::index_files(copy), indexes);
+    EXPECT_TRUE(script_->log().empty());
+    EXPECT_OK(tables::close_all());
+    ASSERT_TRUE(rt::set_data_dir(path()));
+  }
+}
+
+// The customers' index missing, left behind by a PACK of the table, or
+// damaged: the document gets the buyer's data from an index built again, or
+// a box says why it has none; it never prints without them unannounced.
+TEST_F(StoredDocumentTest, ABuyerIndexThatCannotServeIsBuiltAgainOrTold) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    bool told;  // false: built again, the buyer's data printed
+  };
+  const Case cases[] = {
+      {"missing", [] { std::filesystem::remove("KUP_S.NTX"); }, false},
+      {"from before a PACK",
+       [] {
+         const std::string before = tables::testing::slurp("KUP_S.NTX");
+         tables::KeepSelection keep;
+         tables::select_area(0);
+         ASSERT_OK(tables::use("KUP", {.exclusive = true}));
+         ASSERT_OK(tables::go_to(1));  // 0101 becomes record 1
+         ASSERT_OK(tables::delete_record());
+         ASSERT_OK(tables::pack());
+         ASSERT_OK(tables::close_area());
+         tables::testing::spit("KUP_S.NTX", before);
+       },
+       false},
+      {"damaged", [] { tables::testing::spit("KUP_S.NTX", "spoiled"); }, true},
+  };
+  store_document("7", {{"A1", "Hleb", 2, 120, 20}}, "0101");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    customer_0101();
+    c.spoil();
+    if (c.told) script_->add("1");
+    const size_t boxes = script_->log().size();
+    const std::string text = print_to_text("VELIKA");
+    EXPECT_NE(text.find("UKUPNO 240"), std::string::npos) << text;
+    if (c.told) {
+      ASSERT_EQ(script_->log().size(), boxes + 1);
+      EXPECT_EQ(script_->log().back().lines.at(0), "Podaci iz KUP.DBF nisu pročitani:"_w);
+      EXPECT_NE(script_->log().back().lines.at(1).find("KUP_S.NTX"), std::string::npos);
+    } else {
+      EXPECT_EQ(script_->log().size(), boxes);
+      EXPECT_NE(text.find("ZA KUPCA 0101 | PIB: 100200300"), std::string::npos) << text;
+      EXPECT_NE(text.find("Bulevar kralja Aleksandra 1"), std::string::npos) << text;
+      EXPECT_TRUE(tables::index_agrees("KUP", "KUP_S"));
+    }
+  }
 }
 
 }  // namespace
