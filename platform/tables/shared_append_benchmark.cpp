@@ -10,7 +10,14 @@
 // After each run the table is checked: every record there once and both
 // indexes holding exactly the table's keys.
 //
+// BM_LockHandOver measures the table lock alone: N processes take the
+// append lock of one file in turn (wait_lock), hold it for one small write
+// and let it go, 2,000 times each. Reported: handover_us median, p99 and
+// max, the time from one holder's release to the next holder's acquire,
+// and spread_ms as above (the fairness).
+//
 //   build/bin/shared_append_benchmark [--benchmark_filter=/10]
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "testing/status_checks.h"
@@ -175,6 +183,121 @@ void BM_SharedAppends(benchmark::State& state) {
 BENCHMARK(BM_SharedAppends)
     ->ArgName("processes")
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+constexpr int kTurns = 2000;
+
+struct Turns {
+  int64_t acquired_ns[kMaxProcesses][kTurns];  // steady clock, the same in every process
+  int64_t released_ns[kMaxProcesses][kTurns];
+  int64_t done_ns[kMaxProcesses];
+  int ok[kMaxProcesses];
+};
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// One process's turns at the lock; false when a lock failed.
+bool take_turns(int who, int start_fd, Turns& out) {
+  int fd = ::open("LOCKED.DBF", O_RDWR | O_CLOEXEC);
+  char go;
+  if (fd < 0 || ::read(start_fd, &go, 1) != 0) return false;
+  const int64_t started = now_ns();
+  char record[64] = {};
+  for (int i = 0; i < kTurns; ++i) {
+    if (!dbf::wait_lock(fd, dbf::kLockBase, 1, dbf::LockMode::Write, 10000, "LOCKED.DBF").ok()) return false;
+    out.acquired_ns[who][i] = now_ns();
+    if (::pwrite(fd, record, sizeof record, 512 + 64 * (i % 64)) != sizeof record) return false;
+    out.released_ns[who][i] = now_ns();
+    dbf::unlock(fd, dbf::kLockBase, 1);
+    for (const int64_t until = now_ns() + 5000; now_ns() < until;) {
+    }  // the work between two appends: 5 µs
+  }
+  out.done_ns[who] = now_ns() - started;
+  ::close(fd);
+  return true;
+}
+
+void BM_LockHandOver(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  Folder folder;
+  ::close(::open("LOCKED.DBF", O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  void* mem = ::mmap(nullptr, sizeof(Turns), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (mem == MAP_FAILED) {
+    state.SkipWithError("no shared memory");
+    return;
+  }
+  auto& turns = *static_cast<Turns*>(mem);
+  std::vector<int64_t> handovers;
+  double spread = 0;
+  for (auto _ : state) {
+    int start[2];
+    if (::pipe(start) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    std::vector<pid_t> pids;
+    for (int who = 0; who < processes; ++who) {
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(start[1]);
+        ::_exit(take_turns(who, start[0], turns) ? 0 : 1);
+      }
+      pids.push_back(pid);
+    }
+    ::usleep(200000);
+    auto t0 = Clock::now();
+    ::close(start[1]);
+    bool all_ok = true;
+    for (pid_t pid : pids) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      all_ok = all_ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    ::close(start[0]);
+    if (!all_ok) {
+      state.SkipWithError("a process failed to lock");
+      break;
+    }
+    // The holds in time order: each must end before the next begins.
+    std::vector<std::pair<int64_t, int64_t>> holds;
+    int64_t first = turns.done_ns[0], last = turns.done_ns[0];
+    for (int who = 0; who < processes; ++who) {
+      for (int i = 0; i < kTurns; ++i) holds.emplace_back(turns.acquired_ns[who][i], turns.released_ns[who][i]);
+      first = std::min(first, turns.done_ns[who]);
+      last = std::max(last, turns.done_ns[who]);
+    }
+    std::sort(holds.begin(), holds.end());
+    for (size_t i = 1; i < holds.size(); ++i) {
+      if (holds[i].first < holds[i - 1].second) {
+        state.SkipWithError("two processes held the lock at once");
+        break;
+      }
+      handovers.push_back(holds[i].first - holds[i - 1].second);
+    }
+    spread = static_cast<double>(last - first) / 1e6;
+  }
+  ::munmap(mem, sizeof(Turns));
+  if (handovers.empty()) return;
+  std::sort(handovers.begin(), handovers.end());
+  auto at = [&](double q) {
+    return static_cast<double>(handovers[static_cast<size_t>(q * (handovers.size() - 1))]) / 1e3;
+  };
+  state.counters["handover_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = at(1.0);
+  state.counters["spread_ms"] = spread;
+}
+BENCHMARK(BM_LockHandOver)
+    ->ArgName("processes")
     ->Arg(2)
     ->Arg(5)
     ->Arg(10)
