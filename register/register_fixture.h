@@ -28,8 +28,8 @@
 
 namespace mostran::test {
 
-using tables::ntx::testing::run;
-using tables::ntx::testing::RunResult;
+using testkit::run;
+using testkit::RunResult;
 using tables::ntx::testing::source_path;
 
 // A field and the value a test row gives it.

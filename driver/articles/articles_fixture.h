@@ -105,7 +105,7 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
   // A table as python3-dbfread reads it: one line per field, then one per
   // record (see platform/tables/oracle/dbfread_dump.py).
   static std::vector<std::string> dbf_dump(const std::string& path) {
-    tables::testing::RunResult r = tables::testing::run(
+    testkit::RunResult r = testkit::run(
         {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), path});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;

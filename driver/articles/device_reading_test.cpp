@@ -33,7 +33,7 @@ class DeviceReading : public driver::articles::testing::ArticlesFixture {
   }
   // The work list as python3-dbfread reads it: field lines, then records.
   std::vector<std::string> dump() const {
-    tables::testing::RunResult r = tables::testing::run(
+    testkit::RunResult r = testkit::run(
         {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), work_list_file()});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;

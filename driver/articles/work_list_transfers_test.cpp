@@ -225,7 +225,7 @@ TEST_F(Transfers, TheStoreIndexesStayInStep) {
     EXPECT_OK(tables::close_all());
     EXPECT_FALSE(rt::file_exists("KROBA_07_NOVO.DBF"));
     for (const char* index : {"KROBA_07_S.NTX", "KROBA_07_N.NTX"}) {
-      tables::testing::RunResult r = tables::testing::run(
+      testkit::RunResult r = testkit::run(
           {"/usr/bin/python3", tables::testing::source_file("tools/ntx_oracle.py"), "KROBA_07.DBF", index});
       EXPECT_EQ(r.status, 0) << mode << " " << index << ": " << r.out << r.err;
     }

@@ -87,7 +87,7 @@ class ShopFolders : public ::testing::Test {
 
   // A table as python3-dbfread reads it: one map of field to value per record.
   std::vector<Record> read_table(const std::string& path) {
-    auto r = tables::testing::run(
+    auto r = testkit::run(
         {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), path});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> names;

@@ -65,7 +65,7 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
 
   // "BRJ0_|second field" of each live row, as python3-dbfread reads it.
   std::vector<std::string> rows(const char* table) {
-    auto r = tables::testing::run(
+    auto r = testkit::run(
         {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), folder(table)});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> out;

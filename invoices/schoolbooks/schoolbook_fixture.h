@@ -25,7 +25,7 @@
 
 #include "invoices/data_folder_fixture.h"
 #include "platform/package/package_fixture.h"
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -162,7 +162,7 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
 
   // A table as python3-dbfread reads it: one map of field to value per record.
   std::vector<Record> read_table(const std::string& file) {
-    auto r = tables::testing::run({"/usr/bin/python3",
+    auto r = testkit::run({"/usr/bin/python3",
                                    tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"),
                                    rt::resolve_path(tables::table_path(file))});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -194,7 +194,7 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
     return out;
   }
   static std::string pdf_text(const std::string& pdf) {
-    auto r = tables::testing::run({"/usr/bin/pdftotext", "-raw", pdf, "-"});
+    auto r = testkit::run({"/usr/bin/pdftotext", "-raw", pdf, "-"});
     return r.status == 0 ? r.out : "<pdftotext failed: " + r.err + ">";
   }
 

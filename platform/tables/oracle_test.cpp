@@ -230,8 +230,8 @@ TEST_P(ReadersAgree, OnRecordsAndEveryIndex) {
                 std::to_string(f.type == 'N' ? f.decimals : 0) + "\n";
   for (size_t r = 0; r < rows.size(); ++r) expected += dump_line(fields, rows[r], gone[r]);
   std::string dbf = dir_.file(std::string(layout.table) + ".DBF");
-  testing::RunResult dumped =
-      testing::run({"/usr/bin/python3", testing::source_file("platform/tables/oracle/dbfread_dump.py"), dbf});
+  testkit::RunResult dumped =
+      testkit::run({"/usr/bin/python3", testing::source_file("platform/tables/oracle/dbfread_dump.py"), dbf});
   ASSERT_EQ(dumped.status, 0) << dumped.err;
   std::vector<std::string> got = lines(dumped.out), want = lines(expected);
   EXPECT_EQ(got.size(), want.size());
@@ -242,8 +242,8 @@ TEST_P(ReadersAgree, OnRecordsAndEveryIndex) {
     }
 
   for (const std::string& file : files) {
-    testing::RunResult r =
-        testing::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dbf, dir_.file(file + ".NTX")});
+    testkit::RunResult r =
+        testkit::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dbf, dir_.file(file + ".NTX")});
     EXPECT_EQ(r.status, 0) << file << "\n" << r.out << r.err;
   }
 }
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReadersAgree, ::testing::Range(0, 6), [](const
 // encoding it chose from the code-page mark, then NAZIV_ of every live record,
 // as UTF-8.
 std::string read_without_encoding(const std::string& path) {
-  testing::RunResult r = testing::run(
+  testkit::RunResult r = testkit::run(
       {"/usr/bin/python3", "-c",
        "import sys, dbfread\n"
        "t = dbfread.DBF(sys.argv[1])\n"

@@ -34,7 +34,7 @@ DbfView read_with_dbfread(const std::string& path) {
       "for r in t:\n"
       "    for k, v in r.items(): print('%s=%s' % (k, '' if v is None else v))\n"
       "    print('--')\n";
-  tables::testing::RunResult r = tables::testing::run({"/usr/bin/python3", "-c", kScript, path});
+  testkit::RunResult r = testkit::run({"/usr/bin/python3", "-c", kScript, path});
   EXPECT_EQ(r.status, 0) << r.err;
   DbfView view;
   std::istringstream in(r.out);
@@ -57,7 +57,7 @@ DbfView read_with_dbfread(const std::string& path) {
   return view;
 }
 
-bool have_dbfread() { return tables::testing::run({"/usr/bin/python3", "-c", "import dbfread"}).status == 0; }
+bool have_dbfread() { return testkit::run({"/usr/bin/python3", "-c", "import dbfread"}).status == 0; }
 
 class KasaDbfTest : public testing::StoreTest {
  protected:
