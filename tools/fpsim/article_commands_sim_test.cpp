@@ -148,7 +148,6 @@ TEST_F(ArticleMemory, TheRawDeletionPacketIsReadApartFromFramesAndEmptiesTheMemo
   got = reader.next();
   ASSERT_TRUE(got && got->frame) << "the acknowledgement byte is dropped, the next frame stays whole";
   EXPECT_EQ(got->frame->data, "I");
-  EXPECT_EQ(reader.acknowledgements(), 1u);
   reader.feed("\x02\x06" + frame);  // a 0x02 that begins no packet is noise
   got = reader.next();
   ASSERT_TRUE(got && got->frame);

@@ -12,8 +12,7 @@
 // number, the command, a data part and six status bytes. Every frame in and
 // out is logged in hex ("RX ..", "TX ..", "BAD reason ..") to the log file,
 // else to standard error. The raw deletion packet ("RAW ..") empties the
-// article memory and is answered with ACK (0x06); the host's ACK after it is
-// logged ("ACK 06").
+// article memory and is answered with ACK (0x06).
 //
 // --model is the device model it answers as, one of the register's device
 // list (FP550 by default; DP35 and DP55 lay out their article answers
@@ -206,10 +205,8 @@ class Simulator {
     ssize_t n = ::read(master_, buf, sizeof buf);
     if (n < 0) return errno == EAGAIN || errno == EINTR;
     if (n == 0) return false;
-    size_t acknowledged = reader_.acknowledgements();
     reader_.feed(std::string_view(buf, static_cast<size_t>(n)));
     while (auto r = reader_.next()) handle(*r);
-    for (; acknowledged < reader_.acknowledgements(); ++acknowledged) log("ACK", "\x06");
     return true;
   }
 

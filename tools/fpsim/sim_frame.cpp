@@ -37,8 +37,6 @@ std::string sim_check(std::string_view bytes) {
 bool FrameReader::skip_to_start() {
   for (;;) {
     size_t start = buffer_.find_first_of(std::string_view("\x01\x02", 2));
-    acknowledgements_ += static_cast<size_t>(
-        std::count(buffer_.begin(), start == std::string::npos ? buffer_.end() : buffer_.begin() + start, '\x06'));
     if (start == std::string::npos) {
       buffer_.clear();
       return false;

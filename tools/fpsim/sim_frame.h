@@ -37,9 +37,6 @@ class FrameReader {
   void feed(std::string_view bytes) { buffer_.append(bytes); }
   // Nothing when no complete frame is buffered yet.
   std::optional<Received> next();
-  // The acknowledgements (0x06) dropped between frames so far: the host's
-  // answer after the raw deletion.
-  size_t acknowledgements() const { return acknowledgements_; }
 
  private:
   // Drops the bytes before the next 0x01, or before a 0x02 that may begin the
@@ -47,7 +44,6 @@ class FrameReader {
   bool skip_to_start();
 
   std::string buffer_;
-  size_t acknowledgements_ = 0;
 };
 
 // The four check bytes (0x30 + hex digit) of the sum of the given bytes.
