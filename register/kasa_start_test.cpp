@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ini/typed_ini.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 
 namespace mostran {
 namespace {

@@ -9,7 +9,7 @@
 #include "driver/link/port.h"
 #include "driver/link/protocol.h"
 #include "driver/receipts/article_commands.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
@@ -187,6 +187,20 @@ TEST_F(DeviceReading, TheSummaryCountsWhatTheWalkReallyRead) {
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
   EXPECT_EQ(box_texts(),
             std::vector<std::string>{"NEMA ARTIKALA U PRINTERU FP550|NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU"});
+  EXPECT_TRUE(records().empty());
+}
+
+// A port that no longer initialises when the walk opens it: the serial
+// layer's box only (not a box saying the device holds no article), false, and
+// the new list stays empty.
+TEST_F(DeviceReading, APortThatDoesNotOpenForTheWalkStopsIt) {
+  program({{"", "1", "1.00", "A", 20}});
+  script_breaking_the_port_on_the_answer({"Y", "1", "1", "1"});
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
+  EXPECT_EQ(command_list(frames_since_mark()), "6B") << "the count only";
+  ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+  EXPECT_EQ(boxes()[0].title, "STOP");
   EXPECT_TRUE(records().empty());
 }
 

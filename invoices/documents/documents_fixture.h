@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "invoices/engine/engine_test_support.h"
-#include "platform/package/package_test_support.h"
-#include "platform/tables/test_support.h"
+#include "invoices/engine/engine_fixture.h"
+#include "platform/package/package_fixture.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "invoices/laser/laser_test_support.h"
+#include "invoices/laser/laser_folder_fixture.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"

@@ -12,7 +12,7 @@
 
 #include "invoices/documents/store_tables.h"
 #include "invoices/laser/laser_driver.h"
-#include "invoices/laser/laser_test_support.h"
+#include "invoices/laser/laser_folder_fixture.h"
 #include "platform/package/amount_in_words.h"
 #include "platform/tables/test_run.h"
 #include "platform/ui/scripted_front_end.h"

@@ -7,7 +7,7 @@
 
 #include "invoices/documents/store_tables.h"
 #include "invoices/laser/laser_driver.h"
-#include "invoices/laser/laser_test_support.h"
+#include "invoices/laser/laser_folder_fixture.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/amount_in_words.h"
 #include "platform/package/document_records.h"

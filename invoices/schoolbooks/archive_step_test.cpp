@@ -3,9 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "invoices/data_folder_test.h"
-#include "platform/tables/ntx/ntx_test_support.h"
-#include "platform/tables/test_support.h"
+#include "invoices/data_folder_fixture.h"
+#include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/package/document_tables.h"
 #include "runtime/cp1250.h"

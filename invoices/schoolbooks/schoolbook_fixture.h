@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "invoices/data_folder_test.h"
-#include "platform/package/package_test_support.h"
+#include "invoices/data_folder_fixture.h"
+#include "platform/package/package_fixture.h"
 #include "platform/tables/test_run.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"

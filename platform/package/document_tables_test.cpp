@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/package/document_records.h"
-#include "platform/package/package_test_support.h"
-#include "platform/tables/test_support.h"
+#include "platform/package/package_fixture.h"
+#include "platform/tables/tables_fixture.h"
 #include "runtime/folders.h"
 #include "testing/status_checks.h"
 

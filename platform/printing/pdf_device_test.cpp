@@ -14,7 +14,7 @@
 #include "platform/printing/page_printer.h"
 #include "platform/tables/test_run.h"
 #include "runtime/cp1250.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace printing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_date.h"

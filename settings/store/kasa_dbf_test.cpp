@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "settings/store/kasa_ini_factory.h"
 #include "settings/store/settings_loader.h"

@@ -14,8 +14,8 @@
 
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_page.h"
-#include "platform/tables/ntx/ntx_test_support.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/tables_fixture.h"
 
 namespace tables::ntx {
 namespace {

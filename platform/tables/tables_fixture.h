@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/tables/test_run.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/files.h"
 
 namespace tables::testing {

@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/scripted_front_end.h"
 #include "register/table_names.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/process_state.h"
 
 namespace mostran::test {

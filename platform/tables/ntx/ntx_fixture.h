@@ -17,7 +17,7 @@
 #include "platform/tables/ntx/key_expr.h"
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/test_run.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace tables::ntx::testing {
 
