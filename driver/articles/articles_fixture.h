@@ -102,19 +102,6 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
     return lines;
   }
 
-  // A table as python3-dbfread reads it: one line per field, then one per
-  // record (see platform/tables/oracle/dbfread_dump.py).
-  static std::vector<std::string> dbf_dump(const std::string& path) {
-    tables::testing::RunResult r = tables::testing::run(
-        {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), path});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
-      lines.push_back(r.out.substr(start, nl - start));
-    return lines;
-  }
-
   // Log entries of one kind as "title|line;line=answer".
   std::vector<std::string> logged(ui::LogEntry::Kind kind) const {
     std::vector<std::string> out;

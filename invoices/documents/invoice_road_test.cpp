@@ -137,7 +137,7 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
   const ui::LogEntry& preview = engine.script().log().back();
   ASSERT_EQ(preview.title, "PREGLED");
   ASSERT_EQ(preview.lines.size(), 2u);
-  auto text = tables::testing::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
+  auto text = testkit::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
   ASSERT_EQ(text.status, 0) << text.err;
   for (std::string want :
        {"F05-0042", "Marko Petrović", "(1) A1", "Hleb", "Knjiga", "Mleko", "Sok", "TOTAL ZA POSEB PDV STOPU",
@@ -161,7 +161,7 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
 
   // The items in VAT-rate order, equal rates in their own order, as
   // another program walks the index: records 2 (0 %), 3 (10 %), 1 and 4 (20 %).
-  auto walk = tables::testing::run(
+  auto walk = testkit::run(
       {"/usr/bin/perl", tables::testing::source_file("tools/ntxwalk.pl"), newest_temp("1", ".NTX"), "C"});
   std::vector<std::string> order;
   std::istringstream lines(walk.out);
@@ -375,7 +375,7 @@ TEST_F(InvoiceRoadTest, FromTheHost) {
   data.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
   data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n1\n");
   ::setenv("KASA_PROGRAM_DIR", engine.folder().path().c_str(), 1);
-  auto r = tables::testing::run(
+  auto r = testkit::run(
       {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "faktura.kasa"});
   ::unsetenv("KASA_PROGRAM_DIR");
   EXPECT_EQ(r.status, 0) << r.out << r.err;

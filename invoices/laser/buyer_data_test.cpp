@@ -171,7 +171,7 @@ TEST_F(BuyerDataTest, ACopiedDataFolderKeepsTheBuyersData) {
     std::filesystem::current_path(folder_.path());
     std::filesystem::remove_all("KOPIJA");
     std::filesystem::create_directory("KOPIJA");
-    for (const auto& command : commands) ASSERT_EQ(tables::testing::run(command).status, 0) << command[0];
+    for (const auto& command : commands) ASSERT_EQ(testkit::run(command).status, 0) << command[0];
     std::filesystem::current_path(folder_.file("KOPIJA"));
     EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], "100200300");
     EXPECT_EQ(publisher_data("0007")[kBuyerTaxNumber], "100200300");

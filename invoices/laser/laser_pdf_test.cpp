@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "invoices/laser/laser_fixture.h"
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "testing/status_checks.h"
@@ -32,7 +32,7 @@ class PdfPrint {
 
   // The text of the PDF the print wrote, page by page as pdftotext lays it out.
   std::string text(const std::string& pdf) const {
-    auto run = tables::testing::run({"pdftotext", "-raw", pdf, "-"});
+    auto run = testkit::run({"pdftotext", "-raw", pdf, "-"});
     return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
   }
   // The first page as a PNG, kept where KASA_LASER_PNG_DIR says (for a person to look at;
@@ -40,7 +40,7 @@ class PdfPrint {
   void keep_first_page(const std::string& pdf, const std::string& name) const {
     const char* dir = ::getenv("KASA_LASER_PNG_DIR");
     if (dir == nullptr) return;
-    tables::testing::run(
+    testkit::run(
         {"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, std::string(dir) + "/" + name});
   }
 
@@ -216,7 +216,7 @@ TEST(LaserPdfTest, QueueAndJobTitleReachLp) {
   const std::string args = f.read("lp.args");
   EXPECT_EQ(args.substr(0, args.find("-t\n") + 3), "-d\nKANCELARIJA\n-t\n");
   EXPECT_NE(args.find("\nRAČUN 42\n"), std::string::npos) << args;
-  auto info = tables::testing::run({"pdfinfo", f.file("lp.pdf")});
+  auto info = testkit::run({"pdfinfo", f.file("lp.pdf")});
   EXPECT_NE(info.out.find("Pages:"), std::string::npos) << info.err;
   EXPECT_NE(info.out.find("Pages:           3\n"), std::string::npos) << info.out;
 }

@@ -11,7 +11,7 @@
 #include "platform/base/temp_names.h"
 #include "platform/package/amount_in_words.h"
 #include "platform/package/document_records.h"
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -86,7 +86,7 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
     const rt::Value printed = rt::invoke(STAMPA_LASER, rt::Args{std::string(layout)});
     EXPECT_TRUE(printed.is_logical() && printed.as_logical()) << layout;
     const std::string pdf = file("pdf/RAČUN 7.pdf");
-    auto run = tables::testing::run({"pdftotext", "-raw", pdf, "-"});
+    auto run = testkit::run({"pdftotext", "-raw", pdf, "-"});
     return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
   }
 

@@ -46,8 +46,8 @@ class PrintFolder {
   ui::ScriptedFrontEnd& script() const { return *script_; }
   // The PDF's text as pdftotext reads it ("-raw": in the order drawn).
   static std::string pdf_text(const std::string& pdf, bool raw = false) {
-    if (raw) return tables::testing::run({"pdftotext", "-raw", pdf, "-"}).out;
-    return tables::testing::run({"pdftotext", pdf, "-"}).out;
+    if (raw) return testkit::run({"pdftotext", "-raw", pdf, "-"}).out;
+    return testkit::run({"pdftotext", pdf, "-"}).out;
   }
 
  private:

@@ -109,7 +109,7 @@ TEST_P(Maintenance, ThousandUpdatesWalkLikeAFreshBuild) {
   if (testing::missing_readers()) return;
   for (size_t k = 0; k < std::size(kKeys); ++k) {
     if (std::string(kKeys[k]) == "CENA_") continue;  // the reader's own key evaluator has no numeric keys
-    testing::RunResult r = testing::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"),
+    testkit::RunResult r = testkit::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"),
                                          dir_.file("ROBA.DBF"), dir_.file(files[k] + ".NTX")});
     EXPECT_EQ(r.status, 0) << kKeys[k] << "\n" << r.out << r.err;
   }
