@@ -53,7 +53,7 @@ bool make_shop(const std::string& root, int other_files) {
   std::filesystem::copy(built, root + "/program", std::filesystem::copy_options::recursive, ec);
   if (ec) return false;
   rt::set_program_dir(root + "/program");
-  rt::set_data_dir(root + "/data");
+  testkit::must(rt::set_data_dir(root + "/data"), "the data folder");
 
   table("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}});
   testkit::must(tables::append_blank());
@@ -140,7 +140,7 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
       state.SkipWithError("the draw list replayed is not the invoice's pages");
   }
   testkit::must(tables::close_all());
-  rt::set_data_dir(before);
+  testkit::must(rt::set_data_dir(before), "the data folder");
   std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_InvoiceOf200Items)
