@@ -50,7 +50,7 @@ class Boundary : public driver::link::testing::LinkFixture {
     for (const rt::ExportTable* t : tables()) rt::register_library(t);
   }
   void TearDown() override {
-    rt::set_data_dir(old_data_dir_);
+    EXPECT_TRUE(rt::set_data_dir(old_data_dir_));
     LinkFixture::TearDown();
   }
   std::string old_data_dir_;

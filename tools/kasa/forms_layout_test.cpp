@@ -64,7 +64,7 @@ class FormsLayout : public driver::link::testing::LinkFixture {
     for (const rt::ExportTable* t : {dravek_exports(), mostran_exports(), peltira_exports()}) rt::register_library(t);
   }
   void TearDown() override {
-    rt::set_data_dir(old_data_dir_);
+    EXPECT_TRUE(rt::set_data_dir(old_data_dir_));
     LinkFixture::TearDown();
   }
   std::string old_data_dir_;
