@@ -75,9 +75,9 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
   testkit::SmallDisk disk(1024 * 1024);
   SKIP_WITHOUT_SMALL_DISK(disk);
   move_data_to(disk.path());
-  make_table(200);
   for (bool exclusive : {true, false}) {
     SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    make_table(200);
     disk.fill(24 * 1024);
     ASSERT_OK(use("ROBA", {.exclusive = exclusive, .indexes = kIndexes}));
     int index_failures = 0;

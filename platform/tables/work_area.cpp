@@ -1,5 +1,6 @@
 #include "platform/tables/work_area.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/tables/dbf/table_writer.h"
@@ -460,42 +461,88 @@ Status WorkArea::write_pending() {
       return st;
     }
     recno_ = n;
+    if (orders_.empty()) return Status();
     // With orders open the record reaches the file before its keys do, so a
     // crash never leaves a key without its record.
-    if (!orders_.empty()) {
-      if (Status st = table_.flush_appends(); !st.ok()) return st;
+    if (Status st = table_.flush_appends(); !st.ok()) {
+      to_phantom();  // not counted: the table took it back
+      return st;
     }
-    return insert_keys(buffer_);
+    Status st = store(nullptr, false);
+    return st.ok() ? st : withdraw(std::move(st));
   }
   if (keys_pending_) {
+    // The blank record is on disk already, without keys.
     keys_pending_ = false;
-    Status written = buffer_ == original_ ? Status() : table_.write_record(recno_, buffer_);
-    // The keys of what is on disk: the blank record's when the write failed.
-    Status st = insert_keys(written.ok() ? buffer_ : original_);
-    return written.ok() ? st : written;
+    Status st = store(nullptr, buffer_ != original_);
+    return st.ok() ? st : withdraw(std::move(st));
   }
-  if (Status st = table_.write_record(recno_, buffer_); !st.ok()) return st;
-  Status result;
-  for (auto& f : orders_) {
-    std::string old_key = f->expr().eval(original_, recno_);
-    std::string new_key = f->expr().eval(buffer_, recno_);
-    if (old_key == new_key) continue;
-    Status st = f->erase(old_key, recno_);
-    if (st.kind() == Status::Kind::NotFound) st = Status();  // missing already; put it in
-    if (st.ok()) st = f->insert(new_key, recno_);
-    if (result.ok()) result = st;
-  }
-  return result;
+  return store(&original_, true);
 }
 
-// Puts the keys of record recno_, holding rec, into every open order.
-Status WorkArea::insert_keys(std::string_view rec) {
-  Status result;
+namespace {
+
+// One order's part in writing a record: its key before and after.
+struct KeyMove {
+  ntx::NtxFile* order;
+  std::string old_key;  // empty: the record had no key here
+  std::string new_key;
+  bool sound = true;  // false: the order could not be put right
+};
+
+}  // namespace
+
+// Writes record recno_ from buffer_ (unless write is false: it is on disk
+// already) and moves its keys from those of *before (nullptr: it has none)
+// to those of buffer_, as one change (see the note in the header).
+Status WorkArea::store(const std::string* before, bool write) {
+  std::vector<KeyMove> moves;
   for (auto& f : orders_) {
-    Status st = f->insert(f->expr().eval(rec, recno_), recno_);
-    if (result.ok()) result = st;
+    KeyMove m{f.get(), before ? f->expr().eval(*before, recno_) : std::string(), f->expr().eval(buffer_, recno_)};
+    if (!before || m.old_key != m.new_key) moves.push_back(std::move(m));
   }
-  return result;
+  // Locks in one order for every program: no two wait for each other.
+  std::sort(moves.begin(), moves.end(),
+            [](const KeyMove& a, const KeyMove& b) { return a.order->file_id() < b.order->file_id(); });
+  Status st;
+  size_t held = 0, added = 0;
+  for (; st.ok() && held < moves.size(); held += st.ok()) st = moves[held].order->hold();
+  bool written = false;
+  if (st.ok() && write) {
+    st = table_.write_record(recno_, buffer_);
+    written = st.ok();
+    if (written) ntx::update_crash_point("record written");
+  }
+  for (; st.ok() && added < moves.size(); added += st.ok()) st = moves[added].order->insert(moves[added].new_key, recno_);
+  if (st.ok()) {
+    if (!moves.empty()) ntx::update_crash_point("keys added");
+    for (KeyMove& m : moves) {
+      if (m.old_key.empty()) continue;
+      Status erased = m.order->erase(m.old_key, recno_);
+      if (erased.kind() == Status::Kind::NotFound) continue;  // missing already
+      m.sound = erased.ok();  // else the order holds both keys
+      st.also(std::move(erased));
+    }
+  } else {
+    for (size_t i = 0; i < added; ++i) {
+      Status erased = moves[i].order->erase(moves[i].new_key, recno_);
+      moves[i].sound = erased.ok() || erased.kind() == Status::Kind::NotFound;
+    }
+    if (written && before && !table_.write_record(recno_, *before).ok())
+      for (KeyMove& m : moves) m.sound = false;  // the orders keep keys of bytes no longer there
+  }
+  for (size_t i = 0; i < held; ++i) st.also(moves[i].order->release(moves[i].sound));
+  return st;
+}
+
+// Takes back the record just appended, whose keys did not go in; the area
+// goes to the phantom record. The failure why is the result.
+Status WorkArea::withdraw(Status why) {
+  const uint32_t n = recno_;
+  release_record();
+  (void)table_.withdraw_append(n);  // failing, the record stays without keys; why is told
+  to_phantom();
+  return why;
 }
 
 Status WorkArea::delete_record() {
