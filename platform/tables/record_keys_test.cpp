@@ -193,5 +193,63 @@ TEST_F(RecordKeys, AWritableOpenRefusesAnIndexItCannotWrite) {
   ASSERT_OK(close_all());
 }
 
+// A program killed while it writes a record and its keys leaves its orders
+// marked, and the next open knows: a shared open refuses the index, the check
+// of a data folder (index_agrees) finds it wanting, an exclusive open builds
+// it again, after which the independent readers agree with the table.
+TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
+  struct Case {
+    const char* name;
+    const char* stage;  // where the writer dies
+    bool append;        // appends (else changes both keys of records)
+    bool exclusive;
+  };
+  const Case cases[] = {
+      {"key change, orders marked", "marked", false, false},
+      {"key change, record written", "record written", false, false},
+      {"key change, new keys in", "keys added", false, false},
+      {"key change, a page split half written", "between pages", false, false},
+      {"exclusive key change, new keys in", "keys added", false, true},
+      {"shared append, record written", "record written", true, false},
+      {"shared append, a page split half written", "between pages", true, false},
+      {"exclusive append, record written", "record written", true, true},
+      {"exclusive append, a page split half written", "between pages", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_table(200);
+    pid_t child = ::fork();
+    if (child == 0) {
+      ntx::set_update_crash_hook([&](std::string_view stage) {
+        if (stage == c.stage) ::raise(SIGKILL);
+      });
+      if (!use("ROBA", {.exclusive = c.exclusive, .indexes = kIndexes}).ok()) ::_exit(1);
+      for (int i = 0; i < 1000; ++i) {
+        Status st = c.append ? append_record({{"ROBS_", code(5000 + i)}, {"ROBN_", name(5000 + i)}})
+                             : go_to(static_cast<uint32_t>(1 + i % 200));
+        if (st.ok() && !c.append) st = replace_all({{"ROBS_", "X" + code(i)}, {"ROBN_", "X" + name(i)}});
+        if (st.ok()) st = go_to(1);  // written
+        if (!st.ok()) ::_exit(2);
+      }
+      ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended with " << status;
+
+    EXPECT_FALSE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
+    Status st = use("ROBA", {.exclusive = false, .indexes = kIndexes});
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    EXPECT_NE(st.message().find("interrupted"), std::string::npos) << st.message();
+    EXPECT_TRUE(neterr());
+    ASSERT_OK(use("ROBA", {.indexes = kIndexes}));
+    ASSERT_OK(close_all());
+    EXPECT_TRUE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
+    ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+    ASSERT_OK(close_all());
+    expect_indexes_agree();
+  }
+}
+
 }  // namespace
 }  // namespace tables

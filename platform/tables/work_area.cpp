@@ -454,30 +454,27 @@ Status WorkArea::write_pending() {
   dirty_ = false;
   if (pending_append_) {
     pending_append_ = false;
-    uint32_t n = 0;
-    if (Status st = table_.append_record(buffer_, n); !st.ok()) {
-      recno_ = table_.record_count() + 1;
-      eof_ = true;
-      return st;
-    }
-    recno_ = n;
-    if (orders_.empty()) return Status();
-    // With orders open the record reaches the file before its keys do, so a
-    // crash never leaves a key without its record.
-    if (Status st = table_.flush_appends(); !st.ok()) {
-      to_phantom();  // not counted: the table took it back
-      return st;
-    }
-    Status st = store(nullptr, false);
-    return st.ok() ? st : withdraw(std::move(st));
+    bool appended = false;
+    Status st = store(nullptr, [&] {
+      uint32_t n = 0;
+      Status s = table_.append_record(buffer_, n);
+      // With orders open the record reaches the file before its keys do, so
+      // a crash never leaves a key without its record.
+      if (s.ok() && !orders_.empty()) s = table_.flush_appends();
+      appended = s.ok();
+      return s;
+    });
+    if (st.ok() || appended) return st.ok() ? st : withdraw(std::move(st));
+    to_phantom();  // not counted: the table took it back
+    return st;
   }
   if (keys_pending_) {
     // The blank record is on disk already, without keys.
     keys_pending_ = false;
-    Status st = store(nullptr, buffer_ != original_);
+    Status st = store(nullptr, [&] { return buffer_ == original_ ? Status() : table_.write_record(recno_, buffer_); });
     return st.ok() ? st : withdraw(std::move(st));
   }
-  return store(&original_, true);
+  return store(&original_, [&] { return table_.write_record(recno_, buffer_); });
 }
 
 namespace {
@@ -492,10 +489,11 @@ struct KeyMove {
 
 }  // namespace
 
-// Writes record recno_ from buffer_ (unless write is false: it is on disk
-// already) and moves its keys from those of *before (nullptr: it has none)
-// to those of buffer_, as one change (see the note in the header).
-Status WorkArea::store(const std::string* before, bool write) {
+// Writes record recno_ from buffer_ through write and moves its keys from
+// those of *before (nullptr: it has none) to those of buffer_, as one change
+// (see the note in the header). A record written whose keys fail gets the
+// bytes of *before back; without before, taking it back is the caller's.
+Status WorkArea::store(const std::string* before, const std::function<Status()>& write) {
   std::vector<KeyMove> moves;
   for (auto& f : orders_) {
     KeyMove m{f.get(), before ? f->expr().eval(*before, recno_) : std::string(), f->expr().eval(buffer_, recno_)};
@@ -508,10 +506,10 @@ Status WorkArea::store(const std::string* before, bool write) {
   size_t held = 0, added = 0;
   for (; st.ok() && held < moves.size(); held += st.ok()) st = moves[held].order->hold();
   bool written = false;
-  if (st.ok() && write) {
-    st = table_.write_record(recno_, buffer_);
+  if (st.ok()) {
+    st = write();
     written = st.ok();
-    if (written) ntx::update_crash_point("record written");
+    if (written && !moves.empty()) ntx::update_crash_point("record written");
   }
   for (; st.ok() && added < moves.size(); added += st.ok()) st = moves[added].order->insert(moves[added].new_key, recno_);
   if (st.ok()) {
@@ -648,8 +646,13 @@ Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bo
 Status WorkArea::add_order(const std::string& path) {
   if (!used()) return Status::invalid("no table in use");
   if (Status st = flush(); !st.ok()) return st;
+  ntx::NtxOpenOptions options = order_options();
+  // An index left midway by a program that died is built again when no
+  // other open can be using it.
+  if (table_.exclusive() && !table_.read_only())
+    options.rebuild_from = [this](const ntx::KeyExpr& expr, Entries& out) { return build_entries(expr, out); };
   auto f = std::make_unique<ntx::NtxFile>();
-  if (Status st = f->open(path, key_fields(), order_options()); !st.ok()) return st;
+  if (Status st = f->open(path, key_fields(), std::move(options)); !st.ok()) return st;
   orders_.push_back(std::move(f));
   if (orders_.size() == 1) order_ = 1;
   return Status();

@@ -156,7 +156,7 @@ class WorkArea {
   Status writable() const;
   Status begin_change();
   Status write_pending();
-  Status store(const std::string* before, bool write);
+  Status store(const std::string* before, const std::function<Status()>& write);
   Status withdraw(Status why);
   void release_record();
   std::string prefixed(const std::string& what) const;

@@ -762,6 +762,14 @@ Status NtxFile::hold() {
       return interrupted_status();
     }
   }
+  // Marked before anything of the change is written, the record included.
+  if (!marked_) {
+    if (Status st = write_mark(true); !st.ok()) {
+      if (!options_.exclusive) unlock();
+      return st;
+    }
+    update_crash_point("marked");
+  }
   holding_ = true;
   return Status();
 }
@@ -1077,7 +1085,7 @@ void NtxFile::free_page(uint32_t offset) {
   mark(offset);
 }
 
-// The update mark first, then the pages added at the end of the file: when
+// The update mark first (when the change has not set it), then the pages added at the end of the file: when
 // the disk is full, they fail before any page that points to them was
 // written, and the file is cut back to its old end. Then the changed pages,
 // then the header, which clears the mark when it ends the change (last) of a
@@ -1087,7 +1095,6 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
   std::string name = base_name(file_path_);
   if (!marked_) {
     if (Status s = write_mark(true); !s.ok()) return s;
-    update_crash_point("marked");
   }
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
@@ -1105,7 +1112,7 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
       }
       return s;
     }
-    update_crash_point("page written");
+    if (off != dirty_.back()) update_crash_point("between pages");
   }
   version_ = static_cast<uint16_t>(version_ + 1);
   put16(header_ + kOffVersion, version_);

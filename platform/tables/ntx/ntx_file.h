@@ -83,7 +83,8 @@ struct NtxOpenOptions {
 bool ntx_belongs_to(const std::string& path, uint64_t table_generation);
 
 // Test seam: called with "marked" (the update mark written, no page yet) and
-// "page written" (after each page of an update), and by the work area with
+// "between pages" (an update of several pages, a page split, half written),
+// and by the work area with
 // "record written" (a record's new bytes on disk, its keys not yet) and
 // "keys added" (a record's new keys in, its old ones not yet out). A test
 // installs a hook that kills its own process there.
