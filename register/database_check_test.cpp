@@ -16,7 +16,7 @@
 #include "platform/tables/work_areas.h"
 #include "register/database_check.h"
 #include "register/database_forming.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/table_names.h"
 #include "register/tables/receipt_headers.h"
 #include "runtime/cp1250.h"

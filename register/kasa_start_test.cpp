@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/ini/typed_ini.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 
 namespace mostran {
 namespace {
 
-using test::RunResult;
+using testkit::RunResult;
 
 class KasaStart : public test::RegisterFolder {
  protected:
@@ -36,7 +36,7 @@ class KasaStart : public test::RegisterFolder {
                                      "script:" + root_ + "/answers.txt"};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"run", root_ + "/start.prg"});
-    return test::run(argv);
+    return testkit::run(argv);
   }
 
   std::map<std::string, std::string> folder() const {

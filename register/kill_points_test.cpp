@@ -14,7 +14,7 @@
 
 #include "platform/tables/work_areas.h"
 #include "register/database_check.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/tables/period_deletion.h"
 #include "runtime/date.h"
 #include "runtime/exports.h"

@@ -21,7 +21,7 @@
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/work_areas.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "testing/test_helpers.h"
 #include "testing/status_checks.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/ini/typed_ini.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/table_names.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"

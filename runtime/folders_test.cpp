@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "runtime/leftovers.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
 
 namespace rt {

@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "platform/ini/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "platform/ini/typed_ini.h"
 #include "settings/settings_exports.h"
 
 namespace settings {
 namespace {
 
-using ini::testing::TestFolder;
 using rt::Args;
 using rt::Value;
+using rt::testing::TestFolder;
 
 class TIniFileTest : public ::testing::Test {
  protected:

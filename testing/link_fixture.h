@@ -23,7 +23,7 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/process_state.h"
 #include "testing/test_helpers.h"
 #include "tools/fpsim/fpsim_harness.h"

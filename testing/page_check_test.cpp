@@ -8,7 +8,7 @@
 #include "platform/printing/pdf_device.h"
 #include "platform/printing/recording_device.h"
 #include "runtime/cp1250.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace testkit::pages {
 namespace {

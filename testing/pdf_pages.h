@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 
 namespace testkit {
 
 // The page count pdfinfo gives; -1 when the file is not a PDF it can read.
 inline int pdf_pages(const std::string& path) {
-  tables::testing::RunResult info = tables::testing::run({"/usr/bin/pdfinfo", path});
+  testkit::RunResult info = testkit::run({"/usr/bin/pdfinfo", path});
   if (info.status != 0) return -1;
   const std::string out = "\n" + info.out;
   size_t at = out.find("\nPages:");

@@ -9,7 +9,7 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace testkit {
 namespace {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace testkit {
 

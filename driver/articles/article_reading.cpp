@@ -4,7 +4,8 @@
 
 #include "driver/articles/box_lines.h"
 #include "driver/receipts/article_commands.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
+#include "driver/link/port.h"
 #include "driver/service/answer_fields.h"
 #include "driver/service/article_counters.h"
 #include "platform/base/boxes.h"
@@ -78,10 +79,10 @@ rt::Value ART_PODACI(const rt::Args& args) {
 
 rt::Value FP550_ART_SLOBODAN(const rt::Args&) {
   static const std::string title = "PRVI SLOBODAN PLU BROJ U PRINTERU";
-  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-X"}, "X",
-                                             link::PortUse::OpenAndClose);
+  link::Reply reply = link::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-X"}, "X",
+                                         link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value("");
-  receipts::copy_answer(reply);
+  link::copy_answer(reply);
   const std::string& data = reply.data;
   if (rt::alltrim(data) == "F") return rt::Value("");
   return rt::Value(rt::substr(data, 3));
@@ -89,11 +90,11 @@ rt::Value FP550_ART_SLOBODAN(const rt::Args&) {
 
 ArticleRead read_article(const std::string& plu) {
   static const std::string title = "OČITAVANJE ARTIKLA U PRINTERU"_w;
-  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-R"},
-                                             "R" + plu, link::PortUse::Held);
+  link::Reply reply = link::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-R"},
+                                         "R" + plu, link::PortUse::Held);
   ArticleRead read{.record = rt::Value::array({"P"}), .answered = reply.answered()};
   if (!reply.sent) return read;
-  receipts::copy_answer(reply);
+  link::copy_answer(reply);
   const std::string& data = reply.data;
   read.record = rt::Value::array({"A"});
   if (rt::left(data, 1) != "P") return read;
@@ -109,12 +110,12 @@ rt::Value FP550_ART_OCITAJ(const rt::Args& args) { return read_article(args[0].t
 rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
   std::string plu = args[0].text_or("");
   base::EC_P();
-  if (!receipts::open_port()) {
+  if (!link::open_model_port()) {
     base::EC_K();
     return rt::Value::array();
   }
   rt::vars::assign("aPoruka", rt::invoke(&FP550_ART_OCITAJ, rt::Args{plu}));
-  receipts::close_port();
+  link::close_model_port();
   base::EC_K();
   rt::Value read = rt::vars::get("aPoruka");
   std::string model = link::current_model();

@@ -3,16 +3,36 @@
 // operator tests look at besides boxes: questions and prompts.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/articles/work_list.h"
 #include "driver/receipts/receipts_fixture.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/scripted_front_end.h"
 #include "testing/status_checks.h"
 
 namespace driver::articles::testing {
+
+// The scripted front end, with something done once the first question has
+// been answered.
+class AfterTheAnswer : public ui::ScriptedFrontEnd {
+ public:
+  AfterTheAnswer(std::vector<std::string> lines, std::function<void()> then)
+      : ScriptedFrontEnd(std::move(lines)), then_(std::move(then)) {}
+  bool question(const ui::Box& box) override {
+    bool yes = ScriptedFrontEnd::question(box);
+    if (then_) std::exchange(then_, nullptr)();
+    return yes;
+  }
+
+ private:
+  std::function<void()> then_;
+};
 
 class ArticlesFixture : public receipts::testing::ReceiptsFixture {
  protected:
@@ -26,6 +46,15 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
     EXPECT_OK(tables::close_all());
     tables::select_area(1);
     ReceiptsFixture::TearDown();
+  }
+
+  // The answers as script() takes them; once the first question is answered
+  // the port no longer initialises, so what a command read before the
+  // question still reads and the opening after it fails.
+  void script_breaking_the_port_on_the_answer(std::vector<std::string> lines) {
+    auto fe = std::make_unique<AfterTheAnswer>(std::move(lines), [this] { break_line_settings("FP550"); });
+    ui_ = fe.get();
+    ui::set_front_end(std::move(fe));
   }
 
   // Rows of a work list made for a test.
@@ -70,19 +99,6 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
       lines.push_back(line.rfind("  ", 0) == 0 ? line.substr(2) : "<no margin>" + line);
       at = next;
     }
-    return lines;
-  }
-
-  // A table as python3-dbfread reads it: one line per field, then one per
-  // record (see platform/tables/oracle/dbfread_dump.py).
-  static std::vector<std::string> dbf_dump(const std::string& path) {
-    tables::testing::RunResult r = tables::testing::run(
-        {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), path});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
-      lines.push_back(r.out.substr(start, nl - start));
     return lines;
   }
 

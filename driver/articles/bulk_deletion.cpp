@@ -12,7 +12,7 @@
 #include "driver/articles/single_article.h"
 #include "driver/articles/work_list_batch.h"
 #include "driver/link/port.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_exchange.h"
 #include "driver/service/article_counters.h"
 #include "driver/service/running_totals.h"
 #include "platform/base/boxes.h"
@@ -32,9 +32,19 @@ namespace {
 constexpr long kMostNextCommands = 100000;
 constexpr int kRawPauseHundredths = 3000;
 const std::string kRawPacket("\x02\x01\x0E\x00\x0F", 5);
+constexpr std::string_view kAck = "\x06";
 
-void real_pause(int hundredths) { std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10)); }
-void (*g_pause)(int) = &real_pause;
+RawDeletionPause& replaced_pause() {
+  static RawDeletionPause pause;
+  return pause;
+}
+
+void raw_deletion_pause(int hundredths) {
+  if (replaced_pause())
+    replaced_pause()(hundredths);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10));
+}
 
 std::string n(double v) { return rt::num_text(v); }
 
@@ -94,7 +104,10 @@ rt::Value show_outcome(const std::string& first_line, long before, double second
 
 }  // namespace
 
-void set_raw_deletion_pause(void (*pause)(int)) { g_pause = pause ? pause : &real_pause; }
+RawDeletionPause set_raw_deletion_pause(RawDeletionPause pause) {
+  std::swap(replaced_pause(), pause);
+  return pause;
+}
 
 rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   std::string model = link::current_model();
@@ -102,10 +115,10 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   std::optional<long> count = delete_all_head(title, &all_question);
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();
-  receipts::open_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   rt::Value record = rt::invoke(&FP550_ART_OCITAJ_FIRST_NEXT, rt::Args{1});
   if (!is_article_record(record)) {
-    receipts::close_port();
+    link::close_model_port();
     base::C__GRESKA("NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU", "NEMA ARTIKALA U PRINTERU " + model, {}, "CB");
     return rt::Value(false);
   }
@@ -127,7 +140,7 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
     ui::progress_step(n(*count) + "|" + n(processed) + " --- " + record_element(record, 5));
   }
   ui::progress_end();
-  receipts::close_port();
+  link::close_model_port();
   double seconds = seconds_since(start);
   base::C__PORUKA(
       box_text({"Iz Spiska artikla Fiskalnog printera", "koji je sadržavao ukupno artikala  : "_w + n(*count),
@@ -173,9 +186,12 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args&) {
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();
   base::EC_P("BRZO BRISANJE SVIH ARTIKALA A " + model);
-  receipts::open_port();
+  if (!link::open_model_port()) {  // the serial layer has shown why
+    base::EC_K();
+    return rt::Value(false);
+  }
   rt::invoke(&FP550_ART_OBRISI, rt::Args{"A"});
-  receipts::close_port();
+  link::close_model_port();
   double seconds = seconds_since(start);
   base::EC_K();
   bool service_mode_only = model == "FP550" || model == "FP600";
@@ -187,15 +203,13 @@ rt::Value GP550_ART_DELETE_ALL(const rt::Args&) {
   std::optional<long> count = delete_all_head("BRZO BRISANJE ARTIKALA IZ PRINTERA " + model, &raw_question);
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();
-  receipts::open_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   base::EC_P("BRZO BRISANJE SVIH ARTIKALA-" + model);
-  int port = link::current_port();
-  link::flush_port(port);
-  rt::invoke(&link::COM_PORT_SLANJE, rt::Args{port, kRawPacket});
-  rt::vars::assign("cFP_Odgovor", rt::invoke(&link::COM_PORT_PRIJEM, rt::Args{port}));
-  g_pause(kRawPauseHundredths);
-  rt::invoke(&link::COM_PORT_SLANJE, rt::Args{port, std::string("\x06")});
-  receipts::close_port();
+  rt::vars::assign("cFP_Odgovor", link::exchange_raw(kRawPacket).answer);
+  raw_deletion_pause(kRawPauseHundredths);
+  // A byte left unsent has had its box; the count afterwards tells the outcome.
+  (void)link::send_text(link::current_port(), kAck);
+  link::close_model_port();
   double seconds = seconds_since(start);
   base::EC_K();
   return show_outcome("RESET BRISANJE:", *count, seconds);

@@ -5,12 +5,14 @@
 // day's Z report and at least one article in the device, and ask.
 #pragma once
 
+#include <functional>
+
 #include "runtime/value.h"
 
 namespace driver::articles {
 
 // FP550_ART_DELETE_ALL(): walks the device deleting each article; false when
-// it stopped before deleting, true when every deletion took, NIL after the
+// it stopped before deleting (the port not initialising included), true when every deletion took, NIL after the
 // list of the refused ones was shown.
 rt::Value FP550_ART_DELETE_ALL(const rt::Args& args);
 // FP550_ART_DELETE_LISTA(): deletes every work-list article (ROBS_ as
@@ -18,15 +20,17 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args& args);
 rt::Value FP550_ART_DELETE_LISTA(const rt::Args& args);
 // FP550_ART_DELETE_ALL_A(): one deletion with the code "A"; the outcome is
 // judged by the count of articles after it (0 or 1: done). False when a
-// precondition failed, the user declined or the count after could not be
-// read; NIL after the outcome box.
+// precondition failed, the user declined, the port did not initialise or the
+// count after could not be read; NIL after the outcome box.
 rt::Value FP550_ART_DELETE_ALL_A(const rt::Args& args);
 // GP550_ART_DELETE_ALL(): the raw packet 02 01 0E 00 0F, the device's reply
 // into cFP_Odgovor, a 30-second pause, the byte 06; judged as DELETE_ALL_A.
 rt::Value GP550_ART_DELETE_ALL(const rt::Args& args);
 
-// Tests only: replaces the pause of the raw deletion (hundredths of a
-// second); nullptr restores the real one.
-void set_raw_deletion_pause(void (*pause)(int hundredths));
+// The raw deletion's wait for the device (hundredths of a second).
+using RawDeletionPause = std::function<void(int hundredths)>;
+// Replaces the pause (tests record it instead of waiting); an empty function
+// puts back the real one. Returns the one replaced.
+RawDeletionPause set_raw_deletion_pause(RawDeletionPause pause);
 
 }  // namespace driver::articles

@@ -9,6 +9,7 @@
 #include "driver/link/protocol.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/service/article_counters.h"
+#include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_date.h"
@@ -18,18 +19,14 @@ namespace {
 using namespace driver::articles;
 using driver::receipts::testing::Frame;
 
-std::vector<int> g_pauses;
-void record_pause(int hundredths) { g_pauses.push_back(hundredths); }
-
 class BulkDeletion : public driver::articles::testing::ArticlesFixture {
  protected:
   void SetUp() override {
     ArticlesFixture::SetUp();
-    g_pauses.clear();
-    set_raw_deletion_pause(&record_pause);
+    set_raw_deletion_pause([this](int hundredths) { pauses_.push_back(hundredths); });
   }
   void TearDown() override {
-    set_raw_deletion_pause(nullptr);
+    set_raw_deletion_pause({});
     ArticlesFixture::TearDown();
   }
   void program(std::initializer_list<rt::Args> articles) {
@@ -48,6 +45,7 @@ class BulkDeletion : public driver::articles::testing::ArticlesFixture {
     for (const Frame& f : frames_since_mark()) out += (out.empty() ? "" : " ") + f.data;
     return out;
   }
+  std::vector<int> pauses_;
 };
 
 TEST_F(BulkDeletion, TheWalkDeletesEveryArticle) {
@@ -159,6 +157,24 @@ TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
   EXPECT_EQ(boxes()[0].lines[5], "vreme: 0.17 s");
 }
 
+// A port that no longer initialises when the deletion opens it: the serial
+// layer's box and false; nothing is sent, waited for or judged.
+TEST_F(BulkDeletion, APortThatDoesNotOpenForTheDeletionStopsIt) {
+  program_three();
+  for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
+    ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(19200), dir_ + "/ComPort.INI");
+    script_breaking_the_port_on_the_answer({"Y", "1", "1", "1", "1", "1"});
+    mark();
+    EXPECT_EQ(rt::to_literal(call(fn)), ".F.");
+    EXPECT_EQ(command_list(frames_since_mark()), "41 6B") << "the day's check and the count only";
+    ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+    EXPECT_EQ(boxes()[0].title, "STOP");
+    EXPECT_EQ(logged(ui::LogEntry::Kind::Wait).size(), logged(ui::LogEntry::Kind::WaitEnd).size());
+  }
+  EXPECT_TRUE(pauses_.empty());
+  EXPECT_TRUE(sim_->logged("RAW").empty());
+}
+
 TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgement) {
   program_three();
   for (auto [command, data] :
@@ -168,7 +184,7 @@ TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgeme
   mark();
   script({"Y", "1"});
   EXPECT_EQ(rt::to_literal(call(&GP550_ART_DELETE_ALL)), "NIL");
-  EXPECT_EQ(g_pauses, std::vector<int>{3000});
+  EXPECT_EQ(pauses_, std::vector<int>{3000});
   EXPECT_EQ(command_list(frames_since_mark()), "41 6B 6B") << "no frame for the packet";
   EXPECT_EQ(sim_->logged("RAW"), std::vector<std::string>{std::string("\x02\x01\x0E\x00\x0F", 5)});
   EXPECT_TRUE(sim_->logged("BAD").empty()) << sim_->log_text();

@@ -7,7 +7,7 @@
 #include "driver/articles/work_list_batch.h"
 #include "driver/articles/work_list_printouts.h"
 #include "driver/receipts/article_commands.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_exchange.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"

@@ -8,7 +8,8 @@
 #include "driver/articles/work_list.h"
 #include "driver/articles/work_list_printouts.h"
 #include "driver/receipts/article_commands.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
+#include "driver/link/port.h"
 #include "driver/service/article_counters.h"
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
@@ -41,10 +42,10 @@ service::ArticleCounters device_counters() {
 rt::Value FP550_ART_OCITAJ_FIRST_NEXT(const rt::Args& args) {
   bool first = args[0].is_number() && args[0].as_number() == 1;
   static const std::string title = "OČITAVANJE ARTIKLA U PRINTERU"_w;
-  link::Reply reply = receipts::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-F"},
-                                             first ? "F" : "N", link::PortUse::Held);
+  link::Reply reply = link::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-F"},
+                                         first ? "F" : "N", link::PortUse::Held);
   if (!reply.sent) return rt::Value::array();
-  receipts::copy_answer(reply);
+  link::copy_answer(reply);
   const std::string& data = reply.data;
   if (rt::left(data, 1) != "P") return rt::Value::array();
   rt::Value record = record_for_model(data);
@@ -118,11 +119,14 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
     return rt::Value(false);
   }
   double start = rt::seconds_since_midnight();
-  receipts::open_port();
+  if (!link::open_model_port()) {  // the serial layer has shown why
+    (void)tables::close_area();    // nothing was written to it
+    return rt::Value(false);
+  }
   long read = 0, written = 0;
   rt::Value record = walk_step(1);
   if (!is_article_record(record)) {
-    receipts::close_port();
+    link::close_model_port();
     base::C__GRESKA("NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU", "NEMA ARTIKALA U PRINTERU " + model, {}, "CB");
     (void)tables::close_area();  // nothing was written to it
     return rt::Value(false);
@@ -138,7 +142,7 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
     ui::progress_step(std::to_string(device_count) + "|" + std::to_string(read) + " --- " + record_element(record, 5));
   }
   ui::progress_end();
-  receipts::close_port();
+  link::close_model_port();
   double elapsed = seconds_since(start);
   if (!close_written(file)) return rt::Value(false);
   base::C__PORUKA(joined_lines({"Iz Spiska artikala Fiskalnog printera",

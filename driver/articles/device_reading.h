@@ -24,7 +24,7 @@ rt::Value C__ZAPISI(const rt::Args& args);
 // FP550_ART_READ_ALL(): counts the device's articles, asks, makes the work
 // list anew and walks the device into it. False when it stops early (no
 // counters: a box says so when the device did not answer; no articles, No,
-// the list did not open, no first article); NIL
+// the list did not open, the port did not initialise, no first article); NIL
 // after a completed read. The caller's work area is selected again.
 rt::Value FP550_ART_READ_ALL(const rt::Args& args);
 

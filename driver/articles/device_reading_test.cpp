@@ -9,12 +9,13 @@
 #include "driver/link/port.h"
 #include "driver/link/protocol.h"
 #include "driver/receipts/article_commands.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_date.h"
 #include "testing/status_checks.h"
+#include "testing/table_reader.h"
 
 namespace {
 
@@ -31,28 +32,11 @@ class DeviceReading : public driver::articles::testing::ArticlesFixture {
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
     driver::link::close_model_port();
   }
-  // The work list as python3-dbfread reads it: field lines, then records.
-  std::vector<std::string> dump() const {
-    tables::testing::RunResult r = tables::testing::run(
-        {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), work_list_file()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
-      lines.push_back(r.out.substr(start, nl - start));
-    return lines;
-  }
-  std::vector<std::string> records() const {
-    std::vector<std::string> out;
-    for (const std::string& l : dump())
-      if (l.rfind("FIELD\t", 0) != 0) out.push_back(l);
-    return out;
-  }
-  // Field `n` (1-based) of a dumped record line.
-  static std::string field(const std::string& record, int n) {
-    size_t start = 0;
-    for (int i = 0; i < n; ++i) start = record.find('\t', start) + 1;
-    return record.substr(start, record.find('\t', start) - start);
+  // The work list's records as python3-dbfread reads them.
+  std::vector<testkit::TableRecord> records() const { return testkit::read_table(work_list_file()).records; }
+  // Field `n` (1-based) of a record.
+  static std::string field(const testkit::TableRecord& record, int n) {
+    return record.values.at(static_cast<size_t>(n - 1));
   }
 };
 
@@ -66,13 +50,14 @@ TEST_F(DeviceReading, TheCreatedListIsEmptyWithTheArticleFieldsAndTheAreaIsKept)
   tables::select_area(7);
   call(&ARTIKLI_CREATE, {work_list_file()});
   EXPECT_EQ(tables::current_area(), 7);
-  std::vector<std::string> lines = dump();
-  ASSERT_EQ(lines.size(), 25u) << "25 fields, no record";
-  EXPECT_EQ(lines[0], "FIELD\tGRUP_\tC\t2\t0");
-  EXPECT_EQ(lines[6], "FIELD\tPPUP_\tN\t5\t1");
-  EXPECT_EQ(lines[13], "FIELD\tZALI_\tN\t15\t3");
-  EXPECT_EQ(lines[14], "FIELD\tDAT0_\tD\t8\t0");
-  EXPECT_EQ(lines[24], "FIELD\tVEZA_\tC\t15\t0");
+  const testkit::TableRead list = testkit::read_table(work_list_file());
+  ASSERT_EQ(list.fields.size(), 25u);
+  EXPECT_TRUE(list.records.empty()) << list;
+  EXPECT_EQ(list.fields[0], (testkit::TableField{"GRUP_", 'C', 2, 0}));
+  EXPECT_EQ(list.fields[6], (testkit::TableField{"PPUP_", 'N', 5, 1}));
+  EXPECT_EQ(list.fields[13], (testkit::TableField{"ZALI_", 'N', 15, 3}));
+  EXPECT_EQ(list.fields[14], (testkit::TableField{"DAT0_", 'D', 8, 0}));
+  EXPECT_EQ(list.fields[24], (testkit::TableField{"VEZA_", 'C', 15, 0}));
 
   // A list someone holds is left as it is.
   ASSERT_NE(open_work_list(work_list_file()), 0);
@@ -98,7 +83,7 @@ TEST_F(DeviceReading, AllArticlesGoIntoANewListWithNameAndUnitSplit) {
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), "NIL");
   EXPECT_EQ(tables::current_area(), 5);
   EXPECT_EQ(command_list(frames_since_mark()), "6B 6B 6B 6B 6B") << "I, F, N, N, N";
-  std::vector<std::string> got = records();
+  std::vector<testkit::TableRecord> got = records();
   ASSERT_EQ(got.size(), 3u);
   // GRUP_ ROBS_ ROBN_ ROBK_ MERA_ TARI_ PPUP_ ... (after the deletion flag)
   EXPECT_EQ(field(got[0], 2), "00007");
@@ -145,7 +130,7 @@ TEST_F(DeviceReading, EachModelFamilyReadsBackInItsOwnLayout) {
       ASSERT_TRUE(rt::invoke(&driver::link::FP550_PROTOCOL, {command, data, "", true}).logical_or(false));
     script({"Y", "1"});
     EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), "NIL") << model;
-    std::vector<std::string> got = records();
+    std::vector<testkit::TableRecord> got = records();
     ASSERT_EQ(got.size(), 2u) << model;
     EXPECT_EQ(field(got[0], 2), "00007") << model;
     EXPECT_EQ(field(got[0], 3), "MLEKO") << model;
@@ -187,6 +172,20 @@ TEST_F(DeviceReading, TheSummaryCountsWhatTheWalkReallyRead) {
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
   EXPECT_EQ(box_texts(),
             std::vector<std::string>{"NEMA ARTIKALA U PRINTERU FP550|NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU"});
+  EXPECT_TRUE(records().empty());
+}
+
+// A port that no longer initialises when the walk opens it: the serial
+// layer's box only (not a box saying the device holds no article), false, and
+// the new list stays empty.
+TEST_F(DeviceReading, APortThatDoesNotOpenForTheWalkStopsIt) {
+  program({{"", "1", "1.00", "A", 20}});
+  script_breaking_the_port_on_the_answer({"Y", "1", "1", "1"});
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_READ_ALL)), ".F.");
+  EXPECT_EQ(command_list(frames_since_mark()), "6B") << "the count only";
+  ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+  EXPECT_EQ(boxes()[0].title, "STOP");
   EXPECT_TRUE(records().empty());
 }
 

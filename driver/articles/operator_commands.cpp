@@ -5,7 +5,7 @@
 
 #include "driver/articles/box_lines.h"
 #include "driver/articles/entry_prompt.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -25,8 +25,8 @@ constexpr char kHiddenPassword[] = "****";
 // the answer when the frame went out.
 link::Reply operator_exchange(char byte, std::string_view title, std::string_view label, const std::string& data) {
   link::Reply reply =
-      receipts::send_command({.byte = byte, .title = title, .code = label}, data, link::PortUse::OpenAndClose);
-  if (reply.sent) receipts::copy_answer(reply);
+      link::send_command({.byte = byte, .title = title, .code = label}, data, link::PortUse::OpenAndClose);
+  if (reply.sent) link::copy_answer(reply);
   return reply;
 }
 

@@ -7,7 +7,8 @@
 #include "driver/articles/box_lines.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/article_refusals.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
+#include "driver/link/port.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -58,10 +59,10 @@ rt::Value FP550_ART_OBRISI_TEST(const rt::Args&) {
   bool done = false;
   for (const char* plu : {"101", "102", "103"}) {
     rt::vars::assign("nBrojac", 32);
-    receipts::open_port();
+    if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
     done = rt::invoke(&FP550_ART_OBRISI, rt::Args{plu}).logical_or(false);
     rt::invoke(&GRESKA_BRISANJA, rt::Args{done, plu});
-    receipts::close_port();
+    link::close_model_port();
     rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu});
   }
   return rt::Value(done);
@@ -72,9 +73,9 @@ rt::Value FP550_ART_CENA_TEST(const rt::Args&) {
   std::string old_price, new_price = "0.55";
   bool found_before = read_price(rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu}), old_price);
   if (found_before && old_price != "0.33") new_price = "0.33";
-  receipts::open_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   bool done = rt::invoke(&receipts::FP550_ART_CENA, rt::Args{plu, new_price}).logical_or(false);
-  receipts::close_port();
+  link::close_model_port();
   std::string price_now;
   bool found_after = read_price(rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu}), price_now);
   if (found_before && found_after) {
@@ -103,10 +104,10 @@ rt::Value FP550_ART_UPISI_TEST(const rt::Args&) {
   };
   bool done = false;
   for (const Wine& w : wines) {
-    receipts::open_port();
+    if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
     done = rt::invoke(&receipts::FP550_ART_UPISI, rt::Args{"", w.plu, w.price, w.name, w.rate}).logical_or(false);
     rt::invoke(&GRESKA_UPISA, rt::Args{done, w.plu});
-    receipts::close_port();
+    link::close_model_port();
     rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{w.read_back});
   }
   return rt::Value(done);

@@ -23,7 +23,8 @@ rt::Value GRESKA_BRISANJA(const rt::Args& args);
 rt::Value GRESKA_UPISA(const rt::Args& args);
 
 // The demos; each opens and closes the port around every command and shows
-// the article read back. Results: the outcome of the last command.
+// the article read back. Results: the outcome of the last command; false
+// when a port opening did not initialise (the demo stops after its box).
 rt::Value FP550_ART_OBRISI_TEST(const rt::Args& args);
 rt::Value FP550_ART_CENA_TEST(const rt::Args& args);
 rt::Value FP550_ART_UPISI_TEST(const rt::Args& args);

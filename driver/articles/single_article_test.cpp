@@ -118,6 +118,27 @@ TEST_F(SingleArticle, TheDemosProgramRepriceAndDelete) {
   EXPECT_EQ(shown[1], "ARTIKAL U PRINTERU FP550|PLU ŠIFRA ARTIKLA 101;NIJE NAĐENA U FPRINTERU; "_w);
 }
 
+// A port that does not initialise: each demo stops at its first opening with
+// the serial layer's box, sends nothing and shows no outcome of a command
+// that never went out.
+TEST_F(SingleArticle, TheDemosStopWhenThePortDoesNotOpen) {
+  break_line_settings("FP550");
+  const struct {
+    const char* name;
+    rt::ExportFn demo;
+    size_t boxes;  // the price demo reads the price first, through its own opening
+  } cases[] = {{"programming", &FP550_ART_UPISI_TEST, 1},
+               {"deletion", &FP550_ART_OBRISI_TEST, 1},
+               {"price", &FP550_ART_CENA_TEST, 2}};
+  for (const auto& c : cases) {
+    script(std::vector<std::string>(12, "1"));
+    EXPECT_EQ(rt::to_literal(call(c.demo)), ".F.") << c.name;
+    EXPECT_EQ(box_texts().size(), c.boxes) << c.name << "\n" << ui_->transcript();
+    for (const ui::LogEntry& e : boxes()) EXPECT_EQ(e.title, "STOP") << c.name;
+  }
+  EXPECT_TRUE(frames().empty());
+}
+
 TEST_F(SingleArticle, ThePriceDemoWithoutTheArticleSendsTheDefaultAndComparesNothing) {
   script({"1", "1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_CENA_TEST)), ".F.");

@@ -3,7 +3,7 @@
 #include "driver/articles/box_lines.h"
 #include "driver/articles/work_list.h"
 #include "driver/articles/work_list_printouts.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/port.h"
 #include "driver/receipts/viewer_settings.h"
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
@@ -61,8 +61,8 @@ bool run_batch(const BatchSpec& spec) {
   }
   int list_area = tables::current_area();
   double start = rt::seconds_since_midnight();
-  if (!receipts::open_port()) {  // the serial layer has shown why
-    (void)tables::close_area();  // nothing was written to it
+  if (!link::open_model_port()) {  // the serial layer has shown why
+    (void)tables::close_area();    // nothing was written to it
     return false;
   }
   ui::progress_start("", static_cast<int>(run.total));
@@ -79,7 +79,7 @@ bool run_batch(const BatchSpec& spec) {
   (void)tables::close_area();  // the walk only reads the list
   tables::select_area(keep.area());
   ui::progress_end();
-  receipts::close_port();
+  link::close_model_port();
   double seconds = seconds_since(start);
   if (!run.failure.empty())
     base::C__GRESKA(

@@ -3,7 +3,7 @@
 
 #include "driver/articles/articles_fixture.h"
 #include "driver/articles/work_list.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"

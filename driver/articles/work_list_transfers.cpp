@@ -7,7 +7,7 @@
 #include "driver/articles/entry_prompt.h"
 #include "driver/articles/work_list.h"
 #include "driver/articles/work_list_printouts.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_exchange.h"
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
 #include "platform/ini/typed_ini.h"

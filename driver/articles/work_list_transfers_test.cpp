@@ -12,6 +12,7 @@
 #include "runtime/literal.h"
 #include "runtime/xbase_text.h"
 #include "testing/status_checks.h"
+#include "testing/table_reader.h"
 
 extern "C" const rt::ExportTable* dravek_exports();
 
@@ -65,16 +66,7 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
   // The store table's records as "code|name|group|stock".
   static std::vector<std::string> store(const std::string& name) {
     std::vector<std::string> out;
-    for (const std::string& line : dbf_dump(name)) {
-      if (line.rfind("FIELD\t", 0) == 0) continue;
-      std::vector<std::string> f;
-      size_t start = 0;
-      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        f.push_back(line.substr(start, tab - start));
-      f.push_back(line.substr(start));
-      out.push_back(f[2] + "|" + f[3] + "|" + f[1] + "|" + f[14]);
-    }
-    return out;
+    return testkit::read_table(name).rows({"ROBS_", "ROBN_", "GRUP_", "ZALI_"});
   }
   // A value for the n-th field that fills its width and differs from every
   // other field's.
@@ -99,7 +91,7 @@ TEST_F(Transfers, TheListIsFilledFromTheStoreTableNamedByItsNumber) {
   script({"Y", "7", "1"});
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".T.");
   EXPECT_EQ(tables::current_area(), 9);
-  EXPECT_EQ(dbf_dump(work_list_file()), dbf_dump("KROBA_07.DBF")) << "field by field, in the source's order";
+  EXPECT_EQ(testkit::read_table(work_list_file()), testkit::read_table("KROBA_07.DBF")) << "field by field, in the source's order";
   EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cRadna_Lista_Kase", file("KASA.INI")).text_or(""), "KROBA_07.DBF");
   std::vector<std::string> prompts = logged(ui::LogEntry::Kind::Prompt);
   ASSERT_EQ(prompts.size(), 1u);
@@ -112,7 +104,7 @@ TEST_F(Transfers, TheListIsFilledFromTheStoreTableNamedByItsNumber) {
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
   EXPECT_EQ(box_texts(), std::vector<std::string>{"STOP|Nije nađen spisak artikala: NEMA.DBF"_w});
   EXPECT_EQ(ui_->log().back().detail, "initial \"NEMA.DBF" + std::string(42, ' ') + "\"");
-  EXPECT_EQ(dbf_dump(work_list_file()).size(), 28u) << "the earlier list is untouched";
+  EXPECT_EQ(testkit::read_table(work_list_file()).records.size(), 3u) << "the earlier list is untouched";
 }
 
 TEST_F(Transfers, EveryFieldOfTheArticleRecordIsCarried) {
@@ -125,13 +117,14 @@ TEST_F(Transfers, EveryFieldOfTheArticleRecordIsCarried) {
   for (size_t i = 0; i < fields.size(); ++i)
     EXPECT_OK(tables::replace(fields[i].name, filled(fields[i], static_cast<int>(i) + 1)));
   EXPECT_OK(tables::close_area());
-  std::vector<std::string> source = dbf_dump("KROBA_07.DBF");
-  ASSERT_EQ(source.size(), fields.size() + 1);
-  EXPECT_EQ((source.back() + "\t").find("\t\t"), std::string::npos) << "every field filled: " << source.back();
+  const testkit::TableRead source = testkit::read_table("KROBA_07.DBF");
+  ASSERT_EQ(source.fields.size(), fields.size());
+  ASSERT_EQ(source.records.size(), 1u);
+  for (const std::string& value : source.records[0].values) EXPECT_NE(value, "") << "every field filled: " << source;
 
   script({"Y", "7", "1"});
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".T.");
-  EXPECT_EQ(dbf_dump(work_list_file()), source);
+  EXPECT_EQ(testkit::read_table(work_list_file()), source);
 }
 
 TEST_F(Transfers, ASourceThatCannotBeReadLeavesAnEmptyListAndSaysSo) {
@@ -151,14 +144,18 @@ TEST_F(Transfers, ASourceThatCannotBeReadLeavesAnEmptyListAndSaysSo) {
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
   EXPECT_EQ(boxes().back().lines.back(), "SPISAK ROBE: KROBA_07.DBF");
   EXPECT_OK(tables::close_all());
-  EXPECT_EQ(dbf_dump(work_list_file()).size(), 25u) << "25 fields, no record";
+  testkit::TableRead list = testkit::read_table(work_list_file());
+  EXPECT_EQ(list.fields.size(), 25u);
+  EXPECT_TRUE(list.records.empty()) << list;
 
   // An empty source: the box, an empty list, the source remembered.
   make_store("KROBA_08.DBF", {});
   script({"Y", "8", "1"});
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
   EXPECT_EQ(box_texts(), std::vector<std::string>{"Stop|Radna lista artikala je prazna"});
-  EXPECT_EQ(dbf_dump(work_list_file()).size(), 25u);
+  list = testkit::read_table(work_list_file());
+  EXPECT_EQ(list.fields.size(), 25u);
+  EXPECT_TRUE(list.records.empty()) << list;
   EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cRadna_Lista_Kase", file("KASA.INI")).text_or(""), "KROBA_08.DBF");
 }
 
@@ -225,7 +222,7 @@ TEST_F(Transfers, TheStoreIndexesStayInStep) {
     EXPECT_OK(tables::close_all());
     EXPECT_FALSE(rt::file_exists("KROBA_07_NOVO.DBF"));
     for (const char* index : {"KROBA_07_S.NTX", "KROBA_07_N.NTX"}) {
-      tables::testing::RunResult r = tables::testing::run(
+      testkit::RunResult r = testkit::run(
           {"/usr/bin/python3", tables::testing::source_file("tools/ntx_oracle.py"), "KROBA_07.DBF", index});
       EXPECT_EQ(r.status, 0) << mode << " " << index << ": " << r.out << r.err;
     }

@@ -17,15 +17,6 @@ rt::Value byte_values(const std::string& bytes) {
   return rt::Value::array(std::move(values));
 }
 
-// Sends the frame and reads once on the open port; the answer as read.
-bool send_and_read(const std::string& frame, std::string& answer) {
-  int port = current_port();
-  flush_port(port);
-  bool sent = send_text(port, frame);
-  answer = receive(port);
-  return sent;
-}
-
 void refuse_long_frame(size_t frame_size) {
   // The length byte cannot count it: refused before the port is touched.
   std::string p = rt::num_text(current_port());
@@ -42,6 +33,15 @@ void publish_parts(const AnswerParts& parts) {
 }
 
 }  // namespace
+
+RawReply exchange_raw(std::string_view bytes) {
+  int port = current_port();
+  flush_port(port);
+  RawReply reply;
+  reply.sent = send_text(port, bytes);
+  reply.answer = receive(port);
+  return reply;
+}
 
 int advance_sequence() {
   int next = next_sequence(rt::vars::get("nBrojac").number_or(0));
@@ -74,22 +74,21 @@ Reply exchange(const Request& request) {
   rt::vars::set_public("cFP_Odgovor", rt::Value(""));
   std::string frame = build_frame(request.command, request.data, advance_sequence());
 
-  bool sent = false;
-  std::string raw;
+  RawReply raw;
   if (request.data.size() > kMaxDataBytes) {
     refuse_long_frame(frame.size());
   } else if (request.port == PortUse::OpenAndClose) {
-    if (!open_model_port(false)) return Reply{};
-    sent = send_and_read(frame, raw);
+    if (!open_model_port()) return Reply{};
+    raw = exchange_raw(frame);
     close_model_port();
   } else if (request.port == PortUse::Held) {
-    sent = send_and_read(frame, raw);
+    raw = exchange_raw(frame);
   }
 
-  std::string answer = clean_answer(raw);
+  std::string answer = clean_answer(raw.answer);
   rt::vars::set_public("cFP_Odgovor", rt::Value(answer));
   Reply reply = publish_answer(answer);
-  reply.sent = sent;
+  reply.sent = raw.sent;
   reply.answer = std::move(answer);
   return reply;
 }

@@ -41,6 +41,15 @@ struct Reply {
 // leave them. Never raises; the device's answer never changes `sent`.
 Reply exchange(const Request& request);
 
+// Bytes past the frame protocol, on the port the caller holds open: both
+// buffers emptied, the bytes sent (the serial layer's box when some stayed
+// unsent), one read. No sequence number; no named variable changes.
+struct RawReply {
+  bool sent = false;   // every byte went to the port
+  std::string answer;  // what the read brought, as read
+};
+RawReply exchange_raw(std::string_view bytes);
+
 // nBrojac := the next sequence number (a missing or non-numeric one counts
 // as 0); returns it.
 int advance_sequence();

@@ -5,6 +5,7 @@
 
 #include "driver/link/comport_settings.h"
 #include "testing/link_fixture.h"
+#include "testing/run_program.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ class KasaCommandLine : public ProgramFolderFixture {
 TEST_F(KasaCommandLine, OneExchangeFromAnEmptyFolder) {
   fpsim::Harness sim;
   ASSERT_TRUE(sim.ok()) << sim.error();
-  fpsim::RunResult r =
-      fpsim::run_program({kasa(), "--set", "nBrojac=32", "--show", "cDataString", "--show", "cStatusString", "--show",
-                          "cFP_greska", "call", "FP550_PROTOCOL", "\"J\"", "\"X\"", "\"STATUS\"", ".T."},
-                         {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
-  ASSERT_EQ(r.exit_status, 0) << r.err;
+  testkit::RunResult r =
+      testkit::run({kasa(), "--set", "nBrojac=32", "--show", "cDataString", "--show", "cStatusString", "--show",
+                    "cFP_greska", "call", "FP550_PROTOCOL", "\"J\"", "\"X\"", "\"STATUS\"", ".T."},
+                   {.env = {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, .working_dir = dir_});
+  ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind(".T.\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("cDataString = \"\"\n"), std::string::npos) << r.out;
   // The default model answers within 25 ms; on a machine too busy for that
@@ -46,9 +47,10 @@ TEST_F(KasaCommandLine, OneExchangeFromAnEmptyFolder) {
 
 TEST_F(KasaCommandLine, APortThatCannotBeOpenedEndsWithStatus3) {
   write("answers.txt", "1\n");
-  fpsim::RunResult r = fpsim::run_program({kasa(), "--ui", "script:" + file("answers.txt"), "call", "OTVORIPORT"},
-                                          {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + dir_ + "/no-such-tty"}, dir_);
-  EXPECT_EQ(r.exit_status, 3) << r.out << r.err;
+  testkit::RunResult r =
+      testkit::run({kasa(), "--ui", "script:" + file("answers.txt"), "call", "OTVORIPORT"},
+                   {.env = {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + dir_ + "/no-such-tty"}, .working_dir = dir_});
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_NE(r.err.find("Error opening COM port 1"), std::string::npos) << r.err;
 }
 
@@ -73,9 +75,10 @@ TEST_F(KasaCommandLine, AnArgumentOfTheWrongKindEndsTheRunWithStatus4) {
     SCOPED_TRACE(ui);
     fpsim::Harness sim;
     ASSERT_TRUE(sim.ok()) << sim.error();
-    fpsim::RunResult r = fpsim::run_program({kasa(), "--ui", ui, "run", "sale.kasa"},
-                                            {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
-    EXPECT_EQ(r.exit_status, 4) << r.out << r.err;
+    testkit::RunResult r =
+        testkit::run({kasa(), "--ui", ui, "run", "sale.kasa"},
+                     {.env = {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, .working_dir = dir_});
+    EXPECT_EQ(r.status, 4) << r.out << r.err;
     EXPECT_EQ(r.out, ".T.\nNIL\n");
     EXPECT_NE(r.err.find("GRE\xC5\xA0KA U PROGRAMU"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Funkcija: FP550_STAMPAJ_FISKALNI"), std::string::npos) << r.err;
@@ -89,9 +92,10 @@ TEST_F(KasaCommandLine, ALineThatIsNoTextIsRefusedAtTheBoundary) {
   write("bon.kasa", "FP550_NEFISKALNI_BON({1, 2.5, .T., NIL, {\"x\"}, 0d20240101})\nFP550_CUTTER()\n");
   fpsim::Harness sim;
   ASSERT_TRUE(sim.ok()) << sim.error();
-  fpsim::RunResult r = fpsim::run_program({kasa(), "--ui", "none", "run", "bon.kasa"},
-                                          {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
-  EXPECT_EQ(r.exit_status, 4) << r.out << r.err;
+  testkit::RunResult r =
+      testkit::run({kasa(), "--ui", "none", "run", "bon.kasa"},
+                   {.env = {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, .working_dir = dir_});
+  EXPECT_EQ(r.status, 4) << r.out << r.err;
   EXPECT_NE(r.err.find("Funkcija: FP550_NEFISKALNI_BON"), std::string::npos) << r.err;
   EXPECT_EQ(commands(sim), std::vector<int>{}) << r.err;
 }
@@ -103,9 +107,10 @@ TEST_F(KasaCommandLine, AnAnswerThatFitsNothingStopsTheRun) {
   write("answers.txt", "7\n1\n1\n");
   fpsim::Harness sim;
   ASSERT_TRUE(sim.ok()) << sim.error();
-  fpsim::RunResult r = fpsim::run_program({kasa(), "--ui", "script:" + file("answers.txt"), "run", "demo.kasa"},
-                                          {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, dir_);
-  EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  testkit::RunResult r =
+      testkit::run({kasa(), "--ui", "script:" + file("answers.txt"), "run", "demo.kasa"},
+                   {.env = {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim.pty_path()}, .working_dir = dir_});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("answer \"7\" fits nothing on"), std::string::npos) << r.err;
   EXPECT_EQ(commands(sim), std::vector<int>{}) << r.err;

@@ -6,6 +6,7 @@
 #include "driver/link/port.h"
 #include "driver/link/protocol.h"
 #include "driver/link/tax_letters.h"
+#include "driver/link/test_mode_boxes.h"
 
 namespace driver::link {
 
@@ -22,6 +23,9 @@ const std::vector<rt::ExportEntry>& link_exports() {
       {"DATA_ODGOVORA_PRINTERA", &DATA_ODGOVORA_PRINTERA, "cx"},
       {"STATUS_ODGOVORA_PRINTERA", &STATUS_ODGOVORA_PRINTERA, "c"},
       {"FP550_ERROR", &FP550_ERROR, ""},
+      // The device commands' own boxes, in test mode only.
+      {"CC__GRESKA", &CC__GRESKA, "cc"},
+      {"CC__PORUKA", &CC__PORUKA, "cc"},
       // The port.
       {"COM_PORT_OTVORI", &COM_PORT_OTVORI, "n"},
       {"COM_PORT_UKLJUCI", &COM_PORT_UKLJUCI, "nncnnn"},

@@ -8,6 +8,8 @@ set(LINK_SOURCES
   link/comport_settings.cpp
   link/port.cpp
   link/device_exchange.cpp
+  link/test_mode_boxes.cpp
+  link/device_command.cpp
   link/protocol.cpp
   link/comport_dialog.cpp
   link/link_exports.cpp

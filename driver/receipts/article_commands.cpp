@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "driver/receipts/article_refusals.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
+#include "driver/link/test_mode_boxes.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
@@ -24,17 +25,17 @@ double rate_arg(const rt::Value& v) {
 
 }  // namespace
 
-bool article_exchange(const Command& command, const std::string& data, const std::string& refused,
+bool article_exchange(const link::Command& command, const std::string& data, const std::string& refused,
                       const std::string& done) {
-  link::Reply reply = send_command(command, data, link::PortUse::Held);
+  link::Reply reply = link::send_command(command, data, link::PortUse::Held);
   if (!reply.sent) return false;
-  copy_answer(reply);
+  link::copy_answer(reply);
   std::string answer = rt::alltrim(reply.data);
   if (answer == "F" || answer.empty()) {
-    test_mode_error(refused, article_box_title());
+    link::test_mode_error(refused, article_box_title());
     return false;
   }
-  test_mode_message(done, article_box_title());
+  link::test_mode_message(done, article_box_title());
   return true;
 }
 

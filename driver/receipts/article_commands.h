@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "runtime/value.h"
 #include "settings/vat/vat_table.h"
 
@@ -32,7 +32,7 @@ inline constexpr char kArticleCommand = 0x6B;
 // One article command (programming, price, deletion) on the open port, judged
 // as above: true when the device confirmed; `refused` and `done` are the
 // test-mode boxes' texts.
-bool article_exchange(const Command& command, const std::string& data, const std::string& refused,
+bool article_exchange(const link::Command& command, const std::string& data, const std::string& refused,
                       const std::string& done);
 
 // The article name as the device takes it: its commas (the device's field

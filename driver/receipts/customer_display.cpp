@@ -1,7 +1,7 @@
 #include "driver/receipts/customer_display.h"
 
 #include "driver/link/protocol.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "driver/receipts/maker_texts.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -13,11 +13,11 @@ namespace driver::receipts {
 namespace {
 
 // No code: the command shows no test-mode box of its own.
-const Command kClear{.byte = 0x21};
-const Command kUpper{.byte = 0x2F, .title = "DISPLEJ 1 RED"};
-const Command kLower{.byte = 0x23, .title = "DISPLEJ 2 RED"};
-const Command kBoth{.byte = 0x64, .title = "DISPLEJ 1+2 RED", .code = "100"};
-const Command kClock{.byte = 0x3F, .title = "DISPLEJ DATUM I SAT", .code = "63"};
+const link::Command kClear{.byte = 0x21};
+const link::Command kUpper{.byte = 0x2F, .title = "DISPLEJ 1 RED"};
+const link::Command kLower{.byte = 0x23, .title = "DISPLEJ 2 RED"};
+const link::Command kBoth{.byte = 0x64, .title = "DISPLEJ 1+2 RED", .code = "100"};
+const link::Command kClock{.byte = 0x3F, .title = "DISPLEJ DATUM I SAT", .code = "63"};
 
 constexpr std::string_view kUpperDefault = "TEKST U GORNJEM REDU";
 constexpr std::string_view kLowerDefault = "TEKST U DONJEM REDU!";
@@ -29,9 +29,9 @@ const std::string& clear_title() {
 }
 
 // An exchange on its own port opening. Commands without a code show nothing.
-bool display(Command command, std::string_view data) {
+bool display(link::Command command, std::string_view data) {
   if (command.byte == kClear.byte) command.title = clear_title();
-  return send_command(command, data, link::PortUse::OpenAndClose).sent;
+  return link::send_command(command, data, link::PortUse::OpenAndClose).sent;
 }
 
 // The text argument: a missing or NIL one takes the default.

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_exchange.h"
 #include "platform/base/boxes.h"
 #include "runtime/xbase_number.h"
 

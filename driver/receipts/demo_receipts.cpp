@@ -5,7 +5,8 @@
 
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/demo_question.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_exchange.h"
+#include "driver/link/port.h"
 #include "driver/receipts/entry_dialog.h"
 #include "driver/receipts/fiscal_receipt.h"
 #include "platform/base/boxes.h"
@@ -159,7 +160,7 @@ rt::Value FP550_FISKALNI_BON_TEST1(const rt::Args&) {
 
   start_timing();
   rt::vars::set_public("nBrojac", rt::Value(32));
-  open_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   open_receipt_with_operator();
   for (const DemoArticle& a : kArticles)
     run(&FP550_STAMPAJ_FISKALNI, {rt::Value("+"), rt::Value(a.long_code), rt::Value("1")});
@@ -175,7 +176,7 @@ rt::Value FP550_FISKALNI_BON_TEST1(const rt::Args&) {
       difference = status.as_array()[1].number_or(0) - status.as_array()[0].number_or(0);
   }
   run(&FP550_ZATVORI_FISKALNI);
-  close_port();
+  link::close_model_port();
 
   double took = stop_timing();
   show_difference(rt::round_half_away(difference, 2), "*");
@@ -193,14 +194,14 @@ rt::Value FP550_FISKALNI_BON_TEST2(const rt::Args&) {
   for (bool raised : {true, false}) {
     start_timing();
     rt::vars::set_public("nBrojac", rt::Value(32));
-    open_port();
+    if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
     run(&FP550_OTVORI_FISKALNI);
     for (const DemoArticle& a : kArticles)
       run(&FP550_STAMPAJ_FISKALNI,
           {rt::Value("+"), rt::Value(a.code), rt::Value("1"), rt::Value(raised ? a.raised_price : a.price)});
     run(&FP550_NAPLATI_FISKALNI);
     run(&FP550_ZATVORI_FISKALNI);
-    close_port();
+    link::close_model_port();
     show_timing(stop_timing(), "* END *");
   }
   return rt::Value();
@@ -209,7 +210,7 @@ rt::Value FP550_FISKALNI_BON_TEST2(const rt::Args&) {
 rt::Value FP550_FISKALNI_BON_TEST3(const rt::Args&) {
   if (!demo_question(test3_question(), receipt_title())) return rt::Value(false);
   start_timing();
-  open_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   for (const DemoArticle& a : kArticles) {
     run(&FP550_ART_UPISI,
         {rt::Value(""), rt::Value(a.code), rt::Value(a.price), rt::Value(a.name), rt::Value(a.vat_rate)});
@@ -224,7 +225,7 @@ rt::Value FP550_FISKALNI_BON_TEST3(const rt::Args&) {
     run(&FP550_STAMPAJ_FISKALNI, {rt::Value("+"), rt::Value(a.code), rt::Value("1")});
   run(&FP550_NAPLATI_FISKALNI);
   run(&FP550_ZATVORI_FISKALNI);
-  close_port();
+  link::close_model_port();
   show_timing(stop_timing(), "END");
   return rt::Value();
 }
@@ -232,13 +233,13 @@ rt::Value FP550_FISKALNI_BON_TEST3(const rt::Args&) {
 rt::Value FP550_FISKALNI_BON_ZAGLAVI(const rt::Args&) {
   rt::vars::assign("cBroj1", "");
   rt::vars::assign("cBroj2", "");
-  bool open = open_port();
+  bool open = link::open_model_port();
   rt::vars::assign("qq", open);
   if (!open) return rt::Value(false);
   rt::vars::assign("cBroj1", run(&FP550_OTVORI_FISKALNI,
                                  {rt::Value("1"), rt::Value(settings::store::operator_password()), rt::Value("1")}));
   rt::vars::assign("cBroj2", run(&FP550_ZATVORI_FISKALNI));
-  close_port();
+  link::close_model_port();
   return rt::Value(true);
 }
 

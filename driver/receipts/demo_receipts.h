@@ -2,7 +2,8 @@
 // 0.22, 0.33), each on one port opening and after the demo's question
 // (demo_question.h; a refusal returns false and sends nothing). They never
 // look at the results of the commands they send: a refused or unsent command
-// does not stop them. The operator password is the configured one.
+// does not stop them. A port that does not initialise stops a demo after the
+// serial layer's box, with false. The operator password is the configured one.
 //
 //   FP550_FISKALNI_BON_TEST1()  entry dialog (UNESI_PODATKE; leaving it sends
 //       nothing and returns NIL), nBrojac := 32, open, sell 00101..00103 at

@@ -174,6 +174,28 @@ TEST_F(DemoReceipts, TheThirdDemoProgramsTheArticlesWhateverTheDeviceSays) {
   EXPECT_EQ(boxes()[6].title, "END");
 }
 
+// A port that does not initialise: each receipt demo stops after the serial
+// layer's box with false; nothing is sent, and no change or time is shown.
+TEST_F(DemoReceipts, APortThatDoesNotInitialiseStopsTheReceiptDemos) {
+  break_line_settings();
+  const struct {
+    const char* name;
+    rt::ExportFn demo;
+    std::vector<std::string> script;
+  } cases[] = {{"first", &FP550_FISKALNI_BON_TEST1, {"1", "key F1"}},
+               {"second", &FP550_FISKALNI_BON_TEST2, {"1"}},
+               {"third", &FP550_FISKALNI_BON_TEST3, {"1"}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = c.script;
+    lines.resize(lines.size() + 12, "1");
+    script(lines);
+    EXPECT_EQ(rt::to_literal(call(c.demo)), ".F.") << c.name;
+    ASSERT_EQ(boxes().size(), 1u) << c.name << "\n" << ui_->transcript();
+    EXPECT_EQ(boxes()[0].title, "STOP") << c.name;
+  }
+  EXPECT_TRUE(frames().empty());
+}
+
 TEST_F(DemoReceipts, StuckReceiptIsOpenAndCloseOnly) {
   EXPECT_EQ(rt::to_literal(call(&FP550_FISKALNI_BON_ZAGLAVI)), ".T.");
   std::vector<Frame> got = frames();

@@ -1,6 +1,6 @@
 #include "driver/receipts/entry_dialog.h"
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_exchange.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"

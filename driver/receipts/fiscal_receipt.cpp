@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "settings/store/operator_password.h"
@@ -14,12 +14,12 @@ namespace driver::receipts {
 
 namespace {
 
-const Command kOpen{0x30, "OTVARANJE FISKALNOG BONA", "OTVORI FISKALNI", "FI-01"};
-const Command kSell{.byte = 0x34, .code = "FI-02"};  // titles with Serbian letters are set at run time
-const Command kPay{0x35, "NAPLATA FISKALNOG BONA", "NAPLATI FISKALNI", "FI-03"};
-const Command kPayRest{0x35, "DOPLATA FISKALNOG BONA", "DOPLATI FISKALNI", "FI-04"};
-const Command kClose{0x38, "ZATVARANJE FISKALNOG BONA", "ZATVORI FISKALNI", "FI-05"};
-const Command kLastDocument{.byte = 0x71, .title = "BROJ POSLEDNJEG IZDATOG DOKUMENTA", .code = "FI-113"};
+const link::Command kOpen{0x30, "OTVARANJE FISKALNOG BONA", "OTVORI FISKALNI", "FI-01"};
+const link::Command kSell{.byte = 0x34, .code = "FI-02"};  // titles with Serbian letters are set at run time
+const link::Command kPay{0x35, "NAPLATA FISKALNOG BONA", "NAPLATI FISKALNI", "FI-03"};
+const link::Command kPayRest{0x35, "DOPLATA FISKALNOG BONA", "DOPLATI FISKALNI", "FI-04"};
+const link::Command kClose{0x38, "ZATVARANJE FISKALNOG BONA", "ZATVORI FISKALNI", "FI-05"};
+const link::Command kLastDocument{.byte = 0x71, .title = "BROJ POSLEDNJEG IZDATOG DOKUMENTA", .code = "FI-113"};
 
 bool blank(const rt::Value& v) { return !v.is_text() || rt::alltrim(v.as_text()).empty(); }
 
@@ -37,16 +37,16 @@ double payment_amount(const std::string& data) {
 link::Reply open_receipt(const rt::Args& args) {
   std::string data =
       args[0].text_or("1") + ";" + args[1].text_or(settings::store::operator_password()) + "," + args[2].text_or("1");
-  link::Reply reply = send_command(kOpen, data, link::PortUse::Held);
-  if (reply.sent && reply.answer.size() > 1) copy_answer(reply);
+  link::Reply reply = link::send_command(kOpen, data, link::PortUse::Held);
+  if (reply.sent && reply.answer.size() > 1) link::copy_answer(reply);
   return reply;
 }
 
-link::Reply pay_rest() { return send_command(kPayRest, "", link::PortUse::Held); }
+link::Reply pay_rest() { return link::send_command(kPayRest, "", link::PortUse::Held); }
 
 link::Reply close_receipt() {
-  link::Reply reply = send_command(kClose, "", link::PortUse::Held);
-  if (reply.sent && reply.answer.size() > 1) copy_answer(reply);
+  link::Reply reply = link::send_command(kClose, "", link::PortUse::Held);
+  if (reply.sent && reply.answer.size() > 1) link::copy_answer(reply);
   return reply;
 }
 
@@ -63,12 +63,12 @@ rt::Value FP550_STAMPAJ_FISKALNI(const rt::Args& args) {
   if (args[3].is_text()) data += "#" + args[3].as_text();
   std::string title = "ŠTAMPANJE FISKALNOG BONA"_w;
   std::string failure = "ŠTAMPAJ FISKALNI"_w;
-  Command sell = kSell;
+  link::Command sell = kSell;
   sell.title = title;
   sell.failure = failure;
-  link::Reply reply = send_command(sell, data, link::PortUse::Held);
+  link::Reply reply = link::send_command(sell, data, link::PortUse::Held);
   if (!reply.sent) return rt::Value(false);
-  copy_answer(reply);
+  link::copy_answer(reply);
   return rt::Value(true);
 }
 
@@ -80,9 +80,9 @@ rt::Value FP550_NAPLATI_FISKALNI(const rt::Args& args) {
     // A missing sign counts as "+".
     data = args[0].as_text() + args[1].text_or("+") + args[2].as_text();
   }
-  link::Reply reply = send_command(kPay, data, link::PortUse::Held);
+  link::Reply reply = link::send_command(kPay, data, link::PortUse::Held);
   if (!reply.sent) return rt::Value(0);
-  copy_answer(reply);
+  link::copy_answer(reply);
   const std::string& answer = reply.data;
   char code = answer.empty() ? '\0' : answer[0];
   if (code == 'R') return rt::Value(payment_amount(answer));
@@ -104,10 +104,10 @@ rt::Value FP550_ZATVORI_FISKALNI(const rt::Args&) {
 
 rt::Value FP550_SABERI_FISKALNI(const rt::Args&) {
   std::string title = "STATUS FISKALNOG ISEČKA"_w;
-  Command status{.byte = 0x4C, .title = title, .code = "76"};
-  link::Reply reply = send_command(status, "T", link::PortUse::Held);
+  link::Command status{.byte = 0x4C, .title = title, .code = "76"};
+  link::Reply reply = link::send_command(status, "T", link::PortUse::Held);
   if (!reply.sent) return rt::Value::array();
-  copy_answer(reply);
+  link::copy_answer(reply);
   const std::string& data = reply.data;
   bool open = !data.empty() && data[0] == '1';
   rt::vars::assign("FiskalniNefiskalni", open ? "OTVOREN" : "ZATVOREN");
@@ -115,9 +115,9 @@ rt::Value FP550_SABERI_FISKALNI(const rt::Args&) {
 }
 
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args&) {
-  link::Reply reply = send_command(kLastDocument, "", link::PortUse::OpenAndClose);
+  link::Reply reply = link::send_command(kLastDocument, "", link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value("");
-  copy_answer(reply);
+  link::copy_answer(reply);
   return rt::Value(reply.data);
 }
 

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "driver/link/port.h"
-#include "driver/receipts/device_command.h"
 #include "driver/receipts/receipts_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"

@@ -11,6 +11,7 @@
 #include "driver/receipts/stuck_receipt.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "testing/run_program.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ TEST_F(DeviceRoad, TheFiscalSaleOfTheExamplesRunsThroughTheHost) {
   const char* source = std::getenv("KASA_SOURCE");
   ASSERT_NE(source, nullptr);
   std::filesystem::remove(file("ComPort.INI"));
-  fpsim::RunResult r = fpsim::run_program(
+  testkit::RunResult r = testkit::run(
       {program("kasa"), "--ui", "script:/dev/null", "run", std::string(source) + "/examples/fiscal_sale.kasa"},
-      {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim_->pty_path()}, dir_);
-  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+      {.env = {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim_->pty_path()}, .working_dir = dir_});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
   // One result per call: the displays, the port, the articles, the receipt.
   EXPECT_EQ(r.out,
             "NIL\nNIL\n"       // UCITAJPORT, UPISIPORT (PUBLIC prints nothing)

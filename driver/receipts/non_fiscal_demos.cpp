@@ -1,7 +1,8 @@
 #include "driver/receipts/non_fiscal_demos.h"
 
 #include "driver/receipts/demo_question.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_exchange.h"
+#include "driver/link/port.h"
 #include "driver/receipts/maker_texts.h"
 #include "driver/receipts/non_fiscal_receipt.h"
 #include "platform/base/boxes.h"
@@ -147,9 +148,9 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
   double start = clock_seconds();
   bool short_receipt = args[0].number_or(0) == 0;
   if (!demo_question(receipt_question(), "NEFISKALNI ISEČAK-"_w)) return rt::Value(false);
-  open_port();
+  if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   if (!open_non_fiscal()) {
-    close_port();
+    link::close_model_port();
     return rt::Value(false);
   }
   // The port opening has reloaded fp from ComPort.INI.
@@ -157,7 +158,7 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
   for (const std::string& line : short_receipt ? short_demo_receipt(model) : long_demo_receipt(model))
     print_non_fiscal_line(line);
   close_non_fiscal();
-  close_port();
+  link::close_model_port();
   base::C_PORUKA("Vreme stampe = " + rt::num_text(elapsed_seconds_since(start), 2) + " sec.",
                  "TAJMING " + rt::alltrim(rt::to_text(rt::vars::get("tajmine"))));
   return rt::Value(true);

@@ -5,8 +5,8 @@
 //
 // FP550_NEFISKALNI_TEST(kind): 4 lines (kind 0 or missing) or 14 lines (any
 // other number) on one port opening, then the box "Vreme stampe = S sec."
-// titled "TAJMING " + tajmine. False when refused or the receipt did not
-// open, else true.
+// titled "TAJMING " + tajmine. False when refused, when the port did not
+// initialise or the receipt did not open, else true.
 // FP550_NEFISKALNI_BON_TEST(): a 14-line receipt of three articles through
 // FP550_NEFISKALNI_BON. False when refused, else NIL.
 #pragma once

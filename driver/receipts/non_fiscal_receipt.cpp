@@ -1,6 +1,7 @@
 #include "driver/receipts/non_fiscal_receipt.h"
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
+#include "driver/link/port.h"
 #include "driver/receipts/maker_texts.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"
@@ -9,8 +10,8 @@ namespace driver::receipts {
 
 namespace {
 
-const Command kOpen{.byte = 0x26, .title = "OTVARANJE NEFISKALNOG BONA", .code = "NI-38"};
-const Command kClose{.byte = 0x27, .title = "ZATVARANJE NEFISKALNOG BONA", .code = "NI-39"};
+const link::Command kOpen{.byte = 0x26, .title = "OTVARANJE NEFISKALNOG BONA", .code = "NI-38"};
+const link::Command kClose{.byte = 0x27, .title = "ZATVARANJE NEFISKALNOG BONA", .code = "NI-39"};
 
 // The lines of the receipt argument: an array's elements (texts as they are,
 // other values in their text form), a single text as one line.
@@ -26,14 +27,14 @@ std::vector<std::string> receipt_lines(const rt::Value& v) {
 
 }  // namespace
 
-bool open_non_fiscal() { return send_command(kOpen, "", link::PortUse::Held).sent; }
+bool open_non_fiscal() { return link::send_command(kOpen, "", link::PortUse::Held).sent; }
 
 bool print_non_fiscal_line(const std::string& line) {
   static const std::string title = "ŠTAMPANJE NEFISKALNOG BONA"_w;
-  return send_command({.byte = 0x2A, .title = title, .code = "NI-42"}, line, link::PortUse::Held).sent;
+  return link::send_command({.byte = 0x2A, .title = title, .code = "NI-42"}, line, link::PortUse::Held).sent;
 }
 
-bool close_non_fiscal() { return send_command(kClose, "", link::PortUse::Held).sent; }
+bool close_non_fiscal() { return link::send_command(kClose, "", link::PortUse::Held).sent; }
 
 rt::Value FP550_OTVORI_NEFISKALNI(const rt::Args&) { return rt::Value(open_non_fiscal()); }
 
@@ -44,15 +45,15 @@ rt::Value FP550_STAMPAJ_NEFISKALNI(const rt::Args& args) {
 rt::Value FP550_ZATVORI_NEFISKALNI(const rt::Args&) { return rt::Value(close_non_fiscal()); }
 
 bool print_non_fiscal_receipt(const std::vector<std::string>& lines) {
-  if (!open_port()) return false;
+  if (!link::open_model_port()) return false;
   if (!open_non_fiscal()) {
-    close_port();
+    link::close_model_port();
     return false;
   }
   bool all_sent = true;
   for (const std::string& line : lines) all_sent = print_non_fiscal_line(line) && all_sent;
   all_sent = close_non_fiscal() && all_sent;
-  close_port();
+  link::close_model_port();
   return all_sent;
 }
 

@@ -67,6 +67,11 @@ TEST_F(NonFiscal, APortThatDoesNotInitialiseSendsNothing) {
   break_line_settings();
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_NEFISKALNI_BON, {texts({"A"})})), ".F.");
+  // The demo too: after its question, the serial layer's box and nothing more.
+  script(std::vector<std::string>(6, "1"));
+  EXPECT_EQ(rt::to_literal(call(&FP550_NEFISKALNI_TEST, {0})), ".F.");
+  ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+  EXPECT_EQ(boxes()[0].title, "STOP");
   EXPECT_TRUE(frames().empty());
 }
 

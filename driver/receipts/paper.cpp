@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 
 namespace driver::receipts {
 
 namespace {
 
-const Command kCut{.byte = 0x2D, .title = "CUTTER SECI PAPIR", .code = "45"};
-const Command kFeed{.byte = 0x2C, .title = "LINE POMERI PAPIR", .code = "44"};
+const link::Command kCut{.byte = 0x2D, .title = "CUTTER SECI PAPIR", .code = "45"};
+const link::Command kFeed{.byte = 0x2C, .title = "LINE POMERI PAPIR", .code = "44"};
 
 }  // namespace
 
-bool cut_paper() { return send_command(kCut, "", link::PortUse::OpenAndClose).sent; }
+bool cut_paper() { return link::send_command(kCut, "", link::PortUse::OpenAndClose).sent; }
 
 bool feed_paper(std::string first, std::string second) {
-  return send_command(kFeed, first + "," + second, link::PortUse::OpenAndClose).sent;
+  return link::send_command(kFeed, first + "," + second, link::PortUse::OpenAndClose).sent;
 }
 
 rt::Value FP550_CUTTER(const rt::Args&) { return rt::Value(cut_paper()); }

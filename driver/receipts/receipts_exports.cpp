@@ -5,7 +5,6 @@
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/customer_display.h"
 #include "driver/receipts/demo_receipts.h"
-#include "driver/receipts/device_command.h"
 #include "driver/receipts/entry_dialog.h"
 #include "driver/receipts/fiscal_receipt.h"
 #include "driver/receipts/non_fiscal_demos.h"
@@ -29,8 +28,6 @@ const std::vector<rt::ExportEntry>& receipts_exports() {
       KASA_EXPORT(FP550_SABERI_FISKALNI, ""),
       KASA_EXPORT(FP550_POSLEDNJI_BROJ_ISECKA, ""),
       KASA_EXPORT(FP550_POSLEDNJI_BROJ_ISECKA_TEST, ""),
-      KASA_EXPORT(CC__GRESKA, "cc"),
-      KASA_EXPORT(CC__PORUKA, "cc"),
       // Paper and stuck receipts
       KASA_EXPORT(FP550_CUTTER, ""),
       KASA_EXPORT(FP550_LINE, "cc"),

@@ -58,9 +58,11 @@ class ReceiptsFixture : public link::testing::LinkFixture {
     rt::vars::set_public("fp", rt::Value(model));
   }
 
-  // A ComPort.INI whose port cannot be initialised (baud 0): OTVORIPORT
-  // gives false after the serial layer's box.
-  void break_line_settings() { ini::INI_WRITE("N", "DP35", "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI"); }
+  // A ComPort.INI whose port cannot be initialised for the model (baud 0):
+  // OTVORIPORT gives false after the serial layer's box.
+  void break_line_settings(const std::string& model = "DP35") {
+    ini::INI_WRITE("N", model, "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI");
+  }
 
   void test_mode_on() { rt::vars::set_public("test_mod_rada_programa", rt::Value("")); }
 

@@ -1,7 +1,6 @@
 # The receipts, customer display and local output, built into DRAVEK (paths
 # relative to driver/). RECEIPTS_LIBS: what they need beyond DRAVEK's own.
 set(RECEIPTS_SOURCES
-  receipts/device_command.cpp
   receipts/fiscal_receipt.cpp
   receipts/paper.cpp
   receipts/non_fiscal_receipt.cpp

@@ -1,7 +1,7 @@
 #include "driver/receipts/status_demos.h"
 
 #include "driver/receipts/demo_question.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/port.h"
 #include "driver/receipts/fiscal_receipt.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -36,16 +36,16 @@ std::string status_box_text(const std::vector<std::string>& headings, double tot
 }
 
 rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(const rt::Args&) {
-  open_port();
+  if (!link::open_model_port()) return rt::Value();  // the serial layer has shown why
   rt::vars::assign("aZbir", FP550_SABERI_FISKALNI(rt::Args{}));
   show_status({"Fiskalni/Nefiskalni isečci su zatvoreni"_w, "Status zadnjeg fiskalnog isečka je:"_w},
               "Status zadnjeg fiskalnog isečka"_w);
-  close_port();
+  link::close_model_port();
   return rt::Value();
 }
 
 rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(const rt::Args&) {
-  open_port();
+  if (!link::open_model_port()) return rt::Value();  // the serial layer has shown why
   FP550_OTVORI_FISKALNI(rt::Args{"1", settings::store::operator_password(), "1"});
   for (const char* code : {"00101", "00102", "00103"}) FP550_STAMPAJ_FISKALNI(rt::Args{"+", code, "1"});
   show_status({"Pre naplate fiskalnog isečka status je:"_w}, "(1) Status fiskalnog isečka - PRE ZATVARANJA"_w);
@@ -53,7 +53,7 @@ rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(const rt::Args&) {
   show_status({"Posle naplate fiskalnog isečka status je:"_w}, "(2) Status fiskalnog isečka - PRE ZATVARANJA"_w);
   FP550_ZATVORI_FISKALNI(rt::Args{});
   show_status({"Posle zatvaranja fiskalnog isečka status je:"_w}, "(3) Status fiskalnog isečka - POSLE ZATVARANJA"_w);
-  close_port();
+  link::close_model_port();
   return rt::Value();
 }
 

@@ -1,7 +1,8 @@
 // What the device reports as the status of the fiscal transaction: receipt
 // total, amount paid and their difference (paid minus total), in a box. Each
 // demo holds the port from its own OTVORIPORT to its ZATVORIPORT and asks
-// nothing; a status whose frame was not sent shows no box.
+// nothing; a status whose frame was not sent shows no box, and a port that
+// does not initialise ends the demo after the serial layer's box. NIL.
 //
 // FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(): two status frames, the second
 // answer shown.

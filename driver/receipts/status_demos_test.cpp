@@ -51,10 +51,13 @@ TEST_F(StatusDemos, TheSecondDemoShowsTheStatusBeforeAndAfterPaymentAndAfterTheC
 
 TEST_F(StatusDemos, WithoutAPortThereIsNoStatusToShow) {
   break_line_settings();
-  script(std::vector<std::string>(3, "1"));
-  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1);
-  // Only the serial layer's boxes: the port, then the two unsent frames.
-  for (const ui::LogEntry& e : boxes()) EXPECT_NE(e.title, "Status zadnjeg fiskalnog isečka"_w);
+  for (rt::ExportFn demo : {&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1, &FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2}) {
+    script(std::vector<std::string>(12, "1"));
+    call(demo);
+    // Only the serial layer's box about the port: nothing is sent after it.
+    ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+    EXPECT_EQ(boxes()[0].title, "STOP");
+  }
   EXPECT_TRUE(frames().empty());
 }
 

@@ -1,6 +1,7 @@
 #include "driver/receipts/stuck_receipt.h"
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_exchange.h"
+#include "driver/link/port.h"
 #include "driver/receipts/fiscal_receipt.h"
 #include "driver/receipts/non_fiscal_receipt.h"
 #include "driver/receipts/paper.h"
@@ -11,7 +12,7 @@
 namespace driver::receipts {
 
 bool clear_open_receipt() {
-  bool ok = open_port();
+  bool ok = link::open_model_port();
   base::EC_P();
   // Every frame must go out (the close's text result cannot tell an unsent
   // frame from an empty answer, its reply can).
@@ -19,7 +20,7 @@ bool clear_open_receipt() {
   ok = pay_rest().sent && ok;
   ok = pay_rest().sent && ok;
   ok = close_receipt().sent && ok;
-  close_port();
+  link::close_model_port();
   base::EC_K();
   return ok;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "driver/receipts/article_commands.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "driver/service/answer_fields.h"
 #include "runtime/xbase_text.h"
 
@@ -13,10 +13,10 @@ namespace {
 
 // One counters exchange; the answer is kept when the frame went out.
 link::Reply ask_counters() {
-  link::Reply reply = receipts::send_command(
-      {.byte = receipts::kArticleCommand, .title = "BROJANJE ARTIKALA U PRINTERU", .code = "107-I"}, "I",
-      link::PortUse::OpenAndClose);
-  if (reply.sent) receipts::copy_answer(reply);
+  link::Reply reply =
+      link::send_command({.byte = receipts::kArticleCommand, .title = "BROJANJE ARTIKALA U PRINTERU", .code = "107-I"},
+                         "I", link::PortUse::OpenAndClose);
+  if (reply.sent) link::copy_answer(reply);
   return reply;
 }
 

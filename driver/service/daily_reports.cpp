@@ -1,6 +1,6 @@
 #include "driver/service/daily_reports.h"
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "driver/service/answer_fields.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -25,8 +25,8 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 rt::Value run_report(const std::string& data, const std::string& title, const std::string& label,
                      const rt::Args& args) {
-  link::Reply reply = receipts::send_command({.byte = 0x45, .title = title, .code = label, .keep_result = false}, data,
-                                             link::PortUse::OpenAndClose);
+  link::Reply reply = link::send_command({.byte = 0x45, .title = title, .code = label, .keep_result = false}, data,
+                                         link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value(false);
   if (args[1].number_or(1) == 1) {
     const std::string& answer = reply.data;

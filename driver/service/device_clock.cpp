@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
 #include "platform/ui/front_end.h"
@@ -58,10 +58,10 @@ std::string clock_text(rt::Date date, const std::string& time) {
 
 rt::Value FP550_PROCITAJ_DATUM(const rt::Args&) {
   link::Reply reply =
-      receipts::send_command({.byte = 0x3E, .title = "PROCITAJ DATUM I SAT", .code = "62", .keep_result = false}, "",
-                             link::PortUse::OpenAndClose);
+      link::send_command({.byte = 0x3E, .title = "PROCITAJ DATUM I SAT", .code = "62", .keep_result = false}, "",
+                         link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value::array();
-  receipts::copy_answer(reply);
+  link::copy_answer(reply);
   use_four_digit_dates();
   return clock_pair(reply.data);
 }
@@ -84,9 +84,8 @@ rt::Value FP550_LETNJEZIMSKOVREME(const rt::Args&) {
   bool summer = choice == 1;
   if (!base::C__SIFRA(7)) return rt::Value(false);
   std::string before = read_hour();
-  if (!receipts::send_command(
-           {.byte = 0x3C, .title = "KOREKCIJA LETNJE-ZIMSKO VREME", .code = "60", .keep_result = false},
-           summer ? "1" : "0", link::PortUse::OpenAndClose)
+  if (!link::send_command({.byte = 0x3C, .title = "KOREKCIJA LETNJE-ZIMSKO VREME", .code = "60", .keep_result = false},
+                          summer ? "1" : "0", link::PortUse::OpenAndClose)
            .sent)
     return rt::Value(false);
   std::string after = read_hour();
@@ -137,8 +136,8 @@ rt::Value FP550_UPIS_DATUMA_SATA(const rt::Args&) {
 rt::Value FP550_UPISI_DATUM(const rt::Args&) {
   std::string text = FP550_UPIS_DATUMA_SATA(rt::Args{}).text_or("");
   if (rt::alltrim(text).empty()) return rt::Value("");
-  if (!receipts::send_command({.byte = 0x3D, .title = "ZADAJ DATUM I SAT", .code = "61", .keep_result = false}, text,
-                              link::PortUse::OpenAndClose)
+  if (!link::send_command({.byte = 0x3D, .title = "ZADAJ DATUM I SAT", .code = "61", .keep_result = false}, text,
+                          link::PortUse::OpenAndClose)
            .sent)
     return rt::Value("");
   FP550_PROCITAJ_DATUM(rt::Args{});

@@ -4,13 +4,13 @@
 
 namespace driver::service {
 
-link::Reply noticed_exchange(receipts::Command command, std::string_view data) {
-  receipts::Command quiet = command;
+link::Reply noticed_exchange(link::Command command, std::string_view data) {
+  link::Command quiet = command;
   quiet.code = {};
   base::EC_P();
-  link::Reply reply = receipts::send_command(quiet, data, link::PortUse::OpenAndClose);
+  link::Reply reply = link::send_command(quiet, data, link::PortUse::OpenAndClose);
   base::EC_K();
-  if (!reply.sent) receipts::not_sent_message(command);
+  if (!reply.sent) link::not_sent_message(command);
   return reply;
 }
 

@@ -5,13 +5,13 @@
 
 #include <string_view>
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 
 namespace driver::service {
 
 // EC_P, the command on a port opened and closed around it, EC_K; then, when
 // the frame was not sent, the command's test-mode message. The reply as the
 // exchange gave it.
-link::Reply noticed_exchange(receipts::Command command, std::string_view data);
+link::Reply noticed_exchange(link::Command command, std::string_view data);
 
 }  // namespace driver::service

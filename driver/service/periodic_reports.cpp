@@ -1,7 +1,7 @@
 #include "driver/service/periodic_reports.h"
 
 #include "driver/service/article_counters.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "driver/service/noticed_exchange.h"
 #include "platform/base/boxes.h"
 #include "platform/base/period_prompt.h"
@@ -48,8 +48,8 @@ rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA(const rt::Args& args) {
   std::string title =
       today ? "IZVEŠTAJ O ARTIKLIMA PRODATIM U TOKU DANA"_w : "IZVEŠTAJ O ARTIKLIMA UPISANIM U FISKALNI PRINTER"_w;
   std::string code = "111-" + data;
-  return rt::Value(receipts::send_command({.byte = 0x6F, .title = title, .code = code, .keep_result = false}, data,
-                                          link::PortUse::OpenAndClose)
+  return rt::Value(link::send_command({.byte = 0x6F, .title = title, .code = code, .keep_result = false}, data,
+                                      link::PortUse::OpenAndClose)
                        .sent);
 }
 

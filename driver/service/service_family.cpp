@@ -1,7 +1,7 @@
 #include "driver/service/service_family.h"
 
 #include "driver/link/code_page.h"
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "driver/service/answer_fields.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -14,12 +14,11 @@ namespace {
 
 rt::Value simple(char byte, std::string_view title, std::string_view label) {
   return rt::Value(
-      receipts::send_command({.byte = byte, .title = title, .code = label}, "", link::PortUse::OpenAndClose).sent);
+      link::send_command({.byte = byte, .title = title, .code = label}, "", link::PortUse::OpenAndClose).sent);
 }
 
 bool on_line_check(char byte, const rt::Args& args) {
-  link::Reply reply =
-      receipts::send_command({.byte = byte, .title = "PRINTER JAVI SE"}, "", link::PortUse::OpenAndClose);
+  link::Reply reply = link::send_command({.byte = byte, .title = "PRINTER JAVI SE"}, "", link::PortUse::OpenAndClose);
   bool on_line = reply.sent && reply.answered();
   bool boxes = args[0].is_number() && args[0].as_number() == 1;
   if (boxes && on_line) base::C__PORUKA("PRINTER JE NA LINIJI", link::current_model(), {}, "A");
@@ -47,10 +46,10 @@ rt::Value FP550_DIAGNOSTIKA(const rt::Args&) { return simple(0x47, "DIAGNOSTIKA 
 rt::Value FP550_FIOKA(const rt::Args&) { return simple(0x6A, "OTVORI FIOKU ZA NOVAC", "106"); }
 
 rt::Value FP550_IBFM(const rt::Args&) {
-  link::Reply reply = receipts::send_command(
+  link::Reply reply = link::send_command(
       {.byte = 0x5A, .title = "Identifikacioni Broj Fiskalne Memorije", .code = "90"}, "", link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value("");
-  receipts::copy_answer(reply);
+  link::copy_answer(reply);
   const std::string& data = reply.data;
   std::string raw = field(data, 5);
   rt::vars::assign("cIBFMciril", rt::left(raw, 2));
@@ -70,8 +69,8 @@ rt::Value FP550_IBFM_BROJ(const rt::Args&) {
 rt::Value FP550_TESTMEM(const rt::Args& args) {
   std::string kind = args[0].text_or("");
   rt::vars::assign("KodKom", std::string(1, '\x59'));
-  link::Reply reply = receipts::send_command({.byte = 0x59, .title = "TEST FISKALNE MEMORIJE", .code = "89"}, kind,
-                                             link::PortUse::OpenAndClose);
+  link::Reply reply = link::send_command({.byte = 0x59, .title = "TEST FISKALNE MEMORIJE", .code = "89"}, kind,
+                                         link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value(false);
   std::string test = rt::left(reply.data, 1);
   rt::vars::assign("test", test);

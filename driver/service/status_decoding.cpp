@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "driver/receipts/device_command.h"
+#include "driver/link/device_command.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 
@@ -105,8 +105,8 @@ rt::Value FP550_STATUS(const rt::Args& args) {
   std::string data = at_once ? "X" : "W";
   std::string title = at_once ? "STATUS FP DOBIJEN ODMAH" : "STATUS FP DOBIJEN POSLE ŠTAMPE"_w;
   std::string label = "74-" + data;
-  link::Reply reply = receipts::send_command({.byte = 0x4A, .title = title, .code = label, .keep_result = false}, data,
-                                             link::PortUse::OpenAndClose);
+  link::Reply reply = link::send_command({.byte = 0x4A, .title = title, .code = label, .keep_result = false}, data,
+                                         link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value(false);
   const std::string& status = reply.status;
   if (status.empty()) {

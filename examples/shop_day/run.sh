@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A shop's first day, as the README's "A register from scratch" walks it:
 # set-up, the fiscal printer, articles, a receipt, X and Z reports, an
-# invoice printed to a print queue. The fiscal printer is fpsim on a
-# pseudo-terminal (as COM2), the print queue a stand-in lp that keeps what
-# it was given. Runs in a fresh folder (kept when KEEP is set, else removed).
+# invoice printed to a print queue, a stored document sent to the queue by
+# the settings alone. The fiscal printer is fpsim on a pseudo-terminal (as
+# COM2), the print queue stand-ins for lp and lpstat that keep what they
+# were given. Runs in a fresh folder (kept when KEEP is set, else removed).
 #   run.sh BIN PROGRAM_FILES
 # BIN holds kasa and fpsim; PROGRAM_FILES the report engine and REPORT/.
 set -euo pipefail
@@ -88,18 +89,50 @@ step "what the fiscal printer printed"
 cat "$work/paper.txt"
 check "UKUPNO                    379.00" "$work/paper.txt"
 
+# Stand-ins for CUPS' lpstat (the queue Kancelarija) and lp (keeps its
+# arguments, one a line, and the file it was given).
+cat >"$work/queue/lpstat" <<'LPSTAT'
+#!/bin/sh
+case "$1" in -e) echo Kancelarija;; -d) echo 'system default destination: Kancelarija';; esac
+LPSTAT
+cat >"$work/queue/lp" <<'LP'
+#!/bin/sh
+# lp -d QUEUE [-t TITLE] FILE
+queue=$(dirname "$0")
+printf '%s\n' "$@" >"$queue/lp.args"
+for file; do :; done
+cp "$file" "$queue/printed.pdf"
+LP
+chmod +x "$work/queue/lp" "$work/queue/lpstat"
+
 step "an invoice (a preview: its PDF goes to the PDF folder), then to the queue"
 cp "$here"/../invoice/*.DBF "$here"/../invoice/VALMERIX.INI .
 kasa 0 --ui "script:$here/../invoice/answers.txt" run "$here/../invoice/faktura.kasa"
-# A stand-in for CUPS' lp: keeps the file it was given.
-cat >"$work/queue/lp" <<'LP'
-#!/bin/sh
-# lp -d QUEUE FILE
-cp "$3" "$(dirname "$0")/printed.pdf"
-LP
-chmod +x "$work/queue/lp"
-PATH=$work/queue:$PATH lp -d Kancelarija PDF/*.pdf
+"$work/queue/lp" -d Kancelarija PDF/*.pdf
 step "the invoice on the queue:"
 pdftotext -layout "$work/queue/printed.pdf" "$work/printed.txt"
 sed -e 's/[[:space:]]*$//' "$work/printed.txt" | grep -v '^$'
 grep -q "Broj: F05-0042" "$work/printed.txt" || { echo "shop_day: no invoice reached the queue" >&2; exit 1; }
+
+step "a stored document to the queue by the settings alone"
+rm "$work/queue/printed.pdf" "$work/queue/lp.args"
+ini=$KASA_PROGRAM_DIR/KASA.INI
+kasa 0 --ui none --set "ini=\"$ini\"" run "$here/queue.kasa"
+# The system's lp and lpstat are /usr/bin/lp and /usr/bin/lpstat; the
+# stand-ins take their place.
+for tool in lp lpstat; do
+  kasa 0 --ui none call WRITEPRIVATEPROFILESTRINGA '"STAMPA_A4"' "\"$tool\"" "\"$work/queue/$tool\"" "\"$ini\""
+done
+cp "$here"/FS_20.DBF "$here"/FT_20.DBF .
+kasa 0 --ui none run "$here/laser.kasa"
+step "what lp was given:"
+cat "$work/queue/lp.args"
+[ "$(head -n 4 "$work/queue/lp.args")" = "$(printf -- '-d\nKancelarija\n-t\nRAČUN F20-0001')" ] ||
+  { echo "shop_day: lp was not given the queue and the document's title" >&2; exit 1; }
+step "the document on the queue:"
+pdftotext -layout "$work/queue/printed.pdf" "$work/printed.txt"
+sed -e 's/[[:space:]]*$//' "$work/printed.txt" | grep -v '^$'
+pages=$(pdfinfo "$work/queue/printed.pdf" | sed -n 's/^Pages: *//p')
+for text in "F20-0001" "Udžbenik matematike 5" "Školski pribor" "UKUPNO *20,500.00" "Ukupno strana $pages\$"; do
+  grep -q "$text" "$work/printed.txt" || { echo "shop_day: the document on the queue has no \"$text\"" >&2; exit 1; }
+done

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "invoices/engine/engine_test_support.h"
-#include "platform/package/package_test_support.h"
-#include "platform/tables/test_support.h"
+#include "invoices/engine/engine_fixture.h"
+#include "platform/package/package_fixture.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "testing/status_checks.h"
+#include "testing/table_reader.h"
 
 namespace invoices::documents::testing {
 
@@ -86,28 +87,7 @@ class ShopFolders : public ::testing::Test {
   void ini(const std::string& text) { data.write("VALMERIX.INI", text); }
 
   // A table as python3-dbfread reads it: one map of field to value per record.
-  std::vector<Record> read_table(const std::string& path) {
-    auto r = tables::testing::run(
-        {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), path});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> names;
-    std::vector<Record> records;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> cols;
-      std::istringstream parts(line);
-      for (std::string c; std::getline(parts, c, '\t');) cols.push_back(c);
-      if (line.size() > 0 && line.back() == '\t') cols.push_back("");
-      if (!cols.empty() && cols[0] == "FIELD") {
-        names.push_back(cols[1]);
-        continue;
-      }
-      Record rec;
-      for (size_t i = 0; i < names.size(); ++i) rec[names[i]] = i + 1 < cols.size() ? cols[i + 1] : "";
-      records.push_back(rec);
-    }
-    return records;
-  }
+  std::vector<Record> read_table(const std::string& path) { return testkit::read_table(path).by_name(); }
 
   engine::testing::EngineFolder engine;
   package::testing::DataFolder data{"invoice"};

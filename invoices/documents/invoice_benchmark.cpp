@@ -97,7 +97,7 @@ std::string previewed_pdf(const ui::ScriptedFrontEnd& fe) {
 
 // The distinct items ("Artikal N") the PDF's text shows.
 size_t items_shown(const std::string& pdf) {
-  std::string text = tables::testing::run({"/usr/bin/pdftotext", "-raw", pdf, "-"}).out;
+  std::string text = testkit::run({"/usr/bin/pdftotext", "-raw", pdf, "-"}).out;
   std::set<std::string> items;
   for (size_t at = text.find("Artikal "); at != std::string::npos; at = text.find("Artikal ", at + 1))
     items.insert(text.substr(at, text.find_first_not_of("0123456789", at + 8) - at));

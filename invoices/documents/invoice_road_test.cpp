@@ -13,7 +13,9 @@
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
+#include "testing/folder_copy.h"
 #include "testing/status_checks.h"
 
 namespace invoices::documents {
@@ -137,7 +139,7 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
   const ui::LogEntry& preview = engine.script().log().back();
   ASSERT_EQ(preview.title, "PREGLED");
   ASSERT_EQ(preview.lines.size(), 2u);
-  auto text = tables::testing::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
+  auto text = testkit::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
   ASSERT_EQ(text.status, 0) << text.err;
   for (std::string want :
        {"F05-0042", "Marko Petrović", "(1) A1", "Hleb", "Knjiga", "Mleko", "Sok", "TOTAL ZA POSEB PDV STOPU",
@@ -161,7 +163,7 @@ TEST_F(InvoiceRoadTest, WholeInvoiceToThePreview) {
 
   // The items in VAT-rate order, equal rates in their own order, as
   // another program walks the index: records 2 (0 %), 3 (10 %), 1 and 4 (20 %).
-  auto walk = tables::testing::run(
+  auto walk = testkit::run(
       {"/usr/bin/perl", tables::testing::source_file("tools/ntxwalk.pl"), newest_temp("1", ".NTX"), "C"});
   std::vector<std::string> order;
   std::istringstream lines(walk.out);
@@ -375,7 +377,7 @@ TEST_F(InvoiceRoadTest, FromTheHost) {
   data.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
   data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n1\n");
   ::setenv("KASA_PROGRAM_DIR", engine.folder().path().c_str(), 1);
-  auto r = tables::testing::run(
+  auto r = testkit::run(
       {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "faktura.kasa"});
   ::unsetenv("KASA_PROGRAM_DIR");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -383,6 +385,43 @@ TEST_F(InvoiceRoadTest, FromTheHost) {
   auto shown = shown_vars(engine.take_log());
   EXPECT_EQ(shown["broj_fakture"], "\"F05-0042\"");
   EXPECT_EQ(shown["zbir_fakture"], "1124");
+}
+
+// A data folder copied whole (a backup restored, a folder moved to another
+// computer) makes the invoice from the store's tables and indexes as they
+// came: none is built again.
+TEST_F(InvoiceRoadTest, ACopiedDataFolderKeepsItsIndexes) {
+  engine.script().add("Y");  // make the store's invoice tables
+  engine.script().add("set DATUM 15.03.2024");
+  engine.script().add("press Potvrdi");
+  engine.script().add("1");
+  run_invoice();
+  engine.take_log();
+  ASSERT_EQ(testkit::index_files(".").size(), 3u);
+  const std::string original = std::filesystem::current_path();
+  rt::testing::TestFolder copies("copies");
+  for (const testkit::FolderCopier& copier : testkit::kFolderCopiers) {
+    SCOPED_TRACE(copier.name);
+    EXPECT_OK(tables::close_all());
+    const std::string copy = copies.file(copier.name);
+    ASSERT_EQ(testkit::copy_folder(copier, original, copy), "");
+    ASSERT_TRUE(rt::set_data_dir(copy));
+    const auto indexes = testkit::index_files(copy);
+    tables::select_area(3);
+    ASSERT_OK(tables::use("OSOBE.DBF", {.alias = "OSOBE", .exclusive = false}));
+    ASSERT_OK(tables::go_to(2));
+    engine.script().add("set DATUM 15.03.2024");
+    engine.script().add("press Potvrdi");
+    engine.script().add("1");
+    run_invoice();
+    EXPECT_EQ(shown_vars(engine.take_log())["zbir_fakture"], "1124");
+    const ui::LogEntry& preview = engine.script().log().back();
+    EXPECT_EQ(preview.title, "PREGLED");
+    EXPECT_TRUE(preview.lines.size() == 2 && std::filesystem::exists(preview.lines[1]));
+    EXPECT_EQ(testkit::index_files(copy), indexes);
+    EXPECT_OK(tables::close_all());
+    ASSERT_TRUE(rt::set_data_dir(original));
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "invoices/documents/store_kinds.h"
 #include "platform/package/document_records.h"
-#include "platform/package/package_test_support.h"
+#include "platform/package/package_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "testing/status_checks.h"

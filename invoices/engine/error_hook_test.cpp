@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "invoices/engine/engine_test_support.h"
+#include "invoices/engine/engine_fixture.h"
 #include "invoices/engine/error_hook.h"
 #include "runtime/errors.h"
 

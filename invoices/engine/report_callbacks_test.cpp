@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tables/work_areas.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
 
 namespace invoices::engine {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "invoices/engine/engine_exports.h"
-#include "invoices/engine/engine_test_support.h"
+#include "invoices/engine/engine_fixture.h"
 #include "invoices/engine/report_options.h"
 #include "runtime/cp1250.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "invoices/engine/engine_test_support.h"
+#include "invoices/engine/engine_fixture.h"
 
 namespace invoices::engine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "invoices/laser/laser_test_support.h"
+#include "invoices/laser/laser_folder_fixture.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"
@@ -171,7 +171,7 @@ TEST_F(BuyerDataTest, ACopiedDataFolderKeepsTheBuyersData) {
     std::filesystem::current_path(folder_.path());
     std::filesystem::remove_all("KOPIJA");
     std::filesystem::create_directory("KOPIJA");
-    for (const auto& command : commands) ASSERT_EQ(tables::testing::run(command).status, 0) << command[0];
+    for (const auto& command : commands) ASSERT_EQ(testkit::run(command).status, 0) << command[0];
     std::filesystem::current_path(folder_.file("KOPIJA"));
     EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], "100200300");
     EXPECT_EQ(publisher_data("0007")[kBuyerTaxNumber], "100200300");

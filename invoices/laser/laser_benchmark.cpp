@@ -29,7 +29,7 @@ std::vector<std::string> pdfs_in(const std::string& folder) {
 
 // Why the printed PDF is not the whole document; empty when it is.
 std::string unsound(const std::string& pdf) {
-  std::string text = tables::testing::run({"/usr/bin/pdftotext", "-raw", pdf, "-"}).out;
+  std::string text = testkit::run({"/usr/bin/pdftotext", "-raw", pdf, "-"}).out;
   std::set<std::string> items;
   for (size_t at = text.find("Knjiga "); at != std::string::npos; at = text.find("Knjiga ", at + 1))
     items.insert(text.substr(at, text.find_first_not_of("0123456789", at + 7) - at));

@@ -11,9 +11,10 @@
 //
 // Result: true when the document went to the printer; false when it does not
 // exist or is empty, when the printer did not open (a cancelled choice, a
-// missing queue, a failed `lp`: "Printer ne radi") or the output failed, or
-// when a returns document's work tables cannot be opened; 0 for "VOZILA"
-// without VOZILA.DBF.
+// missing queue, a stopped print scheduler, a folder that cannot take the
+// PDF: the printer's box says why, then "Printer ne radi") or the output
+// failed (a refused `lp`: the printer's box), or when a returns document's
+// work tables cannot be opened; 0 for "VOZILA" without VOZILA.DBF.
 #pragma once
 
 #include <functional>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "invoices/laser/fixture_package.h"
+#include "invoices/laser/laser_package_fixture.h"
 #include "invoices/laser/laser_driver.h"
 #include "invoices/laser/recorded_print.h"
 #include "platform/ui/scripted_front_end.h"

@@ -12,9 +12,9 @@
 
 #include "invoices/documents/store_tables.h"
 #include "invoices/laser/laser_driver.h"
-#include "invoices/laser/laser_test_support.h"
+#include "invoices/laser/laser_folder_fixture.h"
 #include "platform/package/amount_in_words.h"
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -207,7 +207,7 @@ TEST_F(LaserPageCheckTest, EveryLayoutReadsRight) {
         EXPECT_FALSE(std::regex_search(run.text, negative)) << name << ": " << run.text;
 
       // The PDF reads back.
-      auto text = tables::testing::run({"pdftotext", "-raw", file("pdf/RAČUN 7.pdf"), "-"});
+      auto text = testkit::run({"pdftotext", "-raw", file("pdf/RAČUN 7.pdf"), "-"});
       EXPECT_EQ(text.status, 0) << name << text.err;
       EXPECT_NE(text.out.find(rt::cp1250_to_utf8(d.items.back().name)), std::string::npos) << name;
     }

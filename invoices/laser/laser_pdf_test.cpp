@@ -1,6 +1,6 @@
 // Whole laser prints through the page printer's real destinations: a PDF
 // file in the output folder, read back with pdftotext, and a CUPS queue
-// reached through a stand-in `lp` on PATH.
+// reached through stand-ins for `lp` and `lpstat` that the settings name.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "invoices/laser/laser_fixture.h"
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "testing/status_checks.h"
@@ -32,7 +32,7 @@ class PdfPrint {
 
   // The text of the PDF the print wrote, page by page as pdftotext lays it out.
   std::string text(const std::string& pdf) const {
-    auto run = tables::testing::run({"pdftotext", "-raw", pdf, "-"});
+    auto run = testkit::run({"pdftotext", "-raw", pdf, "-"});
     return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
   }
   // The first page as a PNG, kept where KASA_LASER_PNG_DIR says (for a person to look at;
@@ -40,7 +40,7 @@ class PdfPrint {
   void keep_first_page(const std::string& pdf, const std::string& name) const {
     const char* dir = ::getenv("KASA_LASER_PNG_DIR");
     if (dir == nullptr) return;
-    tables::testing::run(
+    testkit::run(
         {"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, std::string(dir) + "/" + name});
   }
 
@@ -187,79 +187,94 @@ TEST(LaserPdfTest, ThreePagesInThePdf) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3);
 }
 
-// A stand-in for a CUPS tool: writes its arguments, one a line, to a file.
-void fake_tool(const std::string& dir, const std::string& name, const std::string& body) {
-  const std::string path = dir + "/" + name;
-  tables::testing::spit(path, "#!/bin/sh\n" + body);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+// Stand-ins for CUPS' lp (the script given) and lpstat (the queue
+// KANCELARIJA, the default, unless a script is given) in the test's folder;
+// the settings that name them.
+std::string queue_tools(LaserFixture& f, const std::string& lp, const std::string& lpstat = "") {
+  std::filesystem::create_directory(f.file("bin"));
+  for (const auto& [name, body] :
+       {std::pair{"lp", lp},
+        {"lpstat", lpstat.empty() ? "case \"$1\" in -e) echo KANCELARIJA;; "
+                                    "-d) echo 'system default destination: KANCELARIJA';; esac\n"
+                                  : lpstat}}) {
+    const std::string path = f.file("bin/") + name;
+    tables::testing::spit(path, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+  return "lp=" + f.file("bin/lp") + "\r\nlpstat=" + f.file("bin/lpstat") + "\r\n";
 }
 
 TEST(LaserPdfTest, QueueAndJobTitleReachLp) {
   LaserFixture f;
-  std::filesystem::create_directory(f.file("bin"));
-  fake_tool(f.file("bin"), "lp", "for a in \"$@\"; do echo \"$a\"; done > " + f.file("lp.args") + "\n");
-  fake_tool(f.file("bin"), "lpstat",
-            "case \"$1\" in -e) echo KANCELARIJA;; -d) echo 'system default destination: KANCELARIJA';; esac\n");
-  const std::string old_path = ::getenv("PATH");
-  ::setenv("PATH", (f.file("bin") + ":" + old_path).c_str(), 1);
+  const std::string tools =
+      queue_tools(f, "for a in \"$@\"; do echo \"$a\"; done > " + f.file("lp.args") + "; cp \"$5\" " + f.file("lp.pdf"));
   {
-    PdfPrint pdf(f, "odrediste=CUPS\r\nred=KANCELARIJA\r\n");
-    f.add_items(2);
+    PdfPrint pdf(f, "odrediste=CUPS\r\nred=KANCELARIJA\r\n" + tools);
+    f.add_items(110);
     EXPECT_TRUE(f.print_layout("MALA").as_logical());
   }
-  ::setenv("PATH", old_path.c_str(), 1);
   const std::string args = f.read("lp.args");
   EXPECT_EQ(args.substr(0, args.find("-t\n") + 3), "-d\nKANCELARIJA\n-t\n");
   EXPECT_NE(args.find("\nRAČUN 42\n"), std::string::npos) << args;
+  auto info = testkit::run({"pdfinfo", f.file("lp.pdf")});
+  EXPECT_NE(info.out.find("Pages:"), std::string::npos) << info.err;
+  EXPECT_NE(info.out.find("Pages:           3\n"), std::string::npos) << info.out;
 }
 
-// A cancelled choice, a missing queue, a failing lp: false, no file kept,
-// the work tables gone.
+// A cancelled choice, a missing queue, a stopped print scheduler, a folder
+// that cannot take the PDF, a failing lp: false, the boxes say why, no file
+// kept, the work tables gone.
 TEST(LaserPdfTest, NoPrintWhenThePrinterDoesNotOpenOrLpFails) {
+  using Lines = std::vector<std::string>;
+  const Lines not_working = {"Printer ne radi"};
+  const std::string no_scheduler = "case \"$1\" in -r) echo 'scheduler is not running';; esac\n";
   struct Case {
     const char* name;
-    const char* settings;
+    std::string settings;
     const char* lp;
+    std::string lpstat;  // "": the queue KANCELARIJA
     int dialog;
-    std::vector<std::string> answers;
     bool lp_runs;
-    std::string last_box;  // "": the printer's own box
+    std::vector<Lines> boxes;  // what the boxes say, in order ("@": the data folder)
   };
   const Case cases[] = {
-      {"missing queue", "odrediste=CUPS\r\nred=MAGACIN\r\n", "touch $LP_RAN\n", 0, {"1"}, false, "Printer ne radi"},
-      {"cancelled choice", "odrediste=PDF\r\n", "touch $LP_RAN\n", 1, {"0", "1"}, false, "Printer ne radi"},
-      {"lp refuses the job",
-       "odrediste=CUPS\r\nred=KANCELARIJA\r\n",
-       "touch $LP_RAN; exit 1\n",
-       0,
-       {"1", "1"},
-       true,
-       ""},
+      {"missing queue", "odrediste=CUPS\r\nred=MAGACIN\r\n", "touch $LP_RAN\n", "", 0, false,
+       {{"Štampač nije otvoren:"_w, "MAGACIN: nema tog reda za štampu"_w, "Redovi za štampu: KANCELARIJA"_w},
+        not_working}},
+      {"stopped scheduler", "odrediste=CUPS\r\nred=KANCELARIJA\r\n", "touch $LP_RAN\n", no_scheduler, 0, false,
+       {{"Štampač nije otvoren:"_w, "KANCELARIJA: nema tog reda za štampu"_w, "scheduler is not running"},
+        not_working}},
+      {"folder is a file", "odrediste=PDF\r\nfolder=KUP.DBF\r\n", "touch $LP_RAN\n", "", 0, false,
+       {{"PDF datoteka nije napravljena:", "@KUP.DBF: Not a directory"}, not_working}},
+      {"cancelled choice", "odrediste=PDF\r\n", "touch $LP_RAN\n", "", 1, false,
+       {{"Gde se štampa dokument?"_w}, not_working}},
+      {"lp refuses the job", "odrediste=CUPS\r\nred=KANCELARIJA\r\n",
+       "touch $LP_RAN; echo 'lp: Error - The printer or class does not exist.' >&2; exit 1\n", "", 0, true,
+       {{"Dokument nije odštampan:"_w, "KANCELARIJA: lp: Error - The printer or class does not exist."}}},
   };
   for (const Case& c : cases) {
     LaserFixture f;
-    std::filesystem::create_directory(f.file("bin"));
-    fake_tool(f.file("bin"), "lp", c.lp);
-    fake_tool(f.file("bin"), "lpstat",
-              "case \"$1\" in -e) echo KANCELARIJA;; -d) echo 'system default destination: KANCELARIJA';; esac\n");
-    const std::string old_path = ::getenv("PATH");
-    ::setenv("PATH", (f.file("bin") + ":" + old_path).c_str(), 1);
+    const std::string tools = queue_tools(f, c.lp, c.lpstat);
     ::setenv("LP_RAN", f.file("lp.ran").c_str(), 1);
     {
-      PdfPrint pdf(f, std::string(c.settings) + "folder=" + f.file("pdf") + "\r\n");
+      const bool own_folder = c.settings.find("folder=") != std::string::npos;
+      PdfPrint pdf(f, c.settings + (own_folder ? "" : "folder=" + f.file("pdf") + "\r\n") + tools);
       f.add_items(2);
       f.package().print_switches.printer_dialog = c.dialog;
-      for (const std::string& a : c.answers) f.script().add(a);
+      f.script().add(c.dialog == 1 ? "0" : "1");
+      for (size_t i = 1; i < c.boxes.size(); ++i) f.script().add("1");
       EXPECT_FALSE(f.print_layout("MALA").as_logical()) << c.name;
     }
-    ::setenv("PATH", old_path.c_str(), 1);
     ::unsetenv("LP_RAN");
     EXPECT_EQ(std::filesystem::exists(f.file("lp.ran")), c.lp_runs) << c.name;
     EXPECT_FALSE(std::filesystem::exists(pdf_name(f))) << c.name;
     EXPECT_EQ(f.package().removed.size(), 3u) << c.name;
-    if (!c.last_box.empty()) {
-      EXPECT_EQ(f.script().log().back().lines, std::vector<std::string>{c.last_box}) << c.name;
-    }
+    std::vector<Lines> said, want = c.boxes;
+    for (const ui::LogEntry& e : f.script().log()) said.push_back(e.lines);
+    for (Lines& lines : want)
+      for (std::string& line : lines)
+        if (line.starts_with('@')) line = f.file(line.substr(1));
+    EXPECT_EQ(said, want) << c.name;
   }
 }
 

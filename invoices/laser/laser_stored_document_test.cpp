@@ -4,21 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "invoices/documents/store_tables.h"
 #include "invoices/laser/laser_driver.h"
-#include "invoices/laser/laser_test_support.h"
+#include "invoices/laser/laser_folder_fixture.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/amount_in_words.h"
 #include "platform/package/document_records.h"
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "testing/folder_copy.h"
 #include "testing/status_checks.h"
 
 namespace invoices::laser {
@@ -59,9 +62,10 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
 
   // The store's invoice tables as the invoice road makes them, with one
   // document listed and its items stored (and an item of another document).
-  void store_document(const std::string& number, const std::vector<Item>& items) {
+  void store_document(const std::string& number, const std::vector<Item>& items, const std::string& buyer = "") {
     ASSERT_TRUE(rt::invoke(documents::FAKTURA_DATABASE, {false}).as_logical());
-    append("FS_05", {{"BRJ0_", number}, {"DAT0_", rt::Date::from_ymd(2024, 9, 2)}, {"DOBN_", "Kupac Petar"}});
+    append("FS_05",
+           {{"BRJ0_", number}, {"DAT0_", rt::Date::from_ymd(2024, 9, 2)}, {"DOBS_", buyer}, {"DOBN_", "Kupac Petar"}});
     append("FT_05", {{"BRJ0_", "999"}, {"ROBS_", "X9"}, {"ROBN_", "Tudja stavka"}, {"KOLI_", 1}, {"VRED_MPR_", 5}});
     for (const Item& it : items) {
       const double value = it.quantity * it.price;
@@ -76,17 +80,36 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
                        {"PPOD_", vat},
                        {"VRED_VPR_", value - vat}});
     }
+    select_document(number);
+  }
+
+  // The document list open in area 3 on the document.
+  static void select_document(const std::string& number) {
     tables::select_area(3);
     ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
     EXPECT_OK(tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }));
     rt::vars::set_public("Spi_dok_s", 3);
   }
 
-  std::string print_to_text(const char* layout) {
+  // The buyer 0101, second in the customers' table, with its index by code.
+  static void customer_0101() {
+    make_table("KUP", testing::partner_fields(),
+               {{{"KUDS_", "0102"}, {"KUDN_", "Drugi kupac"}},
+                {{"KUDS_", "0101"},
+                 {"KUDN_", "Kupac Petar"},
+                 {"ADRE_", "Bulevar kralja Aleksandra 1"},
+                 {"MEST_", "Beograd"},
+                 {"PIB_", "100200300"}}},
+               "KUP_S", "KUDS_");
+  }
+
+  // Prints the document on the list and reads back the PDF in the folder
+  // `pdf_folder` (by default the one of the settings).
+  std::string print_to_text(const char* layout, std::string pdf_folder = "") {
     const rt::Value printed = rt::invoke(STAMPA_LASER, rt::Args{std::string(layout)});
     EXPECT_TRUE(printed.is_logical() && printed.as_logical()) << layout;
-    const std::string pdf = file("pdf/RAČUN 7.pdf");
-    auto run = tables::testing::run({"pdftotext", "-raw", pdf, "-"});
+    const std::string pdf = (pdf_folder.empty() ? file("pdf") : pdf_folder) + "/RAČUN 7.pdf";
+    auto run = testkit::run({"pdftotext", "-raw", pdf, "-"});
     return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
   }
 
@@ -152,6 +175,83 @@ TEST_F(StoredDocumentTest, MissingOrEmptyDocumentPrintsNothing) {
   EXPECT_FALSE(rt::invoke(STAMPA_LASER, rt::Args{std::string("MALA")}).as_logical());
   EXPECT_EQ(script_->log().back().lines.at(0), "Nema dokumenta broj 8" + std::string(11, ' '));
   EXPECT_EQ(work_tables_left(), 0u);
+}
+
+// A data folder copied whole (a backup restored, a folder moved to another
+// computer) prints the document with the buyer's data from the indexes as
+// they came: none is built again.
+TEST_F(StoredDocumentTest, ACopiedDataFolderPrintsFromItsOwnIndexes) {
+  customer_0101();
+  store_document("7", {{"A1", "Hleb", 2, 120, 20}}, "0101");
+  ASSERT_EQ(print_to_text("VELIKA").find("PIB: 100200300") != std::string::npos, true);
+  rt::testing::TestFolder copies("copies");
+  for (const testkit::FolderCopier& copier : testkit::kFolderCopiers) {
+    SCOPED_TRACE(copier.name);
+    EXPECT_OK(tables::close_all());
+    const std::string copy = copies.file(copier.name);
+    ASSERT_EQ(testkit::copy_folder(copier, path(), copy), "");
+    ASSERT_TRUE(rt::set_data_dir(copy));
+    tables::testing::spit(copy + "/program/KASA.INI", "[STAMPA_A4]\r\nodrediste=PDF\r\nfolder=" + copy + "/pdf\r\n");
+    rt::set_program_dir(copy + "/program");
+    const auto indexes = testkit::index_files(copy);
+    ASSERT_EQ(indexes.count("KUP_S.NTX"), 1u);
+    select_document("7");
+    const std::string text = print_to_text("VELIKA", copy + "/pdf");
+    for (const char* want : {"ZA KUPCA 0101 | PIB: 100200300", "Bulevar kralja Aleksandra 1", "UKUPNO 240"})
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    EXPECT_EQ(testkit::index_files(copy), indexes);
+    EXPECT_TRUE(script_->log().empty());
+    EXPECT_OK(tables::close_all());
+    ASSERT_TRUE(rt::set_data_dir(path()));
+  }
+}
+
+// The customers' index missing, left behind by a PACK of the table, or
+// damaged: the document gets the buyer's data from an index built again, or
+// a box says why it has none; it never prints without them unannounced.
+TEST_F(StoredDocumentTest, ABuyerIndexThatCannotServeIsBuiltAgainOrTold) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    bool told;  // false: built again, the buyer's data printed
+  };
+  const Case cases[] = {
+      {"missing", [] { std::filesystem::remove("KUP_S.NTX"); }, false},
+      {"from before a PACK",
+       [] {
+         const std::string before = tables::testing::slurp("KUP_S.NTX");
+         tables::KeepSelection keep;
+         tables::select_area(0);
+         ASSERT_OK(tables::use("KUP", {.exclusive = true}));
+         ASSERT_OK(tables::go_to(1));  // 0101 becomes record 1
+         ASSERT_OK(tables::delete_record());
+         ASSERT_OK(tables::pack());
+         ASSERT_OK(tables::close_area());
+         tables::testing::spit("KUP_S.NTX", before);
+       },
+       false},
+      {"damaged", [] { tables::testing::spit("KUP_S.NTX", "spoiled"); }, true},
+  };
+  store_document("7", {{"A1", "Hleb", 2, 120, 20}}, "0101");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    customer_0101();
+    c.spoil();
+    if (c.told) script_->add("1");
+    const size_t boxes = script_->log().size();
+    const std::string text = print_to_text("VELIKA");
+    EXPECT_NE(text.find("UKUPNO 240"), std::string::npos) << text;
+    if (c.told) {
+      ASSERT_EQ(script_->log().size(), boxes + 1);
+      EXPECT_EQ(script_->log().back().lines.at(0), "Podaci iz KUP.DBF nisu pročitani:"_w);
+      EXPECT_NE(script_->log().back().lines.at(1).find("KUP_S.NTX"), std::string::npos);
+    } else {
+      EXPECT_EQ(script_->log().size(), boxes);
+      EXPECT_NE(text.find("ZA KUPCA 0101 | PIB: 100200300"), std::string::npos) << text;
+      EXPECT_NE(text.find("Bulevar kralja Aleksandra 1"), std::string::npos) << text;
+      EXPECT_TRUE(tables::index_agrees("KUP", "KUP_S"));
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "invoices/data_folder_test.h"
+#include "invoices/data_folder_fixture.h"
 #include "testing/test_helpers.h"
 #include "runtime/cp1250.h"
 

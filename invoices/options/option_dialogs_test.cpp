@@ -1,7 +1,7 @@
 #include "invoices/options/option_dialogs.h"
 
 #include "invoices/options/invoice_options.h"
-#include "invoices/data_folder_test.h"
+#include "invoices/data_folder_fixture.h"
 #include "runtime/cp1250.h"
 
 namespace invoices::options {

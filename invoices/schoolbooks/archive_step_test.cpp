@@ -3,15 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "invoices/data_folder_test.h"
-#include "platform/tables/ntx/ntx_test_support.h"
-#include "platform/tables/test_support.h"
+#include "invoices/data_folder_fixture.h"
+#include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/package/document_tables.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "testing/small_disk.h"
 #include "testing/status_checks.h"
+#include "testing/table_reader.h"
 
 #include <csignal>
 #include <map>
@@ -63,22 +64,13 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
         {.document = doc, .number = "F20-0123", .store = "20", .list_file = "WLIST", .items_file = "WITEMS"});
   }
 
-  // "BRJ0_|second field" of each live row, as python3-dbfread reads it.
+  // "BRJ0_|second field" of each live row (DOBS_ after DAT0_ in the list),
+  // as python3-dbfread reads it.
   std::vector<std::string> rows(const char* table) {
-    auto r = tables::testing::run(
-        {"/usr/bin/python3", tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"), folder(table)});
-    EXPECT_EQ(r.status, 0) << r.err;
+    const bool list = std::string(table).rfind("FS_", 0) == 0;
     std::vector<std::string> out;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("FIELD\t", 0) == 0 || line.empty() || line[0] == '*') continue;
-      std::istringstream cells(line.substr(2));
-      std::string brj, second;
-      std::getline(cells, brj, '\t');
-      std::getline(cells, second, '\t');
-      if (std::string(table).rfind("FS_", 0) == 0) std::getline(cells, second, '\t');  // DOBS_ after DAT0_
-      out.push_back(brj + "|" + second);
-    }
+    for (const testkit::TableRecord& r : testkit::read_table(folder(table)).records)
+      if (!r.deleted) out.push_back(r.values.at(0) + "|" + r.values.at(list ? 2 : 1));
     return out;
   }
   std::string folder(const std::string& name) { return data_file(name + ".DBF"); }

@@ -101,7 +101,7 @@ class DeliveredGoodsTest : public documents::testing::ShopFolders {
   // The record numbers in the order of the delivery-mark index, as another
   // program walks it.
   Lines marked_order() {
-    auto walk = tables::testing::run(
+    auto walk = testkit::run(
         {"/usr/bin/perl", tables::testing::source_file("tools/ntxwalk.pl"), newest_temp("z", ".NTX"), "C"});
     Lines order;
     std::istringstream lines(walk.out);
@@ -225,7 +225,7 @@ TEST_F(DeliveredGoodsTest, EachTemplateReadBackFromItsPdf) {
     const ui::LogEntry& preview = engine.script().log().back();
     ASSERT_EQ(preview.title, "PREGLED");
     ASSERT_EQ(preview.lines.size(), 2u);
-    auto text = tables::testing::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
+    auto text = testkit::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
     ASSERT_EQ(text.status, 0) << text.err;
     for (std::string want : {"LISTA ISPORUČENIH I NEISPORUČENIH ARTIKALA OD IZDAVAČA", "Marko Petrović", "Hleb",
                              "Knjiga", "NEISPORUČENO", "1,130.00"})

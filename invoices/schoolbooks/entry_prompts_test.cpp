@@ -5,7 +5,7 @@
 #include <fstream>
 #include <map>
 
-#include "invoices/data_folder_test.h"
+#include "invoices/data_folder_fixture.h"
 #include "invoices/schoolbooks/schoolbook_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"

@@ -57,7 +57,7 @@ TEST_F(SchoolDocumentsTest, FromTheHost) {
         "key ENTER\nset cName 44\nkey ENTER\nY\nY\n1\n"               // publisher
         "Y\nY\nY\n1\n");                                              // pupil again: replace
   ::setenv("KASA_PROGRAM_DIR", data_file(".").c_str(), 1);
-  auto r = tables::testing::run(
+  auto r = testkit::run(
       {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "skola.kasa"});
   ::unsetenv("KASA_PROGRAM_DIR");
   ASSERT_EQ(r.status, 0) << r.out << r.err;

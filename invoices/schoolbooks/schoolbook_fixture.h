@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "invoices/data_folder_test.h"
-#include "platform/package/package_test_support.h"
-#include "platform/tables/test_run.h"
-#include "platform/tables/test_support.h"
+#include "invoices/data_folder_fixture.h"
+#include "platform/package/package_fixture.h"
+#include "testing/run_program.h"
+#include "testing/table_reader.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -160,28 +161,12 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
     run("FAKTURA_DATABASE", {rt::Value(true)});
   }
 
-  // A table as python3-dbfread reads it: one map of field to value per record.
+  // A table as python3-dbfread reads it: one map of field to value per
+  // record, "*" holding the deletion flag.
   std::vector<Record> read_table(const std::string& file) {
-    auto r = tables::testing::run({"/usr/bin/python3",
-                                   tables::testing::source_file("platform/tables/oracle/dbfread_dump.py"),
-                                   rt::resolve_path(tables::table_path(file))});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> names;
-    std::vector<Record> records;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> cols;
-      std::istringstream parts(line);
-      for (std::string c; std::getline(parts, c, '\t');) cols.push_back(c);
-      if (!line.empty() && line.back() == '\t') cols.push_back("");
-      if (!cols.empty() && cols[0] == "FIELD") {
-        names.push_back(cols[1]);
-        continue;
-      }
-      Record rec{{"*", cols.empty() ? "" : cols[0]}};  // "*": deleted
-      for (size_t i = 0; i < names.size(); ++i) rec[names[i]] = i + 1 < cols.size() ? cols[i + 1] : "";
-      records.push_back(rec);
-    }
+    const testkit::TableRead table = testkit::read_table(rt::resolve_path(tables::table_path(file)));
+    std::vector<Record> records = table.by_name();
+    for (size_t i = 0; i < records.size(); ++i) records[i]["*"] = table.records[i].deleted ? "*" : " ";
     return records;
   }
 
@@ -194,7 +179,7 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
     return out;
   }
   static std::string pdf_text(const std::string& pdf) {
-    auto r = tables::testing::run({"/usr/bin/pdftotext", "-raw", pdf, "-"});
+    auto r = testkit::run({"/usr/bin/pdftotext", "-raw", pdf, "-"});
     return r.status == 0 ? r.out : "<pdftotext failed: " + r.err + ">";
   }
 

@@ -13,7 +13,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace base {
 namespace {

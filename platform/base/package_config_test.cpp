@@ -4,7 +4,7 @@
 
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace base {
 namespace {

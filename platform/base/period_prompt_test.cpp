@@ -5,7 +5,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/xbase_date.h"
 
 namespace base {

@@ -15,7 +15,7 @@
 
 #include "runtime/folders.h"
 #include "runtime/leftovers.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace base {
 namespace {

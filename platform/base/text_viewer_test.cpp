@@ -10,7 +10,7 @@
 
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace base {
 namespace {

@@ -11,13 +11,13 @@
 
 #include <string>
 
-#include "platform/ini/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
 
 namespace ini {
 namespace {
 
-using testing::TestFolder;
+using rt::testing::TestFolder;
 
 TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
   TestFolder dir;
@@ -181,7 +181,7 @@ namespace {
 // change is there at the end (each one reads, edits and renames under the
 // folder's lock, so none writes over another's).
 TEST(IniFile, ConcurrentWritersLoseNoChange) {
-  testing::TestFolder dir;
+  TestFolder dir;
   std::string file = dir.file("KASA.INI");
   constexpr int kWriters = 3, kEach = 60;
   std::vector<pid_t> children;
@@ -206,7 +206,7 @@ TEST(IniFile, ConcurrentWritersLoseNoChange) {
 // A read sees a change made in place by another program (same size, same
 // second) as well as a replaced file.
 TEST(IniFile, ReadsSeeEveryChangeOnDisk) {
-  testing::TestFolder dir;
+  TestFolder dir;
   std::string file = dir.file("KASA.INI");
   dir.write("KASA.INI", "[A]\r\nx=1\r\n");
   EXPECT_EQ(read_value(file, "A", "x"), "1");

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "platform/ini/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace ini {
 namespace {
 
 using namespace std::string_literals;
-using testing::TestFolder;
+using rt::testing::TestFolder;
 
 class PrivateProfile : public ::testing::Test {
  protected:

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ini/ini_file.h"
-#include "platform/ini/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace ini {
 namespace {
 
-using testing::TestFolder;
+using rt::testing::TestFolder;
 
 TEST(TypedIni, MissingFileSectionOrKeyGivesTheTypesEmptyValue) {
   TestFolder dir;

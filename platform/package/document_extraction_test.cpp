@@ -4,7 +4,7 @@
 
 #include "platform/package/catalogue.h"
 #include "platform/package/document_records.h"
-#include "platform/package/package_test_support.h"
+#include "platform/package/package_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/package/document_records.h"
-#include "platform/package/package_test_support.h"
-#include "platform/tables/test_support.h"
+#include "platform/package/package_fixture.h"
+#include "platform/tables/tables_fixture.h"
 #include "runtime/folders.h"
 #include "testing/status_checks.h"
 
@@ -50,7 +50,7 @@ TEST(DocumentTables, MakesWhatIsMissingAndKeepsWhatExists) {
   KOREKCIJA___DATABASE({});
   ASSERT_TRUE(rt::file_exists(kNames.list_date));
   if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
-  auto oracle = tables::testing::run({"/usr/bin/python3", tables::testing::source_file("tools/ntx_oracle.py"),
+  auto oracle = testkit::run({"/usr/bin/python3", tables::testing::source_file("tools/ntx_oracle.py"),
                                       data.file(kNames.list), data.file(kNames.list_date)});
   EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
 }

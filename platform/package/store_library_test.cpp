@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/package/package_test_support.h"
+#include "platform/package/package_fixture.h"
 
 namespace package {
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/printing/destination.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,14 @@ constexpr size_t kMaxNameBytes = 100;
 
 std::string setting(const char* key) {
   return ini::read_value(rt::in_program_dir("KASA.INI"), kSection, key).value_or("");
+}
+
+// A program the settings name: a relative path is taken in the program
+// folder; an empty setting gives `fallback`.
+std::string program_setting(const char* key, const std::string& fallback) {
+  const std::string path = setting(key);
+  if (path.empty()) return fallback;
+  return path[0] == '/' ? path : rt::in_program_dir(path);
 }
 
 // Serbian and other Latin letters of Windows-1250's upper half.
@@ -51,13 +60,52 @@ std::vector<std::string> output_lines(const std::string& out) {
   return lines;
 }
 
-rt::Status send_to_queue(const std::string& file, const std::string& queue, const std::string& title) {
-  ProgramRun lp = run_program({"lp", "-d", queue, "-t", title, file});
-  if (lp.ok()) return rt::Status();
-  std::string cause = !lp.started      ? "lp: " + lp.error
-                      : lp.err.empty() ? "lp: exit status " + std::to_string(lp.status)
-                                       : output_lines(lp.err).front();
-  return rt::Status::io_error(queue + ": " + cause);
+// A program's failure in one line: what it said on standard error, else
+// why it did not start or its exit status.
+std::string failure_of(const ProgramRun& run, const std::string& program) {
+  if (!run.started) return program + ": " + run.error;
+  if (std::vector<std::string> said = output_lines(run.err); !said.empty()) return said.front();
+  return program + ": exit status " + std::to_string(run.status);
+}
+
+rt::Status send_to_queue(const std::string& lp, const std::string& file, const std::string& queue,
+                         const std::string& title) {
+  ProgramRun run = run_program({lp, "-d", queue, "-t", title, file});
+  if (run.ok()) return rt::Status();
+  return rt::Status::io_error(queue + ": " + failure_of(run, lp));
+}
+
+// What lpstat says: its output's lines, or its failure in `failure`.
+std::vector<std::string> ask_lpstat(const std::string& lpstat, const char* option, std::string& failure) {
+  ProgramRun run = run_program({lpstat, option});
+  failure = run.ok() ? "" : failure_of(run, lpstat);
+  return run.ok() ? output_lines(run.out) : std::vector<std::string>{};
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
+}
+
+// A line on the queues there are; with none, what lpstat says of the
+// scheduler (a stopped one lists no queue).
+std::string queues_line(const std::vector<std::string>& queues, const std::string& lpstat) {
+  if (!queues.empty()) return "Redovi za štampu: "_w + rt::utf8_to_cp1250(joined(queues));
+  std::string failure;
+  std::vector<std::string> said = ask_lpstat(lpstat, "-r", failure);
+  return rt::utf8_to_cp1250(!failure.empty() ? failure : said.empty() ? lpstat + " -r: -" : said.front());
+}
+
+// The system's default queue; empty with what lpstat said in `said`.
+std::string default_queue(const std::string& lpstat, std::string& said) {
+  std::vector<std::string> lines = ask_lpstat(lpstat, "-d", said);
+  const std::string prefix = "system default destination: ";
+  for (const std::string& line : lines) {
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  }
+  if (said.empty()) said = lines.empty() ? lpstat + " -d: -" : lines.front();
+  return "";
 }
 
 // Shows a failed print queue, and passes it on.
@@ -106,8 +154,9 @@ PrintSettings read_print_settings() {
   std::string folder = setting("folder");
   if (folder.empty()) folder = "PDF";
   s.pdf_folder = std::filesystem::absolute(folder[0] == '/' ? folder : rt::in_data_dir(folder)).lexically_normal();
-  std::string viewer = setting("pregledac");
-  if (!viewer.empty()) s.viewer = viewer[0] == '/' ? viewer : rt::in_program_dir(viewer);
+  s.viewer = program_setting("pregledac", "");
+  s.lp = program_setting("lp", s.lp);
+  s.lpstat = program_setting("lpstat", s.lpstat);
   return s;
 }
 
@@ -122,23 +171,10 @@ std::string pdf_file_name(std::string_view job_name) {
   return rt::cp1250_to_utf8(safe) + ".pdf";
 }
 
-std::vector<std::string> cups_queues() {
-  ProgramRun lpstat = run_program({"lpstat", "-e"});
-  return lpstat.ok() ? output_lines(lpstat.out) : std::vector<std::string>{};
-}
-
-std::string default_queue() {
-  ProgramRun lpstat = run_program({"lpstat", "-d"});
-  if (!lpstat.ok()) return "";
-  const std::string prefix = "system default destination: ";
-  for (const std::string& line : output_lines(lpstat.out)) {
-    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-  }
-  return "";
-}
-
-std::optional<Destination> choose_destination(const PrintSettings& settings, bool ask) {
-  std::vector<std::string> queues = cups_queues();
+std::optional<Destination> choose_destination(const PrintSettings& settings, bool ask, std::vector<std::string>& why) {
+  why.clear();
+  std::string listing_failure;
+  const std::vector<std::string> queues = ask_lpstat(settings.lpstat, "-e", listing_failure);
   if (ask) {
     ui::Box box;
     box.kind = ui::BoxKind::Buttons;
@@ -152,22 +188,42 @@ std::optional<Destination> choose_destination(const PrintSettings& settings, boo
     return Destination{Target::Cups, queues[static_cast<size_t>(chosen) - 2]};
   }
   if (settings.target == Target::Pdf) return Destination{Target::Pdf, ""};
-  std::string queue = settings.queue.empty() ? default_queue() : rt::cp1250_to_utf8(settings.queue);
-  for (const std::string& q : queues) {
-    if (!queue.empty() && q == queue) return Destination{Target::Cups, queue};
+  if (!listing_failure.empty()) {
+    why = {rt::utf8_to_cp1250(listing_failure)};
+    return std::nullopt;
   }
+  std::string queue = rt::cp1250_to_utf8(settings.queue);
+  if (queue.empty()) {
+    std::string said;
+    queue = default_queue(settings.lpstat, said);
+    if (queue.empty()) {
+      why = {"Nije zadat red za štampu, a podrazumevanog nema:"_w, rt::utf8_to_cp1250(said),
+             queues_line(queues, settings.lpstat)};
+      return std::nullopt;
+    }
+  }
+  if (std::find(queues.begin(), queues.end(), queue) != queues.end()) return Destination{Target::Cups, queue};
+  why = {rt::utf8_to_cp1250(queue) + ": nema tog reda za štampu"_w, queues_line(queues, settings.lpstat)};
   return std::nullopt;
 }
 
 std::unique_ptr<PagePrinter> open_printer(const PageSetup& setup, bool ask) {
   PrintSettings settings = read_print_settings();
-  std::optional<Destination> to = choose_destination(settings, ask);
-  if (!to) return PagePrinter::inactive(setup);
+  std::vector<std::string> why;
+  std::optional<Destination> to = choose_destination(settings, ask, why);
+  if (!to) {
+    if (!why.empty()) {
+      why.insert(why.begin(), "Štampač nije otvoren:"_w);
+      error_box(std::move(why));
+    }
+    return PagePrinter::inactive(setup);
+  }
   if (to->target == Target::Cups) {
     std::string title = rt::cp1250_to_utf8(setup.job_name);
     std::string queue = to->queue;
-    return printer_to(setup, std::filesystem::temp_directory_path().string(), [queue, title](PdfTemporary& pdf) {
-      return reported(send_to_queue(pdf.path(), queue, title));
+    std::string lp = settings.lp;
+    return printer_to(setup, std::filesystem::temp_directory_path().string(), [lp, queue, title](PdfTemporary& pdf) {
+      return reported(send_to_queue(lp, pdf.path(), queue, title));
     });
   }
   const std::string name = pdf_file_name(setup.job_name);

@@ -7,21 +7,28 @@
 //   folder     the folder of PDF files (default PDF in the data folder; a
 //              relative folder is taken in the data folder)
 //   pregledac  the PDF viewer's full path (default: none)
+//   lp         the print system's lp (default /usr/bin/lp)
+//   lpstat     the print system's lpstat (default /usr/bin/lpstat)
+// A program named by a relative path is taken in the program folder; none
+// is looked up on PATH.
 //
 // A document is written to a temporary file first and goes on only when
 // complete (pdf_output.h). A printed PDF is put in the output folder under
 // the job's name (pdf_file_name), replacing the file of that name whole or
 // not at all; a preview's PDF takes a name of its own ("NAME (2).pdf" ...)
 // and never replaces a file. A queue gets the file through `lp -d QUEUE -t
-// TITLE FILE` (argument vector, no shell; lp found on PATH), and the
-// temporary file is removed when lp has taken it.
+// TITLE FILE` (argument vector, no shell), and the temporary file is
+// removed when lp has taken it.
 //
 // The printer does not open (an inactive PagePrinter) when the choice box is
 // cancelled, the queue named does not exist, no queue is named and there is
-// no default queue, or the output folder cannot be made or written in (a box
-// names the folder and the cause). A failure after the pages are drawn (a
-// file that cannot be written whole, lp refusing the job) shows an error box
-// and comes back from PagePrinter::close().
+// no default queue, lpstat cannot tell the queues, or the output folder
+// cannot be made or written in. Each but the cancelled choice is told in an
+// error box: the queue and what lpstat said (the queues there are, or with
+// none the scheduler's state), or the folder and the cause. A failure after
+// the pages are drawn (a file that cannot be written whole, lp refusing the
+// job: its own message) shows an error box and comes back from
+// PagePrinter::close().
 #pragma once
 
 #include <memory>
@@ -41,6 +48,8 @@ struct PrintSettings {
   std::string queue;       // empty: the default queue
   std::string pdf_folder;  // full path
   std::string viewer;      // full path; empty: none
+  std::string lp = "/usr/bin/lp";
+  std::string lpstat = "/usr/bin/lpstat";
 };
 
 PrintSettings read_print_settings();
@@ -51,19 +60,16 @@ PrintSettings read_print_settings();
 // gives "dokument.pdf".
 std::string pdf_file_name(std::string_view job_name);
 
-// The queues lpstat names, and the system's default queue (empty: none).
-std::vector<std::string> cups_queues();
-std::string default_queue();
-
 struct Destination {
   Target target = Target::Pdf;
   std::string queue;  // for Cups: the queue, never empty
 };
 
 // The destination of a print: the settings' one, or with `ask` the user's
-// choice among "PDF datoteka" and the queues. nullopt: the printer does not
-// open (cancelled, missing queue, no default queue).
-std::optional<Destination> choose_destination(const PrintSettings& settings, bool ask);
+// choice among "PDF datoteka" and the queues lpstat names. nullopt: the
+// printer does not open; `why` then holds the lines that say why (Windows-
+// 1250), and is empty when the user cancelled the choice.
+std::optional<Destination> choose_destination(const PrintSettings& settings, bool ask, std::vector<std::string>& why);
 
 // A page printer whose document goes to the destination of the settings (the
 // choice box first with `ask`); inactive when it does not open.

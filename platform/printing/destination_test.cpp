@@ -1,6 +1,7 @@
 // Destinations of the page printer: PDF files under the job's name, CUPS
 // queues through lp, the printer choice and the preview's viewer. Fake lp,
-// lpstat and viewer programs on PATH record their argument vectors.
+// lpstat and viewer programs that the settings name record their argument
+// vectors.
 #include "platform/printing/destination.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/printing/pdf_output.h"
-#include "platform/printing/print_test_support.h"
+#include "platform/printing/print_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/leftovers.h"
 #include "testing/small_disk.h"
@@ -103,15 +104,59 @@ TEST_F(Destinations, CupsQueueThroughLpWithTheJobTitle) {
   }
 }
 
-TEST_F(Destinations, ThePrinterDoesNotOpen) {
+TEST_F(Destinations, TheQueueToolsComeFromTheSettings) {
+  out_.set("lp", "");
+  out_.set("lpstat", "");
+  EXPECT_EQ(read_print_settings().lp, "/usr/bin/lp");
+  EXPECT_EQ(read_print_settings().lpstat, "/usr/bin/lpstat");
+  out_.set("lp", "alati/lp");
+  out_.set("lpstat", "/opt/cups/bin/lpstat");
+  EXPECT_EQ(read_print_settings().lp, out_.file("alati/lp")) << "in the program folder";
+  EXPECT_EQ(read_print_settings().lpstat, "/opt/cups/bin/lpstat");
+}
+
+// A printer that does not open says why in a box: the queue and what lpstat
+// knows. A cancelled choice is the user's own doing and needs no box.
+TEST_F(Destinations, ThePrinterDoesNotOpenAndTheBoxSaysWhy) {
+  const std::string queues = "case \"$1\" in -e) printf 'Kancelarija\\nMagacin\\n';; esac";
+  struct Case {
+    const char* name;
+    const char* queue;
+    std::string lpstat;  // the fake lpstat's script; "" none
+    std::vector<std::string> said;  // the box's lines after its first
+  };
+  const Case cases[] = {
+      {"a misspelt queue", "Kancelarjia", queues,
+       {"Kancelarjia: nema tog reda za štampu"_w, "Redovi za štampu: Kancelarija, Magacin"_w}},
+      {"no scheduler", "Kancelarija",
+       "case \"$1\" in -r) echo 'scheduler is not running';; -d) echo 'no system default destination';; esac",
+       {"Kancelarija: nema tog reda za štampu"_w, "scheduler is not running"}},
+      {"no default queue", "",
+       "case \"$1\" in -e) echo Kancelarija;; -d) echo 'no system default destination';; esac",
+       {"Nije zadat red za štampu, a podrazumevanog nema:"_w, "no system default destination",
+        "Redovi za štampu: Kancelarija"_w}},
+      {"lpstat fails", "Kancelarija", "echo 'lpstat: Unable to connect to server' >&2; exit 1",
+       {"lpstat: Unable to connect to server"}},
+      {"no lpstat", "Kancelarija", "", {out_.file("lpstat") + ": No such file or directory"}},
+  };
   out_.set("odrediste", "CUPS");
-  out_.set("red", "Nema");
-  EXPECT_FALSE(open_printer({}, false)->lActive()) << "a missing queue";
-  out_.set("red", "");
-  out_.fake("lpstat", "case \"$1\" in -e) printf 'Kancelarija\\n';; -d) echo 'no system default destination';; esac");
-  EXPECT_FALSE(open_printer({}, false)->lActive()) << "no default queue";
+  for (const Case& c : cases) {
+    out_.set("red", c.queue);
+    std::filesystem::remove(out_.file("lpstat"));
+    if (!c.lpstat.empty()) out_.fake("lpstat", c.lpstat);
+    out_.script().add("1");
+    const size_t boxes = out_.script().log().size();
+    EXPECT_FALSE(open_printer({}, false)->lActive()) << c.name;
+    ASSERT_EQ(out_.script().log().size(), boxes + 1) << c.name;
+    const ui::LogEntry& box = out_.script().log().back();
+    std::vector<std::string> want = {"Štampač nije otvoren:"_w};
+    want.insert(want.end(), c.said.begin(), c.said.end());
+    EXPECT_EQ(box.lines, want) << c.name;
+  }
   out_.script().add("key ESC");
+  const size_t boxes = out_.script().log().size();
   EXPECT_FALSE(open_printer({}, true)->lActive()) << "the choice cancelled";
+  EXPECT_EQ(out_.script().log().size(), boxes + 1) << "the choice box alone";
   EXPECT_FALSE(std::filesystem::exists(out_.file("lp.args")));
 }
 

@@ -16,8 +16,8 @@ struct ProgramRun {
   bool ok() const { return started && status == 0; }
 };
 
-// Runs argv and waits for it to end. argv[0] is a path, or a bare name looked
-// up on PATH (the system's print tools). REQUIRES: argv not empty.
+// Runs argv and waits for it to end. argv[0] is the program's path; it is
+// never looked up on PATH. REQUIRES: argv not empty.
 ProgramRun run_program(const std::vector<std::string>& argv);
 
 }  // namespace printing

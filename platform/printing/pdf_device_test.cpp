@@ -12,14 +12,14 @@
 #include <sstream>
 
 #include "platform/printing/page_printer.h"
-#include "platform/tables/test_run.h"
+#include "testing/run_program.h"
 #include "runtime/cp1250.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace printing {
 namespace {
 
-using tables::testing::run;
+using testkit::run;
 
 // Every font the invoice layouts name.
 const char* const kFonts[] = {
@@ -93,11 +93,11 @@ TEST_F(TestPage, ReadsBackWordForWordWithEveryFontEmbedded) {
     std::vector<std::string> words;
     std::string pdf = print(o, o == Orientation::Portrait ? "portrait.pdf" : "landscape.pdf", &words);
 
-    tables::testing::RunResult text = run({"pdftotext", "-raw", pdf, "-"});
+    testkit::RunResult text = run({"pdftotext", "-raw", pdf, "-"});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(words_of(text.out), words);
 
-    tables::testing::RunResult fonts = run({"pdffonts", pdf});
+    testkit::RunResult fonts = run({"pdffonts", pdf});
     ASSERT_EQ(fonts.status, 0) << fonts.err;
     std::istringstream lines(fonts.out);
     std::string line;
@@ -113,7 +113,7 @@ TEST_F(TestPage, ReadsBackWordForWordWithEveryFontEmbedded) {
     }
     EXPECT_GE(listed, 6);
 
-    tables::testing::RunResult info = run({"pdfinfo", pdf});
+    testkit::RunResult info = run({"pdfinfo", pdf});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
     const char* size = o == Orientation::Portrait ? "Page size:       595.276 x 841.89 pts (A4)"
@@ -127,7 +127,7 @@ TEST_F(TestPage, ReadsBackWordForWordWithEveryFontEmbedded) {
 TEST_F(TestPage, TextIsLaidOutAt72Dpi) {
   std::vector<std::string> words;
   std::string pdf = print(Orientation::Portrait, "portrait.pdf", &words);
-  tables::testing::RunResult boxes = run({"pdftotext", "-bbox", "-f", "2", "-l", "2", pdf, "-"});
+  testkit::RunResult boxes = run({"pdftotext", "-bbox", "-f", "2", "-l", "2", pdf, "-"});
   ASSERT_EQ(boxes.status, 0) << boxes.err;
   size_t at = boxes.out.find(">MMMMMMMMMM<");
   ASSERT_NE(at, std::string::npos) << boxes.out;

@@ -12,7 +12,7 @@
 #include "platform/reports/report_render.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/printing/print_test_support.h"
+#include "platform/printing/print_fixture.h"
 #include "platform/reports/engine_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -177,6 +177,23 @@ TEST_F(ReportEngine, PrintReachesTheChosenQueueWithTheTitle) {
   EXPECT_EQ(call("Print", {rt::Value(0)}), 1);
   EXPECT_EQ(out_.slurp("lp.args").rfind("-d\nKancelarija\n-t\nRAČUN F11-0042\n/", 0), 0u) << out_.slurp("lp.args");
   EXPECT_NE(out_.pdf_text(out_.file("lp.pdf")).find("Cena bez PDV"), std::string::npos);
+}
+
+// A print that cannot reach its queue fails with the cause in a box.
+TEST_F(ReportEngine, PrintToAMissingQueueSaysWhy) {
+  rt::vars::PrivateFrame frame;
+  make_invoice();
+  out_.set("odrediste", "CUPS");
+  out_.set("red", "Kancelarjia");
+  call("SetWorkArea", {rt::Value("TABELA"), rt::Value(tabela_), rt::Value(0), rt::Value(0)});
+  call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE2.FR3"))});
+  out_.script().add("1");
+  EXPECT_EQ(call("Print", {rt::Value(0)}), 0);
+  ASSERT_FALSE(out_.script().log().empty());
+  EXPECT_EQ(out_.script().log().back().lines,
+            (std::vector<std::string>{"Štampač nije otvoren:"_w, "Kancelarjia: nema tog reda za štampu"_w,
+                                      "Redovi za štampu: Kancelarija, Magacin"_w}));
+  EXPECT_FALSE(std::filesystem::exists(out_.file("lp.args")));
 }
 
 TEST_F(ReportEngine, AFileThatIsNoTemplateGivesABoxAndNoPreview) {

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "platform/printing/recording_device.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "testing/status_checks.h"

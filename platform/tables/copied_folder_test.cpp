@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "testing/status_checks.h"
 
@@ -49,7 +49,7 @@ class CopiedFolder : public ::testing::TestWithParam<Copier> {
     ASSERT_TRUE(close_all().ok());
     in(".");
     for (const auto& command : GetParam().commands) {
-      testing::RunResult r = testing::run(command);
+      testkit::RunResult r = testkit::run(command);
       ASSERT_EQ(r.status, 0) << command[0] << ": " << r.err;
     }
     in("copy");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "testing/status_checks.h"
@@ -109,7 +109,7 @@ TEST_P(Maintenance, ThousandUpdatesWalkLikeAFreshBuild) {
   if (testing::missing_readers()) return;
   for (size_t k = 0; k < std::size(kKeys); ++k) {
     if (std::string(kKeys[k]) == "CENA_") continue;  // the reader's own key evaluator has no numeric keys
-    testing::RunResult r = testing::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"),
+    testkit::RunResult r = testkit::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"),
                                          dir_.file("ROBA.DBF"), dir_.file(files[k] + ".NTX")});
     EXPECT_EQ(r.status, 0) << kKeys[k] << "\n" << r.out << r.err;
   }

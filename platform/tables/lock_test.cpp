@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "testing/status_checks.h"
 

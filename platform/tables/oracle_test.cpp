@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_date.h"
 #include "testing/status_checks.h"
+#include "testing/table_reader.h"
 
 namespace tables {
 namespace {
@@ -133,32 +134,27 @@ class ValueMaker {
   std::mt19937 rng_;
 };
 
-// One line as dbfread_dump.py prints it.
-std::string dump_line(const std::vector<FieldInfo>& fields, const std::vector<rt::Value>& values, bool deleted) {
-  std::string line = deleted ? "*" : " ";
+// A record as python3-dbfread reads it back: C right-trimmed, N with the
+// field's decimals, D as YYYYMMDD.
+testkit::TableRecord read_back(const std::vector<FieldInfo>& fields, const std::vector<rt::Value>& values,
+                               bool deleted) {
+  testkit::TableRecord record{.deleted = deleted, .values = {}};
   for (size_t i = 0; i < fields.size(); ++i) {
-    line += '\t';
     const rt::Value& v = values[i];
+    std::string text;
     if (fields[i].type == 'N') {
       char buf[64];
       std::snprintf(buf, sizeof buf, "%.*f", fields[i].decimals, v.as_number());
-      line += buf;
+      text = buf;
     } else if (fields[i].type == 'D') {
-      if (!v.as_date().empty()) line += rt::dtos(v.as_date());
+      if (!v.as_date().empty()) text = rt::dtos(v.as_date());
     } else {
-      std::string s = v.as_text().substr(0, static_cast<size_t>(fields[i].width));
-      while (!s.empty() && s.back() == ' ') s.pop_back();
-      line += s;
+      text = v.as_text().substr(0, static_cast<size_t>(fields[i].width));
+      while (!text.empty() && text.back() == ' ') text.pop_back();
     }
+    record.values.push_back(text);
   }
-  return line + "\n";
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(text.substr(at, nl - at));
-  return out;
+  return record;
 }
 
 class ReadersAgree : public ::testing::TestWithParam<int> {
@@ -224,26 +220,23 @@ TEST_P(ReadersAgree, OnRecordsAndEveryIndex) {
   }
   ASSERT_TRUE(close_all().ok());
 
-  std::string expected;
-  for (const FieldInfo& f : fields)
-    expected += "FIELD\t" + f.name + "\t" + f.type + "\t" + std::to_string(f.width) + "\t" +
-                std::to_string(f.type == 'N' ? f.decimals : 0) + "\n";
-  for (size_t r = 0; r < rows.size(); ++r) expected += dump_line(fields, rows[r], gone[r]);
+  testkit::TableRead expected;
+  for (const FieldInfo& f : fields) expected.fields.push_back({f.name, f.type, f.width, f.type == 'N' ? f.decimals : 0});
+  for (size_t r = 0; r < rows.size(); ++r) expected.records.push_back(read_back(fields, rows[r], gone[r]));
   std::string dbf = dir_.file(std::string(layout.table) + ".DBF");
-  testing::RunResult dumped =
-      testing::run({"/usr/bin/python3", testing::source_file("platform/tables/oracle/dbfread_dump.py"), dbf});
-  ASSERT_EQ(dumped.status, 0) << dumped.err;
-  std::vector<std::string> got = lines(dumped.out), want = lines(expected);
-  EXPECT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < std::min(got.size(), want.size()); ++i)
-    if (got[i] != want[i]) {
-      ADD_FAILURE() << "line " << i + 1 << " differs:\n  dbfread: " << got[i] << "\n  written: " << want[i];
+  const testkit::TableRead got = testkit::read_table(dbf);
+  EXPECT_EQ(got.fields, expected.fields);
+  EXPECT_EQ(got.records.size(), expected.records.size());
+  for (size_t i = 0; i < std::min(got.records.size(), expected.records.size()); ++i)
+    if (got.records[i] != expected.records[i]) {
+      ADD_FAILURE() << "record " << i + 1 << " differs:\n  dbfread: " << got.records[i]
+                    << "\n  written: " << expected.records[i];
       break;
     }
 
   for (const std::string& file : files) {
-    testing::RunResult r =
-        testing::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dbf, dir_.file(file + ".NTX")});
+    testkit::RunResult r =
+        testkit::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dbf, dir_.file(file + ".NTX")});
     EXPECT_EQ(r.status, 0) << file << "\n" << r.out << r.err;
   }
 }
@@ -256,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReadersAgree, ::testing::Range(0, 6), [](const
 // encoding it chose from the code-page mark, then NAZIV_ of every live record,
 // as UTF-8.
 std::string read_without_encoding(const std::string& path) {
-  testing::RunResult r = testing::run(
+  testkit::RunResult r = testkit::run(
       {"/usr/bin/python3", "-c",
        "import sys, dbfread\n"
        "t = dbfread.DBF(sys.argv[1])\n"

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "testing/status_checks.h"
 
@@ -184,7 +184,7 @@ TEST_F(SharedWriters, AppendsWalksAndKeyChangesAtOnce) {
   EXPECT_OK(close_all());
 
   for (const char* index : {"ROBA_S.NTX", "ROBA_N.NTX"}) {
-    testing::RunResult oracle = testing::run(
+    testkit::RunResult oracle = testkit::run(
         {"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dir_.file("ROBA.DBF"), dir_.file(index)});
     EXPECT_EQ(oracle.status, 0) << index << "\n" << oracle.out << oracle.err;
   }

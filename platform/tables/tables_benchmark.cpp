@@ -24,7 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/package/article_record.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "testing/status_checks.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/tables/dbf/file_lock.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/program_end.h"
 #include "testing/status_checks.h"

@@ -16,7 +16,7 @@
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
 #include "platform/ui/scripted_front_end.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/setup/setup_help.h"
 #include "register/tables/article_table.h"
 #include "register/tables/item_tables.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/tables/work_areas.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/setup/quantity_text.h"
 #include "register/tables/article_table.h"
 #include "register/tables/item_tables.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 

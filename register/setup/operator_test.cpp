@@ -11,7 +11,7 @@
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/setup/operator_change.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"

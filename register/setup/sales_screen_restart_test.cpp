@@ -14,7 +14,7 @@
 #include "platform/ini/typed_ini.h"
 #include "register/database_check.h"
 #include "register/database_forming.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/tables/article_table.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"

@@ -8,7 +8,7 @@
 
 #include "platform/ini/typed_ini.h"
 #include "platform/ui/event_log.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"

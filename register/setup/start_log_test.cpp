@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui/event_log.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/setup/block_number.h"
 #include "register/setup/deletion_lock.h"
 #include "runtime/cp1250.h"

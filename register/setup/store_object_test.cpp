@@ -14,7 +14,7 @@
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/tables/article_table.h"
 #include "register/tables/item_tables.h"
 #include "runtime/cp1250.h"

@@ -11,7 +11,7 @@
 #include "platform/base/package_config.h"
 #include "platform/ui/event_log.h"
 #include "platform/ui/keys.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"

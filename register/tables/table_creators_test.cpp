@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/tables/work_areas.h"
-#include "register/register_test_support.h"
+#include "register/register_fixture.h"
 #include "register/tables/article_table.h"
 #include "register/tables/customer_tables.h"
 #include "register/tables/item_tables.h"

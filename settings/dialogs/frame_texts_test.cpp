@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/cp1250.h"
-#include "settings/dialogs/dialog_test_fixture.h"
+#include "settings/dialogs/dialog_fixture.h"
 
 namespace settings::dialogs {
 namespace {

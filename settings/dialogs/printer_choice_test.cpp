@@ -7,7 +7,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
-#include "settings/dialogs/dialog_test_fixture.h"
+#include "settings/dialogs/dialog_fixture.h"
 #include "settings/store/settings_loader.h"
 #include "testing/status_checks.h"
 

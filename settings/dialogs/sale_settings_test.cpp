@@ -2,7 +2,7 @@
 
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
-#include "settings/dialogs/dialog_test_fixture.h"
+#include "settings/dialogs/dialog_fixture.h"
 #include "settings/dialogs/sale_settings_help.h"
 
 namespace settings::dialogs {

@@ -2,14 +2,14 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "settings/store/kasa_ini_factory.h"
 #include "settings/store/settings_loader.h"
 #include "testing/store_fixture.h"
 #include "testing/status_checks.h"
+#include "testing/table_reader.h"
 
 namespace settings::store {
 namespace {
@@ -19,51 +19,27 @@ using testing::slurp;
 using testing::spit;
 
 // KASA.DBF as python3-dbfread reads it: "NAME TYPE WIDTH DECIMALS" per field,
-// then per record "NAME=value" per field and "--" after each record.
+// then the live records by field name.
 struct DbfView {
   std::vector<std::string> fields;
   std::vector<std::map<std::string, std::string>> records;
 };
 
 DbfView read_with_dbfread(const std::string& path) {
-  static const char* kScript =
-      "import sys, dbfread\n"
-      "t = dbfread.DBF(sys.argv[1], encoding='cp1250', char_decode_errors='strict')\n"
-      "for f in t.fields: print('%s %s %d %d' % (f.name, f.type, f.length, f.decimal_count))\n"
-      "print('==')\n"
-      "for r in t:\n"
-      "    for k, v in r.items(): print('%s=%s' % (k, '' if v is None else v))\n"
-      "    print('--')\n";
-  tables::testing::RunResult r = tables::testing::run({"/usr/bin/python3", "-c", kScript, path});
-  EXPECT_EQ(r.status, 0) << r.err;
+  const testkit::TableRead table = testkit::read_table(path);
   DbfView view;
-  std::istringstream in(r.out);
-  std::string line;
-  bool in_fields = true;
-  std::map<std::string, std::string> rec;
-  while (std::getline(in, line)) {
-    if (line == "==") {
-      in_fields = false;
-    } else if (in_fields) {
-      view.fields.push_back(line);
-    } else if (line == "--") {
-      view.records.push_back(rec);
-      rec.clear();
-    } else {
-      size_t eq = line.find('=');
-      rec[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-  }
+  for (const testkit::TableField& f : table.fields) view.fields.push_back(::testing::PrintToString(f));
+  const std::vector<std::map<std::string, std::string>> records = table.by_name();
+  for (size_t i = 0; i < records.size(); ++i)
+    if (!table.records[i].deleted) view.records.push_back(records[i]);
   return view;
 }
-
-bool have_dbfread() { return tables::testing::run({"/usr/bin/python3", "-c", "import dbfread"}).status == 0; }
 
 class KasaDbfTest : public testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread is not installed (apt-get install python3-dbfread)";
+    if (const char* missing = tables::testing::missing_readers()) GTEST_SKIP() << missing;
   }
 };
 

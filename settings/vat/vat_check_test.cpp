@@ -2,7 +2,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "runtime/cp1250.h"
-#include "settings/vat/vat_test_fixture.h"
+#include "settings/vat/vat_fixture.h"
 
 namespace settings::vat {
 namespace {

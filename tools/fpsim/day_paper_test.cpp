@@ -16,6 +16,7 @@
 
 #include "platform/serial/serial_port.h"
 #include "tools/fpsim/fpsim_harness.h"
+#include "testing/run_program.h"
 
 namespace {
 
@@ -347,8 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DayAndPaper, ::testing::ValuesIn(cases()),
                          });
 
 TEST(FpsimOptions, AModelTheDeviceListDoesNotKnowIsRefused) {
-  fpsim::RunResult r = fpsim::run_program({fpsim::binary_path(), "--model", "FP9999", "--exit-on-eof"}, {}, ".");
-  EXPECT_EQ(r.exit_status, 2) << r.out << r.err;
+  testkit::RunResult r =
+      testkit::run({fpsim::binary_path(), "--model", "FP9999", "--exit-on-eof"}, {.working_dir = "."});
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
   EXPECT_EQ(r.out, "");
 }
 

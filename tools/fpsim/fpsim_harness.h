@@ -17,16 +17,6 @@ namespace fpsim {
 
 std::string binary_path();
 
-// Runs a program of the build (an argument vector, no shell) with extra
-// "NAME=value" environment entries; its standard input is empty.
-struct RunResult {
-  int exit_status = -1;  // -1 when it did not start or did not exit normally
-  std::string out;       // standard output
-  std::string err;       // standard error
-};
-RunResult run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                      const std::string& working_dir);
-
 class Harness {
  public:
   // Starts fpsim with the given --rule lines and further options

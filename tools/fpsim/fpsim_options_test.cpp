@@ -1,56 +1,47 @@
 // fpsim's command line as a person meets it: help and version on standard
 // output, a usage error in one line and a hint.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "testing/run_program.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome run(const std::string& args) {
-  std::string command = FPSIM_EXE;
-  command += " " + args + " </dev/null";
-  FILE* p = ::popen(command.c_str(), "r");
-  Outcome r{-1, {}};
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+// fpsim with these arguments and an empty standard input.
+testkit::RunResult fpsim(const std::vector<std::string>& args, const testkit::RunOptions& options = {}) {
+  std::vector<std::string> argv = {FPSIM_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testkit::run(argv, options);
 }
 
 TEST(FpsimOptions, HelpVersionAndUsageErrors) {
-  Outcome help = run("--help 2>/dev/null");
+  testkit::RunResult help = fpsim({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* part : {"--model CODE", "--show-log FILE", "--rule RULE", "late MS", "--exit-on-eof", "--version"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
-  Outcome version = run("-V 2>/dev/null");
+  testkit::RunResult version = fpsim({"-V"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "fpsim " KASA_TEST_VERSION "\n");
 
   struct Case {
-    const char* args;
+    std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {"--nope", "fpsim: unknown option --nope\n"},
-      {"--model", "fpsim: --model needs a value\n"},
-      {"--model=XX", "fpsim: no model XX\n"},
-      {"--condition odd", "fpsim: --condition takes fiscal, unfiscalised or faulty, not odd\n"},
-      {"extra", "fpsim: no argument is taken: extra\n"},
+      {{"--nope"}, "fpsim: unknown option --nope\n"},
+      {{"--model"}, "fpsim: --model needs a value\n"},
+      {{"--model=XX"}, "fpsim: no model XX\n"},
+      {{"--condition", "odd"}, "fpsim: --condition takes fiscal, unfiscalised or faulty, not odd\n"},
+      {{"extra"}, "fpsim: no argument is taken: extra\n"},
   };
   for (const Case& c : cases) {
-    Outcome r = run(std::string(c.args) + " 2>&1 >/dev/null");
-    EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_EQ(r.out, std::string(c.says) + "Try 'fpsim --help' for more information.\n") << c.args;
+    testkit::RunResult r = fpsim(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_EQ(r.err, std::string(c.says) + "Try 'fpsim --help' for more information.\n") << c.args[0];
   }
   // --opt=value is taken: the log of a missing file is read and refused.
-  Outcome shown = run("--show-log=/nonexistent 2>&1");
+  testkit::RunResult shown = fpsim({"--show-log=/nonexistent"}, {.merge_err = true});
   EXPECT_EQ(shown.status, 1);
   EXPECT_EQ(shown.out, "fpsim: cannot read /nonexistent\n");
 }

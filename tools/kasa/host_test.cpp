@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/run_program.h"
+
 namespace {
 
 void remove_folder(const std::string& dir) {
@@ -19,29 +21,31 @@ void remove_folder(const std::string& dir) {
   ASSERT_FALSE(ec) << dir << ": " << ec.message();
 }
 
-struct Outcome {
-  int status;
-  std::string out;
-};
+using Outcome = testkit::RunResult;
 
-Outcome run(const std::string& args, const std::string& lib_dir = "") {
-  std::string cmd = (lib_dir.empty() ? "" : "KASA_LIB=" + lib_dir + " ") + KASA_EXE + " 2>&1 " + args + "\n";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  Outcome r{-1, {}};
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+// kasa with these arguments, its standard error merged into the output, and
+// `input` (a script for `run -`) on its standard input.
+Outcome run(const std::vector<std::string>& args, const std::string& input = "", const std::string& lib_dir = "") {
+  std::vector<std::string> argv = {KASA_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  testkit::RunOptions options{.input = input, .merge_err = true};
+  if (!lib_dir.empty()) options.env.push_back("KASA_LIB=" + lib_dir);
+  return testkit::run(argv, options);
+}
+
+// kasa with these arguments, standard error left out.
+Outcome run_out(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {KASA_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testkit::run(argv);
 }
 
 TEST(KasaHost, CallsTheRealLibraries) {
-  Outcome r = run("call MOSTRAN");
+  Outcome r = run({"call", "MOSTRAN"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "NIL\n");
 
-  r = run("call NOSUCH");
+  r = run({"call", "NOSUCH"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("no library exports NOSUCH"), std::string::npos) << r.out;
 }
@@ -53,9 +57,9 @@ TEST(KasaHost, UseAndGotoFailuresAreRunTimeErrors) {
     const char* script;
     const char* says;
   };
-  for (const Case& c : {Case{"USE \"NOSUCH.DBF\"\nMOSTRAN()\n", "NOSUCH.DBF"},
-                        Case{"GOTO 1\nMOSTRAN()\n", "GOTO: no table is open"}}) {
-    Outcome r = run(std::string("run - <<'EOF'\n") + c.script + "EOF");
+  for (const Case& c :
+       {Case{"USE \"NOSUCH.DBF\"\nMOSTRAN()\n", "NOSUCH.DBF"}, Case{"GOTO 1\nMOSTRAN()\n", "GOTO: no table is open"}}) {
+    Outcome r = run({"run", "-"}, c.script);
     EXPECT_EQ(r.status, 4) << c.script << r.out;
     EXPECT_NE(r.out.find(std::string("kasa: stdin:1: ")), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
@@ -64,23 +68,27 @@ TEST(KasaHost, UseAndGotoFailuresAreRunTimeErrors) {
 }
 
 TEST(KasaHost, UsageErrorsExitWithTwo) {
-  for (const char* bad : {"", "frob", "call", "--set x call MOSTRAN", "call MOSTRAN \"open", "--nope call MOSTRAN"}) {
-    Outcome r = run(bad);
-    EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
+  const std::vector<std::vector<std::string>> bad = {{},
+                                                     {"frob"},
+                                                     {"call"},
+                                                     {"--set", "x", "call", "MOSTRAN"},
+                                                     {"call", "MOSTRAN", "\"open"},
+                                                     {"--nope", "call", "MOSTRAN"}};
+  for (const std::vector<std::string>& args : bad) {
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(args) << "\n" << r.out;
   }
 }
 
 TEST(KasaHost, OneProcessOneStoreAcrossLibraries) {
-  Outcome r =
-      run("--set nBrojac=41 --show nBrojac --show nEma run - <<'EOF'\n"
-          "CITAJ_BROJAC\n"
-          "UVECAJ_BROJAC()\n"
-          "# the change made by one library is seen by the other\n"
-          "CITAJ_BROJAC()\n"
-          "PUBLIC nBrojac := 100\n"
-          "CITAJ_BROJAC()\n"
-          "EOF",
-          FIXTURE_LIB_DIR);
+  Outcome r = run({"--set", "nBrojac=41", "--show", "nBrojac", "--show", "nEma", "run", "-"},
+                  "CITAJ_BROJAC\n"
+                  "UVECAJ_BROJAC()\n"
+                  "# the change made by one library is seen by the other\n"
+                  "CITAJ_BROJAC()\n"
+                  "PUBLIC nBrojac := 100\n"
+                  "CITAJ_BROJAC()\n",
+                  FIXTURE_LIB_DIR);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "41\nNIL\n42\n100\nnBrojac = 100\nnEma = (none)\n");
 }
@@ -94,12 +102,12 @@ TEST(KasaHost, HostileInputEndsWithAMessageAndStatusTwo) {
   }
   struct Case {
     const char* name;
-    std::string args;
+    std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {"a folder to run", "run /tmp", "cannot read /tmp"},
-      {"a NUL byte in a line", "run " + nul_script, "NUL"},
-      {"a literal nested too deep", "call MOSTRAN \"" + std::string(50000, '{') + "\"", "nested deeper"},
+      {"a folder to run", {"run", "/tmp"}, "cannot read /tmp"},
+      {"a NUL byte in a line", {"run", nul_script}, "NUL"},
+      {"a literal nested too deep", {"call", "MOSTRAN", std::string(50000, '{')}, "nested deeper"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);
@@ -110,7 +118,7 @@ TEST(KasaHost, HostileInputEndsWithAMessageAndStatusTwo) {
 }
 
 TEST(KasaHost, ScriptStopsAtABadLine) {
-  Outcome r = run("run - <<'EOF'\nMOSTRAN\nMOSTRAN(\nMOSTRAN\nEOF");
+  Outcome r = run({"run", "-"}, "MOSTRAN\nMOSTRAN(\nMOSTRAN\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("stdin:2"), std::string::npos) << r.out;
 }
@@ -129,7 +137,7 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   std::FILE* f = std::fopen((dir + "/answers.txt").c_str(), "w");
   std::fputs("# the help box has one button\n1\n", f);
   std::fclose(f);
-  Outcome r = run("--ui script:" + dir + "/answers.txt call HHH");
+  Outcome r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("KONFIGURACIJA COM PORTA ZA FISKALNI PRINTER"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("NIL\n"), std::string::npos) << r.out;
@@ -137,7 +145,7 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   // No answer left: the call stops with a failure instead of waiting.
   f = std::fopen((dir + "/answers.txt").c_str(), "w");
   std::fclose(f);
-  r = run("--ui script:" + dir + "/answers.txt call HHH");
+  r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("no answer"), std::string::npos) << r.out;
   remove_folder(dir);
@@ -155,48 +163,44 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
   std::string ini = dir + "/KASA.INI";
   write_file(ini, "[PRINTER_CFG]\r\ncFP=FP550\r\nfpdisplay=1\r\n[KASA_CFG]\r\ncModFP=x\r\n");
   std::string blanks(256, ' ');
-  Outcome r =
-      run("--show buf --show lista --show sekcija --show kopija run - <<'EOF'\n"
-          "PUBLIC buf := \"" +
-          blanks +
-          "\"\n"
-          "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", @buf, 256, \"" +
-          ini +
-          "\")\n"
-          "PUBLIC lista := \"" +
-          std::string(40, ' ') +
-          "\"\n"
-          "GETPRIVATEPROFILESECTIONNAMESA(@lista, 40, \"" +
-          ini +
-          "\")\n"
-          "PUBLIC sekcija := \"" +
-          std::string(40, ' ') +
-          "\"\n"
-          "GETPRIVATEPROFILESECTIONA(\"PRINTER_CFG\", @sekcija, 40, \"" +
-          ini +
-          "\")\n"
-          "# by value the caller's text stays as it was\n"
-          "PUBLIC kopija := \"          \"\n"
-          "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", \"          \", 10, \"" +
-          ini +
-          "\")\n"
-          "EOF");
+  Outcome r = run({"--show", "buf", "--show", "lista", "--show", "sekcija", "--show", "kopija", "run", "-"},
+                  "PUBLIC buf := \"" + blanks +
+                      "\"\n"
+                      "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", @buf, 256, \"" +
+                      ini +
+                      "\")\n"
+                      "PUBLIC lista := \"" +
+                      std::string(40, ' ') +
+                      "\"\n"
+                      "GETPRIVATEPROFILESECTIONNAMESA(@lista, 40, \"" +
+                      ini +
+                      "\")\n"
+                      "PUBLIC sekcija := \"" +
+                      std::string(40, ' ') +
+                      "\"\n"
+                      "GETPRIVATEPROFILESECTIONA(\"PRINTER_CFG\", @sekcija, 40, \"" +
+                      ini +
+                      "\")\n"
+                      "# by value the caller's text stays as it was\n"
+                      "PUBLIC kopija := \"          \"\n"
+                      "GETPRIVATEPROFILESTRINGA(\"PRINTER_CFG\", \"cFP\", \"\", \"          \", 10, \"" +
+                      ini + "\")\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("buf = \"FP550\\x00" + std::string(250, ' ') + "\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("lista = \"PRINTER_CFG\\x00KASA_CFG\\x00\\x00"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("sekcija = \"cFP=FP550\\x00fpdisplay=1\\x00\\x00"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("kopija = \"          \"\n"), std::string::npos) << r.out;
 
-  r = run("run - <<'EOF'\nGETPRIVATEPROFILESTRINGA(\"A\", \"B\", \"\", @nema, 10, \"x\")\nEOF");
+  r = run({"run", "-"}, "GETPRIVATEPROFILESTRINGA(\"A\", \"B\", \"\", @nema, 10, \"x\")\n");
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
 
   // kasa call takes @name as a script line does: a public of --set.
-  r = run("--set 'buf=\"" + std::string(20, ' ') + "\"' --show buf call GETPRIVATEPROFILESTRINGA '\"PRINTER_CFG\"' "
-          "'\"cFP\"' '\"\"' @buf 20 '\"" + ini + "\"'");
+  r = run({"--set", "buf=\"" + std::string(20, ' ') + "\"", "--show", "buf", "call", "GETPRIVATEPROFILESTRINGA",
+           "\"PRINTER_CFG\"", "\"cFP\"", "\"\"", "@buf", "20", "\"" + ini + "\""});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("buf = \"FP550\\x00"), std::string::npos) << r.out;
-  r = run("call GETPRIVATEPROFILESTRINGA '\"A\"' '\"B\"' '\"\"' @nema 10 '\"x\"'");
+  r = run({"call", "GETPRIVATEPROFILESTRINGA", "\"A\"", "\"B\"", "\"\"", "@nema", "10", "\"x\""});
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
   remove_folder(dir);
@@ -206,26 +210,24 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
 TEST(KasaHost, AScriptDrivesATIniFileObject) {
   std::string dir = temp_folder();
   std::string ini = dir + "/PROBA.INI";
-  Outcome r =
-      run("--show sekcije run - <<'EOF'\n"
-          "PUBLIC klasa := TINIFILE()\n"
-          "PUBLIC o := klasa:New(\"" +
-          ini +
-          "\")\n"
-          "o:WriteString(\"KASA_CFG\", \"cModFP\", \"prodaja iz printera\")\n"
-          "o:WriteInteger(\"KASA_CFG\", \"nBroj\", 25)\n"
-          "o:ReadString(\"KASA_CFG\", \"cModFP\")\n"
-          "o:ReadInteger(\"KASA_CFG\", \"nBroj\")\n"
-          "o:FileName\n"
-          "PUBLIC sekcije := {}\n"
-          "o:ReadSections(@sekcije)\n"
-          "EOF");
+  Outcome r = run({"--show", "sekcije", "run", "-"},
+                  "PUBLIC klasa := TINIFILE()\n"
+                  "PUBLIC o := klasa:New(\"" +
+                      ini +
+                      "\")\n"
+                      "o:WriteString(\"KASA_CFG\", \"cModFP\", \"prodaja iz printera\")\n"
+                      "o:WriteInteger(\"KASA_CFG\", \"nBroj\", 25)\n"
+                      "o:ReadString(\"KASA_CFG\", \"cModFP\")\n"
+                      "o:ReadInteger(\"KASA_CFG\", \"nBroj\")\n"
+                      "o:FileName\n"
+                      "PUBLIC sekcije := {}\n"
+                      "o:ReadSections(@sekcije)\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find(".T.\n.T.\n\"prodaja iz printera\"\n25\n\"" + ini + "\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("sekcije = {\"KASA_CFG\"}"), std::string::npos) << r.out;
 
   for (const char* bad : {"o:Nema()", "o:Nema", "x:ReadString()"}) {
-    r = run(std::string("run - <<'EOF'\nPUBLIC o := TINIFILE()\nPUBLIC x := 1\n") + bad + "\nEOF");
+    r = run({"run", "-"}, std::string("PUBLIC o := TINIFILE()\nPUBLIC x := 1\n") + bad + "\n");
     EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
   }
   remove_folder(dir);
@@ -233,17 +235,16 @@ TEST(KasaHost, AScriptDrivesATIniFileObject) {
 
 // The report manager and its option objects, as the invoice preview drives them.
 TEST(KasaHost, AScriptDrivesTheReportManager) {
-  std::string script = "--show h run - <<'EOF'\nPUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"";
+  std::string script = "PUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"";
   script += KASA_TEST_LIB_DIR;
   script += "/report_engine.so\")\n";
-  Outcome r = run(script +
-                  "m:SetTitle(\"RACUN\")\n"
-                  "PUBLIC p := m:PrintOptions\n"
-                  "p:SetShowDialog(.F.)\n"
-                  "m:DestroyFR()\n"
-                  "PUBLIC h := m:frSystHandle\n"
-                  "m:PrintOptions\n"
-                  "EOF");
+  Outcome r = run({"--show", "h", "run", "-"}, script +
+                                                   "m:SetTitle(\"RACUN\")\n"
+                                                   "PUBLIC p := m:PrintOptions\n"
+                                                   "p:SetShowDialog(.F.)\n"
+                                                   "m:DestroyFR()\n"
+                                                   "PUBLIC h := m:frSystHandle\n"
+                                                   "m:PrintOptions\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find(".T.\n.T.\n<object frReportManager>\nNIL\nh = 0\n"), std::string::npos) << r.out;
 }
@@ -314,22 +315,22 @@ TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   };
   for (const Case& c : cases) {
     std::remove((dir + "/LIST.INI").c_str());
-    Outcome r = run(std::string("call ") + c.call);
+    Outcome r = run({"call", c.call});
     EXPECT_EQ(r.status, 0) << c.call << "\n" << r.out;
     EXPECT_NE(read_whole(dir + "/LIST.INI").find(c.font), std::string::npos) << c.call;
   }
   // The same through a script.
   std::remove((dir + "/LIST.INI").c_str());
-  Outcome r = run("run - <<'EOF'\nMOSTRAN.LIST_BON()\nEOF");
+  Outcome r = run({"run", "-"}, "MOSTRAN.LIST_BON()\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(read_whole(dir + "/LIST.INI").find(mostran_font), std::string::npos);
 
   for (const char* missing : {"PELTIRA.LIST_BON"}) {
-    r = run(std::string("call ") + missing);
+    r = run({"call", missing});
     EXPECT_EQ(r.status, 2) << missing;
     EXPECT_NE(r.out.find("exports no LIST_BON"), std::string::npos) << r.out;
   }
-  r = run("--help");
+  r = run({"--help"});
   EXPECT_NE(r.out.find("LIB.NAME reaches that library's own"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the order DRAVEK, MOSTRAN"), std::string::npos) << r.out;
   ::unsetenv("KASA_PROGRAM_DIR");
@@ -343,7 +344,8 @@ namespace {
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
-  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(text.substr(at, nl - at));
+  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
   return lines;
 }
 
@@ -355,7 +357,7 @@ std::vector<std::string> reference_exports(const std::string& list) {
 // `kasa list` shows every export of every library, one a line with its
 // parameter kinds; `kasa list LIB` one library's; `kasa help NAME` one export.
 TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
-  Outcome all = run("list");
+  Outcome all = run({"list"});
   ASSERT_EQ(all.status, 0) << all.out.substr(0, 500);
   struct Library {
     const char* name;
@@ -363,7 +365,7 @@ TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
   } libraries[] = {{"DRAVEK", "driver/testdata/dravek_exports.txt"},
                    {"MOSTRAN", "register/testdata/mostran_exports.txt"}};
   for (const Library& lib : libraries) {
-    Outcome one = run(std::string("list ") + lib.name);
+    Outcome one = run({"list", lib.name});
     ASSERT_EQ(one.status, 0) << one.out.substr(0, 500);
     std::vector<std::string> shown = lines_of(one.out);
     ASSERT_FALSE(shown.empty());
@@ -375,9 +377,9 @@ TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
   }
   EXPECT_NE(all.out.find("\nPELTIRA"), std::string::npos);
   EXPECT_NE(all.out.find("  FP550_ART_UPISI(c, c, c, c, n)\n"), std::string::npos);
-  EXPECT_NE(run("list mostran").out.find("MOSTRAN"), std::string::npos);
+  EXPECT_NE(run({"list", "mostran"}).out.find("MOSTRAN"), std::string::npos);
 
-  Outcome help = run("help fp550_art_upisi");
+  Outcome help = run({"help", "fp550_art_upisi"});
   EXPECT_EQ(help.status, 0) << help.out;
   EXPECT_EQ(help.out,
             "DRAVEK.FP550_ART_UPISI(c, c, c, c, n)\n"
@@ -387,33 +389,33 @@ TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
             "  4  c  tekst, may be left out or NIL\n"
             "  5  n  broj, may be left out or NIL\n");
   // An export in two libraries is shown for each.
-  help = run("help LIST_BON");
+  help = run({"help", "LIST_BON"});
   EXPECT_NE(help.out.find("DRAVEK.LIST_BON"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("MOSTRAN.LIST_BON"), std::string::npos) << help.out;
 
   struct Bad {
-    const char* args;
+    std::vector<std::string> args;
     const char* says;
-  } bad[] = {{"list NEMA", "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"},
-             {"help NEMA", "kasa: no library exports NEMA"},
-             {"help", "kasa: help needs a NAME"},
-             {"call NEMA.LIST_BON", "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"}};
+  } bad[] = {{{"list", "NEMA"}, "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"},
+             {{"help", "NEMA"}, "kasa: no library exports NEMA"},
+             {{"help"}, "kasa: help needs a NAME"},
+             {{"call", "NEMA.LIST_BON"}, "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"}};
   for (const Bad& b : bad) {
     Outcome r = run(b.args);
-    EXPECT_EQ(r.status, 2) << b.args;
-    EXPECT_EQ(lines_of(r.out).at(0), b.says) << b.args;
+    EXPECT_EQ(r.status, 2) << b.says;
+    EXPECT_EQ(lines_of(r.out).at(0), b.says);
   }
 }
 
 TEST(KasaHostHelp, HelpAndVersionOnStandardOutput) {
   for (const char* option : {"--help", "-h"}) {
-    Outcome r = run(std::string(option) + " 2>/dev/null");
+    Outcome r = run_out({option});
     EXPECT_EQ(r.status, 0);
     for (const char* part : {"kasa [options] list [LIB]", "kasa [options] help NAME", "--ui none", "--version",
                              "KASA_PROGRAM_DIR", "KASA_VIEWER", "KASA_LPT1", "KASA_COMn", "KASA_LIB"})
       EXPECT_NE(r.out.find(part), std::string::npos) << option << ": " << part;
   }
-  Outcome r = run("--version 2>/dev/null");
+  Outcome r = run_out({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "kasa " KASA_TEST_VERSION "\n");
 }
@@ -422,35 +424,35 @@ TEST(KasaHostHelp, HelpAndVersionOnStandardOutput) {
 // carries its prefix twice.
 TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
   struct Case {
-    const char* args;
+    std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {"--nope call MOSTRAN", "kasa: unknown option --nope"},
-      {"--ui", "kasa: --ui needs a value"},
-      {"--ui frob call MOSTRAN", "kasa: --ui takes terminal, script:FILE or none, not \"frob\""},
-      {"--ui script:/nema call MOSTRAN", "kasa: --ui script:/nema: /nema: cannot be read"},
-      {"frob", "kasa: unknown command frob"},
-      {"", "kasa: nothing to do"},
-      {"--set x call MOSTRAN", "kasa: --set x: "},
+      {{"--nope", "call", "MOSTRAN"}, "kasa: unknown option --nope"},
+      {{"--ui"}, "kasa: --ui needs a value"},
+      {{"--ui", "frob", "call", "MOSTRAN"}, "kasa: --ui takes terminal, script:FILE or none, not \"frob\""},
+      {{"--ui", "script:/nema", "call", "MOSTRAN"}, "kasa: --ui script:/nema: /nema: cannot be read"},
+      {{"frob"}, "kasa: unknown command frob"},
+      {{}, "kasa: nothing to do"},
+      {{"--set", "x", "call", "MOSTRAN"}, "kasa: --set x: "},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);
-    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.status, 2) << c.says;
     std::vector<std::string> lines = lines_of(r.out);
-    ASSERT_EQ(lines.size(), 2u) << c.args << "\n" << r.out;
-    EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << c.args << "\n" << r.out;
-    EXPECT_EQ(lines[1], "Try 'kasa --help' for more information.") << c.args;
+    ASSERT_EQ(lines.size(), 2u) << c.says << "\n" << r.out;
+    EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << r.out;
+    EXPECT_EQ(lines[1], "Try 'kasa --help' for more information.") << c.says;
   }
 }
 
 // --opt=value and -- as getopt_long takes them; --show prints after a
 // failed run what there is.
 TEST(KasaHostHelp, LongOptionsAndShowAfterAFailure) {
-  Outcome r = run("--set=nBrojac=41 --show=nBrojac -- call CITAJ_BROJAC", FIXTURE_LIB_DIR);
+  Outcome r = run({"--set=nBrojac=41", "--show=nBrojac", "--", "call", "CITAJ_BROJAC"}, "", FIXTURE_LIB_DIR);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "41\nnBrojac = 41\n");
 
-  r = run("--show nBrojac --show nEma run - <<'EOF'\nPUBLIC nBrojac := 7\nNEMA()\nCITAJ_BROJAC()\nEOF",
+  r = run({"--show", "nBrojac", "--show", "nEma", "run", "-"}, "PUBLIC nBrojac := 7\nNEMA()\nCITAJ_BROJAC()\n",
           FIXTURE_LIB_DIR);
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_EQ(r.out, "kasa: no library exports NEMA\nnBrojac = 7\nnEma = (none)\n");
@@ -461,19 +463,23 @@ TEST(KasaHostHelp, LongOptionsAndShowAfterAFailure) {
 TEST(KasaHostHelp, TextWindows1250CannotHoldIsRefused) {
   struct Case {
     const char* name;
-    std::string args;
+    std::vector<std::string> args;
+    std::string input;
     const char* says;
   } cases[] = {
-      {"Cyrillic", "call MOSTRAN '\"Hleb Жито\"'", "character 6 of the text (U+0416) has no Windows-1250 byte"},
-      {"not UTF-8", "call MOSTRAN '\"Hleb \xff\"'", "character 6 of the text is not UTF-8"},
-      {"in a script", "run - <<'EOF'\nMOSTRAN(\"Ж\")\nEOF", "stdin:1: character 1 of the text (U+0416)"},
+      {"Cyrillic",
+       {"call", "MOSTRAN", "\"Hleb Жито\""},
+       "",
+       "character 6 of the text (U+0416) has no Windows-1250 byte"},
+      {"not UTF-8", {"call", "MOSTRAN", "\"Hleb \xff\""}, "", "character 6 of the text is not UTF-8"},
+      {"in a script", {"run", "-"}, "MOSTRAN(\"Ж\")\n", "stdin:1: character 1 of the text (U+0416)"},
   };
   for (const Case& c : cases) {
-    Outcome r = run(c.args);
+    Outcome r = run(c.args, c.input);
     EXPECT_EQ(r.status, 2) << c.name << "\n" << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
   }
-  Outcome r = run("--bytes call MOSTRAN '\"Šifra\"'");
+  Outcome r = run({"--bytes", "call", "MOSTRAN", "\"Šifra\""});
   EXPECT_EQ(r.status, 0) << r.out;
 }
 
@@ -481,11 +487,11 @@ TEST(KasaHostHelp, TextWindows1250CannotHoldIsRefused) {
 TEST(KasaHostHelp, LeftoverScriptedAnswersFailTheRun) {
   std::string dir = temp_folder();
   write_file(dir + "/answers.txt", "# the help box\n1\nY\nset x 1\n");
-  Outcome r = run("--ui script:" + dir + "/answers.txt call HHH");
+  Outcome r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("kasa: 2 scripted answers were not used: \"Y\", \"set x 1\""), std::string::npos) << r.out;
   write_file(dir + "/answers.txt", "1\n");
-  r = run("--ui script:" + dir + "/answers.txt call HHH");
+  r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 0) << r.out;
   remove_folder(dir);
 }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 
 namespace tables::dbf {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 
 namespace tables::dbf {
 namespace {

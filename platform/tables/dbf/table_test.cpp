@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tables/dbf/table_writer.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "testing/status_checks.h"
 
 namespace tables::dbf {

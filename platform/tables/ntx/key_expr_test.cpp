@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
 #include "runtime/date.h"
 
 namespace tables::ntx {

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "platform/tables/ntx/ntx_file.h"
-#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
 #include "testing/status_checks.h"
 
 namespace tables::ntx {

@@ -14,8 +14,8 @@
 
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_page.h"
-#include "platform/tables/ntx/ntx_test_support.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/tables_fixture.h"
 
 namespace tables::ntx {
 namespace {
@@ -73,7 +73,7 @@ TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
   });
   ASSERT_GT(inserted, 0);
   ASSERT_LT(inserted, 200);
-  ntx::testing::RunResult check = ntx::testing::ntxcheck(path);
+  testkit::RunResult check = ntx::testing::ntxcheck(path);
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(ntx::testing::parse_walk(check.out).size(), start.size() + static_cast<size_t>(inserted));
   EXPECT_EQ(ntx::testing::read_bytes(path).size(), 2 * ntx::format::kPageSize);

@@ -15,7 +15,7 @@
 
 #include "platform/tables/ntx/change_log.h"
 #include "platform/tables/ntx/ntx_page.h"
-#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
 
 namespace tables::ntx {
 namespace {

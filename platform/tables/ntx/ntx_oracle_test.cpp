@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/tables/ntx/ntx_file.h"
-#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
 #include "runtime/cp1250.h"
 
 namespace tables::ntx {

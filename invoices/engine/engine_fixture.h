@@ -13,7 +13,7 @@
 #include "invoices/engine/report_manager.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/process_state.h"
 
 namespace invoices::engine::testing {

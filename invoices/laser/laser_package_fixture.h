@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "invoices/laser/laser_test_support.h"
+#include "invoices/laser/laser_folder_fixture.h"
 #include "invoices/laser/package_services.h"
 #include "platform/printing/page_printer.h"
 #include "platform/tables/work_areas.h"

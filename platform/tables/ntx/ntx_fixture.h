@@ -16,8 +16,8 @@
 
 #include "platform/tables/ntx/key_expr.h"
 #include "platform/tables/ntx/ntx_file.h"
-#include "platform/tables/test_run.h"
-#include "runtime/test_folder.h"
+#include "testing/run_program.h"
+#include "runtime/folder_fixture.h"
 
 namespace tables::ntx::testing {
 
@@ -173,8 +173,8 @@ inline Entries parse_walk(const std::string& text) {
 
 // ---- Independent readers ----
 
-using tables::testing::run;
-using tables::testing::RunResult;
+using testkit::run;
+using testkit::RunResult;
 
 inline std::string source_path(const std::string& rel) {
   const char* src = std::getenv("KASA_SOURCE");

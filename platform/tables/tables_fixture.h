@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tables/test_run.h"
-#include "runtime/test_folder.h"
+#include "testing/run_program.h"
+#include "runtime/folder_fixture.h"
 #include "testing/files.h"
 
 namespace tables::testing {
@@ -50,9 +50,9 @@ inline std::string source_file(const std::string& rel) {
 // CI installs); a test that needs them skips with this message otherwise.
 inline const char* missing_readers() {
   static const char* missing = [] {
-    if (run({"/usr/bin/python3", "-c", "import dbfread"}).status != 0)
+    if (testkit::run({"/usr/bin/python3", "-c", "import dbfread"}).status != 0)
       return "python3-dbfread is not installed (apt-get install python3-dbfread)";
-    if (run({"/usr/bin/perl", "-MXBase", "-e", "1"}).status != 0)
+    if (testkit::run({"/usr/bin/perl", "-MXBase", "-e", "1"}).status != 0)
       return "Perl XBase is not installed (apt-get install libdbd-xbase-perl)";
     return static_cast<const char*>(nullptr);
   }();

@@ -12,7 +12,7 @@
 
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/process_state.h"
 #include "testing/test_helpers.h"
 

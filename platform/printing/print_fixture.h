@@ -1,16 +1,15 @@
 // Tests only: a data and program folder of the test's own (KASA.INI with the
-// print settings), fake lp, lpstat and viewer programs first on PATH, and a
-// scripted front end. The fake lp records its arguments in lp.args and a copy
-// of the file it was given in lp.pdf; lpstat knows the queues Kancelarija and
-// Magacin, the default.
+// print settings), fake lp and lpstat programs in it that the settings name
+// in place of the system's, fake viewers, and a scripted front end. The fake
+// lp records its arguments in lp.args and a copy of the file it was given in
+// lp.pdf; lpstat knows the queues Kancelarija and Magacin, the default.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/ini/ini_file.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
 #include "testing/status_checks.h"
@@ -19,23 +18,21 @@ namespace printing::testing {
 
 class PrintFolder {
  public:
-  PrintFolder() : old_path_(std::getenv("PATH")) {
-    ::setenv("PATH", (folder_.path() + ":" + old_path_).c_str(), 1);
+  PrintFolder() {
     rt::set_program_dir(folder_.path());
+    set("lp", file("lp"));
+    set("lpstat", file("lpstat"));
     script_ = &ui::install_script({});
     fake("lpstat",
          "case \"$1\" in -e) printf 'Kancelarija\\nMagacin\\n';; "
          "-d) printf 'system default destination: Magacin\\n';; esac");
     fake("lp", "printf '%s\\n' \"$@\" > lp.args; cp \"$5\" lp.pdf");
   }
-  ~PrintFolder() {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    rt::set_program_dir("");
-  }
+  ~PrintFolder() { rt::set_program_dir(""); }
   PrintFolder(const PrintFolder&) = delete;
   PrintFolder& operator=(const PrintFolder&) = delete;
 
-  // An executable script of that name in the folder (so on PATH).
+  // An executable script of that name in the folder.
   void fake(const std::string& name, const std::string& body) const {
     folder_.write(name, "#!/bin/sh\n" + body + "\n");
     std::filesystem::permissions(folder_.file(name), std::filesystem::perms::owner_all);
@@ -49,13 +46,12 @@ class PrintFolder {
   ui::ScriptedFrontEnd& script() const { return *script_; }
   // The PDF's text as pdftotext reads it ("-raw": in the order drawn).
   static std::string pdf_text(const std::string& pdf, bool raw = false) {
-    if (raw) return tables::testing::run({"pdftotext", "-raw", pdf, "-"}).out;
-    return tables::testing::run({"pdftotext", pdf, "-"}).out;
+    if (raw) return testkit::run({"pdftotext", "-raw", pdf, "-"}).out;
+    return testkit::run({"pdftotext", pdf, "-"}).out;
   }
 
  private:
   tables::testing::TestFolder folder_;  // also the data folder
-  std::string old_path_;
   ui::ScriptedFrontEnd* script_ = nullptr;
 };
 

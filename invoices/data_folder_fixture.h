@@ -14,7 +14,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/process_state.h"
 
 extern "C" const rt::ExportTable* peltira_exports();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tables/test_support.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "testing/process_state.h"

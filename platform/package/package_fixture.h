@@ -8,7 +8,7 @@
 
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
 
 namespace package::testing {

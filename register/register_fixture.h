@@ -3,8 +3,8 @@
 // with the answers a test gives, the process state of testing/process_state.h
 // (the throwing program end among it), rows written into
 // a table, and the independent readers (python3-dbfread through
-// register/tables/table_readers.py; Perl XBase and the NTX oracle through
-// tools/ under the source tree).
+// testing/table_reader.h; Perl XBase and the NTX oracle through tools/ under
+// the source tree).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,19 +17,20 @@
 #include <utility>
 #include <vector>
 
-#include "platform/tables/ntx/ntx_test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/scripted_front_end.h"
 #include "register/table_names.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/test_folder.h"
+#include "runtime/folder_fixture.h"
 #include "testing/process_state.h"
+#include "testing/table_reader.h"
 
 namespace mostran::test {
 
-using tables::ntx::testing::run;
-using tables::ntx::testing::RunResult;
+using testkit::run;
+using testkit::RunResult;
 using tables::ntx::testing::source_path;
 
 // A field and the value a test row gives it.
@@ -93,46 +94,32 @@ class RegisterFolder : public ::testing::Test {
 
   // ---- Independent readers ----
 
-  static std::string readers() { return source_path("register/tables/table_readers.py"); }
-
-  // dbfread: "NAME TYPE LENGTH DECIMALS" per field joined by ";", then
-  // " RECORDS n DELETED m".
+  // python3-dbfread: "NAME TYPE LENGTH DECIMALS" per field joined by ";",
+  // then " RECORDS n DELETED m".
   std::string layout_of(const std::string& table) const {
-    RunResult r = run({"/usr/bin/python3", readers(), "layout", data_file(table)});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::istringstream in(r.out);
-    std::string line, out;
-    while (std::getline(in, line)) {
-      if (line.rfind("RECORDS", 0) == 0) {
-        out += " " + line;
-      } else {
-        if (!out.empty()) out += ";";
-        out += line;
-      }
-    }
-    return out;
+    const testkit::TableRead read = testkit::read_table(data_file(table), testkit::TableValues::Stored);
+    std::string out;
+    for (const testkit::TableField& f : read.fields) out += (out.empty() ? "" : ";") + ::testing::PrintToString(f);
+    const size_t deleted = read.deleted();
+    return out + " RECORDS " + std::to_string(read.records.size() - deleted) + " DELETED " + std::to_string(deleted);
   }
 
-  // dbfread: the live records, each the raw bytes of `fields` joined by "|".
+  // python3-dbfread: the live records, each the stored bytes of `fields`
+  // (names joined by ",") joined by "|".
   std::vector<std::string> rows_of(const std::string& table, const std::string& fields) const {
-    RunResult r = run({"/usr/bin/python3", readers(), "rows", data_file(table), fields});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> out;
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
+    std::vector<std::string> names;
+    std::istringstream in(fields);
+    for (std::string name; std::getline(in, name, ',');) names.push_back(name);
+    return testkit::read_table(data_file(table), testkit::TableValues::Stored).rows(names);
   }
 
   // The key expression stored in an index header and the key length.
   std::pair<std::string, int> key_of(const std::string& index) const {
-    RunResult r = run({"/usr/bin/python3", readers(), "key", data_file(index)});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::istringstream in(r.out);
-    std::string expr, length;
-    std::getline(in, expr);
-    std::getline(in, length);
-    return {expr, length.empty() ? -1 : std::stoi(length)};
+    const std::string header = bytes_of(index);
+    if (header.size() < 1024) return {"<no header>", -1};
+    const std::string expr = header.substr(22, 256);
+    const int length = static_cast<unsigned char>(header[14]) | static_cast<unsigned char>(header[15]) << 8;
+    return {expr.substr(0, expr.find('\0')), length};
   }
 
   // The NTX oracle: the index holds exactly the table's keys in order, as
