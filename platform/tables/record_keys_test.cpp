@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/tables/ntx/ntx_page.h"
-#include "platform/tables/ntx/ntx_test_support.h"
-#include "platform/tables/test_support.h"
+#include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "testing/small_disk.h"
