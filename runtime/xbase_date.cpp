@@ -91,9 +91,20 @@ std::string dtos(Date d) {
   if (d.empty()) return std::string(8, ' ');
   int y, m, day;
   d.to_ymd(y, m, day);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, day);
-  return buf;
+  if (y < 0 || y > 9999) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, day);
+    return buf;
+  }
+  // Written digit by digit: tables store every date through here.
+  std::string s(8, '0');
+  auto put = [&](size_t end, int v, int digits) {
+    for (int i = 0; i < digits; ++i, v /= 10) s[end - static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+  };
+  put(3, y, 4);
+  put(5, m, 2);
+  put(7, day, 2);
+  return s;
 }
 
 Date stod(std::string_view s) {

@@ -27,6 +27,8 @@ TEST_F(DateTest, DtosAndStod) {
   EXPECT_EQ(dtos(Date{}), "        ");
   EXPECT_EQ(dtos(ymd(2024, 3, 5)), "20240305");
   EXPECT_EQ(dtos(ymd(1999, 12, 31)), "19991231");
+  EXPECT_EQ(dtos(ymd(1, 1, 9)), "00010109");
+  EXPECT_EQ(dtos(ymd(9999, 12, 31)), "99991231");
   EXPECT_EQ(stod("20240305"), ymd(2024, 3, 5));
   for (const char* bad : {"        ", "", "2024030", "202403051", "20240230", "2024AB05", "00000000"})
     EXPECT_TRUE(stod(bad).empty()) << '"' << bad << '"';

@@ -1,5 +1,5 @@
-// Tests and benchmarks: the pages of a PDF file as an independent reader
-// (poppler's pdfinfo) counts them.
+// Tests and benchmarks: a PDF file as the independent readers see it: its
+// pages as poppler's pdfinfo counts them, its text as pdftotext reads it.
 #pragma once
 
 #include <cstdlib>
@@ -17,6 +17,13 @@ inline int pdf_pages(const std::string& path) {
   size_t at = out.find("\nPages:");
   if (at == std::string::npos) return -1;
   return std::atoi(out.c_str() + at + 7);
+}
+
+// The text in the order drawn (pdftotext -raw); a "<pdftotext failed: ...>"
+// line when the file cannot be read.
+inline std::string pdf_text(const std::string& path) {
+  testkit::RunResult text = testkit::run({"/usr/bin/pdftotext", "-raw", path, "-"});
+  return text.status == 0 ? text.out : "<pdftotext failed: " + text.err + ">";
 }
 
 }  // namespace testkit

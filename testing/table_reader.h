@@ -104,7 +104,8 @@ inline TableRead read_table(const std::string& path, TableValues values = TableV
       cells.push_back(line.substr(at, tab - at));
     cells.push_back(line.substr(at));
     if (cells[0] == "FIELD" && cells.size() == 5) {
-      table.fields.push_back({cells[1], cells[2].empty() ? '?' : cells[2][0], std::stoi(cells[3]), std::stoi(cells[4])});
+      table.fields.push_back(
+          {cells[1], cells[2].empty() ? '?' : cells[2][0], std::stoi(cells[3]), std::stoi(cells[4])});
     } else {
       table.records.push_back({cells[0] == "*", std::vector<std::string>(cells.begin() + 1, cells.end())});
     }

@@ -103,7 +103,7 @@ void print_pictures(PrintJob& job) {
 
 void print_seller(PrintJob& job, const std::vector<std::string>& firm, const HeaderCaptions& c, double row) {
   auto f = [&](FirmField i) { return rt::rtrim(firm[i]); };
-  if (job.layout == Layout::DugackaLandscape) {
+  if (job.layout.header == HeaderVariant::Landscape) {
     const double ss = 1.3;
     job.font(fonts::k14);
     centred(job, row, f(kFirma)), row += ss;
@@ -225,7 +225,7 @@ double print_header(PrintJob& job, double row) {
   rt::vars::set_public("PRIMA", buyer[kBuyerCaption]);
   const std::vector<std::string> firm = firm_texts(job.services);
   const bool english = job.english();
-  const bool memorandum = job.layout == Layout::Memorandum;
+  const bool memorandum = job.layout.header == HeaderVariant::Memorandum;
 
   if (!memorandum) print_pictures(job);
   if (!memorandum && job.switches.seller_block != 0) print_seller(job, firm, header_captions(english), row);

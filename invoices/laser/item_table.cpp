@@ -64,7 +64,7 @@ void assign_values_without_vat() {
   rt::vars::assign("CENA_BEZ_PDV", rt::round_half_away(quantity == 0 ? 0 : without_vat / quantity, 2));
 }
 
-// What follows an item row: the vehicle card (the vozila layout, which
+// What follows an item row: the vehicle card (a layout with vehicle cards, which
 // gives the register), or the article description when it is switched on.
 double below_item_row(PrintJob& job, const VehicleRegister* vehicles, const std::string& article, double row) {
   if (vehicles != nullptr) {
@@ -83,8 +83,8 @@ double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area
   tables::select_area(items_area);
   const std::string article = tables::field_get("ROBS_").text_or("");
 
-  if (job.switches.catalogue == 1 && job.layout != Layout::Vozila) row = print_catalogue_band(job, article, row);
-  if (is_long_form(job.layout)) assign_values_without_vat();
+  if (job.switches.catalogue == 1 && !job.layout.vehicle_cards) row = print_catalogue_band(job, article, row);
+  if (job.layout.long_columns) assign_values_without_vat();
   row = package_rows(job, RowPart::Row, row, [&](double r) { return below_item_row(job, vehicles, article, r); });
   tables::select_area(items_area);
 
@@ -102,9 +102,9 @@ double print_items(PrintJob& job, double row) {
     return row;
   }
   const int items_area = tables::current_area();
-  // The vozila layout's cards read one register for the whole document.
+  // The vehicle cards read one register for the whole document.
   std::optional<VehicleRegister> vehicles;
-  if (job.layout == Layout::Vozila) vehicles.emplace();
+  if (job.layout.vehicle_cards) vehicles.emplace();
   const tables::Status walked = tables::for_each_record([&] {
     row = print_item(job, vehicles ? &*vehicles : nullptr, items_area, row);
     tables::select_area(items_area);
@@ -174,7 +174,7 @@ double print_item_table(PrintJob& job, double row) {
   row = print_amount(job, row);
 
   row = page_break(job, row + 2);
-  job.font(job.layout == Layout::DugackaLandscape ? fonts::k8cc : fonts::k8c);
+  job.font(job.layout.table_font);
   return row;
 }
 

@@ -108,30 +108,24 @@ bool make_document_positive() {
 // Header, item table and footer on a printer opened for the layout, with the
 // document list selected; false when the printer did not open or its output
 // failed (said in a box).
-bool print_invoice(PackageServices& services, const std::string& title, const std::string& layout_name,
+bool print_invoice(PackageServices& services, const std::string& title, const LaserLayout& layout,
                    const PrintSwitches& switches) {
   tables::KeepSelection keep;
-  const Layout layout = layout_of(layout_name);
-  printing::PageSetup setup{.job_name = rt::rtrim(title)};
-  if (layout == Layout::DugackaLandscape) {
-    setup.orientation = printing::Orientation::Landscape;
-    setup.rows = 40;
-    setup.columns = 80;
-  }
+  const printing::PageSetup setup{
+      .orientation = layout.orientation, .rows = layout.rows, .columns = layout.columns, .job_name = rt::rtrim(title)};
   std::unique_ptr<printing::PagePrinter> printer = open_job_printer(setup, switches.printer_dialog == 1);
   if (!printer || !printer->lActive()) {
     base::C_GRESKA("Printer ne radi", "Stop");
     return false;
   }
   rt::vars::PrivateFrame frame;
-  rt::vars::declare_private("oblik", layout_name);
+  rt::vars::declare_private("oblik", std::string(layout.name));
   rt::vars::declare_private("q", 1.8);
   rt::vars::set_public("zadnji_red", 0);
   printer->set_nPage(1);
 
   PrintJob job{.printer = *printer,
                .services = services,
-               .layout_name = layout_name,
                .layout = layout,
                .switches = switches,
                .language = rt::vars::get("language").text_or("srb"),
@@ -148,7 +142,7 @@ bool print_invoice(PackageServices& services, const std::string& title, const st
   return printer->close().ok();
 }
 
-rt::Value print_document(PackageServices& services, const std::string& layout, const PrintSwitches& switches,
+rt::Value print_document(PackageServices& services, const LaserLayout& layout, const PrintSwitches& switches,
                          int list_area) {
   tables::select_area(list_area);
   const std::string number = tables::field_get("BRJ0_").text_or("");
@@ -183,14 +177,15 @@ PrinterOpener set_printer_opener(PrinterOpener o) {
 }
 
 rt::Value STAMPA_LASER(const rt::Args& args) {
-  const std::string layout = args[0].is_text() ? args[0].as_text() : std::string("MALA");
+  const std::string name = args[0].is_text() ? args[0].as_text() : std::string("MALA");
   const int list_area = static_cast<int>(rt::vars::get("Spi_dok_s").number_or(tables::current_area()));
-  if (layout_of(layout) == Layout::Other) {
+  const LaserLayout* layout = find_layout(name);
+  if (layout == nullptr) {
     // A misspelt name would print a document with a total and no items.
-    base::C_GRESKA("Nepoznat oblik dokumenta: "_w + layout, "STOP");
+    base::C_GRESKA("Nepoznat oblik dokumenta: "_w + name, "STOP");
     return false;
   }
-  if (layout == "VOZILA" && !rt::file_exists("VOZILA.DBF")) {
+  if (layout->vehicle_cards && !rt::file_exists("VOZILA.DBF")) {
     vehicle_register_missing();
     return 0;
   }
@@ -204,7 +199,7 @@ rt::Value STAMPA_LASER(const rt::Args& args) {
   rt::vars::set_public("language", language.empty() ? std::string("srb") : language);
   const PrintSwitches switches = read_switches(*services);
   rt::vars::declare_private("oznake_objekta_kep", services->store_marks());
-  const rt::Value result = print_document(*services, layout, switches, list_area);
+  const rt::Value result = print_document(*services, *layout, switches, list_area);
   tables::select_area(list_area);
   return result;
 }

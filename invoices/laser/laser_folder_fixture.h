@@ -1,14 +1,21 @@
 // Tests only: a data folder of its own with the partner tables, the pupil
 // register and a document list, as the school-book documents leave them
-// before a laser print; the process-wide state reset before and after.
+// before a laser print; the process-wide state reset before and after; the
+// steps that put a store's stored document and the print settings in place.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "invoices/documents/store_tables.h"
+#include "invoices/laser/laser_driver.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
 #include "testing/process_state.h"
 #include "testing/status_checks.h"
 
@@ -49,9 +56,80 @@ inline const std::vector<tables::FieldInfo>& pupil_fields() {
   return fields;
 }
 
+// An item row as a stored document holds it: the value and the VAT in it
+// from the quantity, the price with VAT and the rate; quantity and amounts
+// signed by `sign` (-1: a returns document).
+inline Row item_row(const std::string& code, const std::string& name, double quantity, double price, double rate,
+                    double sign = 1) {
+  const double value = rt::round_half_away(quantity * price, 2);
+  const double vat = rt::round_half_away(value * rate / (100 + rate), 2);
+  return {{"ROBS_", code},
+          {"ROBN_", name},
+          {"KOLI_", sign * quantity},
+          {"CENA_MPR_", price},
+          {"PPUP_", rate},
+          {"VRED_MPR_", sign * value},
+          {"PPOD_", sign * vat},
+          {"VRED_VPR_", sign * (value - vat)}};
+}
+
+// Appends the rows to a table opened shared in a free area.
+inline void append_rows(const std::string& table, const std::vector<Row>& rows) {
+  tables::KeepSelection keep;
+  tables::select_area(0);
+  ASSERT_TRUE(tables::use(table, {.exclusive = false}).ok()) << table;
+  for (const Row& row : rows) {
+    EXPECT_OK(tables::append_blank());
+    for (const auto& [field, value] : row) EXPECT_OK(tables::replace(field, value));
+  }
+  EXPECT_OK(tables::close_area());
+}
+
 // A fresh data folder and the process state of testing/process_state.h for
 // one test.
 class LaserFolder : public tables::testing::TestFolder {
+ public:
+  // KASA.INI [STAMPA_A4] with these lines in a program folder of the
+  // test's own; the page printer opens its own destinations.
+  void print_settings(const std::string& lines) {
+    std::filesystem::create_directories(file("program"));
+    tables::testing::spit(file("program/KASA.INI"), "[STAMPA_A4]\r\n" + lines);
+    rt::set_program_dir(file("program"));
+    set_printer_opener({});
+  }
+  // Prints go to PDF files in pdf/ of the folder.
+  void print_to_pdf() { print_settings("odrediste=PDF\r\nfolder=" + file("pdf") + "\r\n"); }
+
+  // Store 05 as a print of its stored documents finds it: the store list,
+  // the currency rates, MAG and the data folder's address.
+  void store_05(const std::vector<std::pair<std::string, double>>& currencies) {
+    make_table("SP_OB.DBF", {{"SIFRA_", 'C', 2}, {"NAZIV1_", 'C', 30}, {"OZNAK_", 'C', 2}},
+               {{{"SIFRA_", "05"}, {"NAZIV1_", "Prodavnica 05"}, {"OZNAK_", "R0"}}});
+    std::vector<Row> rates;
+    for (const auto& [code, rate] : currencies) rates.push_back({{"VALU_", code}, {"KURS_", rate}});
+    make_table("VALUTE.DBF", {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, rates);
+    rt::vars::set_public("MAG", "05");
+    rt::vars::set_public("DB_adresa", path());
+  }
+
+  // The store's invoice tables as the invoice road makes them (made anew),
+  // the list rows and item rows stored in them.
+  void store_documents(const std::vector<Row>& list, const std::vector<Row>& items) {
+    EXPECT_OK(tables::close_all());
+    for (const char* f : {"FS_05.DBF", "FT_05.DBF"}) std::filesystem::remove(file(f));
+    ASSERT_TRUE(rt::invoke(documents::FAKTURA_DATABASE, {false}).as_logical());
+    append_rows("FS_05", list);
+    append_rows("FT_05", items);
+  }
+  // The store's document list open in area 3 on the document, as the
+  // document list a print takes.
+  static void select_document(const std::string& number) {
+    tables::select_area(3);
+    ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
+    EXPECT_OK(tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }));
+    rt::vars::set_public("Spi_dok_s", 3);
+  }
+
  private:
   testkit::ProcessStateGuard state_;
 };

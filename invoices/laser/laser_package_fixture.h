@@ -76,18 +76,9 @@ class FixturePackage : public PackageServices {
     if (extraction != Extraction::Done) return extraction;
     std::vector<Row> rows;
     for (const FixtureItem& it : items) {
-      const double value = rt::round_half_away(it.quantity * it.price, 2);
-      const double vat = rt::round_half_away(value * it.vat / (100 + it.vat), 2);
-      rows.push_back({{"ROBS_", it.code},
-                      {"ROBN_", it.name},
-                      {"KOLI_", sign * it.quantity},
-                      {"CENA_MPR_", it.price},
-                      {"PPUP_", it.vat},
-                      {"VRED_MPR_", sign * value},
-                      {"PPOD_", sign * vat},
-                      {"VRED_VPR_", sign * (value - vat)},
-                      {"DKUR_", sign * value},
-                      {"EXTD_", sign * 0.5}});
+      rows.push_back(item_row(it.code, it.name, it.quantity, it.price, it.vat, sign));
+      rows.back().push_back({"DKUR_", sign * rt::round_half_away(it.quantity * it.price, 2)});
+      rows.back().push_back({"EXTD_", sign * 0.5});
     }
     make_table("RDOK", item_fields(), rows);
     make_table("RTAR", {{"PPUP_", 'N', 5, 1}, {"PPOD_", 'N', 15, 2}}, {{{"PPUP_", 20.0}, {"PPOD_", sign * 10.0}}});

@@ -10,19 +10,17 @@
 #include <map>
 #include <regex>
 
-#include "invoices/documents/store_tables.h"
 #include "invoices/laser/laser_driver.h"
 #include "invoices/laser/laser_folder_fixture.h"
 #include "platform/package/amount_in_words.h"
-#include "testing/run_program.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
-#include "runtime/program_end.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 #include "testing/page_check.h"
+#include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 
 namespace invoices::laser {
@@ -70,13 +68,7 @@ const Document kDocuments[] = {
 class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
  protected:
   LaserPageCheckTest() {
-    rt::use_throwing_program_end();
-    script_ = &ui::install_script({});
-    make_table("SP_OB.DBF", {{"SIFRA_", 'C', 2}, {"NAZIV1_", 'C', 30}, {"OZNAK_", 'C', 2}},
-               {{{"SIFRA_", "05"}, {"NAZIV1_", "Prodavnica 05"}, {"OZNAK_", "R0"}}});
-    std::vector<Row> currencies;
-    for (const auto& [code, rate] : kCurrencies) currencies.push_back({{"VALU_", code}, {"KURS_", rate}});
-    make_table("VALUTE.DBF", {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, currencies);
+    store_05(kCurrencies);
     make_table("KUP", testing::partner_fields(),
                {{{"KUDS_", "0101"},
                  {"KUDN_", std::string(40, 'X')},
@@ -94,16 +86,8 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
     for (int i = 1; i <= 300; ++i)
       vehicles.push_back({{"ROBS_", rt::strzero(i, 5)}, {"FLAG_", i % 10 == 1 ? "X" : ""}, {"ROBN_", "Golf 7"}});
     make_table("VOZILA", {{"ROBS_", 'C', 5}, {"FLAG_", 'C', 1}, {"ROBN_", 'C', 30}, {"BRSASIJE_", 'C', 20}}, vehicles);
-    rt::vars::set_public("MAG", "05");
-    rt::vars::set_public("DB_adresa", path());
-    std::filesystem::create_directory(file("program"));
-    tables::testing::spit(file("program/KASA.INI"), "[STAMPA_A4]\r\nodrediste=PDF\r\nfolder=" + file("pdf") + "\r\n");
-    rt::set_program_dir(file("program"));
-    set_printer_opener({});
-  }
-  ~LaserPageCheckTest() override {
-    rt::set_program_dir("");
-    rt::reset_program_end_hook();
+    print_to_pdf();
+    ui::install_script({});
   }
 
   void settings(const Document& d) {
@@ -118,33 +102,19 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
   // The store's invoice tables with the document listed and its items.
   void store(const Document& d) {
     settings(d);
-    EXPECT_OK(tables::close_all());
-    for (const char* f : {"FS_05.DBF", "FT_05.DBF"}) std::filesystem::remove(file(f));
-    ASSERT_TRUE(rt::invoke(documents::FAKTURA_DATABASE, {false}).as_logical());
     const double sign = d.returns ? -1 : 1;
-    append("FS_05", {{"BRJ0_", "7"},
-                     {"OPST_", d.returns ? "PO" : "01"},
-                     {"DAT0_", rt::Date::from_ymd(2024, 9, 2)},
-                     {"DOBS_", "0101"},
-                     {"DOBN_", "Trgovinsko preduzeće Šumadija-Promet d.o"_w}});
     std::vector<Row> rows;
     for (const Item& it : d.items) {
-      const double value = rt::round_half_away(it.quantity * it.price, 2);
-      const double vat = rt::round_half_away(value * it.vat / (100 + it.vat), 2);
-      rows.push_back({{"BRJ0_", "7"},
-                      {"ROBS_", it.code},
-                      {"ROBN_", it.name},
-                      {"KOLI_", sign * it.quantity},
-                      {"CENA_MPR_", it.price},
-                      {"PPUP_", it.vat},
-                      {"VRED_MPR_", sign * value},
-                      {"PPOD_", sign * vat},
-                      {"VRED_VPR_", sign * (value - vat)}});
+      rows.push_back(testing::item_row(it.code, it.name, it.quantity, it.price, it.vat, sign));
+      rows.back().push_back({"BRJ0_", "7"});
     }
-    append_all("FT_05", rows);
-    tables::select_area(3);
-    ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
-    rt::vars::set_public("Spi_dok_s", 3);
+    store_documents({{{"BRJ0_", "7"},
+                      {"OPST_", d.returns ? "PO" : "01"},
+                      {"DAT0_", rt::Date::from_ymd(2024, 9, 2)},
+                      {"DOBS_", "0101"},
+                      {"DOBN_", "Trgovinsko preduzeće Šumadija-Promet d.o"_w}}},
+                    rows);
+    select_document("7");
   }
 
   // What the pages must carry, from the document as the test wrote it.
@@ -171,21 +141,6 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
     want.push_back("Račun po ugovoru Isporuka: Beograd");
     return want;
   }
-
-  ui::ScriptedFrontEnd* script_ = nullptr;
-
- private:
-  static void append(const char* table, const Row& row) { append_all(table, {row}); }
-  static void append_all(const char* table, const std::vector<Row>& rows) {
-    tables::KeepSelection keep;
-    tables::select_area(0);
-    ASSERT_TRUE(tables::use(table, {.exclusive = false}).ok());
-    for (const Row& row : rows) {
-      EXPECT_OK(tables::append_blank());
-      for (const auto& [field, value] : row) EXPECT_OK(tables::replace(field, value));
-    }
-    EXPECT_OK(tables::close_area());
-  }
 };
 
 TEST_F(LaserPageCheckTest, EveryLayoutReadsRight) {
@@ -207,9 +162,8 @@ TEST_F(LaserPageCheckTest, EveryLayoutReadsRight) {
         EXPECT_FALSE(std::regex_search(run.text, negative)) << name << ": " << run.text;
 
       // The PDF reads back.
-      auto text = testkit::run({"pdftotext", "-raw", file("pdf/RAČUN 7.pdf"), "-"});
-      EXPECT_EQ(text.status, 0) << name << text.err;
-      EXPECT_NE(text.out.find(rt::cp1250_to_utf8(d.items.back().name)), std::string::npos) << name;
+      const std::string text = testkit::pdf_text(file("pdf/RAČUN 7.pdf"));
+      EXPECT_NE(text.find(rt::cp1250_to_utf8(d.items.back().name)), std::string::npos) << name << "\n" << text;
     }
   }
 }

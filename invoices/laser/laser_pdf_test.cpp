@@ -9,9 +9,10 @@
 #include <functional>
 
 #include "invoices/laser/laser_fixture.h"
-#include "testing/run_program.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "testing/pdf_pages.h"
+#include "testing/run_program.h"
 #include "testing/status_checks.h"
 
 namespace invoices::laser {
@@ -19,34 +20,14 @@ namespace {
 
 using testing::LaserFixture;
 
-// KASA.INI's print settings in a program folder of the test's own.
-class PdfPrint {
- public:
-  explicit PdfPrint(LaserFixture& f, const std::string& settings) : f_(f) {
-    std::filesystem::create_directory(f.file("program"));
-    tables::testing::spit(f.file("program/KASA.INI"), "[STAMPA_A4]\r\n" + settings);
-    rt::set_program_dir(f.file("program"));
-    set_printer_opener({});
-  }
-  ~PdfPrint() { rt::set_program_dir(""); }
-
-  // The text of the PDF the print wrote, page by page as pdftotext lays it out.
-  std::string text(const std::string& pdf) const {
-    auto run = testkit::run({"pdftotext", "-raw", pdf, "-"});
-    return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
-  }
-  // The first page as a PNG, kept where KASA_LASER_PNG_DIR says (for a person to look at;
-  // the ones in pages/ beside this test come from KASA_LASER_PNG_DIR=invoices/laser/pages).
-  void keep_first_page(const std::string& pdf, const std::string& name) const {
-    const char* dir = ::getenv("KASA_LASER_PNG_DIR");
-    if (dir == nullptr) return;
-    testkit::run(
-        {"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, std::string(dir) + "/" + name});
-  }
-
- private:
-  LaserFixture& f_;
-};
+// The first page as a PNG, kept where KASA_LASER_PNG_DIR says (for a person to look at;
+// the ones in pages/ beside this test come from KASA_LASER_PNG_DIR=invoices/laser/pages).
+void keep_first_page(const std::string& pdf, const std::string& name) {
+  const char* dir = ::getenv("KASA_LASER_PNG_DIR");
+  if (dir == nullptr) return;
+  testkit::run(
+      {"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, std::string(dir) + "/" + name});
+}
 
 std::string pdf_name(const LaserFixture& f) { return f.file("pdf/RAČUN 42.pdf"); }
 
@@ -162,25 +143,25 @@ TEST(LaserPdfTest, EachLayoutReadBackFromItsPdf) {
   };
   for (const LayoutCase& c : cases) {
     LaserFixture f;
-    PdfPrint pdf(f, "odrediste=PDF\r\nfolder=" + f.file("pdf") + "\r\n");
+    f.print_to_pdf();
     f.package().lang = c.language;
     c.document(f);
     ASSERT_TRUE(f.print_layout(c.layout).as_logical()) << c.layout;
     ASSERT_TRUE(std::filesystem::exists(pdf_name(f))) << c.layout << ": " << f.listing();
-    const std::string text = pdf.text(pdf_name(f));
+    const std::string text = testkit::pdf_text(pdf_name(f));
     for (const std::string& want : c.expected)
       EXPECT_NE(text.find(want), std::string::npos) << c.layout << ": " << want << "\n" << text;
     for (const std::string& unwanted : c.absent) EXPECT_EQ(text.find(unwanted), std::string::npos) << c.layout;
-    pdf.keep_first_page(pdf_name(f), c.layout);
+    keep_first_page(pdf_name(f), c.layout);
   }
 }
 
 TEST(LaserPdfTest, ThreePagesInThePdf) {
   LaserFixture f;
-  PdfPrint pdf(f, "odrediste=PDF\r\nfolder=" + f.file("pdf") + "\r\n");
+  f.print_to_pdf();
   f.add_items(110);
   ASSERT_TRUE(f.print_layout("VELIKA").as_logical());
-  const std::string text = pdf.text(pdf_name(f));
+  const std::string text = testkit::pdf_text(pdf_name(f));
   EXPECT_NE(text.find("Strana 2"), std::string::npos);
   EXPECT_NE(text.find("Strana 3"), std::string::npos);
   EXPECT_NE(text.find("Ukupno strana 3"), std::string::npos);
@@ -206,10 +187,10 @@ std::string queue_tools(LaserFixture& f, const std::string& lp, const std::strin
 
 TEST(LaserPdfTest, QueueAndJobTitleReachLp) {
   LaserFixture f;
-  const std::string tools =
-      queue_tools(f, "for a in \"$@\"; do echo \"$a\"; done > " + f.file("lp.args") + "; cp \"$5\" " + f.file("lp.pdf"));
+  const std::string tools = queue_tools(
+      f, "for a in \"$@\"; do echo \"$a\"; done > " + f.file("lp.args") + "; cp \"$5\" " + f.file("lp.pdf"));
   {
-    PdfPrint pdf(f, "odrediste=CUPS\r\nred=KANCELARIJA\r\n" + tools);
+    f.print_settings("odrediste=CUPS\r\nred=KANCELARIJA\r\n" + tools);
     f.add_items(110);
     EXPECT_TRUE(f.print_layout("MALA").as_logical());
   }
@@ -238,18 +219,42 @@ TEST(LaserPdfTest, NoPrintWhenThePrinterDoesNotOpenOrLpFails) {
     std::vector<Lines> boxes;  // what the boxes say, in order ("@": the data folder)
   };
   const Case cases[] = {
-      {"missing queue", "odrediste=CUPS\r\nred=MAGACIN\r\n", "touch $LP_RAN\n", "", 0, false,
+      {"missing queue",
+       "odrediste=CUPS\r\nred=MAGACIN\r\n",
+       "touch $LP_RAN\n",
+       "",
+       0,
+       false,
        {{"Štampač nije otvoren:"_w, "MAGACIN: nema tog reda za štampu"_w, "Redovi za štampu: KANCELARIJA"_w},
         not_working}},
-      {"stopped scheduler", "odrediste=CUPS\r\nred=KANCELARIJA\r\n", "touch $LP_RAN\n", no_scheduler, 0, false,
+      {"stopped scheduler",
+       "odrediste=CUPS\r\nred=KANCELARIJA\r\n",
+       "touch $LP_RAN\n",
+       no_scheduler,
+       0,
+       false,
        {{"Štampač nije otvoren:"_w, "KANCELARIJA: nema tog reda za štampu"_w, "scheduler is not running"},
         not_working}},
-      {"folder is a file", "odrediste=PDF\r\nfolder=KUP.DBF\r\n", "touch $LP_RAN\n", "", 0, false,
+      {"folder is a file",
+       "odrediste=PDF\r\nfolder=KUP.DBF\r\n",
+       "touch $LP_RAN\n",
+       "",
+       0,
+       false,
        {{"PDF datoteka nije napravljena:", "@KUP.DBF: Not a directory"}, not_working}},
-      {"cancelled choice", "odrediste=PDF\r\n", "touch $LP_RAN\n", "", 1, false,
+      {"cancelled choice",
+       "odrediste=PDF\r\n",
+       "touch $LP_RAN\n",
+       "",
+       1,
+       false,
        {{"Gde se štampa dokument?"_w}, not_working}},
-      {"lp refuses the job", "odrediste=CUPS\r\nred=KANCELARIJA\r\n",
-       "touch $LP_RAN; echo 'lp: Error - The printer or class does not exist.' >&2; exit 1\n", "", 0, true,
+      {"lp refuses the job",
+       "odrediste=CUPS\r\nred=KANCELARIJA\r\n",
+       "touch $LP_RAN; echo 'lp: Error - The printer or class does not exist.' >&2; exit 1\n",
+       "",
+       0,
+       true,
        {{"Dokument nije odštampan:"_w, "KANCELARIJA: lp: Error - The printer or class does not exist."}}},
   };
   for (const Case& c : cases) {
@@ -258,7 +263,7 @@ TEST(LaserPdfTest, NoPrintWhenThePrinterDoesNotOpenOrLpFails) {
     ::setenv("LP_RAN", f.file("lp.ran").c_str(), 1);
     {
       const bool own_folder = c.settings.find("folder=") != std::string::npos;
-      PdfPrint pdf(f, c.settings + (own_folder ? "" : "folder=" + f.file("pdf") + "\r\n") + tools);
+      f.print_settings(c.settings + (own_folder ? "" : "folder=" + f.file("pdf") + "\r\n") + tools);
       f.add_items(2);
       f.package().print_switches.printer_dialog = c.dialog;
       f.script().add(c.dialog == 1 ? "0" : "1");

@@ -26,7 +26,7 @@ std::string u(const std::string& cp1250) { return rt::cp1250_to_utf8(cp1250); }
 struct JobOnRecorder {
   explicit JobOnRecorder(LaserFixture& f, const std::string& layout = "MALA")
       : printer(f.print().open({})),
-        job{.printer = *printer, .services = f.package(), .layout_name = layout, .layout = layout_of(layout)},
+        job{.printer = *printer, .services = f.package(), .layout = *find_layout(layout)},
         current(job) {
     rt::vars::declare_private("oblik", layout);
   }
@@ -69,15 +69,13 @@ TEST(LaserPageGridTest, HeadingsPerLayout) {
     const char* call;
   };
   for (const Case& c : {Case{"MALA", "short title"}, Case{"VOZILA", "short title"}, Case{"DUGACKA", "long title"},
-                        Case{"DUGACKALANDSCAPE", "long title"}, Case{"mala", nullptr}}) {
+                        Case{"DUGACKALANDSCAPE", "long title"}}) {
     JobOnRecorder r(f, c.layout);
     f.package().calls.clear();
-    EXPECT_EQ(table_headings(r.job, 10), c.call ? 12 : 11) << c.layout;
-    EXPECT_EQ(f.package().calls.empty(), c.call == nullptr) << c.layout;
-    if (c.call) {
-      EXPECT_EQ(f.package().calls[0], std::string(c.call) + " " + c.layout);
-    }
-    if (is_long_form(r.job.layout)) {
+    EXPECT_EQ(table_headings(r.job, 10), 12) << c.layout;
+    ASSERT_EQ(f.package().calls.size(), 1u) << c.layout;
+    EXPECT_EQ(f.package().calls[0], std::string(c.call) + " " + c.layout);
+    if (r.job.layout.long_columns) {
       EXPECT_EQ(r.printer->font().points, 8) << c.layout;
     }
   }
@@ -401,6 +399,10 @@ TEST(LaserItemTableTest, LongLayoutsUseTheirFontsAndPriceWithoutVat) {
     EXPECT_EQ(f.print().setup().rows, landscape ? 40 : 0);
     EXPECT_EQ(f.print().find("00001  Knjiga 1")->font, landscape ? "DejaVu Sans 10 bold" : "DejaVu Sans 7 bold");
     EXPECT_EQ(f.print().find("UKUPNO")->font, landscape ? "DejaVu Sans 10 bold" : "DejaVu Sans 7 bold");
+    // What the footer prints before it picks a font stands in the item table's.
+    const auto breakdown = f.print().find("SPECIFIKACIJA PDV");
+    ASSERT_TRUE(breakdown) << layout;
+    EXPECT_EQ(breakdown->font, landscape ? "DejaVu Sans 10 bold" : "DejaVu Sans 8 bold");
     // 202 with 20 % VAT: 168.33 without it, 84.165 a piece.
     EXPECT_EQ(f.print().find("00001  Knjiga 1")->text, "00001  Knjiga 1  2  101  202  bez PDV 84.17");
     EXPECT_EQ(f.print().find("00009  Bez kolicine")->text, "00009  Bez kolicine  0  0  0  bez PDV 0");

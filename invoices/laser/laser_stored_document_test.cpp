@@ -6,22 +6,20 @@
 #include <filesystem>
 #include <functional>
 
-#include "invoices/documents/store_tables.h"
 #include "invoices/laser/laser_driver.h"
 #include "invoices/laser/laser_folder_fixture.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/amount_in_words.h"
 #include "platform/package/document_records.h"
-#include "testing/run_program.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
-#include "runtime/program_end.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 #include "testing/folder_copy.h"
+#include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 
 namespace invoices::laser {
@@ -39,56 +37,28 @@ struct Item {
 class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
  protected:
   StoredDocumentTest() {
-    rt::use_throwing_program_end();
     script_ = &ui::install_script({});
-    make_table("SP_OB.DBF", {{"SIFRA_", 'C', 2}, {"NAZIV1_", 'C', 30}, {"OZNAK_", 'C', 2}},
-               {{{"SIFRA_", "05"}, {"NAZIV1_", "Prodavnica 05"}, {"OZNAK_", "R0"}}});
+    store_05({{"EUR", 117.2}});
     tables::testing::spit(file("VALMERIX.INI"),
                           "[STAMPA]\r\njezik=srb\r\noznaka_firme=1\r\npdv_tabele=1\r\n"
                           "[FIRMA]\r\nnaziv=Knjizara Slovo\r\nadresa=Knez Mihailova 12\r\nmesto=Beograd\r\n"
                           "pib=101234567\r\n");
-    make_table("VALUTE.DBF", {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, {{{"VALU_", "EUR"}, {"KURS_", 117.2}}});
-    rt::vars::set_public("MAG", "05");
-    rt::vars::set_public("DB_adresa", path());
-    std::filesystem::create_directory(file("program"));
-    tables::testing::spit(file("program/KASA.INI"), "[STAMPA_A4]\r\nodrediste=PDF\r\nfolder=" + file("pdf") + "\r\n");
-    rt::set_program_dir(file("program"));
-    set_printer_opener({});
-  }
-  ~StoredDocumentTest() override {
-    rt::set_program_dir("");
-    rt::reset_program_end_hook();
+    print_to_pdf();
   }
 
   // The store's invoice tables as the invoice road makes them, with one
   // document listed and its items stored (and an item of another document).
   void store_document(const std::string& number, const std::vector<Item>& items, const std::string& buyer = "") {
-    ASSERT_TRUE(rt::invoke(documents::FAKTURA_DATABASE, {false}).as_logical());
-    append("FS_05",
-           {{"BRJ0_", number}, {"DAT0_", rt::Date::from_ymd(2024, 9, 2)}, {"DOBS_", buyer}, {"DOBN_", "Kupac Petar"}});
-    append("FT_05", {{"BRJ0_", "999"}, {"ROBS_", "X9"}, {"ROBN_", "Tudja stavka"}, {"KOLI_", 1}, {"VRED_MPR_", 5}});
+    std::vector<Row> rows = {
+        {{"BRJ0_", "999"}, {"ROBS_", "X9"}, {"ROBN_", "Tudja stavka"}, {"KOLI_", 1}, {"VRED_MPR_", 5}}};
     for (const Item& it : items) {
-      const double value = it.quantity * it.price;
-      const double vat = rt::round_half_away(value * it.vat / (100 + it.vat), 2);
-      append("FT_05", {{"BRJ0_", number},
-                       {"ROBS_", it.code},
-                       {"ROBN_", it.name},
-                       {"KOLI_", it.quantity},
-                       {"CENA_MPR_", it.price},
-                       {"PPUP_", it.vat},
-                       {"VRED_MPR_", value},
-                       {"PPOD_", vat},
-                       {"VRED_VPR_", value - vat}});
+      rows.push_back(testing::item_row(it.code, it.name, it.quantity, it.price, it.vat));
+      rows.back().push_back({"BRJ0_", number});
     }
+    store_documents(
+        {{{"BRJ0_", number}, {"DAT0_", rt::Date::from_ymd(2024, 9, 2)}, {"DOBS_", buyer}, {"DOBN_", "Kupac Petar"}}},
+        rows);
     select_document(number);
-  }
-
-  // The document list open in area 3 on the document.
-  static void select_document(const std::string& number) {
-    tables::select_area(3);
-    ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
-    EXPECT_OK(tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }));
-    rt::vars::set_public("Spi_dok_s", 3);
   }
 
   // The buyer 0101, second in the customers' table, with its index by code.
@@ -109,8 +79,7 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
     const rt::Value printed = rt::invoke(STAMPA_LASER, rt::Args{std::string(layout)});
     EXPECT_TRUE(printed.is_logical() && printed.as_logical()) << layout;
     const std::string pdf = (pdf_folder.empty() ? file("pdf") : pdf_folder) + "/RAČUN 7.pdf";
-    auto run = testkit::run({"pdftotext", "-raw", pdf, "-"});
-    return run.status == 0 ? run.out : "<pdftotext failed: " + run.err + ">";
+    return testkit::pdf_text(pdf);
   }
 
   size_t work_tables_left() {
@@ -121,16 +90,6 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
   }
 
   ui::ScriptedFrontEnd* script_ = nullptr;
-
- private:
-  static void append(const char* table, const Row& row) {
-    tables::KeepSelection keep;
-    tables::select_area(0);
-    ASSERT_TRUE(tables::use(table, {.exclusive = false}).ok());
-    EXPECT_OK(tables::append_blank());
-    for (const auto& [field, value] : row) testkit::must(tables::replace(field, value));
-    EXPECT_OK(tables::close_area());
-  }
 };
 
 TEST_F(StoredDocumentTest, PrintsItemsTotalsVatAndWords) {

@@ -30,11 +30,11 @@ double make_room(PrintJob& job, double row, double height, bool* new_page) {
 }
 
 double package_rows(PrintJob& job, RowPart part, double row, const std::function<double(double)>& below) {
-  const bool long_form = is_long_form(job.layout);
-  if (long_form) job.font(job.layout == Layout::Dugacka ? fonts::kDuga1 : fonts::kDuga2);
-  if (job.layout != Layout::Other) row = job.services.item_rows(job.printer, long_form, part, row);
+  const char* row_font = job.layout.row_font;
+  if (row_font) job.font(row_font);
+  row = job.services.item_rows(job.printer, job.layout.long_columns, part, row);
   if (below) row = below(row);
-  if (long_form) job.font(fonts::k8c);
+  if (row_font) job.font(fonts::k8c);
   return row;
 }
 

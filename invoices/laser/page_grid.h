@@ -32,14 +32,14 @@ double page_break(PrintJob& job, double row);
 double make_room(PrintJob& job, double row, double height, bool* new_page = nullptr);
 
 // One part of the item table through the package's row printer of the
-// layout's form: the long form (DUGACKA, DUGACKALANDSCAPE) in its own font,
-// the short form in the current one, nothing for a layout outside the six.
-// `below` (when given) prints what follows the part, still in the part's
-// font; a long form leaves the body font selected. Returns the next row.
+// layout's columns, in the layout's row font where it has one (else the
+// current font). `below` (when given) prints what follows the part, still in
+// the part's font; a row font gives way to the body font after. Returns the
+// next row.
 double package_rows(PrintJob& job, RowPart part, double row, const std::function<double(double)>& below = nullptr);
 
 // The item table's column headings for the layout, at the row; the next free
-// row plus one. Nothing is printed for a layout outside the six.
+// row plus one.
 double table_headings(PrintJob& job, double row);
 
 }  // namespace invoices::laser

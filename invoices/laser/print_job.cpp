@@ -1,20 +1,28 @@
 #include "invoices/laser/print_job.h"
 
-#include <utility>
-
 namespace invoices::laser {
 
-Layout layout_of(const std::string& name) {
-  static const std::pair<const char*, Layout> kLayouts[] = {
-      {"MALA", Layout::Mala},       {"VELIKA", Layout::Velika},
-      {"VOZILA", Layout::Vozila},   {"MEMORANDUM", Layout::Memorandum},
-      {"DUGACKA", Layout::Dugacka}, {"DUGACKALANDSCAPE", Layout::DugackaLandscape},
-  };
-  for (const auto& [n, layout] : kLayouts)
-    if (name == n) return layout;
-  return Layout::Other;
-}
+namespace {
 
-bool is_long_form(Layout layout) { return layout == Layout::Dugacka || layout == Layout::DugackaLandscape; }
+using printing::Orientation;
+
+constexpr LaserLayout kLayouts[] = {
+    // name, orientation, rows, columns, row font, table font, header, vehicle cards, long columns
+    {"MALA", Orientation::Portrait, 0, 0, nullptr, fonts::k8c, HeaderVariant::Standard, false, false},
+    {"VELIKA", Orientation::Portrait, 0, 0, nullptr, fonts::k8c, HeaderVariant::Standard, false, false},
+    {"VOZILA", Orientation::Portrait, 0, 0, nullptr, fonts::k8c, HeaderVariant::Standard, true, false},
+    {"MEMORANDUM", Orientation::Portrait, 0, 0, nullptr, fonts::k8c, HeaderVariant::Memorandum, false, false},
+    {"DUGACKA", Orientation::Portrait, 0, 0, fonts::kDuga1, fonts::k8c, HeaderVariant::Standard, false, true},
+    {"DUGACKALANDSCAPE", Orientation::Landscape, 40, 80, fonts::kDuga2, fonts::k8cc, HeaderVariant::Landscape, false,
+     true},
+};
+
+}  // namespace
+
+const LaserLayout* find_layout(const std::string& name) {
+  for (const LaserLayout& layout : kLayouts)
+    if (name == layout.name) return &layout;
+  return nullptr;
+}
 
 }  // namespace invoices::laser

@@ -11,12 +11,6 @@
 
 namespace invoices::laser {
 
-enum class Layout { Mala, Velika, Vozila, Memorandum, Dugacka, DugackaLandscape, Other };
-
-// The layout of a name (exact, upper-case names); Other for any other.
-Layout layout_of(const std::string& name);
-bool is_long_form(Layout layout);
-
 // The fonts the blocks share, by the names the printer knows.
 namespace fonts {
 inline constexpr const char* k14 = "14.Verdana Bold";
@@ -38,11 +32,32 @@ inline constexpr const char* kBottomNumber = "10.Arial Bold";
 inline constexpr const char* kVehicle = "12.Courier Bold";
 }  // namespace fonts
 
+// How the header opens: the seller block in the portrait steps or in the
+// landscape layout's own, or no seller block and no pictures (a memorandum:
+// paper with its own head, the boxes lower down).
+enum class HeaderVariant { Standard, Landscape, Memorandum };
+
+// What a laser layout is. Every rule that differs between layouts reads its
+// row; nothing else compares layout names.
+struct LaserLayout {
+  const char* name;  // as STAMPA_LASER takes it: exact, upper case
+  printing::Orientation orientation;
+  int rows;  // the page grid; 0: the orientation's own
+  int columns;
+  const char* row_font;    // the package's item rows; nullptr: the font selected
+  const char* table_font;  // what the item table leaves selected for the footer
+  HeaderVariant header;
+  bool vehicle_cards;  // a vehicle card under each item, and no catalogue band
+  bool long_columns;   // the package's long item columns (values without VAT too)
+};
+
+// The layout of that name; nullptr for any other name.
+const LaserLayout* find_layout(const std::string& name);
+
 struct PrintJob {
   printing::PagePrinter& printer;
   PackageServices& services;
-  std::string layout_name = {};
-  Layout layout = Layout::Mala;
+  const LaserLayout& layout;
   PrintSwitches switches = {};
   std::string language = "srb";
   double column = 4;  // nCol

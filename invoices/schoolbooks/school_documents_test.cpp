@@ -3,6 +3,7 @@
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "invoices/schoolbooks/schoolbook_fixture.h"
 #include "platform/base/temp_names.h"
+#include "testing/pdf_pages.h"
 
 namespace invoices::schoolbooks {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(SchoolDocumentsTest, FromTheHost) {
   ASSERT_EQ(printed.size(), 3u);  // the pupil's invoice printed again in its own file
   std::map<std::string, std::string> text_of;
   for (const std::string& pdf : printed) {
-    const std::string text = pdf_text(pdf);
+    const std::string text = testkit::pdf_text(pdf);
     for (const char* number : {"F20-0123", "F20-5107", "F20-4400"})
       if (text.find(number) != std::string::npos) text_of[number] = text;
   }

@@ -25,6 +25,7 @@
 
 #include "invoices/data_folder_fixture.h"
 #include "platform/package/package_fixture.h"
+#include "testing/pdf_pages.h"
 #include "testing/run_program.h"
 #include "testing/table_reader.h"
 #include "platform/tables/tables_fixture.h"
@@ -177,10 +178,6 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
     for (const auto& e : std::filesystem::directory_iterator(data_file("PDF"))) out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
-  }
-  static std::string pdf_text(const std::string& pdf) {
-    auto r = testkit::run({"/usr/bin/pdftotext", "-raw", pdf, "-"});
-    return r.status == 0 ? r.out : "<pdftotext failed: " + r.err + ">";
   }
 
  private:

@@ -94,7 +94,7 @@ std::string queues_line(const std::vector<std::string>& queues, const std::strin
   if (!queues.empty()) return "Redovi za štampu: "_w + rt::utf8_to_cp1250(joined(queues));
   std::string failure;
   std::vector<std::string> said = ask_lpstat(lpstat, "-r", failure);
-  return rt::utf8_to_cp1250(!failure.empty() ? failure : said.empty() ? lpstat + " -r: -" : said.front());
+  return rt::utf8_to_cp1250(!failure.empty() ? failure : said.empty() ? lpstat + " -r: bez odgovora" : said.front());
 }
 
 // The system's default queue; empty with what lpstat said in `said`.
@@ -104,7 +104,7 @@ std::string default_queue(const std::string& lpstat, std::string& said) {
   for (const std::string& line : lines) {
     if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
   }
-  if (said.empty()) said = lines.empty() ? lpstat + " -d: -" : lines.front();
+  if (said.empty()) said = lines.empty() ? lpstat + " -d: bez odgovora" : lines.front();
   return "";
 }
 
@@ -173,6 +173,7 @@ std::string pdf_file_name(std::string_view job_name) {
 
 std::optional<Destination> choose_destination(const PrintSettings& settings, bool ask, std::vector<std::string>& why) {
   why.clear();
+  if (!ask && settings.target == Target::Pdf) return Destination{Target::Pdf, ""};
   std::string listing_failure;
   const std::vector<std::string> queues = ask_lpstat(settings.lpstat, "-e", listing_failure);
   if (ask) {
@@ -187,7 +188,6 @@ std::optional<Destination> choose_destination(const PrintSettings& settings, boo
     if (chosen == 1) return Destination{Target::Pdf, ""};
     return Destination{Target::Cups, queues[static_cast<size_t>(chosen) - 2]};
   }
-  if (settings.target == Target::Pdf) return Destination{Target::Pdf, ""};
   if (!listing_failure.empty()) {
     why = {rt::utf8_to_cp1250(listing_failure)};
     return std::nullopt;

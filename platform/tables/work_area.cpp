@@ -55,8 +55,6 @@ Status WorkArea::close() {
   return st;
 }
 
-int WorkArea::field_index(std::string_view name) const { return table_.field_index(name); }
-
 rt::Value WorkArea::get(int index) const {
   if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Value();
   return dbf::read_value(fields()[static_cast<size_t>(index)], buffer_);

@@ -79,7 +79,7 @@ class WorkArea {
 
   // Fields, numbered from 0 here.
   const std::vector<dbf::Field>& fields() const { return table_.fields(); }
-  int field_index(std::string_view name) const;
+  int field_index(std::string_view name) const { return table_.field_index(name); }
   rt::Value get(int index) const;  // NIL for a bad index
   Status put(int index, const rt::Value& v);
   // Replaces the whole current record, deletion flag included.

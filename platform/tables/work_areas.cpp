@@ -234,9 +234,10 @@ Status field_put(int pos, const rt::Value& v) {
 
 Status replace(std::string_view name, const rt::Value& v) {
   if (!used()) return Status::invalid("no table in use");
-  int pos = fieldpos(name);
-  if (pos == 0) return Status::invalid(area().table().name() + ": no field " + std::string(name));
-  return area().put(pos - 1, v);
+  WorkArea& a = area();
+  const int index = a.field_index(name);
+  if (index < 0) return Status::invalid(a.table().name() + ": no field " + std::string(name));
+  return a.put(index, v);
 }
 
 // ---- Table operations ----

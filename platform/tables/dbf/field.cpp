@@ -90,12 +90,43 @@ int find_field(const std::vector<Field>& fields, std::string_view name) {
   return -1;
 }
 
+namespace {
+
+// The eight bytes of word with a..z made capitals (ASCII only), all at once.
+uint64_t upper_bytes(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = word & ~kHigh;
+  const uint64_t from_a = low7 + (0x80 - 'a') * kOnes;  // high bit: byte >= 'a'
+  const uint64_t past_z = low7 + (0x7F - 'z') * kOnes;  // high bit: byte > 'z'
+  const uint64_t small = from_a & ~past_z & ~word & kHigh;
+  return word - (small >> 2);  // 0x80 >> 2 is the 0x20 between a and A
+}
+
+template <typename T>
+uint64_t load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The first n (0..8) bytes at p, little-endian, the rest of the word zero;
+// reads no byte past p + n.
+uint64_t load_up_to_8(const char* p, size_t n) {
+  if (n >= 8) return load<uint64_t>(p);
+  if (n >= 4) return load<uint32_t>(p) | (load<uint32_t>(p + n - 4) >> (8 * (8 - n))) << 32;
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
 bool FieldNames::make_key(std::string_view name, Key& key) {
-  if (name.empty() || name.size() > 16) return false;
-  unsigned char bytes[16] = {};
-  for (size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<unsigned char>(upper(name[i]));
-  std::memcpy(&key.lo, bytes, 8);
-  std::memcpy(&key.hi, bytes + 8, 8);
+  const size_t n = name.size();
+  if (n == 0 || n > 16) return false;
+  key.lo = upper_bytes(load_up_to_8(name.data(), n));
+  key.hi = n <= 8 ? 0 : upper_bytes(n == 16 ? load<uint64_t>(name.data() + 8)
+                                            : load<uint64_t>(name.data() + n - 8) >> (8 * (16 - n)));
   return true;
 }
 
@@ -149,26 +180,74 @@ bool is_number_text(std::string_view text) {
   return digit;
 }
 
-bool format_number(double n, int width, int decimals, std::string& out) {
-  if (!std::isfinite(n)) return false;
+namespace {
+
+constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// |n| rounded to decimals, as a whole number of 10^-decimals, where that
+// needs no more than the double itself: |n| * 10^decimals below 10^12 and
+// not within 0.01 of a half. Taking n to 15 significant digits first moves
+// that product by at most 0.0005 (the multiplication errs by less than
+// 0.0001), so rounding half away from zero gives the same whole number as the
+// runtime's ROUND; the rest (near a half, or large) go through ROUND itself.
+bool round_quickly(double n, int decimals, uint64_t& units) {
+  const double scaled = std::fabs(n) * kScale[decimals];
+  if (!(scaled < 1e12)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (fraction > 0.49 && fraction < 0.51) return false;
+  units = static_cast<uint64_t>(whole) + (fraction >= 0.51 ? 1 : 0);
+  return true;
+}
+
+// The text of sign and units / 10^decimals with exactly that many decimals,
+// ending at end; its first byte.
+char* put_units(bool negative, uint64_t units, int decimals, char* end) {
+  char* p = end;
+  for (int i = 0; i < decimals; ++i, units /= 10) *--p = static_cast<char>('0' + units % 10);
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units > 0);
+  if (negative) *--p = '-';
+  return p;
+}
+
+// The text of n rounded by the runtime's ROUND; its length, 0 when no field
+// can hold it.
+size_t round_to_text(double n, int decimals, char* buf, size_t size) {
   // A number that already has no more than the field's decimals (its value
-  // times 10^decimals is a whole number below 10^15) is its own rounding;
-  // only the others go through the runtime's ROUND.
-  static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimals < 0) return false;
-  double scaled = decimals <= 15 ? n * kScale[decimals] : 0.5;
-  bool exact = std::fabs(scaled) < 1e15 && scaled == std::nearbyint(scaled);
+  // times 10^decimals is a whole number below 10^15) is its own rounding.
+  const double scaled = n * kScale[decimals];
+  const bool exact = std::fabs(scaled) < 1e15 && scaled == std::nearbyint(scaled);
   double r = exact ? n : rt::round_half_away(n, decimals);
   if (r == 0) r = 0;  // no "-0.00"
   // Anything of more than 20 integer digits cannot fit any N field.
-  if (std::fabs(r) >= 1e20) return false;
+  if (std::fabs(r) >= 1e20) return 0;
+  auto [end, ec] = std::to_chars(buf, buf + size, r, std::chars_format::fixed, decimals);
+  return ec == std::errc() ? static_cast<size_t>(end - buf) : 0;
+}
+
+}  // namespace
+
+bool format_number(double n, int width, int decimals, char* out) {
+  if (!std::isfinite(n) || decimals < 0 || decimals > 15) return false;
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return false;
-  size_t len = static_cast<size_t>(end - buf);
+  const char* text;
+  size_t len;
+  if (uint64_t units = 0; round_quickly(n, decimals, units)) {
+    // No "-0.00": the sign only with a digit that is not zero.
+    text = put_units(n < 0 && units != 0, units, decimals, buf + sizeof buf);
+    len = static_cast<size_t>(buf + sizeof buf - text);
+  } else {
+    text = buf;
+    len = round_to_text(n, decimals, buf, sizeof buf);
+    if (len == 0) return false;
+  }
   if (len > static_cast<size_t>(width)) return false;
-  out.assign(static_cast<size_t>(width) - len, ' ');
-  out.append(buf, len);
+  std::fill(out, out + (width - len), ' ');
+  std::copy(text, text + len, out + (width - len));
   return true;
 }
 
@@ -216,20 +295,19 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
     }
     case 'N': {
       if (!v.is_number()) return mismatch();
-      std::string text;
-      if (!format_number(v.as_number(), f.width, f.decimals, text)) {
+      if (!format_number(v.as_number(), f.width, f.decimals, dest)) {
         char shown[64];
         auto [end, ec] = std::to_chars(shown, shown + sizeof shown, v.as_number());
         std::string s = ec == std::errc() ? std::string(shown, end) : std::string("the number");
         return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." + std::to_string(f.decimals) +
                                ") cannot hold " + s);
       }
-      std::copy(text.begin(), text.end(), dest);
       return Status();
     }
     case 'D': {
       if (!v.is_date()) return mismatch();
       std::string s = rt::dtos(v.as_date());
+      if (s.size() != 8) return Status::invalid("field " + f.name + " (D) cannot hold a date beyond the year 9999");
       std::copy(s.begin(), s.end(), dest);
       return Status();
     }

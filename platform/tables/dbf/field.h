@@ -77,9 +77,10 @@ rt::Value blank_value(const Field& f);
 // match the field or a number does not fit its width.
 Status write_value(const Field& f, const rt::Value& v, std::string& record);
 
-// The text of a number as an N field of width and decimals keeps it
-// (right-aligned); false when it does not fit or is not finite.
-bool format_number(double n, int width, int decimals, std::string& out);
+// Writes the text of a number as an N field of width and decimals keeps it
+// (right-aligned) to out[0..width); false, out untouched, when it does not
+// fit or is not finite. Allocates nothing.
+bool format_number(double n, int width, int decimals, char* out);
 
 // A number read from N-field bytes; blanks and anything unreadable give 0.
 double parse_number(std::string_view text);

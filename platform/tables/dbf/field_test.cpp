@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <random>
+
 #include "platform/tables/dbf/header.h"
+#include "runtime/xbase_number.h"
 
 namespace tables::dbf {
 namespace {
@@ -29,8 +36,9 @@ TEST(FieldNumber, StoredTextRoundsAndAligns) {
       {12345678, 7, 0, nullptr},      {1e300, 20, 2, nullptr},
   };
   for (const Case& c : cases) {
-    std::string out;
-    bool ok = format_number(c.value, c.width, c.decimals, out);
+    char text[kMaxNumberWidth];
+    bool ok = format_number(c.value, c.width, c.decimals, text);
+    std::string out(text, static_cast<size_t>(c.width));
     SCOPED_TRACE(std::to_string(c.value) + " N" + std::to_string(c.width) + "." + std::to_string(c.decimals));
     if (c.text == nullptr) {
       EXPECT_FALSE(ok);
@@ -43,6 +51,79 @@ TEST(FieldNumber, StoredTextRoundsAndAligns) {
   EXPECT_EQ(parse_number("        "), 0);
   EXPECT_EQ(parse_number("*****"), 0);
   EXPECT_EQ(parse_number("  -3"), -3);
+}
+
+// The stored text by its definition, without the padding: the runtime's
+// ROUND to the field's decimals, printed with exactly that many; nullopt for
+// a number no field can hold. The quick formatting must give these bytes.
+std::optional<std::string> text_by_rule(double n, int decimals) {
+  if (!std::isfinite(n)) return std::nullopt;
+  const double scaled = n * std::pow(10.0, decimals);
+  // A number already at the field's decimals is kept as it is.
+  const bool exact = std::fabs(scaled) < 1e15 && scaled == std::nearbyint(scaled);
+  double r = exact ? n : rt::round_half_away(n, decimals);
+  if (r == 0) r = 0;
+  if (std::fabs(r) >= 1e20) return std::nullopt;
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return std::nullopt;
+  return std::string(buf, end);
+}
+
+// Numbers where a quick formatting can go wrong: halves at every decimal
+// count and the doubles either side of them, ties hidden below the 15th
+// digit, negative zero, the edges of 15 digits and of 20 positions, values
+// too large for any field, and a spread of random magnitudes.
+std::vector<double> hard_numbers() {
+  std::vector<double> v = {0.0, -0.0, 1e-300, -1e-300, 5e-324, 0.034999999999999996, 1.005, 2.675, 1.13, 132.3,
+                           -132.3, 0.5, -0.5, 1.5, 2.5, 99.995, 999999999999999.0, 999999999999999.5,
+                           9999999999999999.0, 1e15, 1e15 - 1, 1e12 - 0.5, 1e12 + 0.5, 1e19, 99999999999999999999.0,
+                           1e20, -1e20, 1e21, 1e300, -1e300, std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (int d = 0; d <= 15; ++d) {
+    const double unit = std::pow(10.0, -d);
+    for (double k : {0.0, 1.0, 2.0, 7.0, 12.0, 123.0, 4567.0, 99999.0, 1234567.0, 999999999.0}) {
+      for (double half : {0.5, 0.49, 0.51, 0.499999, 0.500001}) {
+        const double x = (k + half) * unit;
+        for (double y : {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)}) {
+          v.push_back(y);
+          v.push_back(-y);
+        }
+      }
+    }
+  }
+  std::mt19937_64 rng(2024);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-18, 22);
+  for (int i = 0; i < 20000; ++i) {
+    double x = mantissa(rng) * std::pow(10.0, exponent(rng));
+    v.push_back(i % 2 ? -x : x);
+    // Prices and quantities as a register computes them.
+    v.push_back(static_cast<double>(rng() % 100000) / 100 * (static_cast<double>(rng() % 1000) / 1000));
+  }
+  return v;
+}
+
+TEST(FieldNumber, SameBytesAsTheRoundingRuleForEveryWidthAndDecimals) {
+  for (double n : hard_numbers()) {
+    char shown[32];
+    const std::string value(shown, std::to_chars(shown, shown + sizeof shown, n).ptr);
+    for (int decimals = 0; decimals <= 15; ++decimals) {
+      const std::optional<std::string> text = text_by_rule(n, decimals);
+      for (int width : {1, 3, 5, 10, 13, 15, 17, 20}) {
+        if (decimals > 0 && decimals > width - 2) continue;
+        const bool fits = text && text->size() <= static_cast<size_t>(width);
+        char out[kMaxNumberWidth];
+        std::fill(out, out + width, '#');
+        ASSERT_EQ(format_number(n, width, decimals, out), fits) << value << " N" << width << "." << decimals;
+        if (fits) {
+          ASSERT_EQ(std::string(out, static_cast<size_t>(width)),
+                    std::string(static_cast<size_t>(width) - text->size(), ' ') + *text)
+              << value << " N" << width << "." << decimals;
+        }
+      }
+    }
+  }
 }
 
 TEST(FieldValue, WritesCutPadRoundAndRefuse) {
@@ -77,6 +158,51 @@ TEST(FieldValue, WritesCutPadRoundAndRefuse) {
   EXPECT_FALSE(write_value(d, std::string("20240131"), rec).ok());
   EXPECT_FALSE(write_value(n, rt::Value(), rec).ok());
   EXPECT_EQ(rec, before);
+}
+
+// Names match ignoring the case of a..z only: every other byte (Windows-1250
+// letters, the ASCII neighbours of the letters) must match itself alone.
+TEST(FieldNames, CaseOfAsciiLettersOnly) {
+  auto upper = [](int b) { return b >= 'a' && b <= 'z' ? b - 32 : b; };
+  for (int b = 1; b < 256; ++b) {
+    std::vector<Field> fields(3);
+    fields[0].name = "CENA_";
+    fields[1].name = std::string("CENA_MPR_") + static_cast<char>(upper(b));  // the byte in the second word
+    fields[2].name = std::string("K") + static_cast<char>(upper(b));
+    FieldNames names;
+    names.build(fields);
+    for (int c = 1; c < 256; ++c) {
+      const bool same = upper(c) == upper(b);
+      SCOPED_TRACE(std::to_string(b) + " against " + std::to_string(c));
+      EXPECT_EQ(names.find(std::string("cena_mpr_") + static_cast<char>(c)), same ? 1 : -1);
+      EXPECT_EQ(names.find(std::string("k") + static_cast<char>(c)), same ? 2 : -1);
+    }
+  }
+  // Every length a key holds: each byte counts, and a longer or shorter name
+  // is another name.
+  const std::string letters = "ABCDEFGHIJKLMNOPQ";
+  for (size_t len = 1; len <= 16; ++len) {
+    std::vector<Field> fields(2);
+    fields[0].name = letters.substr(0, len);
+    fields[1].name = letters.substr(0, len - 1) + "_";
+    FieldNames names;
+    names.build(fields);
+    std::string lower = fields[0].name;
+    for (char& ch : lower) ch = static_cast<char>(ch + 32);
+    SCOPED_TRACE(fields[0].name);
+    EXPECT_EQ(names.find(lower), 0);
+    EXPECT_EQ(names.find(fields[1].name), 1);
+    EXPECT_EQ(names.find(letters.substr(0, len + 1)), -1);
+    if (len > 1) {
+      EXPECT_EQ(names.find(letters.substr(0, len - 1)), -1);
+    }
+    for (size_t i = 0; i < len; ++i) {
+      std::string other = lower;
+      other[i] = '9';
+      EXPECT_EQ(names.find(other), -1) << i;
+    }
+  }
+  EXPECT_EQ(FieldNames().find("A"), -1);
 }
 
 TEST(FieldLayout, RulesForNewFields) {
