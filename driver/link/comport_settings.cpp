@@ -58,10 +58,8 @@ std::string default_comport_text() {
   t += "CFG_FAJL=C:\\VALMERIX\\ComPort.INI" + crlf;
   t += "[FP]" + crlf;
   t += std::string("cfp=") + kFreshFileModel + crlf;
-  static const char* const kOrder[9] = {"POSM", "POST", "FP550", "GP550", "GP350", "GP100", "FP600", "DP55", "DP35"};
-  for (const char* code : kOrder) {
-    const DeviceModel* m = find_device_model(code);
-    t += "[" + std::string(code) + "]" + crlf;
+  for (const DeviceModel* m : kSectionModels) {
+    t += "[" + std::string(m->code) + "]" + crlf;
     t += "nComPort=" + std::to_string(m->port) + crlf;
     t += "nBaudRate=" + std::to_string(m->baud) + crlf;
     t += std::string("cParity=") + kDefaultParity + crlf;
@@ -126,7 +124,7 @@ rt::Value UPISIFP(const rt::Args& args) {
   std::string kasa = kasa_ini_file();
   ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value(model), kasa);
   if (const DeviceModel* m = find_device_model(model))
-    ini::INI_WRITE("C", "PRINTER_CFG", "cFiskalni_Printer", rt::Value(m->display_name), kasa);
+    ini::INI_WRITE("C", "PRINTER_CFG", "cFiskalni_Printer", rt::Value(m->name), kasa);
   return rt::Value();
 }
 

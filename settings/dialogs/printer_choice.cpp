@@ -20,10 +20,9 @@ namespace settings::dialogs {
 
 namespace {
 
-const store::DeviceName& listed_device(int k) { return store::kDeviceNames[k - 1]; }
+const store::DeviceModel& listed_device(int k) { return store::kDeviceModels[k - 1]; }
 
 const char* const kPrinterCfg = "PRINTER_CFG";
-constexpr int kBingo = 4;
 constexpr int kDarkRed = 10;
 const char* const kPointer = "user32.dll,114";
 const char* const kComportIni = "ComPort.INI";
@@ -109,7 +108,7 @@ ui::Form build_form() {
   for (int k = 1; k <= kDeviceCount; ++k) {
     ui::Control& radio = form.radio({k + 1.0, 2}, listed_device(k).caption, ui::Binding::variable("nT"), rt::Value(k));
     radio.look.pointer = kPointer;
-    if (k == kBingo) radio.protect = [] { return true; };
+    if (!listed_device(k).choosable) radio.protect = [] { return true; };
     radio.on_select = [k](ui::FormSession& session) { apply_device(session, k); };
   }
   for (auto [row, text] : {std::pair{12.5, "Izabrati printer koji je priključen na računar:"_w},
