@@ -166,7 +166,7 @@ TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
 TEST_F(BulkDeletion, APortThatDoesNotOpenForTheDeletionStopsIt) {
   program_three();
   for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
-    ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(19200), dir_ + "/ComPort.INI");
+    ASSERT_TRUE(ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(19200), dir_ + "/ComPort.INI"));
     script_breaking_the_port_on_the_answer({"Y", "1", "1", "1", "1", "1"});
     mark();
     EXPECT_EQ(rt::to_literal(call(fn)), ".F.");

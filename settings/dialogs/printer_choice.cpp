@@ -41,8 +41,8 @@ bool call_link(const char* name, const rt::Args& args) {
   return false;
 }
 
-// Whether ComPort.INI now names the chosen model: UPISIFP reports nothing,
-// so its write is read back.
+// Whether ComPort.INI now names the chosen model: UPISIFP gives NIL (its
+// own box names a key it could not write), so its write is read back.
 bool comport_names(const rt::Value& code) {
   return ini::read_value(rt::in_program_dir(kComportIni), "FP", "cfp").value_or("") == code.text_or("");
 }
@@ -87,8 +87,6 @@ void apply_device(ui::FormSession& session, int device) {
     if (comport_names(chosen)) {
       call_link("COMPORT_INI", {rt::Value(false)});
     } else {
-      base::C_GRESKA("Upis u ComPort.INI nije uspeo:\r" + rt::resolve_path(rt::in_program_dir(kComportIni)),
-                     kComportIni);
       keep_previous_device(kasa_ini, kasa_ini_before);
     }
   }

@@ -24,7 +24,7 @@ class BlockCache {
   // Copies size bytes at offset of the file behind fd into out, reading the
   // blocks not held yet. false when the file does not hold them all (or a
   // read fails); out is then unspecified.
-  bool read(int fd, uint64_t offset, size_t size, char* out);
+  [[nodiscard]] bool read(int fd, uint64_t offset, size_t size, char* out);
 
   // The file's bytes at offset are now data.
   void wrote(uint64_t offset, std::string_view data);
