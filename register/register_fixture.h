@@ -44,7 +44,7 @@ class RegisterFolder : public ::testing::Test {
     program_ = root_ + "/program";
     std::filesystem::create_directories(data_);
     std::filesystem::create_directories(program_);
-    rt::set_data_dir(data_);
+    ASSERT_TRUE(rt::set_data_dir(data_));
     rt::set_program_dir(program_);
     answers({});
   }

@@ -70,7 +70,7 @@ class ShopFolder {
     root_ = ::mkdtemp(tmpl);
     std::filesystem::create_directories(root_ + "/data");
     std::filesystem::create_directories(root_ + "/program");
-    rt::set_data_dir(root_ + "/data");
+    testkit::must(rt::set_data_dir(root_ + "/data"), "the data folder");
     rt::set_program_dir(root_ + "/program");
     ui::set_front_end(std::make_unique<ui::ScriptedFrontEnd>(std::vector<std::string>{"1"}));
     rt::use_throwing_program_end();

@@ -27,7 +27,7 @@ void set_program_dir(std::string dir);
 // KASA.INI in the current folder says otherwise (empty: none).
 void set_default_program_dir(std::string dir);
 // Makes dir the current (data) folder; false when it cannot be entered.
-bool set_data_dir(const std::string& dir);
+[[nodiscard]] bool set_data_dir(const std::string& dir);
 
 // The path of an existing file or folder whose name matches case-insensitively,
 // component by component; where a component does not exist, the rest is kept
@@ -41,7 +41,7 @@ std::string in_data_dir(std::string_view name);
 std::string package_settings_path();
 
 bool file_exists(std::string_view name);  // after case-insensitive resolution
-bool erase_file(std::string_view name);   // FERASE: true when removed
+[[nodiscard]] bool erase_file(std::string_view name);   // FERASE: true when removed
 
 // The folder of a path: "." for a bare name, "/" for a file at the root.
 std::string folder_of(const std::string& path);

@@ -21,7 +21,7 @@ namespace rt {
 inline constexpr std::string_view kHeldMark = ".in-use";
 
 // Takes the holder's lock on an open file; false when another open holds it.
-bool hold(int fd);
+[[nodiscard]] bool hold(int fd);
 
 // Creates a new file from the mkstemp pattern (ending in "XXXXXX", any
 // suffix after it given by `suffix_length`), with mode 0666 less the umask,

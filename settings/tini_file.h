@@ -49,9 +49,9 @@ class TIniFile : public rt::Object, public std::enable_shared_from_this<TIniFile
   int32_t ReadInteger(std::string_view section, std::string_view key,
                       std::optional<int32_t> fallback = std::nullopt) const;
   bool ReadBool(std::string_view section, std::string_view key, std::optional<int32_t> fallback = std::nullopt) const;
-  bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
-  bool WriteInteger(std::string_view section, std::string_view key, double value) const;
-  bool WriteBool(std::string_view section, std::string_view key, bool value) const;
+  [[nodiscard]] bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
+  [[nodiscard]] bool WriteInteger(std::string_view section, std::string_view key, double value) const;
+  [[nodiscard]] bool WriteBool(std::string_view section, std::string_view key, bool value) const;
   void DeleteKey(std::string_view section, std::string_view key) const;
   void EraseSection(std::string_view section) const;
 

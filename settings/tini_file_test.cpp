@@ -191,8 +191,8 @@ TEST_F(TIniFileTest, TypedIniWriteOfTrueReadsAsNonZeroInteger) {
   ASSERT_TRUE(ini::INI_WRITE("L", "PRINTER_CFG", "FISKALNI_PRINTER_DIALOG", Value(false), file));
   EXPECT_EQ(send(o, "ReadInteger", {"PRINTER_CFG", "FISKALNI_PRINTER_DIALOG"}), Value(0));
   // And the other way: what the class writes, the typed read takes.
-  as_tinifile(o)->WriteBool("PRINTER_CFG", "ZABRANI_BRISANJE", true);
-  as_tinifile(o)->WriteInteger("DOKUMENTA", "dok_podesi", 1);
+  EXPECT_TRUE(as_tinifile(o)->WriteBool("PRINTER_CFG", "ZABRANI_BRISANJE", true));
+  EXPECT_TRUE(as_tinifile(o)->WriteInteger("DOKUMENTA", "dok_podesi", 1));
   EXPECT_EQ(ini::INI_READ("L", "PRINTER_CFG", "ZABRANI_BRISANJE", file), Value(true));
   EXPECT_EQ(ini::INI_READ("N", "DOKUMENTA", "dok_podesi", file), Value(1));
 }

@@ -74,8 +74,8 @@ class LinkFixture : public ProgramFolderFixture {
     testkit::start_fpsim(sim_, 1);
     if (HasFatalFailure()) return;
     rt::invoke(&UCITAJPORT, {});
-    ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir_ + "/ComPort.INI");
-    ini::INI_WRITE("N", "DP35", "tajming", rt::Value(200), dir_ + "/ComPort.INI");
+    ASSERT_TRUE(ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir_ + "/ComPort.INI"));
+    ASSERT_TRUE(ini::INI_WRITE("N", "DP35", "tajming", rt::Value(200), dir_ + "/ComPort.INI"));
   }
 
   void TearDown() override {

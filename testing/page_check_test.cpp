@@ -23,7 +23,7 @@ std::vector<std::string> faults_of(const std::function<void(PagePrinter&)>& draw
   auto record = std::make_shared<std::vector<std::string>>();
   PagePrinter p({}, std::make_unique<printing::RecordingDevice>(
                         record, std::make_unique<printing::PdfDevice>(folder.file("page.pdf"))));
-  p.set_font("9.Arial");
+  EXPECT_TRUE(p.set_font("9.Arial"));
   draw(p);
   EXPECT_TRUE(p.close().ok());
   return layout_faults(read_drawing(*record));

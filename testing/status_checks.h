@@ -29,4 +29,11 @@ inline void must(const rt::Status& st) {
   std::abort();
 }
 
+// A step that reports its failure as false; `what` names it.
+inline void must(bool done, const char* what) {
+  if (done) return;
+  std::fprintf(stderr, "step failed: %s\n", what);
+  std::abort();
+}
+
 }  // namespace testkit

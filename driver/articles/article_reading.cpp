@@ -20,15 +20,6 @@ namespace driver::articles {
 
 namespace {
 
-bool in(const std::string& model, std::initializer_list<const char*> list) {
-  for (const char* m : list)
-    if (model == m) return true;
-  return false;
-}
-
-bool fp550_family(const std::string& model) { return in(model, {"FP550", "GP550", "GP350", "GP100", "FP600"}); }
-bool dp35_family(const std::string& model) { return in(model, {"DP35", "DP55"}); }
-
 using service::field;
 
 // The record from the five fields an answer gives.
@@ -55,9 +46,14 @@ std::string record_element(const rt::Value& record, size_t i) {
 }
 
 rt::Value record_for_model(const std::string& answer) {
-  std::string model = link::current_model();
-  if (fp550_family(model)) return FP550_ART_PODACI(rt::Args{answer});
-  if (dp35_family(model)) return DP35_ART_PODACI(rt::Args{answer});
+  switch (link::model_in_use().article_answers) {
+    case link::ArticleAnswers::Fp550:
+      return FP550_ART_PODACI(rt::Args{answer});
+    case link::ArticleAnswers::Dp35:
+      return DP35_ART_PODACI(rt::Args{answer});
+    case link::ArticleAnswers::None:
+      break;
+  }
   return rt::Value();
 }
 

@@ -73,9 +73,9 @@ void BM_ProgramThreeThousandArticles(benchmark::State& state) {
   }
   sim.attach_port(1);
   rt::invoke(&driver::link::UCITAJPORT, {});
-  ini::INI_WRITE("C", "FP", "cfp", rt::Value("FP550"), dir + "/ComPort.INI");
-  ini::INI_WRITE("N", "FP550", "nComPort", rt::Value(1), dir + "/ComPort.INI");
-  ini::INI_WRITE("N", "FP550", "tajming", rt::Value(100), dir + "/ComPort.INI");
+  testkit::must(ini::INI_WRITE("C", "FP", "cfp", rt::Value("FP550"), dir + "/ComPort.INI"), "ComPort.INI");
+  testkit::must(ini::INI_WRITE("N", "FP550", "nComPort", rt::Value(1), dir + "/ComPort.INI"), "ComPort.INI");
+  testkit::must(ini::INI_WRITE("N", "FP550", "tajming", rt::Value(100), dir + "/ComPort.INI"), "ComPort.INI");
   rt::vars::set_public("fp", rt::Value("FP550"));
   rt::vars::set_public("nBrojac", rt::Value(32));
   if (!make_work_list()) {

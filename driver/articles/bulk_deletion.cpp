@@ -194,7 +194,7 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args&) {
   link::close_model_port();
   double seconds = seconds_since(start);
   base::EC_K();
-  bool service_mode_only = model == "FP550" || model == "FP600";
+  bool service_mode_only = link::model_in_use().reset_delete_in_service_mode;
   return show_outcome(service_mode_only ? "RESET BRISANJE: samo u servisnom modu" : "RESET BRISANJE:", *count, seconds);
 }
 

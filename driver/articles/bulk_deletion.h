@@ -12,8 +12,8 @@
 namespace driver::articles {
 
 // FP550_ART_DELETE_ALL(): walks the device deleting each article; false when
-// it stopped before deleting (the port not initialising included), true when every deletion took, NIL after the
-// list of the refused ones was shown.
+// it stopped before deleting (a port that did not initialise included), true
+// when every deletion took, NIL after the list of the refused ones was shown.
 rt::Value FP550_ART_DELETE_ALL(const rt::Args& args);
 // FP550_ART_DELETE_LISTA(): deletes every work-list article (ROBS_ as
 // stored); the refused ones are listed. False when the batch did not start.

@@ -23,7 +23,10 @@ class BulkDeletion : public driver::articles::testing::ArticlesFixture {
  protected:
   void SetUp() override {
     ArticlesFixture::SetUp();
-    set_raw_deletion_pause([this](int hundredths) { pauses_.push_back(hundredths); });
+    set_raw_deletion_pause([this](int hundredths) {
+      pauses_.push_back(hundredths);
+      answer_at_pause_ = rt::vars::get("cFP_Odgovor").text_or("<none>");
+    });
   }
   void TearDown() override {
     set_raw_deletion_pause({});
@@ -46,6 +49,7 @@ class BulkDeletion : public driver::articles::testing::ArticlesFixture {
     return out;
   }
   std::vector<int> pauses_;
+  std::string answer_at_pause_;
 };
 
 TEST_F(BulkDeletion, TheWalkDeletesEveryArticle) {
@@ -162,7 +166,7 @@ TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
 TEST_F(BulkDeletion, APortThatDoesNotOpenForTheDeletionStopsIt) {
   program_three();
   for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
-    ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(19200), dir_ + "/ComPort.INI");
+    ASSERT_TRUE(ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(19200), dir_ + "/ComPort.INI"));
     script_breaking_the_port_on_the_answer({"Y", "1", "1", "1", "1", "1"});
     mark();
     EXPECT_EQ(rt::to_literal(call(fn)), ".F.");
@@ -185,6 +189,7 @@ TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgeme
   script({"Y", "1"});
   EXPECT_EQ(rt::to_literal(call(&GP550_ART_DELETE_ALL)), "NIL");
   EXPECT_EQ(pauses_, std::vector<int>{3000});
+  EXPECT_EQ(answer_at_pause_, "\x06") << "the device's reply, read before the pause";
   EXPECT_EQ(command_list(frames_since_mark()), "41 6B 6B") << "no frame for the packet";
   EXPECT_EQ(sim_->logged("RAW"), std::vector<std::string>{std::string("\x02\x01\x0E\x00\x0F", 5)});
   EXPECT_TRUE(sim_->logged("BAD").empty()) << sim_->log_text();

@@ -49,7 +49,7 @@ TEST_F(BulkProgramming, NoListAnEmptyListOrNoStopsTheBatch) {
 // the first article (not a box per article).
 TEST_F(BulkProgramming, APortThatDoesNotOpenStopsTheBatchAfterOneBox) {
   make_list({{"00001", "MLEKO", 20, 120}, {"00002", "HLEB", 10, 45}, {"00003", "SO", 20, 30}});
-  ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI");
+  ASSERT_TRUE(ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI"));
   script({"Y", "1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".F.");
   EXPECT_EQ(boxes().size(), 1u) << ui_->transcript();

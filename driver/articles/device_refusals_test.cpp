@@ -26,8 +26,8 @@ class DeviceRefusals : public driver::articles::testing::ArticlesFixture {
   void SetUp() override {
     ArticlesFixture::SetUp();
     ASSERT_TRUE(ini::write_value(base::access_code_file(), "SIFRE", "nivo7", base::hash_access_code("7777")).ok());
-    ini::INI_WRITE("C", "PDV", "PDVgrupe", rt::Value("000000201000000000"), file("KASA.INI"));
-    ini::INI_WRITE("C", "PDV", "PDVflag", rt::Value("010110000"), file("KASA.INI"));
+    ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVgrupe", rt::Value("000000201000000000"), file("KASA.INI")));
+    ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVflag", rt::Value("010110000"), file("KASA.INI")));
     driver::link::open_model_port(false);
     for (const char* plu : {"00101", "00102"})
       ASSERT_TRUE(

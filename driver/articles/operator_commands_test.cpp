@@ -44,7 +44,7 @@ TEST_F(Operators, EachCommandSendsItsDataWithDefaultsForMissingArguments) {
 }
 
 TEST_F(Operators, TheDefaultPasswordIsTheConfiguredOne) {
-  ini::INI_WRITE("C", "PRINTER_CFG", "lozinka_operatera", rt::Value("1357"), file("KASA.INI"));
+  ASSERT_TRUE(ini::INI_WRITE("C", "PRINTER_CFG", "lozinka_operatera", rt::Value("1357"), file("KASA.INI")));
   call(&FP550_OPERATER_NULIRANJE, {"5"});
   call(&FP550_OPERATER_PASSWORD, {"5", rt::Value(), "2468"});
   std::vector<Frame> got = frames();

@@ -142,7 +142,7 @@ rt::Value RADNU_LISTU_STAMPAJ(const rt::Args&) {
     lines.push_back(kFrameRule);
   }
   (void)tables::close_area();  // only read; the index is its own file
-  rt::erase_file(index);
+  (void)rt::erase_file(index);  // a scratch index: the next print builds it anew
   tables::raise_if_failed(walked, "RADNU_LISTU_STAMPAJ");
   lines.insert(lines.end(), {" ", "Ukupno artikala na Listi   " + std::to_string(number), " "});
   return rt::Value(write_and_show(lines, 85));

@@ -137,14 +137,16 @@ std::optional<long> refill_store(int list, int to, const std::string& target, co
   tables::select_area(work);
   replaced = replaced && tables::commit().ok() && tables::copy_to(target).ok();
   (void)close_area(work);  // the scratch table is removed next
-  rt::erase_file(scratch);
+  (void)rt::erase_file(scratch);  // a scratch table left behind is made anew next time
   if (!replaced) return std::nullopt;
   int rebuilt = open_in_new_area(target, "ROBA", true);
   if (rebuilt == 0) {
     // Index files that no longer match the table are removed; the register's
     // start-up builds missing ones.
+    // The refill is reported failed already; there is no more to do here
+    // for an index that cannot be removed.
     for (const package::ArticleIndex& index : package::kArticleIndexes)
-      rt::erase_file(package::article_index_file(store, index));
+      (void)rt::erase_file(package::article_index_file(store, index));
     return std::nullopt;
   }
   tables::Status s;
@@ -153,8 +155,9 @@ std::optional<long> refill_store(int list, int to, const std::string& target, co
     if (!rt::file_exists(file)) continue;
     if (tables::Status built = tables::index_on(index.key, file); !built.ok()) {
       // An index left from before the refill would not match the table: the
-      // register's start-up builds the missing one.
-      rt::erase_file(file);
+      // register's start-up builds the missing one. The refill is reported
+      // failed by `built` whether or not the file goes.
+      (void)rt::erase_file(file);
       s.also(built);
     }
   }
@@ -217,7 +220,10 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
     if (rt::file_exists(source)) break;
     base::C__GRESKA("Nije nađen spisak artikala: "_w + source, "STOP", {}, "CB");
   }
-  ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(source), settings::store::kasa_ini_path());
+  // Only the next proposal depends on the remembered source: the box says it
+  // is not kept, and the work goes on.
+  if (!ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(source), settings::store::kasa_ini_path()))
+    settings::store::report_kasa_ini_write_failure("KASA_CFG", "cRadna_Lista_Kase");
 
   std::string file = work_list_file();
   if (!create_work_list(file)) return rt::Value(false);

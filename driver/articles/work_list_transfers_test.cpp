@@ -30,9 +30,9 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
     std::filesystem::create_directory(dir_ + "/data");
     std::filesystem::current_path(dir_ + "/data");
     std::string ini = file("KASA.INI");
-    ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value("FP550"), ini);
-    ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", rt::Value("7"), ini);
-    ini::INI_WRITE("C", "SIFRE", "nivo3", rt::Value(base::hash_access_code("1234")), base::access_code_file());
+    ASSERT_TRUE(ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value("FP550"), ini));
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", rt::Value("7"), ini));
+    ASSERT_TRUE(ini::INI_WRITE("C", "SIFRE", "nivo3", rt::Value(base::hash_access_code("1234")), base::access_code_file()));
   }
   void TearDown() override {
     if (!old_dir_.empty()) std::filesystem::current_path(old_dir_);
@@ -130,7 +130,7 @@ TEST_F(Transfers, EveryFieldOfTheArticleRecordIsCarried) {
 TEST_F(Transfers, ASourceThatCannotBeReadLeavesAnEmptyListAndSaysSo) {
   // The proposal is cut to the prompt's 50 characters.
   std::string long_path = std::string(45, 'P') + "\\KROBA_07.DBF";
-  ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(long_path), file("KASA.INI"));
+  ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(long_path), file("KASA.INI")));
   script({"Y", "\"\""});
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
   EXPECT_EQ(ui_->log().back().detail, "initial \"" + long_path.substr(0, 50) + "\"");

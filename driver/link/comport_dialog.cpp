@@ -179,8 +179,8 @@ rt::Value COMPORT_INI(const rt::Args& args) {
   check_values();
   rt::Value trimmed(rt::alltrim(current_model()));
   rt::vars::assign("fp", trimmed);
-  UPISIFP({trimmed});
-  UPISIPORT({trimmed});
+  // A model that could not be recorded gets no section written after it.
+  if (record_model(trimmed.as_text())) (void)write_port_settings(trimmed.as_text());  // the box has said so
   UCITAJPORT({});
   return rt::Value();
 }

@@ -82,7 +82,7 @@ TEST_F(ComPortDialog, ValuesAreCheckedWhenTheDialogCloses) {
 }
 
 TEST_F(ComPortDialog, ATwoDigitPortFromTheFileIsReplaced) {
-  ini::INI_WRITE("N", "POST", "nComPort", rt::Value(12), dir_ + "/ComPort.INI");
+  ASSERT_TRUE(ini::INI_WRITE("N", "POST", "nComPort", rt::Value(12), dir_ + "/ComPort.INI"));
   run({"key ESC"});
   EXPECT_EQ(ini("N", "POST", "nComPort"), "1");
 }
@@ -91,7 +91,7 @@ TEST_F(ComPortDialog, EveryWayOutSavesLikeIzlaz) {
   for (const char* ending : {"press Izlaz", "key ESC", "close"}) {
     run({"set g7 77", ending});
     EXPECT_EQ(ini("N", "POST", "tajming"), "77") << ending;
-    ini::INI_WRITE("N", "POST", "tajming", rt::Value(25), dir_ + "/ComPort.INI");
+    ASSERT_TRUE(ini::INI_WRITE("N", "POST", "tajming", rt::Value(25), dir_ + "/ComPort.INI"));
   }
 }
 

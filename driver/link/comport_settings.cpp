@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "driver/link/device_models.h"
+#include "platform/base/table_failure.h"
 #include "platform/ini/ini_parse.h"
 #include "platform/ini/typed_ini.h"
 #include "runtime/folders.h"
@@ -36,6 +37,17 @@ rt::Value typed(char type, std::string_view stored) {
   return rt::Value(std::string(stored));
 }
 
+constexpr std::string_view kComportIni = "ComPort.INI";
+constexpr std::string_view kKasaIni = "KASA.INI";
+
+// One key written; when it is not, the box names the file and the key.
+bool write_key(const std::string& type, std::string_view section, std::string_view key, const rt::Value& value,
+               const std::string& file, std::string_view file_name) {
+  if (ini::INI_WRITE(type, section, key, value, file)) return true;
+  base::ini_write_failure_box(file_name, section, key);
+  return false;
+}
+
 std::string model_argument(const rt::Args& args) {
   return args[0].is_text() ? args[0].as_text() : std::string(kDefaultModel);
 }
@@ -58,10 +70,8 @@ std::string default_comport_text() {
   t += "CFG_FAJL=C:\\VALMERIX\\ComPort.INI" + crlf;
   t += "[FP]" + crlf;
   t += std::string("cfp=") + kFreshFileModel + crlf;
-  static const char* const kOrder[9] = {"POSM", "POST", "FP550", "GP550", "GP350", "GP100", "FP600", "DP55", "DP35"};
-  for (const char* code : kOrder) {
-    const DeviceModel* m = find_device_model(code);
-    t += "[" + std::string(code) + "]" + crlf;
+  for (const DeviceModel* m : kSectionModels) {
+    t += "[" + std::string(m->code) + "]" + crlf;
     t += "nComPort=" + std::to_string(m->port) + crlf;
     t += "nBaudRate=" + std::to_string(m->baud) + crlf;
     t += std::string("cParity=") + kDefaultParity + crlf;
@@ -99,7 +109,9 @@ rt::Value UCITAJPORT(const rt::Args&) {
   for (int i = 0; i < 8; ++i) rt::vars::set_public(keys[i].name, keys[i].initial);
   rt::vars::set_public("fp", rt::Value(kFreshFileModel));
 
-  if (!rt::file_exists(file)) write_default_comport_ini();
+  // Nothing is said here when the defaults cannot be written: the initial
+  // values are loaded, and the next load tries the file again.
+  if (!rt::file_exists(file)) (void)write_default_comport_ini();
 
   // One read of the file for all nine values.
   std::string text;
@@ -108,25 +120,31 @@ rt::Value UCITAJPORT(const rt::Args&) {
   return rt::Value();
 }
 
-rt::Value UPISIPORT(const rt::Args& args) {
-  std::string model = model_argument(args);
-  std::string file = comport_ini_file();
-  ini::INI_WRITE("C", "FP", "cfp", rt::Value(model), file);
+bool write_port_settings(const std::string& model) {
+  const std::string file = comport_ini_file();
+  if (!write_key("C", "FP", "cfp", rt::Value(model), file, kComportIni)) return false;
   const SettingKey* keys = setting_keys();
-  for (int i = 0; i < 8; ++i) {
-    std::string type(1, keys[i].type);
-    ini::INI_WRITE(type, model, keys[i].name, rt::vars::get(keys[i].name), file);
-  }
+  for (int i = 0; i < 8; ++i)
+    if (!write_key(std::string(1, keys[i].type), model, keys[i].name, rt::vars::get(keys[i].name), file, kComportIni))
+      return false;
+  return true;
+}
+
+bool record_model(const std::string& model) {
+  if (!write_key("C", "FP", "cfp", rt::Value(model), comport_ini_file(), kComportIni)) return false;
+  const std::string kasa = kasa_ini_file();
+  if (!write_key("C", "PRINTER_CFG", "cFP", rt::Value(model), kasa, kKasaIni)) return false;
+  const DeviceModel* m = find_device_model(model);
+  return !m || write_key("C", "PRINTER_CFG", "cFiskalni_Printer", rt::Value(m->name), kasa, kKasaIni);
+}
+
+rt::Value UPISIPORT(const rt::Args& args) {
+  (void)write_port_settings(model_argument(args));  // NIL either way; the box has named a failed key
   return rt::Value();
 }
 
 rt::Value UPISIFP(const rt::Args& args) {
-  std::string model = rt::alltrim(model_argument(args));
-  ini::INI_WRITE("C", "FP", "cfp", rt::Value(model), comport_ini_file());
-  std::string kasa = kasa_ini_file();
-  ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value(model), kasa);
-  if (const DeviceModel* m = find_device_model(model))
-    ini::INI_WRITE("C", "PRINTER_CFG", "cFiskalni_Printer", rt::Value(m->display_name), kasa);
+  (void)record_model(rt::alltrim(model_argument(args)));  // NIL either way; the box has named a failed key
   return rt::Value();
 }
 

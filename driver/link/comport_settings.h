@@ -27,7 +27,7 @@ std::string kasa_ini_file();
 // configuration section, [FP] cfp=POST and the nine model sections.
 std::string default_comport_text();
 // Writes that text as the whole file (atomically); false when it cannot.
-bool write_default_comport_ini();
+[[nodiscard]] bool write_default_comport_ini();
 
 // The nine settings read from a ComPort.INI text as UCITAJPORT reads them:
 // fp from [FP] cfp (empty when missing), then the model section's keys with
@@ -44,12 +44,20 @@ std::vector<LoadedSetting> settings_from_text(std::string_view ini_text);
 // the section lacks (or a missing section) keeps the initial value; nothing
 // is written then. Arguments are ignored. Returns NIL.
 rt::Value UCITAJPORT(const rt::Args& args);
+// The writes of UPISIPORT and UPISIFP for a caller that acts on them: false
+// after the error box naming the file and the first key that could not be
+// written (the keys after it are not tried).
+[[nodiscard]] bool write_port_settings(const std::string& model);
+[[nodiscard]] bool record_model(const std::string& model);
+
 // UPISIPORT(model): writes [FP] cfp = model (untrimmed; NIL gives "GP550") and
 // the model's section from the eight setting variables. Returns NIL.
+// A key that cannot be written gets the error box (write_port_settings).
 rt::Value UPISIPORT(const rt::Args& args);
 // UPISIFP(model): records the model (trimmed; NIL gives "GP550") in
 // ComPort.INI [FP] cfp and KASA.INI [PRINTER_CFG] cFP, and, for one of the ten
 // codes, its display name in cFiskalni_Printer. Variables untouched. NIL.
+// A key that cannot be written gets the error box (record_model).
 rt::Value UPISIFP(const rt::Args& args);
 // GDE__EXE(): the program folder (program_folder()).
 rt::Value GDE__EXE(const rt::Args& args);

@@ -164,9 +164,41 @@ TEST_F(ComPortSettings, UpisiportWritesTheCurrentSettingsUnderAModel) {
   std::string after = read("ComPort.INI");
   EXPECT_GT(after.find("[NEW]"), after.find("[DP35]"));
   EXPECT_NE(after.find("[NEW]\r\nnComPort=2\r\n"), std::string::npos);
-  // A code that cannot name a section writes no section.
+  // A code that cannot name a section writes no section, and says so.
+  script({"1"});
   call(&UPISIPORT, {rt::Value("A]B")});
   EXPECT_EQ(read("ComPort.INI").find("[A]B]"), std::string::npos);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines, (std::vector<std::string>{"Upis u ComPort.INI nije uspeo:", "[A]B] nComPort"}));
+}
+
+// Files that refuse the settings: the box names the file and the first key
+// not written, the keys after it are not tried, and the result stays NIL.
+TEST_F(ComPortSettings, WritesTheFilesRefuseAreReported) {
+  call(&UCITAJPORT);
+  write("KASA.INI", "[PRINTER_CFG]\r\ncFP=POST\r\n");
+  struct Case {
+    const char* name;
+    const char* locked;  // the file made read-only
+    rt::ExportFn fn;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"UPISIPORT, ComPort.INI", "ComPort.INI", &UPISIPORT, {"Upis u ComPort.INI nije uspeo:", "[FP] cfp"}},
+      {"UPISIFP, ComPort.INI", "ComPort.INI", &UPISIFP, {"Upis u ComPort.INI nije uspeo:", "[FP] cfp"}},
+      {"UPISIFP, KASA.INI", "KASA.INI", &UPISIFP, {"Upis u KASA.INI nije uspeo:", "[PRINTER_CFG] cFP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = read(c.locked);
+    std::filesystem::permissions(file(c.locked), std::filesystem::perms::owner_read);
+    script({"1"});
+    EXPECT_TRUE(rt::invoke(c.fn, {rt::Value("FP600")}).is_nil());
+    std::filesystem::permissions(file(c.locked), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(read(c.locked), before);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].lines, c.lines);
+  }
 }
 
 TEST_F(ComPortSettings, GdeExeIsTheProgramFolder) {

@@ -95,4 +95,6 @@ Reply exchange(const Request& request) {
 
 std::string current_model() { return rt::vars::get("fp").text_or(""); }
 
+const DeviceModel& model_in_use() { return served_model(current_model()); }
+
 }  // namespace driver::link

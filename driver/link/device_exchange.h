@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/link/device_models.h"
+
 namespace driver::link {
 
 enum class PortUse {
@@ -63,5 +65,8 @@ void publish_split(const std::string& answer);
 
 // The device model code in use (the named variable fp; "" when it holds none).
 std::string current_model();
+
+// The row of the model in use (served_model of current_model()).
+const DeviceModel& model_in_use();
 
 }  // namespace driver::link

@@ -1,32 +1,36 @@
-// The device models the driver serves: code and display name from the
-// settings' device list (settings/store/device_names.h), and the driver's own
-// place in the serial dialog's pick list and serial defaults of its
-// ComPort.INI section. BINGO has no section in any default file and no place
-// in the list.
+// The device models as the driver serves them. Every fact about a model is
+// a field of its row in the settings' device table
+// (settings/store/device_models.h); this unit derives the driver's lists from
+// the rows and answers for the model in use.
 #pragma once
 
 #include <array>
 #include <string_view>
 
+#include "settings/store/device_models.h"
+
 namespace driver::link {
 
-struct DeviceModel {
-  const char* code;
-  const char* display_name;
-  int pick_position;  // 1..9; 0 when not in the pick list
-  bool has_section;   // in the default ComPort.INI
-  int port;
-  long baud;
-  int tajming;  // fiscal read time-out, ms
-};
+using settings::store::ArticleAnswers;
+using settings::store::DeviceModel;
+using settings::store::find_device_model;
+using settings::store::ReceiptLines;
 
-// The model with exactly that code (no trimming, case counts); nullptr when none.
-const DeviceModel* find_device_model(std::string_view code);
-
-// The serial dialog's pick list, in pick-list order (derived from the
-// models' pick positions).
-constexpr int kPickListSize = 9;
+// The serial dialog's pick list, in pick-list order.
+constexpr int kPickListSize = settings::store::places_taken<&DeviceModel::pick_position>();
 extern const std::array<const char*, kPickListSize> kPickList;
+
+// The models with a section in the default ComPort.INI, in the order the
+// sections are written.
+constexpr int kSectionCount = settings::store::places_taken<&DeviceModel::section_position>();
+extern const std::array<const DeviceModel*, kSectionCount> kSectionModels;
+
+// The row of a model code. A code that is no model (a ComPort.INI written by
+// hand) is served as a fiscal device of its own: no article answers, no
+// service-mode note, the receipt number whole, paper after a stuck receipt, a
+// fiscal memory, a second total in the balance, and no listed receipt width.
+// Its code, name and serial fields are empty.
+const DeviceModel& served_model(std::string_view code);
 
 // Settings every model section starts with, besides port, baud and tajming.
 constexpr char kDefaultParity = 'N';

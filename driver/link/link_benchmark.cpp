@@ -29,6 +29,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "testing/status_checks.h"
 #include "tools/fpsim/fpsim_harness.h"
 
 namespace {
@@ -50,7 +51,7 @@ void run_exchanges(benchmark::State& state, bool open_per_command) {
   // DP35 (port 1, 100 ms read time-out): an answer held back by a busy
   // machine still counts. Frames end the read, so the time-out costs nothing.
   rt::invoke(&driver::link::UCITAJPORT, {});
-  ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir + "/ComPort.INI");
+  testkit::must(ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir + "/ComPort.INI"), "ComPort.INI");
   rt::vars::set_public("nBrojac", rt::Value(32));
   if (!open_per_command) rt::invoke(&driver::link::OTVORIPORT, {});
 

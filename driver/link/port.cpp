@@ -90,7 +90,7 @@ bool open_model_port(bool non_fiscal) {
                                         rt::vars::get("nDataBits"), rt::vars::get("nStopBits"));
   if (!init_port(port, line, static_cast<int>(timeout.number_or(0)))) {
     // A port left open here would make the next opening fail as busy.
-    serial::close(port);
+    (void)serial::close(port);  // the failed set-up is what is reported
     return false;
   }
   return true;

@@ -123,7 +123,7 @@ rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args&) {
 
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA_TEST(const rt::Args&) {
   std::string number = rt::alltrim(FP550_POSLEDNJI_BROJ_ISECKA(rt::Args{}).text_or(""));
-  if (link::current_model() == "FP600") number = rt::token(number, ",", 2);
+  if (link::model_in_use().receipt_number_second_field) number = rt::token(number, ",", 2);
   rt::vars::assign("cbroj", number);
   base::C__PROCITAJ("Broj poslednjeg izdatog Isečka;"_w + std::string(10, ' ') + number + "; ",
                     "Dokument: FISKALNI ISEČAK"_w);

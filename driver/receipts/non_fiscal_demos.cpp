@@ -1,5 +1,6 @@
 #include "driver/receipts/non_fiscal_demos.h"
 
+#include "driver/link/device_models.h"
 #include "driver/receipts/demo_question.h"
 #include "driver/link/device_exchange.h"
 #include "driver/link/port.h"
@@ -74,7 +75,10 @@ std::string framed(std::string_view text, int width) { return rt::padc(" " + std
 
 }  // namespace
 
-bool wide_receipt_model(const std::string& model) { return model == "FP550" || model == "GP550" || model == "FP600"; }
+bool wide_receipt_model(const std::string& model) {
+  const link::DeviceModel* m = link::find_device_model(model);
+  return m != nullptr && m->receipt_lines == link::ReceiptLines::Wide30;
+}
 
 std::vector<std::string> short_demo_receipt(const std::string& model) {
   if (wide_receipt_model(model)) return {std::string(30, '-'), model, framed(kMakerWeb, 30), std::string(30, '-')};

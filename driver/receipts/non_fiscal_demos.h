@@ -21,7 +21,8 @@ namespace driver::receipts {
 rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args);
 rt::Value FP550_NEFISKALNI_BON_TEST(const rt::Args& args);
 
-// The demo receipts for a model code.
+// The demo receipts for a model code: in 30 columns for a model of the
+// 30-character receipt list, else in 20.
 bool wide_receipt_model(const std::string& model);
 std::vector<std::string> short_demo_receipt(const std::string& model);
 std::vector<std::string> long_demo_receipt(const std::string& model);

@@ -91,7 +91,7 @@ TEST_F(Paper, ARecoveryThatCouldNotSendSaysSo) {
   for (const char* model : {"DP35", "DP55"}) {
     if (std::string(model) == "DP55") {
       use_model("DP55");
-      ini::INI_WRITE("N", "DP55", "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI");
+      ASSERT_TRUE(ini::INI_WRITE("N", "DP55", "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI"));
     }
     script(std::vector<std::string>(20, "1"));
     EXPECT_EQ(rt::to_literal(call(&FP550_IZBACI_FISKALNI)), ".F.") << model;

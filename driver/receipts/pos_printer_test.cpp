@@ -28,7 +28,7 @@ class PosPrinter : public driver::link::testing::ProgramFolderFixture {
     ASSERT_TRUE(rt::set_data_dir(dir_));
   }
   void TearDown() override {
-    rt::set_data_dir(old_dir_);
+    EXPECT_TRUE(rt::set_data_dir(old_dir_));
     unsetenv("KASA_LPT1");
     ProgramFolderFixture::TearDown();
   }

@@ -52,16 +52,16 @@ class ReceiptsFixture : public link::testing::LinkFixture {
   // read time-out on port 1.
   void use_model(const std::string& model) {
     std::string ini = dir_ + "/ComPort.INI";
-    ini::INI_WRITE("C", "FP", "cfp", rt::Value(model), ini);
-    ini::INI_WRITE("N", model, "nComPort", rt::Value(1), ini);
-    ini::INI_WRITE("N", model, "tajming", rt::Value(200), ini);
+    ASSERT_TRUE(ini::INI_WRITE("C", "FP", "cfp", rt::Value(model), ini));
+    ASSERT_TRUE(ini::INI_WRITE("N", model, "nComPort", rt::Value(1), ini));
+    ASSERT_TRUE(ini::INI_WRITE("N", model, "tajming", rt::Value(200), ini));
     rt::vars::set_public("fp", rt::Value(model));
   }
 
   // A ComPort.INI whose port cannot be initialised for the model (baud 0):
   // OTVORIPORT gives false after the serial layer's box.
   void break_line_settings(const std::string& model = "DP35") {
-    ini::INI_WRITE("N", model, "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI");
+    ASSERT_TRUE(ini::INI_WRITE("N", model, "nBaudRate", rt::Value(0), dir_ + "/ComPort.INI"));
   }
 
   void test_mode_on() { rt::vars::set_public("test_mod_rada_programa", rt::Value("")); }

@@ -28,9 +28,9 @@ bool clear_open_receipt() {
 rt::Value FP550_IZBACI_FISKALNI(const rt::Args&) { return rt::Value(clear_open_receipt()); }
 
 rt::Value FP550_OTKLONI_ZAGLAVU(const rt::Args&) {
-  std::string model = link::current_model();
+  bool paper_after = link::model_in_use().paper_after_stuck_receipt;
   bool ok = clear_open_receipt();
-  if (model != "DP35") {
+  if (paper_after) {
     ok = feed_paper("6", "1") && ok;
     ok = print_non_fiscal_receipt({"*** ZAGLAVA JE OTKLONJENA ***"}) && ok;
     ok = feed_paper("6", "1") && ok;

@@ -66,8 +66,8 @@ rt::ValueList parse(TotalsKind kind, const std::string& data) {
   rt::ValueList v;
   switch (kind) {
     case TotalsKind::Balance: {
-      bool no_second = link::current_model() == "FP550" || link::current_model() == "FP600";
-      v = {amount(data, 1),       no_second ? 0.0 : amount(data, 2),
+      bool second = link::model_in_use().balance_second_total;
+      v = {amount(data, 1),       second ? amount(data, 2) : 0.0,
            amount(data, 3),       amount(data, 4),
            field_number(data, 5), field_number(data, 6)};
       break;

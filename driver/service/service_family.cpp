@@ -90,7 +90,7 @@ rt::Value PRINTER_NA_LINIJI(const rt::Args& args) {
   rt::vars::assign("nBrojac", 32);
   rt::vars::set_public("broj_fiskalne_memorije", no_memory_marker());
   std::string fp = link::current_model();
-  if (fp == "POSM" || fp == "POST") return rt::Value(false);
+  if (!link::model_in_use().fiscal_memory) return rt::Value(false);
   base::EC_P("FISKALNI PRINTER " + fp);
   std::string number = FP550_IBFM(rt::Args{}).text_or("");
   base::EC_K();

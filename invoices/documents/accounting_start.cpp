@@ -13,7 +13,8 @@ rt::Value PELTIRA_MENI(const rt::Args&) {
 
 rt::Value FAKTURE(const rt::Args&) {
   tables::KeepSelection keep;
-  base::START_EXE_PROGRAMA(
+  // NIL either way: a program that did not start has had its error box.
+  (void)base::START_EXE_PROGRAMA(
       rt::Args{rt::Value("NORVAK.EXE"), rt::Value("F"), rt::Value("Faktura"), rt::Value(), rt::Value(false)});
   return {};
 }

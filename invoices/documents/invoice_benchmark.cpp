@@ -50,7 +50,7 @@ bool make_shop(const std::string& root, int other_files) {
   std::filesystem::copy(built, root + "/program", std::filesystem::copy_options::recursive, ec);
   if (ec) return false;
   rt::set_program_dir(root + "/program");
-  rt::set_data_dir(root + "/data");
+  testkit::must(rt::set_data_dir(root + "/data"), "the data folder");
 
   table("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}});
   testkit::must(tables::append_blank());
@@ -133,7 +133,7 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
     state.counters["pages"] = testkit::pdf_pages(pdf);
   }
   testkit::must(tables::close_all());
-  rt::set_data_dir(before);
+  testkit::must(rt::set_data_dir(before), "the data folder");
   std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_InvoiceOf200Items)->ArgName("other_files")->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);

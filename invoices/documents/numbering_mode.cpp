@@ -2,6 +2,7 @@
 
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
+#include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/front_end.h"
@@ -22,7 +23,7 @@ std::string caption_of(const char* variable, const char* fallback) {
 // read back and shown.
 void show_help() {
   const std::string file = base::CTXT();
-  rt::erase_file(file);
+  (void)rt::erase_file(file);  // the write below replaces it anyway, or says why not
   std::string text;
   rt::Status st = rt::write_file_atomic(file, numbering_help_file_text());
   if (st.ok()) st = rt::read_file(file, text);
@@ -97,7 +98,8 @@ rt::Value BROJ_FAKTURE_ON(const rt::Args&) {
   blank.look.pointer = pointer;
   f.end_button({8.4, 61}, button, caption_of("b_end", "Exit"), ui::kKeyEsc).look.pointer = pointer;
   ui::run_form(f);
-  ini::INI_WRITE("N", "FAKTURA", "broj_fakture_ON", rt::vars::get("qq"), ini);
+  if (!ini::INI_WRITE("N", "FAKTURA", "broj_fakture_ON", rt::vars::get("qq"), ini))
+    base::ini_write_failure_box("VALMERIX.INI", "FAKTURA", "broj_fakture_ON");
   return {};
 }
 

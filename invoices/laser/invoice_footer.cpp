@@ -81,7 +81,8 @@ std::optional<double> print_signature(PrintJob& job, double row) {
   if (!rt::file_exists(path)) return std::nullopt;
   row += 1;
   const double bottom = std::min(row + 5, job.printer.nRows() - 3.0);
-  if (bottom > row) job.printer.bitmap(row, 12, bottom, 40, path);
+  // A picture that cannot be read leaves its place empty.
+  if (bottom > row) (void)job.printer.bitmap(row, 12, bottom, 40, path);
   return row + 5;
 }
 

@@ -96,9 +96,9 @@ bool file_setting(const char* name, std::string& path) {
 void print_pictures(PrintJob& job) {
   std::string path;
   if (job.switches.banner == 1 && file_setting("cNaziv_fajla_logo_slike_JPG", path))
-    job.printer.bitmap(1, 2, 8, 77, rt::resolve_path(path));
+    (void)job.printer.bitmap(1, 2, 8, 77, rt::resolve_path(path));  // unreadable: the place stays empty
   if (job.switches.logo == 1 && file_setting("cNaziv_fajla_logo_slike_BMP", path))
-    job.printer.bitmap(1, 2, 6, 77, rt::resolve_path(path));
+    (void)job.printer.bitmap(1, 2, 6, 77, rt::resolve_path(path));  // unreadable: the place stays empty
 }
 
 void print_seller(PrintJob& job, const std::vector<std::string>& firm, const HeaderCaptions& c, double row) {

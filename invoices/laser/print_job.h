@@ -64,8 +64,10 @@ struct PrintJob {
   int list_area = 0;  // the document list, on the document being printed
 
   bool english() const { return language == "eng"; }
-  // Selects the font with the Central European code page.
-  void font(const char* name) { printer.set_font(name, printing::kCentralEurope); }
+  // Selects the font with the Central European code page. The names are the
+  // layouts' own, each a font the printer knows; one it did not would keep
+  // the current font.
+  void font(const char* name) { (void)printer.set_font(name, printing::kCentralEurope); }
 };
 
 }  // namespace invoices::laser

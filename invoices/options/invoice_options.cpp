@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "runtime/folders.h"
 #include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
@@ -64,7 +65,7 @@ std::string read_option(std::string_view key) {
 
 void write_option(std::string_view key, std::string_view value) {
   if (ini::INI_WRITE("C", kSection, key, rt::Value(std::string(value)), rt::package_settings_path())) return;
-  base::C_GRESKA("Upis u VALMERIX.INI nije uspeo:\r[FAKTURA] " + std::string(key), "VALMERIX.INI");
+  base::ini_write_failure_box("VALMERIX.INI", kSection, key);
 }
 
 bool is_blank(std::string_view value) {

@@ -19,8 +19,9 @@ class ScratchTables {
   ScratchTables& operator=(const ScratchTables&) = delete;
   ~ScratchTables() {
     for (const std::string& name : names_) {
-      rt::erase_file(tables::table_path(name));
-      rt::erase_file(tables::index_path(name));
+      // A scratch table left behind is made anew by the next run.
+      (void)rt::erase_file(tables::table_path(name));
+      (void)rt::erase_file(tables::index_path(name));
     }
   }
 

@@ -13,7 +13,7 @@ namespace base {
 
 // Runs argv[0] (a full path) with argv and waits until it ends. False with
 // the cause in `error` when it could not be started.
-bool run_and_wait(const std::vector<std::string>& argv, std::string& error);
+[[nodiscard]] bool run_and_wait(const std::vector<std::string>& argv, std::string& error);
 
 // The program `name` of the program folder, found ignoring case, also
 // without a ".EXE" ending ("NORVAK.EXE" answers to "norvak"); empty when
@@ -25,6 +25,6 @@ std::string program_in_program_folder(std::string_view name);
 // are left out; the callers' trailing logical carries nothing here) and
 // waits until it ends. A missing program, or one that cannot be started,
 // gets an error box naming it; then false.
-bool START_EXE_PROGRAMA(const rt::Args& args);
+[[nodiscard]] bool START_EXE_PROGRAMA(const rt::Args& args);
 
 }  // namespace base

@@ -23,4 +23,8 @@ bool table_written(const rt::Status& st, std::string_view file) {
   return false;
 }
 
+void ini_write_failure_box(std::string_view file, std::string_view section, std::string_view key) {
+  C_GRESKA("Upis u " + std::string(file) + " nije uspeo:\r[" + std::string(section) + "] " + std::string(key), file);
+}
+
 }  // namespace base

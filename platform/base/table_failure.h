@@ -19,6 +19,10 @@ void table_failure_box(const rt::Status& st, std::string_view net_text = {});
 // The box for writes to `file` that did not all reach it: "Upis u <file>
 // nije uspeo:" and the cause. Returns st.ok(), so a caller can write
 // `if (!table_written(st, file)) return false;`.
-bool table_written(const rt::Status& st, std::string_view file);
+[[nodiscard]] bool table_written(const rt::Status& st, std::string_view file);
+
+// The same box for a key that did not reach an INI file: "Upis u <file> nije
+// uspeo:" and "[section] key".
+void ini_write_failure_box(std::string_view file, std::string_view section, std::string_view key);
 
 }  // namespace base

@@ -40,6 +40,6 @@ int32_t GetPrivateProfileIntA(std::string_view section, std::string_view key, in
 
 // Sets the key; an absent value removes the key, an absent key the whole
 // section. False when the write fails or the section is absent.
-bool WritePrivateProfileStringA(OptText section, OptText key, OptText value, std::string_view file);
+[[nodiscard]] bool WritePrivateProfileStringA(OptText section, OptText key, OptText value, std::string_view file);
 
 }  // namespace ini

@@ -24,7 +24,7 @@ rt::Value INI_READ(std::string_view type, std::string_view section, std::string_
 // type picks the form (a logical is "1"/"0" whatever the letter; a date is
 // "YYYYMMDD"; NIL is the empty text). False when the write fails or a name is
 // refused (ini_file.h write_value); arrays and objects are refused.
-bool INI_WRITE(std::string_view type, std::string_view section, std::string_view key, const rt::Value& value,
+[[nodiscard]] bool INI_WRITE(std::string_view type, std::string_view section, std::string_view key, const rt::Value& value,
                std::string_view file);
 
 }  // namespace ini

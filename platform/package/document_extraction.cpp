@@ -105,7 +105,8 @@ tables::Status write_currencies(double total, const std::string& file) {
 }
 
 void remove_tables(std::initializer_list<std::string> names) {
-  for (const std::string& name : names) rt::erase_file(name + ".DBF");
+  // Work tables: one that cannot be removed is made anew by the next run.
+  for (const std::string& name : names) (void)rt::erase_file(name + ".DBF");
 }
 
 // The table a visible variable names (a caller's work tables), else the
@@ -150,7 +151,7 @@ void DOKUMENT_IZDVAJANJE_UKLONI() {
   for (const char* var : kWorkTables) {
     const std::string name = rt::vars::get(var).text_or("");
     if (name.empty()) continue;
-    rt::erase_file(name + ".DBF");
+    (void)rt::erase_file(name + ".DBF");  // a work table, made anew by the next run
   }
 }
 

@@ -115,7 +115,7 @@ class PagePrinter {
   const PageSetup& setup() const { return setup_; }
 
   // False (the current font kept) when the name is not a font.
-  bool set_font(std::string_view name, int code_page = kCentralEurope);
+  [[nodiscard]] bool set_font(std::string_view name, int code_page = kCentralEurope);
   const PageFont& font() const { return font_; }
 
   // The text (bytes in the code page) with its left edge, centre or right
@@ -125,10 +125,10 @@ class PagePrinter {
   void line(double row1, double column1, double row2, double column2);
   // The picture (BMP, JPEG, PNG) fitted into the cells, its proportions
   // kept, centred; false (nothing drawn) when the file cannot be read.
-  bool bitmap(double top, double left, double bottom, double right, const std::string& file);
+  [[nodiscard]] bool bitmap(double top, double left, double bottom, double right, const std::string& file);
   // The picture at its own size (96 pixels to the inch) from the corner,
   // clipped at the margins; false when the file cannot be read.
-  bool bitmap(double top, double left, const std::string& file);
+  [[nodiscard]] bool bitmap(double top, double left, const std::string& file);
   // Ends the page and starts the next; nPage() + 1.
   void eject();
 

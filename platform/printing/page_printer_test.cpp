@@ -39,7 +39,7 @@ TEST(PagePrinter, GridFontAndOverflowRules) {
        "text \"Liberation Sans\" 10 @36.65,153.07 x1.00 clip 17.01-578.27 \"A\""},
       {"centred on column 40, the middle of the page", portrait,
        [](PagePrinter& p) {
-         p.set_font("14.Verdana Bold");
+         EXPECT_TRUE(p.set_font("14.Verdana Bold"));
          p.say(10, 40, "ABCD", {.align = Align::Centre});
        },
        "text \"DejaVu Sans\" 14 bold @280.84,144.57 x1.00 clip 17.01-578.27 \"ABCD\""},
@@ -47,14 +47,14 @@ TEST(PagePrinter, GridFontAndOverflowRules) {
        "text \"Liberation Sans\" 10 @534.24,31.18 x1.00 clip 17.01-578.27 \"ABCDE\""},
       {"a font for one text leaves the current font", portrait,
        [](PagePrinter& p) {
-         p.set_font("8.Arial Bold");
+         EXPECT_TRUE(p.set_font("8.Arial Bold"));
          p.say(1, 0, "X", {.font = parse_font("16.Verdana Bold")});
          p.say(2, 0, "Y");
        },
        "text \"Liberation Sans\" 8 bold @17.01,31.18 x1.00 clip 17.01-578.27 \"Y\""},
       {"a name that is no font keeps the current one", portrait,
        [](PagePrinter& p) {
-         p.set_font("9.Arial");
+         EXPECT_TRUE(p.set_font("9.Arial"));
          EXPECT_FALSE(p.set_font("Verdana"));
          p.say(1, 0, "Z");
        },
@@ -63,7 +63,7 @@ TEST(PagePrinter, GridFontAndOverflowRules) {
        "text \"Liberation Sans\" 10 @17.01,17.01 x1.00 clip 17.01-578.27 \"ŠĐČĆŽ\""},
       {"Windows-1251 with its font", portrait,
        [](PagePrinter& p) {
-         p.set_font("10.Arial", kCyrillic);
+         EXPECT_TRUE(p.set_font("10.Arial", kCyrillic));
          p.say(1, 0, "\xCF\xD0\xC8\xCC\xC5\xD0");
        },
        "text \"Liberation Sans\" 10 @17.01,17.01 x1.00 clip 17.01-578.27 \"ПРИМЕР\""},

@@ -39,18 +39,18 @@ std::vector<std::string> draw_test_page(PagePrinter& p) {
     std::istringstream in(page_text_utf8(text, o.code_page.value_or(kCentralEurope)));
     for (std::string w; in >> w;) words.push_back(w);
   };
-  p.bitmap(1, 2, 4, 38, logo("LOGO1.BMP"));
-  p.bitmap(1, 42, 4, 77, logo("LOGO1.JPG"));
+  EXPECT_TRUE(p.bitmap(1, 2, 4, 38, logo("LOGO1.BMP")));
+  EXPECT_TRUE(p.bitmap(1, 42, 4, 77, logo("LOGO1.JPG")));
   double row = 5;
   double step = (p.nRows() - 15.0) / std::size(kFonts);
   for (const char* font : kFonts) {
-    p.set_font(font);
+    EXPECT_TRUE(p.set_font(font));
     say(row, 2, std::string(font) + " " + "Šićević Željko Đorđe"_w);
     row += step;
   }
-  p.set_font("10.Arial", kCyrillic);
+  EXPECT_TRUE(p.set_font("10.Arial", kCyrillic));
   say(row, 2, "\xD8\xE8\x9E\xE5\xE2\xE8\x9E \xC6\xE5\x9A\xEA\xEE", {.code_page = kCyrillic});
-  p.set_font("10.Arial");
+  EXPECT_TRUE(p.set_font("10.Arial"));
   p.box(row + 1.5, 2, row + 3, 78, {.filled = true, .frame = 1});
   say(row + 1.8, 40, "SIVA TRAKA", {.align = Align::Centre});
   p.box(row + 4, 4, row + 9, 34, {.radius_x = 90, .radius_y = 90, .frame = 8});

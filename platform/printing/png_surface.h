@@ -38,7 +38,7 @@ class PngSurface : public DrawingSurface {
   void finish() override;
 
   // Writes the image; false when the file cannot be written.
-  bool write_png() const;
+  [[nodiscard]] bool write_png() const;
   const std::string& file() const { return file_; }
 
  private:

@@ -193,7 +193,8 @@ class Layout {
       case ItemKind::Image: {
         std::string file = expand(item.text);
         if (!file.empty()) {
-          printer_->bitmap(row_ + item.top, item.left, row_ + item.bottom, item.right,
+          // A picture that cannot be read leaves its place empty.
+          (void)printer_->bitmap(row_ + item.top, item.left, row_ + item.bottom, item.right,
                            file[0] == '/' ? rt::resolve_path(file) : rt::in_data_dir(file));
         }
         break;

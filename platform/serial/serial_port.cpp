@@ -68,7 +68,7 @@ std::string open_failure_text(const std::string& path, int error) {
 
 Status open(int port) {
   if (port < 1) return Status::invalid("COM" + std::to_string(port) + ": no such port number");
-  close(port);
+  (void)close(port);  // a port not open yet is the usual case
   std::string path = device_path(port);
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -236,7 +236,8 @@ bool close(int port) {
 }
 
 void close_all() {
-  while (!ports().empty()) close(ports().begin()->first);
+  // Ending: a descriptor the system fails to close is gone from the table all the same.
+  while (!ports().empty()) (void)close(ports().begin()->first);
 }
 
 bool is_open(int port) { return find_port(port) != nullptr; }

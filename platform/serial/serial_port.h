@@ -91,7 +91,7 @@ size_t send(int port, std::string_view bytes);
 std::string read(int port);
 
 // Closes the port; false when it was not open or the close failed.
-bool close(int port);
+[[nodiscard]] bool close(int port);
 // Closes every open port (program end, tests).
 void close_all();
 bool is_open(int port);

@@ -13,7 +13,7 @@ namespace tables {
 
 // Reads exactly `size` bytes at `at`; false on an error or the file's end
 // (errno tells which when it is an error).
-inline bool read_at(int fd, char* data, size_t size, uint64_t at) {
+[[nodiscard]] inline bool read_at(int fd, char* data, size_t size, uint64_t at) {
   size_t done = 0;
   while (done < size) {
     ssize_t n = ::pread(fd, data + done, size - done, static_cast<off_t>(at + done));
@@ -38,7 +38,7 @@ inline ssize_t read_up_to(int fd, char* data, size_t size, uint64_t at) {
 }
 
 // Writes all `size` bytes at `at`; false on an error (errno kept).
-inline bool write_at(int fd, const char* data, size_t size, uint64_t at) {
+[[nodiscard]] inline bool write_at(int fd, const char* data, size_t size, uint64_t at) {
   size_t done = 0;
   while (done < size) {
     ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(at + done));

@@ -171,7 +171,8 @@ rt::Value KASA_CREATE(const rt::Args& args) {
     return {};
   }
   if (!write_settings(p)) {
-    rt::set_data_dir(previous_data_dir);
+    // Back to the folder the call began in; the box below is the failure reported.
+    (void)rt::set_data_dir(previous_data_dir);
     base::C__GRESKA("Podešavanja kase nisu upisana:;"_w + settings::store::kasa_ini_path(), "Aktiviranje kase", "",
                     "CB", "R");
     return {};

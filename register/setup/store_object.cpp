@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/boxes.h"
@@ -176,10 +177,17 @@ rt::Value UPIS_OBJEKAT_BROJKASE_U_KASA_INI(const rt::Args&) {
   rt::vars::declare_private("IniFile");
   if (rt::invoke(settings::store::INI_OTVORI, {}).logical_or(false)) {
     if (settings::TIniFile* ini = settings::as_tinifile(rt::vars::get("IniFile"))) {
-      ini->WriteString("KASA_CFG", "cBroj_Kase", code);
-      ini->WriteString("KASA_CFG", "cObjekat_Kase", code);
-      ini->WriteString("KASA_CFG", "cLokacija_Prijema", location);
-      ini->WriteString("KASA_CFG", "cLokacija_Slanja", location);
+      // The first key the file refuses stops the move; the reload below puts
+      // the variables back to what the file names.
+      const std::pair<const char*, const std::string&> keys[] = {{"cBroj_Kase", code},
+                                                                 {"cObjekat_Kase", code},
+                                                                 {"cLokacija_Prijema", location},
+                                                                 {"cLokacija_Slanja", location}};
+      for (const auto& [key, value] : keys)
+        if (!ini->WriteString("KASA_CFG", key, value)) {
+          settings::store::report_kasa_ini_write_failure("KASA_CFG", key);
+          break;
+        }
     }
   } else {
     base::C_GRESKA("KASA.INI");

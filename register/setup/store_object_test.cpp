@@ -206,6 +206,23 @@ TEST_F(StoreObject, MoveFollowsTheRecordedStoreWhenItsDatabaseExists) {
   EXPECT_EQ(fe.log()[0].lines, (Lines{"Nije aktivirana kasa 09", "za prodajni objekat  09"}));
 }
 
+// A KASA.INI that refuses the move says so, and the register keeps the store
+// the file names.
+TEST_F(StoreObject, AMoveKasaIniRefusesIsReported) {
+  make_store_tables("07");
+  write_cfg("07 Magacin                   M1");
+  const std::string before = tables::ntx::testing::read_bytes(kasa_ini());
+  std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_read);
+  auto& fe = answers({"1"});
+  rt::invoke(UPIS_OBJEKAT_BROJKASE_U_KASA_INI, {});
+  std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
+  ASSERT_EQ(fe.log().size(), 1u);
+  EXPECT_EQ(fe.log()[0].title, "KASA.INI");
+  EXPECT_EQ(fe.log()[0].lines, (Lines{"Upis u KASA.INI nije uspeo:", "[KASA_CFG] cBroj_Kase"}));
+  EXPECT_EQ(rt::vars::get("cObjekat_Kase"), rt::Value("05"));
+}
+
 TEST_F(StoreObject, StoreZeroMovesToEleven) {
   make_store_tables("11");
   write_cfg("00");

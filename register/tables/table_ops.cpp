@@ -38,8 +38,10 @@ bool purge_and_index(const BuildPlan& plan) {
     if (!::tables::pack().ok()) return false;
     if (!::tables::commit().ok()) return false;
   }
-  if (plan.erase_indexes_first)
-    for (const IndexSpec& ix : plan.indexes) rt::erase_file(ix.file);
+  if (plan.erase_indexes_first) {
+    // Each index is written whole below, whether or not the old file went.
+    for (const IndexSpec& ix : plan.indexes) (void)rt::erase_file(ix.file);
+  }
   for (const IndexSpec& ix : plan.indexes)
     if (!::tables::index_on(ix.key, ix.file).ok()) return false;
   return ::tables::commit_all().ok();

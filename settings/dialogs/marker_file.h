@@ -13,10 +13,10 @@ namespace settings::dialogs {
 std::string marker_content();
 
 // Writes the marker anew (replacing any content); false when it cannot.
-bool write_marker(const std::string& path);
+[[nodiscard]] bool write_marker(const std::string& path);
 
 // Erases the marker, whatever the case of its name on disk; a missing marker
 // is no error. False when one exists and cannot be removed.
-bool erase_marker(const std::string& path);
+[[nodiscard]] bool erase_marker(const std::string& path);
 
 }  // namespace settings::dialogs

@@ -20,10 +20,9 @@ namespace settings::dialogs {
 
 namespace {
 
-const store::DeviceName& listed_device(int k) { return store::kDeviceNames[k - 1]; }
+const store::DeviceModel& listed_device(int k) { return store::kDeviceModels[k - 1]; }
 
 const char* const kPrinterCfg = "PRINTER_CFG";
-constexpr int kBingo = 4;
 constexpr int kDarkRed = 10;
 const char* const kPointer = "user32.dll,114";
 const char* const kComportIni = "ComPort.INI";
@@ -42,8 +41,8 @@ bool call_link(const char* name, const rt::Args& args) {
   return false;
 }
 
-// Whether ComPort.INI now names the chosen model: UPISIFP reports nothing,
-// so its write is read back.
+// Whether ComPort.INI now names the chosen model: UPISIFP gives NIL (its
+// own box names a key it could not write), so its write is read back.
 bool comport_names(const rt::Value& code) {
   return ini::read_value(rt::in_program_dir(kComportIni), "FP", "cfp").value_or("") == code.text_or("");
 }
@@ -88,8 +87,6 @@ void apply_device(ui::FormSession& session, int device) {
     if (comport_names(chosen)) {
       call_link("COMPORT_INI", {rt::Value(false)});
     } else {
-      base::C_GRESKA("Upis u ComPort.INI nije uspeo:\r" + rt::resolve_path(rt::in_program_dir(kComportIni)),
-                     kComportIni);
       keep_previous_device(kasa_ini, kasa_ini_before);
     }
   }
@@ -109,7 +106,7 @@ ui::Form build_form() {
   for (int k = 1; k <= kDeviceCount; ++k) {
     ui::Control& radio = form.radio({k + 1.0, 2}, listed_device(k).caption, ui::Binding::variable("nT"), rt::Value(k));
     radio.look.pointer = kPointer;
-    if (k == kBingo) radio.protect = [] { return true; };
+    if (!listed_device(k).choosable) radio.protect = [] { return true; };
     radio.on_select = [k](ui::FormSession& session) { apply_device(session, k); };
   }
   for (auto [row, text] : {std::pair{12.5, "Izabrati printer koji je priključen na računar:"_w},

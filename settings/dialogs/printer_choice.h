@@ -7,8 +7,8 @@
 // display name equals it exactly (else the first) and runs the dialog. A
 // choice takes effect the moment its radio is selected (apply_device);
 // closing the dialog writes nothing and gives true. `fp` is left as it is
-// until a device is applied. The fourth device (BINGO) is shown, and shown
-// selected when stored, but cannot be chosen.
+// until a device is applied. A device that is not choosable (BINGO) is
+// shown, and shown selected when stored, but cannot be chosen.
 //
 // Applying device k (1..10): cFiskalni_Printer and fp take its display name
 // and code; both go into KASA.INI [PRINTER_CFG] (an error box names a key
@@ -18,18 +18,17 @@
 // again from its variables.
 #pragma once
 
-#include <iterator>
 #include <string>
 
 #include "runtime/value.h"
-#include "settings/store/device_names.h"
+#include "settings/store/device_models.h"
 
 namespace settings::dialogs {
 
-// One radio per device of the settings' device list (store/device_names.h),
+// One radio per device of the settings' device table (store/device_models.h),
 // in its order: the display name goes to [PRINTER_CFG] cFiskalni_Printer, the
 // code to [PRINTER_CFG] cFP, ComPort.INI [FP] cfp and fp.
-inline constexpr int kDeviceCount = static_cast<int>(std::size(store::kDeviceNames));
+inline constexpr int kDeviceCount = static_cast<int>(store::kDeviceCount);
 
 // The radio (1..10) of a stored display name; 1 when none equals it.
 int device_for_display_name(const std::string& name);

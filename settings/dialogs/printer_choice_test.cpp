@@ -151,7 +151,7 @@ TEST_F(PrinterChoiceTest, ASerialSettingsFileThatCannotBeWrittenKeepsTheOldDevic
   auto boxes = logged(ui::LogEntry::Kind::Box);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->title, "ComPort.INI");
-  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{"Upis u ComPort.INI nije uspeo:", comport_ini().string()}));
+  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{"Upis u ComPort.INI nije uspeo:", "[FP] cfp"}));
   EXPECT_EQ(form_titles().size(), 1u);  // no serial settings dialog
   EXPECT_EQ(slurp(kasa_ini()), kasa_before);
   EXPECT_EQ(slurp(comport_ini()), comport_before);

@@ -17,7 +17,9 @@ void set_comport_ini_writer(ComportIniWriter writer) { installed_writer() = writ
 
 rt::Value COMPORT_INI_KREIRAJ(const rt::Args&) {
   if (rt::Value* poruka = rt::vars::find("poruka"); poruka && poruka->is_nil()) *poruka = rt::Value(0);
-  if (ComportIniWriter writer = installed_writer()) writer();
+  // The caller tests for the file afterwards (its contract), and where an old
+  // file stays in place it is a whole file of the same keys.
+  if (ComportIniWriter writer = installed_writer()) (void)writer();
   return rt::Value();
 }
 

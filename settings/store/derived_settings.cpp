@@ -1,6 +1,6 @@
 #include "settings/store/derived_settings.h"
 
-#include <iterator>
+#include <string>
 
 #include "runtime/xbase_text.h"
 
@@ -9,28 +9,46 @@ namespace settings::store {
 namespace {
 
 struct WidthList {
-  const char* codes;
+  ReceiptLines lines;
   int width;
 };
 
+// Searched in this order.
 constexpr WidthList kReceiptWidths[] = {
-    {"FP550,GP550,FP600", 30},
-    {"GP350,GP100", 20},
-    {"POSM,POST", 40},
+    {ReceiptLines::Wide30, 30},
+    {ReceiptLines::Narrow20, 20},
+    {ReceiptLines::Pos40, 40},
 };
 constexpr int kOtherReceiptWidth = 30;
+
+constexpr bool listed_widths_in_pick_list() {
+  for (const DeviceModel& d : kDeviceModels)
+    if (d.receipt_lines != ReceiptLines::Unlisted && d.pick_position == 0) return false;
+  return true;
+}
+static_assert(listed_widths_in_pick_list(), "a model of a width list needs a place in the pick list");
+
+// The codes of one width list, comma-separated in the serial pick list's
+// order (which gives "FP550,GP550,FP600", "GP350,GP100", "POSM,POST").
+std::string width_list_codes(ReceiptLines lines) {
+  std::string codes;
+  for (int place = 1; place <= places_taken<&DeviceModel::pick_position>(); ++place)
+    for (const DeviceModel& d : kDeviceModels)
+      if (d.pick_position == place && d.receipt_lines == lines) codes += (codes.empty() ? "" : ",") + std::string(d.code);
+  return codes;
+}
 
 }  // namespace
 
 std::string device_digit(std::string_view display_name) {
-  for (size_t i = 0; i < std::size(kDeviceNames); ++i)
-    if (display_name == kDeviceNames[i].name) return std::to_string(i);
+  for (size_t i = 0; i < kDeviceCount; ++i)
+    if (display_name == kDeviceModels[i].name) return std::to_string(i);
   return "0";
 }
 
 int receipt_line_width(std::string_view device_code) {
   for (const WidthList& w : kReceiptWidths)
-    if (rt::contained_in(device_code, w.codes)) return w.width;
+    if (rt::contained_in(device_code, width_list_codes(w.lines))) return w.width;
   return kOtherReceiptWidth;
 }
 

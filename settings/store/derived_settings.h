@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/store/device_names.h"
+#include "settings/store/device_models.h"
 
 namespace settings::store {
 

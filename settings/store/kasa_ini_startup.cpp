@@ -49,8 +49,9 @@ rt::Status repair_blank_device(const std::string& kasa_ini, const std::string& b
     ini::Status written = ini::write_value(kasa_ini, k.section, k.key, k.value);
     if (k.key == "cFP") device_recorded = written;
   }
-  // The driver records the device in ComPort.INI [FP] as well.
-  call_driver("UPISIFP", rt::Args{code});
+  // The driver records the device in ComPort.INI [FP] as well; a device
+  // KASA.INI did not take is not recorded there (the caller says why).
+  if (device_recorded.ok()) call_driver("UPISIFP", rt::Args{code});
   return device_recorded;
 }
 

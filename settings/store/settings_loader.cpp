@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -43,7 +44,7 @@ void display_switch(std::string& value, std::string& shown, const char* on, cons
 std::string kasa_ini_path() { return rt::in_program_dir("KASA.INI"); }
 
 void report_kasa_ini_write_failure(std::string_view section, std::string_view key) {
-  base::C_GRESKA("Upis u KASA.INI nije uspeo:\r[" + std::string(section) + "] " + std::string(key), "KASA.INI");
+  base::ini_write_failure_box("KASA.INI", section, key);
 }
 
 bool kasa_ini_usable() {
@@ -150,7 +151,9 @@ rt::Value KASA_INI_UCITAJ(const rt::Args& args) {
   LoadedSettings s = read_settings(ini);
   if (blank(s.cStampaRacunaKupcu)) {
     s.cStampaRacunaKupcu = kDefaultBillPrinter;
-    ini.WriteString(kKasaCfg, "cStampaRacunaKupcu", s.cStampaRacunaKupcu);
+    // The load goes on with the default either way; the box says it is not kept.
+    if (!ini.WriteString(kKasaCfg, "cStampaRacunaKupcu", s.cStampaRacunaKupcu))
+      report_kasa_ini_write_failure(kKasaCfg, "cStampaRacunaKupcu");
   }
 
   // A missing KASA.DBF is made before the codes are published: making it sets

@@ -185,6 +185,19 @@ TEST_F(VatConversions, EmptyRateTableIsRepairedAndTheRestKept) {
   EXPECT_EQ(tones("4000 Hz"), 0);
 }
 
+// A repair that KASA.INI does not take is not announced as made: the box
+// names the key, and the conversion goes on with the factory rates.
+TEST_F(VatConversions, ARepairTheFileRefusesIsReportedNotAnnounced) {
+  write_ini("[PDV]\r\nPDVgrupe=\r\nPDVflag=111111111\r\n");
+  const std::string before = ini_text();
+  std::filesystem::permissions(ini_path(), std::filesystem::perms::owner_read);
+  script({"1"});
+  EXPECT_EQ(PDV_GRUPEUSTOPE({rt::Value("03")}).as_number(), 20);
+  std::filesystem::permissions(ini_path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(boxes(), (std::vector<ExpectedBox>{{"error", "KASA.INI", {"Upis u KASA.INI nije uspeo:", "[PDV] PDVgrupe"}}}));
+  EXPECT_EQ(ini_text(), before);
+}
+
 TEST_F(VatConversions, TestRoutinesShowEachResult) {
   write_ini(kFactoryIni);
   script(Lines(15, "1"));

@@ -22,6 +22,17 @@ std::string or_factory(std::string value, std::string_view factory) {
 
 using store::kasa_ini_path;
 
+namespace {
+
+// Writes a key's factory value; false after the KASA.INI box when it cannot.
+bool repaired(std::string_view key, std::string_view factory) {
+  if (write_pdv_key(key, factory)) return true;
+  store::report_kasa_ini_write_failure(kSection, key);
+  return false;
+}
+
+}  // namespace
+
 std::string read_pdv_key(std::string_view key) {
   const rt::Value value = ini::INI_READ("C", kSection, key, kasa_ini_path());
   return rt::alltrim(value.text_or(""));
@@ -32,12 +43,13 @@ bool write_pdv_key(std::string_view key, std::string_view value) {
 }
 
 std::string load_rate_table() {
-  if (!rt::file_exists(kasa_ini_path())) write_pdv_key(kRatesKey, kFactoryRates);
+  // The work goes on with the factory rates whether or not they are kept;
+  // a failed write has had its box.
+  if (!rt::file_exists(kasa_ini_path())) (void)repaired(kRatesKey, kFactoryRates);
   std::string rates = read_pdv_key(kRatesKey);
   if (rates.empty()) {
-    write_pdv_key(kRatesKey, kFactoryRates);
+    if (repaired(kRatesKey, kFactoryRates)) tell_repaired();
     rates = or_factory(read_pdv_key(kRatesKey), kFactoryRates);
-    tell_repaired();
   }
   return rates;
 }
@@ -45,11 +57,9 @@ std::string load_rate_table() {
 PdvKeys load_pdv_keys() {
   PdvKeys keys{read_pdv_key(kRatesKey), read_pdv_key(kFlagsKey)};
   if (keys.rates.empty() || keys.flags.empty()) {
-    write_pdv_key(kRatesKey, kFactoryRates);
-    write_pdv_key(kFlagsKey, kFactoryFlags);
+    if (repaired(kRatesKey, kFactoryRates) && repaired(kFlagsKey, kFactoryFlags)) tell_repaired();
     keys.rates = or_factory(read_pdv_key(kRatesKey), kFactoryRates);
     keys.flags = or_factory(read_pdv_key(kFlagsKey), kFactoryFlags);
-    tell_repaired();
   }
   return keys;
 }

@@ -14,7 +14,7 @@ namespace settings::vat {
 std::string read_pdv_key(std::string_view key);
 // Writes the key into [PDV], creating the file and the section as needed;
 // false when the write failed.
-bool write_pdv_key(std::string_view key, std::string_view value);
+[[nodiscard]] bool write_pdv_key(std::string_view key, std::string_view value);
 
 // The rate table as the rate conversions load it:
 //  - a missing KASA.INI is created holding PDVgrupe with the factory rates,
@@ -22,7 +22,8 @@ bool write_pdv_key(std::string_view key, std::string_view value);
 //  - an empty PDVgrupe gets the factory rates written back and the
 //    information box "Ažurirane PDV stope i grupe" / "KASA.INI".
 // Returns the trimmed PDVgrupe text; when a repair could not be written the
-// work goes on with the factory rates.
+// error box "Upis u KASA.INI nije uspeo:" takes the information box's place
+// and the work goes on with the factory rates.
 std::string load_rate_table();
 
 struct PdvKeys {
@@ -32,7 +33,8 @@ struct PdvKeys {
 
 // Both keys as the VAT check and the dialog load them: when either is empty
 // (a missing file or section included) both are reset to the factory values
-// and the information box "Ažurirane PDV stope i grupe" / "KASA.INI" is shown.
+// and the information box "Ažurirane PDV stope i grupe" / "KASA.INI" is shown
+// (the error box in its place when a key cannot be written).
 PdvKeys load_pdv_keys();
 
 }  // namespace settings::vat

@@ -5,6 +5,7 @@
 
 #include "tools/fpsim/device_text.h"
 #include "tools/fpsim/paper.h"
+#include "tools/fpsim/simulated_models.h"
 
 namespace fpsim {
 namespace {
@@ -33,7 +34,7 @@ std::string article_record(const DeviceState& state, long long plu, const Device
   char sold[32];
   std::snprintf(sold, sizeof sold, "%.3f", a.sold);
   std::string letter(1, a.letter);
-  if (dp35_family(state.model)) {
+  if (article_layout(state.model) == ArticleLayout::Dp35) {
     long long total = static_cast<long long>(static_cast<double>(a.price) * a.sold + 0.5);
     return "P" + five_digits(plu) + "," + letter + "," + money(a.price) + "," + sold + "," + money(total) + "," +
            a.name;

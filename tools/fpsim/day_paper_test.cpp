@@ -301,7 +301,7 @@ class DayAndPaper : public ::testing::TestWithParam<Case> {
     return data_of(serial::read(kPort));
   }
 
-  void TearDown() override { serial::close(kPort); }
+  void TearDown() override { (void)serial::close(kPort); }  // a test may have closed it
 
   int sequence_ = 0x20;
 };

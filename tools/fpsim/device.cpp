@@ -47,8 +47,6 @@ bool prints(uint8_t command) {
 
 }  // namespace
 
-bool dp35_family(std::string_view model) { return model == "DP35" || model == "DP55"; }
-
 bool fiscalised(const std::string& status) { return status.size() > 5 && (status[5] & kFiscalModeBit) != 0; }
 
 std::string initial_status(Condition condition) {

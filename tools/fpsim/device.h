@@ -10,11 +10,6 @@
 
 namespace fpsim {
 
-// The device model fpsim is started as: it decides the layout of the article
-// answers ("FP550", "GP550", "GP350", "GP100", "FP600" one family, "DP35",
-// "DP55" the other).
-bool dp35_family(std::string_view model);
-
 // What the status bytes say on a fresh device: a fiscalised one in sales mode
 // (serial number, fiscal memory and tax rates programmed, memory formatted,
 // the serial speed set), one not yet fiscalised (no fiscal receipts), or one
@@ -27,7 +22,7 @@ std::string initial_status(Condition condition);
 bool fiscalised(const std::string& status);
 
 struct DeviceState {
-  std::string model = "FP550";
+  std::string model = "FP550";  // a code of simulated_models.h
   std::string status = initial_status(Condition::Fiscal);  // six status bytes
   long frames = 0;                                         // good frames handled
 };

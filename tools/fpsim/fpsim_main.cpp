@@ -14,8 +14,8 @@
 // else to standard error. The raw deletion packet ("RAW ..") empties the
 // article memory and is answered with ACK (0x06).
 //
-// --model is the device model it answers as, one of the register's device
-// list (FP550 by default; DP35 and DP55 lay out their article answers
+// --model is the device model it answers as, one of simulated_models.h
+// (FP550 by default; DP35 and DP55 lay out their article answers
 // otherwise). --condition sets the status bytes it starts with: a fiscalised
 // device in sales mode (the default), one not yet fiscalised (it refuses
 // fiscal receipts), or one with faults (no paper, a faulty mechanism: it
@@ -50,7 +50,6 @@
 #include <thread>
 #include <vector>
 
-#include "settings/store/device_names.h"
 #include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/behaviour.h"
 #include "tools/fpsim/device.h"
@@ -58,6 +57,7 @@
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/sim_frame.h"
+#include "tools/fpsim/simulated_models.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ Parsed parse_options(int argc, char** argv, Options& o, std::string& why) {
         return Parsed::Version;
       case kModel:
         o.model = value;
-        if (settings::store::device_name(o.model) == nullptr) {
+        if (fpsim::find_simulated_model(o.model) == nullptr) {
           why = "no model " + value;
           return Parsed::Error;
         }

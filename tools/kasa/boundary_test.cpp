@@ -51,7 +51,7 @@ class Boundary : public driver::link::testing::LinkFixture {
   }
   void TearDown() override {
     rt::unregister_all_libraries();
-    rt::set_data_dir(old_data_dir_);
+    EXPECT_TRUE(rt::set_data_dir(old_data_dir_));
     LinkFixture::TearDown();
   }
   std::string old_data_dir_;

@@ -31,7 +31,7 @@ class BlockCache {
   // before) the bytes asked for last or the cache has room, reading those
   // blocks now. false otherwise, and when the file does not hold them all or
   // a read fails: the caller then reads them itself; out is unspecified.
-  bool read(int fd, uint64_t offset, size_t size, char* out);
+  [[nodiscard]] bool read(int fd, uint64_t offset, size_t size, char* out);
 
   // The file's bytes at offset are now data.
   void wrote(uint64_t offset, std::string_view data);

@@ -126,7 +126,7 @@ class Table {
   Status write_generation(uint64_t generation);
   Status refresh_count();
   Status check_writable() const;
-  bool write_at(const char* data, size_t size, uint64_t at);
+  [[nodiscard]] bool write_at(const char* data, size_t size, uint64_t at);
   uint64_t record_offset(uint32_t recno) const {
     return header_.header_length + static_cast<uint64_t>(recno - 1) * header_.record_length;
   }

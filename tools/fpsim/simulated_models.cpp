@@ -1,0 +1,16 @@
+#include "tools/fpsim/simulated_models.h"
+
+namespace fpsim {
+
+const SimulatedModel* find_simulated_model(std::string_view code) {
+  for (const SimulatedModel& m : kSimulatedModels)
+    if (code == m.code) return &m;
+  return nullptr;
+}
+
+ArticleLayout article_layout(std::string_view code) {
+  const SimulatedModel* m = find_simulated_model(code);
+  return m == nullptr ? ArticleLayout::Fp550 : m->articles;
+}
+
+}  // namespace fpsim
