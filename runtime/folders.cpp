@@ -212,6 +212,23 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) {
   return failure(path, saved);
 }
 
+Status replace_file(const std::string& from, const std::string& to) {
+  int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failure(from, errno);
+  const bool synced = ::fsync(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  if (!synced) return failure(from, saved);
+  if (::rename(from.c_str(), to.c_str()) != 0) return failure(to, errno);
+  note_created(to);
+  // The rename itself reaches the disk with the folder.
+  if (int dir = ::open(folder_of(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return Status();
+}
+
 Status read_file(const std::string& path, std::string& bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return failure(path, errno);

@@ -60,6 +60,11 @@ uint64_t free_space(const std::string& folder);
 // into place. On any failure the old file is intact and the status says why
 // ("path: No space left on device").
 Status write_file_atomic(const std::string& path, std::string_view bytes);
+// Puts the whole file `from` in the place of `to` (same folder): `from` is
+// synced, renamed over `to`, and the folder synced, so after a crash `to` is
+// the old file or the new one, whole. On failure `to` is as it was, `from`
+// stays, and the status names `to` and the cause.
+[[nodiscard]] Status replace_file(const std::string& from, const std::string& to);
 // Reads a whole file into bytes. NotFound when it does not exist, IOError
 // when it cannot be read.
 Status read_file(const std::string& path, std::string& bytes);

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "runtime/leftovers.h"
@@ -130,6 +131,29 @@ TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {
   ::waitpid(child, nullptr, 0);
   ASSERT_TRUE(read_file(path, bytes).ok());
   EXPECT_TRUE(bytes == "drugi\r\n" || bytes.size() == (50u << 20));
+}
+
+// A whole file put in another's place: the target is the new file; a
+// replacement that cannot happen leaves the target as it was and names it.
+TEST_F(Folders, ReplaceFilePutsTheNewFileInPlaceOrNothing) {
+  const std::string target = dir_ + "/KASA_BLOK.DBF", fresh = dir_ + "/KASA_BLOK.NEW";
+  ASSERT_OK(write_file_atomic(target, "stara"));
+  ASSERT_OK(write_file_atomic(fresh, "nova"));
+  ASSERT_OK(replace_file(fresh, target));
+  std::string bytes;
+  ASSERT_OK(read_file(target, bytes));
+  EXPECT_EQ(bytes, "nova");
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+
+  const Status missing = replace_file(fresh, target);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.message().find("KASA_BLOK.NEW"), std::string::npos) << missing.message();
+  ASSERT_OK(write_file_atomic(fresh, "nova"));
+  const Status no_folder = replace_file(fresh, dir_ + "/no/such/folder/KASA_BLOK.DBF");
+  EXPECT_NE(no_folder.message().find("no/such/folder/KASA_BLOK.DBF"), std::string::npos) << no_folder.message();
+  ASSERT_OK(read_file(target, bytes));
+  EXPECT_EQ(bytes, "nova");
+  EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 // A failed read or write says which file and why, so a box can show it.

@@ -36,7 +36,6 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
   }
   void TearDown() override {
     if (!old_dir_.empty()) std::filesystem::current_path(old_dir_);
-    rt::unregister_all_libraries();
     ArticlesFixture::TearDown();
   }
   // A store article table in the data folder: {code, name, group, stock}.

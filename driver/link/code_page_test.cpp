@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/named_vars.h"
+#include "testing/process_state.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(CodePage, EveryOtherBytePassesUnchanged) {
 }
 
 TEST(CodePage, ExportedConversions) {
-  rt::vars::reset_all();
+  testkit::ProcessStateGuard state;
   rt::vars::PrivateFrame frame;
   struct Case {
     const char* name;
@@ -79,7 +80,7 @@ TEST(CodePage, ExportedConversions) {
 }
 
 TEST(CodePage, WorkingValuesReachTheCallersVariables) {
-  rt::vars::reset_all();
+  testkit::ProcessStateGuard state;
   rt::vars::PrivateFrame frame;
   rt::vars::declare_private("jj", rt::Value(99.0));
   rt::vars::declare_private("cString_1251", rt::Value("old"));

@@ -2,6 +2,7 @@
 #include "driver/link/comport_dialog.h"
 
 #include "driver/link/comport_settings.h"
+#include "driver/link/device_models.h"
 #include "testing/link_fixture.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/ui/form_session.h"
@@ -133,6 +134,11 @@ TEST_F(ComPortDialog, ProtectedFieldsTakeNothing) {
   EXPECT_EQ(ini("C", "PRINTER_CFG", "cFP", "KASA.INI"), "XYZ");
   EXPECT_EQ(ini("N", "XYZ", "nBaudRate"), "19200");
   EXPECT_EQ(rt::to_text(rt::vars::get("fp")), "XYZ");
+}
+
+TEST(ComPortPickList, NineModelsInTheDialogsOrderAndNoBingo) {
+  const std::vector<std::string> want = {"FP550", "GP550", "GP350", "GP100", "FP600", "DP55", "DP35", "POSM", "POST"};
+  EXPECT_EQ(std::vector<std::string>(kPickList.begin(), kPickList.end()), want);
 }
 
 TEST_F(ComPortDialog, AModelWithoutASectionGetsOneWithTheInitialValues) {

@@ -1,7 +1,7 @@
 // The device models as the driver serves them. Every fact about a model is
 // a field of its row in the settings' device table
 // (settings/store/device_models.h); this unit derives the driver's lists from
-// the rows and answers for the model in use.
+// the rows and gives the row a model code is served by.
 #pragma once
 
 #include <array>

@@ -208,7 +208,6 @@ TEST_F(ReportManagerTest, ExportsAreReachableByName) {
   for (const char* name : {"FRENGINEOPTIONS", "FRPREVIEWOPTIONS", "FRREPORTOPTIONS", "FNDBSTRUCT", "CHECKDBELOADED"}) {
     EXPECT_NE(rt::find_export("PELTIRA", name), nullptr) << name;
   }
-  rt::unregister_all_libraries();
 }
 
 }  // namespace

@@ -5,21 +5,16 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
 
 class PackageConfig : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rt::vars::reset_all();
-    rt::set_program_dir(folder_.path());
-  }
-  void TearDown() override {
-    rt::set_program_dir("");
-    rt::vars::reset_all();
-  }
+  void SetUp() override { rt::set_program_dir(folder_.path()); }
   rt::testing::TestFolder folder_{"kasa-cfg"};
+  testkit::ProcessStateGuard state_;
 };
 
 TEST_F(PackageConfig, EachKeyOfTheFileBecomesACfgPublic) {

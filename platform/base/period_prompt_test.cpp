@@ -7,17 +7,14 @@
 #include "runtime/named_vars.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/xbase_date.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
 
 class PeriodTest : public ::testing::Test {
  protected:
-  void SetUp() override { rt::vars::reset_all(); }
-  void TearDown() override {
-    ui::set_front_end(nullptr);
-    rt::vars::reset_all();
-  }
+  testkit::ProcessStateGuard state_;
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }
 };
 

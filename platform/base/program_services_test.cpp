@@ -8,6 +8,7 @@
 
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
@@ -44,9 +45,8 @@ TEST(ProgramServices, FoldersHaveNoTrailingSeparator) {
 }
 
 TEST(ProgramServices, QuitQuitGoesThroughTheProgramEndHook) {
-  rt::use_throwing_program_end();
+  testkit::ProcessStateGuard state;
   EXPECT_THROW(QUIT_QUIT(), rt::ProgramEnd);
-  rt::reset_program_end_hook();
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
+#include "testing/process_state.h"
 
 namespace package {
 namespace {
 
 class Valmerixs : public ::testing::Test {
  protected:
-  void SetUp() override { rt::vars::reset_all(); }
-  void TearDown() override { rt::vars::reset_all(); }
+  testkit::ProcessStateGuard state_;
 };
 
 TEST_F(Valmerixs, ServerVariablesExistAndKeepTheirTexts) {

@@ -14,6 +14,7 @@
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
 #include "testing/status_checks.h"
+#include "testing/process_state.h"
 
 namespace reports {
 namespace {
@@ -25,8 +26,6 @@ std::string template_path(const char* name) {
 class ReportEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    EXPECT_OK(tables::close_all());
-    rt::vars::reset_all();
     handle_ = load_engine(std::string(std::getenv("KASA_LIB")) + "/report_engine.so").handle;
     ASSERT_NE(handle_, 0);
     call("InitSyst");
@@ -34,8 +33,6 @@ class ReportEngine : public ::testing::Test {
   void TearDown() override {
     call("CloseSyst");
     unload_engine(handle_);
-    EXPECT_OK(tables::close_all());
-    rt::vars::reset_all();
   }
 
   double call(std::string_view entry, const rt::ValueList& args = {}) { return call_entry(handle_, entry, args); }
@@ -97,6 +94,7 @@ class ReportEngine : public ::testing::Test {
     }
   }
 
+  testkit::ProcessStateGuard state_;
   printing::testing::PrintFolder out_;
   double handle_ = 0;
   int tabela_ = 0;

@@ -13,6 +13,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "testing/status_checks.h"
+#include "testing/process_state.h"
 
 namespace reports {
 namespace {
@@ -38,8 +39,6 @@ std::vector<std::string> texts(const std::vector<std::string>& log, const printi
 class ReportRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    EXPECT_OK(tables::close_all());
-    rt::vars::reset_all();
     // Natural order A..F; the index puts them in reverse.
     ASSERT_TRUE(tables::dbcreate("STAVKE", {{"ROBS_", 'C', 3, 0}, {"GRUP_", 'C', 2, 0}, {"KOLI_", 'N', 8, 2}}).ok());
     ASSERT_TRUE(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}).ok());
@@ -59,12 +58,8 @@ class ReportRender : public ::testing::Test {
     tables::select_area(tables::lowest_free_area());
     other_ = tables::current_area();
   }
-  void TearDown() override {
-    EXPECT_OK(tables::close_all());
-    rt::vars::reset_all();
-  }
-
   tables::testing::TestFolder folder_;
+  testkit::ProcessStateGuard state_;
   int area_ = 0;
   int other_ = 0;
 };

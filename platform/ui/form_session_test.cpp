@@ -6,17 +6,14 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
+#include "testing/process_state.h"
 
 namespace ui {
 namespace {
 
 class FormTest : public ::testing::Test {
  protected:
-  void SetUp() override { rt::vars::reset_all(); }
-  void TearDown() override {
-    set_front_end(nullptr);
-    rt::vars::reset_all();
-  }
+  testkit::ProcessStateGuard state_;
   ScriptedFrontEnd& script(std::vector<std::string> lines) { return install_script(std::move(lines)); }
   static std::vector<const LogEntry*> entries(const ScriptedFrontEnd& fe, LogEntry::Kind kind) {
     std::vector<const LogEntry*> out;

@@ -1,6 +1,7 @@
 // Forms on the terminal: drawing a form from its layout, and turning keys
 // into the user's actions on the form session.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "platform/ui/control_match.h"
@@ -60,6 +61,14 @@ std::string caption_of(const FormSession& s, size_t i) {
     if (!cap.empty()) return cap;
   }
   return !c.name.empty() ? c.name : c.value.name();
+}
+
+// A typed character the field's code page has no byte for, at a position
+// counted from 1: "znak U+0416 na mestu 3 ne postoji u kodnoj strani 1250".
+std::string without_byte_reason(char32_t code_point, size_t position) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code_point));
+  return "znak " + std::string(hex) + " na mestu " + std::to_string(position) + " ne postoji u kodnoj strani 1250";
 }
 
 std::string refusal_reason(EntryEditor::Refusal r) {
@@ -463,6 +472,10 @@ class FormDriver {
       if (is_char_key(k)) {
         EntryEditor::Refusal r = editor_->type(static_cast<char>(k));
         if (r != EntryEditor::Refusal::None) refuse(static_cast<size_t>(f), refusal_reason(r));
+        return;
+      }
+      if (is_key_without_byte(k)) {
+        refuse(static_cast<size_t>(f), without_byte_reason(code_point_of(k), editor_->cursor() + 1));
         return;
       }
       if (editor_->edit(k)) return;

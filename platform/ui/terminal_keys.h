@@ -27,4 +27,12 @@ inline constexpr Key kKeyResize = 70013;  // not a key: the terminal changed siz
 // A typed character (not a control or function key).
 inline bool is_char_key(Key k) { return k >= 32 && k <= 255 && k != 127; }
 
+// Not a key: a character typed in the terminal's character set that has no
+// Windows-1250 byte (Cyrillic in a UTF-8 session), carried with its code
+// point so that an entry field can say which character it refuses.
+inline constexpr Key kKeyNoByteBase = 0x1000000;
+inline constexpr Key key_without_byte(char32_t code_point) { return kKeyNoByteBase + static_cast<Key>(code_point); }
+inline bool is_key_without_byte(Key k) { return k >= kKeyNoByteBase; }
+inline char32_t code_point_of(Key k) { return static_cast<char32_t>(k - kKeyNoByteBase); }
+
 }  // namespace ui

@@ -322,6 +322,7 @@ Key TerminalScreen::character(int first) {
     } else if (r != static_cast<size_t>(-1) && r != static_cast<size_t>(-2)) {
       const int byte = rt::cp1250_byte(static_cast<char32_t>(wc));
       if (byte > 0) return byte;
+      if (wc > 0) return key_without_byte(static_cast<char32_t>(wc));
     }
     ::beep();
     for (size_t k = n; k-- > 1;) ungetch(static_cast<unsigned char>(bytes[k]));

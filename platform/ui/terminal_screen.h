@@ -43,8 +43,9 @@ class TerminalScreen {
   void show(const Canvas& canvas, int cursor_row, int cursor_col);
   // Waits for a key. kKeyResize when the terminal changed size, kKeyEof
   // when the input ended. Characters come as Windows-1250 bytes; one the code
-  // page cannot hold, and a byte that is no character of the terminal's
-  // character set, is dropped with a beep at once (the next key is read).
+  // page cannot hold comes as key_without_byte(code point) (terminal_keys.h),
+  // for the caller to refuse; a byte that is no character of the terminal's
+  // character set is dropped with a beep at once (the next key is read).
   Key key();
   void beep();
   void drop_typeahead();

@@ -14,6 +14,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "testing/status_checks.h"
+#include "testing/process_state.h"
 
 namespace mostran::setup {
 namespace {
@@ -155,13 +156,12 @@ TEST(QuantityText, DecimalsFollowTheUnit) {
 }
 
 TEST(QuantityText, ExportAssignsItsWorkingNames) {
-  rt::vars::reset_all();
+  testkit::ProcessStateGuard state;
   rt::vars::set_public("cKOLI", "");
   EXPECT_EQ(rt::invoke(XKOLICINA_DECIMALI, {"KG", 3}), rt::Value(" 3.00"));
   EXPECT_EQ(rt::vars::get("cKOLI"), rt::Value(" 3.00"));
   EXPECT_FALSE(rt::vars::exists("nn"));
   EXPECT_EQ(rt::invoke(PUNIPUNI, {}), rt::Value());
-  rt::vars::reset_all();
 }
 
 }  // namespace

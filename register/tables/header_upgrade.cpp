@@ -1,11 +1,5 @@
 #include "register/tables/header_upgrade.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <unistd.h>
-
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
 #include "register/tables/receipt_headers.h"
@@ -75,10 +69,9 @@ bool upgrade_header_table() {
   std::string fresh = fresh_name(table);
   if (!create_table(fresh, block_header_record())) return false;
   ::tables::Status st = append_old_rows(fresh, backup);
-  if (st.ok() && ::rename(rt::resolve_path(fresh).c_str(), rt::resolve_path(table).c_str()) != 0)
-    st = ::tables::Status::io_error(table + ": " + std::strerror(errno));
+  if (st.ok()) st = rt::replace_file(rt::resolve_path(fresh), rt::resolve_path(table));
   if (!st.ok()) {
-    ::unlink(rt::resolve_path(fresh).c_str());
+    (void)rt::erase_file(fresh);  // a left-over new layout is made anew by the next upgrade
     base::C__GRESKA("Stari zapisi nisu svi preneti:;" + st.message() + ";Svi stari zapisi su u " + backup + ".",
                     kTitle);
     return false;

@@ -50,7 +50,6 @@ class Boundary : public driver::link::testing::LinkFixture {
     for (const rt::ExportTable* t : tables()) rt::register_library(t);
   }
   void TearDown() override {
-    rt::unregister_all_libraries();
     EXPECT_TRUE(rt::set_data_dir(old_data_dir_));
     LinkFixture::TearDown();
   }

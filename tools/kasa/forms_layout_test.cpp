@@ -64,7 +64,6 @@ class FormsLayout : public driver::link::testing::LinkFixture {
     for (const rt::ExportTable* t : {dravek_exports(), mostran_exports(), peltira_exports()}) rt::register_library(t);
   }
   void TearDown() override {
-    rt::unregister_all_libraries();
     EXPECT_TRUE(rt::set_data_dir(old_data_dir_));
     LinkFixture::TearDown();
   }

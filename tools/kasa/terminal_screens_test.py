@@ -379,6 +379,23 @@ def test_undecodable_byte_is_dropped_at_once():
         t.close()
 
 
+def test_letters_without_a_byte_are_refused_by_name():
+    # Cyrillic typed in a UTF-8 session into a Windows-1250 field: refused
+    # with its code point and place, never stored as "?".
+    t = Term(["call", "EZADAJ", '"' + " " * 20 + '"', '"NAZIV"', '"Kupac:"', "0"])
+    try:
+        check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
+        t.keys("abЖ".encode())
+        check(t.wait_for("znak U+0416 na mestu 3 ne postoji u kodnoj strani 1250", 3),
+              "the refusal names the character and its place", t.text())
+        t.keys(b"c")
+        confirm_ezadaj(t)
+        check(b'"abc"' in t.raw, "the text without the refused letter comes back",
+              t.raw[-300:].decode(errors="replace"))
+    finally:
+        t.close()
+
+
 def test_radio_group_is_one_stop_on_its_value():
     ini = "[KASA_CFG]\ncModFP=prodaja iz racunara\ncModZaliha=zabrana prodaje robe bez zaliha\n"
     # Enter on the dialog presses its default, it chooses nothing.
@@ -602,6 +619,7 @@ def test_hang_up_saves_nothing_half_typed():
 for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_stored_whole, test_golden_screens,
              test_too_small_then_resized, test_latin2_linux_console, test_signals_restore_the_terminal,
              test_prompt_takes_typing, test_undecodable_byte_is_dropped_at_once,
+             test_letters_without_a_byte_are_refused_by_name,
              test_radio_group_is_one_stop_on_its_value, test_full_field_refuses, test_vat_rows_are_labelled,
              test_date_fields_keep_their_dots, test_text_view_scrolls_sideways, test_ezadaj_buttons_and_one_enter,
              test_settings_dialog_key_line, test_boxes_and_prompts, test_too_small_leaves_with_esc,
