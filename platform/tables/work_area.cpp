@@ -1,5 +1,6 @@
 #include "platform/tables/work_area.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/tables/dbf/table_writer.h"
@@ -451,49 +452,93 @@ Status WorkArea::write_pending() {
   dirty_ = false;
   if (pending_append_) {
     pending_append_ = false;
-    uint32_t n = 0;
-    if (Status st = table_.append_record(buffer_, n); !st.ok()) {
-      recno_ = table_.record_count() + 1;
-      eof_ = true;
-      return st;
-    }
-    recno_ = n;
-    // With orders open the record reaches the file before its keys do, so a
-    // crash never leaves a key without its record.
-    if (!orders_.empty()) {
-      if (Status st = table_.flush_appends(); !st.ok()) return st;
-    }
-    return insert_keys(buffer_);
+    bool appended = false;
+    Status st = store(nullptr, [&] {
+      uint32_t n = 0;
+      Status s = table_.append_record(buffer_, n);
+      // With orders open the record reaches the file before its keys do, so
+      // a crash never leaves a key without its record.
+      if (s.ok() && !orders_.empty()) s = table_.flush_appends();
+      appended = s.ok();
+      return s;
+    });
+    if (st.ok() || appended) return st.ok() ? st : withdraw(std::move(st));
+    to_phantom();  // not counted: the table took it back
+    return st;
   }
   if (keys_pending_) {
+    // The blank record is on disk already, without keys.
     keys_pending_ = false;
-    Status written = buffer_ == original_ ? Status() : table_.write_record(recno_, buffer_);
-    // The keys of what is on disk: the blank record's when the write failed.
-    Status st = insert_keys(written.ok() ? buffer_ : original_);
-    return written.ok() ? st : written;
+    Status st = store(nullptr, [&] { return buffer_ == original_ ? Status() : table_.write_record(recno_, buffer_); });
+    return st.ok() ? st : withdraw(std::move(st));
   }
-  if (Status st = table_.write_record(recno_, buffer_); !st.ok()) return st;
-  Status result;
-  for (auto& f : orders_) {
-    std::string old_key = f->expr().eval(original_, recno_);
-    std::string new_key = f->expr().eval(buffer_, recno_);
-    if (old_key == new_key) continue;
-    Status st = f->erase(old_key, recno_);
-    if (st.kind() == Status::Kind::NotFound) st = Status();  // missing already; put it in
-    if (st.ok()) st = f->insert(new_key, recno_);
-    if (result.ok()) result = st;
-  }
-  return result;
+  return store(&original_, [&] { return table_.write_record(recno_, buffer_); });
 }
 
-// Puts the keys of record recno_, holding rec, into every open order.
-Status WorkArea::insert_keys(std::string_view rec) {
-  Status result;
+namespace {
+
+// One order's part in writing a record: its key before and after.
+struct KeyMove {
+  ntx::NtxFile* order;
+  std::string old_key;  // empty: the record had no key here
+  std::string new_key;
+  bool sound = true;  // false: the order could not be put right
+};
+
+}  // namespace
+
+// Writes record recno_ from buffer_ through write and moves its keys from
+// those of *before (nullptr: it has none) to those of buffer_, as one change
+// (see the note in the header). A record written whose keys fail gets the
+// bytes of *before back; without before, taking it back is the caller's.
+Status WorkArea::store(const std::string* before, const std::function<Status()>& write) {
+  std::vector<KeyMove> moves;
   for (auto& f : orders_) {
-    Status st = f->insert(f->expr().eval(rec, recno_), recno_);
-    if (result.ok()) result = st;
+    KeyMove m{f.get(), before ? f->expr().eval(*before, recno_) : std::string(), f->expr().eval(buffer_, recno_)};
+    if (!before || m.old_key != m.new_key) moves.push_back(std::move(m));
   }
-  return result;
+  // Locks in one order for every program: no two wait for each other.
+  std::sort(moves.begin(), moves.end(),
+            [](const KeyMove& a, const KeyMove& b) { return a.order->file_id() < b.order->file_id(); });
+  Status st;
+  size_t held = 0, added = 0;
+  for (; st.ok() && held < moves.size(); held += st.ok()) st = moves[held].order->hold();
+  bool written = false;
+  if (st.ok()) {
+    st = write();
+    written = st.ok();
+    if (written && !moves.empty()) ntx::update_crash_point("record written");
+  }
+  for (; st.ok() && added < moves.size(); added += st.ok()) st = moves[added].order->insert(moves[added].new_key, recno_);
+  if (st.ok()) {
+    if (!moves.empty()) ntx::update_crash_point("keys added");
+    for (KeyMove& m : moves) {
+      if (m.old_key.empty()) continue;
+      Status erased = m.order->erase(m.old_key, recno_);
+      if (erased.kind() == Status::Kind::NotFound) continue;  // missing already
+      m.sound = erased.ok();  // else the order holds both keys
+      st.also(std::move(erased));
+    }
+  } else {
+    for (size_t i = 0; i < added; ++i) {
+      Status erased = moves[i].order->erase(moves[i].new_key, recno_);
+      moves[i].sound = erased.ok() || erased.kind() == Status::Kind::NotFound;
+    }
+    if (written && before && !table_.write_record(recno_, *before).ok())
+      for (KeyMove& m : moves) m.sound = false;  // the orders keep keys of bytes no longer there
+  }
+  for (size_t i = 0; i < held; ++i) st.also(moves[i].order->release(moves[i].sound));
+  return st;
+}
+
+// Takes back the record just appended, whose keys did not go in; the area
+// goes to the phantom record. The failure why is the result.
+Status WorkArea::withdraw(Status why) {
+  const uint32_t n = recno_;
+  release_record();
+  (void)table_.withdraw_append(n);  // failing, the record stays without keys; why is told
+  to_phantom();
+  return why;
 }
 
 Status WorkArea::delete_record() {
@@ -599,8 +644,13 @@ Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bo
 Status WorkArea::add_order(const std::string& path) {
   if (!used()) return Status::invalid("no table in use");
   if (Status st = flush(); !st.ok()) return st;
+  ntx::NtxOpenOptions options = order_options();
+  // An index left midway by a program that died is built again when no
+  // other open can be using it.
+  if (table_.exclusive() && !table_.read_only())
+    options.rebuild_from = [this](const ntx::KeyExpr& expr, Entries& out) { return build_entries(expr, out); };
   auto f = std::make_unique<ntx::NtxFile>();
-  if (Status st = f->open(path, key_fields(), order_options()); !st.ok()) return st;
+  if (Status st = f->open(path, key_fields(), std::move(options)); !st.ok()) return st;
   orders_.push_back(std::move(f));
   if (orders_.size() == 1) order_ = 1;
   return Status();

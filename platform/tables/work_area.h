@@ -22,6 +22,15 @@
 // applies to what is on disk and the keys taken out of the orders are the
 // ones in them; the lock goes when the record is written.
 //
+// A record and its keys go in together. From the record's write to its last
+// key every order whose key changes is held (ntx::NtxFile::hold: write-locked, marked
+// as being updated); new keys go in before old ones come out. When a key
+// cannot go in (a full disk, an index locked too long) the keys put in come
+// out again, a changed record gets its old bytes back and an append is taken
+// back (dbf::Table::withdraw_append), and the write fails with the reason.
+// An order whose change could not be finished or undone keeps its mark, so
+// that it is built again before it is used.
+//
 // Orders. Order 1..n are the opened NTX files in the order they were added;
 // order 0 is the natural order. Every open order is kept current by every
 // write, including orders that do not control the movement.
@@ -147,7 +156,8 @@ class WorkArea {
   Status writable() const;
   Status begin_change();
   Status write_pending();
-  Status insert_keys(std::string_view rec);
+  Status store(const std::string* before, const std::function<Status()>& write);
+  Status withdraw(Status why);
   void release_record();
   std::string prefixed(const std::string& what) const;
 

@@ -276,6 +276,31 @@ Status Table::append_record(std::string_view buf, uint32_t& recno) {
   return st;
 }
 
+Status Table::withdraw_append(uint32_t recno) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (Status st = flush_appends(); !st.ok()) return st;
+  if (!mode_.exclusive) {
+    if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
+  }
+  Status st = mode_.exclusive ? Status() : refresh_count();
+  if (st.ok() && recno == header_.record_count) {
+    // Uncounted first: the end mark over its first byte and the bytes after
+    // it are past the table's end for every reader.
+    header_.record_count = recno - 1;
+    st = write_count_and_date();
+    const char end = kFileEnd;
+    if (st.ok() && !write_at(&end, 1, record_offset(recno)))
+      st = Status::io_error(name_ + ": cannot write the end mark: " + errno_text());
+  } else if (st.ok()) {
+    std::string gone = blank_record();
+    gone[0] = '*';
+    if (!write_at(gone.data(), gone.size(), record_offset(recno)))
+      st = Status::io_error(name_ + ": cannot write record " + std::to_string(recno) + ": " + errno_text());
+  }
+  if (!mode_.exclusive) unlock(fd_, kLockBase, 1);
+  return st;
+}
+
 Status Table::lock_record(uint32_t recno) {
   if (fd_ < 0) return Status::invalid("no table open");
   Status st = wait_lock(fd_, kLockBase + recno, 1, LockMode::Write, kRecordLockTimeoutMs, name_);

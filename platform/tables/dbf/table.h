@@ -90,6 +90,13 @@ class Table {
   // takes the new record's lock before it lets go of the header.
   Status append_record(std::string_view buf, uint32_t& recno);
 
+  // Takes back record recno, which this open appended and wrote, when what
+  // must go with it (its keys) could not be written. While it is still the
+  // last record it is no longer counted (a shared open decides under the
+  // header lock); when another open has appended after it, it stays, blank
+  // and deleted.
+  Status withdraw_append(uint32_t recno);
+
   // The lock of record recno (shared opens), waited for up to two seconds;
   // then Locked. Another open that writes the record takes it too.
   Status lock_record(uint32_t recno);

@@ -37,6 +37,11 @@ std::string base_name(const std::string& path) {
 
 int sign(int c) { return (c > 0) - (c < 0); }
 
+std::function<void(std::string_view)>& crash_hook() {
+  static std::function<void(std::string_view)> hook;
+  return hook;
+}
+
 // Whether a descent that took path reaches offset a second time: a damaged
 // file whose child points back up would send it round for ever.
 template <typename Steps>
@@ -48,24 +53,37 @@ bool on_path(const Steps& path, uint32_t offset) {
 
 }  // namespace
 
-// Holds the index read lock for one cursor operation of a shared open.
+void set_update_crash_hook(std::function<void(std::string_view stage)> hook) { crash_hook() = std::move(hook); }
+
+void update_crash_point(std::string_view stage) {
+  if (crash_hook()) crash_hook()(stage);
+}
+
+// Holds the index read lock for one cursor operation of a shared open (one
+// that holds the write lock for a change needs none).
 class NtxFile::ReadScope {
  public:
-  explicit ReadScope(NtxFile& f) : f_(f), status_(f.options_.exclusive ? Status() : f.lock(false)) {}
+  explicit ReadScope(NtxFile& f)
+      : f_(f), needed_(!f.options_.exclusive && !f.holding_), status_(needed_ ? f.lock(false) : Status()) {}
   ~ReadScope() {
-    if (status_.ok() && !f_.options_.exclusive) f_.unlock();
+    if (needed_ && status_.ok()) f_.unlock();
   }
   // Ok when the file may be read: locked, or no lock is needed; else why not.
   const Status& status() const { return status_; }
 
  private:
   NtxFile& f_;
+  bool needed_;
   Status status_;
 };
 
 NtxFile::~NtxFile() { close(); }
 
 void NtxFile::close() {
+  // A mark that cannot be cleared here makes the next open build the index
+  // again: nothing is lost by it.
+  if (fd_ >= 0 && marked_ && !torn_ && !holding_) (void)write_mark(false);
+  holding_ = session_lock_ = marked_ = torn_ = interrupted_ = false;
   if (map_) ::munmap(const_cast<unsigned char*>(map_), kPageSize);
   map_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
@@ -100,14 +118,18 @@ Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descen
   std::string image = build_ntx_image(params, std::move(entries));
   if (!rt::write_file_atomic(path, image).ok())
     return Status::io_error(name + ": cannot write the index: " + std::strerror(errno));
-  Status s = open_file(path, options);
+  bool interrupted = false;
+  Status s = open_file(path, options, interrupted);
   if (s.ok()) expr_ = expr;
   return s;
 }
 
 Status NtxFile::open(const std::string& path, const std::vector<KeyField>& fields, NtxOpenOptions options) {
   close();
-  Status s = open_file(path, options);
+  bool interrupted = false;
+  Status s = open_file(path, options, interrupted);
+  if (!s.ok() && interrupted && options.exclusive && !options.read_only && options.rebuild_from)
+    return rebuild(path, fields, options);
   if (!s.ok()) return s;
   const char* text = header_ + kOffExpr;
   std::string expr_text(text, strnlen(text, kExprBytes));
@@ -133,24 +155,57 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   return Status();
 }
 
-Status NtxFile::open_file(const std::string& path, NtxOpenOptions options) {
+// Builds an index found interrupted again, from its header's definition and
+// the entries the table gives for it.
+Status NtxFile::rebuild(const std::string& path, const std::vector<KeyField>& fields, const NtxOpenOptions& options) {
+  std::string name = base_name(path);
+  char h[kPageSize];
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  bool read = fd >= 0 && tables::read_at(fd, h, kPageSize, 0);
+  if (fd >= 0) ::close(fd);
+  if (!read) return Status::io_error(name + ": cannot read the header: " + std::strerror(errno));
+  std::string expr_text(h + kOffExpr, strnlen(h + kOffExpr, kExprBytes));
+  KeyExpr e;
+  if (Status s = KeyExpr::compile(expr_text, fields, e); !s.ok()) return Status::invalid(name + ": " + s.message());
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  if (Status s = options.rebuild_from(e, entries); !s.ok()) return s;
+  return create(path, e, h[kOffDescending] == 1, h[kOffUnique] != 0, std::move(entries), options);
+}
+
+Status NtxFile::interrupted_status() const {
+  return Status::corruption(base_name(file_path_) +
+                            ": an update of the index was interrupted (the program making it ended or could not "
+                            "finish it); the index must be built again");
+}
+
+Status NtxFile::open_file(const std::string& path, NtxOpenOptions options, bool& interrupted) {
   std::string name = base_name(path);
   int fd = ::open(path.c_str(), (options.read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0 && !options.read_only && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    options.read_only = true;
-  }
   if (fd < 0) {
     if (errno == ENOENT) return Status::not_found(name + ": no such file");
+    if (!options.read_only && (errno == EACCES || errno == EROFS || errno == EPERM))
+      return Status::io_error(name + ": cannot be written (" + std::strerror(errno) +
+                              "); a table opened for writing needs its indexes writable");
     return Status::io_error(name + ": cannot open: " + std::strerror(errno));
   }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return Status::io_error(name + ": " + std::strerror(errno));
+  }
+  // Refused for root too: whoever made the file read-only meant it.
+  if (!options.read_only && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    ::close(fd);
+    return Status::io_error(name + ": the file is read-only; a table opened for writing needs its indexes writable");
+  }
+  file_id_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   fd_ = fd;
   file_path_ = path;
   options_ = options;
   Status s;
   {
     ReadScope scope(*this);
-    s = scope.status().ok() ? read_header() : scope.status();
+    s = scope.status().ok() ? read_header(interrupted) : scope.status();
   }
   if (!s.ok()) {
     close();
@@ -163,7 +218,7 @@ Status NtxFile::open_file(const std::string& path, NtxOpenOptions options) {
   return s;
 }
 
-Status NtxFile::read_header() {
+Status NtxFile::read_header(bool& interrupted) {
   std::string name = base_name(file_path_);
   struct stat st;
   if (::fstat(fd_, &st) != 0) return Status::io_error(name + ": " + std::strerror(errno));
@@ -204,6 +259,17 @@ Status NtxFile::read_header() {
   if (free_ % kPageSize || free_ + kPageSize > file_end_) free_ = 0;
   if (free_ && !looks_free(free_))
     return Status::corruption(name + ": the first free page (at " + std::to_string(free_) + ") holds entries");
+  if (update_marked(h)) {
+    // A shared open reads the header under the read lock, so no writer is
+    // at work; an exclusive one asks the lock.
+    if (options_.exclusive) {
+      if (!dbf::try_lock(fd_, kIndexLockOffset, 1, dbf::LockMode::Read))
+        return Status::locked(name + ": being changed by another program");
+      dbf::unlock(fd_, kIndexLockOffset, 1);
+    }
+    interrupted = true;
+    return interrupted_status();
+  }
   return Status();
 }
 
@@ -224,8 +290,16 @@ bool ntx_belongs_to(const std::string& path, uint64_t generation) {
   if (fd < 0) return false;
   char h[kPageSize];
   bool read = tables::read_at(fd, h, kPageSize, 0);
+  // A mark with no writer holding the lock is an interrupted update; a
+  // writer at work is asked nothing: opening the index will tell.
+  bool interrupted = false;
+  if (read && update_marked(h) && dbf::try_lock(fd, kIndexLockOffset, 1, dbf::LockMode::Read)) {
+    interrupted = read_at(fd, h, kPageSize, 0) && update_marked(h);
+    dbf::unlock(fd, kIndexLockOffset, 1);
+  }
   ::close(fd);
   if (!read) return true;  // no header to tell; opening it will say what is wrong
+  if (interrupted) return false;
   uint64_t built_for = ntx::format::table_generation(h);
   return !built_for || !generation || built_for == generation;
 }
@@ -250,6 +324,10 @@ bool NtxFile::refresh() {
   if (map_) {
     std::memcpy(h, map_, sizeof h);
   } else if (!tables::read_at(fd_, h, sizeof h, 0)) {
+    return false;
+  }
+  if (update_marked(h)) {
+    interrupted_ = true;
     return false;
   }
   uint16_t version = get16(h + kOffVersion);
@@ -504,7 +582,13 @@ bool NtxFile::step_prev() {
 // under the lock, and cached pages are used only while they are current.
 bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
   if (fd_ < 0) return false;
-  if (options_.exclusive) {
+  if (torn_ || interrupted_) {
+    error_ = interrupted_status();
+    path_.clear();
+    set_current();
+    return false;
+  }
+  if (options_.exclusive || holding_) {
     error_ = Status();
     trim_cache();
     return do_move(m, key, recno, false);
@@ -533,7 +617,14 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     return false;
   }
   bool relocated = false;
-  if (refresh() && !path_.empty()) {
+  bool changed = refresh();
+  if (interrupted_) {
+    fail(interrupted_status());
+    path_.clear();
+    set_current();
+    return false;
+  }
+  if (changed && !path_.empty()) {
     bool exact;
     std::string k = cur_key_;
     locate(k, cur_recno_, false, exact);
@@ -621,16 +712,17 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   k.resize(static_cast<size_t>(geometry_.key_length), ' ');
   bool on_entry = !path_.empty();
 
-  if (!options_.exclusive) {
-    if (Status st = lock(true); !st.ok()) return st;
+  // An update on its own is a change of one update.
+  const bool alone = !holding_;
+  if (alone) {
+    if (Status st = hold(); !st.ok()) return st;
   }
-  refresh();
   trim_cache();
   error_ = Status();
   dirty_.clear();
   const uint64_t old_end = file_end_;
   Status s = is_insert ? insert_entry(k, recno) : erase_entry(k, recno);
-  if (s.ok() && !dirty_.empty()) s = write_back(old_end);
+  if (s.ok() && !dirty_.empty()) s = write_back(old_end, alone);
   if (!s.ok() && !dirty_.empty()) {
     // Pages in memory may be half changed: read everything again.
     dirty_.clear();
@@ -649,8 +741,57 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
     path_.clear();
   }
   set_current();
-  if (!options_.exclusive) unlock();
+  if (alone) s.also(release());
   return s;
+}
+
+Status NtxFile::hold() {
+  if (fd_ < 0) return Status::invalid("index not open");
+  if (options_.read_only) return Status::invalid(base_name(file_path_) + ": opened read-only");
+  if (torn_ || interrupted_) return interrupted_status();
+  if (options_.exclusive) {
+    if (!session_lock_) {
+      if (Status st = lock(true); !st.ok()) return st;
+      session_lock_ = true;
+    }
+  } else {
+    if (Status st = lock(true); !st.ok()) return st;
+    refresh();
+    if (interrupted_) {
+      unlock();
+      return interrupted_status();
+    }
+  }
+  // Marked before anything of the change is written, the record included.
+  if (!marked_) {
+    if (Status st = write_mark(true); !st.ok()) {
+      if (!options_.exclusive) unlock();
+      return st;
+    }
+    update_crash_point("marked");
+  }
+  holding_ = true;
+  return Status();
+}
+
+Status NtxFile::release(bool sound) {
+  if (!holding_) return Status();
+  holding_ = false;
+  if (!sound) torn_ = true;
+  if (options_.exclusive) return Status();  // the mark stays until flush() or close()
+  Status s = marked_ && !torn_ ? write_mark(false) : Status();
+  unlock();
+  return s;
+}
+
+Status NtxFile::write_mark(bool on) {
+  char bytes[sizeof kUpdateMark] = {};
+  if (on) std::memcpy(bytes, kUpdateMark, sizeof bytes);
+  if (!tables::write_at(fd_, bytes, sizeof bytes, kOffUpdateMark))
+    return Status::io_error(base_name(file_path_) + ": cannot write the header: " + std::strerror(errno));
+  std::memcpy(header_ + kOffUpdateMark, bytes, sizeof bytes);
+  marked_ = on;
+  return Status();
 }
 
 Status NtxFile::insert_entry(const std::string& key, uint32_t recno) {
@@ -944,11 +1085,17 @@ void NtxFile::free_page(uint32_t offset) {
   mark(offset);
 }
 
-// Pages added at the end of the file go first: when the disk is full, they
-// fail before any page that points to them was written, and the file is cut
-// back to its old end. Then the changed pages, then the header.
-Status NtxFile::write_back(uint64_t old_end) {
+// The update mark first (when the change has not set it), then the pages added at the end of the file: when
+// the disk is full, they fail before any page that points to them was
+// written, and the file is cut back to its old end. Then the changed pages,
+// then the header, which clears the mark when it ends the change (last) of a
+// shared open. A write that fails after the first changed page keeps the
+// mark: the file may be half changed.
+Status NtxFile::write_back(uint64_t old_end, bool last) {
   std::string name = base_name(file_path_);
+  if (!marked_) {
+    if (Status s = write_mark(true); !s.ok()) return s;
+  }
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
   std::stable_partition(dirty_.begin(), dirty_.end(), [old_end](uint32_t off) { return off >= old_end; });
@@ -960,23 +1107,34 @@ Status NtxFile::write_back(uint64_t old_end) {
       if (off >= old_end) {
         int cut = ::ftruncate(fd_, static_cast<off_t>(old_end));
         (void)cut;  // a tail left behind is unused: nothing points into it
+      } else {
+        torn_ = true;
       }
       return s;
     }
+    if (off != dirty_.back()) update_crash_point("between pages");
   }
   version_ = static_cast<uint16_t>(version_ + 1);
   put16(header_ + kOffVersion, version_);
   put32(header_ + kOffRoot, root_);
   put32(header_ + kOffFree, free_);
   log_changes(header_, version_, dirty_);
-  if (!tables::write_at(fd_, header_, kChangeLogEnd, 0))
+  const bool clears = last && !options_.exclusive;
+  if (clears) std::memset(header_ + kOffUpdateMark, 0, sizeof kUpdateMark);
+  if (!tables::write_at(fd_, header_, kChangeLogEnd, 0)) {
+    torn_ = true;
     return Status::io_error(name + ": cannot write the header: " + std::strerror(errno));
+  }
+  if (clears) marked_ = false;
   dirty_.clear();
   return Status();
 }
 
 Status NtxFile::flush() {
   if (fd_ < 0) return Status();
+  if (options_.exclusive && marked_ && !torn_ && !holding_) {
+    if (Status s = write_mark(false); !s.ok()) return s;
+  }
   if (::fsync(fd_) != 0) return Status::io_error(base_name(file_path_) + ": " + std::strerror(errno));
   return Status();
 }

@@ -35,9 +35,21 @@
 // an update with Corruption or IOError; last_error() tells which. An update
 // writes the pages it adds at the file's end before the pages that point to
 // them, so a write that fails (a full disk) leaves the file as it was.
+//
+// Interrupted updates. Before the first page of an update is written the
+// header is marked "update in progress" (ntx_page.h); the header written
+// after the last page clears it. A shared open does both under the write
+// lock; an exclusive one marks the file at its first update and clears the
+// mark at flush() and close(), holding the write lock from the mark on. A
+// mark found by an open that could take the lock was left by a program that
+// died midway (or by a write that failed after the file began to change):
+// the index is not used. open() fails with Corruption (an exclusive writable
+// open given rebuild_from builds the index again instead), and a shared open
+// that finds the mark later fails every move and update with Corruption.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,12 +72,24 @@ struct NtxOpenOptions {
   // index was not built again after it, so its record numbers are the old
   // ones. A copy of the folder keeps both, and the index serves the copy.
   uint64_t table_generation = 0;
+  // For an exclusive writable open: the entries of the table for a key
+  // expression, to build an index whose update was interrupted again.
+  std::function<Status(const KeyExpr&, std::vector<std::pair<std::string, uint32_t>>&)> rebuild_from = nullptr;
 };
 
 // Whether the index at path can serve the table whose generation is
-// table_generation: it exists and was not left behind by a rewrite of the
-// table.
+// table_generation: it exists, was not left behind by a rewrite of the
+// table, and no update of it was interrupted.
 bool ntx_belongs_to(const std::string& path, uint64_t table_generation);
+
+// Test seam: called with "marked" (the update mark written, no page yet) and
+// "between pages" (an update of several pages, a page split, half written),
+// and by the work area with
+// "record written" (a record's new bytes on disk, its keys not yet) and
+// "keys added" (a record's new keys in, its old ones not yet out). A test
+// installs a hook that kills its own process there.
+void set_update_crash_hook(std::function<void(std::string_view stage)> hook);
+void update_crash_point(std::string_view stage);
 
 class NtxFile {
  public:
@@ -84,10 +108,13 @@ class NtxFile {
                 std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options = {});
 
   // Opens an existing index and compiles the key expression of its header
-  // against fields. Fails with Corruption for a file that is not an NTX index
-  // or whose header makes no sense, InvalidArgument when the expression names a
-  // missing field or cannot be read, NotFound/IOError when it cannot be opened.
-  // A file that cannot be opened for writing is opened read-only.
+  // against fields. Fails with Corruption for a file that is not an NTX index,
+  // whose header makes no sense or whose last update was interrupted,
+  // InvalidArgument when the expression names a missing field or cannot be
+  // read, NotFound/IOError when it cannot be opened. A writable open (not
+  // options.read_only) fails with IOError for a file it may not write (no
+  // write permission, for root too, or a read-only file system): it could
+  // not keep the index current.
   Status open(const std::string& path, const std::vector<KeyField>& fields, NtxOpenOptions options = {});
   void close();
   bool is_open() const { return fd_ >= 0; }
@@ -99,8 +126,25 @@ class NtxFile {
   // Removes an entry. NotFound when the index has no such entry (for a unique
   // index that is not an error, as it keeps one entry per key).
   Status erase(std::string_view key, uint32_t recno);
-  // Makes the written pages durable (fsync).
+  // Makes the written pages durable (fsync); an exclusive open clears its
+  // update mark first.
   Status flush();
+
+  // A change made of several updates that go in together (a record's keys
+  // moving to new entries, or put back after a failure): hold() takes the
+  // write lock of a shared open, waited for as an update waits (then
+  // Locked), and Corruption when another program's update was interrupted;
+  // insert() and erase() then run under it until release(). The update mark
+  // stays set from the first page written until release(); release(false)
+  // leaves it set for good: the caller could not finish or undo the change,
+  // so the index must be built again. Cursor moves while holding use no
+  // locks. REQUIRES for hold(): open for writing, not holding.
+  Status hold();
+  Status release(bool sound = true);
+  bool holding() const { return holding_; }
+  // Identifies the file (device and inode), so that programs holding several
+  // indexes take their locks in one order.
+  std::pair<uint64_t, uint64_t> file_id() const { return file_id_; }
 
   // Cursor. first/last/next/prev return whether the cursor is on an entry.
   bool first();
@@ -142,8 +186,10 @@ class NtxFile {
 
   class ReadScope;
 
-  Status open_file(const std::string& path, NtxOpenOptions options);
-  Status read_header();
+  Status open_file(const std::string& path, NtxOpenOptions options, bool& interrupted);
+  Status read_header(bool& interrupted);
+  Status rebuild(const std::string& path, const std::vector<KeyField>& fields, const NtxOpenOptions& options);
+  Status interrupted_status() const;
   bool looks_free(uint32_t offset);
   Status loop_at(uint32_t offset) const;
   Page* page(uint32_t offset);
@@ -179,7 +225,8 @@ class NtxFile {
   uint32_t allocate_page();
   void free_page(uint32_t offset);
   void mark(uint32_t offset) { dirty_.push_back(offset); }
-  Status write_back(uint64_t old_end);
+  Status write_back(uint64_t old_end, bool last);
+  Status write_mark(bool on);
   void fail(Status s);
 
   std::string file_path_;
@@ -195,6 +242,13 @@ class NtxFile {
   uint32_t root_ = 0;
   uint32_t free_ = 0;
   uint64_t file_end_ = 0;
+  std::pair<uint64_t, uint64_t> file_id_;
+
+  bool holding_ = false;      // a change is held (hold() .. release())
+  bool session_lock_ = false;  // exclusive: the write lock, taken at the first change
+  bool marked_ = false;        // the update mark is on disk, set by this open
+  bool torn_ = false;          // a write failed after the file began to change
+  bool interrupted_ = false;   // another program's interrupted update was found
 
   const unsigned char* map_ = nullptr;  // the header page, mapped: its version
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;

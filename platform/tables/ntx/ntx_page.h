@@ -14,6 +14,12 @@
 //   22      key expression, 256 bytes, zero-terminated, as written
 //   278 u8  unique flag
 //   280 u8  descending flag
+//   568     "UPDT" while an update is in progress (zeros otherwise): set
+//           before the first page of an update is written and cleared with
+//           the header that ends it, under the index write lock; found set
+//           by an open that holds the lock, it tells of a writer that died
+//           midway. (Other programs keep a condition and a tag name at
+//           282..550 and leave the rest of the page zero.)
 //   576     the change log of shared updates (change_log.h; written here,
 //           other programs leave it alone or zero it)
 //   1012    "TGEN" and, at 1016, u64 the generation of the table the index
@@ -53,6 +59,8 @@ inline constexpr int kOffExpr = 22;
 inline constexpr int kExprBytes = 256;
 inline constexpr int kOffUnique = 278;
 inline constexpr int kOffDescending = 280;
+inline constexpr int kOffUpdateMark = 568;
+inline constexpr char kUpdateMark[4] = {'U', 'P', 'D', 'T'};
 inline constexpr int kOffGenerationTag = 1012;
 inline constexpr int kOffGeneration = 1016;
 inline constexpr char kGenerationTag[4] = {'T', 'G', 'E', 'N'};
@@ -86,6 +94,11 @@ inline void put64(char* p, uint64_t v) {
 // The table generation in a header page: 0 when none was written.
 inline uint64_t table_generation(const char* header) {
   return std::memcmp(header + kOffGenerationTag, kGenerationTag, 4) == 0 ? get64(header + kOffGeneration) : 0;
+}
+
+// Whether a header page carries the update-in-progress mark.
+inline bool update_marked(const char* header) {
+  return std::memcmp(header + kOffUpdateMark, kUpdateMark, sizeof kUpdateMark) == 0;
 }
 
 // Max items per page for a key length: (1022 / (key + 10)) - 1, made even.

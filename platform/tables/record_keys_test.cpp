@@ -1,0 +1,255 @@
+// A record and its keys go in together or not at all: when a key cannot be
+// written (the disk is full, another program keeps the index locked) the
+// append is taken back and a changed record gets its old bytes again, and the
+// caller hears why. Checked against the independent readers.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/ntx/ntx_page.h"
+#include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/tables_fixture.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/folders.h"
+#include "testing/small_disk.h"
+#include "testing/status_checks.h"
+
+namespace tables {
+namespace {
+
+// Long keys: the indexes grow faster than the table, so a full disk is met
+// by an index write more often than by the record's.
+const std::vector<FieldInfo> kFields = {{"ROBS_", 'C', 60, 0}, {"ROBN_", 'C', 60, 0}};
+const std::vector<std::string> kIndexes = {"ROBA_S", "ROBA_N"};
+
+std::string code(int i) { return "S" + std::to_string(i * 7919 % 100003); }
+std::string name(int i) { return "N" + std::to_string(i * 104729 % 100019); }
+std::string field_text(const char* field) {
+  std::string t = field_get(field).as_text();
+  return t.erase(t.find_last_not_of(' ') + 1);
+}
+
+class RecordKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { EXPECT_OK(close_all()); }
+  void TearDown() override {
+    testkit::must(close_all());
+    if (!old_data_.empty()) (void)rt::set_data_dir(old_data_);
+  }
+
+  void move_data_to(const std::string& dir) {
+    old_data_ = rt::data_dir();
+    ASSERT_TRUE(rt::set_data_dir(dir));
+  }
+
+  void make_table(int records) {
+    ASSERT_OK(dbcreate("ROBA", kFields));
+    ASSERT_OK(use("ROBA"));
+    for (int i = 0; i < records; ++i) ASSERT_OK(append_record({{"ROBS_", code(i)}, {"ROBN_", name(i)}}));
+    ASSERT_OK(index_on("ROBS_", "ROBA_S"));
+    ASSERT_OK(index_on("ROBN_", "ROBA_N"));
+    ASSERT_OK(close_all());
+  }
+
+  // Both indexes hold exactly the keys of the table's records, as the
+  // independent readers see them.
+  void expect_indexes_agree() {
+    if (const char* why = testing::missing_readers()) GTEST_SKIP() << why;
+    for (const std::string& idx : kIndexes) {
+      auto r = ntx::testing::ntx_oracle(table_path("ROBA"), index_path(idx));
+      EXPECT_EQ(r.status, 0) << idx << ":\n" << r.out << r.err;
+    }
+  }
+
+  std::string old_data_;
+  testing::TestFolder dir_;
+};
+
+// Appends and key changes on a disk that fills up: each either goes in
+// whole or leaves table and indexes as they were, with an error status.
+TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
+  testkit::SmallDisk disk(1024 * 1024);
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  move_data_to(disk.path());
+  for (bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    make_table(200);
+    disk.fill(24 * 1024);
+    ASSERT_OK(use("ROBA", {.exclusive = exclusive, .indexes = kIndexes}));
+    int index_failures = 0;
+    // Appends until the disk says no a few times.
+    for (int i = 1000, failures = 0; failures < 5 && i < 20000; ++i) {
+      uint32_t before = reccount();
+      Status st = append_record({{"ROBS_", code(i)}, {"ROBN_", name(i)}});
+      if (st.ok()) st = commit();
+      if (st.ok()) continue;
+      ++failures;
+      index_failures += st.message().find(".NTX") != std::string::npos;
+      EXPECT_EQ(st.kind(), Status::Kind::IOError) << st.message();
+      EXPECT_EQ(reccount(), before) << st.message();
+    }
+    EXPECT_GT(index_failures, 0) << "no index write met the full disk";
+    // Key changes of existing records until the disk says no a few times;
+    // a refused change leaves the record as it was.
+    index_failures = 0;
+    for (uint32_t n = 1, failures = 0; failures < 5 && n <= 200; ++n) {
+      ASSERT_OK(go_to(n));
+      std::string old_code = field_text("ROBS_");
+      ASSERT_OK(replace_all({{"ROBS_", "X" + code(static_cast<int>(n))}, {"ROBN_", "X" + name(static_cast<int>(n))}}));
+      Status st = go_to(n);
+      if (st.ok()) continue;
+      ++failures;
+      index_failures += st.message().find(".NTX") != std::string::npos;
+      ASSERT_OK(go_to(n));
+      EXPECT_EQ(field_text("ROBS_"), old_code) << st.message();
+    }
+    EXPECT_GT(index_failures, 0) << "no key change met the full disk";
+    ASSERT_OK(close_all());
+    disk.unfill();
+    expect_indexes_agree();
+  }
+}
+
+// A child process that keeps the write lock of an index until it is killed.
+class IndexLockHolder {
+ public:
+  explicit IndexLockHolder(const std::string& path) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int fd = ::open(path.c_str(), O_RDWR);
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = static_cast<off_t>(ntx::format::kIndexLockOffset);
+      fl.l_len = 1;
+      char ok = ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
+      (void)!::write(ready[1], &ok, 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char ok = 0;
+    held_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~IndexLockHolder() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+// The second index stays locked by another program past the wait: the
+// append is taken back and a key change leaves the record as it was, both
+// with Locked; the first index holds nothing of either.
+TEST_F(RecordKeys, AnIndexLockedTooLongTakesBackTheAppendAndTheChange) {
+  make_table(50);
+  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+  IndexLockHolder holder(index_path("ROBA_N"));
+  ASSERT_TRUE(holder.held());
+  Status st = append_record({{"ROBS_", code(900)}, {"ROBN_", name(900)}});
+  if (st.ok()) st = commit();
+  EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
+  EXPECT_EQ(reccount(), 50u);
+
+  ASSERT_OK(go_to(7));
+  ASSERT_OK(replace_all({{"ROBS_", "CHANGED"}, {"ROBN_", "CHANGED"}}));
+  st = go_to(8);
+  EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
+  ASSERT_OK(go_to(7));
+  EXPECT_EQ(field_text("ROBS_"), code(6));
+  EXPECT_EQ(field_text("ROBN_"), name(6));
+  ASSERT_OK(close_all());
+  expect_indexes_agree();
+}
+
+// An index the program may not write, beside a table it may: a writable
+// open refuses it (it could not keep it current), a read-only open uses it.
+TEST_F(RecordKeys, AWritableOpenRefusesAnIndexItCannotWrite) {
+  make_table(20);
+  ASSERT_EQ(::chmod(index_path("ROBA_N").c_str(), 0444), 0);
+  for (bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    Status st = use("ROBA", {.exclusive = exclusive, .indexes = kIndexes});
+    EXPECT_EQ(st.kind(), Status::Kind::IOError) << st.message();
+    EXPECT_NE(st.message().find("ROBA_N.NTX"), std::string::npos) << st.message();
+    EXPECT_TRUE(neterr());
+    EXPECT_FALSE(used());
+  }
+  ASSERT_OK(use("ROBA", {.exclusive = false, .read_only = true, .indexes = kIndexes}));
+  ASSERT_OK(set_order(2));
+  EXPECT_TRUE(seek(rt::Value(name(3))).ok() && found());
+  ASSERT_OK(close_all());
+}
+
+// A program killed while it writes a record and its keys leaves its orders
+// marked, and the next open knows: a shared open refuses the index, the check
+// of a data folder (index_agrees) finds it wanting, an exclusive open builds
+// it again, after which the independent readers agree with the table.
+TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
+  struct Case {
+    const char* name;
+    const char* stage;  // where the writer dies
+    bool append;        // appends (else changes both keys of records)
+    bool exclusive;
+  };
+  const Case cases[] = {
+      {"key change, orders marked", "marked", false, false},
+      {"key change, record written", "record written", false, false},
+      {"key change, new keys in", "keys added", false, false},
+      {"key change, a page split half written", "between pages", false, false},
+      {"exclusive key change, new keys in", "keys added", false, true},
+      {"shared append, record written", "record written", true, false},
+      {"shared append, a page split half written", "between pages", true, false},
+      {"exclusive append, record written", "record written", true, true},
+      {"exclusive append, a page split half written", "between pages", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_table(200);
+    pid_t child = ::fork();
+    if (child == 0) {
+      ntx::set_update_crash_hook([&](std::string_view stage) {
+        if (stage == c.stage) ::raise(SIGKILL);
+      });
+      if (!use("ROBA", {.exclusive = c.exclusive, .indexes = kIndexes}).ok()) ::_exit(1);
+      for (int i = 0; i < 1000; ++i) {
+        Status st = c.append ? append_record({{"ROBS_", code(5000 + i)}, {"ROBN_", name(5000 + i)}})
+                             : go_to(static_cast<uint32_t>(1 + i % 200));
+        if (st.ok() && !c.append) st = replace_all({{"ROBS_", "X" + code(i)}, {"ROBN_", "X" + name(i)}});
+        if (st.ok()) st = go_to(1);  // written
+        if (!st.ok()) ::_exit(2);
+      }
+      ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended with " << status;
+
+    EXPECT_FALSE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
+    Status st = use("ROBA", {.exclusive = false, .indexes = kIndexes});
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    EXPECT_NE(st.message().find("interrupted"), std::string::npos) << st.message();
+    EXPECT_TRUE(neterr());
+    ASSERT_OK(use("ROBA", {.indexes = kIndexes}));
+    ASSERT_OK(close_all());
+    EXPECT_TRUE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
+    ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+    ASSERT_OK(close_all());
+    expect_indexes_agree();
+  }
+}
+
+}  // namespace
+}  // namespace tables
