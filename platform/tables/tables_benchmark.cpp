@@ -2,7 +2,9 @@
 // appending them (beside a loop writing the same records with one write(2)
 // each, and the ratio of the two), INDEX ON ROBS_, 10,000 random SEEKs, a full scan in index
 // order and PACK with a tenth deleted; SEEK and the scan through an exclusive
-// and a shared open (shared:1). Peak memory is reported as the counter
+// and a shared open (shared:1), on that table and on one of 1,000,000 records
+// (records:1000000) that no cache holds whole, with the bytes read from the
+// files per run as "read_MB". Peak memory is reported as the counter
 // "peak_rss_MB" beside "table_MB". Besides: a shared open and close of a
 // small table with its index in a folder holding 0 to 100,000 other files,
 // named as stored or in another case (other_case:1), whose cost should not
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,16 +66,17 @@ const std::vector<std::string>& codes() {
   return c;
 }
 
-// Appends the articles to the table, writing every field by name as a
-// REPLACE would; false unless every step succeeded and all are there.
-bool fill(const char* table) {
+// Appends count articles to the table (the codes again and again past
+// 100,000), writing every field by name as a REPLACE would; false unless
+// every step succeeded and all are there.
+bool fill(const char* table, int count = kRecords) {
   testkit::must(close_all());
   if (!dbcreate(table, kArticle).ok() || !use(table).ok()) return false;
   const std::string name = "ARTIKAL ŠEĆER KOCKA "_w;
   rt::Date date = rt::Date::from_ymd(2024, 3, 15);
   bool ok = true;
-  for (int i = 0; i < kRecords; ++i) {
-    const std::string& code = codes()[static_cast<size_t>(i)];
+  for (int i = 0; i < count; ++i) {
+    const std::string& code = codes()[static_cast<size_t>(i % kRecords)];
     ok = ok && append_blank().ok();
     ok = ok && replace("GRUP_", std::string("01")).ok();
     ok = ok && replace("ROBS_", code).ok();
@@ -100,32 +104,45 @@ bool fill(const char* table) {
     ok = ok && replace("DOBK_", code).ok();
     ok = ok && replace("VEZA_", std::string("")).ok();
   }
-  ok = ok && reccount() == kRecords;
+  ok = ok && reccount() == static_cast<uint32_t>(count);
   return close_all().ok() && ok;
 }
 
-// The article table the reading benchmarks share, made once.
-void prepare(benchmark::State& state) {
+// The article table the reading benchmarks share, made once; ARTIKLI_1M
+// holds a million records.
+void prepare(benchmark::State& state, int records = kRecords) {
   folder();
-  if (!std::filesystem::exists("ARTIKLI.DBF") && !fill("ARTIKLI")) state.SkipWithError("the articles were not written");
+  const std::string table = records == kRecords ? "ARTIKLI" : "ARTIKLI_1M";
+  if (!std::filesystem::exists(table + ".DBF") && !fill(table.c_str(), records))
+    state.SkipWithError("the articles were not written");
 }
 
-// Opens the shared table with its ROBS_ order (built once).
-void use_indexed(benchmark::State& state, bool exclusive) {
-  prepare(state);
-  if (!std::filesystem::exists("ARTIKLI_S.NTX") &&
-      (!use("ARTIKLI").ok() || !index_on("ROBS_", "ARTIKLI_S").ok() || !close_all().ok()))
+// Opens the table of that many records with its ROBS_ order (built once).
+void use_indexed(benchmark::State& state, bool exclusive, int records = kRecords) {
+  prepare(state, records);
+  const std::string table = records == kRecords ? "ARTIKLI" : "ARTIKLI_1M", index = table + "_S";
+  if (!std::filesystem::exists(index + ".NTX") &&
+      (!use(table).ok() || !index_on("ROBS_", index).ok() || !close_all().ok()))
     state.SkipWithError("the index was not built");
-  if (!use("ARTIKLI", {.exclusive = exclusive, .indexes = {"ARTIKLI_S"}}).ok())
-    state.SkipWithError("the table did not open");
+  if (!use(table, {.exclusive = exclusive, .indexes = {index}}).ok()) state.SkipWithError("the table did not open");
 }
 
-void report_memory(benchmark::State& state) {
+// Bytes this process has read from files so far (rchar of /proc/self/io).
+double bytes_read() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  double value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+void report_memory(benchmark::State& state, const std::string& table = "ARTIKLI.DBF") {
   rusage ru{};
   ::getrusage(RUSAGE_SELF, &ru);
   state.counters["peak_rss_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
   state.counters["table_MB"] =
-      static_cast<double>(std::filesystem::file_size(folder().file("ARTIKLI.DBF"))) / (1024.0 * 1024.0);
+      static_cast<double>(std::filesystem::file_size(folder().file(table))) / (1024.0 * 1024.0);
 }
 
 // The anchor of the appends: as many bytes as the table holds written with
@@ -195,42 +212,55 @@ void BM_IndexOnRobs(benchmark::State& state) {
 BENCHMARK(BM_IndexOnRobs)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Seek10k(benchmark::State& state) {
-  use_indexed(state, state.range(0) == 0);
+  use_indexed(state, state.range(0) == 0, static_cast<int>(state.range(1)));
   std::mt19937 rng(11);
   std::vector<std::string> wanted;
   for (int i = 0; i < 10000; ++i) wanted.push_back(codes()[rng() % kRecords]);
   int found_count = 0;
+  const double read_before = bytes_read();
   for (auto _ : state) {
     for (const std::string& code : wanted) {
       testkit::must(seek(code));
       found_count += found();
     }
   }
+  state.counters["read_MB"] = (bytes_read() - read_before) / 1e6 / static_cast<double>(state.iterations());
   if (found_count != 10000 * static_cast<int>(state.iterations())) state.SkipWithError("a SEEK missed");
   testkit::must(close_all());
-  report_memory(state);
+  report_memory(state, state.range(1) == kRecords ? "ARTIKLI.DBF" : "ARTIKLI_1M.DBF");
 }
-BENCHMARK(BM_Seek10k)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Seek10k)
+    ->ArgNames({"shared", "records"})
+    ->ArgsProduct({{0, 1}, {kRecords, 10 * kRecords}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_ScanInIndexOrder(benchmark::State& state) {
-  use_indexed(state, state.range(0) == 0);
+  const int records = static_cast<int>(state.range(1));
+  use_indexed(state, state.range(0) == 0, records);
   double sum = 0;
+  const double read_before = bytes_read();
   for (auto _ : state) {
     int n = 0;
     for (testkit::must(go_top()); !eof(); testkit::must(skip())) {
       sum += field_get(12).as_number();
       ++n;
     }
-    if (n != kRecords) {
+    if (n != records) {
       state.SkipWithError("the scan missed records");
       break;
     }
   }
+  state.counters["read_MB"] = (bytes_read() - read_before) / 1e6 / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(sum);
   testkit::must(close_all());
-  report_memory(state);
+  report_memory(state, records == kRecords ? "ARTIKLI.DBF" : "ARTIKLI_1M.DBF");
 }
-BENCHMARK(BM_ScanInIndexOrder)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScanInIndexOrder)
+    ->ArgNames({"shared", "records"})
+    ->ArgsProduct({{0, 1}, {kRecords, 10 * kRecords}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_PackTenthDeleted(benchmark::State& state) {
   prepare(state);

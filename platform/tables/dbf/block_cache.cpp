@@ -28,7 +28,22 @@ BlockCache::Block* BlockCache::load(int fd, uint64_t number) {
   return &blocks_.emplace(number, std::move(b)).first->second;
 }
 
+bool BlockCache::held(uint64_t offset, size_t size) const {
+  for (uint64_t number = offset / kBlock; number * kBlock < offset + size; ++number) {
+    auto it = blocks_.find(number);
+    if (it == blocks_.end() || number * kBlock + it->second.valid < std::min(offset + size, (number + 1) * kBlock))
+      return false;
+  }
+  return true;
+}
+
 bool BlockCache::read(int fd, uint64_t offset, size_t size, char* out) {
+  const bool walking = offset == last_to_ || offset + size == last_from_;
+  last_from_ = offset;
+  last_to_ = offset + size;
+  // Blocks for reads here and there only while there is room for them: a
+  // table that fits is read once, a larger one a record at a time.
+  if (!walking && held_ + kBlock > limit_ && !held(offset, size)) return false;
   while (size > 0) {
     uint64_t number = offset / kBlock, at = offset % kBlock;
     Block* b = load(fd, number);
@@ -58,6 +73,7 @@ void BlockCache::wrote(uint64_t offset, std::string_view data) {
 }
 
 void BlockCache::clear() {
+  last_from_ = last_to_ = UINT64_MAX;
   blocks_.clear();
   loaded_.clear();
   held_ = 0;

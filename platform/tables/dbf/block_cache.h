@@ -1,7 +1,12 @@
 // File blocks kept in memory for an open that no other open shares (an
 // exclusive table): a record read comes from memory once its block has been
-// read. The owner reports each of its writes, so the cached bytes stay those
-// of the file, and clears the cache when the file is cut or replaced.
+// read. Blocks are read for records read one after another (a walk in file
+// order), and for reads here and there (a SEEK, a walk in index order) while
+// the cache has room; once it is full, such a read is left to the owner,
+// which reads just the bytes it needs, as a shared open does, so a table
+// larger than the cache costs no more than through a shared open. The owner
+// reports each of its writes, so the cached bytes stay those of the file,
+// and clears the cache when the file is cut or replaced.
 //
 // Blocks are 32 KiB at fixed file offsets; the last one may be partial. When
 // the cache holds more than its limit, the block read longest ago goes.
@@ -21,9 +26,11 @@ class BlockCache {
 
   explicit BlockCache(size_t limit_bytes = 64 << 20) : limit_(limit_bytes) {}
 
-  // Copies size bytes at offset of the file behind fd into out, reading the
-  // blocks not held yet. false when the file does not hold them all (or a
-  // read fails); out is then unspecified.
+  // Copies size bytes at offset of the file behind fd into out when the
+  // blocks holding them are here, or when they follow on from (or come just
+  // before) the bytes asked for last or the cache has room, reading those
+  // blocks now. false otherwise, and when the file does not hold them all or
+  // a read fails: the caller then reads them itself; out is unspecified.
   [[nodiscard]] bool read(int fd, uint64_t offset, size_t size, char* out);
 
   // The file's bytes at offset are now data.
@@ -37,11 +44,14 @@ class BlockCache {
     uint64_t valid = 0;  // bytes of the block that the file holds
   };
   Block* load(int fd, uint64_t number);
+  bool held(uint64_t offset, size_t size) const;
 
   size_t limit_;
   size_t held_ = 0;
   std::unordered_map<uint64_t, Block> blocks_;
   std::deque<uint64_t> loaded_;  // block numbers, oldest first
+  // The bytes asked for last: [last_from_, last_to_).
+  uint64_t last_from_ = UINT64_MAX, last_to_ = UINT64_MAX;
 };
 
 }  // namespace tables::dbf

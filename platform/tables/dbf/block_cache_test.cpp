@@ -14,7 +14,9 @@ namespace tables::dbf {
 namespace {
 
 // Random writes (inside the file and growing it) and reads through a small
-// cache always give what the file holds.
+// cache, in runs one after another and anywhere, always give what the file
+// holds: from the cache, or from the file where the cache leaves a read to
+// its owner.
 TEST(BlockCache, ReadsWhatTheFileHolds) {
   testing::TestFolder dir;
   int fd = ::open(dir.file("F").c_str(), O_RDWR | O_CREAT, 0644);
@@ -36,13 +38,23 @@ TEST(BlockCache, ReadsWhatTheFileHolds) {
       file.replace(at, data.size(), data);
       cache.wrote(at, data);
     } else {
+      // A run of reads one after another (a walk in file order), or one
+      // anywhere.
       size_t at = rng() % (file.size() + 50);
-      size_t size = 1 + rng() % 400;
-      out.assign(size, '\0');
-      bool ok = cache.read(fd, at, size, out.data());
-      ASSERT_EQ(ok, at + size <= file.size()) << "step " << step;
-      if (ok) {
-        ASSERT_EQ(out, file.substr(at, size)) << "step " << step;
+      const size_t size = 1 + rng() % 400;
+      const int run = rng() % 2 ? 1 : 1 + static_cast<int>(rng() % 200);
+      for (int i = 0; i < run; ++i, at += size) {
+        out.assign(size, '\0');
+        const bool there = at + size <= file.size();
+        if (!cache.read(fd, at, size, out.data())) {
+          out.assign(size, '\0');
+          if (there) {
+            ASSERT_EQ(::pread(fd, out.data(), size, static_cast<off_t>(at)), static_cast<ssize_t>(size));
+          }
+        }
+        if (there) {
+          ASSERT_EQ(out, file.substr(at, size)) << "step " << step;
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,52 @@ TEST_F(TableTest, AppendReadWriteAndFileBytes) {
   EXPECT_EQ(bytes[4], 2);
   EXPECT_EQ(bytes.substr(129 + 22, 22), " 00002    3.00        ");
   EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+// An exclusive open takes records that it reads in file order from blocks it
+// keeps; its own changes and appends must show in them, whether a record is
+// read again in order or on its own.
+TEST_F(TableTest, ExclusiveReadsShowItsOwnWrites) {
+  ASSERT_TRUE(Table::create(path_, kFields).ok());
+  Table t;
+  ASSERT_TRUE(t.open(path_, {}).ok());
+  std::vector<std::string> model;
+  uint32_t n = 0;
+  auto code = [](int i) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%05d", i);
+    return std::string(b);
+  };
+  for (int i = 0; i < 5000; ++i) {
+    model.push_back(record(t, code(i), i));
+    ASSERT_TRUE(t.append_record(model.back(), n).ok());
+  }
+  std::string r;
+  auto read_all_in_order = [&] {
+    for (uint32_t i = 1; i <= t.record_count(); ++i) {
+      ASSERT_TRUE(t.read_record(i, r).ok());
+      ASSERT_EQ(r, model[i - 1]) << "record " << i;
+    }
+  };
+  read_all_in_order();
+  std::mt19937 rng(5);
+  for (int round = 0; round < 3; ++round) {
+    for (int k = 0; k < 300; ++k) {
+      const uint32_t i = 1 + rng() % t.record_count();
+      model[i - 1] = record(t, code(90000 + k), round);
+      ASSERT_TRUE(t.write_record(i, model[i - 1]).ok());
+      ASSERT_TRUE(t.read_record(i, r).ok());
+      ASSERT_EQ(r, model[i - 1]) << "record " << i;
+    }
+    for (int k = 0; k < 700; ++k) {
+      model.push_back(record(t, code(k), -round));
+      ASSERT_TRUE(t.append_record(model.back(), n).ok());
+    }
+    read_all_in_order();
+  }
+  testkit::must(t.close());
+  const std::string bytes = slurp(path_);
+  for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(bytes.substr(129 + i * 22, 22), model[i]) << "record " << i + 1;
 }
 
 TEST_F(TableTest, ShareModesConflictBetweenOpensOfOneProcess) {
