@@ -219,7 +219,7 @@ char* put_units(bool negative, uint64_t units, int decimals, char* end) {
 size_t round_to_text(double n, int decimals, char* buf, size_t size) {
   // A number that already has no more than the field's decimals (its value
   // times 10^decimals is a whole number below 10^15) is its own rounding.
-  const double scaled = n * kScale[decimals];
+  const double scaled = decimals <= 15 ? n * kScale[decimals] : 0.5;
   const bool exact = std::fabs(scaled) < 1e15 && scaled == std::nearbyint(scaled);
   double r = exact ? n : rt::round_half_away(n, decimals);
   if (r == 0) r = 0;  // no "-0.00"
@@ -232,11 +232,12 @@ size_t round_to_text(double n, int decimals, char* buf, size_t size) {
 }  // namespace
 
 bool format_number(double n, int width, int decimals, char* out) {
-  if (!std::isfinite(n) || decimals < 0 || decimals > 15) return false;
+  // More than 15 decimals come only in tables made elsewhere.
+  if (!std::isfinite(n) || decimals < 0) return false;
   char buf[64];
   const char* text;
   size_t len;
-  if (uint64_t units = 0; round_quickly(n, decimals, units)) {
+  if (uint64_t units = 0; decimals <= 15 && round_quickly(n, decimals, units)) {
     // No "-0.00": the sign only with a digit that is not zero.
     text = put_units(n < 0 && units != 0, units, decimals, buf + sizeof buf);
     len = static_cast<size_t>(buf + sizeof buf - text);

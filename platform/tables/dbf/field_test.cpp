@@ -34,6 +34,7 @@ TEST(FieldNumber, StoredTextRoundsAndAligns) {
       {100, 5, 1, "100.0"},           {1000, 5, 1, nullptr},
       {-99.5, 5, 1, "-99.5"},         {1234567, 7, 0, "1234567"},
       {12345678, 7, 0, nullptr},      {1e300, 20, 2, nullptr},
+      {0.5, 20, 18, "0.500000000000000000"},                                // decimals of a table made elsewhere
   };
   for (const Case& c : cases) {
     char text[kMaxNumberWidth];
