@@ -113,8 +113,8 @@ struct Replay {
     cairo_set_line_width(cr, l.width);
     cairo_stroke(cr);
   }
-  // A picture is drawn as its frame: the lists these benchmarks replay
-  // hold none, and a list that does is refused (pictures_of).
+  // Never reached: a list with a picture is refused (replay_on_cairo), as
+  // the benchmarks' pages hold none.
   void operator()(const PictureCall&) {}
 };
 
