@@ -12,6 +12,7 @@
 
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/lock_holder_fixture.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
@@ -114,49 +115,13 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
   }
 }
 
-// A child process that keeps the write lock of an index until it is killed.
-class IndexLockHolder {
- public:
-  explicit IndexLockHolder(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int fd = ::open(path.c_str(), O_RDWR);
-      struct flock fl {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      fl.l_start = static_cast<off_t>(ntx::format::kIndexLockOffset);
-      fl.l_len = 1;
-      char ok = ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
-      (void)!::write(ready[1], &ok, 1);
-      ::pause();
-      ::_exit(0);
-    }
-    char ok = 0;
-    held_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~IndexLockHolder() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  bool held() const { return held_; }
-
- private:
-  pid_t pid_ = -1;
-  bool held_ = false;
-};
-
 // The second index stays locked by another program past the wait: the
 // append is taken back and a key change leaves the record as it was, both
 // with Locked; the first index holds nothing of either.
 TEST_F(RecordKeys, AnIndexLockedTooLongTakesBackTheAppendAndTheChange) {
   make_table(50);
   ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
-  IndexLockHolder holder(index_path("ROBA_N"));
+  testing::LockHolder holder(index_path("ROBA_N"), ntx::format::kIndexLockOffset);
   ASSERT_TRUE(holder.held());
   Status st = append_record({{"ROBS_", code(900)}, {"ROBN_", name(900)}});
   if (st.ok()) st = commit();

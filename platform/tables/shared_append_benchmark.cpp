@@ -66,6 +66,17 @@ void fresh_table() {
   testkit::must(close_all());
 }
 
+// The median (under median_name), p99 and max of times in nanoseconds, in
+// microseconds, and the spread in milliseconds.
+void report_times(benchmark::State& state, std::vector<int64_t> ns, const char* median_name, double spread_ms) {
+  std::sort(ns.begin(), ns.end());
+  auto at = [&](double q) { return static_cast<double>(ns[static_cast<size_t>(q * (ns.size() - 1))]) / 1e3; };
+  state.counters[median_name] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = at(1.0);
+  state.counters["spread_ms"] = spread_ms;
+}
+
 // One register's work: waits for the start signal, then appends.
 int append_records(int who, int start_fd, Results& out, Clock::time_point& started) {
   if (!use("KASA", {.exclusive = false, .indexes = {"KASA_B", "KASA_N"}}).ok()) return 1;
@@ -172,13 +183,8 @@ void BM_SharedAppends(benchmark::State& state) {
   }
   ::munmap(mem, sizeof(Results));
   if (waits.empty()) return;
-  std::sort(waits.begin(), waits.end());
-  auto at = [&](double q) { return static_cast<double>(waits[static_cast<size_t>(q * (waits.size() - 1))]) / 1e3; };
   state.counters["appends_per_s"] = rate;
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = at(1.0);
-  state.counters["spread_ms"] = spread;
+  report_times(state, waits, "median_us", spread);
 }
 BENCHMARK(BM_SharedAppends)
     ->ArgName("processes")
@@ -287,14 +293,7 @@ void BM_LockHandOver(benchmark::State& state) {
   }
   ::munmap(mem, sizeof(Turns));
   if (handovers.empty()) return;
-  std::sort(handovers.begin(), handovers.end());
-  auto at = [&](double q) {
-    return static_cast<double>(handovers[static_cast<size_t>(q * (handovers.size() - 1))]) / 1e3;
-  };
-  state.counters["handover_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = at(1.0);
-  state.counters["spread_ms"] = spread;
+  report_times(state, handovers, "handover_us", spread);
 }
 BENCHMARK(BM_LockHandOver)
     ->ArgName("processes")

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tables/lock_holder_fixture.h"
 #include "runtime/folder_fixture.h"
 
 namespace tables::dbf {
@@ -19,37 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A child process that holds the lock at kLockBase on path for hold_ms
-// (forever when negative).
-class Holder {
- public:
-  Holder(const std::string& path, int hold_ms) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int fd = ::open(path.c_str(), O_RDWR);
-      char ok = try_lock(fd, kLockBase, 1, LockMode::Write) ? '1' : '0';
-      (void)!::write(ready[1], &ok, 1);
-      if (hold_ms < 0) ::pause();
-      ::usleep(static_cast<useconds_t>(hold_ms) * 1000);
-      ::_exit(0);
-    }
-    char ok = 0;
-    held_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~Holder() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  bool held() const { return held_; }
-
- private:
-  pid_t pid_ = -1;
-  bool held_ = false;
-};
+using Holder = testing::LockHolder;
 
 long ms_since(Clock::time_point t) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
@@ -69,7 +40,7 @@ class LockWait : public ::testing::Test {
 };
 
 TEST_F(LockWait, EndsWithTheLockWhenTheHolderLetsGo) {
-  Holder holder(path_, 300);
+  Holder holder(path_, kLockBase, 300);
   ASSERT_TRUE(holder.held());
   auto t0 = Clock::now();
   Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 5000, "T.DBF");
@@ -78,7 +49,7 @@ TEST_F(LockWait, EndsWithTheLockWhenTheHolderLetsGo) {
 }
 
 TEST_F(LockWait, EndsWithLockedAtTheLimit) {
-  Holder holder(path_, -1);
+  Holder holder(path_, kLockBase);
   ASSERT_TRUE(holder.held());
   auto t0 = Clock::now();
   Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF");

@@ -15,6 +15,7 @@
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/lock_holder_fixture.h"
 #include "platform/tables/tables_fixture.h"
 
 namespace tables::ntx {
@@ -88,24 +89,8 @@ TEST(NtxFailure, ALockHeldElsewhereEndsWithLockedInsteadOfWaitingForever) {
   std::string path = dir.file("K.NTX");
   NtxFile f;
   ASSERT_TRUE(f.create(path, ix.expr, false, false, {{key(1), 1}}).ok());
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t holder = ::fork();
-  if (holder == 0) {
-    int fd = ::open(path.c_str(), O_RDWR);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(ntx::format::kIndexLockOffset);
-    fl.l_len = 1;
-    char ok = ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
-    (void)!::write(ready[1], &ok, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ASSERT_EQ(ok, '1');
+  tables::testing::LockHolder holder(path, ntx::format::kIndexLockOffset);
+  ASSERT_TRUE(holder.held());
   auto started = std::chrono::steady_clock::now();
   Status s = f.insert(key(2), 2);
   EXPECT_EQ(s.kind(), Status::Kind::Locked) << s.message();
@@ -114,8 +99,7 @@ TEST(NtxFailure, ALockHeldElsewhereEndsWithLockedInsteadOfWaitingForever) {
   EXPECT_EQ(f.last_error().kind(), Status::Kind::Locked);
   auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_LT(waited, std::chrono::seconds(12));
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
+  holder.release();
   EXPECT_TRUE(f.insert(key(2), 2).ok());
 }
 
