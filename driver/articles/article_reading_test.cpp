@@ -16,12 +16,12 @@ class ArticleReading : public driver::articles::testing::ArticlesFixture {
  protected:
   // Programs articles into the device on one port opening.
   void program(std::initializer_list<rt::Args> articles) {
-    driver::link::open_model_port(false);
+    ASSERT_TRUE(driver::link::open_model_port(false));
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
     driver::link::close_model_port();
   }
   rt::Value read(const char* plu) {
-    driver::link::open_model_port(false);
+    EXPECT_TRUE(driver::link::open_model_port(false));
     rt::Value r = call(&FP550_ART_OCITAJ, {plu});
     driver::link::close_model_port();
     return r;
@@ -54,7 +54,7 @@ TEST_F(ArticleReading, AReadGivesTheRecordOrAMarker) {
   rt::vars::set_public("a_PODACI", rt::Value());
   EXPECT_EQ(texts(read("00103")), "00103|03|20|0.33|0.000|VINO BURGUNDAC|0|0");
   EXPECT_EQ(texts(rt::vars::get("a_PODACI")), "00103|03|20|0.33|0.000|VINO BURGUNDAC|0|0");
-  driver::link::open_model_port(false);
+  ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_ART_OCITAJ);
   driver::link::close_model_port();
   std::vector<Frame> got = frames_since_mark();

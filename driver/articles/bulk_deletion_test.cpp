@@ -33,7 +33,7 @@ class BulkDeletion : public driver::articles::testing::ArticlesFixture {
     ArticlesFixture::TearDown();
   }
   void program(std::initializer_list<rt::Args> articles) {
-    driver::link::open_model_port(false);
+    ASSERT_TRUE(driver::link::open_model_port(false));
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
     driver::link::close_model_port();
     mark();

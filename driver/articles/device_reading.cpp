@@ -12,6 +12,7 @@
 #include "driver/link/port.h"
 #include "driver/service/article_counters.h"
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
@@ -52,8 +53,8 @@ rt::Value FP550_ART_OCITAJ_FIRST_NEXT(const rt::Args& args) {
   return record.is_nil() ? rt::Value::array() : record;
 }
 
-bool write_device_article(const rt::Value& record) {
-  if (!tables::append_blank().ok()) return false;
+rt::Status write_device_article(const rt::Value& record) {
+  if (rt::Status appended = tables::append_blank(); !appended.ok()) return appended;
   std::string name = record_element(record, 5), unit;
   if (size_t p = rt::at("/", name); p > 0) {
     unit = rt::alltrim(rt::substr(name, static_cast<int>(p) + 1, 3));
@@ -77,13 +78,17 @@ bool write_device_article(const rt::Value& record) {
       {"ROBN_", name},
       {"MERA_", unit},
   };
-  bool ok = true;
-  for (const Put& p : puts) ok = tables::replace(p.field, p.value).ok() && ok;
-  return ok;
+  rt::Status first_refusal;
+  for (const Put& p : puts) {
+    rt::Status st = tables::replace(p.field, p.value);
+    if (first_refusal.ok() && !st.ok()) first_refusal = st;
+  }
+  return first_refusal;
 }
 
 rt::Value C__ZAPISI(const rt::Args& args) {
-  write_device_article(args[0]);
+  // No result to give: a record the work list did not take is said in F27's box.
+  if (rt::Status st = write_device_article(args[0]); !st.ok()) (void)base::table_written(st, tables::alias());
   return rt::Value();
 }
 
@@ -132,13 +137,13 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
     return rt::Value(false);
   }
   ++read;
-  if (write_device_article(record)) ++written;
+  if (write_device_article(record).ok()) ++written;
   ui::progress_start("", static_cast<int>(device_count - 1));
   for (long n = 0; n < kMostNextCommands; ++n) {
     record = walk_step(2);
     if (!is_article_record(record)) break;
     ++read;
-    if (write_device_article(record)) ++written;
+    if (write_device_article(record).ok()) ++written;
     ui::progress_step(std::to_string(device_count) + "|" + std::to_string(read) + " --- " + record_element(record, 5));
   }
   ui::progress_end();

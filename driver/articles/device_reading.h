@@ -4,6 +4,7 @@
 // under a progress bar and reports counts and duration.
 #pragma once
 
+#include "runtime/status.h"
 #include "runtime/value.h"
 
 namespace driver::articles {
@@ -32,7 +33,8 @@ rt::Value FP550_ART_READ_ALL(const rt::Args& args);
 // the list whatever the reading gave. NIL.
 rt::Value RADNU_LISTU_NAPRAVI_FP(const rt::Args& args);
 
-// One record written by C__ZAPISI; false when the table refused a value.
-bool write_device_article(const rt::Value& record);
+// One record written by C__ZAPISI: every field is tried; the first refusal
+// of the table (the append or a value), else ok.
+[[nodiscard]] rt::Status write_device_article(const rt::Value& record);
 
 }  // namespace driver::articles

@@ -28,7 +28,7 @@ class DeviceReading : public driver::articles::testing::ArticlesFixture {
     if (const char* missing = tables::testing::missing_readers()) GTEST_SKIP() << missing;
   }
   void program(std::initializer_list<rt::Args> articles) {
-    driver::link::open_model_port(false);
+    ASSERT_TRUE(driver::link::open_model_port(false));
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
     driver::link::close_model_port();
   }
@@ -70,6 +70,22 @@ TEST_F(DeviceReading, TheCreatedListIsEmptyWithTheArticleFieldsAndTheAreaIsKept)
   EXPECT_NE(ui::render(boxes()[0]).find("ARTIKLI.DBF"), std::string::npos) << ui::render(boxes()[0]);
   EXPECT_OK(tables::close_all());
   EXPECT_EQ(records().size(), 1u);
+}
+
+// A record the work list cannot take is said, naming the list, not dropped
+// without a word.
+TEST_F(DeviceReading, ARecordTheListRefusesIsSaid) {
+  call(&ARTIKLI_CREATE, {work_list_file()});
+  ASSERT_OK(tables::use(work_list_file(), {.read_only = true}));
+  const rt::Value record = rt::Value::array({"103", "03", "20", "0.33", "0", "VINO/L", "0", "0"});
+  script({"1"});
+  call(&C__ZAPISI, {record});
+  ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+  const std::string shown = ui::render(boxes()[0]);
+  EXPECT_NE(shown.find("nije uspeo"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ARTIKLI"), std::string::npos) << shown;
+  EXPECT_OK(tables::close_all());
+  EXPECT_TRUE(records().empty());
 }
 
 TEST_F(DeviceReading, AllArticlesGoIntoANewListWithNameAndUnitSplit) {
@@ -220,7 +236,7 @@ TEST_F(DeviceReading, TheListIsReadWhileTheSalesScreenHoldsItsArtikli) {
 }
 
 TEST_F(DeviceReading, TheWalkStepEndsOnARefusalAndReadsByModel) {
-  driver::link::open_model_port(false);
+  ASSERT_TRUE(driver::link::open_model_port(false));
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_OCITAJ_FIRST_NEXT, {2})), "{}") << "no next article";
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_OCITAJ_FIRST_NEXT, {1})), "{}") << "no first article";
   EXPECT_EQ(frames()[0].data, "N");

@@ -28,7 +28,7 @@ class DeviceRefusals : public driver::articles::testing::ArticlesFixture {
     ASSERT_TRUE(ini::write_value(base::access_code_file(), "SIFRE", "nivo7", base::hash_access_code("7777")).ok());
     ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVgrupe", rt::Value("000000201000000000"), file("KASA.INI")));
     ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVflag", rt::Value("010110000"), file("KASA.INI")));
-    driver::link::open_model_port(false);
+    ASSERT_TRUE(driver::link::open_model_port(false));
     for (const char* plu : {"00101", "00102"})
       ASSERT_TRUE(
           call(&driver::receipts::FP550_ART_UPISI, {"", plu, "1.00", std::string("ART ") + plu, 20}).logical_or(false));

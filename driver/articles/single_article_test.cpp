@@ -29,7 +29,7 @@ TEST_F(SingleArticle, ADeletionIsDoneOnlyWhenTheDeviceConfirms) {
     sim_->set_rules(c.rules);
     script({"1"});
     mark();
-    driver::link::open_model_port(false);
+    ASSERT_TRUE(driver::link::open_model_port(false));
     EXPECT_EQ(call(&FP550_ART_OBRISI, {c.plu}).logical_or(!c.done), c.done) << c.name;
     driver::link::close_model_port();
     std::vector<Frame> got = frames_since_mark();

@@ -44,7 +44,7 @@ int open_work_list(const std::string& file, const std::string& alias = "ARTIKLI"
 // Closes the selected area after work that wrote to `file`: true when every
 // write reached the file, else F27's box ("Upis u <file> nije uspeo:" and the
 // cause) and false.
-bool close_written(const std::string& file);
+[[nodiscard]] bool close_written(const std::string& file);
 
 // ARTIKLI_CREATE(file): create_work_list. NIL.
 rt::Value ARTIKLI_CREATE(const rt::Args& args);

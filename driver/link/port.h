@@ -27,14 +27,14 @@
 namespace driver::link {
 
 // Typed forms for the frame exchange.
-bool open_port(int port);
+[[nodiscard]] bool open_port(int port);
 bool send_text(int port, std::string_view text);
 std::string receive(int port);
 void flush_port(int port);
 // OTVORIPORT / ZATVORIPORT. A series of commands on one opening passes no
 // argument (the fiscal read time-out); false: the port did not initialise and
 // is closed again, after the serial layer's box.
-bool open_model_port(bool non_fiscal = false);
+[[nodiscard]] bool open_model_port(bool non_fiscal = false);
 bool close_model_port();
 // The port number the named variable nComPort holds (0 when it holds none).
 int current_port();

@@ -34,7 +34,7 @@ TEST_F(ArticleCommands, TheTaxLetterAlwaysComesFromTheRate) {
       {"commas of the name become points", {"", "7", "2.00", "HLEB, BELI", 20}, "P" + kGroup3 + "7,2.00,HLEB. BELI"},
   };
   sim_->set_rules("6B data P");
-  driver::link::open_model_port(false);
+  EXPECT_TRUE(driver::link::open_model_port(false));
   for (const auto& c : cases) {
     mark();
     EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, c.args)), ".T.") << c.name;
@@ -49,7 +49,7 @@ TEST_F(ArticleCommands, TheTaxLetterAlwaysComesFromTheRate) {
 
 TEST_F(ArticleCommands, ARateNoGroupHoldsSendsNothing) {
   script({"1"});
-  driver::link::open_model_port(false);
+  EXPECT_TRUE(driver::link::open_model_port(false));
   rt::vars::set_public("lRet", true);
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "101", "0.11", "VINO", 18})), ".F.");
   driver::link::close_model_port();
@@ -74,7 +74,7 @@ TEST_F(ArticleCommands, OnlyAConfirmationIsSuccess) {
   };
   for (const auto& c : cases) {
     sim_->set_rules(c.rules);
-    driver::link::open_model_port(false);
+    EXPECT_TRUE(driver::link::open_model_port(false));
     for (const char* name : {"lRet", "c_PODACI"}) rt::vars::set_public(name, rt::Value());
     script({"1", "1"});
     EXPECT_EQ(call(&FP550_ART_UPISI, {"", "101", "0.11", "VINO TAMJANIKA", 20}).logical_or(!c.done), c.done) << c.name;

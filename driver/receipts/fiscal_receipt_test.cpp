@@ -135,7 +135,7 @@ TEST_F(FiscalReceipt, EveryCommandSendsItsDataAndReadsItsAnswer) {
   for (const Case& c : cases) {
     sim_->set_rules(c.rules);
     mark();
-    driver::link::open_model_port(false);
+    EXPECT_TRUE(driver::link::open_model_port(false));
     rt::Value result = c.run();
     driver::link::close_model_port();
     std::vector<Frame> got = frames_since_mark();
@@ -158,7 +158,7 @@ TEST_F(FiscalReceipt, TheStatusSaysWhetherAReceiptIsOpenAndTheAnswerIsKeptForThe
       {"0,0000,0000000000,0000000000", "ZATVOREN"},
       {"", "ZATVOREN"},
   };
-  driver::link::open_model_port(false);
+  EXPECT_TRUE(driver::link::open_model_port(false));
   for (const auto& c : cases) {
     sim_->set_rules(std::string("4C data ") + c.data);
     // The host's variables receive what the command assigns.
@@ -175,7 +175,7 @@ TEST_F(FiscalReceipt, TheStatusSaysWhetherAReceiptIsOpenAndTheAnswerIsKeptForThe
 
 TEST_F(FiscalReceipt, TheOperatorPasswordComesFromTheSettings) {
   write("KASA.INI", "[PRINTER_CFG]\r\nlozinka_operatera=7391\r\n");
-  driver::link::open_model_port(false);
+  EXPECT_TRUE(driver::link::open_model_port(false));
   on(&FP550_OTVORI_FISKALNI);
   on(&FP550_OTVORI_FISKALNI, {"1", rt::Value(), "1"});
   driver::link::close_model_port();

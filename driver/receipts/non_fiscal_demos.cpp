@@ -160,8 +160,10 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
   // The port opening has reloaded fp from ComPort.INI.
   std::string model = link::current_model();
   for (const std::string& line : short_receipt ? short_demo_receipt(model) : long_demo_receipt(model))
-    print_non_fiscal_line(line);
-  close_non_fiscal();
+    // Every line and the close go to the device even when one is refused;
+    // the frame layer has shown each refusal.
+    (void)print_non_fiscal_line(line);
+  (void)close_non_fiscal();
   link::close_model_port();
   base::C_PORUKA("Vreme stampe = " + rt::num_text(elapsed_seconds_since(start), 2) + " sec.",
                  "TAJMING " + rt::alltrim(rt::to_text(rt::vars::get("tajmine"))));
@@ -171,7 +173,8 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
 rt::Value FP550_NEFISKALNI_BON_TEST(const rt::Args&) {
   std::vector<std::string> receipt = articles_demo_receipt(link::current_model());
   if (!demo_question(articles_question(), "NEFISKALNI ISEČAK-"_w)) return rt::Value(false);
-  print_non_fiscal_receipt(receipt);
+  // The demo gives no result; a receipt that did not print has shown its box.
+  (void)print_non_fiscal_receipt(receipt);
   return rt::Value();
 }
 

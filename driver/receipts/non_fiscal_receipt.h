@@ -20,9 +20,9 @@ rt::Value FP550_OTVORI_NEFISKALNI(const rt::Args& args);
 rt::Value FP550_STAMPAJ_NEFISKALNI(const rt::Args& args);
 rt::Value FP550_ZATVORI_NEFISKALNI(const rt::Args& args);
 
-bool open_non_fiscal();
-bool print_non_fiscal_line(const std::string& line);
-bool close_non_fiscal();
+[[nodiscard]] bool open_non_fiscal();
+[[nodiscard]] bool print_non_fiscal_line(const std::string& line);
+[[nodiscard]] bool close_non_fiscal();
 
 // FP550_NEFISKALNI_BON(lines): a whole receipt from an array of texts on one
 // port opening of its own (no argument: the maker's two-line receipt). Every
@@ -30,6 +30,6 @@ bool close_non_fiscal();
 // not initialise (nothing sent), when the receipt did not open (the port is
 // closed again), or when any line or the close was not sent; else true.
 rt::Value FP550_NEFISKALNI_BON(const rt::Args& args);
-bool print_non_fiscal_receipt(const std::vector<std::string>& lines);
+[[nodiscard]] bool print_non_fiscal_receipt(const std::vector<std::string>& lines);
 
 }  // namespace driver::receipts

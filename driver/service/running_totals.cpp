@@ -154,7 +154,9 @@ void show_summary(TotalsKind kind) {
   keep_values(kind, read.values);
   std::vector<std::string> lines = summary_lines(kind, read.values);
   base::EC_P();
-  receipts::print_non_fiscal_receipt(lines);
+  // The values are shown below whether or not the receipt printed; a receipt
+  // that did not print has shown its box.
+  (void)receipts::print_non_fiscal_receipt(lines);
   base::EC_K();
   std::string text;
   for (const std::string& l : lines) text += l + ";";

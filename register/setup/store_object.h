@@ -24,7 +24,7 @@ std::string store_object_file();
 std::string store_object_line(const std::string& code, const std::string& name, const std::string& kind);
 // Writes the line into the user's file, making the user's folder when
 // missing; false after an error box when it cannot be written.
-bool record_store_object(const std::string& line);
+[[nodiscard]] bool record_store_object(const std::string& line);
 
 // KASA_KONTROLA_OBJEKTA(): true when the register's data folder is the
 // firm's bookkeeping folder, SP_OB.DBF is there and holds the configured
