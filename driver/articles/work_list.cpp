@@ -67,7 +67,8 @@ int open_work_list(const std::string& file, const std::string& alias, bool exclu
 }
 
 rt::Value ARTIKLI_CREATE(const rt::Args& args) {
-  create_work_list(args[0].text_or(work_list_file()));
+  // No result to give; a list that was not made has shown its box.
+  (void)create_work_list(args[0].text_or(work_list_file()));
   return rt::Value();
 }
 

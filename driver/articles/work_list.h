@@ -30,7 +30,7 @@ std::string work_list_file();
 // exclusively: when that fails (someone holds it), the table-in-use box names
 // the file, the file stays as it was and the result is false. The selected
 // area is selected again.
-bool create_work_list(const std::string& file);
+[[nodiscard]] bool create_work_list(const std::string& file);
 
 // The list's file name without its folder, for messages.
 std::string work_list_name();

@@ -322,7 +322,8 @@ rt::Value RADNU_LISTU_BRISI(const rt::Args&) {
   tables::KeepSelection keep;
   std::string file = work_list_file();
   rt::vars::assign("ARTIKLI", file);
-  create_work_list(file);
+  // A list that was not emptied has shown its box; the printout shows what the list holds.
+  (void)create_work_list(file);
   rt::invoke(&RADNU_LISTU_STAMPAJ, {});
   return rt::Value();
 }

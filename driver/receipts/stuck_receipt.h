@@ -21,6 +21,6 @@ namespace driver::receipts {
 rt::Value FP550_IZBACI_FISKALNI(const rt::Args& args);
 rt::Value FP550_OTKLONI_ZAGLAVU(const rt::Args& args);
 
-bool clear_open_receipt();
+[[nodiscard]] bool clear_open_receipt();
 
 }  // namespace driver::receipts

@@ -23,12 +23,12 @@ bool make_items_table(const std::string& file) {
 }
 
 rt::Value NAPRAVI_SPISAK_FAKTURA(const rt::Args& args) {
-  make_list_table(args[0].text_or(""));
+  (void)make_list_table(args[0].text_or(""));  // no result to give; the box said it
   return {};
 }
 
 rt::Value NAPRAVI_STAVKE_FAKTURA(const rt::Args& args) {
-  make_items_table(args[0].text_or(""));
+  (void)make_items_table(args[0].text_or(""));  // no result to give; the box said it
   return {};
 }
 

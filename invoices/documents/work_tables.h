@@ -12,8 +12,8 @@ namespace invoices::documents {
 // Making the two tables empty, for the exports below and the invoice road:
 // false after a box naming the file and the cause when a table could not
 // be made. The selected work area is kept.
-bool make_list_table(const std::string& file);
-bool make_items_table(const std::string& file);
+[[nodiscard]] bool make_list_table(const std::string& file);
+[[nodiscard]] bool make_items_table(const std::string& file);
 
 // NAPRAVI_SPISAK_FAKTURA(file): make_list_table. NIL.
 rt::Value NAPRAVI_SPISAK_FAKTURA(const rt::Args& args);

@@ -8,7 +8,7 @@ namespace mostran::db {
 const std::vector<::tables::FieldInfo>& article_record() { return package::article_record(); }
 
 rt::Value ROBA(const rt::Args&) {
-  create_table(name_from("SPISAK_ROBE"), article_record());
+  (void)create_table(name_from("SPISAK_ROBE"), article_record());  // no result to give; the box said it
   return {};
 }
 

@@ -80,12 +80,12 @@ rt::Value KUP(const rt::Args&) {
 }
 
 rt::Value KUPCI(const rt::Args&) {
-  create_table(kAccounts, account_record());
+  (void)create_table(kAccounts, account_record());  // no result to give; the box said it
   return {};
 }
 
 rt::Value KUPCIOS(const rt::Args&) {
-  create_table(kSecondAccounts, second_account_record());
+  (void)create_table(kSecondAccounts, second_account_record());  // no result to give; the box said it
   return {};
 }
 

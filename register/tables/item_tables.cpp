@@ -18,17 +18,17 @@ bool index_item_table(const char* table_var, const char* by_number_var, const ch
 }  // namespace
 
 rt::Value KASASTAV(const rt::Args&) {
-  create_table(name_from("KASA_STAV"), item_record());
+  (void)create_table(name_from("KASA_STAV"), item_record());  // no result to give; the box said it
   return {};
 }
 
 rt::Value KASADEL(const rt::Args&) {
-  create_table(name_from("KASA_DEL"), item_record());
+  (void)create_table(name_from("KASA_DEL"), item_record());  // no result to give; the box said it
   return {};
 }
 
 rt::Value KASABON(const rt::Args&) {
-  create_table(name_from("KASA_BON"), item_record());
+  (void)create_table(name_from("KASA_BON"), item_record());  // no result to give; the box said it
   return {};
 }
 

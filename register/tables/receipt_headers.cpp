@@ -20,7 +20,7 @@ const std::vector<::tables::FieldInfo>& block_header_record() {
 }
 
 rt::Value KASABLOK(const rt::Args&) {
-  create_table(name_from("KASA_BLOK"), block_header_record());
+  (void)create_table(name_from("KASA_BLOK"), block_header_record());  // no result to give; the box said it
   return {};
 }
 

@@ -29,7 +29,7 @@ bool data_file_exists(std::string_view name);
 // and the network-error box names it; any other failure shows an error box
 // naming the file and the cause. Nothing happens for an empty name.
 // Returns true when the new table is in place.
-bool create_table(const std::string& name, const std::vector<::tables::FieldInfo>& fields);
+[[nodiscard]] bool create_table(const std::string& name, const std::vector<::tables::FieldInfo>& fields);
 
 // True when a failed USE means the table is held by another open: a share
 // mode conflict, or its alias taken by a table open in another work area.
