@@ -1,9 +1,11 @@
 #include "platform/tables/dbf/field.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "runtime/xbase_date.h"
 #include "runtime/xbase_number.h"
@@ -130,21 +132,37 @@ bool FieldNames::make_key(std::string_view name, Key& key) {
   return true;
 }
 
+size_t FieldNames::slot_of(const Key& key) const {
+  const uint64_t mixed = (key.lo ^ (key.hi * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+  return static_cast<size_t>(mixed >> shift_);
+}
+
 void FieldNames::build(const std::vector<Field>& fields) {
   keys_.clear();
+  int bits = 4;
+  while ((size_t{1} << bits) < 2 * fields.size()) ++bits;
+  shift_ = 64 - bits;
+  slots_.assign(size_t{1} << bits, 0);
+  const size_t mask = slots_.size() - 1;
   for (const Field& f : fields) {
     Key k;
     make_key(f.name, k);
     keys_.push_back(k);
+    size_t s = slot_of(k);
+    while (slots_[s] != 0 && !(keys_[static_cast<size_t>(slots_[s] - 1)] == k)) s = (s + 1) & mask;
+    if (slots_[s] == 0) slots_[s] = static_cast<int32_t>(keys_.size());
   }
 }
 
 int FieldNames::find(std::string_view name) const {
   Key k;
-  if (!make_key(name, k)) return -1;
-  for (size_t i = 0; i < keys_.size(); ++i)
-    if (keys_[i] == k) return static_cast<int>(i);
-  return -1;
+  if (slots_.empty() || !make_key(name, k)) return -1;
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = slot_of(k);; s = (s + 1) & mask) {
+    const int32_t entry = slots_[s];
+    if (entry == 0) return -1;
+    if (keys_[static_cast<size_t>(entry - 1)] == k) return entry - 1;
+  }
 }
 
 double parse_number(std::string_view text) {
@@ -183,6 +201,13 @@ bool is_number_text(std::string_view text) {
 namespace {
 
 constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// The same powers as whole numbers.
+constexpr auto kPowers = [] {
+  std::array<uint64_t, 16> p{};
+  uint64_t v = 1;
+  for (uint64_t& x : p) x = std::exchange(v, v * 10);
+  return p;
+}();
 
 // |n| rounded to decimals, as a whole number of 10^-decimals, where that
 // needs no more than the double itself: |n| * 10^decimals below 10^12 and
@@ -193,11 +218,20 @@ constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1
 bool round_quickly(double n, int decimals, uint64_t& units) {
   const double scaled = std::fabs(n) * kScale[decimals];
   if (!(scaled < 1e12)) return false;
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;
+  const uint64_t whole = static_cast<uint64_t>(scaled);  // the floor: scaled is not negative
+  const double fraction = scaled - static_cast<double>(whole);
   if (fraction > 0.49 && fraction < 0.51) return false;
-  units = static_cast<uint64_t>(whole) + (fraction >= 0.51 ? 1 : 0);
+  units = whole + (fraction >= 0.51 ? 1 : 0);
   return true;
+}
+
+// The length of the text put_units writes for units below 10^15: at least
+// one integer digit, a point before the decimals.
+size_t units_length(bool negative, uint64_t units, int decimals) {
+  size_t digits = 1;
+  while (digits < kPowers.size() && units >= kPowers[digits]) ++digits;
+  const size_t places = static_cast<size_t>(decimals);
+  return (negative ? 1 : 0) + std::max(digits, places + 1) + (places > 0 ? 1 : 0);
 }
 
 // The text of sign and units / 10^decimals with exactly that many decimals,
@@ -234,21 +268,18 @@ size_t round_to_text(double n, int decimals, char* buf, size_t size) {
 bool format_number(double n, int width, int decimals, char* out) {
   // More than 15 decimals come only in tables made elsewhere.
   if (!std::isfinite(n) || decimals < 0) return false;
-  char buf[64];
-  const char* text;
-  size_t len;
   if (uint64_t units = 0; decimals <= 15 && round_quickly(n, decimals, units)) {
     // No "-0.00": the sign only with a digit that is not zero.
-    text = put_units(n < 0 && units != 0, units, decimals, buf + sizeof buf);
-    len = static_cast<size_t>(buf + sizeof buf - text);
-  } else {
-    text = buf;
-    len = round_to_text(n, decimals, buf, sizeof buf);
-    if (len == 0) return false;
+    const bool negative = n < 0 && units != 0;
+    if (units_length(negative, units, decimals) > static_cast<size_t>(width)) return false;
+    std::fill(out, put_units(negative, units, decimals, out + width), ' ');
+    return true;
   }
-  if (len > static_cast<size_t>(width)) return false;
+  char buf[64];
+  const size_t len = round_to_text(n, decimals, buf, sizeof buf);
+  if (len == 0 || len > static_cast<size_t>(width)) return false;
   std::fill(out, out + (width - len), ' ');
-  std::copy(text, text + len, out + (width - len));
+  std::copy(buf, buf + len, out + (width - len));
   return true;
 }
 

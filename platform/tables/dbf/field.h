@@ -49,8 +49,10 @@ Status make_layout(const std::vector<FieldInfo>& wanted, std::vector<Field>& out
 // Index of the field called name (ignoring case), -1 when none.
 int find_field(const std::vector<Field>& fields, std::string_view name);
 
-// The same lookup, quick: each name kept upper-cased in two words, so that a
-// lookup compares two integers per field.
+// The same lookup, quick: each name kept upper-cased in two words, found
+// through a small open-addressed table by a hash of those words, so that a
+// lookup costs about the same for the first field and the last. Of two
+// fields with one name (a table made elsewhere) the first is found.
 class FieldNames {
  public:
   void build(const std::vector<Field>& fields);
@@ -62,7 +64,12 @@ class FieldNames {
     bool operator==(const Key&) const = default;
   };
   static bool make_key(std::string_view name, Key& key);
+  size_t slot_of(const Key& key) const;
   std::vector<Key> keys_;
+  // Field index + 1 per slot, 0 for an empty one; a power of two in size,
+  // at least twice the fields, so that a probe soon meets an empty slot.
+  std::vector<int32_t> slots_;
+  int shift_ = 60;  // 64 minus the slots' bits
 };
 
 // The value of field f in record (the whole record buffer).

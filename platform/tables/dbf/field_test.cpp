@@ -206,6 +206,26 @@ TEST(FieldNames, CaseOfAsciiLettersOnly) {
   EXPECT_EQ(FieldNames().find("A"), -1);
 }
 
+// Every field of a wide table is found at its own place, whatever its
+// neighbours in the lookup; of two fields with one name (a table made
+// elsewhere) the first.
+TEST(FieldNames, EveryFieldOfAWideTableAndTheFirstOfTwins) {
+  std::vector<Field> fields(500);
+  for (size_t i = 0; i < fields.size(); ++i) fields[i].name = "F" + std::to_string(1000 + i) + "_";
+  fields[400].name = fields[7].name;
+  FieldNames names;
+  names.build(fields);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string lower = fields[i].name;
+    lower[0] = 'f';
+    EXPECT_EQ(names.find(lower), i == 400 ? 7 : static_cast<int>(i)) << lower;
+  }
+  EXPECT_EQ(names.find("F1500_"), -1);
+  EXPECT_EQ(names.find("F1000"), -1);
+  names.build({});
+  EXPECT_EQ(names.find("F1000_"), -1);
+}
+
 TEST(FieldLayout, RulesForNewFields) {
   std::vector<Field> out;
   // A C field with decimals is written as plain C of its width.
