@@ -416,12 +416,12 @@ Status WorkArea::start_append() {
   if (Status st = writable(); !st.ok()) return st;
   if (Status st = flush(); !st.ok()) return st;
   found_ = bof_ = false;
-  std::string blank = table_.blank_record();
+  buffer_.assign(table_.record_length(), ' ');
   if (table_.exclusive()) {
+    // Written as a whole when the area moves on: there is nothing before it
+    // to compare with (original_ stays unused until the next change).
     pending_append_ = true;
     recno_ = table_.record_count() + 1;
-    buffer_ = blank;
-    original_ = blank;
     dirty_ = true;
     eof_ = false;
     return Status();
@@ -429,9 +429,8 @@ Status WorkArea::start_append() {
   // Shared: the blank record is in the table now, under its lock; its keys
   // go into the orders once, when the record is written.
   uint32_t n = 0;
-  if (Status st = table_.append_record(blank, n); !st.ok()) return st;
-  buffer_ = blank;
-  original_ = blank;
+  if (Status st = table_.append_record(buffer_, n); !st.ok()) return st;
+  original_ = buffer_;
   recno_ = n;
   eof_ = false;
   record_locked_ = true;
