@@ -66,12 +66,15 @@ const std::vector<std::string>& codes() {
   return c;
 }
 
-// Appends count articles to the table (the codes again and again past
-// 100,000), writing every field by name as a REPLACE would; false unless
-// every step succeeded and all are there.
-bool fill(const char* table, int count = kRecords) {
-  testkit::must(close_all());
-  if (!dbcreate(table, kArticle).ok() || !use(table).ok()) return false;
+// Creates the article table anew (closing every area first); false when
+// that fails.
+bool create(const char* table) { return close_all().ok() && dbcreate(table, kArticle).ok(); }
+
+// Appends count articles to the table just created (the codes again and
+// again past 100,000), writing every field by name as a REPLACE would, and
+// closes it; false unless every step succeeded and all are there.
+bool append_articles(const char* table, int count = kRecords) {
+  if (!use(table).ok()) return false;
   const std::string name = "ARTIKAL ŠEĆER KOCKA "_w;
   rt::Date date = rt::Date::from_ymd(2024, 3, 15);
   bool ok = true;
@@ -107,6 +110,8 @@ bool fill(const char* table, int count = kRecords) {
   ok = ok && reccount() == static_cast<uint32_t>(count);
   return close_all().ok() && ok;
 }
+
+bool fill(const char* table, int count = kRecords) { return create(table) && append_articles(table, count); }
 
 // The article table the reading benchmarks share, made once; ARTIKLI_1M
 // holds a million records.
@@ -169,13 +174,19 @@ double write_loop_seconds(const std::string& table) {
 }
 
 // Reported beside the time: "write_loop_ms", the anchor's median over the
-// runs, and "ratio", the appends' median over it.
+// runs, and "ratio", the appends' median over it. As the anchor's file, the
+// table is created (and the last run's file gone) before the clock starts:
+// the creation's sync would otherwise wait for the last run's bytes to
+// reach the disk.
 void BM_Append100k(benchmark::State& state) {
   folder();
   std::vector<double> appends, anchors;
   for (auto _ : state) {
+    state.PauseTiming();
+    const bool created = create("APPENDED");
+    state.ResumeTiming();
     auto t0 = std::chrono::steady_clock::now();
-    if (!fill("APPENDED")) {
+    if (!created || !append_articles("APPENDED")) {
       state.SkipWithError("the appends failed");
       break;
     }
