@@ -118,7 +118,7 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   rt::Value record = rt::invoke(&FP550_ART_OCITAJ_FIRST_NEXT, rt::Args{1});
   if (!is_article_record(record)) {
-    link::close_model_port();
+    link::release_model_port();
     base::C__GRESKA("NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU", "NEMA ARTIKALA U PRINTERU " + model, {}, "CB");
     return rt::Value(false);
   }
@@ -140,7 +140,7 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
     ui::progress_step(n(*count) + "|" + n(processed) + " --- " + record_element(record, 5));
   }
   ui::progress_end();
-  link::close_model_port();
+  link::release_model_port();
   double seconds = seconds_since(start);
   base::C__PORUKA(
       box_text({"Iz Spiska artikla Fiskalnog printera", "koji je sadržavao ukupno artikala  : "_w + n(*count),
@@ -191,7 +191,7 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args&) {
     return rt::Value(false);
   }
   rt::invoke(&FP550_ART_OBRISI, rt::Args{"A"});
-  link::close_model_port();
+  link::release_model_port();
   double seconds = seconds_since(start);
   base::EC_K();
   bool service_mode_only = link::model_in_use().reset_delete_in_service_mode;
@@ -209,7 +209,7 @@ rt::Value GP550_ART_DELETE_ALL(const rt::Args&) {
   raw_deletion_pause(kRawPauseHundredths);
   // A byte left unsent has had its box; the count afterwards tells the outcome.
   (void)link::send_text(link::current_port(), kAck);
-  link::close_model_port();
+  link::release_model_port();
   double seconds = seconds_since(start);
   base::EC_K();
   return show_outcome("RESET BRISANJE:", *count, seconds);

@@ -35,7 +35,7 @@ class BulkDeletion : public driver::articles::testing::ArticlesFixture {
   void program(std::initializer_list<rt::Args> articles) {
     ASSERT_TRUE(driver::link::open_model_port(false));
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
     mark();
   }
   void program_three() {
