@@ -84,12 +84,18 @@ std::vector<std::string> failure_headings() {
   return {"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-"_w + link::current_model(), std::string(45, '-')};
 }
 
-// The outcome of a one-command deletion, judged by the count after it.
+// The outcome of a one-command deletion, judged by the count after it (the
+// deletion itself gives no result to go by).
 rt::Value show_outcome(const std::string& first_line, long before, double seconds) {
   std::optional<long> after = device_count();
-  if (!after) return rt::Value(false);
   std::string model = link::current_model();
   std::string time = "vreme: " + seconds_text(seconds) + " s";
+  if (!after) {
+    base::C__GRESKA(box_text({first_line, "BROJ ARTIKALA POSLE BRISANJA NIJE PROČITAN"_w, "ISHOD BRISANJA NIJE POZNAT",
+                              time}),
+                    "BRISANJE ARTIKALA IZ PRINTERA " + model, {}, "CB");
+    return rt::Value(false);
+  }
   if (*after == 0 || *after == 1) {
     base::C__PORUKA(box_text({first_line, "BRISANJE JE USPELO", "Iz Spiska artikla Fiskalnog printera",
                               "koji je sadržao artikala "_w + n(before), "obrisani su svi artikli.", time}),
