@@ -161,10 +161,7 @@ TEST_F(BulkDeletion, NoCountAfterTheDeletionSaysTheOutcomeIsUnknown) {
     sim_->set_rules("");
     program_three();
     // The head has counted before its question; the count after meets the rule.
-    auto fe = std::make_unique<driver::articles::testing::AfterTheAnswer>(
-        std::vector<std::string>{"Y", "1"}, [this, &c] { sim_->set_rules(c.count_rule); });
-    ui_ = fe.get();
-    ui::set_front_end(std::move(fe));
+    script_after_the_answer({"Y", "1"}, [this, &c] { sim_->set_rules(c.count_rule); });
     EXPECT_EQ(rt::to_literal(call(c.fn)), ".F.") << c.name;
     std::vector<ui::LogEntry> shown = boxes();
     ASSERT_EQ(shown.size(), 1u) << c.name << ui_->transcript();
