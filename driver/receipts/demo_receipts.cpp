@@ -187,7 +187,7 @@ rt::Value FP550_FISKALNI_BON_TEST1(const rt::Args&) {
 
 rt::Value FP550_FISKALNI_BON_TEST2(const rt::Args&) {
   std::string title = receipt_title() + link::current_model();
-  rt::vars::assign("wtxt", join_lines(test2_question()));
+  rt::vars::assign("wTxt", join_lines(test2_question()));
   int answer = base::ALERTBOX(join_lines(test2_question()), {"  DA  ", "  NE  "}, title, "", "R");
   rt::vars::assign("qq", answer);
   if (answer != 1) return rt::Value(false);
