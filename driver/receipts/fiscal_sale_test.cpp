@@ -63,7 +63,7 @@ TEST_F(DeviceRoad, AStuckReceiptIsClearedAndMarkedOnPaper) {
   EXPECT_EQ(rt::to_literal(call(&FP550_FISKALNI_BON_ZAGLAVI)), ".T.");
   ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_SABERI_FISKALNI);
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_EQ(text_var("FiskalniNefiskalni"), "OTVOREN");
 
   script({"1"});
@@ -71,7 +71,7 @@ TEST_F(DeviceRoad, AStuckReceiptIsClearedAndMarkedOnPaper) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{"DP55|" + "ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w});
   ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_SABERI_FISKALNI);
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_EQ(text_var("FiskalniNefiskalni"), "ZATVOREN");
   std::string paper = sim_->paper();
   EXPECT_NE(paper.find("*** ZAGLAVA JE OTKLONJENA ***\n"), std::string::npos) << paper;
