@@ -42,12 +42,6 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
     rt::vars::set_public("nBrojac", 32);
   }
 
-  void TearDown() override {
-    EXPECT_OK(tables::close_all());
-    tables::select_area(1);
-    ReceiptsFixture::TearDown();
-  }
-
   // The answers as script() takes them; once the first question is answered
   // the port no longer initialises, so what a command read before the
   // question still reads and the opening after it fails.

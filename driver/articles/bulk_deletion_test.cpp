@@ -183,7 +183,6 @@ TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
   });
   script({"Y", "1"});
   call(&FP550_ART_DELETE_ALL_A);
-  rt::reset_clock();
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].lines[5], "vreme: 0.17 s");
 }
