@@ -412,6 +412,15 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
       {{"frob"}, "kasa: unknown command frob"},
       {{}, "kasa: nothing to do"},
       {{"--set", "x", "call", "MOSTRAN"}, "kasa: --set x: "},
+      {{"call"}, "kasa: call needs a NAME"},
+      {{"call", "MOSTRAN", "\"open"}, "kasa: argument \"open: "},
+      {{"run"}, "kasa: run needs a FILE or -"},
+      {{"run", "a", "b"}, "kasa: run takes one FILE"},
+      {{"help", "a", "b"}, "kasa: help takes one NAME"},
+      {{"list", "a", "b"}, "kasa: list takes one LIB"},
+      {{"access-code"}, "kasa: access-code needs one level"},
+      {{"access-code", "7", "9"}, "kasa: access-code needs one level"},
+      {{"access-code", "7x"}, "kasa: not a level: 7x"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);
@@ -420,6 +429,17 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
     ASSERT_EQ(lines.size(), 2u) << c.says << "\n" << r.out;
     EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << r.out;
     EXPECT_EQ(lines[1], "Try 'kasa --help' for more information.") << c.says;
+  }
+}
+
+// Libraries that cannot be loaded end the run with 1 and say which, before
+// any call; list and help need them too.
+TEST(KasaHostHelp, MissingLibrariesEndTheRunWithOne) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"call", "MOSTRAN"}, {"list"}, {"run", "-"}}) {
+    Outcome r = run(args, "MOSTRAN()\n", {"KASA_LIB=/nonexistent-kasa-lib"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out.rfind("kasa: /nonexistent-kasa-lib/", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("NIL"), std::string::npos) << r.out;
   }
 }
 
