@@ -30,8 +30,7 @@ using testkit::spit;
 
 // A file of settings/store/testdata in the source tree.
 inline std::string testdata(const std::string& name) {
-  const char* src = std::getenv("KASA_SOURCE");
-  return slurp(std::string(src ? src : ".") + "/settings/store/testdata/" + name);
+  return slurp(testkit::source_file("settings/store/testdata/" + name));
 }
 
 class StoreTest : public ::testing::Test {
@@ -66,6 +65,13 @@ class StoreTest : public ::testing::Test {
   static Seen tone(const std::string& hz) { return {"tone", hz + " Hz", "", {}}; }
 
   rt::Value var(const char* name) const { return rt::vars::get(name); }
+
+  // The test's process state put back and the fixture set up anew, as for a
+  // new test: one case of a table after another.
+  void start_again() {
+    state_.restart();
+    SetUp();
+  }
 
  private:
   rt::testing::TestFolder folder_{"kasa-store"};

@@ -18,6 +18,7 @@
 #include "testing/bare_drawing.h"
 #include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
+#include "testing/files.h"
 
 namespace {
 
@@ -51,14 +52,13 @@ void make_items(int count) {
 
 void BM_InvoiceToPdf(benchmark::State& state) {
   rt::testing::TestFolder folder("report-benchmark");
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path());
+  rt::testing::CurrentFolder in_folder(folder.path());
   make_items(100);
   for (const char* name : {"naziv_mag", "naziv_fakture", "broj_fakture", "naziv_kupca", "adresa_kupca"}) {
     rt::vars::set_public(name, rt::Value(std::string("Vrednost ") + name));
   }
   reports::ReportTemplate report;
-  const std::string file = std::string(std::getenv("KASA_SOURCE")) + "/platform/reports/REPORT/FAKTURA_KNJIGE1.FR3";
+  const std::string file = testkit::source_file("platform/reports/REPORT/FAKTURA_KNJIGE1.FR3");
   if (rt::Status st = reports::load_template(file, report); !st.ok()) state.SkipWithError(st.message().c_str());
   std::vector<reports::DataSet> sets = {{"TABELA", tables::area_of("TABELA")}, {"PDV", tables::area_of("PDV")}};
   int pages = 0;
@@ -80,7 +80,6 @@ void BM_InvoiceToPdf(benchmark::State& state) {
     state.SkipWithError("the PDF file does not hold the four pages");
   state.counters["pages"] = pages;
   testkit::must(tables::close_all());
-  std::filesystem::current_path(old);
 }
 BENCHMARK(BM_InvoiceToPdf)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,6 @@
 // Runs the kasa executable as a person would and checks what it prints.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,26 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "runtime/folder_fixture.h"
 #include "testing/run_program.h"
 
 namespace {
 
-void remove_folder(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  ASSERT_FALSE(ec) << dir << ": " << ec.message();
-}
-
 using Outcome = testkit::RunResult;
 
-// kasa with these arguments, its standard error merged into the output, and
-// `input` (a script for `run -`) on its standard input.
-Outcome run(const std::vector<std::string>& args, const std::string& input = "", const std::string& lib_dir = "") {
+// The fixture libraries in the place of the real ones.
+const std::vector<std::string> kFixtureLibraries = {"KASA_LIB=" FIXTURE_LIB_DIR};
+
+// kasa with these arguments, its standard error merged into the output,
+// `input` (a script for `run -`) on its standard input and `env` ("NAME=value")
+// added to its environment.
+Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+            const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv = {KASA_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  testkit::RunOptions options{.input = input, .merge_err = true};
-  if (!lib_dir.empty()) options.env.push_back("KASA_LIB=" + lib_dir);
-  return testkit::run(argv, options);
+  return testkit::run(argv, {.env = env, .input = input, .merge_err = true});
 }
 
 // kasa with these arguments, standard error left out.
@@ -88,7 +83,7 @@ TEST(KasaHost, OneProcessOneStoreAcrossLibraries) {
                   "CITAJ_BROJAC()\n"
                   "PUBLIC nBrojac := 100\n"
                   "CITAJ_BROJAC()\n",
-                  FIXTURE_LIB_DIR);
+                  kFixtureLibraries);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "41\nNIL\n42\n100\nnBrojac = 100\nnEma = (none)\n");
 }
@@ -127,13 +122,9 @@ TEST(KasaHost, ScriptStopsAtABadLine) {
 
 namespace {
 
-std::string temp_folder() {
-  char tmpl[] = "/tmp/kasa_host_XXXXXX";
-  return ::mkdtemp(tmpl);
-}
-
 TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::FILE* f = std::fopen((dir + "/answers.txt").c_str(), "w");
   std::fputs("# the help box has one button\n1\n", f);
   std::fclose(f);
@@ -148,7 +139,6 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("no answer"), std::string::npos) << r.out;
-  remove_folder(dir);
 }
 
 void write_file(const std::string& path, const std::string& text) {
@@ -159,7 +149,8 @@ void write_file(const std::string& path, const std::string& text) {
 
 // The TIniFile wrappers fill the caller's buffer in place through @name.
 TEST(KasaHost, AReferenceHandsTheBufferBack) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::string ini = dir + "/KASA.INI";
   write_file(ini, "[PRINTER_CFG]\r\ncFP=FP550\r\nfpdisplay=1\r\n[KASA_CFG]\r\ncModFP=x\r\n");
   std::string blanks(256, ' ');
@@ -203,12 +194,12 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
   r = run({"call", "GETPRIVATEPROFILESTRINGA", "\"A\"", "\"B\"", "\"\"", "@nema", "10", "\"x\""});
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
-  remove_folder(dir);
 }
 
 // A script keeps an object in a public and sends it messages.
 TEST(KasaHost, AScriptDrivesATIniFileObject) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::string ini = dir + "/PROBA.INI";
   Outcome r = run({"--show", "sekcije", "run", "-"},
                   "PUBLIC klasa := TINIFILE()\n"
@@ -230,7 +221,6 @@ TEST(KasaHost, AScriptDrivesATIniFileObject) {
     r = run({"run", "-"}, std::string("PUBLIC o := TINIFILE()\nPUBLIC x := 1\n") + bad + "\n");
     EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
   }
-  remove_folder(dir);
 }
 
 // The report manager and its option objects, as the invoice preview drives them.
@@ -251,35 +241,14 @@ TEST(KasaHost, AScriptDrivesTheReportManager) {
 
 // A person at a terminal: the box is drawn, a key closes it, the call ends.
 TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
-  std::string dir = temp_folder();
-  int master = -1;
-  pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::setenv("KASA_PROGRAM_DIR", dir.c_str(), 1);
-    ::execl(KASA_EXE, KASA_EXE, "--ui", "terminal", "call", "HHH", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  std::string screen;
-  auto read_until = [&](const std::string& wanted) {
-    for (int i = 0; i < 100 && screen.find(wanted) == std::string::npos; ++i) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      char buf[4096];
-      ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      screen.append(buf, static_cast<size_t>(n));
-    }
-    return screen.find(wanted) != std::string::npos;
-  };
-  EXPECT_TRUE(read_until("Tajmingom od 5 do 200")) << screen;
-  ASSERT_EQ(::write(master, "\r", 1), 1);
-  EXPECT_TRUE(read_until("NIL")) << screen;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
-  remove_folder(dir);
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
+  testkit::Session kasa({KASA_EXE, "--ui", "terminal", "call", "HHH"},
+                        {.env = {"KASA_PROGRAM_DIR=" + dir}, .terminal = true});
+  EXPECT_TRUE(kasa.wait_for("Tajmingom od 5 do 200")) << kasa.out();
+  ASSERT_TRUE(kasa.send("\r"));
+  EXPECT_TRUE(kasa.wait_for("NIL")) << kasa.out();
+  EXPECT_EQ(kasa.finish(), 0) << kasa.out();
 }
 
 }  // namespace
@@ -300,8 +269,9 @@ std::string read_whole(const std::string& path) {
 // DRAVEK and MOSTRAN each have a LIST_BON that writes its own viewer font:
 // LIB.NAME reaches either, a bare name the first library's.
 TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
-  std::string dir = temp_folder();
-  ::setenv("KASA_PROGRAM_DIR", dir.c_str(), 1);
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
+  const std::vector<std::string> env = {"KASA_PROGRAM_DIR=" + dir};
   const std::string mostran_font = "Default Style=font:Fixedsys; charset:238; size:10";
   const std::string dravek_font = "Default Style=font:Courier New";
   struct Case {
@@ -315,26 +285,24 @@ TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   };
   for (const Case& c : cases) {
     std::remove((dir + "/LIST.INI").c_str());
-    Outcome r = run({"call", c.call});
+    Outcome r = run({"call", c.call}, "", env);
     EXPECT_EQ(r.status, 0) << c.call << "\n" << r.out;
     EXPECT_NE(read_whole(dir + "/LIST.INI").find(c.font), std::string::npos) << c.call;
   }
   // The same through a script.
   std::remove((dir + "/LIST.INI").c_str());
-  Outcome r = run({"run", "-"}, "MOSTRAN.LIST_BON()\n");
+  Outcome r = run({"run", "-"}, "MOSTRAN.LIST_BON()\n", env);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(read_whole(dir + "/LIST.INI").find(mostran_font), std::string::npos);
 
   for (const char* missing : {"PELTIRA.LIST_BON"}) {
-    r = run({"call", missing});
+    r = run({"call", missing}, "", env);
     EXPECT_EQ(r.status, 2) << missing;
     EXPECT_NE(r.out.find("exports no LIST_BON"), std::string::npos) << r.out;
   }
-  r = run({"--help"});
+  r = run({"--help"}, "", env);
   EXPECT_NE(r.out.find("LIB.NAME reaches that library's own"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the order DRAVEK, MOSTRAN"), std::string::npos) << r.out;
-  ::unsetenv("KASA_PROGRAM_DIR");
-  remove_folder(dir);
 }
 
 }  // namespace
@@ -434,6 +402,15 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
       {{"frob"}, "kasa: unknown command frob"},
       {{}, "kasa: nothing to do"},
       {{"--set", "x", "call", "MOSTRAN"}, "kasa: --set x: "},
+      {{"call"}, "kasa: call needs a NAME"},
+      {{"call", "MOSTRAN", "\"open"}, "kasa: argument \"open: "},
+      {{"run"}, "kasa: run needs a FILE or -"},
+      {{"run", "a", "b"}, "kasa: run takes one FILE"},
+      {{"help", "a", "b"}, "kasa: help takes one NAME"},
+      {{"list", "a", "b"}, "kasa: list takes one LIB"},
+      {{"access-code"}, "kasa: access-code needs one level"},
+      {{"access-code", "7", "9"}, "kasa: access-code needs one level"},
+      {{"access-code", "7x"}, "kasa: not a level: 7x"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);
@@ -445,15 +422,26 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
   }
 }
 
+// Libraries that cannot be loaded end the run with 1 and say which, before
+// any call; list and help need them too.
+TEST(KasaHostHelp, MissingLibrariesEndTheRunWithOne) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"call", "MOSTRAN"}, {"list"}, {"run", "-"}}) {
+    Outcome r = run(args, "MOSTRAN()\n", {"KASA_LIB=/nonexistent-kasa-lib"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out.rfind("kasa: /nonexistent-kasa-lib/", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("NIL"), std::string::npos) << r.out;
+  }
+}
+
 // --opt=value and -- as getopt_long takes them; --show prints after a
 // failed run what there is.
 TEST(KasaHostHelp, LongOptionsAndShowAfterAFailure) {
-  Outcome r = run({"--set=nBrojac=41", "--show=nBrojac", "--", "call", "CITAJ_BROJAC"}, "", FIXTURE_LIB_DIR);
+  Outcome r = run({"--set=nBrojac=41", "--show=nBrojac", "--", "call", "CITAJ_BROJAC"}, "", kFixtureLibraries);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "41\nnBrojac = 41\n");
 
   r = run({"--show", "nBrojac", "--show", "nEma", "run", "-"}, "PUBLIC nBrojac := 7\nNEMA()\nCITAJ_BROJAC()\n",
-          FIXTURE_LIB_DIR);
+          kFixtureLibraries);
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_EQ(r.out, "kasa: no library exports NEMA\nnBrojac = 7\nnEma = (none)\n");
 }
@@ -485,7 +473,8 @@ TEST(KasaHostHelp, TextWindows1250CannotHoldIsRefused) {
 
 // Answers no question took mean the script was written for another run.
 TEST(KasaHostHelp, LeftoverScriptedAnswersFailTheRun) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   write_file(dir + "/answers.txt", "# the help box\n1\nY\nset x 1\n");
   Outcome r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
@@ -493,7 +482,6 @@ TEST(KasaHostHelp, LeftoverScriptedAnswersFailTheRun) {
   write_file(dir + "/answers.txt", "1\n");
   r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 0) << r.out;
-  remove_folder(dir);
 }
 
 }  // namespace
