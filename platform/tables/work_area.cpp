@@ -21,10 +21,9 @@ WorkArea::~WorkArea() { (void)close(); }
 
 std::string WorkArea::prefixed(const std::string& what) const { return table_.name() + ": " + what; }
 
-Status WorkArea::writable() const {
+Status WorkArea::not_writable() const {
   if (!used()) return Status::invalid("no table in use");
-  if (table_.read_only()) return Status::invalid(prefixed("opened read-only"));
-  return Status();
+  return Status::invalid(prefixed("opened read-only"));
 }
 
 Status WorkArea::open(const std::string& path, const std::string& alias, dbf::OpenMode mode) {
@@ -65,7 +64,7 @@ Status WorkArea::put(int index, const rt::Value& v) {
   if (index < 0 || index >= static_cast<int>(fields().size()))
     return Status::invalid(prefixed("no field number " + std::to_string(index + 1)));
   if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
-  if (Status st = begin_change(); !st.ok()) return st;
+  if (Status st = dirty_ ? Status() : begin_change(); !st.ok()) return st;
   Status st = dbf::write_value(fields()[static_cast<size_t>(index)], v, buffer_);
   if (!st.ok()) return Status::invalid(prefixed(st.message()));
   dirty_ = true;

@@ -153,7 +153,9 @@ class WorkArea {
   Status build_entries(const ntx::KeyExpr& expr, Entries& out);
   Status scan_locate(const Condition& cond);
   ntx::NtxOpenOptions order_options() const;
-  Status writable() const;
+  // Ok when the area holds a table this open may write; else why not.
+  Status writable() const { return used() && !table_.read_only() ? Status() : not_writable(); }
+  Status not_writable() const;
   Status begin_change();
   Status write_pending();
   Status store(const std::string* before, const std::function<Status()>& write);

@@ -123,7 +123,7 @@ uint64_t load_up_to_8(const char* p, size_t n) {
 
 }  // namespace
 
-bool FieldNames::make_key(std::string_view name, Key& key) {
+inline bool FieldNames::make_key(std::string_view name, Key& key) {
   const size_t n = name.size();
   if (n == 0 || n > 16) return false;
   key.lo = upper_bytes(load_up_to_8(name.data(), n));
