@@ -436,7 +436,7 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
 // any call; list and help need them too.
 TEST(KasaHostHelp, MissingLibrariesEndTheRunWithOne) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"call", "MOSTRAN"}, {"list"}, {"run", "-"}}) {
-    Outcome r = run(args, "MOSTRAN()\n", "/nonexistent-kasa-lib");
+    Outcome r = run(args, "MOSTRAN()\n", {"KASA_LIB=/nonexistent-kasa-lib"});
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_EQ(r.out.rfind("kasa: /nonexistent-kasa-lib/", 0), 0u) << r.out;
     EXPECT_EQ(r.out.find("NIL"), std::string::npos) << r.out;
