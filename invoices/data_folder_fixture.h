@@ -55,6 +55,12 @@ class DataFolderTest : public ::testing::Test {
     return out;
   }
   ui::ScriptedFrontEnd& fe() { return *fe_; }
+  // The test's process state put back and the fixture set up anew, as for a
+  // new test: one case of a table after another.
+  void start_again() {
+    state_.restart();
+    SetUp();
+  }
 
  private:
   rt::testing::TestFolder folder_{"invoices"};

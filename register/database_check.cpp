@@ -66,7 +66,7 @@ std::string missing_database_text() {
 }  // namespace
 
 rt::Value KASA(const rt::Args&) {
-  rt::vars::set_public("NAZIV_DOKUMENTA", "FISKALNA REGISTAR KASA");
+  rt::vars::set_public("naziv_dokumenta", "FISKALNA REGISTAR KASA");
   rt::vars::set_public("REFERAT", "REGISTAR KASA");
   rt::invoke(&settings::store::KASA_INIT_INI, {});
   // The first start in a data folder forms the default database, whatever

@@ -149,7 +149,7 @@ TEST_F(RegisterDatabase, NextStartFindsEverythingAndChangesNothing) {
   EXPECT_EQ(folder(), before);
   EXPECT_EQ(var("KASA_STAV"), "KASA_11.DBF");
   EXPECT_EQ(var("SPISAK_ROBE"), "KROBA_11.DBF");
-  EXPECT_EQ(var("NAZIV_DOKUMENTA"), "FISKALNA REGISTAR KASA");
+  EXPECT_EQ(var("naziv_dokumenta"), "FISKALNA REGISTAR KASA");
   EXPECT_EQ(var("REFERAT"), "REGISTAR KASA");
 }
 

@@ -31,7 +31,6 @@ namespace mostran::test {
 
 using testkit::run;
 using testkit::RunResult;
-using tables::ntx::testing::source_path;
 
 // A field and the value a test row gives it.
 using Row = std::vector<std::pair<std::string, rt::Value>>;

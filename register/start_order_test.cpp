@@ -7,14 +7,9 @@
 // The host keeps running between statements (they come one by one on its
 // standard input), so the test sees which tables it holds open, as another
 // program of the package would.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,85 +17,12 @@
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/work_areas.h"
 #include "register/register_fixture.h"
-#include "testing/test_helpers.h"
+#include "testing/run_program.h"
 #include "testing/status_checks.h"
+#include "testing/test_helpers.h"
 
 namespace mostran {
 namespace {
-
-// A kasa process fed one statement at a time.
-class KasaSession {
- public:
-  KasaSession(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
-              const std::string& err_file) {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(err, 2);
-      for (int fd : {in[0], in[1], out[0], out[1], err}) ::close(fd);
-      if (::chdir(dir.c_str()) != 0) ::_exit(127);
-      for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~KasaSession() {
-    if (pid_ > 0 && !finished_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (to_ >= 0) ::close(to_);
-    if (from_ >= 0) ::close(from_);
-  }
-
-  // Sends one statement and returns the line the host printed for it; empty
-  // when it printed none within 30 s (it ended or is stuck).
-  std::string call(const std::string& statement) {
-    const std::string line = statement + "\n";
-    if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
-    for (;;) {
-      const size_t nl = pending_.find('\n');
-      if (nl != std::string::npos) {
-        std::string result = pending_.substr(0, nl);
-        pending_.erase(0, nl + 1);
-        return result;
-      }
-      pollfd p{from_, POLLIN, 0};
-      if (::poll(&p, 1, 30000) <= 0) return {};
-      char buf[4096];
-      const ssize_t n = ::read(from_, buf, sizeof buf);
-      if (n <= 0) return {};
-      pending_.append(buf, static_cast<size_t>(n));
-    }
-  }
-
-  // Ends the input and waits: the host's exit status.
-  int finish() {
-    ::close(to_);
-    to_ = -1;
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    finished_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
-  std::string pending_;
-  bool finished_ = false;
-};
 
 class StartOrder : public test::RegisterFolder {
  protected:
@@ -111,33 +33,44 @@ class StartOrder : public test::RegisterFolder {
     std::filesystem::create_directories(other_program_);
   }
 
-  std::vector<std::string> env(const std::string& program_dir) const {
-    const char* lib = std::getenv("KASA_LIB");
-    return {"KASA_PROGRAM_DIR=" + program_dir, std::string("KASA_LIB=") + (lib ? lib : ""),
-            "KASA_COM1=" + device_.pty_path(), "USER=kasir1"};
-  }
-  std::vector<std::string> argv(const std::string& answers, const std::string& input) const {
+  // kasa started with these answers, its statements from `input` ("-": one
+  // at a time through call()), its folders those of the shop.
+  void start_kasa(const std::string& program_dir, const std::string& answers, const std::string& input) {
     const char* bin = std::getenv("KASA_BIN");
     tables::ntx::testing::write_bytes(root_ + "/answers.txt", answers);
-    return {std::string(bin ? bin : ".") + "/kasa",
-            "--ui",
-            "script:" + root_ + "/answers.txt",
-            "--set",
-            "APLIKACIJA=\"KASA\"",
-            "--set",
-            "KASAIME=\"KASA\"",
-            "--set",
-            "DB_adresa=\"" + data_ + "\"",
-            "run",
-            input};
+    const std::vector<std::string> argv = {std::string(bin ? bin : ".") + "/kasa",
+                                           "--ui",
+                                           "script:" + root_ + "/answers.txt",
+                                           "--set",
+                                           "APLIKACIJA=\"KASA\"",
+                                           "--set",
+                                           "KASAIME=\"KASA\"",
+                                           "--set",
+                                           "DB_adresa=\"" + data_ + "\"",
+                                           "run",
+                                           input};
+    kasa_ = std::make_unique<testkit::Session>(
+        argv, testkit::RunOptions{.env = {"KASA_PROGRAM_DIR=" + program_dir, "KASA_COM1=" + device_.pty_path(),
+                                          "USER=kasir1"},
+                                  .working_dir = data_});
+    ASSERT_TRUE(kasa_->started());
   }
+  // Sends one statement to the running kasa: the line it printed for it;
+  // empty when it printed none (it ended or is stuck).
+  std::string call(const std::string& statement) {
+    if (!kasa_->send(statement + "\n")) return {};
+    return kasa_->next_line();
+  }
+  // Ends kasa's input and waits: its exit status.
+  int finish() { return kasa_->finish(); }
   // One run of a whole script; its exit status.
   int run_script(const std::string& program_dir, const std::string& script, const std::string& answers) {
     tables::ntx::testing::write_bytes(root_ + "/script.prg", script);
-    KasaSession kasa(argv(answers, root_ + "/script.prg"), env(program_dir), data_, root_ + "/err.txt");
-    return kasa.finish();
+    start_kasa(program_dir, answers, root_ + "/script.prg");
+    return finish();
   }
-  std::string shown() const { return tables::ntx::testing::read_bytes(root_ + "/err.txt"); }
+  // What kasa's front end showed (its standard error).
+  std::string shown() const { return kasa_ ? kasa_->err() : ""; }
   // The window title set last.
   std::string title() const {
     const std::string err = shown();
@@ -174,14 +107,14 @@ class StartOrder : public test::RegisterFolder {
 
   // Steps 1 to 7 of the start; the sales screen's tables come from the
   // restart, the host having none of its own.
-  void start(KasaSession& kasa, const std::string& code) {
-    EXPECT_EQ(kasa.call("KASA_INIT_INI()"), "NIL");
-    EXPECT_EQ(kasa.call("KASA()"), "NIL");
-    EXPECT_EQ(kasa.call("KASA_INIT()"), "NIL");
-    EXPECT_EQ(kasa.call("PRINTER_NA_LINIJI()"), ".T.");
-    EXPECT_EQ(kasa.call("XKASIR()"), "\"KASA BROJ " + code + " | Kasir: KASIR Br.01\"");
-    EXPECT_EQ(kasa.call("PRGSTART()"), "NIL");
-    EXPECT_EQ(kasa.call("RESTART_KASE()"), "NIL") << shown();
+  void start(const std::string& code) {
+    EXPECT_EQ(call("KASA_INIT_INI()"), "NIL");
+    EXPECT_EQ(call("KASA()"), "NIL");
+    EXPECT_EQ(call("KASA_INIT()"), "NIL");
+    EXPECT_EQ(call("PRINTER_NA_LINIJI()"), ".T.");
+    EXPECT_EQ(call("XKASIR()"), "\"KASA BROJ " + code + " | Kasir: KASIR Br.01\"");
+    EXPECT_EQ(call("PRGSTART()"), "NIL");
+    EXPECT_EQ(call("RESTART_KASE()"), "NIL") << shown();
     EXPECT_EQ(title(), "KASA | KASA BROJ " + code + " | Kasir: KASIR Br.01 | GALEB FP550 fiskalni printer | JB123456");
     EXPECT_EQ(tables::ntx::testing::read_bytes(program_ + "/USER.TMP"), "01|KASIR|1");
   }
@@ -209,6 +142,7 @@ class StartOrder : public test::RegisterFolder {
 
   fpsim::Harness device_;
   std::string other_program_;
+  std::unique_ptr<testkit::Session> kasa_;
 };
 
 TEST_F(StartOrder, FromEmptyFoldersThroughAStoreChange) {
@@ -237,13 +171,13 @@ TEST_F(StartOrder, FromEmptyFoldersThroughAStoreChange) {
   {
     // The start in store 11, then the move of the running register to store
     // 07: KASA.INI follows, the sales screen reopens on store 07's tables.
-    KasaSession kasa(argv("1\npick objekti 1\n1\n", "-"), env(program_), data_, root_ + "/err.txt");
-    start(kasa, "11");
+    start_kasa(program_, "1\npick objekti 1\n1\n", "-");
+    start("11");
     expect_sales_screen_of("11");
     EXPECT_EQ(start_records(), 1u);
     EXPECT_EQ(bytes_of("PROGRAM.LOG").rfind("\r\n  ---", 0), 0u);  // the header first
 
-    EXPECT_EQ(kasa.call("PROMENA_OBJEKAT_BROJKASE(NIL, 2)"), ".T.") << shown();
+    EXPECT_EQ(call("PROMENA_OBJEKAT_BROJKASE(NIL, 2)"), ".T.") << shown();
     EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cObjekat_Kase", program_ + "/KASA.INI").text_or(""), "07");
     EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cBroj_Kase", program_ + "/KASA.INI").text_or(""), "07");
     EXPECT_EQ(tables::ntx::testing::read_bytes(program_ + "/kasir1/KASAOBJEKAT.CFG"),
@@ -253,15 +187,15 @@ TEST_F(StartOrder, FromEmptyFoldersThroughAStoreChange) {
     expect_free("KROBA_11.DBF");
     expect_free("KBON_11.DBF");
     EXPECT_EQ(start_records(), 1u);  // a restart is no start
-    EXPECT_EQ(kasa.finish(), 0) << shown();
+    EXPECT_EQ(finish(), 0) << shown();
   }
 
   // The next start comes up in store 07.
-  KasaSession kasa(argv("1\n", "-"), env(program_), data_, root_ + "/err.txt");
-  start(kasa, "07");
+  start_kasa(program_, "1\n", "-");
+  start("07");
   expect_sales_screen_of("07");
   EXPECT_EQ(start_records(), 2u);
-  EXPECT_EQ(kasa.finish(), 0) << shown();
+  EXPECT_EQ(finish(), 0) << shown();
 
   // Each start asked the device for its fiscal-memory number.
   size_t asked = 0;

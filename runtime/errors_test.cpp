@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/exports.h"
+#include "testing/process_state.h"
 
 namespace rt {
 namespace {
@@ -53,12 +54,8 @@ class Errors : public ::testing::Test {
  protected:
   void SetUp() override {
     register_library(&kTable);
-    host_ = install_error_handler(marking("host"));
+    install_error_handler(marking("host"));
     trail().clear();
-  }
-  void TearDown() override {
-    install_error_handler(host_);
-    unregister_all_libraries();
   }
   // The handler in force is the host's.
   void expect_host_handler() {
@@ -66,7 +63,7 @@ class Errors : public ::testing::Test {
     EXPECT_EQ(error_handler()(an_error("posle")), Value("host"));
     EXPECT_EQ(trail(), std::vector<std::string>{"host:posle"});
   }
-  ErrorHandler host_;
+  testkit::ProcessStateGuard state_;
 };
 
 TEST_F(Errors, InstallingHandsBackTheHandlerItReplaces) {

@@ -7,6 +7,7 @@
 #include "runtime/errors.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
+#include "testing/process_state.h"
 
 namespace rt {
 namespace {
@@ -42,15 +43,10 @@ const ExportTable kTableTwo{"DRUGA", kTwo, std::size(kTwo)};
 class Exports : public ::testing::Test {
  protected:
   void SetUp() override {
-    unregister_all_libraries();
     register_library(&kTableOne);
     register_library(&kTableTwo);
-    vars::reset_all();
   }
-  void TearDown() override {
-    unregister_all_libraries();
-    reset_program_end_hook();
-  }
+  testkit::ProcessStateGuard state_;
 };
 
 TEST_F(Exports, CountIsKeptApartFromNil) {
@@ -171,6 +167,7 @@ TEST_F(Exports, ACalleeWritesTheCallersVariableOnlyThroughAReference) {
 }
 
 TEST_F(Exports, DefaultProgramEndRunsCleanupsAndExitsWithThree) {
+  reset_program_end_hook();  // in place of the tests' throwing one
   EXPECT_EXIT(
       {
         add_program_end_cleanup([] { std::fputs("zatvoreno\n", stderr); });

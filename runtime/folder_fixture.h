@@ -1,5 +1,6 @@
 // Tests only: a fresh temporary folder of this process's own, removed with its
-// contents when the object goes. Parallel test processes never share one.
+// contents when the object goes (parallel test processes never share one),
+// and the current folder kept while a test moves elsewhere.
 #pragma once
 
 #include <stdlib.h>
@@ -56,6 +57,25 @@ class TestFolder {
 
  private:
   std::string path_;
+};
+
+// The current folder as it was when made, entered again when it goes;
+// made with a folder, it enters that one meanwhile.
+class CurrentFolder {
+ public:
+  CurrentFolder() : saved_(std::filesystem::current_path()) {}
+  explicit CurrentFolder(const std::filesystem::path& enter) : CurrentFolder() {
+    std::filesystem::current_path(enter);
+  }
+  ~CurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(saved_, ignored);
+  }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_;
 };
 
 }  // namespace rt::testing

@@ -12,6 +12,7 @@
 
 #include "runtime/leftovers.h"
 #include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
 #include "testing/status_checks.h"
 
 namespace rt {
@@ -19,8 +20,8 @@ namespace {
 
 class Folders : public ::testing::Test {
  protected:
-  void TearDown() override { set_program_dir(""); }
   void touch(const std::string& name, const std::string& text = "x") { std::ofstream(dir_ + "/" + name) << text; }
+  testkit::ProcessStateGuard state_;
   testing::TestFolder folder_{"kasa-folders"};
   std::string dir_ = folder_.path();
 };
@@ -68,9 +69,6 @@ TEST_F(Folders, ProgramFolderFollowsTheOverride) {
 // Without KASA_PROGRAM_DIR a host's own program folder (an installed one's
 // share folder) serves, unless the current folder already holds KASA.INI.
 TEST_F(Folders, ProgramFolderOfAnInstalledHost) {
-  const char* env = std::getenv("KASA_PROGRAM_DIR");
-  const std::string saved_env = env ? env : "";
-  const std::string saved_cwd = data_dir();
   ::unsetenv("KASA_PROGRAM_DIR");
   ::mkdir((dir_ + "/share").c_str(), 0755);
   ::mkdir((dir_ + "/work").c_str(), 0755);
@@ -83,10 +81,6 @@ TEST_F(Folders, ProgramFolderOfAnInstalledHost) {
   EXPECT_EQ(program_dir(), dir_ + "/work");
   ::setenv("KASA_PROGRAM_DIR", dir_.c_str(), 1);
   EXPECT_EQ(program_dir(), dir_);
-
-  set_default_program_dir("");
-  ASSERT_TRUE(set_data_dir(saved_cwd));
-  if (env) ::setenv("KASA_PROGRAM_DIR", saved_env.c_str(), 1); else ::unsetenv("KASA_PROGRAM_DIR");
 }
 
 // Temporaries that killed writers left in a folder go with the first write

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/process_state.h"
+
 namespace rt::vars {
 namespace {
 
 class NamedVars : public ::testing::Test {
  protected:
-  void SetUp() override { reset_all(); }
-  void TearDown() override { reset_all(); }
+  testkit::ProcessStateGuard state_;
 };
 
 // Each case runs a few steps and then checks what remains visible.

@@ -5,20 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "testing/process_state.h"
+
 namespace rt {
 namespace {
 
-// Restores the process-wide date settings and the clock after each test.
+// The process-wide date settings and the clock are put back after each test.
 class DateTest : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = date_settings(); }
-  void TearDown() override {
-    set_date_settings(saved_);
-    reset_clock();
-  }
-
  private:
-  DateSettings saved_;
+  testkit::ProcessStateGuard state_;
 };
 
 Date ymd(int y, int m, int d) { return Date::from_ymd(y, m, d); }

@@ -7,6 +7,7 @@
 
 #include "runtime/cp1250.h"
 #include "runtime/xbase_date.h"
+#include "testing/process_state.h"
 
 namespace rt {
 namespace {
@@ -129,7 +130,7 @@ TEST(Token, ByPositionWithEmptyFields) {
 }
 
 TEST(ToText, GeneralConversion) {
-  DateSettings saved = date_settings();
+  testkit::ProcessStateGuard state;
   set_date_format("dd.mm.yyyy");
   expect_all({
       {"text", to_text(Value("abc")), "abc"},
@@ -143,7 +144,6 @@ TEST(ToText, GeneralConversion) {
       {"nil", to_text(Value()), "NIL"},
       {"array", to_text(Value::array({1, 2})), "{...}"},
   });
-  set_date_settings(saved);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // read, only the cases without one wait that long.
 #pragma once
 
-#include <stdlib.h>
 
 #include <memory>
 #include <string>
@@ -37,8 +36,6 @@ class ProgramFolderFixture : public ::testing::Test {
     rt::set_program_dir(dir_);
     script({});
   }
-
-  void TearDown() override { unsetenv("KASA_COM1"); }
 
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) {
     ui_ = &ui::install_script(std::move(lines));
@@ -79,9 +76,8 @@ class LinkFixture : public ProgramFolderFixture {
   }
 
   void TearDown() override {
-    serial::close_all();
+    serial::close_all();  // before the device goes
     sim_.reset();
-    ProgramFolderFixture::TearDown();
   }
 
   // A fresh simulator started with these options ("--model", "DP55").

@@ -30,8 +30,7 @@ using testkit::spit;
 
 // A file of settings/store/testdata in the source tree.
 inline std::string testdata(const std::string& name) {
-  const char* src = std::getenv("KASA_SOURCE");
-  return slurp(std::string(src ? src : ".") + "/settings/store/testdata/" + name);
+  return slurp(testkit::source_file("settings/store/testdata/" + name));
 }
 
 class StoreTest : public ::testing::Test {

@@ -1,17 +1,18 @@
 // Tests only: a table as the independent reader (python3-dbfread, through
 // testing/dbfread_dump.py) reads it, to compare with what the code under
-// test meant to write.
+// test meant to write, and an index as the NTX oracle (tools/ntx_oracle.py,
+// with Perl XBase) checks it against its table.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
 #include "testing/run_program.h"
 
 namespace testkit {
@@ -89,8 +90,7 @@ enum class TableValues { Read, Stored };
 // The table at `path` as python3-dbfread reads it; a reader that fails
 // fails the test.
 inline TableRead read_table(const std::string& path, TableValues values = TableValues::Read) {
-  const char* source = std::getenv("KASA_SOURCE");
-  std::vector<std::string> argv = {"/usr/bin/python3", std::string(source ? source : ".") + "/testing/dbfread_dump.py"};
+  std::vector<std::string> argv = {"/usr/bin/python3", source_file("testing/dbfread_dump.py")};
   if (values == TableValues::Stored) argv.push_back("--stored");
   argv.push_back(path);
   const RunResult r = run(argv);
@@ -111,6 +111,26 @@ inline TableRead read_table(const std::string& path, TableValues values = TableV
     }
   }
   return table;
+}
+
+// The NTX oracle on the index at `ntx` of the table at `dbf`: status 0 when
+// the index holds exactly the table's keys in order; the output says where
+// it does not.
+inline RunResult ntx_oracle(const std::string& dbf, const std::string& ntx) {
+  return run({"/usr/bin/python3", source_file("tools/ntx_oracle.py"), dbf, ntx});
+}
+
+// Whether Debian's python3 has dbfread and perl has XBase (the readers that
+// CI installs); a test that needs them skips with this message otherwise.
+inline const char* missing_readers() {
+  static const char* missing = [] {
+    if (run({"/usr/bin/python3", "-c", "import dbfread"}).status != 0)
+      return "python3-dbfread is not installed (apt-get install python3-dbfread)";
+    if (run({"/usr/bin/perl", "-MXBase", "-e", "1"}).status != 0)
+      return "Perl XBase is not installed (apt-get install libdbd-xbase-perl)";
+    return static_cast<const char*>(nullptr);
+  }();
+  return missing;
 }
 
 }  // namespace testkit

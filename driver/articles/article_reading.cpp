@@ -111,7 +111,7 @@ rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
     return rt::Value::array();
   }
   rt::vars::assign("aPoruka", rt::invoke(&FP550_ART_OCITAJ, rt::Args{plu}));
-  link::close_model_port();
+  link::release_model_port();
   base::EC_K();
   rt::Value read = rt::vars::get("aPoruka");
   std::string model = link::current_model();

@@ -18,12 +18,12 @@ class ArticleReading : public driver::articles::testing::ArticlesFixture {
   void program(std::initializer_list<rt::Args> articles) {
     ASSERT_TRUE(driver::link::open_model_port(false));
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
   }
   rt::Value read(const char* plu) {
     EXPECT_TRUE(driver::link::open_model_port(false));
     rt::Value r = call(&FP550_ART_OCITAJ, {plu});
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
     return r;
   }
 };
@@ -56,7 +56,7 @@ TEST_F(ArticleReading, AReadGivesTheRecordOrAMarker) {
   EXPECT_EQ(texts(rt::vars::get("a_PODACI")), "00103|03|20|0.33|0.000|VINO BURGUNDAC|0|0");
   ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_ART_OCITAJ);
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   std::vector<Frame> got = frames_since_mark();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].data, "R00103");

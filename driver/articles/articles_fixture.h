@@ -42,17 +42,16 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
     rt::vars::set_public("nBrojac", 32);
   }
 
-  void TearDown() override {
-    EXPECT_OK(tables::close_all());
-    tables::select_area(1);
-    ReceiptsFixture::TearDown();
-  }
-
   // The answers as script() takes them; once the first question is answered
   // the port no longer initialises, so what a command read before the
   // question still reads and the opening after it fails.
   void script_breaking_the_port_on_the_answer(std::vector<std::string> lines) {
-    auto fe = std::make_unique<AfterTheAnswer>(std::move(lines), [this] { break_line_settings("FP550"); });
+    script_after_the_answer(std::move(lines), [this] { break_line_settings("FP550"); });
+  }
+  // The answers as script() takes them; `then` runs once the first question
+  // is answered.
+  void script_after_the_answer(std::vector<std::string> lines, std::function<void()> then) {
+    auto fe = std::make_unique<AfterTheAnswer>(std::move(lines), std::move(then));
     ui_ = fe.get();
     ui::set_front_end(std::move(fe));
   }

@@ -84,12 +84,18 @@ std::vector<std::string> failure_headings() {
   return {"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-"_w + link::current_model(), std::string(45, '-')};
 }
 
-// The outcome of a one-command deletion, judged by the count after it.
+// The outcome of a one-command deletion, judged by the count after it (the
+// deletion itself gives no result to go by).
 rt::Value show_outcome(const std::string& first_line, long before, double seconds) {
   std::optional<long> after = device_count();
-  if (!after) return rt::Value(false);
   std::string model = link::current_model();
   std::string time = "vreme: " + seconds_text(seconds) + " s";
+  if (!after) {
+    base::C__GRESKA(box_text({first_line, "BROJ ARTIKALA POSLE BRISANJA NIJE PROČITAN"_w, "ISHOD BRISANJA NIJE POZNAT",
+                              time}),
+                    "BRISANJE ARTIKALA IZ PRINTERA " + model, {}, "CB");
+    return rt::Value(false);
+  }
   if (*after == 0 || *after == 1) {
     base::C__PORUKA(box_text({first_line, "BRISANJE JE USPELO", "Iz Spiska artikla Fiskalnog printera",
                               "koji je sadržao artikala "_w + n(before), "obrisani su svi artikli.", time}),
@@ -118,7 +124,7 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   rt::Value record = rt::invoke(&FP550_ART_OCITAJ_FIRST_NEXT, rt::Args{1});
   if (!is_article_record(record)) {
-    link::close_model_port();
+    link::release_model_port();
     base::C__GRESKA("NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU", "NEMA ARTIKALA U PRINTERU " + model, {}, "CB");
     return rt::Value(false);
   }
@@ -140,7 +146,7 @@ rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
     ui::progress_step(n(*count) + "|" + n(processed) + " --- " + record_element(record, 5));
   }
   ui::progress_end();
-  link::close_model_port();
+  link::release_model_port();
   double seconds = seconds_since(start);
   base::C__PORUKA(
       box_text({"Iz Spiska artikla Fiskalnog printera", "koji je sadržavao ukupno artikala  : "_w + n(*count),
@@ -191,7 +197,7 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args&) {
     return rt::Value(false);
   }
   rt::invoke(&FP550_ART_OBRISI, rt::Args{"A"});
-  link::close_model_port();
+  link::release_model_port();
   double seconds = seconds_since(start);
   base::EC_K();
   bool service_mode_only = link::model_in_use().reset_delete_in_service_mode;
@@ -209,7 +215,7 @@ rt::Value GP550_ART_DELETE_ALL(const rt::Args&) {
   raw_deletion_pause(kRawPauseHundredths);
   // A byte left unsent has had its box; the count afterwards tells the outcome.
   (void)link::send_text(link::current_port(), kAck);
-  link::close_model_port();
+  link::release_model_port();
   double seconds = seconds_since(start);
   base::EC_K();
   return show_outcome("RESET BRISANJE:", *count, seconds);

@@ -35,7 +35,7 @@ class BulkDeletion : public driver::articles::testing::ArticlesFixture {
   void program(std::initializer_list<rt::Args> articles) {
     ASSERT_TRUE(driver::link::open_model_port(false));
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
     mark();
   }
   void program_three() {
@@ -145,6 +145,33 @@ TEST_F(BulkDeletion, OneCommandIsJudgedByTheCountAfterIt) {
   EXPECT_EQ(shown[0].lines[3], "sadrži ukupno artikala 5"_w);
 }
 
+// The one-command forms learn their outcome only from the count after them:
+// a device that gives none leaves the outcome unknown, and the box says so.
+TEST_F(BulkDeletion, NoCountAfterTheDeletionSaysTheOutcomeIsUnknown) {
+  struct Case {
+    const char* name;
+    rt::ExportFn fn;
+    const char* count_rule;
+  } cases[] = {
+      {"one command, silent", &FP550_ART_DELETE_ALL_A, "6B/I silent"},
+      {"raw packet, silent", &GP550_ART_DELETE_ALL, "6B/I silent"},
+      {"one command, refused", &FP550_ART_DELETE_ALL_A, "6B/I data F"},
+  };
+  for (const auto& c : cases) {
+    sim_->set_rules("");
+    program_three();
+    // The head has counted before its question; the count after meets the rule.
+    script_after_the_answer({"Y", "1"}, [this, &c] { sim_->set_rules(c.count_rule); });
+    EXPECT_EQ(rt::to_literal(call(c.fn)), ".F.") << c.name;
+    std::vector<ui::LogEntry> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << c.name << ui_->transcript();
+    EXPECT_EQ(shown[0].title, "BRISANJE ARTIKALA IZ PRINTERA FP550") << c.name;
+    EXPECT_EQ(shown[0].lines[1], "BROJ ARTIKALA POSLE BRISANJA NIJE PROČITAN"_w) << c.name;
+    EXPECT_EQ(shown[0].lines[2], "ISHOD BRISANJA NIJE POZNAT") << c.name;
+    EXPECT_EQ(logged(ui::LogEntry::Kind::Wait).size(), logged(ui::LogEntry::Kind::WaitEnd).size()) << c.name;
+  }
+}
+
 TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
   program_three();
   // 12:34:56.78, then 12:34:56.95: 0.17 s, which as a difference of doubles
@@ -156,7 +183,6 @@ TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
   });
   script({"Y", "1"});
   call(&FP550_ART_DELETE_ALL_A);
-  rt::reset_clock();
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].lines[5], "vreme: 0.17 s");
 }

@@ -20,7 +20,7 @@ class BulkProgramming : public driver::articles::testing::ArticlesFixture {
   void program(std::initializer_list<rt::Args> articles) {
     ASSERT_TRUE(driver::link::open_model_port(false));
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
     mark();
   }
 };
@@ -108,7 +108,7 @@ TEST_F(BulkProgramming, TheDeviceHoldsOneArticlePerNumberAndRefusesWhenFull) {
   program({{"", "101", "1.00", "HLEB", 20}, {"", "00101", "1.20", "HLEB", 20}});
   ASSERT_TRUE(driver::link::open_model_port(false));
   EXPECT_FALSE(call(&driver::receipts::FP550_ART_UPISI, {"", "102", "0", "NULA", 20}).logical_or(true));
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00001\"}")
       << "one article under both spellings; the refused one is not counted";
 

@@ -131,7 +131,7 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   long read = 0, written = 0;
   rt::Value record = walk_step(1);
   if (!is_article_record(record)) {
-    link::close_model_port();
+    link::release_model_port();
     base::C__GRESKA("NEMA NI JEDNOG ARTIKLA U FISKALNOM PRINTERU", "NEMA ARTIKALA U PRINTERU " + model, {}, "CB");
     (void)tables::close_area();  // nothing was written to it
     return rt::Value(false);
@@ -147,7 +147,7 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
     ui::progress_step(std::to_string(device_count) + "|" + std::to_string(read) + " --- " + record_element(record, 5));
   }
   ui::progress_end();
-  link::close_model_port();
+  link::release_model_port();
   double elapsed = seconds_since(start);
   if (!close_written(file)) return rt::Value(false);
   base::C__PORUKA(joined_lines({"Iz Spiska artikala Fiskalnog printera",

@@ -30,7 +30,7 @@ class DeviceReading : public driver::articles::testing::ArticlesFixture {
   void program(std::initializer_list<rt::Args> articles) {
     ASSERT_TRUE(driver::link::open_model_port(false));
     for (const rt::Args& a : articles) ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, a).logical_or(false));
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
   }
   // The work list's records as python3-dbfread reads them.
   std::vector<testkit::TableRecord> records() const { return testkit::read_table(work_list_file()).records; }
@@ -249,7 +249,7 @@ TEST_F(DeviceReading, TheWalkStepEndsOnARefusalAndReadsByModel) {
   EXPECT_EQ(frames().back().data, "N") << "the text \"1\" is no first";
   use_model("POST");
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_OCITAJ_FIRST_NEXT, {1})), "{}");
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_TRUE(boxes().empty());
 }
 

@@ -32,7 +32,7 @@ class DeviceRefusals : public driver::articles::testing::ArticlesFixture {
     for (const char* plu : {"00101", "00102"})
       ASSERT_TRUE(
           call(&driver::receipts::FP550_ART_UPISI, {"", plu, "1.00", std::string("ART ") + plu, 20}).logical_or(false));
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
     make_list({{"00101", "ART 00101", 20, 2}, {"00102", "ART 00102", 20, 3}});
   }
 };

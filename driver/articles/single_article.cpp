@@ -62,7 +62,7 @@ rt::Value FP550_ART_OBRISI_TEST(const rt::Args&) {
     if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
     done = rt::invoke(&FP550_ART_OBRISI, rt::Args{plu}).logical_or(false);
     rt::invoke(&GRESKA_BRISANJA, rt::Args{done, plu});
-    link::close_model_port();
+    link::release_model_port();
     rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu});
   }
   return rt::Value(done);
@@ -75,7 +75,7 @@ rt::Value FP550_ART_CENA_TEST(const rt::Args&) {
   if (found_before && old_price != "0.33") new_price = "0.33";
   if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   bool done = rt::invoke(&receipts::FP550_ART_CENA, rt::Args{plu, new_price}).logical_or(false);
-  link::close_model_port();
+  link::release_model_port();
   std::string price_now;
   bool found_after = read_price(rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{plu}), price_now);
   if (found_before && found_after) {
@@ -107,7 +107,7 @@ rt::Value FP550_ART_UPISI_TEST(const rt::Args&) {
     if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
     done = rt::invoke(&receipts::FP550_ART_UPISI, rt::Args{"", w.plu, w.price, w.name, w.rate}).logical_or(false);
     rt::invoke(&GRESKA_UPISA, rt::Args{done, w.plu});
-    link::close_model_port();
+    link::release_model_port();
     rt::invoke(&FP550_ART_OCITAJ_MSG, rt::Args{w.read_back});
   }
   return rt::Value(done);

@@ -79,7 +79,7 @@ bool run_batch(const BatchSpec& spec) {
   (void)tables::close_area();  // the walk only reads the list
   tables::select_area(keep.area());
   ui::progress_end();
-  link::close_model_port();
+  link::release_model_port();
   double seconds = seconds_since(start);
   if (!run.failure.empty())
     base::C__GRESKA(

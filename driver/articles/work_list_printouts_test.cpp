@@ -14,13 +14,7 @@ namespace {
 
 using namespace driver::articles;
 
-class Printouts : public driver::articles::testing::ArticlesFixture {
- protected:
-  void TearDown() override {
-    rt::set_date_format("dd.mm.yy");
-    ArticlesFixture::TearDown();
-  }
-};
+class Printouts : public driver::articles::testing::ArticlesFixture {};
 
 TEST_F(Printouts, TheFramedTableOfAMissingListIsEmpty) {
   script({"1"});

@@ -26,17 +26,12 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
     ArticlesFixture::SetUp();
     if (const char* missing = tables::testing::missing_readers()) GTEST_SKIP() << missing;
     rt::register_library(dravek_exports());
-    old_dir_ = std::filesystem::current_path();
     std::filesystem::create_directory(dir_ + "/data");
     std::filesystem::current_path(dir_ + "/data");
     std::string ini = file("KASA.INI");
     ASSERT_TRUE(ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value("FP550"), ini));
     ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", rt::Value("7"), ini));
     ASSERT_TRUE(ini::INI_WRITE("C", "SIFRE", "nivo3", rt::Value(base::hash_access_code("1234")), base::access_code_file()));
-  }
-  void TearDown() override {
-    if (!old_dir_.empty()) std::filesystem::current_path(old_dir_);
-    ArticlesFixture::TearDown();
   }
   // A store article table in the data folder: {code, name, group, stock}.
   struct StoreRow {
@@ -81,7 +76,6 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
     ADD_FAILURE() << f.name << ": no test value for type " << f.type;
     return rt::Value();
   }
-  std::filesystem::path old_dir_;
 };
 
 TEST_F(Transfers, TheListIsFilledFromTheStoreTableNamedByItsNumber) {
@@ -221,8 +215,7 @@ TEST_F(Transfers, TheStoreIndexesStayInStep) {
     EXPECT_OK(tables::close_all());
     EXPECT_FALSE(rt::file_exists("KROBA_07_NOVO.DBF"));
     for (const char* index : {"KROBA_07_S.NTX", "KROBA_07_N.NTX"}) {
-      testkit::RunResult r = testkit::run(
-          {"/usr/bin/python3", tables::testing::source_file("tools/ntx_oracle.py"), "KROBA_07.DBF", index});
+      testkit::RunResult r = testkit::ntx_oracle("KROBA_07.DBF", index);
       EXPECT_EQ(r.status, 0) << mode << " " << index << ": " << r.out << r.err;
     }
   }

@@ -80,7 +80,7 @@ Reply exchange(const Request& request) {
   } else if (request.port == PortUse::OpenAndClose) {
     if (!open_model_port()) return Reply{};
     raw = exchange_raw(frame);
-    close_model_port();
+    release_model_port();
   } else if (request.port == PortUse::Held) {
     raw = exchange_raw(frame);
   }

@@ -98,6 +98,8 @@ bool open_model_port(bool non_fiscal) {
 
 bool close_model_port() { return serial::close(current_port()); }
 
+void release_model_port() { (void)close_model_port(); }  // port.h says why nothing is lost
+
 rt::Value COM_PORT_OTVORI(const rt::Args& args) { return rt::Value(open_port(port_number(args[0]))); }
 
 rt::Value COM_PORT_UKLJUCI(const rt::Args& args) {

@@ -28,14 +28,29 @@ namespace driver::link {
 
 // Typed forms for the frame exchange.
 [[nodiscard]] bool open_port(int port);
-bool send_text(int port, std::string_view text);
+// False after the serial layer's box when bytes stayed unsent.
+[[nodiscard]] bool send_text(int port, std::string_view text);
 std::string receive(int port);
 void flush_port(int port);
 // OTVORIPORT / ZATVORIPORT. A series of commands on one opening passes no
 // argument (the fiscal read time-out); false: the port did not initialise and
 // is closed again, after the serial layer's box.
 [[nodiscard]] bool open_model_port(bool non_fiscal = false);
-bool close_model_port();
+// ZATVORIPORT's close: false when port nComPort was not open or the system
+// reported an error on closing it.
+[[nodiscard]] bool close_model_port();
+// The close after the exchanges on the model's port (one exchange, or the
+// series a caller holds the port for): the same close with no result, since
+// the result carries nothing a caller could act on. What the device did is
+// known from the exchanges: each frame's result says whether it went out (an
+// unsent one has shown the serial layer's box), and each answer was read
+// before the close. The system releases the descriptor and its lock even when
+// it reports an error on closing, so the next opening is not hindered; a port
+// that was no longer open has made every frame after its closing fail with
+// its box. Bytes sent with no answer to follow (a bare acknowledgement) are
+// drained by the system, and the close cannot say whether they arrived: the
+// caller judges them by what the device reports afterwards.
+void release_model_port();
 // The port number the named variable nComPort holds (0 when it holds none).
 int current_port();
 

@@ -108,14 +108,28 @@ TEST_F(AmountDisplay, TheAmountIsDrawnWithTwoDecimalsFilledAndOutlined) {
   }
 }
 
-TEST_F(AmountDisplay, ADisplayWithTooFewColoursDrawsNothing) {
-  auto s = install(16);
-  script({"1"});
-  rt::vars::set_public("boja", rt::Value("W+/B"));
-  EXPECT_EQ(rt::to_literal(rt::invoke(&HEL, {5})), ".F.");
-  for (const std::string& call : s->calls()) EXPECT_EQ(call.find("path"), std::string::npos) << call;
-  EXPECT_TRUE(s->lines().empty());
-  EXPECT_EQ(s->text_colour(), "");
+TEST_F(AmountDisplay, ADisplayWithoutTheRampDrawsNothing) {
+  struct Case {
+    const char* name;
+    int max_colour_index;
+    bool refuses_palette;
+    size_t boxes;  // the STOP box of HEL and of INITIALIZECOLORS each
+  } cases[] = {
+      {"too few colours", 16, false, 2},
+      {"the palette refused", 255, true, 0},
+  };
+  for (const auto& c : cases) {
+    auto s = install(c.max_colour_index);
+    if (c.refuses_palette) s->refuse_palette();
+    script(std::vector<std::string>(c.boxes, "1"));
+    rt::vars::set_public("boja", rt::Value("W+/B"));
+    EXPECT_EQ(rt::to_literal(rt::invoke(&HEL, {5})), ".F.") << c.name;
+    EXPECT_EQ(rt::to_literal(rt::invoke(&INITIALIZECOLORS, {object(s)})), ".F.") << c.name;
+    for (const std::string& call : s->calls()) EXPECT_EQ(call.find("path"), std::string::npos) << c.name << call;
+    EXPECT_TRUE(s->lines().empty()) << c.name;
+    EXPECT_EQ(s->text_colour(), "") << c.name;
+    EXPECT_EQ(boxes().size(), c.boxes) << c.name;
+  }
 }
 
 TEST_F(AmountDisplay, ThePngImageShowsTheAmountInTheRampsColours) {

@@ -43,7 +43,7 @@ TEST_F(ArticleCommands, TheTaxLetterAlwaysComesFromTheRate) {
     EXPECT_EQ(got[0].command, 0x6B);
     EXPECT_EQ(got[0].data, c.data) << c.name;
   }
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_TRUE(boxes().empty());
 }
 
@@ -52,7 +52,7 @@ TEST_F(ArticleCommands, ARateNoGroupHoldsSendsNothing) {
   EXPECT_TRUE(driver::link::open_model_port(false));
   rt::vars::set_public("lRet", true);
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "101", "0.11", "VINO", 18})), ".F.");
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_TRUE(frames().empty());
   EXPECT_FALSE(rt::vars::get("lRet").logical_or(true));
   ASSERT_EQ(boxes().size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(ArticleCommands, OnlyAConfirmationIsSuccess) {
     script({"1", "1"});
     EXPECT_EQ(call(&FP550_ART_UPISI, {"", "101", "0.11", "VINO TAMJANIKA", 20}).logical_or(!c.done), c.done) << c.name;
     EXPECT_EQ(call(&FP550_ART_CENA, {"101", "0.55"}).logical_or(!c.done), c.done) << c.name;
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
     EXPECT_TRUE(rt::vars::get("lRet").logical_or(false)) << c.name << ": the frames went out";
     std::vector<ui::LogEntry> shown = boxes();
     ASSERT_EQ(shown.size(), 2u) << c.name;

@@ -176,7 +176,7 @@ rt::Value FP550_FISKALNI_BON_TEST1(const rt::Args&) {
       difference = status.as_array()[1].number_or(0) - status.as_array()[0].number_or(0);
   }
   run(&FP550_ZATVORI_FISKALNI);
-  link::close_model_port();
+  link::release_model_port();
 
   double took = stop_timing();
   show_difference(rt::round_half_away(difference, 2), "*");
@@ -187,7 +187,7 @@ rt::Value FP550_FISKALNI_BON_TEST1(const rt::Args&) {
 
 rt::Value FP550_FISKALNI_BON_TEST2(const rt::Args&) {
   std::string title = receipt_title() + link::current_model();
-  rt::vars::assign("wtxt", join_lines(test2_question()));
+  rt::vars::assign("wTxt", join_lines(test2_question()));
   int answer = base::ALERTBOX(join_lines(test2_question()), {"  DA  ", "  NE  "}, title, "", "R");
   rt::vars::assign("qq", answer);
   if (answer != 1) return rt::Value(false);
@@ -201,7 +201,7 @@ rt::Value FP550_FISKALNI_BON_TEST2(const rt::Args&) {
           {rt::Value("+"), rt::Value(a.code), rt::Value("1"), rt::Value(raised ? a.raised_price : a.price)});
     run(&FP550_NAPLATI_FISKALNI);
     run(&FP550_ZATVORI_FISKALNI);
-    link::close_model_port();
+    link::release_model_port();
     show_timing(stop_timing(), "* END *");
   }
   return rt::Value();
@@ -225,7 +225,7 @@ rt::Value FP550_FISKALNI_BON_TEST3(const rt::Args&) {
     run(&FP550_STAMPAJ_FISKALNI, {rt::Value("+"), rt::Value(a.code), rt::Value("1")});
   run(&FP550_NAPLATI_FISKALNI);
   run(&FP550_ZATVORI_FISKALNI);
-  link::close_model_port();
+  link::release_model_port();
   show_timing(stop_timing(), "END");
   return rt::Value();
 }
@@ -239,7 +239,7 @@ rt::Value FP550_FISKALNI_BON_ZAGLAVI(const rt::Args&) {
   rt::vars::assign("cBroj1", run(&FP550_OTVORI_FISKALNI,
                                  {rt::Value("1"), rt::Value(settings::store::operator_password()), rt::Value("1")}));
   rt::vars::assign("cBroj2", run(&FP550_ZATVORI_FISKALNI));
-  link::close_model_port();
+  link::release_model_port();
   return rt::Value(true);
 }
 

@@ -137,7 +137,7 @@ TEST_F(FiscalReceipt, EveryCommandSendsItsDataAndReadsItsAnswer) {
     mark();
     EXPECT_TRUE(driver::link::open_model_port(false));
     rt::Value result = c.run();
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
     std::vector<Frame> got = frames_since_mark();
     ASSERT_EQ(got.size(), c.sent.size()) << c.name;
     for (size_t i = 0; i < got.size(); ++i) {
@@ -170,7 +170,7 @@ TEST_F(FiscalReceipt, TheStatusSaysWhetherAReceiptIsOpenAndTheAnswerIsKeptForThe
     EXPECT_EQ(text_var("c_STATUS"), std::string("\x80\x80\x80\x88\x80\xBA", 6)) << "the device's status bytes";
     EXPECT_EQ(rt::vars::get("lRet").logical_or(false), true);
   }
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
 }
 
 TEST_F(FiscalReceipt, TheOperatorPasswordComesFromTheSettings) {
@@ -178,7 +178,7 @@ TEST_F(FiscalReceipt, TheOperatorPasswordComesFromTheSettings) {
   EXPECT_TRUE(driver::link::open_model_port(false));
   on(&FP550_OTVORI_FISKALNI);
   on(&FP550_OTVORI_FISKALNI, {"1", rt::Value(), "1"});
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   std::vector<Frame> got = frames();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].data, "1;7391,1");

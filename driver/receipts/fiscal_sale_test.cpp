@@ -12,6 +12,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "testing/run_program.h"
+#include "testing/files.h"
 
 namespace {
 
@@ -26,11 +27,9 @@ std::string program(const char* name) {
 }
 
 TEST_F(DeviceRoad, TheFiscalSaleOfTheExamplesRunsThroughTheHost) {
-  const char* source = std::getenv("KASA_SOURCE");
-  ASSERT_NE(source, nullptr);
   std::filesystem::remove(file("ComPort.INI"));
   testkit::RunResult r = testkit::run(
-      {program("kasa"), "--ui", "script:/dev/null", "run", std::string(source) + "/examples/fiscal_sale.kasa"},
+      {program("kasa"), "--ui", "script:/dev/null", "run", testkit::source_file("examples/fiscal_sale.kasa")},
       {.env = {"KASA_PROGRAM_DIR=" + dir_, "KASA_COM1=" + sim_->pty_path()}, .working_dir = dir_});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   // One result per call: the displays, the port, the articles, the receipt.
@@ -63,7 +62,7 @@ TEST_F(DeviceRoad, AStuckReceiptIsClearedAndMarkedOnPaper) {
   EXPECT_EQ(rt::to_literal(call(&FP550_FISKALNI_BON_ZAGLAVI)), ".T.");
   ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_SABERI_FISKALNI);
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_EQ(text_var("FiskalniNefiskalni"), "OTVOREN");
 
   script({"1"});
@@ -71,7 +70,7 @@ TEST_F(DeviceRoad, AStuckReceiptIsClearedAndMarkedOnPaper) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{"DP55|" + "ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w});
   ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_SABERI_FISKALNI);
-  driver::link::close_model_port();
+  EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_EQ(text_var("FiskalniNefiskalni"), "ZATVOREN");
   std::string paper = sim_->paper();
   EXPECT_NE(paper.find("*** ZAGLAVA JE OTKLONJENA ***\n"), std::string::npos) << paper;

@@ -154,7 +154,7 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
   if (!demo_question(receipt_question(), "NEFISKALNI ISEČAK-"_w)) return rt::Value(false);
   if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   if (!open_non_fiscal()) {
-    link::close_model_port();
+    link::release_model_port();
     return rt::Value(false);
   }
   // The port opening has reloaded fp from ComPort.INI.
@@ -164,7 +164,7 @@ rt::Value FP550_NEFISKALNI_TEST(const rt::Args& args) {
     // the frame layer has shown each refusal.
     (void)print_non_fiscal_line(line);
   (void)close_non_fiscal();
-  link::close_model_port();
+  link::release_model_port();
   base::C_PORUKA("Vreme stampe = " + rt::num_text(elapsed_seconds_since(start), 2) + " sec.",
                  "TAJMING " + rt::alltrim(rt::to_text(rt::vars::get("tajmine"))));
   return rt::Value(true);

@@ -47,13 +47,13 @@ rt::Value FP550_ZATVORI_NEFISKALNI(const rt::Args&) { return rt::Value(close_non
 bool print_non_fiscal_receipt(const std::vector<std::string>& lines) {
   if (!link::open_model_port()) return false;
   if (!open_non_fiscal()) {
-    link::close_model_port();
+    link::release_model_port();
     return false;
   }
   bool all_sent = true;
   for (const std::string& line : lines) all_sent = print_non_fiscal_line(line) && all_sent;
   all_sent = close_non_fiscal() && all_sent;
-  link::close_model_port();
+  link::release_model_port();
   return all_sent;
 }
 

@@ -24,13 +24,7 @@ class PosPrinter : public driver::link::testing::ProgramFolderFixture {
  protected:
   void SetUp() override {
     ProgramFolderFixture::SetUp();
-    old_dir_ = std::filesystem::current_path().string();
     ASSERT_TRUE(rt::set_data_dir(dir_));
-  }
-  void TearDown() override {
-    EXPECT_TRUE(rt::set_data_dir(old_dir_));
-    unsetenv("KASA_LPT1");
-    ProgramFolderFixture::TearDown();
   }
 
   // A FIFO read by a printer stand-in; the future holds what it printed.
@@ -40,8 +34,6 @@ class PosPrinter : public driver::link::testing::ProgramFolderFixture {
     setenv("KASA_LPT1", fifo.c_str(), 1);
     return std::async(std::launch::async, [fifo] { return testkit::slurp(fifo); });
   }
-
-  std::string old_dir_;
 };
 
 TEST_F(PosPrinter, TheReceiptLosesOuterBlanksGetsTheTailAndReachesThePrinter) {

@@ -40,7 +40,7 @@ rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(const rt::Args&) {
   rt::vars::assign("aZbir", FP550_SABERI_FISKALNI(rt::Args{}));
   show_status({"Fiskalni/Nefiskalni isečci su zatvoreni"_w, "Status zadnjeg fiskalnog isečka je:"_w},
               "Status zadnjeg fiskalnog isečka"_w);
-  link::close_model_port();
+  link::release_model_port();
   return rt::Value();
 }
 
@@ -53,7 +53,7 @@ rt::Value FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(const rt::Args&) {
   show_status({"Posle naplate fiskalnog isečka status je:"_w}, "(2) Status fiskalnog isečka - PRE ZATVARANJA"_w);
   FP550_ZATVORI_FISKALNI(rt::Args{});
   show_status({"Posle zatvaranja fiskalnog isečka status je:"_w}, "(3) Status fiskalnog isečka - POSLE ZATVARANJA"_w);
-  link::close_model_port();
+  link::release_model_port();
   return rt::Value();
 }
 

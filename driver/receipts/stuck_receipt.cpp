@@ -20,7 +20,7 @@ bool clear_open_receipt() {
   ok = pay_rest().sent && ok;
   ok = pay_rest().sent && ok;
   ok = close_receipt().sent && ok;
-  link::close_model_port();
+  link::release_model_port();
   base::EC_K();
   return ok;
 }

@@ -14,11 +14,6 @@ using namespace driver::receipts;
 
 class ViewerSettings : public driver::link::testing::ProgramFolderFixture {
  protected:
-  void TearDown() override {
-    unsetenv("KASA_VIEWER");
-    ProgramFolderFixture::TearDown();
-  }
-
   // A viewer that keeps a copy of LIST.INI as it finds it: FILE.seen.
   void install_viewer() {
     write("viewer", "#!/bin/sh\ncp \"$(dirname \"$1\")/LIST.INI\" \"$1.seen\"\n");

@@ -256,7 +256,7 @@ class Day : public Summaries {
     }
     call(&FP550_NAPLATI_FISKALNI, {mode, "+", paid});
     call(&FP550_ZATVORI_FISKALNI);
-    driver::link::close_model_port();
+    EXPECT_TRUE(driver::link::close_model_port());
   }
 };
 
@@ -313,7 +313,7 @@ TEST_F(Day, AReceiptTheRecoveryClosedStaysInTheDay) {
   ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_OTVORI_FISKALNI);
   call(&FP550_STAMPAJ_FISKALNI, {"", "101", "1"});
-  driver::link::close_model_port();  // left open in the device
+  EXPECT_TRUE(driver::link::close_model_port());  // left open in the device
 
   script({"1"});
   call(&FP550_OTKLONI_ZAGLAVU);

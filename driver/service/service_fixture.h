@@ -20,13 +20,7 @@ class ServiceFixture : public receipts::testing::ReceiptsFixture {
  protected:
   void SetUp() override {
     ReceiptsFixture::SetUp();
-    saved_dates_ = rt::date_settings();
     use_model("DP35");
-  }
-  void TearDown() override {
-    rt::set_date_settings(saved_dates_);
-    rt::reset_clock();
-    ReceiptsFixture::TearDown();
   }
 
   // The service access code (level 7) is `code`.
@@ -72,8 +66,6 @@ class ServiceFixture : public receipts::testing::ReceiptsFixture {
       if (e.kind == kind) out.push_back(e);
     return out;
   }
-
-  rt::DateSettings saved_dates_;
 };
 
 }  // namespace driver::service::testing

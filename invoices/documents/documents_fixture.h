@@ -52,7 +52,6 @@ class ShopFolders : public ::testing::Test {
   ShopFolders() {
     std::filesystem::copy(tables::testing::source_file("platform/reports/REPORT"), engine.folder().file("REPORT"));
   }
-  ~ShopFolders() override { ::unsetenv("KASA_REPORT_VARS"); }
 
   // The firm's stores: 05 retail (R0), 20 wholesale (R1), and others.
   void stores(std::vector<std::pair<std::string, std::string>> code_kind = {{"05", "R0"}, {"20", "R1"}}) {

@@ -65,7 +65,7 @@ rt::Value EZADAJ(const rt::Args& args) {
       });
   help_button.look.pointer = pointer;
   help_button.look.tooltip = " Help [F1] ";
-  ui::Control& leave = f.end_button(at(60, 122), button, caption_of("B_end", "Izlaz [Esc]"), ui::kKeyEsc,
+  ui::Control& leave = f.end_button(at(60, 122), button, caption_of("b_end", "Izlaz [Esc]"), ui::kKeyEsc,
                                     [&](ui::FormSession&) { exit = true; });
   leave.look.pointer = pointer;
   leave.look.tooltip = " Izlaz [Esc] ";

@@ -69,7 +69,6 @@ class InvoicePageCheckTest : public testing::ShopFolders {
  protected:
   void SetUp() override {
     stores({{"05", "R0"}, {"20", "R1"}});
-    ::unsetenv("KASA_REPORT_VARS");
   }
 
   void articles_of(const Invoice& inv) {

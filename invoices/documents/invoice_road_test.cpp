@@ -376,10 +376,9 @@ TEST_F(InvoiceRoadTest, FromTheHost) {
   EXPECT_OK(tables::close_all());
   data.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
   data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n1\n");
-  ::setenv("KASA_PROGRAM_DIR", engine.folder().path().c_str(), 1);
   auto r = testkit::run(
-      {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "faktura.kasa"});
-  ::unsetenv("KASA_PROGRAM_DIR");
+      {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "faktura.kasa"},
+      {.env = {"KASA_PROGRAM_DIR=" + engine.folder().path()}});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "NIL\n");
   auto shown = shown_vars(engine.take_log());

@@ -1,5 +1,7 @@
 // Tests only: a program folder holding the stand-in report engine under the
-// engine's file name, with its call log in a file of the same folder.
+// engine's file name, with its call log in a file of the same folder, and
+// the process state of testing/process_state.h (the engine's KASA_REPORT_*
+// settings in the environment among it).
 #pragma once
 
 #include <stdlib.h>
@@ -26,14 +28,7 @@ class EngineFolder {
     // Previews go to a PDF folder of the test's own.
     folder_.write("KASA.INI", "[STAMPA_A4]\nfolder=" + folder_.file("PDF") + "\n");
     ::setenv("KASA_REPORT_LOG", log_path().c_str(), 1);
-    ::unsetenv("KASA_REPORT_ANSWERS");
-    ::unsetenv("KASA_REPORT_RETVAL");
     script_ = &ui::install_script({});
-  }
-  ~EngineFolder() {
-    ::unsetenv("KASA_REPORT_LOG");
-    ::unsetenv("KASA_REPORT_ANSWERS");
-    ::unsetenv("KASA_REPORT_RETVAL");
   }
 
   const rt::testing::TestFolder& folder() const { return folder_; }

@@ -17,15 +17,11 @@ using Lines = std::vector<std::string>;
 class ErrorHook : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = rt::install_error_handler([this](const rt::Error& e) {
+    rt::install_error_handler([this](const rt::Error& e) {
       handled_.push_back(e.operation);
       if (on_error_) on_error_(e);
       return rt::Value("handled");
     });
-  }
-  void TearDown() override {
-    ::unsetenv("KASA_REPORT_ERROR");
-    rt::install_error_handler(previous_);
   }
 
   // The result of a method whose engine call may be abandoned by an error.
@@ -45,7 +41,6 @@ class ErrorHook : public ::testing::Test {
   }
 
   testing::EngineFolder engine;
-  rt::ErrorHandler previous_;
   std::vector<std::string> handled_;
   std::function<void(const rt::Error&)> on_error_;
 };

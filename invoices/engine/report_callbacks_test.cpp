@@ -4,6 +4,7 @@
 
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
 #include "testing/status_checks.h"
 
 namespace invoices::engine {
@@ -11,13 +12,13 @@ namespace {
 
 class ReportCallbacksTest : public ::testing::Test {
  protected:
-  ~ReportCallbacksTest() override { testkit::must(tables::close_all()); }
   std::string table(const std::vector<tables::FieldInfo>& fields) {
     std::string path = folder.file("T" + std::to_string(++count) + ".DBF");
     EXPECT_TRUE(tables::dbcreate(path, fields).ok());
     EXPECT_TRUE(tables::use(path).ok());
     return path;
   }
+  testkit::ProcessStateGuard state;
   rt::testing::TestFolder folder{"report-callbacks"};
   int count = 0;
 };

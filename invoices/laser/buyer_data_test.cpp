@@ -177,7 +177,6 @@ TEST_F(BuyerDataTest, ACopiedDataFolderKeepsTheBuyersData) {
     EXPECT_EQ(publisher_data("0007")[kBuyerTaxNumber], "100200300");
     EXPECT_EQ(tables::testing::slurp("KUP_S.NTX"), index);
   }
-  std::filesystem::current_path(folder_.path());
   EXPECT_TRUE(script.log().empty());
 }
 

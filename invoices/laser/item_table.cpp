@@ -28,7 +28,7 @@ constexpr RunningSum kRunningSums[] = {
     {"Z_PPUD", "PPUD_"},         {"Z_PPZD", "PPZD_"},         {"Z_PPOD", "PPOD_"},         {"Z_VRED_MPR", "VRED_MPR_"},
 };
 
-constexpr const char* kItemValues[] = {"XCENA", "XVRED", "XKUPAC", "vrednost_za_kupca", "CENA_BEZ_PDV"};
+constexpr const char* kItemValues[] = {"XCENA", "XVRED", "xKupac", "vrednost_za_kupca", "CENA_BEZ_PDV"};
 
 double number(const char* field) { return tables::field_get(field).number_or(0); }
 double var_number(const char* name) { return rt::vars::get(name).number_or(0); }
@@ -58,7 +58,7 @@ double print_catalogue_band(PrintJob& job, const std::string& article, double ro
 
 // The long layouts' item values: the value and unit price without VAT.
 void assign_values_without_vat() {
-  const double without_vat = var_number("XKUPAC") - number("PPOD_");
+  const double without_vat = var_number("xKupac") - number("PPOD_");
   const double quantity = number("KOLI_");
   rt::vars::assign("VRED_BEZ_PDV", without_vat);
   rt::vars::assign("CENA_BEZ_PDV", rt::round_half_away(quantity == 0 ? 0 : without_vat / quantity, 2));

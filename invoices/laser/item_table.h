@@ -6,8 +6,10 @@
 //
 // The row printers and value services read the item's values and the
 // running sums as named variables private to the table: Z_VRED_FBR ..
-// Z_VRED_MPR, TAKSA, XCENA, XVRED, XKUPAC, vrednost_za_kupca, CENA_BEZ_PDV,
+// Z_VRED_MPR, TAKSA, XCENA, XVRED, xKupac, vrednost_za_kupca, CENA_BEZ_PDV,
 // VRED_BEZ_PDV, ZVRED, ZKUPAC, br_stavki, NAPLATI, UPIS, gore and dole.
+// While the table runs, xKupac is the item's value to pay and hides the
+// public buyer kind of that name, which nothing called from here may read.
 #pragma once
 
 #include <string>

@@ -10,7 +10,7 @@
 
 #include "invoices/laser/laser_package_fixture.h"
 #include "invoices/laser/laser_driver.h"
-#include "invoices/laser/recorded_print.h"
+#include "invoices/laser/recorded_print_fixture.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
 #include "runtime/xbase_date.h"
@@ -21,7 +21,6 @@ namespace invoices::laser::testing {
 class LaserFixture : public LaserFolder {
  public:
   explicit LaserFixture(bool printer_fails = false) {
-    dates_ = rt::date_settings();
     rt::set_century(true);
     script_ = &ui::install_script({});
     auto pkg = std::make_unique<FixturePackage>();
@@ -66,10 +65,7 @@ class LaserFixture : public LaserFolder {
     rt::vars::set_public("OBJEKATIME", "Prodavnica 1");
     rt::vars::set_public("naziv_dokumenta", "RAČUN"_w);
   }
-  ~LaserFixture() {
-    set_package_services(std::move(previous_));
-    rt::set_date_settings(dates_);
-  }
+  ~LaserFixture() { set_package_services(std::move(previous_)); }
 
   FixturePackage& package() { return *package_; }
   RecordedPrint& print() { return print_; }
@@ -92,7 +88,6 @@ class LaserFixture : public LaserFolder {
   std::unique_ptr<PackageServices> previous_;
   RecordedPrint print_;
   ui::ScriptedFrontEnd* script_ = nullptr;
-  rt::DateSettings dates_;
 };
 
 }  // namespace invoices::laser::testing

@@ -16,7 +16,6 @@
 #include "runtime/xbase_text.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
-#include "testing/process_state.h"
 #include "testing/status_checks.h"
 
 namespace invoices::laser::testing {
@@ -86,7 +85,7 @@ inline void append_rows(const std::string& table, const std::vector<Row>& rows) 
 }
 
 // A fresh data folder and the process state of testing/process_state.h for
-// one test.
+// one test (the table folder's).
 class LaserFolder : public tables::testing::TestFolder {
  public:
   // KASA.INI [STAMPA_A4] with these lines in a program folder of the
@@ -129,9 +128,6 @@ class LaserFolder : public tables::testing::TestFolder {
     EXPECT_OK(tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }));
     rt::vars::set_public("Spi_dok_s", 3);
   }
-
- private:
-  testkit::ProcessStateGuard state_;
 };
 
 // A 2 x 2 picture in the BMP format (24 bits, bottom-up rows).

@@ -108,7 +108,7 @@ class FixturePackage : public PackageServices {
     if (services) calls.push_back("service item");
     const double value = tables::field_get("DKUR_").number_or(0);
     const double quantity = tables::field_get("KOLI_").number_or(0);
-    rt::vars::assign("XKUPAC", value);
+    rt::vars::assign("xKupac", value);
     rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(value / quantity, 2));
   }
   void document_totals(bool services) override {
@@ -141,7 +141,7 @@ class FixturePackage : public PackageServices {
                   rt::alltrim(tables::field_get("ROBN_").text_or("")) + "  " +
                   rt::num_text(tables::field_get("KOLI_").number_or(0)) + "  " +
                   rt::num_text(rt::vars::get("XCENA").number_or(0)) + "  " +
-                  rt::num_text(rt::vars::get("XKUPAC").number_or(0)) +
+                  rt::num_text(rt::vars::get("xKupac").number_or(0)) +
                   (long_form ? "  bez PDV " + rt::num_text(rt::vars::get("CENA_BEZ_PDV").number_or(-1)) : ""));
         return row + 1;
       case RowPart::Total:

@@ -270,7 +270,6 @@ TEST(LaserPdfTest, NoPrintWhenThePrinterDoesNotOpenOrLpFails) {
       for (size_t i = 1; i < c.boxes.size(); ++i) f.script().add("1");
       EXPECT_FALSE(f.print_layout("MALA").as_logical()) << c.name;
     }
-    ::unsetenv("LP_RAN");
     EXPECT_EQ(std::filesystem::exists(f.file("lp.ran")), c.lp_runs) << c.name;
     EXPECT_FALSE(std::filesystem::exists(pdf_name(f))) << c.name;
     EXPECT_EQ(f.package().removed.size(), 3u) << c.name;

@@ -61,7 +61,7 @@ class PackageServices {
   // The article's catalogue entry: five fields at 1-5, 7-31, 33-57, 59-73
   // and 75-79.
   virtual std::string catalogue_entry(const std::string& article) = 0;
-  // With the item work table selected on an item: XCENA, XVRED, XKUPAC,
+  // With the item work table selected on an item: XCENA, XVRED, xKupac,
   // vrednost_za_kupca, CENA_BEZ_PDV. `services` for a service invoice.
   virtual void item_values(bool services) = 0;
   // ZVRED and ZKUPAC of the document.

@@ -10,6 +10,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
+#include "testing/files.h"
 
 namespace invoices::schoolbooks {
 namespace {
@@ -99,7 +100,7 @@ using TextsTest = testing::SchoolbookFolder;
 
 TEST_F(TextsTest, HelpAndQuestionTextsByteForByte) {
   std::map<std::string, std::vector<std::string>> expected;
-  std::ifstream in(std::string(::getenv("KASA_SOURCE")) + "/invoices/schoolbooks/testdata/prompt_help_texts.txt");
+  std::ifstream in(testkit::source_file("invoices/schoolbooks/testdata/prompt_help_texts.txt"));
   std::string current;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("== ", 0) == 0)

@@ -57,10 +57,9 @@ TEST_F(SchoolDocumentsTest, FromTheHost) {
         "set cName 51\nkey ENTER\nset cName 7\nkey ENTER\nY\nY\n1\n"  // school
         "key ENTER\nset cName 44\nkey ENTER\nY\nY\n1\n"               // publisher
         "Y\nY\nY\n1\n");                                              // pupil again: replace
-  ::setenv("KASA_PROGRAM_DIR", data_file(".").c_str(), 1);
   auto r = testkit::run(
-      {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "skola.kasa"});
-  ::unsetenv("KASA_PROGRAM_DIR");
+      {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt", "run", "skola.kasa"},
+      {.env = {"KASA_PROGRAM_DIR=" + data_file(".")}});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, ".T.\nNIL\nNIL\nNIL\nNIL\n");
 
@@ -190,8 +189,7 @@ TEST_F(SchoolDocumentsTest, StopsAndFilters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    start_again();
     archive_tables();
     register_on("0123");
     set_key("broj_fakture_ON", c.numbering);

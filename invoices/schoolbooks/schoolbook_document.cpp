@@ -51,7 +51,7 @@ void point_print_at(const SchoolbookDocument& d, const std::string& list, const 
                     const std::string& index) {
   rt::vars::declare_private("Sta_dok_s", rt::Value(11));
   rt::vars::declare_private("Sta_dok", rt::Value(items));
-  rt::vars::declare_private("sta_dokB", rt::Value(index));
+  rt::vars::declare_private("Sta_dokB", rt::Value(index));
   rt::vars::declare_private("Spi_dok_s", rt::Value(tables::current_area()));
   rt::vars::declare_private("Spi_dok", rt::Value(list));
   rt::vars::declare_private("OTIP", rt::Value("R0"));

@@ -81,7 +81,6 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
   void SetUp() override {
     DataFolderTest::SetUp();
     for (const auto& e : std::filesystem::directory_iterator(data_file("."))) std::filesystem::remove_all(e.path());
-    dates_ = rt::date_settings();
     rt::set_date_german();
     rt::set_century(true);
     write("MAG", "20\r\n");
@@ -111,13 +110,6 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
         article("0999", "0044", "A3", "Sveska", 1, 10, 20, 20, day(10, 9)),
     });
     rt::vars::set_public("MAG", "20");
-  }
-  void TearDown() override {
-    EXPECT_OK(tables::close_all());
-    tables::select_area(1);
-    rt::set_program_dir("");
-    rt::set_date_settings(dates_);
-    DataFolderTest::TearDown();
   }
 
   void write(const std::string& name, const std::string& text) { tables::testing::spit(data_file(name), text); }
@@ -179,9 +171,6 @@ class SchoolbookFolder : public invoices::testing::DataFolderTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-
- private:
-  rt::DateSettings dates_;
 };
 
 }  // namespace invoices::schoolbooks::testing

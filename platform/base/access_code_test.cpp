@@ -14,6 +14,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
 #include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
@@ -21,15 +22,12 @@ namespace {
 class AccessCodeTest : public ::testing::Test {
  protected:
   void SetUp() override { rt::set_program_dir(dir_); }
-  void TearDown() override {
-    ui::set_front_end(nullptr);
-    rt::set_program_dir("");
-  }
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }
   void store(int level, const std::string& code) {
     ASSERT_TRUE(
         ini::write_value(access_code_file(), "SIFRE", "nivo" + std::to_string(level), hash_access_code(code)).ok());
   }
+  testkit::ProcessStateGuard state_;
   rt::testing::TestFolder folder_{"kasa-access-code"};
   std::string dir_ = folder_.path();
 };

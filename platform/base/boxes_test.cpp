@@ -5,6 +5,7 @@
 #include "platform/base/box_text.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
@@ -37,7 +38,7 @@ TEST(BoxText, SplitRules) {
 class BoxesTest : public ::testing::Test {
  protected:
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }
-  void TearDown() override { ui::set_front_end(nullptr); }
+  testkit::ProcessStateGuard state_;
 };
 
 TEST_F(BoxesTest, DoubleUnderscoreBoxesSplitAtSemicolons) {

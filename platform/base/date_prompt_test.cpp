@@ -4,11 +4,13 @@
 
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
 
 TEST(DatePrompt, ConfirmedDateOrEmptyOnCancel) {
+  testkit::ProcessStateGuard state;
   const rt::Date proposed = rt::Date::from_ymd(2024, 3, 15);
   struct Case {
     const char* name;
@@ -26,7 +28,6 @@ TEST(DatePrompt, ConfirmedDateOrEmptyOnCancel) {
     EXPECT_EQ(EC_UPIS_DATUMA1(proposed, "DATUM FAKTURE", "Datum prometa"), c.want) << c.name;
     EXPECT_EQ(fe.log()[0].title, "DATUM FAKTURE") << c.name;
   }
-  ui::set_front_end(nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(PackageConfig, EachKeyOfTheFileBecomesACfgPublic) {
   rt::vars::set_public("CFG_FIRMA", "stara");
   CFG_PROCITAJ_PARAMETRE();
   EXPECT_EQ(rt::vars::get("CFG_LPTPRINT"), rt::Value("LPTDA"));
-  EXPECT_EQ(rt::vars::get("cfg_firma"), rt::Value("Market"));
+  EXPECT_EQ(rt::vars::get("CFG_FIRMA"), rt::Value("Market"));
   EXPECT_FALSE(rt::vars::exists("CFG_A-B"));
 
   // A later read follows the file.

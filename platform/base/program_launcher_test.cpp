@@ -7,6 +7,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
 #include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
@@ -14,16 +15,13 @@ namespace {
 class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override { rt::set_program_dir(program.path()); }
-  void TearDown() override {
-    rt::set_program_dir("");
-    ui::set_front_end(nullptr);
-  }
   // A program of the program folder that writes its arguments, one a line.
   void install(const std::string& name) {
     program.write(name,
                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
     ::chmod(program.file(name).c_str(), 0755);
   }
+  testkit::ProcessStateGuard state_;
   rt::testing::TestFolder program{"launcher"};
 };
 

@@ -57,9 +57,7 @@ namespace {
 
 // The user's name: USER, else LOGNAME, else the account in the user database.
 TEST(ProgramServices, UserNameFallsBackToTheAccount) {
-  const char* user = std::getenv("USER");
-  const char* logname = std::getenv("LOGNAME");
-  const std::string saved_user = user ? user : "", saved_logname = logname ? logname : "";
+  testkit::ProcessStateGuard state;
   const passwd* account = ::getpwuid(::getuid());
   ASSERT_NE(account, nullptr);
   const std::string account_name = account->pw_name;
@@ -78,8 +76,6 @@ TEST(ProgramServices, UserNameFallsBackToTheAccount) {
     c.logname ? ::setenv("LOGNAME", c.logname, 1) : ::unsetenv("LOGNAME");
     EXPECT_EQ(USER_NAME(), c.want) << (c.user ? c.user : "(none)") << " " << (c.logname ? c.logname : "(none)");
   }
-  user ? ::setenv("USER", saved_user.c_str(), 1) : ::unsetenv("USER");
-  logname ? ::setenv("LOGNAME", saved_logname.c_str(), 1) : ::unsetenv("LOGNAME");
 }
 
 }  // namespace

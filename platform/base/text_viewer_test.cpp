@@ -11,6 +11,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/folders.h"
 #include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
@@ -24,11 +25,6 @@ class TextViewerTest : public ::testing::Test {
     std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args.txt\"\n";
     ::chmod(viewer.c_str(), 0755);
   }
-  void TearDown() override {
-    ::unsetenv("KASA_VIEWER");
-    ui::set_front_end(nullptr);
-    rt::set_program_dir("");
-  }
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }
   std::string args() {
     std::ifstream in(dir_ + "/args.txt");
@@ -36,6 +32,7 @@ class TextViewerTest : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
+  testkit::ProcessStateGuard state_;
   rt::testing::TestFolder folder_{"kasa-viewer"};
   std::string dir_ = folder_.path();
 };

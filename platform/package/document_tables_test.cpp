@@ -50,8 +50,7 @@ TEST(DocumentTables, MakesWhatIsMissingAndKeepsWhatExists) {
   KOREKCIJA___DATABASE({});
   ASSERT_TRUE(rt::file_exists(kNames.list_date));
   if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
-  auto oracle = testkit::run({"/usr/bin/python3", tables::testing::source_file("tools/ntx_oracle.py"),
-                                      data.file(kNames.list), data.file(kNames.list_date)});
+  auto oracle = testkit::ntx_oracle(data.file(kNames.list), data.file(kNames.list_date));
   EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
 }
 

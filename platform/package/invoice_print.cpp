@@ -33,7 +33,7 @@ void item_values() {
   const double quantity = number("KOLI_");
   const double to_pay = number("VRED_MPR_");
   rt::vars::assign("XVRED", to_pay + number("RABD_"));
-  rt::vars::assign("XKUPAC", to_pay);
+  rt::vars::assign("xKupac", to_pay);
   rt::vars::assign("vrednost_za_kupca", to_pay);
   rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(to_pay / quantity, 2));
   rt::vars::assign("CENA_BEZ_PDV", quantity == 0 ? 0.0 : rt::round_half_away(number("VRED_VPR_") / quantity, 2));
@@ -112,7 +112,7 @@ double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bo
       right(p, row, c.rate, rt::num_text(number("PPUP_")));
     }
     right(p, row, c.price, amount(var("XCENA")));
-    right(p, row, c.value, amount(var("XKUPAC")));
+    right(p, row, c.value, amount(var("xKupac")));
     return row + 1;
   }
   if (kind == "total") {

@@ -3,7 +3,7 @@
 // row printers of the item table and the VAT and currency breakdowns.
 //
 // The row printers read the named variables of the print (language,
-// br_stavki, XCENA, XKUPAC, CENA_BEZ_PDV, Z_VRED_MPR, ZKUPAC) and the
+// br_stavki, XCENA, xKupac, CENA_BEZ_PDV, Z_VRED_MPR, ZKUPAC) and the
 // selected work area's current item, draw on the printer they are given,
 // and return the next free row (the currency breakdown and advances: the
 // last row used). Captions are English when the public `language` is "eng".
@@ -32,7 +32,7 @@ namespace package {
 using PageBreak = std::function<double(double row)>;
 
 // CENA_VRED_KUPAC() / US_CENA_VRED_KUPAC(): with an extracted item
-// selected, XVRED (value before discount), XKUPAC and vrednost_za_kupca
+// selected, XVRED (value before discount), xKupac and vrednost_za_kupca
 // (value to pay), XCENA (price to pay) and CENA_BEZ_PDV (price without VAT).
 void CENA_VRED_KUPAC();
 void US_CENA_VRED_KUPAC();

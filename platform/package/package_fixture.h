@@ -1,5 +1,6 @@
 // Tests only: a data folder of the test's own, current while it lives, with
-// small DBF fixtures made through the table engine.
+// the process state of testing/process_state.h, and small DBF fixtures made
+// through the table engine.
 #pragma once
 
 #include <filesystem>
@@ -7,28 +8,19 @@
 #include <vector>
 
 #include "platform/tables/work_areas.h"
-#include "runtime/named_vars.h"
 #include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
 #include "testing/status_checks.h"
 
 namespace package::testing {
 
 class DataFolder : public rt::testing::TestFolder {
  public:
-  explicit DataFolder(std::string_view prefix = "package")
-      : rt::testing::TestFolder(prefix), old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path());
-    rt::vars::reset_all();
-  }
-  ~DataFolder() {
-    EXPECT_OK(tables::close_all());
-    tables::select_area(1);
-    std::filesystem::current_path(old_);
-    rt::vars::reset_all();
-  }
+  explicit DataFolder(std::string_view prefix = "package") : rt::testing::TestFolder(prefix) {}
 
  private:
-  std::filesystem::path old_;
+  rt::testing::CurrentFolder cwd_{path()};
+  testkit::ProcessStateGuard state_;
 };
 
 using Row = std::vector<std::pair<std::string, rt::Value>>;

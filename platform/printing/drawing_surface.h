@@ -49,7 +49,7 @@ class DrawingSurface : public rt::Object {
   // The highest index of the colour table (16 or less: too few colours).
   virtual int max_colour_index() const = 0;
   // Loads colours into the table from index `first` on; false when refused.
-  virtual bool load_palette(int first, const std::vector<Rgb>& colours) = 0;
+  [[nodiscard]] virtual bool load_palette(int first, const std::vector<Rgb>& colours) = 0;
   // "44.Helvetica": points, then the face.
   virtual void set_font(std::string_view font) = 0;
   virtual TextBox text_box(std::string_view text) = 0;

@@ -14,20 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
+
 namespace {
 
 class LptDevice : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kasa-lpt-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
-  }
-  void TearDown() override {
-    unsetenv("KASA_LPT1");
-    std::filesystem::remove_all(dir_);
-  }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  std::string path(const char* name) const { return folder_.file(name); }
+  testkit::ProcessStateGuard state_;
+  rt::testing::TestFolder folder_{"kasa-lpt"};
+  std::string dir_ = folder_.path();
 };
 
 // Reads a FIFO until its writer closes it.

@@ -9,6 +9,7 @@
 
 #include "platform/printing/recording_device.h"
 #include "runtime/cp1250.h"
+#include "testing/files.h"
 
 namespace printing {
 namespace {
@@ -142,7 +143,7 @@ TEST(PagePrinter, OverflowsAreKeptForTheCaller) {
 }
 
 TEST(PagePrinter, PicturesFittedOrAtTheirOwnSize) {
-  const std::string logo = std::string(std::getenv("KASA_SOURCE")) + "/testdata/pictures/LOGO1.BMP";
+  const std::string logo = testkit::source_file("testdata/pictures/LOGO1.BMP");
   Printed out;
   // 200 x 50 pixels into 5 rows x 75 columns: the height limits, centred.
   ASSERT_TRUE(out.printer->bitmap(1, 2, 6, 77, logo));
@@ -152,7 +153,7 @@ TEST(PagePrinter, PicturesFittedOrAtTheirOwnSize) {
   EXPECT_EQ(out.log->back(), "picture LOGO1.BMP 101.20,569.76-251.20,607.26");
   size_t lines = out.log->size();
   EXPECT_FALSE(out.printer->bitmap(1, 2, 6, 77, "/no/such/POTPIS1.BMP"));
-  EXPECT_FALSE(out.printer->bitmap(1, 2, std::string(std::getenv("KASA_SOURCE")) + "/README.md"));
+  EXPECT_FALSE(out.printer->bitmap(1, 2, testkit::source_file("README.md")));
   EXPECT_EQ(out.log->size(), lines) << "an unreadable picture draws nothing";
 }
 

@@ -15,6 +15,7 @@
 #include "testing/run_program.h"
 #include "runtime/cp1250.h"
 #include "runtime/folder_fixture.h"
+#include "testing/files.h"
 
 namespace printing {
 namespace {
@@ -29,7 +30,7 @@ const char* const kFonts[] = {
     "8.Courier New Bold", "12.Courier Bold", "8.Consolas Bold", "12.Consolas Bold", "14.Consolas Bold",
 };
 
-std::string logo(const char* name) { return std::string(std::getenv("KASA_SOURCE")) + "/testdata/pictures/" + name; }
+std::string logo(const char* name) { return testkit::source_file(std::string("testdata/pictures/") + name); }
 
 // Draws the test page; returns the words it printed, in reading order.
 std::vector<std::string> draw_test_page(PagePrinter& p) {

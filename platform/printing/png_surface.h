@@ -23,7 +23,7 @@ class PngSurface : public DrawingSurface {
   PngSurface& operator=(const PngSurface&) = delete;
 
   int max_colour_index() const override { return 255; }
-  bool load_palette(int first, const std::vector<Rgb>& colours) override;
+  [[nodiscard]] bool load_palette(int first, const std::vector<Rgb>& colours) override;
   void set_font(std::string_view font) override;
   TextBox text_box(std::string_view text) override;
   void set_text_colour(std::string_view colour) override;

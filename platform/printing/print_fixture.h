@@ -3,6 +3,7 @@
 // in place of the system's, fake viewers, and a scripted front end. The fake
 // lp records its arguments in lp.args and a copy of the file it was given in
 // lp.pdf; lpstat knows the queues Kancelarija and Magacin, the default.
+// The folder's process state guard puts the program folder back.
 #pragma once
 
 #include <filesystem>
@@ -28,7 +29,6 @@ class PrintFolder {
          "-d) printf 'system default destination: Magacin\\n';; esac");
     fake("lp", "printf '%s\\n' \"$@\" > lp.args; cp \"$5\" lp.pdf");
   }
-  ~PrintFolder() { rt::set_program_dir(""); }
   PrintFolder(const PrintFolder&) = delete;
   PrintFolder& operator=(const PrintFolder&) = delete;
 

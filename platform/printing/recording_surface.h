@@ -17,7 +17,7 @@ class RecordingSurface : public DrawingSurface {
   explicit RecordingSurface(int max_colour_index = 255) : max_colour_index_(max_colour_index) {}
 
   int max_colour_index() const override { return max_colour_index_; }
-  bool load_palette(int first, const std::vector<Rgb>& colours) override;
+  [[nodiscard]] bool load_palette(int first, const std::vector<Rgb>& colours) override;
   void set_font(std::string_view font) override;
   TextBox text_box(std::string_view text) override;
   void set_text_colour(std::string_view colour) override;
@@ -43,7 +43,8 @@ class RecordingSurface : public DrawingSurface {
   const std::string& text_colour() const { return text_colour_; }
   double font_points() const { return points_; }
 
-  // Refuses the next load_palette (a display that will not take colours).
+  // Refuses every load_palette from now on (a display that will not take
+  // colours).
   void refuse_palette() { refuse_palette_ = true; }
 
  private:

@@ -18,6 +18,7 @@
 #include "testing/bare_drawing.h"
 #include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
+#include "testing/files.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void BM_InvoiceToPdf(benchmark::State& state) {
     rt::vars::set_public(name, rt::Value(std::string("Vrednost ") + name));
   }
   reports::ReportTemplate report;
-  const std::string file = std::string(std::getenv("KASA_SOURCE")) + "/platform/reports/REPORT/FAKTURA_KNJIGE1.FR3";
+  const std::string file = testkit::source_file("platform/reports/REPORT/FAKTURA_KNJIGE1.FR3");
   if (rt::Status st = reports::load_template(file, report); !st.ok()) state.SkipWithError(st.message().c_str());
   std::vector<reports::DataSet> sets = {{"TABELA", tables::area_of("TABELA")}, {"PDV", tables::area_of("PDV")}};
   int pages = 0;

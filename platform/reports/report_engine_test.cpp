@@ -15,12 +15,13 @@
 #include "runtime/xbase_date.h"
 #include "testing/status_checks.h"
 #include "testing/process_state.h"
+#include "testing/files.h"
 
 namespace reports {
 namespace {
 
 std::string template_path(const char* name) {
-  return std::string(std::getenv("KASA_SOURCE")) + "/platform/reports/REPORT/" + name;
+  return testkit::source_file("platform/reports/REPORT/" + std::string(name));
 }
 
 class ReportEngine : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/folder_fixture.h"
+#include "testing/files.h"
 
 namespace reports {
 namespace {
@@ -90,7 +91,7 @@ TEST(ReportTemplate, TheDeliveredTemplatesParse) {
   for (const char* name : {"FAKTURA_KNJIGE1.FR3", "FAKTURA_KNJIGE1L.FR3", "FAKTURA_KNJIGE2.FR3", "FAKTURA_KNJIGE2L.FR3",
                            "FAKTURA_KNJIGE_ISPORUCENO1.FR3", "FAKTURA_KNJIGE_ISPORUCENO2.FR3"}) {
     ReportTemplate t;
-    rt::Status s = load_template(std::string(std::getenv("KASA_SOURCE")) + "/platform/reports/REPORT/" + name, t);
+    rt::Status s = load_template(testkit::source_file("platform/reports/REPORT/" + std::string(name)), t);
     EXPECT_TRUE(s.ok()) << name << ": " << s.message();
     EXPECT_FALSE(t.bands.empty()) << name;
   }

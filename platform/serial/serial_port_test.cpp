@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/program_end.h"
+#include "testing/process_state.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ class PtyPort : public ::testing::Test {
     serial::close_all();
     ::close(slave_);
     ::close(master_);
-    unsetenv("KASA_COM5");
-    unsetenv("KASA_COM6");
   }
 
   // The device side: pieces written with pauses between them.
@@ -75,6 +74,7 @@ class PtyPort : public ::testing::Test {
     return got;
   }
 
+  testkit::ProcessStateGuard state_;
   int master_ = -1;
   int slave_ = -1;
   std::string path_;
@@ -82,6 +82,7 @@ class PtyPort : public ::testing::Test {
 };
 
 TEST(SerialPath, ComNumbersMapToDevicesOrEnvironment) {
+  testkit::ProcessStateGuard state;
   unsetenv("KASA_COM3");
   EXPECT_EQ(serial::device_path(3), "/dev/ttyS2");
   EXPECT_EQ(serial::device_path(1), "/dev/ttyS0");
@@ -89,18 +90,17 @@ TEST(SerialPath, ComNumbersMapToDevicesOrEnvironment) {
   EXPECT_EQ(serial::device_path(3), "/dev/ttyUSB0");
   setenv("KASA_COM3", "", 1);
   EXPECT_EQ(serial::device_path(3), "/dev/ttyS2");
-  unsetenv("KASA_COM3");
   EXPECT_EQ(serial::device_path(0), "");
 }
 
 TEST(SerialPath, MissingDeviceIsNotFound) {
+  testkit::ProcessStateGuard state;
   setenv("KASA_COM7", "/nonexistent/tty", 1);
   serial::Status s = serial::open(7);
   EXPECT_EQ(s.kind(), serial::Status::Kind::NotFound);
   EXPECT_NE(s.message().find("/nonexistent/tty"), std::string::npos);
   EXPECT_FALSE(serial::is_open(7));
   EXPECT_EQ(serial::open(0).kind(), serial::Status::Kind::InvalidArgument);
-  unsetenv("KASA_COM7");
 }
 
 TEST(SerialFrameEnd, RecognisesOnlyACompleteTail) {

@@ -31,7 +31,6 @@ void PrintTo(const Copier& c, std::ostream* os) { *os << c.name; }
 class CopiedFolder : public ::testing::TestWithParam<Copier> {
  protected:
   void SetUp() override {
-    EXPECT_OK(close_all());
     std::filesystem::create_directory(dir_.file("orig"));
     in("orig");
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"ROBN_", 'C', 20, 0}}).ok());
@@ -54,8 +53,6 @@ class CopiedFolder : public ::testing::TestWithParam<Copier> {
     }
     in("copy");
   }
-  void TearDown() override { EXPECT_OK(close_all()); }
-
   void in(const std::string& folder) { std::filesystem::current_path(dir_.file(folder)); }
 
   testing::TestFolder dir_;

@@ -48,7 +48,6 @@ void die_at(const char* stage) {
 class Crash : public ::testing::Test {
  protected:
   void SetUp() override {
-    EXPECT_OK(close_all());
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"ROBN_", 'C', 40, 0}, {"CENA_", 'N', 10, 2}}).ok());
     ASSERT_TRUE(use("ROBA").ok());
     for (int i = 0; i < records_; ++i) {
@@ -64,8 +63,6 @@ class Crash : public ::testing::Test {
     dbf_ = slurp(dir_.file("ROBA.DBF"));
     ntx_ = slurp(dir_.file("ROBA_S.NTX"));
   }
-  void TearDown() override { testkit::must(close_all()); }
-
   // The table and index as before; the next program that opens the table
   // removes the dead writer's temporary file.
   void expect_originals() {

@@ -84,10 +84,6 @@ class DiskSync : public ::testing::Test {
     std::filesystem::create_directory(dir_.file("kept"));
     rt::set_scratch_folder(dir_.file("work"));
   }
-  void TearDown() override {
-    testkit::must(close_all());
-    rt::set_scratch_folder("");
-  }
   testing::TestFolder dir_;
 };
 

@@ -26,9 +26,6 @@ const char* const kKeys[] = {"ROBN_", "KUDS_+DTOS(DAT0_)", "CENA_", "DAT0_"};
 
 class Maintenance : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { testkit::must(close_all()); }
-  void TearDown() override { testkit::must(close_all()); }
-
   void random_write(std::mt19937& rng) {
     static const std::string kNames[] = {"ČAJ"_w, "ŠEĆER"_w, "HLEB", "MLEKO", "ŽITO"_w, "", "A", "ZOB"};
     switch (rng() % 4) {
@@ -109,8 +106,7 @@ TEST_P(Maintenance, ThousandUpdatesWalkLikeAFreshBuild) {
   if (testing::missing_readers()) return;
   for (size_t k = 0; k < std::size(kKeys); ++k) {
     if (std::string(kKeys[k]) == "CENA_") continue;  // the reader's own key evaluator has no numeric keys
-    testkit::RunResult r = testkit::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"),
-                                         dir_.file("ROBA.DBF"), dir_.file(files[k] + ".NTX")});
+    testkit::RunResult r = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file(files[k] + ".NTX"));
     EXPECT_EQ(r.status, 0) << kKeys[k] << "\n" << r.out << r.err;
   }
 }

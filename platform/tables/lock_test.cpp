@@ -70,11 +70,7 @@ class Child {
 
 class TwoProcesses : public ::testing::Test {
  protected:
-  void SetUp() override {
-    EXPECT_OK(close_all());
-    ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 10, 2}}).ok());
-  }
-  void TearDown() override { testkit::must(close_all()); }
+  void SetUp() override { ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 10, 2}}).ok()); }
   testing::TestFolder dir_;
 };
 

@@ -1,5 +1,5 @@
 // Tables and indexes written by the engine, read back by independent readers:
-// python3-dbfread for the records (oracle/dbfread_dump.py) and Perl's
+// python3-dbfread for the records (testing/dbfread_dump.py) and Perl's
 // XBase::Index plus a second walker for every index (tools/ntx_oracle.py),
 // over the register's record layouts and index keys.
 #include <cmath>
@@ -161,10 +161,7 @@ class ReadersAgree : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (const char* why = testing::missing_readers()) GTEST_SKIP() << why;
-    EXPECT_OK(close_all());
-    set_deleted(false);
   }
-  void TearDown() override { testkit::must(close_all()); }
   TestFolder dir_;
 };
 
@@ -235,8 +232,7 @@ TEST_P(ReadersAgree, OnRecordsAndEveryIndex) {
     }
 
   for (const std::string& file : files) {
-    testkit::RunResult r =
-        testkit::run({"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dbf, dir_.file(file + ".NTX")});
+    testkit::RunResult r = testkit::ntx_oracle(dbf, dir_.file(file + ".NTX"));
     EXPECT_EQ(r.status, 0) << file << "\n" << r.out << r.err;
   }
 }

@@ -36,16 +36,7 @@ std::string field_text(const char* field) {
 
 class RecordKeys : public ::testing::Test {
  protected:
-  void SetUp() override { EXPECT_OK(close_all()); }
-  void TearDown() override {
-    testkit::must(close_all());
-    if (!old_data_.empty()) (void)rt::set_data_dir(old_data_);
-  }
-
-  void move_data_to(const std::string& dir) {
-    old_data_ = rt::data_dir();
-    ASSERT_TRUE(rt::set_data_dir(dir));
-  }
+  void move_data_to(const std::string& dir) { ASSERT_TRUE(rt::set_data_dir(dir)); }
 
   void make_table(int records) {
     ASSERT_OK(dbcreate("ROBA", kFields));
@@ -66,7 +57,6 @@ class RecordKeys : public ::testing::Test {
     }
   }
 
-  std::string old_data_;
   testing::TestFolder dir_;
 };
 

@@ -32,8 +32,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/tables/dbf/file_lock.h"
-#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
+#include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
 
 namespace {
@@ -53,8 +53,10 @@ struct Results {
 
 // A folder of its own, the current folder while it lives; the tables are
 // closed before it goes.
-struct Folder : testing::TestFolder {
+struct Folder : rt::testing::TestFolder {
+  Folder() : rt::testing::TestFolder("tables") {}
   ~Folder() { testkit::must(close_all()); }
+  rt::testing::CurrentFolder cwd{path()};
 };
 
 void fresh_table() {

@@ -135,7 +135,6 @@ std::string changer(int c, Board& board) {
 class SharedWriters : public ::testing::Test {
  protected:
   void SetUp() override {
-    EXPECT_OK(close_all());
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 6, 0}, {"ROBN_", 'C', 20, 0}, {"CENA_", 'N', 10, 2}}).ok());
     ASSERT_TRUE(use("ROBA").ok());
     for (int i = 0; i < kSeeded; ++i) {
@@ -152,7 +151,6 @@ class SharedWriters : public ::testing::Test {
     board_->writers_left = kWriters;
   }
   void TearDown() override {
-    EXPECT_OK(close_all());
     if (board_) ::munmap(board_, sizeof(Board));
   }
   testing::TestFolder dir_;
@@ -184,8 +182,7 @@ TEST_F(SharedWriters, AppendsWalksAndKeyChangesAtOnce) {
   EXPECT_OK(close_all());
 
   for (const char* index : {"ROBA_S.NTX", "ROBA_N.NTX"}) {
-    testkit::RunResult oracle = testkit::run(
-        {"/usr/bin/python3", testing::source_file("tools/ntx_oracle.py"), dir_.file("ROBA.DBF"), dir_.file(index)});
+    testkit::RunResult oracle = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file(index));
     EXPECT_EQ(oracle.status, 0) << index << "\n" << oracle.out << oracle.err;
   }
 }

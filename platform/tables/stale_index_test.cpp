@@ -48,7 +48,6 @@ Walked walk_order() {
 class StaleIndex : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    EXPECT_OK(close_all());
     ASSERT_TRUE(dbcreate("ROBA", {{"ROBS_", 'C', 3, 0}}).ok());
     ASSERT_TRUE(use("ROBA").ok());
     for (int i = 0; i < 20; ++i) {
@@ -58,7 +57,6 @@ class StaleIndex : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
     EXPECT_OK(close_all());
   }
-  void TearDown() override { testkit::must(close_all()); }
   testing::TestFolder dir_;
 };
 

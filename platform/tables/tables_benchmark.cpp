@@ -27,9 +27,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/package/article_record.h"
-#include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/cp1250.h"
+#include "testing/files.h"
 #include "testing/status_checks.h"
 
 namespace {
@@ -42,8 +43,10 @@ const std::vector<FieldInfo>& kArticle = package::article_record();
 
 // A folder of its own, the current folder while it lives; the tables are
 // closed before it goes.
-struct Folder : testing::TestFolder {
+struct Folder : rt::testing::TestFolder {
+  Folder() : rt::testing::TestFolder("tables") {}
   ~Folder() { testkit::must(close_all()); }
+  rt::testing::CurrentFolder cwd{path()};
 };
 
 Folder& folder() {

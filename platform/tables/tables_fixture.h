@@ -1,29 +1,25 @@
-// Tests only: a fresh data folder per test, running outside programs (the
-// independent readers) and finding the files of the source tree.
+// Tests only: a fresh data folder per test with the process state of
+// testing/process_state.h; the independent readers and the files of the
+// source tree as testing/ has them.
 #pragma once
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "testing/run_program.h"
 #include "runtime/folder_fixture.h"
 #include "testing/files.h"
+#include "testing/process_state.h"
+#include "testing/table_reader.h"
 
 namespace tables::testing {
 
 // A fresh folder of this test's own, the current (data) folder while it
-// lives, removed afterwards.
+// lives, removed afterwards; the tables opened in it are closed first.
 class TestFolder : public rt::testing::TestFolder {
  public:
-  TestFolder() : rt::testing::TestFolder("tables"), old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path());
-  }
-  ~TestFolder() { std::filesystem::current_path(old_); }
+  TestFolder() : rt::testing::TestFolder("tables") {}
   // Names of the regular files in the folder, sorted.
   std::vector<std::string> files() const {
     std::vector<std::string> out;
@@ -34,29 +30,13 @@ class TestFolder : public rt::testing::TestFolder {
   }
 
  private:
-  std::filesystem::path old_;
+  rt::testing::CurrentFolder cwd_{path()};
+  testkit::ProcessStateGuard state_;
 };
 
+using testkit::missing_readers;
 using testkit::slurp;
+using testkit::source_file;
 using testkit::spit;
-
-// A file of the source tree (KASA_SOURCE is set for every test).
-inline std::string source_file(const std::string& rel) {
-  const char* src = std::getenv("KASA_SOURCE");
-  return std::string(src ? src : ".") + "/" + rel;
-}
-
-// Whether Debian's python3 has dbfread and perl has XBase (the readers that
-// CI installs); a test that needs them skips with this message otherwise.
-inline const char* missing_readers() {
-  static const char* missing = [] {
-    if (testkit::run({"/usr/bin/python3", "-c", "import dbfread"}).status != 0)
-      return "python3-dbfread is not installed (apt-get install python3-dbfread)";
-    if (testkit::run({"/usr/bin/perl", "-MXBase", "-e", "1"}).status != 0)
-      return "Perl XBase is not installed (apt-get install libdbd-xbase-perl)";
-    return static_cast<const char*>(nullptr);
-  }();
-  return missing;
-}
 
 }  // namespace tables::testing

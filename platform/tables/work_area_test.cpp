@@ -22,14 +22,6 @@ const std::vector<FieldInfo> kArticle = {
 
 class Areas : public ::testing::Test {
  protected:
-  void SetUp() override {
-    EXPECT_OK(close_all());
-    set_deleted(false);
-  }
-  void TearDown() override {
-    EXPECT_OK(close_all());
-    set_deleted(false);
-  }
 
   // ROBA.DBF with rows (code, name, price); open exclusively in area 1.
   void make_table(const std::vector<std::tuple<std::string, std::string, double>>& rows) {

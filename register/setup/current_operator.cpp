@@ -60,7 +60,7 @@ rt::Value XKASIR(const rt::Args& args) {
 
   rt::invoke(settings::store::KASA_INIT_INI, {});
   rt::vars::set_public("KAS", rt::vars::get("cBroj_Kase"));
-  rt::vars::set_public("MAG", rt::vars::get("cObjekat_kase"));
+  rt::vars::set_public("MAG", rt::vars::get("cObjekat_Kase"));
 
   const std::string head = "KASA BROJ " + text_of("KAS") + " | ";
   rt::vars::set_public("KASANASLOV",

@@ -160,7 +160,7 @@ TEST(QuantityText, ExportAssignsItsWorkingNames) {
   rt::vars::set_public("cKOLI", "");
   EXPECT_EQ(rt::invoke(XKOLICINA_DECIMALI, {"KG", 3}), rt::Value(" 3.00"));
   EXPECT_EQ(rt::vars::get("cKOLI"), rt::Value(" 3.00"));
-  EXPECT_FALSE(rt::vars::exists("nn"));
+  EXPECT_FALSE(rt::vars::exists("NN"));
   EXPECT_EQ(rt::invoke(PUNIPUNI, {}), rt::Value());
 }
 

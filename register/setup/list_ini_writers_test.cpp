@@ -118,7 +118,6 @@ TEST_F(ListIniFiles, TheViewerStartsOnTheKindsSettings) {
     EXPECT_NE(ini.find("1280x1024 SizeX=" + std::to_string(c.w) + "\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("1280x1024 SizeY=" + std::to_string(c.h) + "\r\n"), std::string::npos) << ini;
   }
-  ::unsetenv("KASA_VIEWER");
 }
 
 }  // namespace

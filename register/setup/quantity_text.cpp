@@ -24,7 +24,7 @@ rt::Value XKOLICINA_DECIMALI(const rt::Args& args) {
   const std::string unit = args[0].text_or("");
   const int decimals = decimals_for(unit);
   const std::string text = quantity_text(unit, args[1].number_or(0));
-  rt::vars::assign("nn", decimals);
+  rt::vars::assign("NN", decimals);
   rt::vars::assign("cKOLI", text);
   return text;
 }

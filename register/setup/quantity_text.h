@@ -15,7 +15,7 @@ namespace mostran::setup {
 std::string quantity_text(std::string_view unit, double quantity);
 
 // XKOLICINA_DECIMALI(unit, quantity): quantity_text; also assigns the
-// decimals to nn and the text to cKOLI (undeclared names).
+// decimals to NN and the text to cKOLI (undeclared names).
 rt::Value XKOLICINA_DECIMALI(const rt::Args& args);
 
 }  // namespace mostran::setup

@@ -110,7 +110,7 @@ rt::Value RESTART_KASE(const rt::Args& args) {
   set_start_values();
 
   rt::invoke(settings::store::KASA_INIT_INI, {});
-  rt::vars::assign("MAG", var("cObjekat_kase"));
+  rt::vars::assign("MAG", var("cObjekat_Kase"));
   rt::vars::assign("KAS", var("cBroj_Kase"));
   rt::vars::assign("FPR", var("cFiskalni_Printer"));
 

@@ -24,13 +24,8 @@ class SetupDialog : public test::RegisterFolder {
  protected:
   void SetUp() override {
     RegisterFolder::SetUp();
-    saved_ = rt::date_settings();
     rt::invoke(settings::store::KASA_INIT_INI, {});
     set_key("cLokacija_Prijema", data_);
-  }
-  void TearDown() override {
-    rt::set_date_settings(saved_);
-    RegisterFolder::TearDown();
   }
   void set_key(const char* key, const std::string& value) const {
     ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", key, value, program_ + "/KASA.INI"));
@@ -50,7 +45,6 @@ class SetupDialog : public test::RegisterFolder {
       if (ui_log()[i].kind == kind) return &ui_log()[i];
     return nullptr;
   }
-  rt::DateSettings saved_;
 };
 
 TEST_F(SetupDialog, LeavingAtOnceReturnsFalse) {

@@ -24,17 +24,7 @@ rt::ClockReading at(int y, int mo, int d, int h, int mi, int s) { return {rt::Da
 
 class StartLog : public test::RegisterFolder {
  protected:
-  void SetUp() override {
-    RegisterFolder::SetUp();
-    saved_ = rt::date_settings();
-  }
-  void TearDown() override {
-    rt::reset_clock();
-    rt::set_date_settings(saved_);
-    RegisterFolder::TearDown();
-  }
   std::string log_text(const std::string& name = "PROGRAM.LOG") const { return bytes_of(name); }
-  rt::DateSettings saved_;
 };
 
 const std::string kHeader =

@@ -34,8 +34,6 @@ class StoreObject : public test::RegisterFolder {
  protected:
   void SetUp() override {
     RegisterFolder::SetUp();
-    const char* user = std::getenv("USER");
-    saved_user_ = user ? user : "";
     ::setenv("USER", "kasir1", 1);
     rt::invoke(settings::store::KASA_INIT_INI, {});
     set_key("cLokacija_Prijema", data_);
@@ -43,10 +41,6 @@ class StoreObject : public test::RegisterFolder {
     rt::vars::set_public("DB_adresa", data_);
     rt::vars::set_public("MAG", "11");
     rt::vars::set_public("KAS", "11");
-  }
-  void TearDown() override {
-    ::setenv("USER", saved_user_.c_str(), 1);
-    RegisterFolder::TearDown();
   }
   std::string kasa_ini() const { return program_ + "/KASA.INI"; }
   void set_key(const char* key, const std::string& value) const {
@@ -74,7 +68,6 @@ class StoreObject : public test::RegisterFolder {
     ASSERT_TRUE(::tables::dbcreate(data_ + "/KROBA_" + code + ".DBF", db::article_record()).ok());
     ASSERT_TRUE(::tables::dbcreate(data_ + "/KASA_" + code + ".DBF", db::item_record()).ok());
   }
-  std::string saved_user_;
 };
 
 const std::vector<Row> kStores = {
@@ -246,7 +239,6 @@ TEST_F(StoreObject, ChangeWithoutRestart) {
 // own name names the folder.
 TEST_F(StoreObject, WithoutUserVariablesTheAccountNameIsUsed) {
   make_stores(kStores);
-  const std::string logname = std::getenv("LOGNAME") ? std::getenv("LOGNAME") : "";
   ::unsetenv("USER");
   ::unsetenv("LOGNAME");
   const passwd* account = ::getpwuid(::getuid());
@@ -255,7 +247,6 @@ TEST_F(StoreObject, WithoutUserVariablesTheAccountNameIsUsed) {
   EXPECT_EQ(rt::invoke(KASA_KONTROLA_OBJEKTA, {}), rt::Value(true));
   EXPECT_EQ(tables::ntx::testing::read_bytes(program_ + "/" + account->pw_name + "/KASAOBJEKAT.CFG"),
             "05 Prodavnica Centar         R0");
-  if (!logname.empty()) ::setenv("LOGNAME", logname.c_str(), 1);
 }
 
 TEST_F(StoreObject, UserNamesThatCannotBeFoldersHaveNoFile) {

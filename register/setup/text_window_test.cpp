@@ -31,10 +31,6 @@ class TextWindow : public test::RegisterFolder {
     ::setenv("KASA_LPT1", printer_.c_str(), 1);
     std::ofstream(data_file("blok.txt"), std::ios::binary) << "RACUN 1\r\nUKUPNO 100.00\r\n";
   }
-  void TearDown() override {
-    ::unsetenv("KASA_LPT1");
-    RegisterFolder::TearDown();
-  }
   std::string printed() const { return tables::ntx::testing::read_bytes(printer_); }
   // The package configuration's direct-printing parameter.
   void lpt_print(const std::string& value) const {

@@ -9,6 +9,7 @@
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
 #include "settings/dialogs/dialog_fixture.h"
+#include "testing/files.h"
 
 namespace settings::dialogs {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(ReceiptSettingsTest, EachDialogStoresEachRadio) {
 // text as testdata/receipt_help_texts.tsv gives them (dialog, title, style,
 // text with ";" between lines; UTF-8, tab-separated).
 TEST_F(ReceiptSettingsTest, HelpBoxesShowTheirTextsExactly) {
-  std::ifstream fixture(std::string(std::getenv("KASA_SOURCE")) + "/settings/dialogs/testdata/receipt_help_texts.tsv",
+  std::ifstream fixture(testkit::source_file("settings/dialogs/testdata/receipt_help_texts.tsv"),
                         std::ios::binary);
   ASSERT_TRUE(fixture.good());
   size_t entries = 0;

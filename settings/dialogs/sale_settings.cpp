@@ -126,7 +126,7 @@ std::map<std::string, SettingDialog, std::less<>> build_table() {
         .type = "L",
         .section = kPrinterCfg,
         .key = "FISKALNI_PRINTER_DIALOG",
-        .variable = "FISKALNI_PRINTER_DIALOG",
+        .variable = "fiskalni_printer_dialog",
         .stored = {rt::Value(false), rt::Value(true)},
         .title = "DIALOG ZA ŠTAMPU FISKALNOG ISEČKA"_w,
         .heading = "DIALOG ZA FISKALNI PRINTER I FISKALNI ISEČAK"_w,

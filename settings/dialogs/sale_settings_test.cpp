@@ -161,7 +161,7 @@ TEST_F(SaleSettingsTest, DisplayKeyOtherThanOneIsRadioTwo) {
 TEST_F(SaleSettingsTest, NonFiscalConfirmationWritesAHostVariableOnly) {
   run("NEFISKALNI_PRINTER_DIALOG_", {"key ALT+2", "key ESC"});
   EXPECT_FALSE(rt::vars::exists("NEFISKALNI_PRINTER_DIALOG"));
-  rt::vars::set_public("nefiskalni_printer_dialog", rt::Value("host"));
+  rt::vars::set_public("NEFISKALNI_PRINTER_DIALOG", rt::Value("host"));
   run("NEFISKALNI_PRINTER_DIALOG_", {"key ALT+1", "key ESC"});
   EXPECT_TRUE(var("NEFISKALNI_PRINTER_DIALOG") == rt::Value(false));
   EXPECT_EQ(key("PRINTER_CFG", "NEFISKALNI_PRINTER_DIALOG"), "0");

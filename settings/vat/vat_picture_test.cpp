@@ -9,6 +9,7 @@
 
 #include "runtime/folders.h"
 #include "settings/vat/vat_picture.h"
+#include "testing/files.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ uint32_t big_endian(const std::string& bytes, size_t at) {
 }
 
 TEST(VatPicture, SixteenGreysAtFourBitsPerPixel) {
-  const char* source = std::getenv("KASA_SOURCE");
-  ASSERT_NE(source, nullptr);
   std::string committed;
-  ASSERT_TRUE(rt::read_file(std::string(source) + "/settings/vat/mostran_506.png", committed).ok());
+  ASSERT_TRUE(rt::read_file(testkit::source_file("settings/vat/mostran_506.png"), committed).ok());
   const std::string png(settings::vat::vat_picture());
   EXPECT_EQ(png, committed);
   ASSERT_GT(png.size(), 33u + 12u + 48u);

@@ -20,6 +20,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/literal.h"
+#include "testing/files.h"
 
 extern "C" const rt::ExportTable* dravek_exports();
 extern "C" const rt::ExportTable* mostran_exports();
@@ -45,15 +46,9 @@ class Boundary : public driver::link::testing::LinkFixture {
  protected:
   void SetUp() override {
     LinkFixture::SetUp();
-    old_data_dir_ = rt::data_dir();
     ASSERT_TRUE(rt::set_data_dir(dir_));
     for (const rt::ExportTable* t : tables()) rt::register_library(t);
   }
-  void TearDown() override {
-    EXPECT_TRUE(rt::set_data_dir(old_data_dir_));
-    LinkFixture::TearDown();
-  }
-  std::string old_data_dir_;
 };
 
 TEST_F(Boundary, EveryExportDeclaresItsParameterKinds) {
@@ -85,7 +80,7 @@ TEST(ExportTables, ExactlyTheListedNamesEachOnce) {
       EXPECT_TRUE(names.insert(table->entries[i].name).second) << "exported twice: " << table->entries[i].name;
       EXPECT_NE(table->entries[i].fn, nullptr) << table->entries[i].name;
     }
-    std::ifstream in(std::string(std::getenv("KASA_SOURCE")) + "/" + c.list);
+    std::ifstream in(testkit::source_file(c.list));
     std::set<std::string> listed;
     for (std::string line; std::getline(in, line);)
       if (!line.empty()) listed.insert(line);

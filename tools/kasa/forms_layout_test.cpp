@@ -59,15 +59,9 @@ class FormsLayout : public driver::link::testing::LinkFixture {
  protected:
   void SetUp() override {
     LinkFixture::SetUp();
-    old_data_dir_ = rt::data_dir();
     ASSERT_TRUE(rt::set_data_dir(dir_));
     for (const rt::ExportTable* t : {dravek_exports(), mostran_exports(), peltira_exports()}) rt::register_library(t);
   }
-  void TearDown() override {
-    EXPECT_TRUE(rt::set_data_dir(old_data_dir_));
-    LinkFixture::TearDown();
-  }
-  std::string old_data_dir_;
 };
 
 TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {

@@ -1,9 +1,6 @@
 // Runs the kasa executable as a person would and checks what it prints.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +20,17 @@ void remove_folder(const std::string& dir) {
 
 using Outcome = testkit::RunResult;
 
-// kasa with these arguments, its standard error merged into the output, and
-// `input` (a script for `run -`) on its standard input.
-Outcome run(const std::vector<std::string>& args, const std::string& input = "", const std::string& lib_dir = "") {
+// The fixture libraries in the place of the real ones.
+const std::vector<std::string> kFixtureLibraries = {"KASA_LIB=" FIXTURE_LIB_DIR};
+
+// kasa with these arguments, its standard error merged into the output,
+// `input` (a script for `run -`) on its standard input and `env` ("NAME=value")
+// added to its environment.
+Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+            const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv = {KASA_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  testkit::RunOptions options{.input = input, .merge_err = true};
-  if (!lib_dir.empty()) options.env.push_back("KASA_LIB=" + lib_dir);
-  return testkit::run(argv, options);
+  return testkit::run(argv, {.env = env, .input = input, .merge_err = true});
 }
 
 // kasa with these arguments, standard error left out.
@@ -88,7 +88,7 @@ TEST(KasaHost, OneProcessOneStoreAcrossLibraries) {
                   "CITAJ_BROJAC()\n"
                   "PUBLIC nBrojac := 100\n"
                   "CITAJ_BROJAC()\n",
-                  FIXTURE_LIB_DIR);
+                  kFixtureLibraries);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "41\nNIL\n42\n100\nnBrojac = 100\nnEma = (none)\n");
 }
@@ -252,33 +252,12 @@ TEST(KasaHost, AScriptDrivesTheReportManager) {
 // A person at a terminal: the box is drawn, a key closes it, the call ends.
 TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
   std::string dir = temp_folder();
-  int master = -1;
-  pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::setenv("KASA_PROGRAM_DIR", dir.c_str(), 1);
-    ::execl(KASA_EXE, KASA_EXE, "--ui", "terminal", "call", "HHH", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  std::string screen;
-  auto read_until = [&](const std::string& wanted) {
-    for (int i = 0; i < 100 && screen.find(wanted) == std::string::npos; ++i) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      char buf[4096];
-      ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      screen.append(buf, static_cast<size_t>(n));
-    }
-    return screen.find(wanted) != std::string::npos;
-  };
-  EXPECT_TRUE(read_until("Tajmingom od 5 do 200")) << screen;
-  ASSERT_EQ(::write(master, "\r", 1), 1);
-  EXPECT_TRUE(read_until("NIL")) << screen;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+  testkit::Session kasa({KASA_EXE, "--ui", "terminal", "call", "HHH"},
+                        {.env = {"KASA_PROGRAM_DIR=" + dir}, .terminal = true});
+  EXPECT_TRUE(kasa.wait_for("Tajmingom od 5 do 200")) << kasa.out();
+  ASSERT_TRUE(kasa.send("\r"));
+  EXPECT_TRUE(kasa.wait_for("NIL")) << kasa.out();
+  EXPECT_EQ(kasa.finish(), 0) << kasa.out();
   remove_folder(dir);
 }
 
@@ -301,7 +280,7 @@ std::string read_whole(const std::string& path) {
 // LIB.NAME reaches either, a bare name the first library's.
 TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   std::string dir = temp_folder();
-  ::setenv("KASA_PROGRAM_DIR", dir.c_str(), 1);
+  const std::vector<std::string> env = {"KASA_PROGRAM_DIR=" + dir};
   const std::string mostran_font = "Default Style=font:Fixedsys; charset:238; size:10";
   const std::string dravek_font = "Default Style=font:Courier New";
   struct Case {
@@ -315,25 +294,24 @@ TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   };
   for (const Case& c : cases) {
     std::remove((dir + "/LIST.INI").c_str());
-    Outcome r = run({"call", c.call});
+    Outcome r = run({"call", c.call}, "", env);
     EXPECT_EQ(r.status, 0) << c.call << "\n" << r.out;
     EXPECT_NE(read_whole(dir + "/LIST.INI").find(c.font), std::string::npos) << c.call;
   }
   // The same through a script.
   std::remove((dir + "/LIST.INI").c_str());
-  Outcome r = run({"run", "-"}, "MOSTRAN.LIST_BON()\n");
+  Outcome r = run({"run", "-"}, "MOSTRAN.LIST_BON()\n", env);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(read_whole(dir + "/LIST.INI").find(mostran_font), std::string::npos);
 
   for (const char* missing : {"PELTIRA.LIST_BON"}) {
-    r = run({"call", missing});
+    r = run({"call", missing}, "", env);
     EXPECT_EQ(r.status, 2) << missing;
     EXPECT_NE(r.out.find("exports no LIST_BON"), std::string::npos) << r.out;
   }
-  r = run({"--help"});
+  r = run({"--help"}, "", env);
   EXPECT_NE(r.out.find("LIB.NAME reaches that library's own"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the order DRAVEK, MOSTRAN"), std::string::npos) << r.out;
-  ::unsetenv("KASA_PROGRAM_DIR");
   remove_folder(dir);
 }
 
@@ -434,6 +412,15 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
       {{"frob"}, "kasa: unknown command frob"},
       {{}, "kasa: nothing to do"},
       {{"--set", "x", "call", "MOSTRAN"}, "kasa: --set x: "},
+      {{"call"}, "kasa: call needs a NAME"},
+      {{"call", "MOSTRAN", "\"open"}, "kasa: argument \"open: "},
+      {{"run"}, "kasa: run needs a FILE or -"},
+      {{"run", "a", "b"}, "kasa: run takes one FILE"},
+      {{"help", "a", "b"}, "kasa: help takes one NAME"},
+      {{"list", "a", "b"}, "kasa: list takes one LIB"},
+      {{"access-code"}, "kasa: access-code needs one level"},
+      {{"access-code", "7", "9"}, "kasa: access-code needs one level"},
+      {{"access-code", "7x"}, "kasa: not a level: 7x"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);
@@ -445,15 +432,26 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
   }
 }
 
+// Libraries that cannot be loaded end the run with 1 and say which, before
+// any call; list and help need them too.
+TEST(KasaHostHelp, MissingLibrariesEndTheRunWithOne) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"call", "MOSTRAN"}, {"list"}, {"run", "-"}}) {
+    Outcome r = run(args, "MOSTRAN()\n", {"KASA_LIB=/nonexistent-kasa-lib"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out.rfind("kasa: /nonexistent-kasa-lib/", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("NIL"), std::string::npos) << r.out;
+  }
+}
+
 // --opt=value and -- as getopt_long takes them; --show prints after a
 // failed run what there is.
 TEST(KasaHostHelp, LongOptionsAndShowAfterAFailure) {
-  Outcome r = run({"--set=nBrojac=41", "--show=nBrojac", "--", "call", "CITAJ_BROJAC"}, "", FIXTURE_LIB_DIR);
+  Outcome r = run({"--set=nBrojac=41", "--show=nBrojac", "--", "call", "CITAJ_BROJAC"}, "", kFixtureLibraries);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "41\nnBrojac = 41\n");
 
   r = run({"--show", "nBrojac", "--show", "nEma", "run", "-"}, "PUBLIC nBrojac := 7\nNEMA()\nCITAJ_BROJAC()\n",
-          FIXTURE_LIB_DIR);
+          kFixtureLibraries);
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_EQ(r.out, "kasa: no library exports NEMA\nnBrojac = 7\nnEma = (none)\n");
 }

@@ -1,8 +1,7 @@
 // Fixtures for the NTX tests: a temporary folder, a small dBase III writer and
 // reader for test tables (so that the index tests do not lean on the table
-// code), walks over an index, and a runner for the independent readers
-// (tools/ntxcheck.py, tools/ntxwalk.pl, tools/ntx_oracle.py under the source
-// tree named by KASA_SOURCE).
+// code), walks over an index, and the independent readers (tools/ntxcheck.py
+// and tools/ntxwalk.pl here, the NTX oracle through testing/table_reader.h).
 #pragma once
 
 #include <cstdlib>
@@ -16,8 +15,10 @@
 
 #include "platform/tables/ntx/key_expr.h"
 #include "platform/tables/ntx/ntx_file.h"
-#include "testing/run_program.h"
 #include "runtime/folder_fixture.h"
+#include "testing/files.h"
+#include "testing/run_program.h"
+#include "testing/table_reader.h"
 
 namespace tables::ntx::testing {
 
@@ -176,21 +177,15 @@ inline Entries parse_walk(const std::string& text) {
 using testkit::run;
 using testkit::RunResult;
 
-inline std::string source_path(const std::string& rel) {
-  const char* src = std::getenv("KASA_SOURCE");
-  return std::string(src ? src : ".") + "/" + rel;
-}
+using testkit::ntx_oracle;
 
-inline std::string tool(const std::string& name) { return source_path("tools/" + name); }
+inline std::string tool(const std::string& name) { return testkit::source_file("tools/" + name); }
 
 inline RunResult ntxcheck(const std::string& ntx) {
   return run({"/usr/bin/python3", tool("ntxcheck.py"), ntx, "--dump"});
 }
 inline RunResult ntxwalk(const std::string& ntx, const char* type = "C") {
   return run({"perl", tool("ntxwalk.pl"), ntx, type});
-}
-inline RunResult ntx_oracle(const std::string& dbf, const std::string& ntx) {
-  return run({"/usr/bin/python3", tool("ntx_oracle.py"), dbf, ntx});
 }
 
 }  // namespace tables::ntx::testing

@@ -24,7 +24,7 @@ using ntx::testing::TempDir;
 class MadeElsewhereTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = ntx::testing::source_path("testdata/ntx-made-elsewhere/");
+    folder_ = testkit::source_file("testdata/ntx-made-elsewhere/");
     table_ = ntx::testing::read_dbf(folder_ + "test.dbf");
     ASSERT_EQ(table_.records.size(), 500u) << "missing " << folder_ << "test.dbf";
     fields_ = ntx::testing::key_fields(table_.cols);
