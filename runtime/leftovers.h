@@ -46,4 +46,10 @@ bool remove_leftover(const std::string& path);
 // Cost: one listing of the folder.
 void sweep_leftovers(const std::string& folder, const std::function<bool(std::string_view name)>& is_leftover);
 
+// sweep_leftovers() the first time this process asks for `folder` with
+// `kind` (the maker whose leftovers `is_leftover` knows: two makers may
+// share a folder); later calls cost nothing, however much the folder holds.
+void sweep_leftovers_once(std::string_view kind, const std::string& folder,
+                          const std::function<bool(std::string_view name)>& is_leftover);
+
 }  // namespace rt
