@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "runtime/folder_listing.h"
@@ -198,9 +197,7 @@ bool syncs_to_disk(std::string_view path) {
 // Temporaries of write_file_atomic and the table engine's writers left in
 // `folder` by killed runs go, once per folder and process.
 void sweep_temporaries_once(const std::string& folder) {
-  static std::set<std::string> swept;
-  if (!swept.insert(folder).second) return;
-  sweep_leftovers(folder, [](std::string_view name) {
+  sweep_leftovers_once("temporaries", folder, [](std::string_view name) {
     const size_t tmp = name.rfind(".tmp");
     return name.size() > 1 && name[0] == '.' && tmp != std::string_view::npos &&
            tmp + 4 + kTemporaryUnique.size() == name.size();

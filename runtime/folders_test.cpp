@@ -104,6 +104,20 @@ TEST_F(Folders, AtomicWriteSweepsLeftTemporariesOnce) {
   EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) + " .skriveno KASA.INI");
 }
 
+// A folder is swept once per process for each maker: a leftover that turns
+// up later waits for the next process, and one maker's sweep does not stand
+// for another's.
+TEST_F(Folders, EachMakerSweepsAFolderOncePerProcess) {
+  auto left = [](std::string_view name) { return name.starts_with("left"); };
+  touch("left1");
+  sweep_leftovers_once("one maker", dir_, left);
+  touch("left2");
+  sweep_leftovers_once("one maker", dir_, left);
+  EXPECT_EQ(folder_.listing(), "left2");
+  sweep_leftovers_once("another maker", dir_, left);
+  EXPECT_EQ(folder_.listing(), "");
+}
+
 TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {
   std::string path = dir_ + "/KASA.INI";
   ASSERT_TRUE(write_file_atomic(path, "prvi\r\n").ok());

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -78,6 +81,17 @@ void sweep_leftovers(const std::string& folder, const std::function<bool(std::st
       std::filesystem::remove_all(path, ec);
     }
   }
+}
+
+void sweep_leftovers_once(std::string_view kind, const std::string& folder,
+                          const std::function<bool(std::string_view name)>& is_leftover) {
+  static std::mutex guard;
+  static std::set<std::pair<std::string, std::string>> swept;
+  {
+    std::lock_guard lock(guard);
+    if (!swept.emplace(std::string(kind), folder).second) return;
+  }
+  sweep_leftovers(folder, is_leftover);
 }
 
 }  // namespace rt

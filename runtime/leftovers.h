@@ -35,4 +35,10 @@ int create_held(std::string& pattern, int suffix_length = 0);
 // the folder.
 void sweep_leftovers(const std::string& folder, const std::function<bool(std::string_view name)>& is_leftover);
 
+// sweep_leftovers() the first time this process asks for `folder` with
+// `kind` (the maker whose leftovers `is_leftover` knows: two makers may
+// share a folder); later calls cost nothing, however much the folder holds.
+void sweep_leftovers_once(std::string_view kind, const std::string& folder,
+                          const std::function<bool(std::string_view name)>& is_leftover);
+
 }  // namespace rt

@@ -45,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -336,12 +337,12 @@ class Simulator {
   long long slept_ns_ = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options opt;
+// The exit status when the command line ends the run: help and version on
+// standard output, a usage error in one line and a hint; nothing when the
+// device is to run.
+std::optional<int> read_options(int argc, char** argv, Options& o) {
   std::string why;
-  switch (parse_options(argc, argv, opt, why)) {
+  switch (parse_options(argc, argv, o, why)) {
     case Parsed::Help:
       std::fputs(kUsageText, stdout);
       return 0;
@@ -354,55 +355,83 @@ int main(int argc, char** argv) {
     case Parsed::Run:
       break;
   }
-  if (!opt.show_log_path.empty()) {
-    std::ifstream in(opt.show_log_path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "fpsim: cannot read %s\n", opt.show_log_path.c_str());
-      return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::fputs(fpsim::readable_log(text.str()).c_str(), stdout);
-    return 0;
+  return std::nullopt;
+}
+
+// --show-log: the log file one frame per line; 1 when it cannot be read.
+int show_log(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "fpsim: cannot read %s\n", path.c_str());
+    return 1;
   }
-  for (const std::string& r : opt.rules) {
+  std::stringstream text;
+  text << in.rdbuf();
+  std::fputs(fpsim::readable_log(text.str()).c_str(), stdout);
+  return 0;
+}
+
+// Whether every --rule reads; the first that does not is said on stderr.
+bool rules_are_valid(const std::vector<std::string>& rules) {
+  for (const std::string& r : rules) {
     fpsim::Rules check;
     std::string error;
     if (!check.add_line(r, error)) {
       std::fprintf(stderr, "fpsim: %s\n", error.c_str());
-      return 2;
+      return false;
     }
   }
-  FILE* log = stderr;
-  if (!opt.log_path.empty()) {
-    log = std::fopen(opt.log_path.c_str(), "a");
-    if (log == nullptr) {
-      std::fprintf(stderr, "fpsim: %s: %s\n", opt.log_path.c_str(), std::strerror(errno));
-      return 1;
-    }
-  }
+  return true;
+}
 
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+// The frame log: the file appended to, else standard error; nullptr (said
+// on stderr) when the file cannot be opened.
+FILE* open_log(const std::string& path) {
+  if (path.empty()) return stderr;
+  FILE* log = std::fopen(path.c_str(), "a");
+  if (log == nullptr) std::fprintf(stderr, "fpsim: %s: %s\n", path.c_str(), std::strerror(errno));
+  return log;
+}
+
+// The pseudo-terminal: the device's end, the host's end held open (-1 when
+// it could not be opened) and the host end's path.
+struct Terminal {
+  int master = -1;
+  int slave = -1;
+  std::string path;
+};
+
+// False (said on stderr) when no pseudo-terminal could be had.
+bool open_terminal(Terminal& t) {
+  t.master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0) {
     std::fprintf(stderr, "fpsim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
-    return 1;
+    return false;
   }
-  std::string path = ptsname(master);
+  t.path = ptsname(t.master);
   // Holding the other side open keeps the line up between the host's opens;
   // raw mode so nothing is echoed or translated before the host sets the line.
-  int slave = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave >= 0) {
+  t.slave = ::open(t.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (t.slave >= 0) {
     termios raw{};
-    tcgetattr(slave, &raw);
+    tcgetattr(t.slave, &raw);
     cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
+    tcsetattr(t.slave, TCSANOW, &raw);
   }
-  if (!opt.link_path.empty()) {
-    ::unlink(opt.link_path.c_str());
-    if (::symlink(path.c_str(), opt.link_path.c_str()) != 0)
-      std::fprintf(stderr, "fpsim: %s: %s\n", opt.link_path.c_str(), std::strerror(errno));
-  }
+  return true;
+}
 
+// --link: a failure is said and the device runs all the same.
+void link_terminal(const std::string& link, const std::string& path) {
+  if (link.empty()) return;
+  ::unlink(link.c_str());
+  if (::symlink(path.c_str(), link.c_str()) != 0)
+    std::fprintf(stderr, "fpsim: %s: %s\n", link.c_str(), std::strerror(errno));
+}
+
+// Installs the handlers of SIGTERM, SIGINT and SIGUSR1 and blocks the three;
+// returns the mask to wait with, which lets them in.
+sigset_t take_signals() {
   struct sigaction sa {};
   sa.sa_handler = on_stop;
   sigaction(SIGTERM, &sa, nullptr);
@@ -417,13 +446,20 @@ int main(int argc, char** argv) {
   sigaddset(&blocked, SIGINT);
   sigaddset(&blocked, SIGUSR1);
   sigprocmask(SIG_BLOCK, &blocked, &waiting);
+  return waiting;
+}
 
+void announce(const std::string& path) {
   std::printf("%s\n", path.c_str());
   std::fflush(stdout);
+}
 
-  Simulator sim(opt, master, log);
+// Answers frames until SIGTERM or SIGINT, until the host's end is gone, or
+// with --exit-on-eof until standard input closes; writes the statistics on
+// each SIGUSR1.
+void serve(Simulator& sim, int master, bool exit_on_eof, const sigset_t& waiting) {
   pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  nfds_t nfds = opt.exit_on_eof ? 2 : 1;
+  nfds_t nfds = exit_on_eof ? 2 : 1;
   while (!g_stop) {
     int r = ppoll(fds, nfds, nullptr, &waiting);
     if (g_stats) {
@@ -448,10 +484,33 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+}
+
+// The last statistics, then the link, the terminal and the log let go.
+void close_down(Simulator& sim, const std::string& link, const Terminal& t, FILE* log) {
   sim.write_stats();
-  if (!opt.link_path.empty()) ::unlink(opt.link_path.c_str());
-  if (slave >= 0) ::close(slave);
-  ::close(master);
+  if (!link.empty()) ::unlink(link.c_str());
+  if (t.slave >= 0) ::close(t.slave);
+  ::close(t.master);
   if (log != stderr) std::fclose(log);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (std::optional<int> end = read_options(argc, argv, opt)) return *end;
+  if (!opt.show_log_path.empty()) return show_log(opt.show_log_path);
+  if (!rules_are_valid(opt.rules)) return 2;
+  FILE* log = open_log(opt.log_path);
+  if (log == nullptr) return 1;
+  Terminal terminal;
+  if (!open_terminal(terminal)) return 1;
+  link_terminal(opt.link_path, terminal.path);
+  const sigset_t waiting = take_signals();
+  announce(terminal.path);
+  Simulator sim(opt, terminal.master, log);
+  serve(sim, terminal.master, opt.exit_on_eof, waiting);
+  close_down(sim, opt.link_path, terminal, log);
   return 0;
 }

@@ -1,10 +1,15 @@
 // fpsim's command line as a person meets it: help and version on standard
-// output, a usage error in one line and a hint.
+// output, a usage error in one line and a hint, the exit status of each way
+// a run ends.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "runtime/folder_fixture.h"
 #include "testing/run_program.h"
 
 namespace {
@@ -44,6 +49,44 @@ TEST(FpsimOptions, HelpVersionAndUsageErrors) {
   testkit::RunResult shown = fpsim({"--show-log=/nonexistent"}, {.merge_err = true});
   EXPECT_EQ(shown.status, 1);
   EXPECT_EQ(shown.out, "fpsim: cannot read /nonexistent\n");
+}
+
+// What ends a run before the device answers: a rule that cannot be read is a
+// usage error without the hint; a log that cannot be opened is a failure.
+TEST(FpsimOptions, BadRuleAndUnopenableLog) {
+  testkit::RunResult rule = fpsim({"--rule", "4A frob"});
+  EXPECT_EQ(rule.status, 2);
+  EXPECT_EQ(rule.err, "fpsim: bad rule: 4A frob\n");
+  EXPECT_EQ(rule.out, "");
+
+  testkit::RunResult log = fpsim({"--log", "/nonexistent/fpsim.log"});
+  EXPECT_EQ(log.status, 1);
+  EXPECT_EQ(log.err, "fpsim: /nonexistent/fpsim.log: No such file or directory\n");
+  EXPECT_EQ(log.out, "");
+}
+
+// A whole run with nothing to answer: the terminal's path first, the link
+// made and taken away again, the statistics written at the end, status 0
+// when standard input closes; the log it wrote reads back for a person.
+TEST(FpsimOptions, ARunEndsWhenStandardInputCloses) {
+  rt::testing::TestFolder folder("fpsim-options");
+  const std::string dir = folder.path();
+  const std::string link = dir + "/tty", stats = dir + "/stats", log = dir + "/log";
+  testkit::RunResult r = fpsim({"--link", link, "--stats", stats, "--log", log, "--exit-on-eof"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("/dev/pts/", 0), 0u) << r.out;
+  EXPECT_TRUE(r.out.ends_with('\n')) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::is_symlink(link)) << "the link outlived the run";
+  std::ifstream in(stats);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "frames 0");
+
+  std::ofstream(log) << "BAD check 01 24 21 21 05 30 30 30 30 03\n";
+  testkit::RunResult shown = fpsim({"--show-log", log});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("BAD check"), std::string::npos) << shown.out;
 }
 
 }  // namespace

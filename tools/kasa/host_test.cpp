@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/folder_fixture.h"
 #include "testing/run_program.h"
 
 namespace {
-
-void remove_folder(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  ASSERT_FALSE(ec) << dir << ": " << ec.message();
-}
 
 using Outcome = testkit::RunResult;
 
@@ -127,13 +122,9 @@ TEST(KasaHost, ScriptStopsAtABadLine) {
 
 namespace {
 
-std::string temp_folder() {
-  char tmpl[] = "/tmp/kasa_host_XXXXXX";
-  return ::mkdtemp(tmpl);
-}
-
 TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::FILE* f = std::fopen((dir + "/answers.txt").c_str(), "w");
   std::fputs("# the help box has one button\n1\n", f);
   std::fclose(f);
@@ -148,7 +139,6 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("no answer"), std::string::npos) << r.out;
-  remove_folder(dir);
 }
 
 void write_file(const std::string& path, const std::string& text) {
@@ -159,7 +149,8 @@ void write_file(const std::string& path, const std::string& text) {
 
 // The TIniFile wrappers fill the caller's buffer in place through @name.
 TEST(KasaHost, AReferenceHandsTheBufferBack) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::string ini = dir + "/KASA.INI";
   write_file(ini, "[PRINTER_CFG]\r\ncFP=FP550\r\nfpdisplay=1\r\n[KASA_CFG]\r\ncModFP=x\r\n");
   std::string blanks(256, ' ');
@@ -203,12 +194,12 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
   r = run({"call", "GETPRIVATEPROFILESTRINGA", "\"A\"", "\"B\"", "\"\"", "@nema", "10", "\"x\""});
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
-  remove_folder(dir);
 }
 
 // A script keeps an object in a public and sends it messages.
 TEST(KasaHost, AScriptDrivesATIniFileObject) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::string ini = dir + "/PROBA.INI";
   Outcome r = run({"--show", "sekcije", "run", "-"},
                   "PUBLIC klasa := TINIFILE()\n"
@@ -230,7 +221,6 @@ TEST(KasaHost, AScriptDrivesATIniFileObject) {
     r = run({"run", "-"}, std::string("PUBLIC o := TINIFILE()\nPUBLIC x := 1\n") + bad + "\n");
     EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
   }
-  remove_folder(dir);
 }
 
 // The report manager and its option objects, as the invoice preview drives them.
@@ -251,14 +241,14 @@ TEST(KasaHost, AScriptDrivesTheReportManager) {
 
 // A person at a terminal: the box is drawn, a key closes it, the call ends.
 TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   testkit::Session kasa({KASA_EXE, "--ui", "terminal", "call", "HHH"},
                         {.env = {"KASA_PROGRAM_DIR=" + dir}, .terminal = true});
   EXPECT_TRUE(kasa.wait_for("Tajmingom od 5 do 200")) << kasa.out();
   ASSERT_TRUE(kasa.send("\r"));
   EXPECT_TRUE(kasa.wait_for("NIL")) << kasa.out();
   EXPECT_EQ(kasa.finish(), 0) << kasa.out();
-  remove_folder(dir);
 }
 
 }  // namespace
@@ -279,7 +269,8 @@ std::string read_whole(const std::string& path) {
 // DRAVEK and MOSTRAN each have a LIST_BON that writes its own viewer font:
 // LIB.NAME reaches either, a bare name the first library's.
 TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   const std::vector<std::string> env = {"KASA_PROGRAM_DIR=" + dir};
   const std::string mostran_font = "Default Style=font:Fixedsys; charset:238; size:10";
   const std::string dravek_font = "Default Style=font:Courier New";
@@ -312,7 +303,6 @@ TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   r = run({"--help"}, "", env);
   EXPECT_NE(r.out.find("LIB.NAME reaches that library's own"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the order DRAVEK, MOSTRAN"), std::string::npos) << r.out;
-  remove_folder(dir);
 }
 
 }  // namespace
@@ -412,6 +402,15 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
       {{"frob"}, "kasa: unknown command frob"},
       {{}, "kasa: nothing to do"},
       {{"--set", "x", "call", "MOSTRAN"}, "kasa: --set x: "},
+      {{"call"}, "kasa: call needs a NAME"},
+      {{"call", "MOSTRAN", "\"open"}, "kasa: argument \"open: "},
+      {{"run"}, "kasa: run needs a FILE or -"},
+      {{"run", "a", "b"}, "kasa: run takes one FILE"},
+      {{"help", "a", "b"}, "kasa: help takes one NAME"},
+      {{"list", "a", "b"}, "kasa: list takes one LIB"},
+      {{"access-code"}, "kasa: access-code needs one level"},
+      {{"access-code", "7", "9"}, "kasa: access-code needs one level"},
+      {{"access-code", "7x"}, "kasa: not a level: 7x"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);
@@ -420,6 +419,17 @@ TEST(KasaHostHelp, AUsageErrorIsOneLineAndAHint) {
     ASSERT_EQ(lines.size(), 2u) << c.says << "\n" << r.out;
     EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << r.out;
     EXPECT_EQ(lines[1], "Try 'kasa --help' for more information.") << c.says;
+  }
+}
+
+// Libraries that cannot be loaded end the run with 1 and say which, before
+// any call; list and help need them too.
+TEST(KasaHostHelp, MissingLibrariesEndTheRunWithOne) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"call", "MOSTRAN"}, {"list"}, {"run", "-"}}) {
+    Outcome r = run(args, "MOSTRAN()\n", {"KASA_LIB=/nonexistent-kasa-lib"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out.rfind("kasa: /nonexistent-kasa-lib/", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("NIL"), std::string::npos) << r.out;
   }
 }
 
@@ -463,7 +473,8 @@ TEST(KasaHostHelp, TextWindows1250CannotHoldIsRefused) {
 
 // Answers no question took mean the script was written for another run.
 TEST(KasaHostHelp, LeftoverScriptedAnswersFailTheRun) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   write_file(dir + "/answers.txt", "# the help box\n1\nY\nset x 1\n");
   Outcome r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
@@ -471,7 +482,6 @@ TEST(KasaHostHelp, LeftoverScriptedAnswersFailTheRun) {
   write_file(dir + "/answers.txt", "1\n");
   r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 0) << r.out;
-  remove_folder(dir);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,17 +110,37 @@ bool report_unused_answers() {
 
 enum OptionCode { kSet = 256, kShow, kBytes, kUi };
 
-}  // namespace
+// What the command line asks for.
+struct Request {
+  kasa::Options options;
+  std::string ui_spec;               // --ui; empty: the default front end
+  std::string command;               // call, run, list, help or access-code
+  std::string target;                // call's or help's NAME, run's FILE, list's LIB
+  std::vector<kasa::Argument> args;  // call's arguments
+  int level = 0;                     // access-code's level
+};
 
-int main(int argc, char** argv) {
+// The exit status when the run ends at a step; nothing when it goes on.
+using Ending = std::optional<int>;
+
+// --set NAME=LITERAL into the publics to create.
+Ending add_set(const char* assignment, kasa::Options& options) {
+  std::string name;
+  rt::Value literal;
+  rt::Status parsed = kasa::parse_assignment(assignment, name, literal);
+  if (!parsed.ok()) return usage_error(std::string("--set ") + assignment + ": " + parsed.message());
+  options.sets.emplace_back(name, literal);
+  return std::nullopt;
+}
+
+// The options before the command; help and version end the run here.
+Ending read_options(int argc, char** argv, Request& r) {
   static const option kOptions[] = {
       {"set", required_argument, nullptr, kSet},   {"show", required_argument, nullptr, kShow},
       {"bytes", no_argument, nullptr, kBytes},     {"ui", required_argument, nullptr, kUi},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
-  kasa::Options options;
-  std::string ui_spec;
   ::opterr = 0;
   // "+": options end at the command, so an argument may start with "-".
   for (int c; (c = ::getopt_long(argc, argv, "+:hV", kOptions, nullptr)) != -1;) {
@@ -130,58 +152,67 @@ int main(int argc, char** argv) {
         std::puts("kasa " KASA_VERSION);
         return kasa::kOk;
       case kBytes:
-        options.bytes = true;
+        r.options.bytes = true;
         break;
       case kUi:
-        ui_spec = ::optarg;
+        r.ui_spec = ::optarg;
         break;
       case kShow:
-        options.shows.push_back(::optarg);
+        r.options.shows.push_back(::optarg);
         break;
-      case kSet: {
-        std::string name;
-        rt::Value literal;
-        rt::Status parsed = kasa::parse_assignment(::optarg, name, literal);
-        if (!parsed.ok()) return usage_error(std::string("--set ") + ::optarg + ": " + parsed.message());
-        options.sets.emplace_back(name, literal);
+      case kSet:
+        if (Ending bad = add_set(::optarg, r.options)) return bad;
         break;
-      }
       case ':':
         return usage_error(std::string(argv[::optind - 1]) + " needs a value");
       default:
         return usage_error(std::string("unknown option ") + argv[::optind - 1]);
     }
   }
-  int i = ::optind;
-  if (i >= argc) return usage_error("nothing to do");
-  std::string command = argv[i++];
-  if (command == "access-code") {
-    if (i + 1 != argc) return usage_error("access-code needs one level");
-    char* end = nullptr;
-    long level = std::strtol(argv[i], &end, 10);
-    if (*end != '\0') return usage_error(std::string("not a level: ") + argv[i]);
-    return base::set_access_code(static_cast<int>(level));
-  }
+  return std::nullopt;
+}
+
+// access-code's one word, a whole number.
+Ending read_level(int words, char** word, Request& r) {
+  if (words != 1) return usage_error("access-code needs one level");
+  char* end = nullptr;
+  r.level = static_cast<int>(std::strtol(word[0], &end, 10));
+  if (*end != '\0') return usage_error(std::string("not a level: ") + word[0]);
+  return std::nullopt;
+}
+
+// How many words follow each command.
+Ending check_word_count(const std::string& command, int words) {
   if (command != "call" && command != "run" && command != "list" && command != "help")
     return usage_error("unknown command " + command);
-  const int rest = argc - i;  // the words after the command
-  if (command == "call" && rest < 1) return usage_error("call needs a NAME");
-  if ((command == "run" || command == "help") && rest != 1) {
-    if (rest == 0) return usage_error(command + (command == "run" ? " needs a FILE or -" : " needs a NAME"));
+  if (command == "call" && words < 1) return usage_error("call needs a NAME");
+  if ((command == "run" || command == "help") && words != 1) {
+    if (words == 0) return usage_error(command + (command == "run" ? " needs a FILE or -" : " needs a NAME"));
     return usage_error(command + " takes one " + (command == "run" ? "FILE" : "NAME"));
   }
-  if (command == "list" && rest > 1) return usage_error("list takes one LIB");
+  if (command == "list" && words > 1) return usage_error("list takes one LIB");
+  return std::nullopt;
+}
 
-  // Arguments are checked before anything runs.
-  std::string target = i < argc ? argv[i++] : "";
-  std::vector<kasa::Argument> args;
-  for (; command == "call" && i < argc; ++i) {
+// The command and its words, all checked before anything runs.
+Ending read_command(int argc, char** argv, Request& r) {
+  int i = ::optind;
+  if (i >= argc) return usage_error("nothing to do");
+  r.command = argv[i++];
+  if (r.command == "access-code") return read_level(argc - i, argv + i, r);
+  if (Ending bad = check_word_count(r.command, argc - i)) return bad;
+  r.target = i < argc ? argv[i++] : "";
+  for (; r.command == "call" && i < argc; ++i) {
     kasa::Argument arg;
     rt::Status parsed = kasa::parse_argument(argv[i], arg);
     if (!parsed.ok()) return usage_error(std::string("argument ") + argv[i] + ": " + parsed.message());
-    args.push_back(std::move(arg));
+    r.args.push_back(std::move(arg));
   }
+  return std::nullopt;
+}
 
+// The front end, the program folder and the three libraries.
+Ending set_up(const std::string& ui_spec) {
   if (ui_spec.empty()) {
     ui::install_default_front_end();
   } else if (rt::Status installed = ui::install_front_end(ui_spec); !installed.ok()) {
@@ -192,27 +223,44 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kasa: %s\n", loaded.message().c_str());
     return kasa::kFailure;
   }
-  if (command == "list") return kasa::list_exports(target);
-  if (command == "help") return kasa::describe_export(target);
+  return std::nullopt;
+}
 
+// run's FILE, or standard input for "-".
+int run_script(kasa::Host& host, const std::string& file) {
+  if (file == "-") return host.run_script(stdin, "stdin");
+  std::FILE* in = std::fopen(file.c_str(), "r");
+  if (in == nullptr) {
+    std::fprintf(stderr, "kasa: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+    return kasa::kUsage;
+  }
+  const int status = host.run_script(in, file);
+  std::fclose(in);
+  return status;
+}
+
+// call or run, then the variables of --show and the answers no question took.
+int run_on_host(const Request& r) {
   // A library that ends the program ends it here too: the answers it left
   // are said all the same.
   rt::add_program_end_cleanup([] { report_unused_answers(); });
-  kasa::Host host(options);
+  kasa::Host host(r.options);
   host.apply_sets();
-  int status;
-  if (command == "call") {
-    status = host.call(target, args);
-  } else if (target == "-") {
-    status = host.run_script(stdin, "stdin");
-  } else if (std::FILE* in = std::fopen(target.c_str(), "r")) {
-    status = host.run_script(in, target);
-    std::fclose(in);
-  } else {
-    std::fprintf(stderr, "kasa: cannot read %s: %s\n", target.c_str(), std::strerror(errno));
-    status = kasa::kUsage;
-  }
+  int status = r.command == "call" ? host.call(r.target, r.args) : run_script(host, r.target);
   host.print_shows();
   if (report_unused_answers() && status == kasa::kOk) status = kasa::kFailure;
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Request r;
+  if (Ending end = read_options(argc, argv, r)) return *end;
+  if (Ending end = read_command(argc, argv, r)) return *end;
+  if (r.command == "access-code") return base::set_access_code(r.level);
+  if (Ending end = set_up(r.ui_spec)) return *end;
+  if (r.command == "list") return kasa::list_exports(r.target);
+  if (r.command == "help") return kasa::describe_export(r.target);
+  return run_on_host(r);
 }

@@ -27,10 +27,6 @@
 // last entry; next() at eof stays there. An insert or erase keeps the cursor
 // on its entry (or the next one when that entry was erased).
 //
-// The tree is a B-tree whose pages all hold entries: an inner page's entry i
-// sits between the subtrees of its left pages i and i + 1. Every page but the
-// root holds between half and max entries, all leaves are at one depth.
-//
 // A page that cannot be read or makes no sense ends a cursor move as eof and
 // an update with Corruption or IOError; last_error() tells which. An update
 // writes the pages it adds at the file's end before the pages that point to

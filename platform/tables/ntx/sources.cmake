@@ -4,7 +4,11 @@ set(NTX_SOURCES
   ntx/change_log.cpp
   ntx/key_expr.cpp
   ntx/ntx_build.cpp
+  ntx/ntx_cursor.cpp
   ntx/ntx_file.cpp
+  ntx/ntx_locking.cpp
+  ntx/ntx_page_cache.cpp
+  ntx/ntx_tree_update.cpp
 )
 set(NTX_TESTS
   ntx/change_log_test.cpp

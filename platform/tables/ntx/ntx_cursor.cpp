@@ -1,0 +1,266 @@
+#include "platform/tables/ntx/ntx_file_internal.h"
+
+#include <string>
+#include <vector>
+
+// The cursor: walks down and across the tree, and the moves of a shared open
+// that run on cached pages while nobody changed the file.
+
+namespace tables::ntx {
+
+using namespace ntx::format;
+
+void NtxFile::set_current() {
+  if (path_.empty()) {
+    cur_key_.clear();
+    cur_recno_ = 0;
+    return;
+  }
+  Page* p = page(path_.back().page);
+  if (!p) {
+    path_.clear();
+    cur_key_.clear();
+    cur_recno_ = 0;
+    return;
+  }
+  PageView v = view(p);
+  cur_key_.assign(v.key(path_.back().index), static_cast<size_t>(geometry_.key_length));
+  cur_recno_ = v.recno(path_.back().index);
+}
+
+// Walks from `offset` down to the leftmost or rightmost entry below it,
+// appending the steps to path_. False (path_ cleared) when there is none.
+bool NtxFile::descend_to(uint32_t offset, bool leftmost) {
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    if (on_path(path_, offset)) {
+      fail(loop_at(offset));
+      break;
+    }
+    Page* p = page(offset);
+    if (!p) break;
+    PageView v = view(p);
+    int n = v.count();
+    if (v.leaf()) {
+      if (n == 0) break;
+      path_.push_back({offset, leftmost ? 0 : n - 1});
+      return true;
+    }
+    int i = leftmost ? 0 : n;
+    path_.push_back({offset, i});
+    offset = v.child(i);
+    if (depth + 1 == kMaxDepth) fail(Status::corruption(base_name(file_path_) + ": tree too deep"));
+  }
+  path_.clear();
+  return false;
+}
+
+// Positions at the first entry, in index order, not before the target: the
+// key prefix `key` when prefix_only, else the entry (key, recno).
+bool NtxFile::locate(std::string_view key, uint32_t recno, bool prefix_only, bool& exact) {
+  exact = false;
+  path_.clear();
+  uint32_t offset = root_;
+  for (int depth = 0;; ++depth) {
+    if (on_path(path_, offset)) fail(loop_at(offset));
+    Page* p = depth < kMaxDepth && error_.ok() ? page(offset) : nullptr;
+    if (!p) {
+      if (depth >= kMaxDepth) fail(Status::corruption(base_name(file_path_) + ": tree too deep"));
+      path_.clear();
+      return false;
+    }
+    PageView v = view(p);
+    int lo = 0, hi = v.count();
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      int c = prefix_only ? compare_prefix(v.key(mid), key) : compare(v.key(mid), v.recno(mid), key.data(), recno);
+      if (c < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    path_.push_back({offset, lo});
+    if (v.leaf()) break;
+    offset = v.child(lo);
+  }
+  // Past the end of the leaf: the entry is the nearest ancestor's.
+  while (!path_.empty()) {
+    Page* p = page(path_.back().page);
+    if (!p) {
+      path_.clear();
+      return false;
+    }
+    if (path_.back().index < view(p).count()) break;
+    path_.pop_back();
+  }
+  if (path_.empty()) return false;
+  PageView v = view(page(path_.back().page));
+  int i = path_.back().index;
+  exact = prefix_only ? compare_prefix(v.key(i), key) == 0 : compare(v.key(i), v.recno(i), key.data(), recno) == 0;
+  return true;
+}
+
+bool NtxFile::step_next() {
+  Step& s = path_.back();
+  Page* p = page(s.page);
+  if (!p) return false;
+  PageView v = view(p);
+  if (!v.leaf()) {
+    s.index += 1;
+    return descend_to(v.child(s.index), true);
+  }
+  if (s.index + 1 < v.count()) {
+    s.index += 1;
+    return true;
+  }
+  path_.pop_back();
+  while (!path_.empty()) {
+    Page* up = page(path_.back().page);
+    if (!up) return false;
+    if (path_.back().index < view(up).count()) return true;
+    path_.pop_back();
+  }
+  return false;
+}
+
+bool NtxFile::step_prev() {
+  Step& s = path_.back();
+  Page* p = page(s.page);
+  if (!p) return false;
+  PageView v = view(p);
+  if (!v.leaf()) return descend_to(v.child(s.index), false);
+  if (s.index > 0) {
+    s.index -= 1;
+    return true;
+  }
+  path_.pop_back();
+  while (!path_.empty()) {
+    if (path_.back().index > 0) {
+      path_.back().index -= 1;
+      return true;
+    }
+    path_.pop_back();
+  }
+  return false;
+}
+
+// A move of a shared open runs first on the cached pages alone, while the
+// version in the mapped header shows that nobody changed the file: no system
+// call then. When it needs a page from disk, or the file changed, it runs
+// again under the read lock, after the cache was checked against the header
+// and the cursor found its entry again. Pages are thus read from disk only
+// under the lock, and cached pages are used only while they are current.
+bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
+  if (fd_ < 0) return false;
+  if (torn_ || interrupted_) {
+    error_ = interrupted_status();
+    path_.clear();
+    set_current();
+    return false;
+  }
+  if (options_.exclusive || holding_) {
+    error_ = Status();
+    trim_cache();
+    return do_move(m, key, recno, false);
+  }
+  if (map_ && mapped_version() == version_) {
+    std::vector<Step> path = path_;
+    std::string cur_key = cur_key_;
+    uint32_t cur_recno = cur_recno_;
+    bool bof = bof_;
+    cached_only_ = true;
+    missed_ = false;
+    bool ok = do_move(m, key, recno, false);
+    cached_only_ = false;
+    if (!missed_) return ok;
+    path_ = std::move(path);
+    cur_key_ = std::move(cur_key);
+    cur_recno_ = cur_recno;
+    bof_ = bof;
+  }
+  ReadScope scope(*this);
+  error_ = Status();
+  if (!scope.status().ok()) {
+    fail(scope.status());
+    path_.clear();
+    set_current();
+    return false;
+  }
+  bool relocated = false;
+  bool changed = refresh();
+  if (interrupted_) {
+    fail(interrupted_status());
+    path_.clear();
+    set_current();
+    return false;
+  }
+  if (changed && !path_.empty()) {
+    bool exact;
+    std::string k = cur_key_;
+    locate(k, cur_recno_, false, exact);
+    relocated = !exact;
+  }
+  trim_cache();
+  return do_move(m, key, recno, relocated);
+}
+
+// relocated: the current entry was gone after another program's change and
+// the cursor is on the entry after it.
+bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocated) {
+  bool ok = false;
+  switch (m) {
+    case Move::First:
+    case Move::Last:
+      path_.clear();
+      ok = descend_to(root_, m == Move::First);
+      bof_ = !ok;
+      break;
+    case Move::Next:
+      bof_ = false;
+      if (!path_.empty() && !relocated && !step_next()) path_.clear();
+      ok = !path_.empty();
+      break;
+    case Move::Prev:
+      if (path_.empty()) {  // from eof: the last entry
+        ok = descend_to(root_, false);
+        bof_ = !ok;
+        break;
+      } else {
+        std::vector<Step> here = path_;
+        ok = step_prev();
+        if (!ok) path_ = std::move(here);  // before the first entry: stay on it
+        bof_ = !ok;
+      }
+      break;
+    case Move::Seek:
+      locate(key, 0, true, ok);
+      bof_ = false;
+      break;
+    case Move::SeekEntry:
+      locate(key, recno, false, ok);
+      bof_ = false;
+      break;
+  }
+  set_current();
+  return ok;
+}
+
+bool NtxFile::first() { return move(Move::First, {}, 0); }
+bool NtxFile::last() { return move(Move::Last, {}, 0); }
+bool NtxFile::next() { return !path_.empty() && move(Move::Next, {}, 0); }
+bool NtxFile::prev() { return move(Move::Prev, {}, 0); }
+
+bool NtxFile::seek(std::string_view key) {
+  if (key.size() > static_cast<size_t>(geometry_.key_length)) key = key.substr(0, geometry_.key_length);
+  return move(Move::Seek, key, 0);
+}
+
+bool NtxFile::seek_entry(std::string_view key, uint32_t recno) {
+  std::string k(key);
+  k.resize(static_cast<size_t>(geometry_.key_length), ' ');
+  return move(Move::SeekEntry, k, recno);
+}
+
+std::string_view NtxFile::key() const { return cur_key_; }
+uint32_t NtxFile::recno() const { return cur_recno_; }
+
+}  // namespace tables::ntx

@@ -1,0 +1,188 @@
+#include "platform/tables/ntx/ntx_file_internal.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/file_io.h"
+#include "platform/tables/ntx/change_log.h"
+#include "runtime/folders.h"
+
+// Sharing an index with other programs: its locks, the update mark, the
+// change log, and how an update reaches the file (pages, then the header).
+
+namespace tables::ntx {
+
+using namespace ntx::format;
+
+namespace {
+
+// How long an update or a read waits for another program's index lock, as
+// long as an append waits for the table's header lock.
+constexpr int kIndexLockTimeoutMs = 5000;
+
+}  // namespace
+
+Status NtxFile::lock(bool write) {
+  return dbf::wait_lock(fd_, kIndexLockOffset, 1, write ? dbf::LockMode::Write : dbf::LockMode::Read,
+                        kIndexLockTimeoutMs, base_name(file_path_));
+}
+
+void NtxFile::unlock() { dbf::unlock(fd_, kIndexLockOffset, 1); }
+
+bool NtxFile::changed_elsewhere() const { return map_ && mapped_version() != version_; }
+
+// Under the lock: takes over another program's change, if there was one.
+// Only the pages the change log names are read again, or every page when the
+// log cannot tell.
+bool NtxFile::refresh() {
+  if (options_.exclusive) return false;
+  char h[kChangeLogEnd];
+  if (map_) {
+    std::memcpy(h, map_, sizeof h);
+  } else if (!tables::read_at(fd_, h, sizeof h, 0)) {
+    return false;
+  }
+  if (update_marked(h)) {
+    interrupted_ = true;
+    return false;
+  }
+  uint16_t version = get16(h + kOffVersion);
+  uint32_t root = get32(h + kOffRoot);
+  uint32_t free_page = get32(h + kOffFree);
+  if (version == version_ && root == root_ && free_page == free_) return false;
+  if (auto changed = changes_since(h, version_, version)) {
+    for (uint32_t offset : *changed) cache_.erase(offset);
+  } else {
+    ++generation_;
+  }
+  take_header(h);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0) file_end_ = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
+  free_ = (free_ % kPageSize || free_ + kPageSize > file_end_) ? 0 : free_;
+  return true;
+}
+
+// The header's changing part, from bytes read from the file.
+void NtxFile::take_header(const char* h) {
+  std::memcpy(header_, h, kOffItemSize);  // version, root, first free page
+  std::memcpy(header_ + kOffChangeLog, h + kOffChangeLog, kChangeLogEnd - kOffChangeLog);
+  version_ = get16(h + kOffVersion);
+  root_ = get32(h + kOffRoot);
+  free_ = get32(h + kOffFree);
+}
+
+uint16_t NtxFile::mapped_version() const {
+  const volatile unsigned char* m = map_;
+  return static_cast<uint16_t>(m[kOffVersion] | (m[kOffVersion + 1] << 8));
+}
+
+Status NtxFile::hold() {
+  if (fd_ < 0) return Status::invalid("index not open");
+  if (options_.read_only) return Status::invalid(base_name(file_path_) + ": opened read-only");
+  if (torn_ || interrupted_) return interrupted_status();
+  if (options_.exclusive) {
+    if (!session_lock_) {
+      if (Status st = lock(true); !st.ok()) return st;
+      session_lock_ = true;
+    }
+  } else {
+    if (Status st = lock(true); !st.ok()) return st;
+    refresh();
+    if (interrupted_) {
+      unlock();
+      return interrupted_status();
+    }
+  }
+  // Marked before anything of the change is written, the record included.
+  if (!marked_) {
+    if (Status st = write_mark(true); !st.ok()) {
+      if (!options_.exclusive) unlock();
+      return st;
+    }
+    update_crash_point("marked");
+  }
+  holding_ = true;
+  return Status();
+}
+
+Status NtxFile::release(bool sound) {
+  if (!holding_) return Status();
+  holding_ = false;
+  if (!sound) torn_ = true;
+  if (options_.exclusive) return Status();  // the mark stays until flush() or close()
+  Status s = marked_ && !torn_ ? write_mark(false) : Status();
+  unlock();
+  return s;
+}
+
+Status NtxFile::write_mark(bool on) {
+  char bytes[sizeof kUpdateMark] = {};
+  if (on) std::memcpy(bytes, kUpdateMark, sizeof bytes);
+  if (!tables::write_at(fd_, bytes, sizeof bytes, kOffUpdateMark))
+    return Status::io_error(base_name(file_path_) + ": cannot write the header: " + std::strerror(errno));
+  std::memcpy(header_ + kOffUpdateMark, bytes, sizeof bytes);
+  marked_ = on;
+  return Status();
+}
+
+// The update mark first (when the change has not set it), then the pages added at the end of the file: when
+// the disk is full, they fail before any page that points to them was
+// written, and the file is cut back to its old end. Then the changed pages,
+// then the header, which clears the mark when it ends the change (last) of a
+// shared open. A write that fails after the first changed page keeps the
+// mark: the file may be half changed.
+Status NtxFile::write_back(uint64_t old_end, bool last) {
+  std::string name = base_name(file_path_);
+  if (!marked_) {
+    if (Status s = write_mark(true); !s.ok()) return s;
+  }
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  std::stable_partition(dirty_.begin(), dirty_.end(), [old_end](uint32_t off) { return off >= old_end; });
+  for (uint32_t off : dirty_) {
+    Page* p = page(off);
+    if (!p) return error_;
+    if (!tables::write_at(fd_, p->bytes, kPageSize, off)) {
+      Status s = Status::io_error(name + ": cannot write page at " + std::to_string(off) + ": " + std::strerror(errno));
+      if (off >= old_end) {
+        int cut = ::ftruncate(fd_, static_cast<off_t>(old_end));
+        (void)cut;  // a tail left behind is unused: nothing points into it
+      } else {
+        torn_ = true;
+      }
+      return s;
+    }
+    if (off != dirty_.back()) update_crash_point("between pages");
+  }
+  version_ = static_cast<uint16_t>(version_ + 1);
+  put16(header_ + kOffVersion, version_);
+  put32(header_ + kOffRoot, root_);
+  put32(header_ + kOffFree, free_);
+  log_changes(header_, version_, dirty_);
+  const bool clears = last && !options_.exclusive;
+  if (clears) std::memset(header_ + kOffUpdateMark, 0, sizeof kUpdateMark);
+  if (!tables::write_at(fd_, header_, kChangeLogEnd, 0)) {
+    torn_ = true;
+    return Status::io_error(name + ": cannot write the header: " + std::strerror(errno));
+  }
+  if (clears) marked_ = false;
+  dirty_.clear();
+  return Status();
+}
+
+Status NtxFile::flush() {
+  if (fd_ < 0) return Status();
+  if (options_.exclusive && marked_ && !torn_ && !holding_) {
+    if (Status s = write_mark(false); !s.ok()) return s;
+  }
+  if (!rt::syncs_to_disk(file_path_)) return Status();
+  if (::fsync(fd_) != 0) return Status::io_error(base_name(file_path_) + ": " + std::strerror(errno));
+  return Status();
+}
+
+}  // namespace tables::ntx

@@ -1,0 +1,137 @@
+#include "platform/tables/ntx/ntx_file_internal.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/tables/file_io.h"
+
+// The pages of an open index: read on first use, brought to canonical form
+// and checked, kept while current; the free list; the order of entries.
+
+namespace tables::ntx {
+
+using namespace ntx::format;
+
+namespace {
+
+// Past this many cached pages the cache is emptied between operations.
+constexpr size_t kMaxCachedPages = 16384;
+
+int sign(int c) { return (c > 0) - (c < 0); }
+
+}  // namespace
+
+void NtxFile::trim_cache() {
+  if (cache_.size() > kMaxCachedPages) cache_.clear();
+}
+
+NtxFile::Page* NtxFile::page(uint32_t offset) {
+  auto it = cache_.find(offset);
+  if (it != cache_.end() && it->second->generation == generation_) return it->second.get();
+  if (cached_only_) {
+    missed_ = true;
+    return nullptr;
+  }
+  std::string name = base_name(file_path_);
+  // A page read before another program's change is read again.
+  std::unique_ptr<Page> p;
+  if (it != cache_.end()) {
+    p = std::move(it->second);
+    cache_.erase(it);
+  }
+  if (offset < kPageSize || offset % kPageSize || offset + kPageSize > file_end_) {
+    fail(Status::corruption(name + ": page offset " + std::to_string(offset) + " outside the file"));
+    return nullptr;
+  }
+  if (!p) p = std::make_unique<Page>();
+  if (!tables::read_at(fd_, p->bytes, kPageSize, offset)) {
+    fail(Status::io_error(name + ": cannot read page at " + std::to_string(offset)));
+    return nullptr;
+  }
+  int n = get16(p->bytes);
+  if (n > geometry_.max_items) {
+    fail(Status::corruption(name + ": page at " + std::to_string(offset) + " holds " + std::to_string(n) +
+                            " items, at most " + std::to_string(geometry_.max_items) + " fit"));
+    return nullptr;
+  }
+  // Bring the page to canonical form: slot i at its fixed place.
+  bool canonical = true;
+  for (int i = 0; i <= n && canonical; ++i) canonical = get16(p->bytes + 2 + 2 * i) == geometry_.slot(i);
+  if (!canonical) {
+    Page fixed;
+    init_page(fixed.bytes, geometry_);
+    put16(fixed.bytes, static_cast<uint16_t>(n));
+    for (int i = 0; i <= n; ++i) {
+      int from = get16(p->bytes + 2 + 2 * i);
+      if (from < 2 || from + geometry_.item_size() > static_cast<int>(kPageSize)) {
+        fail(Status::corruption(name + ": page at " + std::to_string(offset) + " has an item outside the page"));
+        return nullptr;
+      }
+      std::memcpy(fixed.bytes + geometry_.slot(i), p->bytes + from, static_cast<size_t>(geometry_.item_size()));
+    }
+    *p = fixed;
+  }
+  // A leaf has no children at all, an inner page one for every slot up to
+  // the count: a page with some missing would hide the entries below them.
+  PageView v(p->bytes, geometry_);
+  for (int i = 1; i <= n; ++i) {
+    if ((v.child(i) == 0) != v.leaf()) {
+      fail(Status::corruption(name + ": page at " + std::to_string(offset) + " has child " + std::to_string(i) +
+                              (v.leaf() ? " in a leaf" : " missing")));
+      return nullptr;
+    }
+  }
+  p->generation = generation_;
+  Page* raw = p.get();
+  cache_.emplace(offset, std::move(p));
+  return raw;
+}
+
+int NtxFile::compare(const char* a, uint32_t ra, const char* b, uint32_t rb) const {
+  int c = sign(std::memcmp(a, b, static_cast<size_t>(geometry_.key_length)));
+  if (c == 0) c = (ra > rb) - (ra < rb);
+  return descending_ ? -c : c;
+}
+
+int NtxFile::compare_prefix(const char* entry, std::string_view key) const {
+  int c = sign(std::memcmp(entry, key.data(), key.size()));
+  return descending_ ? -c : c;
+}
+
+Status NtxFile::loop_at(uint32_t offset) const {
+  return Status::corruption(base_name(file_path_) + ": page at " + std::to_string(offset) +
+                            " is reached again below itself (a loop in the tree)");
+}
+
+uint32_t NtxFile::allocate_page() {
+  if (free_) {
+    uint32_t off = free_;
+    Page* p = page(off);
+    if (p) {
+      uint32_t next = get32(p->bytes);
+      free_ = (next % kPageSize || next + kPageSize > file_end_ || next == off) ? 0 : next;
+      init_page(p->bytes, geometry_);
+      return off;
+    }
+    error_ = Status();
+    free_ = 0;
+  }
+  uint32_t off = static_cast<uint32_t>(file_end_);
+  file_end_ += kPageSize;
+  auto p = std::make_unique<Page>();
+  init_page(p->bytes, geometry_);
+  p->generation = generation_;
+  cache_[off] = std::move(p);
+  return off;
+}
+
+void NtxFile::free_page(uint32_t offset) {
+  Page* p = page(offset);
+  if (!p) return;
+  std::memset(p->bytes, 0, kPageSize);
+  put32(p->bytes, free_);
+  free_ = offset;
+  mark(offset);
+}
+
+}  // namespace tables::ntx
