@@ -102,6 +102,13 @@ TEST_F(Folders, AtomicWriteSweepsLeftTemporariesOnce) {
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);
   EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) + " .skriveno KASA.INI");
+
+  // A writer that dies later leaves its file to the next program: the folder
+  // is not read again for it.
+  touch(".KASA.INI.tmpZyXwVu", "half");
+  ASSERT_TRUE(write_file_atomic(dir_ + "/KASA.INI", "[B]\r\n").ok());
+  EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) +
+                                   " .KASA.INI.tmpZyXwVu .skriveno KASA.INI");
 }
 
 // A folder is swept once per process for each maker: a leftover that turns
