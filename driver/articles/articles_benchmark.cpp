@@ -27,7 +27,7 @@
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 #include "testing/status_checks.h"
 
 namespace {

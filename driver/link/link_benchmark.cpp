@@ -31,7 +31,7 @@
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "testing/status_checks.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 
 namespace {
 
