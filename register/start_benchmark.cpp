@@ -20,6 +20,7 @@
 #include "register/table_names.h"
 #include "runtime/date.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
@@ -66,8 +67,6 @@ void item(int i) {
 class ShopFolder {
  public:
   ShopFolder() {
-    char tmpl[] = "/tmp/register_bench_XXXXXX";
-    root_ = ::mkdtemp(tmpl);
     std::filesystem::create_directories(root_ + "/data");
     std::filesystem::create_directories(root_ + "/program");
     testkit::must(rt::set_data_dir(root_ + "/data"), "the data folder");
@@ -87,12 +86,11 @@ class ShopFolder {
   }
   ~ShopFolder() {
     testkit::must(tables::close_all());
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
  private:
-  std::string root_;
+  rt::testing::TestFolder folder_{"register-bench"};
+  std::string root_ = folder_.path();
 };
 
 void BM_RegisterStart(benchmark::State& state) {

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 
+#include "platform/tables/work_area.h"
 #include "platform/ui/scripted_front_end.h"
+#include "runtime/errors.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 #include "runtime/folder_fixture.h"
+#include "runtime/xbase_date.h"
 
 namespace testkit {
 namespace {
@@ -23,7 +28,11 @@ const rt::ExportTable kTable{"PROBE", kEntries, 1};
 TEST(ProcessStateGuard, StartsCleanAndPutsEverythingBack) {
   ui::ScriptedFrontEnd& before = ui::install_script({});
   rt::vars::set_public("cBefore", rt::Value("x"));
+  ::setenv("KASA_GUARD_KEPT", "before", 1);
+  ::unsetenv("KASA_GUARD_ADDED");
   const std::filesystem::path cwd = std::filesystem::current_path();
+  const rt::DateSettings dates = rt::date_settings();
+  const rt::ErrorHandler handler = rt::install_error_handler([](const rt::Error&) { return rt::Value("before"); });
   rt::testing::TestFolder folder("kasa-guard");
   {
     ProcessStateGuard guard;
@@ -36,13 +45,55 @@ TEST(ProcessStateGuard, StartsCleanAndPutsEverythingBack) {
     rt::register_library(&kTable);
     rt::set_program_dir(folder.path());
     ASSERT_TRUE(rt::set_data_dir(folder.path()));
+    rt::set_scratch_folder(folder.path());
+    ::setenv("KASA_GUARD_KEPT", "inside", 1);
+    ::setenv("KASA_GUARD_ADDED", "inside", 1);
+    rt::set_date_settings({.format = "yyyy-mm-dd", .epoch = 1950});
+    rt::set_clock([] { return rt::ClockReading{rt::Date::from_ymd(2001, 2, 3)}; });
+    rt::install_error_handler([](const rt::Error&) { return rt::Value("inside"); });
+    tables::set_deleted(true);
   }
   EXPECT_EQ(&ui::front_end(), &before);
   EXPECT_FALSE(rt::vars::exists("cInside"));
   EXPECT_EQ(rt::find_export("NOTHING"), nullptr);
   EXPECT_NE(rt::program_dir(), folder.path());
   EXPECT_EQ(std::filesystem::current_path(), cwd);
+  EXPECT_TRUE(rt::syncs_to_disk(folder.file("T.DBF")));
+  EXPECT_STREQ(::getenv("KASA_GUARD_KEPT"), "before");
+  EXPECT_EQ(::getenv("KASA_GUARD_ADDED"), nullptr);
+  EXPECT_EQ(rt::date_settings().format, dates.format);
+  EXPECT_EQ(rt::date_settings().epoch, dates.epoch);
+  EXPECT_NE(rt::today(), rt::Date::from_ymd(2001, 2, 3));
+  EXPECT_EQ(rt::error_handler()(rt::Error{}), rt::Value("before"));
+  EXPECT_FALSE(tables::deleted_hidden());
+  rt::install_error_handler(handler);
+  ::unsetenv("KASA_GUARD_KEPT");
   ui::set_front_end(nullptr);
+}
+
+// A guard inside another (a folder fixture inside a test's fixture) leaves
+// the state alone both ways; restart() puts everything back and starts
+// clean, as for the next test.
+TEST(ProcessStateGuard, OnlyTheOutermostActsAndRestartStartsAgain) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  rt::testing::TestFolder folder("kasa-guard");
+  ProcessStateGuard outer;
+  rt::vars::set_public("cOuter", rt::Value(1));
+  {
+    ProcessStateGuard inner;
+    EXPECT_TRUE(rt::vars::exists("cOuter")) << "an inner guard starts nothing";
+    rt::vars::set_public("cInner", rt::Value(2));
+  }
+  EXPECT_TRUE(rt::vars::exists("cInner")) << "an inner guard puts nothing back";
+
+  ASSERT_TRUE(rt::set_data_dir(folder.path()));
+  ::setenv("KASA_GUARD_ADDED", "inside", 1);
+  outer.restart();
+  EXPECT_FALSE(rt::vars::exists("cOuter"));
+  EXPECT_FALSE(rt::vars::exists("cInner"));
+  EXPECT_EQ(std::filesystem::current_path(), cwd);
+  EXPECT_EQ(::getenv("KASA_GUARD_ADDED"), nullptr);
+  EXPECT_THROW(rt::end_program(), rt::ProgramEnd);
 }
 
 }  // namespace

@@ -160,13 +160,13 @@ class Session {
 
   // The next line of output after the last one taken, without its "\n";
   // empty when none comes within `timeout` (the program ended or is stuck).
-  // What the program wrote to its error before the line is in err() then.
+  // What the program wrote to its error before the line is in err() then
+  // (a wait reads output and error alike, a pipe's worth each time).
   std::string next_line(Millis timeout = Millis(30000)) {
     if (!pump([this] { return out_.find('\n', taken_) != std::string::npos; }, timeout)) return {};
     const size_t nl = out_.find('\n', taken_);
     std::string line = out_.substr(taken_, nl - taken_);
     taken_ = nl + 1;
-    pump([] { return false; }, Millis(0));  // what it wrote to its error before the line
     return line;
   }
 

@@ -66,6 +66,13 @@ class StoreTest : public ::testing::Test {
 
   rt::Value var(const char* name) const { return rt::vars::get(name); }
 
+  // The test's process state put back and the fixture set up anew, as for a
+  // new test: one case of a table after another.
+  void start_again() {
+    state_.restart();
+    SetUp();
+  }
+
  private:
   rt::testing::TestFolder folder_{"kasa-store"};
   std::filesystem::path root_ = folder_.path();

@@ -22,6 +22,7 @@
 #include "platform/ui/front_end.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
@@ -60,10 +61,10 @@ bool make_work_list() {
 }
 
 void BM_ProgramThreeThousandArticles(benchmark::State& state) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kasa-bench-XXXXXX").string();
-  std::string dir = ::mkdtemp(tmpl.data());
+  rt::testing::TestFolder folder("kasa-bench");
+  const std::string dir = folder.path();
+  rt::testing::CurrentFolder in_folder(dir);
   rt::set_program_dir(dir);
-  std::filesystem::current_path(dir);
   rt::vars::reset_all();
   ui::set_front_end(std::make_unique<ui::ScriptedFrontEnd>());
   fpsim::Harness sim;
@@ -104,8 +105,6 @@ void BM_ProgramThreeThousandArticles(benchmark::State& state) {
   serial::close_all();
   ui::set_front_end(nullptr);
   rt::set_program_dir("");
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
-  std::filesystem::remove_all(dir);
 }
 
 BENCHMARK(BM_ProgramThreeThousandArticles)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

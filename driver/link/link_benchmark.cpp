@@ -27,6 +27,7 @@
 #include "platform/ui/front_end.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "testing/status_checks.h"
@@ -37,8 +38,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void run_exchanges(benchmark::State& state, bool open_per_command) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kasa-bench-XXXXXX").string();
-  std::string dir = ::mkdtemp(tmpl.data());
+  rt::testing::TestFolder folder("kasa-bench");
+  const std::string dir = folder.path();
   rt::set_program_dir(dir);
   rt::vars::reset_all();
   ui::set_front_end(std::make_unique<ui::ScriptedFrontEnd>());
@@ -92,7 +93,6 @@ void run_exchanges(benchmark::State& state, bool open_per_command) {
 
   ui::set_front_end(nullptr);
   rt::set_program_dir("");
-  std::filesystem::remove_all(dir);
 }
 
 void BM_ExchangeOnOpenPort(benchmark::State& state) { run_exchanges(state, false); }

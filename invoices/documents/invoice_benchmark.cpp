@@ -24,6 +24,7 @@
 #include "platform/tables/work_areas.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "testing/bare_drawing.h"
@@ -108,12 +109,11 @@ size_t items_shown(const std::string& pdf) {
 }
 
 void BM_InvoiceOf200Items(benchmark::State& state) {
-  char tmpl[] = "/tmp/invoice-bench-XXXXXX";
-  const std::string root = ::mkdtemp(tmpl);
-  const std::string before = rt::data_dir();
+  rt::testing::TestFolder folder("invoice-bench");
+  const std::string root = folder.path();
+  rt::testing::CurrentFolder kept;
   if (!make_shop(root, static_cast<int>(state.range(0)))) {
     state.SkipWithError("no program folder beside KASA_LIB's libraries (the engine and its templates)");
-    std::filesystem::remove_all(root);
     return;
   }
   ui::ScriptedFrontEnd& fe = ui::install_script({"Y", "key ENTER", "1"});
@@ -140,8 +140,6 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
       state.SkipWithError("the draw list replayed is not the invoice's pages");
   }
   testkit::must(tables::close_all());
-  testkit::must(rt::set_data_dir(before), "the data folder");
-  std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_InvoiceOf200Items)
     ->ArgName("other_files")

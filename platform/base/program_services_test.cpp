@@ -34,6 +34,7 @@ TEST(ProgramServices, CenterPos) {
 }
 
 TEST(ProgramServices, FoldersHaveNoTrailingSeparator) {
+  testkit::ProcessStateGuard state;
   std::string dir = ::testing::TempDir() + "kasa_prog" + std::to_string(::getpid());
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   rt::set_program_dir(dir);
@@ -41,7 +42,6 @@ TEST(ProgramServices, FoldersHaveNoTrailingSeparator) {
   EXPECT_NE(GDE_SAM().back(), '/');
   EXPECT_EQ(CTXT().rfind(dir + "/", 0), 0u);
   EXPECT_EQ(CTXT(), CTXT());  // writers and views agree on one name
-  rt::set_program_dir("");
 }
 
 TEST(ProgramServices, QuitQuitGoesThroughTheProgramEndHook) {

@@ -16,6 +16,7 @@
 #include "runtime/folders.h"
 #include "runtime/leftovers.h"
 #include "runtime/folder_fixture.h"
+#include "testing/process_state.h"
 
 namespace base {
 namespace {
@@ -64,11 +65,11 @@ TEST(TempNames, WorkFoldersOfKilledRunsAreSwept) {
 }
 
 TEST(TempNames, TmpIsOneFixedNameInTheProgramFolder) {
+  testkit::ProcessStateGuard state;
   rt::testing::TestFolder program("tmp-names");
   rt::set_program_dir(program.path());
   EXPECT_EQ(TMP("ARTIKLI", "DBF"), program.file("ARTIKLI.DBF"));
   EXPECT_EQ(TMP("ARTIKLI", "DBF"), TMP("ARTIKLI", "DBF"));
-  rt::set_program_dir("");
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ void make_items(int count) {
 
 void BM_InvoiceToPdf(benchmark::State& state) {
   rt::testing::TestFolder folder("report-benchmark");
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path());
+  rt::testing::CurrentFolder in_folder(folder.path());
   make_items(100);
   for (const char* name : {"naziv_mag", "naziv_fakture", "broj_fakture", "naziv_kupca", "adresa_kupca"}) {
     rt::vars::set_public(name, rt::Value(std::string("Vrednost ") + name));
@@ -81,7 +80,6 @@ void BM_InvoiceToPdf(benchmark::State& state) {
     state.SkipWithError("the PDF file does not hold the four pages");
   state.counters["pages"] = pages;
   testkit::must(tables::close_all());
-  std::filesystem::current_path(old);
 }
 BENCHMARK(BM_InvoiceToPdf)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 

@@ -99,6 +99,7 @@ TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comport_code);
+    start_again();
     const std::string before =
         "; set up by hand\r\n"
         "[KASA_CFG]\r\n"
@@ -117,8 +118,6 @@ TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
     std::string edited = comport;
     edited.replace(edited.find("cfp=POST"), 8, std::string("cfp=") + c.comport_code);
     spit(comport_ini(), edited);
-    rt::vars::reset_all();
-    script({});
 
     call(&KASA_INIT_INI);
 
@@ -190,13 +189,13 @@ TEST_F(StartupTest, BlankDeviceCodeThatCannotBeRepairedEndsTheProgram) {
   const std::string before = "[KASA_CFG]\r\ncObjekat_Kase=05\r\n[PRINTER_CFG]\r\ncFP=\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    start_again();
     std::filesystem::remove_all(prog() / "KASA.INI.bak");
     if (std::filesystem::exists(kasa_ini()))
       std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     spit(kasa_ini(), before);
     spit(comport_ini(), testdata("comport_default.ini"));
     c.block(kasa_ini());
-    rt::vars::reset_all();
     script({"1"});
 
     EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);

@@ -124,8 +124,8 @@ TEST_F(LoaderTest, KeysOfTheFileReachTheirVariables) {
       {"cFP", "cFP=", "fp", ""},
   };
   for (const auto& c : cases) {
+    start_again();
     factory_with(c.key, c.line);
-    rt::vars::reset_all();
     call(&KASA_INI_UCITAJ);
     EXPECT_EQ(var(c.variable), c.value) << c.line;
   }

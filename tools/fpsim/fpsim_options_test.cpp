@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/folder_fixture.h"
 #include "testing/run_program.h"
 
 namespace {
@@ -68,8 +69,8 @@ TEST(FpsimOptions, BadRuleAndUnopenableLog) {
 // made and taken away again, the statistics written at the end, status 0
 // when standard input closes; the log it wrote reads back for a person.
 TEST(FpsimOptions, ARunEndsWhenStandardInputCloses) {
-  char tmpl[] = "/tmp/fpsim-options-XXXXXX";
-  const std::string dir = ::mkdtemp(tmpl);
+  rt::testing::TestFolder folder("fpsim-options");
+  const std::string dir = folder.path();
   const std::string link = dir + "/tty", stats = dir + "/stats", log = dir + "/log";
   testkit::RunResult r = fpsim({"--link", link, "--stats", stats, "--log", log, "--exit-on-eof"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -86,7 +87,6 @@ TEST(FpsimOptions, ARunEndsWhenStandardInputCloses) {
   testkit::RunResult shown = fpsim({"--show-log", log});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("BAD check"), std::string::npos) << shown.out;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

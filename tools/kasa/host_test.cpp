@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/folder_fixture.h"
 #include "testing/run_program.h"
 
 namespace {
-
-void remove_folder(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  ASSERT_FALSE(ec) << dir << ": " << ec.message();
-}
 
 using Outcome = testkit::RunResult;
 
@@ -127,13 +122,9 @@ TEST(KasaHost, ScriptStopsAtABadLine) {
 
 namespace {
 
-std::string temp_folder() {
-  char tmpl[] = "/tmp/kasa_host_XXXXXX";
-  return ::mkdtemp(tmpl);
-}
-
 TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::FILE* f = std::fopen((dir + "/answers.txt").c_str(), "w");
   std::fputs("# the help box has one button\n1\n", f);
   std::fclose(f);
@@ -148,7 +139,6 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("no answer"), std::string::npos) << r.out;
-  remove_folder(dir);
 }
 
 void write_file(const std::string& path, const std::string& text) {
@@ -159,7 +149,8 @@ void write_file(const std::string& path, const std::string& text) {
 
 // The TIniFile wrappers fill the caller's buffer in place through @name.
 TEST(KasaHost, AReferenceHandsTheBufferBack) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::string ini = dir + "/KASA.INI";
   write_file(ini, "[PRINTER_CFG]\r\ncFP=FP550\r\nfpdisplay=1\r\n[KASA_CFG]\r\ncModFP=x\r\n");
   std::string blanks(256, ' ');
@@ -203,12 +194,12 @@ TEST(KasaHost, AReferenceHandsTheBufferBack) {
   r = run({"call", "GETPRIVATEPROFILESTRINGA", "\"A\"", "\"B\"", "\"\"", "@nema", "10", "\"x\""});
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("@nema: no such variable"), std::string::npos) << r.out;
-  remove_folder(dir);
 }
 
 // A script keeps an object in a public and sends it messages.
 TEST(KasaHost, AScriptDrivesATIniFileObject) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   std::string ini = dir + "/PROBA.INI";
   Outcome r = run({"--show", "sekcije", "run", "-"},
                   "PUBLIC klasa := TINIFILE()\n"
@@ -230,7 +221,6 @@ TEST(KasaHost, AScriptDrivesATIniFileObject) {
     r = run({"run", "-"}, std::string("PUBLIC o := TINIFILE()\nPUBLIC x := 1\n") + bad + "\n");
     EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
   }
-  remove_folder(dir);
 }
 
 // The report manager and its option objects, as the invoice preview drives them.
@@ -251,14 +241,14 @@ TEST(KasaHost, AScriptDrivesTheReportManager) {
 
 // A person at a terminal: the box is drawn, a key closes it, the call ends.
 TEST(KasaHost, TerminalFrontEndShowsABoxAndTakesAKey) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   testkit::Session kasa({KASA_EXE, "--ui", "terminal", "call", "HHH"},
                         {.env = {"KASA_PROGRAM_DIR=" + dir}, .terminal = true});
   EXPECT_TRUE(kasa.wait_for("Tajmingom od 5 do 200")) << kasa.out();
   ASSERT_TRUE(kasa.send("\r"));
   EXPECT_TRUE(kasa.wait_for("NIL")) << kasa.out();
   EXPECT_EQ(kasa.finish(), 0) << kasa.out();
-  remove_folder(dir);
 }
 
 }  // namespace
@@ -279,7 +269,8 @@ std::string read_whole(const std::string& path) {
 // DRAVEK and MOSTRAN each have a LIST_BON that writes its own viewer font:
 // LIB.NAME reaches either, a bare name the first library's.
 TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   const std::vector<std::string> env = {"KASA_PROGRAM_DIR=" + dir};
   const std::string mostran_font = "Default Style=font:Fixedsys; charset:238; size:10";
   const std::string dravek_font = "Default Style=font:Courier New";
@@ -312,7 +303,6 @@ TEST(KasaHost, LibraryQualifiedNamesReachThatLibrary) {
   r = run({"--help"}, "", env);
   EXPECT_NE(r.out.find("LIB.NAME reaches that library's own"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the order DRAVEK, MOSTRAN"), std::string::npos) << r.out;
-  remove_folder(dir);
 }
 
 }  // namespace
@@ -483,7 +473,8 @@ TEST(KasaHostHelp, TextWindows1250CannotHoldIsRefused) {
 
 // Answers no question took mean the script was written for another run.
 TEST(KasaHostHelp, LeftoverScriptedAnswersFailTheRun) {
-  std::string dir = temp_folder();
+  rt::testing::TestFolder folder("kasa-host");
+  const std::string dir = folder.path();
   write_file(dir + "/answers.txt", "# the help box\n1\nY\nset x 1\n");
   Outcome r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
@@ -491,7 +482,6 @@ TEST(KasaHostHelp, LeftoverScriptedAnswersFailTheRun) {
   write_file(dir + "/answers.txt", "1\n");
   r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 0) << r.out;
-  remove_folder(dir);
 }
 
 }  // namespace
