@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "runtime/ascii_case.h"
 #include "runtime/folders.h"
@@ -181,22 +182,12 @@ void note_removed(const std::string& path) {
   }
 }
 
-std::vector<std::string> take_listed_temporaries(const std::string& path) {
+std::vector<std::string> take_listed_temporaries(const std::string& folder) {
   std::lock_guard lock(guard());
   FolderState st{};
-  Listing* listing = listing_of(folder_of(path), st);
-  std::vector<std::string> out;
-  if (!listing) return out;
-  auto& kept = listing->temporaries;
-  for (auto it = kept.begin(); it != kept.end();) {
-    if (is_temporary_of(*it, path)) {
-      out.push_back(std::move(*it));
-      it = kept.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  return out;
+  Listing* listing = listing_of(folder, st);
+  if (!listing) return {};
+  return std::exchange(listing->temporaries, {});
 }
 
 }  // namespace rt

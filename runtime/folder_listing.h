@@ -29,9 +29,9 @@ std::string find_ignoring_case(const std::string& dir, std::string_view name);
 void note_created(const std::string& path);
 void note_removed(const std::string& path);
 
-// The names in path's folder that were temporaries of path (see
-// is_temporary_of in folders.h) when the folder was first listed; each name
-// is handed out once per process.
-std::vector<std::string> take_listed_temporaries(const std::string& path);
+// The names in folder that were temporaries (is_temporary_name in
+// folders.h) when it was first listed in this process, handed out once:
+// later calls return none.
+std::vector<std::string> take_listed_temporaries(const std::string& folder);
 
 }  // namespace rt

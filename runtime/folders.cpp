@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "runtime/folder_listing.h"
@@ -156,11 +155,6 @@ bool is_temporary_name(std::string_view file_name) {
          file_name.substr(file_name.size() - tail, kTemporaryMark.size()) == kTemporaryMark;
 }
 
-bool is_temporary_of(std::string_view file_name, const std::string& path) {
-  const std::string prefix = temporary_prefix(path);
-  return file_name.size() == prefix.size() + kTemporaryUnique.size() && file_name.substr(0, prefix.size()) == prefix;
-}
-
 uint64_t free_space(const std::string& folder) {
   struct statvfs st {};
   if (::statvfs(folder.c_str(), &st) != 0) return 0;
@@ -195,22 +189,17 @@ bool syncs_to_disk(std::string_view path) {
   return s.below.empty() || !path.starts_with(s.below);
 }
 
-// Temporaries of write_file_atomic and the table engine's writers left in
-// `folder` by killed runs go, once per folder and process.
-void sweep_temporaries_once(const std::string& folder) {
-  static std::set<std::string> swept;
-  if (!swept.insert(folder).second) return;
-  sweep_leftovers(folder, [](std::string_view name) {
-    const size_t tmp = name.rfind(".tmp");
-    return name.size() > 1 && name[0] == '.' && tmp != std::string_view::npos &&
-           tmp + 4 + kTemporaryUnique.size() == name.size();
-  });
+void remove_abandoned_temporaries(const std::string& folder) {
+  for (const std::string& name : take_listed_temporaries(folder)) {
+    const std::string path = folder + "/" + name;
+    if (remove_leftover(path)) note_removed(path);
+  }
 }
 
 Status write_file_atomic(const std::string& path, std::string_view bytes) {
   // The temporary file sits beside the target, so the rename stays in one
   // folder; it is held while it is written, so a sweep leaves it alone.
-  sweep_temporaries_once(folder_of(path));
+  remove_abandoned_temporaries(folder_of(path));
   std::string name = temporary_pattern(path);
   int fd = create_held(name);
   if (fd < 0) return failure(path, errno);

@@ -45,12 +45,18 @@ bool file_exists(std::string_view name);  // after case-insensitive resolution
 
 // The folder of a path: "." for a bare name, "/" for a file at the root.
 std::string folder_of(const std::string& path);
-// The mkstemp pattern of a temporary file beside path ("dir/.NAME.tmpXXXXXX"),
-// and whether a name in that folder is one made from it.
+// The mkstemp pattern of a temporary file beside path ("dir/.NAME.tmpXXXXXX").
 std::string temporary_pattern(const std::string& path);
-bool is_temporary_of(std::string_view file_name, const std::string& path);
 // Whether a name is one made from the pattern of any path.
 bool is_temporary_name(std::string_view file_name);
+// Removes what writers that died before they were done (a crash during a
+// rewrite, PACK or table creation) left in folder: the temporaries that the
+// folder's first listing in this process found there and that nobody holds
+// now (a live writer holds its file: leftovers.h). Once per folder and
+// process, at no cost beyond that one listing, whatever the folder holds: a
+// writer that dies later leaves its file to the next program that starts.
+// Called by write_file_atomic and by every writable open of a table.
+void remove_abandoned_temporaries(const std::string& folder);
 
 // The bytes an unprivileged writer can still put in the folder's file
 // system; 0 when that cannot be had.

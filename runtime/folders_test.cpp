@@ -102,6 +102,27 @@ TEST_F(Folders, AtomicWriteSweepsLeftTemporariesOnce) {
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);
   EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) + " .skriveno KASA.INI");
+
+  // A writer that dies later leaves its file to the next program: the folder
+  // is not read again for it.
+  touch(".KASA.INI.tmpZyXwVu", "half");
+  ASSERT_TRUE(write_file_atomic(dir_ + "/KASA.INI", "[B]\r\n").ok());
+  EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) +
+                                   " .KASA.INI.tmpZyXwVu .skriveno KASA.INI");
+}
+
+// A folder is swept once per process for each maker: a leftover that turns
+// up later waits for the next process, and one maker's sweep does not stand
+// for another's.
+TEST_F(Folders, EachMakerSweepsAFolderOncePerProcess) {
+  auto left = [](std::string_view name) { return name.starts_with("left"); };
+  touch("left1");
+  sweep_leftovers_once("one maker", dir_, left);
+  touch("left2");
+  sweep_leftovers_once("one maker", dir_, left);
+  EXPECT_EQ(folder_.listing(), "left2");
+  sweep_leftovers_once("another maker", dir_, left);
+  EXPECT_EQ(folder_.listing(), "");
 }
 
 TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {

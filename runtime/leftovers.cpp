@@ -7,15 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace rt {
 namespace {
-
-// The lock lies past any real file size, so it never stops a read or a
-// write. It is the byte the table engine's writers hold on their temporary
-// files too, so either sweep knows the other's files for held.
-constexpr off_t kHoldOffset = 0x7FFFFFFE;
 
 mode_t umask_now() {
   mode_t mask = ::umask(0);
@@ -23,13 +21,18 @@ mode_t umask_now() {
   return mask;
 }
 
-// Whether nobody holds the file; it is opened for the test only.
-bool unheld(const std::string& file) {
-  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+// Removes path when nobody holds held_by (the file itself, or a folder's
+// mark), holding it until the removal is done.
+bool remove_unheld(const std::string& path, const std::string& held_by) {
+  int fd = ::open(held_by.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
-  const bool free = hold(fd);
+  bool removed = false;
+  if (hold(fd)) {
+    std::error_code ec;
+    removed = std::filesystem::remove_all(path, ec) > 0 && !ec;
+  }
   ::close(fd);
-  return free;
+  return removed;
 }
 
 }  // namespace
@@ -56,6 +59,13 @@ int create_held(std::string& pattern, int suffix_length) {
   return fd;
 }
 
+bool remove_leftover(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+  if (S_ISREG(st.st_mode)) return remove_unheld(path, path);
+  return S_ISDIR(st.st_mode) && remove_unheld(path, path + "/" + std::string(kHeldMark));
+}
+
 void sweep_leftovers(const std::string& folder, const std::function<bool(std::string_view name)>& is_leftover) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
@@ -65,19 +75,18 @@ void sweep_leftovers(const std::string& folder, const std::function<bool(std::st
     if (name != "." && name != ".." && is_leftover(name)) names.emplace_back(name);
   }
   ::closedir(dir);
-  const uid_t me = ::geteuid();
-  for (const std::string& name : names) {
-    const std::string path = folder + "/" + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != me) continue;
-    if (S_ISREG(st.st_mode)) {
-      if (unheld(path)) ::unlink(path.c_str());
-    } else if (S_ISDIR(st.st_mode)) {
-      if (!unheld(path + "/" + std::string(kHeldMark))) continue;
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
+  for (const std::string& name : names) remove_leftover(folder + "/" + name);
+}
+
+void sweep_leftovers_once(std::string_view kind, const std::string& folder,
+                          const std::function<bool(std::string_view name)>& is_leftover) {
+  static std::mutex guard;
+  static std::set<std::pair<std::string, std::string>> swept;
+  {
+    std::lock_guard lock(guard);
+    if (!swept.emplace(std::string(kind), folder).second) return;
   }
+  sweep_leftovers(folder, is_leftover);
 }
 
 }  // namespace rt

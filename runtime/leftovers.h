@@ -11,6 +11,7 @@
 // one step (create_held) and check afterwards that their file is still there.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ namespace rt {
 
 // The mark file of a held folder.
 inline constexpr std::string_view kHeldMark = ".in-use";
+
+// The byte a maker holds its file by. It lies past any real file size, so it
+// never stops a read or a write. The table engine's writers hold their
+// temporary files by the same byte, so a sweep knows their files for held.
+inline constexpr int64_t kHoldOffset = 0x7FFFFFFE;
 
 // Takes the holder's lock on an open file; false when another open holds it.
 [[nodiscard]] bool hold(int fd);
@@ -29,10 +35,21 @@ inline constexpr std::string_view kHeldMark = ".in-use";
 // file's name.
 int create_held(std::string& pattern, int suffix_length = 0);
 
-// Removes every file (or folder with its mark) in `folder` whose name
-// `is_leftover` accepts and which nobody holds. A folder without the mark is
-// never removed. Files of other users are left alone. Cost: one listing of
-// the folder.
+// Removes the file (or folder with its mark) at path when nobody holds it;
+// true when it went. A file is removed while this call holds it, so a maker
+// that created it and had not held it yet gets the lock only once the file
+// is gone, and sees that. A folder without the mark is never removed. Files
+// of other users are left alone.
+bool remove_leftover(const std::string& path);
+
+// remove_leftover for every name in `folder` that `is_leftover` accepts.
+// Cost: one listing of the folder.
 void sweep_leftovers(const std::string& folder, const std::function<bool(std::string_view name)>& is_leftover);
+
+// sweep_leftovers() the first time this process asks for `folder` with
+// `kind` (the maker whose leftovers `is_leftover` knows: two makers may
+// share a folder); later calls cost nothing, however much the folder holds.
+void sweep_leftovers_once(std::string_view kind, const std::string& folder,
+                          const std::function<bool(std::string_view name)>& is_leftover);
 
 }  // namespace rt

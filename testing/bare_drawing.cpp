@@ -3,8 +3,9 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -53,18 +54,48 @@ class Capture : public printing::PageDevice {
   std::unique_ptr<printing::PageDevice> device_;
 };
 
-// The drawing state of one replay.
-struct Replay {
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  PangoLayout* layout = nullptr;
-  std::map<std::string, PangoFontDescription*> fonts;
-  bool page_open = false;
+// The time on the clock and on the process's CPUs between start() and stop().
+class Stopwatch {
+ public:
+  RunTime elapsed() const { return {seconds(wall_) - seconds(start_wall_), seconds(cpu_) - seconds(start_cpu_)}; }
+  void start() { now(start_wall_, start_cpu_); }
+  void stop() { now(wall_, cpu_); }
+
+ private:
+  static void now(timespec& wall, timespec& cpu) {
+    ::clock_gettime(CLOCK_MONOTONIC, &wall);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  }
+  static double seconds(const timespec& t) { return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9; }
+  timespec start_wall_{}, start_cpu_{}, wall_{}, cpu_{};
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A font description for each text of the list, in order, made before the
+// replay is timed: looking fonts up is the caller's work, not the
+// libraries'.
+struct TextFonts {
+  std::map<std::string, PangoFontDescription*> made;
+  std::vector<PangoFontDescription*> in_order;
+
+  explicit TextFonts(const DrawList& list) {
+    for (const DrawCall& call : list)
+      if (const auto* t = std::get_if<TextCall>(&call)) in_order.push_back(font(t->font));
+  }
+  ~TextFonts() {
+    for (auto& [key, desc] : made) pango_font_description_free(desc);
+  }
+  TextFonts(const TextFonts&) = delete;
+  TextFonts& operator=(const TextFonts&) = delete;
 
   PangoFontDescription* font(const printing::PageFont& f) {
     const std::string family = printing::device_family(f.face);
     const std::string key = family + (f.bold ? "|b" : "|") + (f.italic ? "i|" : "|") + std::to_string(f.points);
-    PangoFontDescription*& desc = fonts[key];
+    PangoFontDescription*& desc = made[key];
     if (desc == nullptr) {
       desc = pango_font_description_new();
       pango_font_description_set_family(desc, family.c_str());
@@ -74,6 +105,16 @@ struct Replay {
     }
     return desc;
   }
+};
+
+// The drawing state of one replay.
+struct Replay {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  PangoLayout* layout = nullptr;
+  const std::vector<PangoFontDescription*>* fonts = nullptr;  // one per text, in order
+  size_t next_text = 0;
+  bool page_open = false;
 
   void operator()(const PageCall& p) {
     cairo_pdf_surface_set_size(surface, p.width, p.height);
@@ -87,7 +128,7 @@ struct Replay {
     page_open = false;
   }
   void operator()(const TextCall& t) {
-    pango_layout_set_font_description(layout, font(t.font));
+    pango_layout_set_font_description(layout, (*fonts)[next_text++]);
     pango_layout_set_text(layout, t.utf8.data(), static_cast<int>(t.utf8.size()));
     cairo_save(cr);
     cairo_rectangle(cr, t.at.clip_left, 0, t.at.clip_right - t.at.clip_left, 1e6);
@@ -128,11 +169,14 @@ DrawListTap::DrawListTap() : list_(std::make_shared<DrawList>()) {
 
 DrawListTap::~DrawListTap() { printing::set_device_tap({}); }
 
-double replay_on_cairo(const DrawList& list, const std::string& file) {
+std::optional<RunTime> replay_on_cairo(const DrawList& list, const std::string& file) {
   for (const DrawCall& call : list)
-    if (std::holds_alternative<PictureCall>(call)) return -1;  // not replayed: the anchor would be short
-  const auto t0 = std::chrono::steady_clock::now();
+    if (std::holds_alternative<PictureCall>(call)) return std::nullopt;  // not replayed: the anchor would be short
+  const TextFonts fonts(list);
+  Stopwatch clock;
+  clock.start();
   Replay r;
+  r.fonts = &fonts.in_order;
   r.surface = cairo_pdf_surface_create(file.c_str(), 595.2756, 841.8898);
   r.cr = cairo_create(r.surface);
   r.layout = pango_cairo_create_layout(r.cr);
@@ -150,39 +194,50 @@ double replay_on_cairo(const DrawList& list, const std::string& file) {
   r(PageEndCall{});
   cairo_surface_finish(r.surface);
   const bool ok = cairo_surface_status(r.surface) == CAIRO_STATUS_SUCCESS;
-  for (auto& [key, desc] : r.fonts) pango_font_description_free(desc);
   g_object_unref(r.layout);
   cairo_destroy(r.cr);
   cairo_surface_destroy(r.surface);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return ok ? seconds : -1;
+  clock.stop();
+  return ok ? std::optional(clock.elapsed()) : std::nullopt;
 }
 
 void time_against_bare_drawing(benchmark::State& state, const DrawList& list, const std::string& file,
                                const std::function<std::string()>& work) {
-  std::vector<double> works, bares;
+  // The work's warm-up is the run that recorded the list; the anchor gets
+  // one of its own.
+  if (!replay_on_cairo(list, file)) {
+    state.SkipWithError("the draw list could not be replayed onto cairo");
+    return;
+  }
+  std::vector<double> works, bares, work_cpus, bare_cpus;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    Stopwatch clock;
+    clock.start();
     if (std::string why = work(); !why.empty()) {
       state.SkipWithError(why.c_str());
       return;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    works.push_back(seconds);
-    bares.push_back(replay_on_cairo(list, file));
-    if (bares.back() < 0) {
+    clock.stop();
+    const RunTime worked = clock.elapsed();
+    state.SetIterationTime(worked.wall);
+    const std::optional<RunTime> bare = replay_on_cairo(list, file);
+    if (!bare) {
       state.SkipWithError("the draw list could not be replayed onto cairo");
       return;
     }
+    works.push_back(worked.wall);
+    work_cpus.push_back(worked.cpu);
+    bares.push_back(bare->wall);
+    bare_cpus.push_back(bare->cpu);
   }
   if (works.empty()) return;
-  std::sort(works.begin(), works.end());
-  std::sort(bares.begin(), bares.end());
-  const double work_median = works[works.size() / 2], bare_median = bares[bares.size() / 2];
-  state.counters["work_ms"] = work_median * 1000;
-  state.counters["bare_ms"] = bare_median * 1000;
-  state.counters["ratio"] = work_median / bare_median;
+  const double wall[] = {median(works), median(bares)}, cpu[] = {median(work_cpus), median(bare_cpus)};
+  state.counters["work_ms"] = wall[0] * 1000;
+  state.counters["bare_ms"] = wall[1] * 1000;
+  state.counters["ratio"] = wall[0] / wall[1];
+  state.counters["work_cpu_ms"] = cpu[0] * 1000;
+  state.counters["bare_cpu_ms"] = cpu[1] * 1000;
+  state.counters["cpu_ratio"] = cpu[0] / cpu[1];
 }
 
 int pages_of(const DrawList& list) {

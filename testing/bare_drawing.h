@@ -4,14 +4,16 @@
 // printers' own devices still draw. replay_on_cairo() draws that list again
 // with nothing of the register's in between: a cairo PDF surface written to
 // a file, one pango layout configured as the PDF device configures its own,
-// and the calls one by one. Its time is what the libraries need to draw
-// those pages, so a printing benchmark divides its own time by it.
+// and the calls one by one (each text's font looked up before the clock
+// starts). Its time is what the libraries need to draw those pages, so a
+// printing benchmark divides its own time by it.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -54,9 +56,15 @@ class DrawListTap {
   std::shared_ptr<DrawList> list_;
 };
 
+// The time a run took: on the clock, and on the process's CPUs (what it
+// did itself, without waiting for the disk or for a CPU).
+struct RunTime {
+  double wall = 0, cpu = 0;  // seconds
+};
+
 // Draws the list into a PDF file (one document; pages as the list starts
-// them). The seconds it took, or a negative number when cairo failed.
-double replay_on_cairo(const DrawList& list, const std::string& file);
+// them). The time it took, or nullopt when cairo failed.
+std::optional<RunTime> replay_on_cairo(const DrawList& list, const std::string& file);
 
 // The pages the list starts.
 int pages_of(const DrawList& list);
@@ -64,9 +72,12 @@ int pages_of(const DrawList& list);
 // The benchmark's loop with its anchor: each round times `work` (an empty
 // answer: it succeeded; else why not, and the benchmark fails with it) and
 // then the replay of `list` into `file`, alternately, so both see the same
-// load. The benchmark's time is the work's (manual time: register it with
+// load; the replay is warmed up once untimed, as the work was by the run
+// that recorded the list. The benchmark's time is the work's (manual time: register it with
 // UseManualTime()); the counters are the medians "work_ms" and "bare_ms" and
-// their "ratio".
+// their "ratio", and the same on the CPU: "work_cpu_ms", "bare_cpu_ms",
+// "cpu_ratio" (the work's own cost, which a loaded machine's waits for the
+// disk and for a CPU do not move).
 void time_against_bare_drawing(benchmark::State& state, const DrawList& list, const std::string& file,
                                const std::function<std::string()>& work);
 

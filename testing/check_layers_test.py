@@ -15,8 +15,8 @@ SOUND = {
     "driver/link/port.cpp": '#include "settings/store/store.h"\n',
     "driver/link/port_test.cpp": '#include "testing/link_fixture.h"\n',
     "tools/kasa/host.cpp": '#include "driver/link/port.h"\n#include "register/exports.h"\n',
-    "testing/link_fixture.h": '#include "tools/fpsim/fpsim_harness.h"\n',
-    "register/start_benchmark.cpp": '#include "tools/fpsim/fpsim_harness.h"\n',
+    "testing/link_fixture.h": '#include "tools/fpsim/fpsim_fixture.h"\n',
+    "register/start_benchmark.cpp": '#include "tools/fpsim/fpsim_fixture.h"\n',
 }
 
 WRONG = {

@@ -22,7 +22,7 @@
 #include "runtime/named_vars.h"
 #include "testing/process_state.h"
 #include "testing/status_checks.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 
 namespace driver::link::testing {
 

@@ -25,7 +25,7 @@
 #include "runtime/folder_fixture.h"
 #include "testing/process_state.h"
 #include "testing/test_helpers.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 
 namespace driver::link::testing {
 

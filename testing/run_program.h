@@ -150,6 +150,9 @@ class Session {
 
   bool started() const { return pid_ > 0 || finished_; }
 
+  // Sends the running program a signal; false when it is not running.
+  bool signal(int sig) const { return pid_ > 0 && ::kill(pid_, sig) == 0; }
+
   // Writes bytes to the program's input, reading its output meanwhile;
   // false when it no longer takes input.
   bool send(std::string_view bytes) {

@@ -14,7 +14,7 @@
 
 #include "platform/ui/scripted_front_end.h"
 #include "testing/files.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 
 namespace testkit {
 

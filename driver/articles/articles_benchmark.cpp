@@ -20,7 +20,7 @@
 #include "runtime/xbase_text.h"
 #include "testing/link_benchmark_fixture.h"
 #include "testing/status_checks.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 
 namespace {
 

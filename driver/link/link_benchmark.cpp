@@ -22,7 +22,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "testing/link_benchmark_fixture.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 
 namespace {
 

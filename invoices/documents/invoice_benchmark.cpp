@@ -5,10 +5,11 @@
 // the libraries of KASA_LIB, lends its engine and templates). Every invoice
 // must end in the preview's box naming its PDF, and the last PDF must list
 // all 200 items, or the benchmark fails. The data folder holds no other files
-// or 100,000 of other programs (other_files:100000), which should cost
-// nothing. The anchor: the first invoice's pages drawn again straight onto
-// cairo (testing/bare_drawing.h), in turn with the invoices; "ratio" is the
-// invoice's median over the anchor's.
+// or 100,000 of other programs (other_files:100000), and the PDF folder
+// none or 100,000 invoices kept from earlier days (kept_pdfs:100000);
+// neither should cost anything. The anchor: the first invoice's pages drawn
+// again straight onto cairo (testing/bare_drawing.h), in turn with the
+// invoices; "ratio" is the invoice's median over the anchor's.
 //
 //   build/bin/invoice_benchmark
 #include <benchmark/benchmark.h>
@@ -41,14 +42,20 @@ void table(const std::string& file, const std::vector<tables::FieldInfo>& fields
   testkit::must(tables::use(file, {.exclusive = true, .new_area = true}));
 }
 
-// False when the build's program folder cannot be copied.
-bool make_shop(const std::string& root, int other_files) {
-  std::filesystem::create_directories(root + "/data");
+// `count` empty files in `folder` named after `pattern` (with one %d).
+void fill(const std::string& folder, const char* pattern, int count) {
+  std::filesystem::create_directories(folder);
   char name[32];
-  for (int i = 0; i < other_files; ++i) {
-    std::snprintf(name, sizeof name, "/data/R%07d.TXT", i);
-    std::ofstream(root + name);
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(name, sizeof name, pattern, i);
+    std::ofstream(folder + "/" + name);
   }
+}
+
+// False when the build's program folder cannot be copied.
+bool make_shop(const std::string& root, int other_files, int kept_pdfs) {
+  fill(root + "/data", "R%07d.TXT", other_files);
+  fill(root + "/data/PDF", "F%07d.pdf", kept_pdfs);
   const std::string built = std::string(std::getenv("KASA_LIB")) + "/../program";
   std::error_code ec;
   std::filesystem::copy(built, root + "/program", std::filesystem::copy_options::recursive, ec);
@@ -112,7 +119,7 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
   rt::testing::TestFolder folder("invoice-bench");
   const std::string root = folder.path();
   rt::testing::CurrentFolder kept;
-  if (!make_shop(root, static_cast<int>(state.range(0)))) {
+  if (!make_shop(root, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
     state.SkipWithError("no program folder beside KASA_LIB's libraries (the engine and its templates)");
     return;
   }
@@ -142,9 +149,10 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
   testkit::must(tables::close_all());
 }
 BENCHMARK(BM_InvoiceOf200Items)
-    ->ArgName("other_files")
-    ->Arg(0)
-    ->Arg(100000)
+    ->ArgNames({"other_files", "kept_pdfs"})
+    ->Args({0, 0})
+    ->Args({100000, 0})
+    ->Args({0, 100000})
     ->UseManualTime()
     ->Iterations(9)
     ->Unit(benchmark::kMillisecond);

@@ -158,6 +158,8 @@ rt::Value print_document(PackageServices& services, const LaserLayout& layout, c
     stop_box("Nema dokumenta broj " + number, "(nema upisanih podataka za dokument)");
   } else if (q == Extraction::Empty) {
     stop_box("Nema podataka u dokumentu broj " + number, "(dokument je prazan - podaci obrisani)");
+  } else if (q == Extraction::Failed) {
+    // The extraction's box has named the table and the cause.
   } else if (rt::vars::get("POVRATNICA").text_or("") != "PO" || make_document_positive()) {
     tables::select_area(list_area);
     rt::vars::assign("radno_podrucje_dbf", base::GDE_SAM());

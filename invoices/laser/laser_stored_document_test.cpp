@@ -136,6 +136,56 @@ TEST_F(StoredDocumentTest, MissingOrEmptyDocumentPrintsNothing) {
   EXPECT_EQ(work_tables_left(), 0u);
 }
 
+// An items table of the archive that is damaged is said to be damaged, and
+// one another user holds is said to be in use: never "the document is
+// empty". Nothing prints and no work table is left.
+TEST_F(StoredDocumentTest, ADamagedOrBusyArchiveIsToldAsSuch) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::string first_line;  // of the one box; "" for the network box
+  };
+  const auto rewrite = [](std::function<void(std::string&)> change) {
+    return [change] {
+      std::string bytes = tables::testing::slurp("FT_05.DBF");
+      change(bytes);
+      tables::testing::spit("FT_05.DBF", bytes);
+    };
+  };
+  const Case cases[] = {
+      {"truncated", rewrite([](std::string& b) { b.resize(b.size() - 40); }), "Tabela je oštećena:"_w},
+      {"more records counted than held", rewrite([](std::string& b) { b[4] = 99; }), "Tabela je oštećena:"_w},
+      {"garbage", rewrite([](std::string& b) { b.assign(b.size(), 'x'); }), "Tabela je oštećena:"_w},
+      {"held by another user",
+       [] {
+         tables::KeepSelection keep;
+         tables::select_area(9);
+         ASSERT_OK(tables::use("FT_05", {.alias = "DRUGI", .exclusive = true}));
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_document("7", {{"A1", "Hleb", 2, 120, 20}});
+    c.spoil();
+    script_->add("1");
+    const size_t boxes = script_->log().size();
+    EXPECT_FALSE(rt::invoke(STAMPA_LASER, rt::Args{std::string("MALA")}).as_logical());
+    ASSERT_EQ(script_->log().size(), boxes + 1) << script_->transcript();
+    const ui::LogEntry& box = script_->log().back();
+    if (!c.first_line.empty()) {
+      EXPECT_EQ(box.lines.at(0), c.first_line);
+      EXPECT_NE(box.lines.at(1).find("FT_05.DBF"), std::string::npos) << box.lines.at(1);
+    } else {
+      EXPECT_EQ(box.detail.rfind("network", 0), 0u) << box.detail;
+      EXPECT_EQ(box.lines.back(), "FT_05.DBF");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("pdf/RAČUN 7.pdf")));
+    EXPECT_EQ(work_tables_left(), 0u);
+    EXPECT_EQ(tables::alias(), "SPI");
+  }
+}
+
 // A data folder copied whole (a backup restored, a folder moved to another
 // computer) prints the document with the buyer's data from the indexes as
 // they came: none is built again.

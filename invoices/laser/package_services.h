@@ -36,8 +36,9 @@ struct PrintSwitches {
   int descriptions = 0;
 };
 
-// The result codes of the document extraction.
-enum class Extraction { Done, NoDocument, Empty };
+// The result codes of the document extraction. Failed: a table could not be
+// read or written, and the extraction's box has said so.
+enum class Extraction { Done, NoDocument, Empty, Failed };
 
 enum class RowPart { Title, Row, Total };
 

@@ -48,6 +48,8 @@ class Package : public PackageServices {
         return Extraction::NoDocument;
       case package::kNoItems:
         return Extraction::Empty;
+      case package::kFailed:
+        return Extraction::Failed;
       default:
         return Extraction::Done;
     }

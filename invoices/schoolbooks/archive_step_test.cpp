@@ -244,18 +244,29 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
     const char* remove;  // an archive table taken away first
     bool hold_items;     // another process holds FT_20 open
     std::vector<std::string> titles;
+    const char* damage = nullptr;  // an archive table cut short first
   };
   const Case cases[] = {
       {"no to archiving", {"N"}, nullptr, false, {"ARHIVIRANJE"}},
       {"no to replacing", {"Y", "N"}, nullptr, false, {"ARHIVIRANJE", "STOP"}},
       {"items table missing", {"Y", "Y", "1"}, "FT_20.DBF", false, {"ARHIVIRANJE", "STOP", "STOP"}},
       {"items table busy", {"Y", "Y", "1", "1"}, nullptr, true, {"ARHIVIRANJE", "STOP", "MREŽA"_w, "STOP"}},
+      {"items table damaged",
+       {"Y", "Y", "1", "1"},
+       nullptr,
+       false,
+       {"ARHIVIRANJE", "STOP", "TABELA", "STOP"},
+       "FT_20.DBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
     if (c.remove) std::filesystem::remove(data_file(c.remove));
+    if (c.damage) {
+      const std::string damaged = data_file(c.damage);
+      std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) - 20);
+    }
     const std::vector<std::string> list_before = rows("FS_20");
     pid_t holder = 0;
     int ready[2];

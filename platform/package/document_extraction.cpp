@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_records.h"
 #include "platform/package/document_tables.h"
@@ -26,31 +27,34 @@ double number(const char* field) { return tables::field_get(field).number_or(0);
 
 bool same_number(const std::string& number) { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }
 
-// Opens `file` shared in a new area and tells whether a row has the number;
-// `readable` is false when the list could not be opened or read through.
-bool listed(const std::string& file, const std::string& number, bool& readable) {
-  readable = tables::use(file, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true}).ok();
-  if (!readable) {
+// Opens `file` shared in a new area and tells in `found` whether a row has
+// the number; fails when the list could not be opened or read through.
+tables::Status find_listed(const std::string& file, const std::string& number, bool& found) {
+  found = false;
+  tables::Status s = tables::use(file, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
+  if (!s.ok()) {
     tables::set_neterr(false);
-    return false;
+    return s;
   }
-  readable = tables::locate([&] { return same_number(number); }).ok();
-  const bool found = readable && tables::found();
+  s = tables::locate([&] { return same_number(number); });
+  found = s.ok() && tables::found();
   (void)tables::close_area();  // opened read-only
-  return found;
+  return s;
 }
 
-// The items of the document into `file`; false when there are none or the
-// copy failed.
-bool copy_items(const std::string& archive, const std::string& number, const std::string& file) {
-  if (!tables::use(archive, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
+// The items of the document into `file`, `any` false when there are none;
+// fails when the archive could not be opened or read, or `file` written.
+tables::Status copy_items(const std::string& archive, const std::string& number, const std::string& file, bool& any) {
+  any = false;
+  tables::Status s =
+      tables::use(archive, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
+  if (!s.ok()) {
     tables::set_neterr(false);
-    return false;
+    return s;
   }
-  bool any = false;
-  const tables::Status s = tables::copy_to(file, [&] { return same_number(number) && (any = true); });
+  s = tables::copy_to(file, [&] { return same_number(number) && (any = true); });
   (void)tables::close_area();  // opened read-only
-  return s.ok() && any;
+  return s;
 }
 
 // The VAT rows per rate into `file`, and the document's value with VAT in
@@ -109,6 +113,15 @@ void remove_tables(std::initializer_list<std::string> names) {
   for (const std::string& name : names) (void)rt::erase_file(name + ".DBF");
 }
 
+// A table that could not be opened or read through, said in a box: in use
+// by another user, or damaged or unreadable, with the file and the cause.
+// A failed copy of the items is told so too: its message names the file
+// that failed (the archive, or the work table on a full disk).
+int unreadable(const tables::Status& s, const std::string& table) {
+  base::table_failure_box(s, table);
+  return kFailed;
+}
+
 // The table a visible variable names (a caller's work tables), else the
 // store's archive table.
 std::string table_named_by(const char* variable, const std::string& archive) {
@@ -126,20 +139,23 @@ int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& document) {
   const std::string number = rt::alltrim(document);
   settle_archive(store_tables(code));
   if (!rt::file_exists(tables::table_path(list)) || !rt::file_exists(tables::table_path(archive))) return kNoArchive;
-  bool readable = false;
-  if (!listed(list, number, readable)) return readable ? kNotListed : kNoArchive;
+  bool found = false;
+  if (tables::Status s = find_listed(list, number, found); !s.ok()) return unreadable(s, list);
+  if (!found) return kNotListed;
 
   const std::string items = base::GDE_TMP("IZD"), rates = base::GDE_TMP("IZT"), currencies = base::GDE_TMP("IZV");
-  if (!copy_items(archive, number, items)) {
+  bool any = false;
+  if (tables::Status s = copy_items(archive, number, items, any); !s.ok() || !any) {
     remove_tables({items});
-    return kNoItems;
+    return s.ok() ? kNoItems : unreadable(s, archive);
   }
   double total = 0;
   tables::Status s = write_rates(items, rates, total);
+  const std::string& written = s.ok() ? currencies : rates;
   if (s.ok()) s = write_currencies(total, currencies);
-  if (!s.ok()) {
+  if (!base::table_written(s, written + ".DBF")) {
     remove_tables({items, rates, currencies});
-    return kNoArchive;
+    return kFailed;
   }
   rt::vars::set_public("radni_DOK", items);
   rt::vars::set_public("radni_TAR", rates);

@@ -15,15 +15,16 @@
 
 namespace package {
 
-enum ExtractionResult { kNoArchive = 1, kNotListed = 2, kNoItems = 3, kExtracted = 4 };
+enum ExtractionResult { kNoArchive = 1, kNotListed = 2, kNoItems = 3, kExtracted = 4, kFailed = 5 };
 
 // DOKUMENT_IZDVAJANJE_NAPRAVI(number): the work tables of document
 // `number` (compared without surrounding blanks), their names left in the
 // publics radni_DOK, radni_TAR and radni_VAL. kNoArchive when the tables
-// are missing or cannot be opened or read, or the work tables cannot be
-// written (none is then left behind), kNotListed when the list has no
-// such document, kNoItems when the document has no items (the work tables
-// are then not left behind). The selected work area is kept.
+// are missing, kNotListed when the list has no such document, kNoItems when
+// the document has no items, kFailed after a box when a table could not
+// be opened or read through (held by another user, damaged) or a work table
+// could not be written. No work table is left behind but on kExtracted.
+// The selected work area is kept.
 int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& number);
 
 // DOKUMENT_IZDVAJANJE_UKLONI(): removes the work tables named by

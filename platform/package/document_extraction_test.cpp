@@ -5,9 +5,12 @@
 #include "platform/package/catalogue.h"
 #include "platform/package/document_records.h"
 #include "platform/package/package_fixture.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "testing/files.h"
 #include "testing/status_checks.h"
 
 namespace package {
@@ -53,6 +56,25 @@ TEST_F(ExtractionTest, ResultsForMissingUnlistedAndEmptyDocuments) {
   EXPECT_EQ(DOKUMENT_IZDVAJANJE_NAPRAVI("8"), kNotListed);  // items but no list row
   EXPECT_EQ(DOKUMENT_IZDVAJANJE_NAPRAVI("9"), kNoItems);
   EXPECT_TRUE(rt::vars::get("radni_DOK").is_nil());
+}
+
+// A list or items table that cannot be read through is a failure told in a
+// box naming it, not a missing or empty document; no work table is left.
+TEST_F(ExtractionTest, ADamagedArchiveIsAFailureNamedInABox) {
+  for (const char* damaged : {"FS_05.DBF", "FT_05.DBF"}) {
+    SCOPED_TRACE(damaged);
+    archive();
+    std::string bytes = testkit::slurp(damaged);
+    bytes.resize(bytes.size() - 20);
+    testkit::spit(damaged, bytes);
+    ui::ScriptedFrontEnd& fe = ui::install_script({"1"});
+    EXPECT_EQ(DOKUMENT_IZDVAJANJE_NAPRAVI("7"), kFailed);
+    ASSERT_EQ(fe.log().size(), 1u);
+    EXPECT_EQ(fe.log()[0].lines.at(0), "Tabela je oštećena:"_w);
+    EXPECT_EQ(fe.log()[0].lines.at(1).rfind(damaged, 0), 0u) << fe.log()[0].lines.at(1);
+    EXPECT_TRUE(rt::vars::get("radni_DOK").is_nil());
+    EXPECT_EQ(tables::current_area(), 1);
+  }
 }
 
 TEST_F(ExtractionTest, ItemsRatesAndCurrenciesOfTheDocument) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -16,10 +17,6 @@ namespace printing {
 namespace {
 
 constexpr double kShade = 0.85;  // the pale grey of a filled box
-
-std::string font_key(const PageFont& f) {
-  return device_family(f.face) + (f.bold ? "|b" : "|") + (f.italic ? "i|" : "|") + std::to_string(f.points);
-}
 
 // A rectangle with elliptic corners of radii rx, ry (0: square).
 void rounded_rect(cairo_t* cr, const PageRect& r, double rx, double ry) {
@@ -113,7 +110,7 @@ PdfDevice::PdfDevice(std::string file, Delivery delivery) : file_(std::move(file
 }
 
 PdfDevice::~PdfDevice() {
-  for (auto& [key, desc] : fonts_) pango_font_description_free(desc);
+  for (auto& [font, desc] : fonts_) pango_font_description_free(desc);
   if (layout_ != nullptr) g_object_unref(layout_);
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
@@ -136,15 +133,16 @@ void PdfDevice::end_page() {
 }
 
 PangoLayout* PdfDevice::layout_for(const PageFont& font, std::string_view utf8) {
-  std::string key = font_key(font);
-  auto it = fonts_.find(key);
+  // A document uses a handful of fonts: a short list, compared as the
+  // caller gave them (no key to build for every text).
+  auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f.first == font; });
   if (it == fonts_.end()) {
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, device_family(font.face).c_str());
     pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_size(desc, static_cast<int>(std::lround(font.points * PANGO_SCALE)));
-    it = fonts_.emplace(key, desc).first;
+    it = fonts_.emplace(fonts_.end(), font, desc);
   }
   // A text is measured and then drawn: the layout keeps the shaping of the
   // measure for the drawing.

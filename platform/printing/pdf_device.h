@@ -17,8 +17,9 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/printing/page_device.h"
 
@@ -73,7 +74,7 @@ class PdfDevice : public PageDevice {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   PangoLayout* layout_ = nullptr;
-  std::map<std::string, PangoFontDescription*> fonts_;
+  std::vector<std::pair<PageFont, PangoFontDescription*>> fonts_;
   const PangoFontDescription* laid_out_font_ = nullptr;  // what layout_ holds
   std::string laid_out_text_;
   bool page_open_ = false;

@@ -66,7 +66,7 @@ bool is_pdf_temporary(std::string_view name) {
 rt::Status PdfTemporary::create(const std::string& folder, std::unique_ptr<PdfTemporary>& out) {
   out.reset();
   if (rt::Status s = make_folder(folder); !s.ok()) return s;
-  rt::sweep_leftovers(folder, is_pdf_temporary);
+  rt::sweep_leftovers_once("pdf", folder, is_pdf_temporary);
   std::string path = folder + "/" + std::string(kPrefix) + "XXXXXX" + std::string(kSuffix);
   int fd = rt::create_held(path, static_cast<int>(kSuffix.size()));
   if (fd < 0) return rt::Status::io_error(folder + ": " + cause(errno));

@@ -21,8 +21,9 @@
 // the folder cannot be made or written in (create), the document was not
 // written whole or cannot be put in place (place). Then the temporary is
 // removed and a file already there is unchanged; pdf_not_made() shows the
-// error box. Temporaries left by killed runs are swept when a PDF is begun
-// in their folder (one listing of that folder).
+// error box. Temporaries left by killed runs are swept when a process
+// begins its first PDF in their folder (one listing of that folder, which
+// keeps every document printed, so not one for each).
 #pragma once
 
 #include <memory>
@@ -37,8 +38,8 @@ enum class PdfNaming { Replace, Fresh };
 
 class PdfTemporary {
  public:
-  // Makes `folder` when missing, sweeps its leftover temporaries and
-  // creates the temporary in it.
+  // Makes `folder` when missing, sweeps its leftover temporaries (once per
+  // process) and creates the temporary in it.
   [[nodiscard]] static rt::Status create(const std::string& folder, std::unique_ptr<PdfTemporary>& out);
   ~PdfTemporary();  // removes the temporary unless it was placed
   PdfTemporary(const PdfTemporary&) = delete;

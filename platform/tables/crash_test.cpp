@@ -14,6 +14,7 @@
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
+#include "runtime/folders.h"
 #include "testing/status_checks.h"
 
 namespace tables {
@@ -172,7 +173,7 @@ TEST_F(Crash, ATemporaryFileOfALiveWriterStays) {
     return n;
   };
   ASSERT_EQ(temporaries(), 1);
-  in_child([&] { dbf::remove_abandoned_temporaries(dir_.file("ROBA.DBF")); });
+  in_child([&] { rt::remove_abandoned_temporaries(dir_.path()); });
   EXPECT_EQ(temporaries(), 1);
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);

@@ -48,7 +48,25 @@ constexpr int kMaxProcesses = 20;
 struct Results {
   int64_t append_ns[kMaxProcesses][kPerProcess];
   int64_t done_ns[kMaxProcesses];  // since the start signal
-  int ok[kMaxProcesses];
+};
+
+// A T in memory shared with the processes a benchmark forks.
+template <class T>
+class Shared {
+ public:
+  Shared() {
+    void* mem = ::mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mem != MAP_FAILED) t_ = static_cast<T*>(mem);
+  }
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared() {
+    if (t_) ::munmap(t_, sizeof(T));
+  }
+  T* get() const { return t_; }
+
+ private:
+  T* t_ = nullptr;
 };
 
 // A folder of its own, the current folder while it lives; the tables are
@@ -79,12 +97,60 @@ void report_times(benchmark::State& state, std::vector<int64_t> ns, const char* 
   state.counters["spread_ms"] = spread_ms;
 }
 
-// One register's work: waits for the start signal, then appends.
-int append_records(int who, int start_fd, Results& out, Clock::time_point& started) {
-  if (!use("KASA", {.exclusive = false, .indexes = {"KASA_B", "KASA_N"}}).ok()) return 1;
+// The last process's finishing time less the first one's, in milliseconds.
+double spread_ms(const int64_t (&done_ns)[kMaxProcesses], int processes) {
+  auto [first, last] = std::minmax_element(done_ns, done_ns + processes);
+  return static_cast<double>(*last - *first) / 1e6;
+}
+
+// How a run of processes went: whether it started (a pipe for the start
+// signal), whether every process succeeded, and the time from the start
+// signal to the last one's end.
+struct Run {
+  bool started = false;
+  bool all_ok = false;
+  double wall_s = 0;
+};
+
+// Forks processes children, each doing work(who, start_fd) and exiting with
+// its result. A child waits for the start signal by reading start_fd, which
+// ends when the parent closes the pipe: all start at once.
+template <class Work>
+Run run_together(int processes, Work work) {
+  int start[2];
+  if (::pipe(start) != 0) return {};
+  std::vector<pid_t> pids;
+  for (int who = 0; who < processes; ++who) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(start[1]);
+      ::_exit(work(who, start[0]) ? 0 : 1);
+    }
+    pids.push_back(pid);
+  }
+  // Every process has done its preparations (opened its table or file) by
+  // the time the signal comes.
+  ::usleep(200000);
+  auto t0 = Clock::now();
+  ::close(start[1]);
+  Run run{.started = true, .all_ok = true};
+  for (pid_t pid : pids) {
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    run.all_ok = run.all_ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+  }
+  run.wall_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  ::close(start[0]);
+  return run;
+}
+
+// One register's work: waits for the start signal, then appends; false
+// when something failed.
+bool append_records(int who, int start_fd, Results& out) {
+  if (!use("KASA", {.exclusive = false, .indexes = {"KASA_B", "KASA_N"}}).ok()) return false;
   char go;
-  if (::read(start_fd, &go, 1) != 0) return 1;
-  started = Clock::now();
+  if (::read(start_fd, &go, 1) != 0) return false;
+  const auto started = Clock::now();
   char code[32], name[64];
   for (int i = 0; i < kPerProcess; ++i) {
     std::snprintf(code, sizeof code, "%02d%06d", who, i);
@@ -92,10 +158,11 @@ int append_records(int who, int start_fd, Results& out, Clock::time_point& start
     auto t0 = Clock::now();
     if (!append_blank().ok() || !replace("BRJ0_", std::string(code)).ok() ||
         !replace("ROBN_", std::string(name)).ok() || !replace("CENA_", 10.0 + i).ok() || !skip(0).ok())
-      return 1;
+      return false;
     out.append_ns[who][i] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
   }
-  return close_all().ok() ? 0 : 1;
+  out.done_ns[who] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started).count();
+  return close_all().ok();
 }
 
 // Every record once, and each index's walk the table's records in key order.
@@ -124,49 +191,23 @@ bool table_sound(int processes) {
 void BM_SharedAppends(benchmark::State& state) {
   const int processes = static_cast<int>(state.range(0));
   Folder folder;
-  void* mem = ::mmap(nullptr, sizeof(Results), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (mem == MAP_FAILED) {
+  Shared<Results> shared;
+  if (!shared.get()) {
     state.SkipWithError("no shared memory");
     return;
   }
-  auto& results = *static_cast<Results*>(mem);
+  auto& results = *shared.get();
   std::vector<int64_t> waits;
   double rate = 0, spread = 0;
   for (auto _ : state) {
     fresh_table();
-    int start[2];
-    if (::pipe(start) != 0) {
+    Run run = run_together(processes, [&](int who, int start_fd) { return append_records(who, start_fd, results); });
+    if (!run.started) {
       state.SkipWithError("no pipe");
       break;
     }
-    std::vector<pid_t> pids;
-    for (int who = 0; who < processes; ++who) {
-      pid_t pid = ::fork();
-      if (pid == 0) {
-        ::close(start[1]);
-        Clock::time_point started;
-        int rc = append_records(who, start[0], results, started);
-        results.done_ns[who] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started).count();
-        results.ok[who] = rc == 0;
-        ::_exit(rc);
-      }
-      pids.push_back(pid);
-    }
-    // Every process has opened the table by the time the first one reads
-    // the end of the pipe: each waits there with its table open.
-    ::usleep(200000);
-    auto t0 = Clock::now();
-    ::close(start[1]);
-    bool all_ok = true;
-    for (pid_t pid : pids) {
-      int st = 0;
-      ::waitpid(pid, &st, 0);
-      all_ok = all_ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
-    }
-    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    ::close(start[0]);
-    state.SetIterationTime(wall);
-    if (!all_ok) {
+    state.SetIterationTime(run.wall_s);
+    if (!run.all_ok) {
       state.SkipWithError("a process failed to append");
       break;
     }
@@ -174,16 +215,11 @@ void BM_SharedAppends(benchmark::State& state) {
       state.SkipWithError("the table or an index is wrong after the run");
       break;
     }
-    rate = processes * kPerProcess / wall;
-    int64_t first = results.done_ns[0], last = results.done_ns[0];
-    for (int who = 0; who < processes; ++who) {
-      first = std::min(first, results.done_ns[who]);
-      last = std::max(last, results.done_ns[who]);
+    rate = processes * kPerProcess / run.wall_s;
+    for (int who = 0; who < processes; ++who)
       waits.insert(waits.end(), results.append_ns[who], results.append_ns[who] + kPerProcess);
-    }
-    spread = static_cast<double>(last - first) / 1e6;
+    spread = spread_ms(results.done_ns, processes);
   }
-  ::munmap(mem, sizeof(Results));
   if (waits.empty()) return;
   state.counters["appends_per_s"] = rate;
   report_times(state, waits, "median_us", spread);
@@ -205,7 +241,6 @@ struct Turns {
   int64_t acquired_ns[kMaxProcesses][kTurns];  // steady clock, the same in every process
   int64_t released_ns[kMaxProcesses][kTurns];
   int64_t done_ns[kMaxProcesses];
-  int ok[kMaxProcesses];
 };
 
 int64_t now_ns() {
@@ -237,52 +272,29 @@ void BM_LockHandOver(benchmark::State& state) {
   const int processes = static_cast<int>(state.range(0));
   Folder folder;
   ::close(::open("LOCKED.DBF", O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  void* mem = ::mmap(nullptr, sizeof(Turns), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (mem == MAP_FAILED) {
+  Shared<Turns> shared;
+  if (!shared.get()) {
     state.SkipWithError("no shared memory");
     return;
   }
-  auto& turns = *static_cast<Turns*>(mem);
+  auto& turns = *shared.get();
   std::vector<int64_t> handovers;
   double spread = 0;
   for (auto _ : state) {
-    int start[2];
-    if (::pipe(start) != 0) {
+    Run run = run_together(processes, [&](int who, int start_fd) { return take_turns(who, start_fd, turns); });
+    if (!run.started) {
       state.SkipWithError("no pipe");
       break;
     }
-    std::vector<pid_t> pids;
-    for (int who = 0; who < processes; ++who) {
-      pid_t pid = ::fork();
-      if (pid == 0) {
-        ::close(start[1]);
-        ::_exit(take_turns(who, start[0], turns) ? 0 : 1);
-      }
-      pids.push_back(pid);
-    }
-    ::usleep(200000);
-    auto t0 = Clock::now();
-    ::close(start[1]);
-    bool all_ok = true;
-    for (pid_t pid : pids) {
-      int st = 0;
-      ::waitpid(pid, &st, 0);
-      all_ok = all_ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-    ::close(start[0]);
-    if (!all_ok) {
+    state.SetIterationTime(run.wall_s);
+    if (!run.all_ok) {
       state.SkipWithError("a process failed to lock");
       break;
     }
     // The holds in time order: each must end before the next begins.
     std::vector<std::pair<int64_t, int64_t>> holds;
-    int64_t first = turns.done_ns[0], last = turns.done_ns[0];
-    for (int who = 0; who < processes; ++who) {
+    for (int who = 0; who < processes; ++who)
       for (int i = 0; i < kTurns; ++i) holds.emplace_back(turns.acquired_ns[who][i], turns.released_ns[who][i]);
-      first = std::min(first, turns.done_ns[who]);
-      last = std::max(last, turns.done_ns[who]);
-    }
     std::sort(holds.begin(), holds.end());
     for (size_t i = 1; i < holds.size(); ++i) {
       if (holds[i].first < holds[i - 1].second) {
@@ -291,9 +303,8 @@ void BM_LockHandOver(benchmark::State& state) {
       }
       handovers.push_back(holds[i].first - holds[i - 1].second);
     }
-    spread = static_cast<double>(last - first) / 1e6;
+    spread = spread_ms(turns.done_ns, processes);
   }
-  ::munmap(mem, sizeof(Turns));
   if (handovers.empty()) return;
   report_times(state, handovers, "handover_us", spread);
 }

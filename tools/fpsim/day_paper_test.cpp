@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/serial/serial_port.h"
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 #include "testing/run_program.h"
 
 namespace {

@@ -216,7 +216,7 @@ def test_long_name_scrolls_and_is_stored_whole():
         check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
         t.keys(name.encode())
         check(t.wait_for(name[-30:]), "the end of the text is in view", t.text())
-        check("Kupac: <" in t.text(), "the text scrolls, marked at the left edge", t.text())
+        check(t.wait_for("Kupac: <", 3), "the text scrolls, marked at the left edge", t.text())
         t.keys(b"\r\r")  # takes the text, then presses OK
         t.finish()
         check(name.encode() in t.raw, "the whole name is returned", t.raw[-400:].decode(errors="replace"))
@@ -274,7 +274,7 @@ def test_latin2_linux_console():
     t = Term(["call", "SETUP_KASE"], env=env, encoding="iso8859_2")
     try:
         check(t.wait_for("ŠIFRA PRODAJNOG OBJEKTA"), "Latin-2 letters on the linux console", t.text())
-        check("+----" in t.text() and "|" in t.text(), "frames in ASCII", t.text())
+        check(t.wait_until(lambda: "+----" in t.text() and "|" in t.text(), 3), "frames in ASCII", t.text())
         check("â" not in t.text() and "Ĺ" not in t.text(), "no UTF-8 bytes on a Latin-2 screen", t.text())
     finally:
         t.close()
@@ -544,7 +544,7 @@ def test_boxes_and_prompts():
     t = Term(["call", "FP550_OPERATER_NAME_TEST"])
     try:
         check(t.wait_for("Broj operatera 1-8"), "the operator prompt opens", t.text())
-        check("UNOS PODATKA" in t.text(), "the prompt carries a title", t.text())
+        check(t.wait_for("UNOS PODATKA", 3), "the prompt carries a title", t.text())
         t.keys(b"3\r")
         check(t.wait_for("Ime operatera:"), "the name prompt follows", t.text())
         t.settle()
@@ -582,7 +582,7 @@ def test_too_small_leaves_with_esc():
     t = Term(["call", "SETUP_KASE"], rows=20, cols=60)
     try:
         check(t.wait_for("Ekran je premali"), "60x20 shows the too-small screen", t.text())
-        check("Esc" in t.text(), "the screen says how to leave", t.text())
+        check(t.wait_for("Esc", 3), "the screen says how to leave", t.text())
         t.keys(b"\x1b")
         check(t.ended(3), "Esc leaves", t.text())
     finally:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,15 +16,40 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Tries before the first pause, each after a sched_yield.
-constexpr int kYieldingTries = 256;
-// The pause between later tries. A wait that has lasted kShortPausesFor,
-// far longer than a busy lock keeps anyone waiting, is for a lock held on
+// A waiter tries again and again, giving the processor away between tries,
+// for this long: longer than a waiter spends in a queue of twenty registers
+// appending to one table, so that no waiter of a busy queue falls back to
+// pausing, and to far fewer tries, while the others keep trying. Measured in
+// time rather than in tries, whose length depends on how busy the processors
+// are.
+constexpr auto kTryingFor = std::chrono::milliseconds(4);
+// Then it pauses between tries. A wait that has lasted kShortPausesFor, far
+// longer than a busy lock keeps anyone waiting, is for a lock held on
 // purpose (a record being edited): its pauses grow, up to kLongestPauseNs,
 // still short enough for the waiter to get its turn among others.
 constexpr long kShortPauseNs = 20'000;
 constexpr auto kShortPausesFor = std::chrono::milliseconds(100);
 constexpr long kLongestPauseNs = 250'000;
+// The timer slack of a pausing thread. The kernel's default, 50 µs, lets a
+// 20 µs pause last 70 µs or more, as the kernel groups wake-ups, and how
+// much more depends on what else the machine is doing.
+constexpr unsigned long kPauseSlackNs = 1'000;
+
+// Lowers the thread's timer slack while it lives.
+class PreciseTimers {
+ public:
+  PreciseTimers() : old_(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
+    if (old_ > static_cast<long>(kPauseSlackNs)) ::prctl(PR_SET_TIMERSLACK, kPauseSlackNs, 0, 0, 0);
+  }
+  PreciseTimers(const PreciseTimers&) = delete;
+  PreciseTimers& operator=(const PreciseTimers&) = delete;
+  ~PreciseTimers() {
+    if (old_ > static_cast<long>(kPauseSlackNs)) ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(old_), 0, 0, 0);
+  }
+
+ private:
+  long old_;
+};
 
 int set_lock(int fd, int64_t offset, int64_t length, short type) {
   struct flock fl {};
@@ -63,11 +89,13 @@ Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int time
   short type = mode == LockMode::Write ? F_WRLCK : F_RDLCK;
   auto start = Clock::now();
   auto deadline = start + std::chrono::milliseconds(timeout_ms);
-  for (int i = 0; i < kYieldingTries; ++i) {
+  for (auto trying_until = start + kTryingFor;;) {
     if (set_lock(fd, offset, length, type) == 0) return Status();
     if (!held_elsewhere()) return failed(name);
+    if (Clock::now() >= trying_until) break;
     ::sched_yield();
   }
+  PreciseTimers precise;
   long pause_ns = kShortPauseNs;
   for (;;) {
     struct timespec pause {

@@ -30,10 +30,11 @@ enum class LockMode { Read, Write };
 // conflicting one (or the descriptor does not allow it).
 bool try_lock(int fd, int64_t offset, int64_t length, LockMode mode);
 
-// Takes the lock, waiting up to timeout_ms for it; then Locked. After a few
-// quick tries the waiter sleeps briefly between tries, so that waiters leave
-// the processors to the holder and each waiter gets the lock as often as the
-// others.
+// Takes the lock, waiting up to timeout_ms for it; then Locked. For the first
+// few milliseconds the waiter tries again and again, then it sleeps briefly
+// between tries (with the thread's timer slack lowered meanwhile), so that
+// waiters leave the processors to the holder and each waiter gets the lock as
+// often as the others.
 Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int timeout_ms, const std::string& name);
 
 void unlock(int fd, int64_t offset, int64_t length);

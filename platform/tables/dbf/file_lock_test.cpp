@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,25 @@ TEST_F(LockWait, EndsWithLockedAtTheLimit) {
   EXPECT_LT(waited, 2000);
   // Another lock of the same file is free all along.
   EXPECT_TRUE(wait_lock(fd_, kLockBase + 1, 1, LockMode::Write, 300, "T.DBF").ok());
+}
+
+// A waiter lowers its thread's timer slack while it pauses between tries; the
+// host program's thread has its own slack back however the wait ends.
+TEST_F(LockWait, GivesTheThreadItsTimerSlackBack) {
+  const long before = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  const long mine = 200'000;
+  ASSERT_EQ(::prctl(PR_SET_TIMERSLACK, mine, 0, 0, 0), 0);
+  {
+    Holder holder(path_, kLockBase, 100);
+    ASSERT_TRUE(holder.held());
+    EXPECT_TRUE(wait_lock(fd_, kLockBase, 1, LockMode::Write, 5000, "T.DBF").ok());
+    EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), mine);
+  }
+  Holder holder(path_, kLockBase + 1);
+  ASSERT_TRUE(holder.held());
+  EXPECT_EQ(wait_lock(fd_, kLockBase + 1, 1, LockMode::Write, 100, "T.DBF").kind(), Status::Kind::Locked);
+  EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), mine);
+  ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(before), 0, 0, 0);
 }
 
 }  // namespace

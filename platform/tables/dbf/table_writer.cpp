@@ -13,6 +13,7 @@
 #include "platform/tables/file_io.h"
 #include "runtime/folder_listing.h"
 #include "runtime/folders.h"
+#include "runtime/leftovers.h"
 
 namespace tables::dbf {
 
@@ -84,10 +85,11 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
 }
 
 // The temporary file, locked until the writer is done: a temporary file
-// nobody holds was left by a writer that died (remove_abandoned_temporaries).
+// nobody holds was left by a writer that died (rt::remove_abandoned_temporaries).
 // Another program's sweep may come between the creation and the lock and
 // take the new file for such a one; then it is made again.
 Status TableWriter::create_temporary(const std::string& path) {
+  static_assert(kShareLockOffset == rt::kHoldOffset, "a sweep must know a writer's temporary file for held");
   const std::string pattern = rt::temporary_pattern(path);
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::vector<char> buf(pattern.begin(), pattern.end());
@@ -153,17 +155,6 @@ Status TableWriter::finish() {
     guard_fd_ = -1;
   }
   return Status();
-}
-
-void remove_abandoned_temporaries(const std::string& path) {
-  const std::string folder = rt::folder_of(path);
-  for (const std::string& name : rt::take_listed_temporaries(path)) {
-    std::string file = folder + "/" + name;
-    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) continue;
-    if (try_lock(fd, kShareLockOffset, 1, LockMode::Write) && ::unlink(file.c_str()) == 0) rt::note_removed(file);
-    ::close(fd);
-  }
 }
 
 int TableWriter::take_fd() {

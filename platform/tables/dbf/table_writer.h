@@ -18,13 +18,6 @@
 
 namespace tables::dbf {
 
-// Removes the temporary files of writers of path that died before they were
-// done (a crash during PACK or table creation); a file that a live writer
-// holds stays. It looks at the temporaries there were when the folder was
-// first listed in this process (one listing, whatever the folder holds):
-// a writer that dies later leaves its file to the next program that starts.
-void remove_abandoned_temporaries(const std::string& path);
-
 class TableWriter {
  public:
   TableWriter() = default;

@@ -55,14 +55,22 @@ bool NtxFile::refresh() {
   uint32_t root = get32(h + kOffRoot);
   uint32_t free_page = get32(h + kOffFree);
   if (version == version_ && root == root_ && free_page == free_) return false;
+  // The file grows only by pages an update wrote, which the log names: its
+  // size is asked for when one of them lies past the end known here, or when
+  // the log cannot tell.
+  bool end_known = true;
   if (auto changed = changes_since(h, version_, version)) {
-    for (uint32_t offset : *changed) cache_.erase(offset);
+    for (uint32_t offset : *changed) {
+      cache_.erase(offset);
+      end_known = end_known && offset + kPageSize <= file_end_;
+    }
   } else {
     ++generation_;
+    end_known = false;
   }
   take_header(h);
   struct stat st;
-  if (::fstat(fd_, &st) == 0) file_end_ = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
+  if (!end_known && ::fstat(fd_, &st) == 0) file_end_ = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
   free_ = (free_ % kPageSize || free_ + kPageSize > file_end_) ? 0 : free_;
   return true;
 }

@@ -1,21 +1,13 @@
-#include "tools/fpsim/fpsim_harness.h"
+#include "tools/fpsim/fpsim_fixture.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 #ifndef FPSIM_BUILD_PATH
 #define FPSIM_BUILD_PATH ""
@@ -36,21 +28,6 @@ std::string from_hex(std::string_view hex) {
   std::istringstream in{std::string(hex)};
   for (std::string w; in >> w;) out += static_cast<char>(std::strtol(w.c_str(), nullptr, 16));
   return out;
-}
-
-// Reads one line from fd within the time limit.
-std::string read_line(int fd, int limit_ms) {
-  std::string line;
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-  while (std::chrono::steady_clock::now() < until) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char c;
-    if (::read(fd, &c, 1) != 1) break;
-    if (c == '\n') return line;
-    line += c;
-  }
-  return "";
 }
 
 }  // namespace
@@ -82,41 +59,20 @@ Harness::Harness(const std::vector<std::string>& rules, const std::vector<std::s
     args.push_back(r);
   }
   args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int in_pipe[2], out_pipe[2];
-  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) {
-    error_ = "pipe failed";
+  // Its first line is the terminal's path; it writes nothing more there.
+  session_ = std::make_unique<testkit::Session>(args);
+  if (!session_->started()) {
+    error_ = "cannot start " + exe;
     return;
   }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in_pipe[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&fa, out_pipe[1], STDOUT_FILENO);
-  int rc = posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  stdin_fd_ = in_pipe[1];
-  if (rc != 0) {
-    error_ = "cannot start " + exe + ": " + std::strerror(rc);
-    pid_ = -1;
-    ::close(out_pipe[0]);
-    return;
-  }
-  pty_path_ = read_line(out_pipe[0], 5000);
-  ::close(out_pipe[0]);
-  if (pty_path_.empty()) error_ = exe + " printed no terminal path";
+  pty_path_ = session_->next_line(std::chrono::milliseconds(5000));
+  if (pty_path_.empty()) error_ = exe + " printed no terminal path: " + session_->err();
 }
 
 Harness::~Harness() {
-  if (stdin_fd_ >= 0) ::close(stdin_fd_);
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+  if (session_) {
+    session_->signal(SIGTERM);
+    session_->finish();
   }
   if (!dir_.empty()) {
     for (const char* f : {"/log", "/control", "/control.tmp", "/stats", "/stats.tmp", "/paper", "/paper.tmp",
@@ -151,7 +107,7 @@ Harness::Stats Harness::stats() const {
   Stats s;
   std::string path = dir_ + "/stats";
   ::unlink(path.c_str());
-  kill(pid_, SIGUSR1);
+  session_->signal(SIGUSR1);
   for (int i = 0; i < 200 && access(path.c_str(), R_OK) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::istringstream in(read_file(path));
@@ -165,7 +121,7 @@ Harness::Stats Harness::stats() const {
 std::string Harness::report(const char* name) const {
   std::string path = dir_ + "/" + name;
   ::unlink(path.c_str());
-  kill(pid_, SIGUSR1);
+  session_->signal(SIGUSR1);
   for (int i = 0; i < 200 && access(path.c_str(), R_OK) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return read_file(path);

@@ -7,11 +7,12 @@
 // process: it exits when its standard input closes).
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "testing/run_program.h"
 
 namespace fpsim {
 
@@ -26,7 +27,7 @@ class Harness {
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
 
-  bool ok() const { return pid_ > 0 && !pty_path_.empty(); }
+  bool ok() const { return session_ && session_->started() && !pty_path_.empty(); }
   const std::string& error() const { return error_; }
   const std::string& pty_path() const { return pty_path_; }
 
@@ -59,8 +60,7 @@ class Harness {
   // Asks for the reports (SIGUSR1) and reads the one named.
   std::string report(const char* name) const;
 
-  pid_t pid_ = -1;
-  int stdin_fd_ = -1;
+  std::unique_ptr<testkit::Session> session_;
   std::string dir_;
   std::string pty_path_;
   std::string error_;
