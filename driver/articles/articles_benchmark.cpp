@@ -9,26 +9,18 @@
 
 #include <time.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "driver/articles/bulk_programming.h"
 #include "driver/articles/work_list.h"
-#include "driver/link/comport_settings.h"
-#include "platform/ini/typed_ini.h"
-#include "platform/serial/serial_port.h"
 #include "platform/tables/work_areas.h"
-#include "platform/ui/front_end.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
-#include "runtime/folder_fixture.h"
-#include "runtime/folders.h"
-#include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
-#include "tools/fpsim/fpsim_fixture.h"
+#include "testing/link_benchmark_fixture.h"
 #include "testing/status_checks.h"
+#include "tools/fpsim/fpsim_fixture.h"
 
 namespace {
 
@@ -61,24 +53,11 @@ bool make_work_list() {
 }
 
 void BM_ProgramThreeThousandArticles(benchmark::State& state) {
-  rt::testing::TestFolder folder("kasa-bench");
-  const std::string dir = folder.path();
-  rt::testing::CurrentFolder in_folder(dir);
-  rt::set_program_dir(dir);
-  rt::vars::reset_all();
-  ui::set_front_end(std::make_unique<ui::ScriptedFrontEnd>());
-  fpsim::Harness sim;
-  if (!sim.ok()) {
-    state.SkipWithError(sim.error().c_str());
+  driver::link::testing::BenchmarkDevice device("FP550");
+  if (!device.sim().ok()) {
+    state.SkipWithError(device.sim().error().c_str());
     return;
   }
-  sim.attach_port(1);
-  rt::invoke(&driver::link::UCITAJPORT, {});
-  testkit::must(ini::INI_WRITE("C", "FP", "cfp", rt::Value("FP550"), dir + "/ComPort.INI"), "ComPort.INI");
-  testkit::must(ini::INI_WRITE("N", "FP550", "nComPort", rt::Value(1), dir + "/ComPort.INI"), "ComPort.INI");
-  testkit::must(ini::INI_WRITE("N", "FP550", "tajming", rt::Value(100), dir + "/ComPort.INI"), "ComPort.INI");
-  rt::vars::set_public("fp", rt::Value("FP550"));
-  rt::vars::set_public("nBrojac", rt::Value(32));
   if (!make_work_list()) {
     state.SkipWithError("the work list was not made");
     return;
@@ -99,12 +78,8 @@ void BM_ProgramThreeThousandArticles(benchmark::State& state) {
   state.counters["host_cpu_ms"] = cpu * 1000 / articles;
   state.counters["wall_ms"] = wall * 1000 / articles;
   state.counters["written"] = written;
-  state.counters["frames"] = static_cast<double>(sim.stats().frames);
+  state.counters["frames"] = static_cast<double>(device.sim().stats().frames);
   if (written != kArticles) state.SkipWithError("the device did not confirm every article");
-
-  serial::close_all();
-  ui::set_front_end(nullptr);
-  rt::set_program_dir("");
 }
 
 BENCHMARK(BM_ProgramThreeThousandArticles)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -34,17 +34,7 @@ constexpr int kRawPauseHundredths = 3000;
 const std::string kRawPacket("\x02\x01\x0E\x00\x0F", 5);
 constexpr std::string_view kAck = "\x06";
 
-RawDeletionPause& replaced_pause() {
-  static RawDeletionPause pause;
-  return pause;
-}
-
-void raw_deletion_pause(int hundredths) {
-  if (replaced_pause())
-    replaced_pause()(hundredths);
-  else
-    std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10));
-}
+void sleep_hundredths(int hundredths) { std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10)); }
 
 std::string n(double v) { return rt::num_text(v); }
 
@@ -109,11 +99,6 @@ rt::Value show_outcome(const std::string& first_line, long before, double second
 }
 
 }  // namespace
-
-RawDeletionPause set_raw_deletion_pause(RawDeletionPause pause) {
-  std::swap(replaced_pause(), pause);
-  return pause;
-}
 
 rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   std::string model = link::current_model();
@@ -204,7 +189,9 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args&) {
   return show_outcome(service_mode_only ? "RESET BRISANJE: samo u servisnom modu" : "RESET BRISANJE:", *count, seconds);
 }
 
-rt::Value GP550_ART_DELETE_ALL(const rt::Args&) {
+rt::Value GP550_ART_DELETE_ALL(const rt::Args&) { return delete_all_by_raw_packet(&sleep_hundredths); }
+
+rt::Value delete_all_by_raw_packet(const RawDeletionPause& pause) {
   std::string model = link::current_model();
   std::optional<long> count = delete_all_head("BRZO BRISANJE ARTIKALA IZ PRINTERA " + model, &raw_question);
   if (!count) return rt::Value(false);
@@ -212,7 +199,7 @@ rt::Value GP550_ART_DELETE_ALL(const rt::Args&) {
   if (!link::open_model_port()) return rt::Value(false);  // the serial layer has shown why
   base::EC_P("BRZO BRISANJE SVIH ARTIKALA-" + model);
   rt::vars::assign("cFP_Odgovor", link::exchange_raw(kRawPacket).answer);
-  raw_deletion_pause(kRawPauseHundredths);
+  pause(kRawPauseHundredths);
   // A byte left unsent has had its box; the count afterwards tells the outcome.
   (void)link::send_text(link::current_port(), kAck);
   link::release_model_port();

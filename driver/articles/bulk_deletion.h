@@ -27,10 +27,10 @@ rt::Value FP550_ART_DELETE_ALL_A(const rt::Args& args);
 // into cFP_Odgovor, a 30-second pause, the byte 06; judged as DELETE_ALL_A.
 rt::Value GP550_ART_DELETE_ALL(const rt::Args& args);
 
-// The raw deletion's wait for the device (hundredths of a second).
+// The raw deletion's wait for the device, in hundredths of a second.
 using RawDeletionPause = std::function<void(int hundredths)>;
-// Replaces the pause (tests record it instead of waiting); an empty function
-// puts back the real one. Returns the one replaced.
-RawDeletionPause set_raw_deletion_pause(RawDeletionPause pause);
+// GP550_ART_DELETE_ALL with the wait after the packet given: the export
+// passes a real sleep, tests one that records the wait.
+rt::Value delete_all_by_raw_packet(const RawDeletionPause& pause);
 
 }  // namespace driver::articles

@@ -2,6 +2,7 @@
 #include "driver/articles/bulk_deletion.h"
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 #include "driver/articles/articles_fixture.h"
@@ -21,16 +22,19 @@ using driver::receipts::testing::Frame;
 
 class BulkDeletion : public driver::articles::testing::ArticlesFixture {
  protected:
-  void SetUp() override {
-    ArticlesFixture::SetUp();
-    set_raw_deletion_pause([this](int hundredths) {
+  // The raw deletion as the host calls it (in a frame of its own), its wait
+  // recorded instead of waited.
+  rt::Value delete_raw() {
+    rt::vars::PrivateFrame frame;
+    return delete_all_by_raw_packet([this](int hundredths) {
       pauses_.push_back(hundredths);
       answer_at_pause_ = rt::vars::get("cFP_Odgovor").text_or("<none>");
     });
   }
-  void TearDown() override {
-    set_raw_deletion_pause({});
-    ArticlesFixture::TearDown();
+  // The three delete-all forms: walking, one command, the raw packet.
+  std::vector<std::function<rt::Value()>> delete_all_forms() {
+    return {[] { return call(&FP550_ART_DELETE_ALL); }, [] { return call(&FP550_ART_DELETE_ALL_A); },
+            [this] { return delete_raw(); }};
   }
   void program(std::initializer_list<rt::Args> articles) {
     ASSERT_TRUE(driver::link::open_model_port(false));
@@ -88,20 +92,20 @@ TEST_F(BulkDeletion, TheWalkListsTheArticleTheDeviceKept) {
 }
 
 TEST_F(BulkDeletion, TheDeleteAllFormsNeedTheZReportAndArticles) {
-  for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
+  for (const auto& delete_all : delete_all_forms()) {
     script({"1"});
     mark();
-    EXPECT_EQ(rt::to_literal(call(fn)), ".F.");
+    EXPECT_EQ(rt::to_literal(delete_all()), ".F.");
     EXPECT_EQ(box_texts(), std::vector<std::string>{"ARTIKLI U PRINTERU FP550|NEMA ARTIKALA U FISKALNOM PRINTERU"});
     EXPECT_EQ(command_list(frames_since_mark()), "41 6B");
   }
   program_three();
   for (auto [command, data] : {std::pair{"\x30", "1;4826,1"}, {"\x34", "S00101*2"}, {"\x35", ""}, {"\x38", ""}})
     ASSERT_TRUE(rt::invoke(&driver::link::FP550_PROTOCOL, {command, data, "", true}).logical_or(false));
-  for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
+  for (const auto& delete_all : delete_all_forms()) {
     script({"1"});
     mark();
-    EXPECT_EQ(rt::to_literal(call(fn)), ".F.");
+    EXPECT_EQ(rt::to_literal(delete_all()), ".F.");
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].lines[0], "STOP:NIJE ODŠTAMPAN DNEVNI IZVEŠTAJ"_w);
     EXPECT_EQ(command_list(frames_since_mark()), "41");
@@ -150,19 +154,19 @@ TEST_F(BulkDeletion, OneCommandIsJudgedByTheCountAfterIt) {
 TEST_F(BulkDeletion, NoCountAfterTheDeletionSaysTheOutcomeIsUnknown) {
   struct Case {
     const char* name;
-    rt::ExportFn fn;
+    std::function<rt::Value()> run;
     const char* count_rule;
   } cases[] = {
-      {"one command, silent", &FP550_ART_DELETE_ALL_A, "6B/I silent"},
-      {"raw packet, silent", &GP550_ART_DELETE_ALL, "6B/I silent"},
-      {"one command, refused", &FP550_ART_DELETE_ALL_A, "6B/I data F"},
+      {"one command, silent", [] { return call(&FP550_ART_DELETE_ALL_A); }, "6B/I silent"},
+      {"raw packet, silent", [this] { return delete_raw(); }, "6B/I silent"},
+      {"one command, refused", [] { return call(&FP550_ART_DELETE_ALL_A); }, "6B/I data F"},
   };
   for (const auto& c : cases) {
     sim_->set_rules("");
     program_three();
     // The head has counted before its question; the count after meets the rule.
     script_after_the_answer({"Y", "1"}, [this, &c] { sim_->set_rules(c.count_rule); });
-    EXPECT_EQ(rt::to_literal(call(c.fn)), ".F.") << c.name;
+    EXPECT_EQ(rt::to_literal(c.run()), ".F.") << c.name;
     std::vector<ui::LogEntry> shown = boxes();
     ASSERT_EQ(shown.size(), 1u) << c.name << ui_->transcript();
     EXPECT_EQ(shown[0].title, "BRISANJE ARTIKALA IZ PRINTERA FP550") << c.name;
@@ -191,11 +195,11 @@ TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
 // layer's box and false; nothing is sent, waited for or judged.
 TEST_F(BulkDeletion, APortThatDoesNotOpenForTheDeletionStopsIt) {
   program_three();
-  for (rt::ExportFn fn : {&FP550_ART_DELETE_ALL, &FP550_ART_DELETE_ALL_A, &GP550_ART_DELETE_ALL}) {
+  for (const auto& delete_all : delete_all_forms()) {
     ASSERT_TRUE(ini::INI_WRITE("N", "FP550", "nBaudRate", rt::Value(19200), dir_ + "/ComPort.INI"));
     script_breaking_the_port_on_the_answer({"Y", "1", "1", "1", "1", "1"});
     mark();
-    EXPECT_EQ(rt::to_literal(call(fn)), ".F.");
+    EXPECT_EQ(rt::to_literal(delete_all()), ".F.");
     EXPECT_EQ(command_list(frames_since_mark()), "41 6B") << "the day's check and the count only";
     ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
     EXPECT_EQ(boxes()[0].title, "STOP");
@@ -213,7 +217,7 @@ TEST_F(BulkDeletion, TheRawPacketGoesPastTheFrameThenThePauseAndTheAcknowledgeme
   rt::vars::set_public("nBrojac", 40);
   mark();
   script({"Y", "1"});
-  EXPECT_EQ(rt::to_literal(call(&GP550_ART_DELETE_ALL)), "NIL");
+  EXPECT_EQ(rt::to_literal(delete_raw()), "NIL");
   EXPECT_EQ(pauses_, std::vector<int>{3000});
   EXPECT_EQ(answer_at_pause_, "\x06") << "the device's reply, read before the pause";
   EXPECT_EQ(command_list(frames_since_mark()), "41 6B 6B") << "no frame for the packet";

@@ -10,16 +10,11 @@ namespace {
 
 using namespace driver::articles;
 using driver::receipts::testing::Frame;
+using driver::receipts::testing::OneFrameCall;
 using Operators = driver::articles::testing::ArticlesFixture;
 
 TEST_F(Operators, EachCommandSendsItsDataWithDefaultsForMissingArguments) {
-  struct Case {
-    const char* name;
-    rt::ExportFn fn;
-    rt::Args args;
-    int command;
-    std::string data;
-  } cases[] = {
+  const OneFrameCall cases[] = {
       {"password, no arguments", &FP550_OPERATER_PASSWORD, {}, 0x65, "1,4826,4826"},
       {"password", &FP550_OPERATER_PASSWORD, {"2", "4826", "1111"}, 0x65, "2,4826,1111"},
       {"name, empty name kept", &FP550_OPERATER_NAME, {"3", "4826", ""}, 0x66, "3,4826,"},
@@ -29,16 +24,11 @@ TEST_F(Operators, EachCommandSendsItsDataWithDefaultsForMissingArguments) {
       {"operator data, default", &FP550_OPERATER_IZVESTAJ, {}, 0x70, "1"},
   };
   EXPECT_EQ(std::string(kDefaultOperatorName).size(), 19u);
-  for (const auto& c : cases) {
-    mark();
-    rt::Value result = call(c.fn, c.args);
+  for (const OneFrameCall& c : cases) {
+    rt::Value result = call_sending_one_frame(c);
     if (c.command != 0x70) {
       EXPECT_EQ(rt::to_literal(result), ".T.") << c.name;
     }
-    std::vector<Frame> got = frames_since_mark();
-    ASSERT_EQ(got.size(), 1u) << c.name;
-    EXPECT_EQ(got[0].command, c.command) << c.name;
-    EXPECT_EQ(got[0].data, c.data) << c.name;
   }
   EXPECT_TRUE(boxes().empty());
 }

@@ -32,9 +32,7 @@ TEST_F(SingleArticle, ADeletionIsDoneOnlyWhenTheDeviceConfirms) {
     ASSERT_TRUE(driver::link::open_model_port(false));
     EXPECT_EQ(call(&FP550_ART_OBRISI, {c.plu}).logical_or(!c.done), c.done) << c.name;
     EXPECT_TRUE(driver::link::close_model_port());
-    std::vector<Frame> got = frames_since_mark();
-    ASSERT_EQ(got.size(), 1u) << c.name;
-    EXPECT_EQ(got[0].data, std::string("D") + c.plu) << c.name;
+    EXPECT_TRUE(sent_one_frame(0x6B, std::string("D") + c.plu)) << c.name;
     std::vector<ui::LogEntry> shown = boxes();
     ASSERT_EQ(shown.size(), 1u) << c.name;
     EXPECT_EQ(shown[0].title, "FISKALNI PRINTER FP550");

@@ -14,23 +14,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
 #include <numeric>
 #include <vector>
 
-#include "driver/link/comport_settings.h"
 #include "driver/link/port.h"
-#include "platform/ini/typed_ini.h"
 #include "driver/link/protocol.h"
-#include "platform/serial/serial_port.h"
-#include "platform/ui/front_end.h"
-#include "platform/ui/scripted_front_end.h"
 #include "runtime/exports.h"
-#include "runtime/folder_fixture.h"
-#include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "testing/status_checks.h"
+#include "testing/link_benchmark_fixture.h"
 #include "tools/fpsim/fpsim_fixture.h"
 
 namespace {
@@ -38,22 +29,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void run_exchanges(benchmark::State& state, bool open_per_command) {
-  rt::testing::TestFolder folder("kasa-bench");
-  const std::string dir = folder.path();
-  rt::set_program_dir(dir);
-  rt::vars::reset_all();
-  ui::set_front_end(std::make_unique<ui::ScriptedFrontEnd>());
-  fpsim::Harness sim;
+  driver::link::testing::BenchmarkDevice device("DP35");
+  fpsim::Harness& sim = device.sim();
   if (!sim.ok()) {
     state.SkipWithError(sim.error().c_str());
     return;
   }
-  sim.attach_port(1);
-  // DP35 (port 1, 100 ms read time-out): an answer held back by a busy
-  // machine still counts. Frames end the read, so the time-out costs nothing.
-  rt::invoke(&driver::link::UCITAJPORT, {});
-  testkit::must(ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir + "/ComPort.INI"), "ComPort.INI");
-  rt::vars::set_public("nBrojac", rt::Value(32));
   if (!open_per_command) rt::invoke(&driver::link::OTVORIPORT, {});
 
   rt::Args args = {rt::Value("\x4A"), rt::Value("W"), rt::Value("STATUS"), rt::Value(open_per_command)};
@@ -70,7 +51,6 @@ void run_exchanges(benchmark::State& state, bool open_per_command) {
   }
   fpsim::Harness::Stats after = sim.stats();
   if (!open_per_command) rt::invoke(&driver::link::ZATVORIPORT, {});
-  serial::close_all();
 
   double n = static_cast<double>(wall_ns.size());
   double frames = static_cast<double>(after.frames - before.frames);
@@ -90,9 +70,6 @@ void run_exchanges(benchmark::State& state, bool open_per_command) {
   // loses answers; they are counted, and the run fails.
   state.counters["unanswered"] = static_cast<double>(unanswered);
   if (unanswered > 0 || frames < n) state.SkipWithError("exchanges went unanswered");
-
-  ui::set_front_end(nullptr);
-  rt::set_program_dir("");
 }
 
 void BM_ExchangeOnOpenPort(benchmark::State& state) { run_exchanges(state, false); }

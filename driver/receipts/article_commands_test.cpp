@@ -38,10 +38,7 @@ TEST_F(ArticleCommands, TheTaxLetterAlwaysComesFromTheRate) {
   for (const auto& c : cases) {
     mark();
     EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, c.args)), ".T.") << c.name;
-    std::vector<Frame> got = frames_since_mark();
-    ASSERT_EQ(got.size(), 1u) << c.name;
-    EXPECT_EQ(got[0].command, 0x6B);
-    EXPECT_EQ(got[0].data, c.data) << c.name;
+    EXPECT_TRUE(sent_one_frame(0x6B, c.data)) << c.name;
   }
   EXPECT_TRUE(driver::link::close_model_port());
   EXPECT_TRUE(boxes().empty());

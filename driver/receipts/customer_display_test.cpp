@@ -11,18 +11,13 @@ namespace {
 
 using namespace driver::receipts;
 using driver::receipts::testing::Frame;
+using driver::receipts::testing::OneFrameCall;
 
 using CustomerDisplay = driver::receipts::testing::ReceiptsFixture;
 
 TEST_F(CustomerDisplay, TextsGoOutExactlyAsGivenOnAPortOpeningOfTheirOwn) {
   std::string t25(25, 'x'), t45(45, 'y');
-  struct Case {
-    const char* name;
-    rt::ExportFn fn;
-    rt::Args args;
-    int command;
-    std::string data;
-  } cases[] = {
+  const OneFrameCall cases[] = {
       {"clear", &FP550_DISPLAY_BRISI, {}, 0x21, ""},
       {"upper line default", &FP550_DISPLAY_GORE, {}, 0x2F, "TEKST U GORNJEM REDU"},
       {"upper line NIL", &FP550_DISPLAY_GORE, {rt::Value()}, 0x2F, "TEKST U GORNJEM REDU"},
@@ -34,14 +29,9 @@ TEST_F(CustomerDisplay, TextsGoOutExactlyAsGivenOnAPortOpeningOfTheirOwn) {
       {"Latin letters stay Latin", &FP550_DISPLAY_GORE, {"ČAŠA ŽUTA"_w}, 0x2F, "ČAŠA ŽUTA"_w},
       {"the device's clock", &FP550_DISPLAY_DATUM, {}, 0x3F, ""},
   };
-  for (const auto& c : cases) {
-    mark();
-    EXPECT_EQ(rt::to_literal(call(c.fn, c.args)), ".T.") << c.name;
+  for (const OneFrameCall& c : cases) {
+    EXPECT_EQ(rt::to_literal(call_sending_one_frame(c)), ".T.") << c.name;
     EXPECT_FALSE(serial::is_open(1)) << c.name;
-    std::vector<Frame> got = frames_since_mark();
-    ASSERT_EQ(got.size(), 1u) << c.name;
-    EXPECT_EQ(got[0].command, c.command) << c.name;
-    EXPECT_EQ(got[0].data, c.data) << c.name;
   }
   EXPECT_TRUE(boxes().empty());
 }

@@ -11,30 +11,20 @@ namespace {
 
 using namespace driver::receipts;
 using driver::receipts::testing::Frame;
+using driver::receipts::testing::OneFrameCall;
 
 using Paper = driver::receipts::testing::ReceiptsFixture;
 
 TEST_F(Paper, FeedAndCutEachOpenAndCloseThePort) {
-  struct Case {
-    const char* name;
-    rt::ExportFn fn;
-    rt::Args args;
-    int command;
-    const char* data;
-  } cases[] = {
+  const OneFrameCall cases[] = {
       {"feed defaults", &FP550_LINE, {}, 0x2C, "1,3"},
       {"feed 6,1", &FP550_LINE, {"6", "1"}, 0x2C, "6,1"},
       {"feed with the first value only", &FP550_LINE, {"2"}, 0x2C, "2,3"},
       {"cut", &FP550_CUTTER, {}, 0x2D, ""},
   };
-  for (const auto& c : cases) {
-    mark();
-    EXPECT_EQ(rt::to_literal(call(c.fn, c.args)), ".T.") << c.name;
+  for (const OneFrameCall& c : cases) {
+    EXPECT_EQ(rt::to_literal(call_sending_one_frame(c)), ".T.") << c.name;
     EXPECT_FALSE(serial::is_open(1)) << c.name;
-    std::vector<Frame> got = frames_since_mark();
-    ASSERT_EQ(got.size(), 1u) << c.name;
-    EXPECT_EQ(got[0].command, c.command) << c.name;
-    EXPECT_EQ(got[0].data, c.data) << c.name;
   }
 }
 

@@ -1,7 +1,8 @@
 // Tests only: the link's fixture (a program folder, the scripted front end,
 // fpsim on COM1 over a real pseudo-terminal) with what the receipt tests
-// look at: the frames the device received as {command, data}, the model in
-// use, test mode, and calls made the way the host makes them.
+// look at: the frames the device received as {command, data} (and the one
+// frame a call sends), the model in use, test mode, and calls made the way
+// the host makes them.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,15 @@ inline std::string command_list(const std::vector<Frame>& frames) {
   return out;
 }
 
+// An export, its arguments and the one frame a call of it sends.
+struct OneFrameCall {
+  const char* name;
+  rt::ExportFn fn;
+  rt::Args args;
+  int command;
+  std::string data;
+};
+
 class ReceiptsFixture : public link::testing::LinkFixture {
  protected:
   // The device model in use (ComPort.INI [FP] cfp) with the fixture's long
@@ -77,6 +87,26 @@ class ReceiptsFixture : public link::testing::LinkFixture {
 
   // As the host calls an export: in a private frame of its own.
   static rt::Value call(rt::ExportFn fn, rt::Args args = {}) { return rt::invoke(fn, args); }
+
+  // Exactly one frame since the mark, `command` with `data`; a failure shows
+  // the frames that came.
+  ::testing::AssertionResult sent_one_frame(int command, const std::string& data) const {
+    std::vector<Frame> got = frames_since_mark();
+    if (got.size() == 1 && got[0].command == command && got[0].data == data) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "wanted the one frame " << command_list({Frame{command, data}}) << " \"" << data << "\", got "
+            << got.size() << ":";
+    for (const Frame& f : got) failure << " " << command_list({f}) << " \"" << f.data << "\"";
+    return failure;
+  }
+  // Calls c's export as the host does and checks that it sent c's one frame;
+  // the call's result.
+  rt::Value call_sending_one_frame(const OneFrameCall& c) {
+    mark();
+    rt::Value result = call(c.fn, c.args);
+    EXPECT_TRUE(sent_one_frame(c.command, c.data)) << c.name;
+    return result;
+  }
 
   // Boxes as "title|line;line".
   std::vector<std::string> box_texts() const {

@@ -40,10 +40,7 @@ TEST_F(Reports, DataByKind) {
     values.push_back(0);  // no results box
     mark();
     EXPECT_EQ(rt::to_literal(call(c.fn, rt::Args(values))), ".T.") << c.name;
-    std::vector<driver::service::testing::Frame> got = frames_since_mark();
-    ASSERT_EQ(got.size(), 1u) << c.name;
-    EXPECT_EQ(got[0].command, 0x45) << c.name;
-    EXPECT_EQ(got[0].data, c.data) << c.name;
+    EXPECT_TRUE(sent_one_frame(0x45, c.data)) << c.name;
   }
   EXPECT_TRUE(boxes().empty());
 }

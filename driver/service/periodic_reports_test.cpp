@@ -38,10 +38,7 @@ TEST_F(Periodic, PeriodData) {
     rt::set_date_format("dd.mm.yyyy");
     mark();
     EXPECT_EQ(rt::to_literal(call(&FP550_PERIODICNI_IZVESTAJ, c.args)), ".T.") << c.name;
-    std::vector<driver::service::testing::Frame> got = frames_since_mark();
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].command, 0x4F);
-    EXPECT_EQ(got[0].data, c.data) << c.name;
+    EXPECT_TRUE(sent_one_frame(0x4F, c.data)) << c.name;
     EXPECT_EQ(rt::date_format(), "dd.mm.yy");
   }
 }

@@ -18,7 +18,6 @@ namespace {
 using namespace driver::service;
 using ServiceFamily = driver::service::testing::ServiceFixture;
 using driver::receipts::testing::command_list;
-using driver::service::testing::Frame;
 
 struct Member {
   const char* name;
@@ -69,10 +68,7 @@ TEST_F(ServiceFamily, EachMemberSendsItsCommandAndData) {
     if (!m.sent.empty()) {
       EXPECT_EQ(rt::to_literal(result), m.sent) << m.name;
     }
-    std::vector<Frame> got = frames_since_mark();
-    ASSERT_EQ(got.size(), 1u) << m.name;
-    EXPECT_EQ(got[0].command, m.command) << m.name;
-    EXPECT_EQ(got[0].data, m.data) << m.name;
+    EXPECT_TRUE(sent_one_frame(m.command, m.data)) << m.name;
   }
 }
 
