@@ -91,7 +91,7 @@ class ScopedErrorHandler {
 // handler that ends it at the first run-time error; then runs on_error with
 // that error. Returns true when body ran to its end. The previous handler is
 // back on every path, before on_error runs.
-bool recover(const std::function<void()>& body, const std::function<void(const Error&)>& on_error);
+[[nodiscard]] bool recover(const std::function<void()>& body, const std::function<void(const Error&)>& on_error);
 
 // Thrown to unwind an abandoned operation to its export boundary; it carries
 // what the handler gave. Only the boundary (exports.cpp) catches it.

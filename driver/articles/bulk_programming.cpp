@@ -88,7 +88,7 @@ void reprice_record(BatchRun& run, BatchRates& rates, long& changed) {
   const std::optional<std::string>& before = read.price;
   std::string old_price = before.value_or("");
   if (!before)
-    receipts::program_article(*letter, code, price, name);
+    (void)receipts::program_article(*letter, code, price, name);  // the price read back below tells
   else if (!same_price(old_price, price))
     rt::invoke(&receipts::FP550_ART_CENA, rt::Args{code, price});
   std::string new_price = old_price;

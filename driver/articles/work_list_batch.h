@@ -40,7 +40,7 @@ struct BatchSpec {
   int width = 50;                                                       // of the viewer
 };
 
-bool run_batch(const BatchSpec& spec);
+[[nodiscard]] bool run_batch(const BatchSpec& spec);
 
 // Writes the result-list file (the report text file): the headings, then one
 // line per entry, its number left-aligned in five columns, a blank and the

@@ -43,7 +43,7 @@ rt::Value HEL(const rt::Args& args);
 rt::Value INITIALIZECOLORS(const rt::Args& args);
 rt::Value DRAWCOLOREDSTRING(const rt::Args& args);
 
-bool initialize_colours(DrawingSurface& surface);
+[[nodiscard]] bool initialize_colours(DrawingSurface& surface);
 void draw_coloured_string(DrawingSurface& surface, Point at, std::string_view text);
 
 // A font as the host's font object ("44.Helvetica").

@@ -32,7 +32,7 @@ inline constexpr char kArticleCommand = 0x6B;
 // One article command (programming, price, deletion) on the open port, judged
 // as above: true when the device confirmed; `refused` and `done` are the
 // test-mode boxes' texts.
-bool article_exchange(const link::Command& command, const std::string& data, const std::string& refused,
+[[nodiscard]] bool article_exchange(const link::Command& command, const std::string& data, const std::string& refused,
                       const std::string& done);
 
 // The article name as the device takes it: its commas (the device's field
@@ -47,7 +47,7 @@ std::optional<char> tax_letter(const settings::vat::Rates& rates, double rate, c
 
 // The programming exchange itself, for a caller that has found the tax
 // letter: `name` is sent as device_article_name() makes it.
-bool program_article(char letter, const std::string& plu, const std::string& price, const std::string& name);
+[[nodiscard]] bool program_article(char letter, const std::string& plu, const std::string& price, const std::string& name);
 
 // FP550_ART_UPISI(ignored letter, PLU, price, name, VAT rate): defaults PLU
 // "00001", price "0.11", name "DEMO ARTIKAL", rate 0; commas of the name

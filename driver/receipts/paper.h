@@ -15,7 +15,7 @@ rt::Value FP550_CUTTER(const rt::Args& args);
 // sent as given, defaults "1" and "3".
 rt::Value FP550_LINE(const rt::Args& args);
 
-bool cut_paper();
-bool feed_paper(std::string first, std::string second);
+[[nodiscard]] bool cut_paper();
+[[nodiscard]] bool feed_paper(std::string first, std::string second);
 
 }  // namespace driver::receipts

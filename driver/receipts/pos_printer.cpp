@@ -51,7 +51,8 @@ std::string pos_receipt(std::string_view text) { return rt::alltrim(text) + rt::
 // does; the handler in force before is back either way.
 rt::Value LPT_POS_PRINTER(const rt::Args& args) {
   bool done = false;
-  rt::recover([&] { done = print_on_lpt1(args[0].text_or("")); }, [](const rt::Error&) {});
+  // A run-time error in the steps leaves done false.
+  (void)rt::recover([&] { done = print_on_lpt1(args[0].text_or("")); }, [](const rt::Error&) {});
   if (!done) base::C__GRESKA("LPT1 matrični POS printer"_w, "STOP :: NEMA PRINTERA", rt::Value(), "A");
   return rt::Value(done);
 }

@@ -33,7 +33,7 @@ void assign_document_title();
 // ZBIR) and then the header row, and stamps the header with the title code
 // and the store. False after a box when a step failed: no invoice is made
 // from the tables then. The selection is kept.
-bool fill_work_tables(const std::string& list, const std::string& items);
+[[nodiscard]] bool fill_work_tables(const std::string& list, const std::string& items);
 
 // pro_minus_rabat and pdv_osnovica from the sums, and the template's captions.
 void assign_sum_captions(bool retail);

@@ -47,7 +47,7 @@ struct ArchiveRequest {
 
 // Runs the step. True when the document was archived (the success box was
 // shown); false after a no, a busy or missing table or a failed write.
-bool archive_document(const ArchiveRequest& request);
+[[nodiscard]] bool archive_document(const ArchiveRequest& request);
 
 // Test seam: called at each step of the write ("FS_20.DBF copied", "...
 // appended", "FS_20_B.NTX built", ..., the commit's steps "begun",

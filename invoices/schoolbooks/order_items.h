@@ -33,7 +33,7 @@
 
 namespace invoices::schoolbooks {
 
-bool fill_school_order_items(const std::string& items_file);
-bool fill_publisher_order_items(const std::string& items_file);
+[[nodiscard]] bool fill_school_order_items(const std::string& items_file);
+[[nodiscard]] bool fill_publisher_order_items(const std::string& items_file);
 
 }  // namespace invoices::schoolbooks

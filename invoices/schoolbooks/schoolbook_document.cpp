@@ -121,7 +121,8 @@ void print_and_archive(const SchoolbookDocument& d) {
   if (tables::select_alias("oSPISAK")) (void)tables::close_area();  // committed above
   restore();
 
-  archive_document({.document = d.archived,
+  // The last step: a refusal has shown its own box and there is nothing left to undo.
+  (void)archive_document({.document = d.archived,
                     .number = rt::vars::get("broj_fakture").text_or(""),
                     .store = rt::vars::get("xMAG").text_or(""),
                     .list_file = list,

@@ -52,7 +52,7 @@ class ScriptedFrontEnd : public FrontEnd {
 
   // Reads a script file (UTF-8 or Windows-1250; UTF-8 is converted to
   // Windows-1250). False with a reason when it cannot be read.
-  static bool read_script(const std::string& path, std::vector<std::string>& lines, std::string& error);
+  [[nodiscard]] static bool read_script(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
   // Appends answers.
   void add(std::string line);

@@ -52,7 +52,7 @@ class TerminalScreen {
 
  private:
   class InUserLocale;
-  bool start();
+  [[nodiscard]] bool start();
   // The next byte or key code within wait_ms; ERR when none came.
   int next_byte(int wait_ms);
   // The character whose first byte is `first`; kKeyNone when dropped.

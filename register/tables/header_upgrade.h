@@ -24,6 +24,6 @@ std::string backup_name(const std::string& table);
 // closed. True when the new layout is in place with every old row; false
 // after an error box otherwise (the .BAK copy then holds the old rows, or,
 // when the copy failed, the table is unchanged).
-bool upgrade_header_table();
+[[nodiscard]] bool upgrade_header_table();
 
 }  // namespace mostran::db

@@ -58,7 +58,7 @@ struct BuildPlan {
 // does not exist or cannot be opened exclusively; false as well when a purge
 // or a build failed (the index files then stay as the failure left them: the
 // engine writes each through a temporary file, so none is half-written).
-bool build_indexes(const BuildPlan& plan);
+[[nodiscard]] bool build_indexes(const BuildPlan& plan);
 
 // A test on the current record of the selected work area: the field `field`
 // holds exactly one of `values` (full width, case-sensitive).

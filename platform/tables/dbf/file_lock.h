@@ -28,7 +28,7 @@ enum class LockMode { Read, Write };
 
 // Takes the lock without waiting; false when another open holds a
 // conflicting one (or the descriptor does not allow it).
-bool try_lock(int fd, int64_t offset, int64_t length, LockMode mode);
+[[nodiscard]] bool try_lock(int fd, int64_t offset, int64_t length, LockMode mode);
 
 // Takes the lock, waiting up to timeout_ms for it; then Locked. For the first
 // few milliseconds the waiter tries again and again, then it sleeps briefly
