@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/base/error_box.h"
+#include "platform/base/table_failure.h"
 #include "platform/package/document_records.h"
 #include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/work_areas.h"
@@ -88,7 +89,11 @@ rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
   tables::Status s = index_table(name("Spi_dok"), name("Spi_dokB"), "BRJ0_", false);
   if (s.ok()) s = index_table(name("Spi_dok"), name("Spi_dokD"), "DAT0_", false);
   if (s.ok()) s = index_table(name("Sta_dok"), name("Sta_dokB"), "BRJ0_", false);
-  if (!s.ok()) {
+  // A damaged or busy table is told as such; anything else (an index that
+  // could not be written) as the program error it is.
+  if (s.kind() == rt::Status::Kind::Corruption || s.kind() == rt::Status::Kind::Locked) {
+    base::table_failure_box(s);
+  } else if (!s.ok()) {
     rt::Error e;
     e.operation = "KOREKCIJA___DATABASE";
     e.description = s.message();

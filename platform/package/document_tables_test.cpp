@@ -5,7 +5,10 @@
 #include "platform/package/document_records.h"
 #include "platform/package/package_fixture.h"
 #include "platform/tables/tables_fixture.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "testing/files.h"
 #include "testing/status_checks.h"
 
 namespace package {
@@ -75,6 +78,24 @@ TEST(DocumentTables, AnIndexLeftBehindByAPackIsMadeAgainByTheCorrection) {
   ASSERT_TRUE(tables::seek(rt::Value("F05-0002")).ok());
   EXPECT_TRUE(tables::found());
   EXPECT_OK(tables::close_area());
+}
+
+// A list that cannot be read through is told as a damaged table naming it,
+// not as an error of the program.
+TEST(DocumentTables, TheCorrectionNamesADamagedListAsDamaged) {
+  testing::DataFolder data("store-tables");
+  ASSERT_TRUE(DST_CR(kNames).ok());
+  std::filesystem::remove(kNames.list_number);
+  std::string bytes = testkit::slurp(kNames.list);
+  testkit::spit(kNames.list, bytes.substr(0, 20));
+  rt::vars::set_public("Spi_dok", kNames.list);
+  rt::vars::set_public("Spi_dokB", kNames.list_number);
+  rt::vars::set_public("Spi_dokD", kNames.list_date);
+  ui::ScriptedFrontEnd& fe = ui::install_script({"1"});
+  KOREKCIJA___DATABASE({});
+  ASSERT_EQ(fe.log().size(), 1u);
+  EXPECT_EQ(fe.log()[0].lines.at(0), "Tabela je oštećena:"_w);
+  EXPECT_EQ(fe.log()[0].lines.at(1).rfind(kNames.list, 0), 0u) << fe.log()[0].lines.at(1);
 }
 
 }  // namespace
