@@ -55,9 +55,16 @@ double from_text(const std::string& s, double fallback) {
 }
 
 // mantissa * 10^place with the sign; `fallback` when that is no double.
+// The text "<mantissa>e<place>" is made on the stack: every rounding of a
+// price passes here.
 double scaled(bool negative, int64_t mantissa, int place, double fallback) {
   if (mantissa == 0) return 0.0;
-  double v = from_text(std::to_string(mantissa) + "e" + std::to_string(place), fallback);
+  char buf[48];
+  char* end = std::to_chars(buf, buf + 24, mantissa).ptr;  // 20 characters at most
+  end[0] = 'e';
+  end = std::to_chars(end + 1, buf + sizeof buf, place).ptr;
+  double v = 0;
+  if (std::from_chars(buf, end, v).ec != std::errc()) v = fallback;
   return negative && v > 0 ? -v : v;
 }
 
@@ -95,6 +102,9 @@ int default_width(double n) { return (n >= 1e10 || n <= -1e9) ? 20 : 10; }
 
 double round_half_away(double n, int decimals) {
   if (!std::isfinite(n)) return n;
+  // A whole number of at most 15 digits is its own 15-digit decimal and
+  // has nothing to round away at 0 or more decimals.
+  if (decimals >= 0 && std::fabs(n) < 1e15 && n == std::trunc(n)) return n == 0 ? 0.0 : n;
   Decimal15 d = to_decimal15(n);
   if (d.zero) return 0.0;
   // Digits at places 10^exponent down to 10^-decimals are kept.

@@ -59,7 +59,10 @@ LoadResult load_engine(const std::string& path) {
     result.reason = "not a full path";
     return result;
   }
-  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept mapped after its last close: an invoice loads the engine and
+  // closes it again, and mapping and relocating it anew each time was a
+  // noticeable part of printing one. Its state starts afresh at InitSyst.
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (lib == nullptr) {
     result.error = load_error(path);
     const char* why = dlerror();
