@@ -46,6 +46,10 @@ TEST(RoundHalfAway, ResultIsTheDoubleOfTheDecimal) {
   EXPECT_EQ(round_half_away(2.675, 2), 2.68);
   EXPECT_EQ(round_half_away(20.0 / 120 * 0.21, 2), 0.04);
   EXPECT_FALSE(std::signbit(round_half_away(-0.001, 2))) << "no negative zero";
+  EXPECT_FALSE(std::signbit(round_half_away(-0.0, 2))) << "no negative zero";
+  // Whole numbers: as they are up to 15 digits, cut to 15 beyond.
+  EXPECT_EQ(round_half_away(-123456789012345.0, 2), -123456789012345.0);
+  EXPECT_EQ(round_half_away(1234567890123456789.0, 0), 1234567890123460000.0);
   // The 15-digit form of the largest double lies beyond it; the number stays.
   EXPECT_EQ(round_half_away(1.7976931348623157e308, 2), 1.7976931348623157e308);
   EXPECT_EQ(str(1e300), std::string(20, '*'));
