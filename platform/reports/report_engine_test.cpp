@@ -195,6 +195,19 @@ TEST_F(ReportEngine, PrintToAMissingQueueSaysWhy) {
   EXPECT_FALSE(std::filesystem::exists(out_.file("lp.args")));
 }
 
+// The engine stays mapped between loads; a new session keeps nothing of
+// the last one's template.
+TEST_F(ReportEngine, ALoadAfterAnUnloadStartsAfresh) {
+  EXPECT_EQ(call("LoadFromFile", {rt::Value(template_path("FAKTURA_KNJIGE1.FR3"))}), 1);
+  EXPECT_EQ(call("PrepareReport"), 1);
+  call("CloseSyst");
+  unload_engine(handle_);
+  handle_ = load_engine(std::string(std::getenv("KASA_LIB")) + "/report_engine.so").handle;
+  ASSERT_NE(handle_, 0);
+  call("InitSyst");
+  EXPECT_EQ(call("PrepareReport"), 0);
+}
+
 TEST_F(ReportEngine, AFileThatIsNoTemplateGivesABoxAndNoPreview) {
   out_.fake("stari.fr3", "<?xml version=\"1.0\"?><TfrxReport/>");
   out_.script().add("1");
