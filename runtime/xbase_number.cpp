@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace rt {
@@ -20,29 +21,44 @@ struct Decimal15 {
   int exponent = 0;
 };
 
-// REQUIRES: n is finite.
-Decimal15 to_decimal15(double n) {
-  Decimal15 d;
-  char buf[64];
-  // Scientific with 14 decimals is 15 significant digits, correctly rounded
-  // and independent of the C locale.
-  auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific, kDigits - 1);
-  const char* p = buf;
+// The digits and exponent of a scientific text; false when it has more
+// digits than a Decimal15 holds.
+bool read_scientific(const char* p, const char* end, Decimal15& d) {
+  d = Decimal15();
   if (*p == '-') {
     d.negative = true;
     ++p;
   }
   int count = 0;
-  for (; p < res.ptr && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9' && count < kDigits) {
-      d.digits[count++] = *p - '0';
-      if (*p != '0') d.zero = false;
-    }
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (count == kDigits) return false;
+    d.digits[count++] = *p - '0';
+    if (*p != '0') d.zero = false;
   }
-  if (p < res.ptr && *p == 'e') {
+  if (p < end && *p == 'e') {
     ++p;
-    std::from_chars(*p == '+' ? p + 1 : p, res.ptr, d.exponent);
+    std::from_chars(*p == '+' ? p + 1 : p, end, d.exponent);
   }
+  return true;
+}
+
+// REQUIRES: n is finite.
+Decimal15 to_decimal15(double n) {
+  Decimal15 d;
+  char buf[64];
+  // The shortest text that reads back as a normal n lies within half a unit
+  // of n's last binary place, far less than half a step of the 15th digit:
+  // when it has at most 15 digits it is n correctly rounded to 15, and it is
+  // the quicker to make.
+  if (n == 0 || std::fabs(n) >= std::numeric_limits<double>::min()) {
+    auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific);
+    if (read_scientific(buf, res.ptr, d)) return d;
+  }
+  // Scientific with 14 decimals is 15 significant digits, correctly rounded
+  // and independent of the C locale.
+  auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific, kDigits - 1);
+  read_scientific(buf, res.ptr, d);
   return d;
 }
 
