@@ -83,10 +83,13 @@ class Term:
         return True
 
     def wait_until(self, ready, timeout=10):
-        """Reads until ready() holds; the screen may arrive in pieces."""
+        """Reads until ready() holds, then the rest of what was drawn with
+        it: the screen may arrive in pieces, and the checks that follow read
+        the whole of it."""
         end = time.time() + timeout * SLOW
         while time.time() < end:
             if ready():
+                self.settle()
                 return True
             self.pump(0.05)
         return ready()
