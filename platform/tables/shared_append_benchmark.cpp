@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,25 @@ Run run_together(int processes, Work work) {
   return run;
 }
 
+// One timed iteration of run_together: its time goes to the benchmark, and
+// a run that did not start or in which a process failed stops the benchmark
+// with an error naming `failure`. Its time in seconds; none when the
+// benchmark must stop.
+template <class Work>
+std::optional<double> timed_run(benchmark::State& state, int processes, Work work, const char* failure) {
+  Run run = run_together(processes, work);
+  if (!run.started) {
+    state.SkipWithError("no pipe");
+    return std::nullopt;
+  }
+  state.SetIterationTime(run.wall_s);
+  if (!run.all_ok) {
+    state.SkipWithError(failure);
+    return std::nullopt;
+  }
+  return run.wall_s;
+}
+
 // One register's work: waits for the start signal, then appends; false
 // when something failed.
 bool append_records(int who, int start_fd, Results& out) {
@@ -201,21 +221,14 @@ void BM_SharedAppends(benchmark::State& state) {
   double rate = 0, spread = 0;
   for (auto _ : state) {
     fresh_table();
-    Run run = run_together(processes, [&](int who, int start_fd) { return append_records(who, start_fd, results); });
-    if (!run.started) {
-      state.SkipWithError("no pipe");
-      break;
-    }
-    state.SetIterationTime(run.wall_s);
-    if (!run.all_ok) {
-      state.SkipWithError("a process failed to append");
-      break;
-    }
+    auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results); };
+    std::optional<double> wall_s = timed_run(state, processes, append, "a process failed to append");
+    if (!wall_s) break;
     if (!table_sound(processes)) {
       state.SkipWithError("the table or an index is wrong after the run");
       break;
     }
-    rate = processes * kPerProcess / run.wall_s;
+    rate = processes * kPerProcess / *wall_s;
     for (int who = 0; who < processes; ++who)
       waits.insert(waits.end(), results.append_ns[who], results.append_ns[who] + kPerProcess);
     spread = spread_ms(results.done_ns, processes);
@@ -281,16 +294,8 @@ void BM_LockHandOver(benchmark::State& state) {
   std::vector<int64_t> handovers;
   double spread = 0;
   for (auto _ : state) {
-    Run run = run_together(processes, [&](int who, int start_fd) { return take_turns(who, start_fd, turns); });
-    if (!run.started) {
-      state.SkipWithError("no pipe");
-      break;
-    }
-    state.SetIterationTime(run.wall_s);
-    if (!run.all_ok) {
-      state.SkipWithError("a process failed to lock");
-      break;
-    }
+    auto take = [&](int who, int start_fd) { return take_turns(who, start_fd, turns); };
+    if (!timed_run(state, processes, take, "a process failed to lock")) break;
     // The holds in time order: each must end before the next begins.
     std::vector<std::pair<int64_t, int64_t>> holds;
     for (int who = 0; who < processes; ++who)
