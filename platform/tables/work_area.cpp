@@ -29,6 +29,10 @@ Status WorkArea::not_writable() const {
 Status WorkArea::open(const std::string& path, const std::string& alias, dbf::OpenMode mode) {
   if (Status st = table_.open(path, mode); !st.ok()) return st;
   alias_ = alias;
+  number_fields_.clear();
+  for (size_t i = 0; i < fields().size(); ++i)
+    if (fields()[i].type == 'N') number_fields_.push_back(static_cast<int>(i));
+  forget_numbers_checked();
   orders_.clear();
   order_ = 0;
   dirty_ = pending_append_ = keys_pending_ = false;
@@ -47,6 +51,7 @@ Status WorkArea::close() {
   recno_ = 0;
   buffer_.clear();
   original_.clear();
+  forget_numbers_checked();
   dirty_ = pending_append_ = record_locked_ = keys_pending_ = false;
   eof_ = true;
   bof_ = found_ = false;
@@ -139,14 +144,21 @@ Status WorkArea::load(uint32_t recno) {
 
 // A number field whose bytes are no number makes the record a damaged one:
 // read as 0 (or as its leading digits) it would give a wrong value silently.
-Status WorkArea::check_numbers(std::string_view record, uint32_t recno) const {
-  for (const dbf::Field& f : fields()) {
-    if (f.type != 'N') continue;
+Status WorkArea::check_numbers(std::string_view record, uint32_t recno) {
+  const bool remembered = table_.exclusive();
+  if (remembered && recno < numbers_checked_.size() && numbers_checked_[recno]) return Status();
+  for (int i : number_fields_) {
+    const dbf::Field& f = fields()[static_cast<size_t>(i)];
     const std::string_view bytes =
         record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
     if (!dbf::is_number_text(bytes))
       return Status::corruption(prefixed("record " + std::to_string(recno) + ", field " + f.name + ": \"" +
                                          std::string(bytes) + "\" is not a number"));
+  }
+  if (remembered) {
+    if (recno >= numbers_checked_.size())
+      numbers_checked_.resize(std::max<size_t>(recno + 1, table_.known_count() + 1));
+    numbers_checked_[recno] = true;
   }
   return Status();
 }
@@ -448,6 +460,7 @@ Status WorkArea::write_pending() {
   if (!dirty_) return Status();
   // A failed write is reported once; the area does not stay stuck on it.
   dirty_ = false;
+  forget_numbers_checked(recno_);
   if (pending_append_) {
     pending_append_ = false;
     bool appended = false;
@@ -533,6 +546,7 @@ Status WorkArea::store(const std::string* before, const std::function<Status()>&
 // goes to the phantom record. The failure why is the result.
 Status WorkArea::withdraw(Status why) {
   const uint32_t n = recno_;
+  forget_numbers_checked(n);
   release_record();
   (void)table_.withdraw_append(n);  // failing, the record stays without keys; why is told
   to_phantom();
@@ -576,6 +590,7 @@ Status WorkArea::commit() {
 Status WorkArea::zap() {
   if (Status st = writable(); !st.ok()) return st;
   if (Status st = flush(); !st.ok()) return st;
+  forget_numbers_checked();
   if (Status st = table_.zap(); !st.ok()) return st;
   Status st = rebuild_orders(std::vector<Entries>(orders_.size()));
   Status moved = go_top();
@@ -588,6 +603,7 @@ Status WorkArea::pack() {
   if (Status st = writable(); !st.ok()) return st;
   if (Status st = flush(); !st.ok()) return st;
   std::vector<Entries> entries(orders_.size());
+  forget_numbers_checked();
   Status st = table_.pack([&](uint32_t recno, std::string_view rec) {
     for (size_t i = 0; i < orders_.size(); ++i) entries[i].emplace_back(orders_[i]->expr().eval(rec, recno), recno);
   });

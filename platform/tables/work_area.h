@@ -143,7 +143,11 @@ class WorkArea {
   Status load(uint32_t recno);
   void to_phantom();
   Status start_append();
-  Status check_numbers(std::string_view record, uint32_t recno) const;
+  Status check_numbers(std::string_view record, uint32_t recno);
+  void forget_numbers_checked() { numbers_checked_.clear(); }
+  void forget_numbers_checked(uint32_t recno) {
+    if (recno < numbers_checked_.size()) numbers_checked_[recno] = false;
+  }
   bool visible(std::string_view rec) const;
   Status edge(bool top, bool& any);
   Status step(bool forward, bool& moved);
@@ -178,6 +182,12 @@ class WorkArea {
   bool eof_ = true, bof_ = false, found_ = false;
   Condition locate_cond_;
   std::string scratch_;
+  // The number fields (their indexes), which every record read checks.
+  std::vector<int> number_fields_;
+  // Exclusive opens: the records (by number) whose number fields were found
+  // sound since this open last wrote them. Nobody else writes the file, so
+  // their bytes are still the ones checked. A shared open checks every read.
+  std::vector<bool> numbers_checked_;
 };
 
 }  // namespace tables

@@ -448,6 +448,44 @@ TEST_F(Areas, NumberFieldBytesThatAreNoNumberAreADamagedRecord) {
   }
 }
 
+// An exclusive open checks a record's numbers once until it writes the
+// record: bytes it writes itself are checked again when next read, after a
+// change, a PACK or a ZAP alike.
+TEST_F(Areas, RecordWrittenByThisOpenHasItsNumbersCheckedAgain) {
+  make_table({{"A", "one", 1}, {"B", "two", 2}, {"C", "three", 3}});
+  auto damage_record_2 = [] {
+    ASSERT_TRUE(go_to(2).ok());
+    std::string bytes(area().record());
+    bytes.replace(1 + 5 + 25, 13, "        12x.4");
+    ASSERT_TRUE(area().put_record(bytes).ok());
+  };
+  auto reads_as_damaged = [](const char* how, const std::function<Status()>& move) {
+    SCOPED_TRACE(how);
+    const Status moved = move();
+    EXPECT_EQ(moved.kind(), Status::Kind::Corruption) << moved.message();
+  };
+  ASSERT_TRUE(go_top().ok());
+  EXPECT_EQ(codes_in_order(), "ABC");  // every record read and found sound
+  damage_record_2();
+  reads_as_damaged("stepping onto it", [] { return go_top().ok() ? skip() : Status::invalid("no top"); });
+  reads_as_damaged("going to it", [] { return go_to(2); });
+  EXPECT_FALSE(copy_to("KOPIJA").ok());
+
+  // A PACK renumbers: the record now numbered 2 is checked as it is.
+  ASSERT_TRUE(close_area().ok());
+  make_table({{"A", "one", 1}, {"B", "two", 2}, {"C", "three", 3}});
+  EXPECT_EQ(codes_in_order(), "ABC");
+  ASSERT_TRUE(go_to(1).ok());
+  ASSERT_TRUE(delete_record().ok());
+  ASSERT_TRUE(go_to(3).ok());
+  std::string third(area().record());
+  third.replace(1 + 5 + 25, 13, "        12x.4");
+  ASSERT_TRUE(area().put_record(third).ok());
+  ASSERT_TRUE(pack().ok());
+  reads_as_damaged("after a pack", [] { return go_to(2); });
+  ASSERT_TRUE(close_area().ok());
+}
+
 TEST_F(Areas, BadInputIsRefusedAndNothingIsWritten) {
   make_table({{"A", "x", 1}, {"B", "y", 2}, {"C", "z", 3}});
   ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
