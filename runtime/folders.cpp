@@ -78,11 +78,31 @@ void set_default_program_dir(std::string dir) { default_program_dir() = std::mov
 
 bool set_data_dir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
 
-std::string resolve_path(std::string_view name) {
+namespace {
+
+// resolve_path(); found tells whether the path it gives exists (a name
+// matched ignoring case has been seen to exist), so that a caller asking
+// just that needs no second look.
+std::string resolve(std::string_view name, bool& found) {
   std::string path(name);
   for (char& c : path)
     if (c == '\\') c = '/';
-  if (path.empty() || exists_exactly(path)) return path;
+  found = !path.empty() && exists_exactly(path);
+  if (path.empty() || found) return path;
+
+  // Nearly always the folder exists as spelled and only the last name is to
+  // be matched (or does not exist yet): one look at the folder, not one at
+  // every component.
+  const size_t last_slash = path.rfind('/');
+  const std::string_view last = std::string_view(path).substr(last_slash == std::string::npos ? 0 : last_slash + 1);
+  if (!last.empty() && last != "." && last != ".." && path.find("//") == std::string::npos) {
+    const std::string folder = last_slash == std::string::npos ? "" : path.substr(0, last_slash == 0 ? 1 : last_slash);
+    if (folder.empty() || exists_exactly(folder)) {
+      const std::string entry = find_ignoring_case(folder, last);
+      found = !entry.empty();
+      return found ? join(folder, entry) : path;
+    }
+  }
 
   // Walk component by component, matching each one ignoring case.
   std::string result = path[0] == '/' ? "/" : "";
@@ -104,7 +124,15 @@ std::string resolve_path(std::string_view name) {
     }
     result = std::move(next);
   }
+  found = matching && exists_exactly(result);
   return result;
+}
+
+}  // namespace
+
+std::string resolve_path(std::string_view name) {
+  bool found = false;
+  return resolve(name, found);
 }
 
 std::string resolve_in(std::string_view dir, std::string_view name) {
@@ -117,7 +145,11 @@ std::string in_data_dir(std::string_view name) { return resolve_path(name); }
 
 std::string package_settings_path() { return in_data_dir("VALMERIX.INI"); }
 
-bool file_exists(std::string_view name) { return exists_exactly(resolve_path(name)); }
+bool file_exists(std::string_view name) {
+  bool found = false;
+  (void)resolve(name, found);
+  return found;
+}
 
 bool erase_file(std::string_view name) {
   const std::string path = resolve_path(name);

@@ -32,8 +32,11 @@ TEST_F(Folders, NamesResolveIgnoringCase) {
   touch("Sub/kasa_11.dbf");
   EXPECT_EQ(resolve_in(dir_, "comport.ini"), dir_ + "/ComPort.INI");
   EXPECT_EQ(resolve_in(dir_, "SUB\\KASA_11.DBF"), dir_ + "/Sub/kasa_11.dbf");
-  // A missing file keeps the caller's spelling.
+  // A missing file keeps the caller's spelling, in a folder spelled exactly
+  // or not.
   EXPECT_EQ(resolve_in(dir_, "sub/KROBA_11.DBF"), dir_ + "/Sub/KROBA_11.DBF");
+  EXPECT_EQ(resolve_in(dir_, "Sub/Kroba_12.dbf"), dir_ + "/Sub/Kroba_12.dbf");
+  EXPECT_EQ(resolve_in(dir_, "Sub/KASA_11.dbf"), dir_ + "/Sub/kasa_11.dbf");
   EXPECT_TRUE(file_exists(dir_ + "/COMPORT.ini"));
   EXPECT_FALSE(file_exists(dir_ + "/LIST.INI"));
 }
