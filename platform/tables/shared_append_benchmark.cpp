@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -164,12 +165,24 @@ std::optional<double> timed_run(benchmark::State& state, int processes, Work wor
   return run.wall_s;
 }
 
+// Waits for the start signal busily, so that every process is running on
+// a processor when the clock starts rather than waking from sleep: true when
+// the signal came.
+bool wait_for_start(int start_fd) {
+  ::fcntl(start_fd, F_SETFL, O_NONBLOCK);
+  char go;
+  for (;;) {
+    ssize_t n = ::read(start_fd, &go, 1);
+    if (n == 0) return true;
+    if (n > 0 || errno != EAGAIN) return false;
+  }
+}
+
 // One register's work: waits for the start signal, then appends; false
 // when something failed.
 bool append_records(int who, int start_fd, Results& out) {
   if (!use("KASA", {.exclusive = false, .indexes = {"KASA_B", "KASA_N"}}).ok()) return false;
-  char go;
-  if (::read(start_fd, &go, 1) != 0) return false;
+  if (!wait_for_start(start_fd)) return false;
   const auto started = Clock::now();
   char code[32], name[64];
   for (int i = 0; i < kPerProcess; ++i) {
@@ -263,8 +276,7 @@ int64_t now_ns() {
 // One process's turns at the lock; false when a lock failed.
 bool take_turns(int who, int start_fd, Turns& out) {
   int fd = ::open("LOCKED.DBF", O_RDWR | O_CLOEXEC);
-  char go;
-  if (fd < 0 || ::read(start_fd, &go, 1) != 0) return false;
+  if (fd < 0 || !wait_for_start(start_fd)) return false;
   const int64_t started = now_ns();
   char record[64] = {};
   for (int i = 0; i < kTurns; ++i) {

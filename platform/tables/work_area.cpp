@@ -538,7 +538,9 @@ Status WorkArea::store(const std::string* before, const std::function<Status()>&
     if (written && before && !table_.write_record(recno_, *before).ok())
       for (KeyMove& m : moves) m.sound = false;  // the orders keep keys of bytes no longer there
   }
-  for (size_t i = 0; i < held; ++i) st.also(moves[i].order->release(moves[i].sound));
+  // Let go in the opposite order, so that a program waiting for the first
+  // order finds the others free when it gets it.
+  for (size_t i = held; i-- > 0;) st.also(moves[i].order->release(moves[i].sound));
   return st;
 }
 

@@ -35,8 +35,10 @@
 // Interrupted updates. Before the first page of an update is written the
 // header is marked "update in progress" (ntx_page.h); the header written
 // after the last page clears it. A shared open does both under the write
-// lock; an exclusive one marks the file at its first update and clears the
-// mark at flush() and close(), holding the write lock from the mark on. A
+// lock, and an update inside a held change (hold() .. release()) leaves the
+// header for release(), which writes it once, clearing the mark; an
+// exclusive open marks the file at its first update and clears the mark at
+// flush() and close(), holding the write lock from the mark on. A
 // mark found by an open that could take the lock was left by a program that
 // died midway (or by a write that failed after the file began to change):
 // the index is not used. open() fails with Corruption (an exclusive writable
@@ -222,6 +224,7 @@ class NtxFile {
   void free_page(uint32_t offset);
   void mark(uint32_t offset) { dirty_.push_back(offset); }
   Status write_back(uint64_t old_end, bool last);
+  Status write_header(bool clear_mark);
   Status write_mark(bool on);
   void fail(Status s);
 
@@ -244,6 +247,7 @@ class NtxFile {
   bool session_lock_ = false;  // exclusive: the write lock, taken at the first change
   bool marked_ = false;        // the update mark is on disk, set by this open
   bool torn_ = false;          // a write failed after the file began to change
+  bool header_due_ = false;    // pages of the held change written, the header not yet
   bool interrupted_ = false;   // another program's interrupted update was found
 
   const unsigned char* map_ = nullptr;  // the header page, mapped: its version

@@ -118,12 +118,18 @@ Status NtxFile::hold() {
   return Status();
 }
 
+// The header of the held change goes out now, in one write that also clears
+// the mark (a change that could not be finished keeps it).
 Status NtxFile::release(bool sound) {
   if (!holding_) return Status();
   holding_ = false;
   if (!sound) torn_ = true;
   if (options_.exclusive) return Status();  // the mark stays until flush() or close()
-  Status s = marked_ && !torn_ ? write_mark(false) : Status();
+  Status s;
+  if (header_due_)
+    s = write_header(!torn_);
+  else if (marked_ && !torn_)
+    s = write_mark(false);
   unlock();
   return s;
 }
@@ -138,12 +144,13 @@ Status NtxFile::write_mark(bool on) {
   return Status();
 }
 
-// The update mark first (when the change has not set it), then the pages added at the end of the file: when
-// the disk is full, they fail before any page that points to them was
-// written, and the file is cut back to its old end. Then the changed pages,
-// then the header, which clears the mark when it ends the change (last) of a
-// shared open. A write that fails after the first changed page keeps the
-// mark: the file may be half changed.
+// The update mark first (when the change has not set it), then the pages
+// added at the end of the file: when the disk is full, they fail before any
+// page that points to them was written, and the file is cut back to its old
+// end. Then the changed pages, then the header, which clears the mark when it
+// ends the change (last) of a shared open; inside a held change the header
+// waits for release(). A write that fails after the first changed page keeps
+// the mark: the file may be half changed.
 Status NtxFile::write_back(uint64_t old_end, bool last) {
   std::string name = base_name(file_path_);
   if (!marked_) {
@@ -172,14 +179,24 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
   put32(header_ + kOffRoot, root_);
   put32(header_ + kOffFree, free_);
   log_changes(header_, version_, dirty_);
-  const bool clears = last && !options_.exclusive;
-  if (clears) std::memset(header_ + kOffUpdateMark, 0, sizeof kUpdateMark);
+  dirty_.clear();
+  if (!last && !options_.exclusive) {
+    header_due_ = true;  // release() writes it
+    return Status();
+  }
+  return write_header(last && !options_.exclusive);
+}
+
+// The header as it stands in memory; with clear_mark, without the update
+// mark, which ends the change.
+Status NtxFile::write_header(bool clear_mark) {
+  if (clear_mark) std::memset(header_ + kOffUpdateMark, 0, sizeof kUpdateMark);
   if (!tables::write_at(fd_, header_, kChangeLogEnd, 0)) {
     torn_ = true;
-    return Status::io_error(name + ": cannot write the header: " + std::strerror(errno));
+    return Status::io_error(base_name(file_path_) + ": cannot write the header: " + std::strerror(errno));
   }
-  if (clears) marked_ = false;
-  dirty_.clear();
+  header_due_ = false;
+  if (clear_mark) marked_ = false;
   return Status();
 }
 

@@ -1,9 +1,9 @@
 #include "platform/tables/ntx/ntx_file_internal.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/tables/file_io.h"
 #include "platform/tables/ntx/change_log.h"
 
 // Inserting and erasing entries.
@@ -36,6 +36,10 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   error_ = Status();
   dirty_.clear();
   const uint64_t old_end = file_end_;
+  // The header as the update found it (an earlier update of a held change
+  // may not have written its own yet).
+  char before[kChangeLogEnd];
+  std::memcpy(before, header_, sizeof before);
   Status s = is_insert ? insert_entry(k, recno) : erase_entry(k, recno);
   if (s.ok() && !dirty_.empty()) s = write_back(old_end, alone);
   if (!s.ok() && !dirty_.empty()) {
@@ -43,8 +47,7 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
     dirty_.clear();
     cache_.clear();
     file_end_ = old_end;
-    char h[kChangeLogEnd];
-    if (tables::read_at(fd_, h, sizeof h, 0)) take_header(h);
+    take_header(before);
   }
   // The cursor finds its entry again while the lock still keeps the pages
   // as they are.
