@@ -123,6 +123,7 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   names_.build(header_.fields);
   header_bytes_ = std::move(bytes);
   date_written_ = false;
+  collects_rewrites_ = mode_.exclusive && !mode_.read_only && !rt::syncs_to_disk(path_);
   return Status();
 }
 
@@ -146,6 +147,7 @@ bool Table::write_at(const char* data, size_t size, uint64_t at) {
 }
 
 Status Table::flush_appends() {
+  if (Status st = flush_rewrites(); !st.ok()) return st;
   if (appends_.empty()) return Status();
   appends_.push_back(kFileEnd);
   bool ok = write_at(appends_.data(), appends_.size(), record_offset(appends_from_));
@@ -201,6 +203,11 @@ Status Table::read_record(uint32_t recno, std::string& buf) {
       buf.assign(appends_, static_cast<size_t>(recno - appends_from_) * header_.record_length, header_.record_length);
       return Status();
     }
+    if (const size_t at = static_cast<size_t>(recno - rewrites_from_) * header_.record_length;
+        recno >= rewrites_from_ && at < rewrites_.size()) {
+      buf.assign(rewrites_, at, header_.record_length);
+      return Status();
+    }
     if (cache_.read(fd_, record_offset(recno), header_.record_length, buf.data())) return Status();
   }
   if (!tables::read_at(fd_, buf.data(), buf.size(), record_offset(recno)))
@@ -228,15 +235,44 @@ Status Table::write_record(uint32_t recno, std::string_view buf) {
     appends_.replace(static_cast<size_t>(recno - appends_from_) * header_.record_length, header_.record_length, buf);
     return Status();
   }
+  if (collects_rewrites_) return collect_rewrite(recno, buf);
   if (!write_at(buf.data(), buf.size(), record_offset(recno)))
     return Status::io_error(name_ + ": cannot write record " + std::to_string(recno) + ": " + errno_text());
-  if (!date_written_) {
-    // Only the date: in a shared open the count on disk may be newer than ours.
-    std::string b = count_and_date(0, update_date()).substr(0, 3);
-    if (!write_at(b.data(), b.size(), 1)) return Status::io_error(name_ + ": cannot write the header: " + errno_text());
-    date_written_ = true;
-  }
+  return write_date_once();
+}
+
+// The header's date, at the first change of a record. Only the date: in a
+// shared open the count on disk may be newer than ours.
+Status Table::write_date_once() {
+  if (date_written_) return Status();
+  std::string b = count_and_date(0, update_date()).substr(0, 3);
+  if (!write_at(b.data(), b.size(), 1)) return Status::io_error(name_ + ": cannot write the header: " + errno_text());
+  date_written_ = true;
   return Status();
+}
+
+// A record that does not follow the ones collected (or too many of them)
+// writes those first.
+Status Table::collect_rewrite(uint32_t recno, std::string_view buf) {
+  const size_t length = header_.record_length;
+  const uint32_t next = rewrites_from_ + static_cast<uint32_t>(rewrites_.size() / length);
+  if (!rewrites_.empty() && (recno < rewrites_from_ || recno > next || rewrites_.size() >= kAppendBlock))
+    if (Status st = flush_rewrites(); !st.ok()) return st;
+  if (rewrites_.empty()) rewrites_from_ = recno;
+  if (const size_t at = static_cast<size_t>(recno - rewrites_from_) * length; at < rewrites_.size())
+    rewrites_.replace(at, length, buf);
+  else
+    rewrites_.append(buf);
+  return Status();
+}
+
+Status Table::flush_rewrites() {
+  if (rewrites_.empty()) return Status();
+  const bool ok = write_at(rewrites_.data(), rewrites_.size(), record_offset(rewrites_from_));
+  const uint32_t first = rewrites_from_;
+  rewrites_.clear();
+  if (!ok) return Status::io_error(name_ + ": cannot write record " + std::to_string(first) + ": " + errno_text());
+  return write_date_once();
 }
 
 Status Table::append_record(std::string_view buf, uint32_t& recno) {
@@ -375,6 +411,7 @@ Status Table::zap() {
   if (Status st = check_writable(); !st.ok()) return st;
   if (!mode_.exclusive) return Status::invalid(name_ + ": ZAP needs an exclusive open");
   appends_.clear();
+  rewrites_.clear();
   cache_.clear();
   // The new generation first: an index that a crash keeps from being built
   // again is never taken for the emptied table.

@@ -13,8 +13,11 @@
 // the file at once. An exclusive open, being the only one, keeps the blocks
 // it has read in a cache (writes go to the file and the cache), and collects
 // appended records (up to 64 KiB) to write them and the new count in one go;
-// any other operation, close and sync write them first. The work area above
-// keeps the current record's buffer.
+// any other operation, close and sync write them first. Below the scratch
+// folder (runtime/folders.h: nothing there has to outlive a crash) it
+// collects changed records that follow one another (a walk that changes
+// each record) the same way. The work area above keeps the current record's
+// buffer.
 #pragma once
 
 #include <cstdint>
@@ -105,7 +108,8 @@ class Table {
   // the record). Never for an exclusive open.
   bool record_held_elsewhere(uint32_t recno);
 
-  // Writes the appends an exclusive open has collected (and the count).
+  // Writes the appends (and the count) and the changed records an exclusive
+  // open has collected.
   Status flush_appends();
 
   // Header date and count on disk, then the data to the disk (COMMIT; a
@@ -134,6 +138,9 @@ class Table {
   Status write_generation(uint64_t generation);
   Status refresh_count();
   Status check_writable() const;
+  Status collect_rewrite(uint32_t recno, std::string_view buf);
+  Status write_date_once();
+  Status flush_rewrites();
   [[nodiscard]] bool write_at(const char* data, size_t size, uint64_t at);
   uint64_t record_offset(uint32_t recno) const {
     return header_.header_length + static_cast<uint64_t>(recno - 1) * header_.record_length;
@@ -153,6 +160,9 @@ class Table {
   // Exclusive opens only.
   std::string appends_;        // appended records not written yet
   uint32_t appends_from_ = 0;  // the number of the first of them
+  bool collects_rewrites_ = false;  // below the scratch folder
+  std::string rewrites_;            // changed records that follow one another, not written yet
+  uint32_t rewrites_from_ = 0;      // the number of the first of them
   BlockCache cache_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/tables_fixture.h"
+#include "runtime/folders.h"
 #include "testing/status_checks.h"
 
 namespace tables::dbf {
@@ -58,8 +59,18 @@ TEST_F(TableTest, AppendReadWriteAndFileBytes) {
 
 // An exclusive open takes records that it reads in file order from blocks it
 // keeps; its own changes and appends must show in them, whether a record is
-// read again in order or on its own.
-TEST_F(TableTest, ExclusiveReadsShowItsOwnWrites) {
+// read again in order, on its own or in a scan. Below the scratch folder the
+// open also collects changed records that follow one another before it
+// writes them: the same holds there, and the file gets every change.
+class ExclusiveWrites : public TableTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) rt::set_scratch_folder(dir_.path());
+  }
+  void TearDown() override { rt::set_scratch_folder(""); }
+};
+
+TEST_P(ExclusiveWrites, ReadsShowItsOwnWrites) {
   ASSERT_TRUE(Table::create(path_, kFields).ok());
   Table t;
   ASSERT_TRUE(t.open(path_, {}).ok());
@@ -96,11 +107,26 @@ TEST_F(TableTest, ExclusiveReadsShowItsOwnWrites) {
       ASSERT_TRUE(t.append_record(model.back(), n).ok());
     }
     read_all_in_order();
+    // A walk that changes each record it passes, one read after each write.
+    for (uint32_t i = 1 + round; i <= t.record_count(); i += 1 + (i % 7 == 0)) {
+      model[i - 1] = record(t, code(80000 + static_cast<int>(i) % 1000), round + 0.5);
+      ASSERT_TRUE(t.write_record(i, model[i - 1]).ok());
+      ASSERT_TRUE(t.read_record(i, r).ok());
+      ASSERT_EQ(r, model[i - 1]) << "record " << i;
+    }
+    uint32_t scanned = 0;
+    ASSERT_TRUE(t.scan(1, [&](uint32_t i, std::string_view rec) {
+      EXPECT_EQ(rec, model[i - 1]) << "record " << i;
+      return ++scanned > 0;
+    }).ok());
+    EXPECT_EQ(scanned, model.size());
   }
   testkit::must(t.close());
   const std::string bytes = slurp(path_);
   for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(bytes.substr(129 + i * 22, 22), model[i]) << "record " << i + 1;
 }
+INSTANTIATE_TEST_SUITE_P(Folders, ExclusiveWrites, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Scratch" : "Kept"; });
 
 TEST_F(TableTest, ShareModesConflictBetweenOpensOfOneProcess) {
   ASSERT_TRUE(Table::create(path_, kFields).ok());
