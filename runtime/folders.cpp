@@ -124,7 +124,9 @@ std::string resolve(std::string_view name, bool& found) {
     }
     result = std::move(next);
   }
-  found = matching && exists_exactly(result);
+  // Every part has been seen to exist (find_ignoring_case checks what it
+  // finds), "." and ".." of a folder that exists included.
+  found = matching;
   return result;
 }
 

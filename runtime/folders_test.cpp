@@ -39,6 +39,10 @@ TEST_F(Folders, NamesResolveIgnoringCase) {
   EXPECT_EQ(resolve_in(dir_, "Sub/KASA_11.dbf"), dir_ + "/Sub/kasa_11.dbf");
   EXPECT_TRUE(file_exists(dir_ + "/COMPORT.ini"));
   EXPECT_FALSE(file_exists(dir_ + "/LIST.INI"));
+  // The same through a folder spelled in another case.
+  EXPECT_TRUE(file_exists(dir_ + "/SUB/Kasa_11.DBF"));
+  EXPECT_FALSE(file_exists(dir_ + "/SUB/KROBA_11.DBF"));
+  EXPECT_FALSE(file_exists(dir_ + "/NONE/KASA_11.DBF"));
 }
 
 // A folder is listed once for look-ups in mixed case; names made or removed

@@ -65,9 +65,8 @@ TEST_F(TableTest, AppendReadWriteAndFileBytes) {
 class ExclusiveWrites : public TableTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    if (GetParam()) rt::set_scratch_folder(dir_.path());
+    if (GetParam()) rt::set_scratch_folder(dir_.path());  // the folder's guard puts it back
   }
-  void TearDown() override { rt::set_scratch_folder(""); }
 };
 
 TEST_P(ExclusiveWrites, ReadsShowItsOwnWrites) {
