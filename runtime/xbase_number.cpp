@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace rt {
 namespace {
@@ -64,7 +65,7 @@ Decimal15 to_decimal15(double n) {
 
 // The double nearest to a decimal text; `fallback` when it lies beyond the
 // doubles (the 15-digit form of the largest double rounds up past it).
-double from_text(const std::string& s, double fallback) {
+double from_text(std::string_view s, double fallback) {
   double v = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v);
   return res.ec == std::errc() ? v : fallback;
@@ -79,8 +80,7 @@ double scaled(bool negative, int64_t mantissa, int place, double fallback) {
   char* end = std::to_chars(buf, buf + 24, mantissa).ptr;  // 20 characters at most
   end[0] = 'e';
   end = std::to_chars(end + 1, buf + sizeof buf, place).ptr;
-  double v = 0;
-  if (std::from_chars(buf, end, v).ec != std::errc()) v = fallback;
+  double v = from_text(std::string_view(buf, static_cast<size_t>(end - buf)), fallback);
   return negative && v > 0 ? -v : v;
 }
 
