@@ -97,21 +97,22 @@ PdfDevice::PdfDevice(std::string file, Delivery delivery) : file_(std::move(file
   if (sink_.fd < 0) sink_.error = errno;
   surface_ = cairo_pdf_surface_create_for_stream(write_chunk, &sink_, 595.2756, 841.8898);
   cr_ = cairo_create(surface_);
-  PangoContext* context = pango_cairo_create_context(cr_);
-  pango_cairo_context_set_resolution(context, 72);
+  context_ = pango_cairo_create_context(cr_);
+  pango_cairo_context_set_resolution(context_, 72);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  pango_cairo_context_set_font_options(context, options);
+  pango_cairo_context_set_font_options(context_, options);
   cairo_font_options_destroy(options);
-  pango_context_set_round_glyph_positions(context, FALSE);
-  layout_ = pango_layout_new(context);
-  g_object_unref(context);
+  pango_context_set_round_glyph_positions(context_, FALSE);
+  working_ = pango_layout_new(context_);
 }
 
 PdfDevice::~PdfDevice() {
-  for (auto& [font, desc] : fonts_) pango_font_description_free(desc);
-  if (layout_ != nullptr) g_object_unref(layout_);
+  forget_layouts();
+  for (FontTexts& f : fonts_) pango_font_description_free(f.description);
+  g_object_unref(working_);
+  g_object_unref(context_);
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
   if (sink_.fd >= 0) ::close(sink_.fd);
@@ -132,26 +133,46 @@ void PdfDevice::end_page() {
   page_open_ = false;
 }
 
-PangoLayout* PdfDevice::layout_for(const PageFont& font, std::string_view utf8) {
+PdfDevice::FontTexts& PdfDevice::font_texts(const PageFont& font) {
   // A document uses a handful of fonts: a short list, compared as the
   // caller gave them (no key to build for every text).
-  auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f.first == font; });
-  if (it == fonts_.end()) {
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, device_family(font.face).c_str());
-    pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_size(desc, static_cast<int>(std::lround(font.points * PANGO_SCALE)));
-    it = fonts_.emplace(fonts_.end(), font, desc);
+  auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontTexts& f) { return f.font == font; });
+  if (it != fonts_.end()) return *it;
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, device_family(font.face).c_str());
+  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_size(desc, static_cast<int>(std::lround(font.points * PANGO_SCALE)));
+  return fonts_.emplace_back(FontTexts{font, desc, {}, {}});
+}
+
+PangoLayout* PdfDevice::layout_for(const PageFont& font, std::string_view utf8) {
+  FontTexts& f = font_texts(font);
+  if (f.description == working_font_ && utf8 == working_text_) return working_;
+  if (auto kept = f.laid_out.find(utf8); kept != f.laid_out.end()) return kept->second;
+  PangoLayout* layout = working_;
+  if (f.met.size() == kMetTexts) f.met.clear();
+  if (!f.met.insert(TextHash{}(utf8)).second) {
+    if (laid_out_ == kLaidOutTexts) forget_layouts();
+    layout = pango_layout_new(context_);
+    f.laid_out.emplace(utf8, layout);
+    ++laid_out_;
+  } else {
+    working_font_ = f.description;
+    working_text_.assign(utf8);
   }
-  // A text is measured and then drawn: the layout keeps the shaping of the
-  // measure for the drawing.
-  if (it->second == laid_out_font_ && utf8 == laid_out_text_) return layout_;
-  pango_layout_set_font_description(layout_, it->second);
-  pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
-  laid_out_font_ = it->second;
-  laid_out_text_.assign(utf8);
-  return layout_;
+  pango_layout_set_font_description(layout, f.description);
+  pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+  return layout;
+}
+
+void PdfDevice::forget_layouts() {
+  for (FontTexts& f : fonts_) {
+    for (auto& [text, layout] : f.laid_out) g_object_unref(layout);
+    f.laid_out.clear();
+    f.met.clear();
+  }
+  laid_out_ = 0;
 }
 
 // The widest line's advance: the sum of its glyphs' widths, which is the

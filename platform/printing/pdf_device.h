@@ -6,6 +6,12 @@
 // hinting and glyph-position rounding off, so widths are the fonts' own and
 // do not depend on a screen. Fonts are embedded (subsets) by cairo.
 //
+// Shaping a text is most of a page's cost, and pages repeat many texts
+// (column heads, units, rates, zeros). A text met for the first time is
+// laid out in the device's working layout, which a measure and the drawing
+// that follows it share; a text met again in the same font gets a layout of
+// its own, kept (up to kLaidOutTexts of them) and drawn again as it is.
+//
 // The file is written as the pages are drawn, through the device's own
 // stream (in blocks of kSinkBlock bytes), so that every failed write is seen (cairo's own file stream loses
 // some). finish() completes it: cairo's status, every write, the sync and
@@ -18,13 +24,16 @@
 
 #include <functional>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/printing/page_device.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoFontDescription PangoFontDescription;
 
@@ -54,6 +63,11 @@ class PdfDevice : public PageDevice {
   // From the top of a text's line (TextPlacement::y) to its baseline.
   double baseline(const PageFont& font);
 
+  // Texts kept laid out, all fonts together; when full, they all go, and
+  // so do the texts met once when a font has met kMetTexts.
+  static constexpr size_t kLaidOutTexts = 1024;
+  static constexpr size_t kMetTexts = 16 * kLaidOutTexts;
+
   // The file cairo's stream writes to, through a buffer.
   static constexpr size_t kSinkBlock = 64 * 1024;
   struct Sink {
@@ -63,8 +77,23 @@ class PdfDevice : public PageDevice {
   };
 
  private:
-  // The layout holding the text in the font.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  // A font of the document, its texts met so far (their hashes) and those
+  // met again, laid out.
+  struct FontTexts {
+    PageFont font;
+    PangoFontDescription* description = nullptr;
+    std::unordered_set<size_t> met;
+    std::unordered_map<std::string, PangoLayout*, TextHash, std::equal_to<>> laid_out;
+  };
+
+  // The layout holding the text in the font, laid out now or earlier.
   PangoLayout* layout_for(const PageFont& font, std::string_view utf8);
+  FontTexts& font_texts(const PageFont& font);
+  void forget_layouts();
   // The file written whole, synced and closed; why not otherwise.
   rt::Status complete();
 
@@ -73,10 +102,12 @@ class PdfDevice : public PageDevice {
   Sink sink_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
-  PangoLayout* layout_ = nullptr;
-  std::vector<std::pair<PageFont, PangoFontDescription*>> fonts_;
-  const PangoFontDescription* laid_out_font_ = nullptr;  // what layout_ holds
-  std::string laid_out_text_;
+  PangoContext* context_ = nullptr;
+  std::vector<FontTexts> fonts_;
+  size_t laid_out_ = 0;  // texts kept, in all fonts
+  PangoLayout* working_ = nullptr;
+  const PangoFontDescription* working_font_ = nullptr;  // what working_ holds
+  std::string working_text_;
   bool page_open_ = false;
   bool finished_ = false;
 };

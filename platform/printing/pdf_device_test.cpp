@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -136,6 +139,98 @@ TEST_F(TestPage, TextIsLaidOutAt72Dpi) {
   double x_min = 0, x_max = 0;
   ASSERT_EQ(std::sscanf(boxes.out.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &x_min, &x_max), 2);
   EXPECT_NEAR(x_max - x_min, 83.3, 1.5);
+}
+
+// The words pdftotext finds on a page with their boxes: {text, xMin, yMin, xMax}.
+struct PlacedWord {
+  std::string text;
+  double left = 0, top = 0, right = 0;
+};
+std::vector<PlacedWord> placed_words(const std::string& pdf, int page) {
+  const std::string p = std::to_string(page);
+  testkit::RunResult boxes = run({"pdftotext", "-bbox", "-f", p, "-l", p, pdf, "-"});
+  EXPECT_EQ(boxes.status, 0) << boxes.err;
+  std::vector<PlacedWord> words;
+  for (size_t at = boxes.out.find("<word "); at != std::string::npos; at = boxes.out.find("<word ", at + 1)) {
+    PlacedWord w;
+    if (std::sscanf(boxes.out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\"", &w.left, &w.top,
+                    &w.right) != 3)
+      continue;
+    const size_t from = boxes.out.find('>', at) + 1;
+    w.text = boxes.out.substr(from, boxes.out.find('<', from) - from);
+    words.push_back(w);
+  }
+  return words;
+}
+
+// A text met again is drawn from its layout of the first time: more texts
+// than the device keeps, each drawn twice, then earlier ones again in other
+// places, sizes and fonts, and a text measured in one font and drawn in
+// another. Every word stands where it was put, at its own font's width.
+TEST(PdfTexts, TextsDrawnAgainKeepTheirFontAndPlace) {
+  rt::testing::TestFolder folder("pdf-texts");
+  const std::string pdf = folder.file("texts.pdf");
+  const PageFont small{8, "Arial"}, large{20, "Arial"}, bold{20, "Arial", true};
+  const int kTexts = static_cast<int>(PdfDevice::kLaidOutTexts) + 300;
+  auto name = [](int i) { return "T" + std::to_string(10000 + i); };
+  auto grid_x = [](int i) { return 10.0 + (i % 12) * 48; };
+  auto grid_y = [](int i) { return 10.0 + (i / 12) * 7.2; };
+  {
+    PdfDevice device(pdf);
+    auto at = [](double x, double y) { return TextPlacement{x, y, 1, 0, 595}; };
+    // Pages 1 and 2: every text, on a grid of 12 columns.
+    for (int page = 1; page <= 2; ++page) {
+      device.begin_page(595.2756, 841.8898, {0, 0, 595.2756, 841.8898});
+      for (int i = 0; i < kTexts; ++i) device.text(small, name(i), at(grid_x(i), grid_y(i)));
+      device.end_page();
+    }
+    device.begin_page(595.2756, 841.8898, {0, 0, 595.2756, 841.8898});
+    const double large_m = device.text_width(large, "MMMMMMMMMM");
+    EXPECT_NEAR(device.text_width(small, "MMMMMMMMMM"), large_m * 8 / 20, 0.1);
+    device.text(small, "MMMMMMMMMM", at(50, 100));
+    device.text(large, "MMMMMMMMMM", at(50, 200));
+    device.text(bold, name(0), at(300, 300));
+    device.text(small, name(0), at(300, 400));
+    device.text(small, name(kTexts - 1), at(50, 600));
+    device.text(large, name(kTexts - 1), at(300, 500));
+    device.end_page();
+    ASSERT_TRUE(device.finish().ok());
+  }
+
+  for (int page = 1; page <= 2; ++page) {
+    std::vector<PlacedWord> words = placed_words(pdf, page);
+    ASSERT_EQ(words.size(), static_cast<size_t>(kTexts)) << "page " << page;
+    for (int i = 0; i < kTexts; ++i) {
+      SCOPED_TRACE(name(i) + " on page " + std::to_string(page));
+      auto w = std::find_if(words.begin(), words.end(), [&](const PlacedWord& p) { return p.text == name(i); });
+      ASSERT_NE(w, words.end());
+      EXPECT_NEAR(w->left, grid_x(i), 1);
+      EXPECT_NEAR(w->top, grid_y(i), 2);
+    }
+  }
+
+  struct Wanted {
+    std::string text;
+    double left, top, width;
+  };
+  // Liberation Sans: M is 0.833 em wide, T 0.611, a digit 0.556, in bold
+  // as in regular.
+  const double t_word = 0.611 + 5 * 0.556;  // "T" and five digits, in em
+  const Wanted wanted[] = {
+      {"MMMMMMMMMM", 50, 100, 8 * 8.33},        {"MMMMMMMMMM", 50, 200, 20 * 8.33},
+      {name(0), 300, 300, 20 * t_word},         {name(0), 300, 400, 8 * t_word},
+      {name(kTexts - 1), 300, 500, 20 * t_word}, {name(kTexts - 1), 50, 600, 8 * t_word},
+  };
+  std::vector<PlacedWord> last = placed_words(pdf, 3);
+  ASSERT_EQ(last.size(), std::size(wanted));
+  for (const Wanted& want : wanted) {
+    SCOPED_TRACE(want.text + " at " + std::to_string(want.top));
+    auto w = std::find_if(last.begin(), last.end(), [&](const PlacedWord& p) {
+      return p.text == want.text && std::abs(p.left - want.left) < 1 && std::abs(p.top - want.top) < 6;
+    });
+    ASSERT_NE(w, last.end());
+    EXPECT_NEAR(w->right - w->left, want.width, want.width * 0.03);
+  }
 }
 
 }  // namespace
