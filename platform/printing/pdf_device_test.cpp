@@ -75,6 +75,29 @@ std::vector<std::string> words_of(const std::string& text) {
   return words;
 }
 
+// The words pdftotext finds on a page, each with the left, top and right of
+// its box.
+struct PlacedWord {
+  std::string text;
+  double left = 0, top = 0, right = 0;
+};
+std::vector<PlacedWord> placed_words(const std::string& pdf, int page) {
+  const std::string p = std::to_string(page);
+  testkit::RunResult boxes = run({"pdftotext", "-bbox", "-f", p, "-l", p, pdf, "-"});
+  EXPECT_EQ(boxes.status, 0) << boxes.err;
+  std::vector<PlacedWord> words;
+  for (size_t at = boxes.out.find("<word "); at != std::string::npos; at = boxes.out.find("<word ", at + 1)) {
+    PlacedWord w;
+    if (std::sscanf(boxes.out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\"", &w.left, &w.top,
+                    &w.right) != 3)
+      continue;
+    const size_t from = boxes.out.find('>', at) + 1;
+    w.text = boxes.out.substr(from, boxes.out.find('<', from) - from);
+    words.push_back(w);
+  }
+  return words;
+}
+
 class TestPage : public ::testing::Test {
  protected:
   rt::testing::TestFolder folder_{"test-page"};
@@ -131,36 +154,10 @@ TEST_F(TestPage, ReadsBackWordForWordWithEveryFontEmbedded) {
 TEST_F(TestPage, TextIsLaidOutAt72Dpi) {
   std::vector<std::string> words;
   std::string pdf = print(Orientation::Portrait, "portrait.pdf", &words);
-  testkit::RunResult boxes = run({"pdftotext", "-bbox", "-f", "2", "-l", "2", pdf, "-"});
-  ASSERT_EQ(boxes.status, 0) << boxes.err;
-  size_t at = boxes.out.find(">MMMMMMMMMM<");
-  ASSERT_NE(at, std::string::npos) << boxes.out;
-  size_t tag = boxes.out.rfind("<word", at);
-  double x_min = 0, x_max = 0;
-  ASSERT_EQ(std::sscanf(boxes.out.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &x_min, &x_max), 2);
-  EXPECT_NEAR(x_max - x_min, 83.3, 1.5);
-}
-
-// The words pdftotext finds on a page with their boxes: {text, xMin, yMin, xMax}.
-struct PlacedWord {
-  std::string text;
-  double left = 0, top = 0, right = 0;
-};
-std::vector<PlacedWord> placed_words(const std::string& pdf, int page) {
-  const std::string p = std::to_string(page);
-  testkit::RunResult boxes = run({"pdftotext", "-bbox", "-f", p, "-l", p, pdf, "-"});
-  EXPECT_EQ(boxes.status, 0) << boxes.err;
-  std::vector<PlacedWord> words;
-  for (size_t at = boxes.out.find("<word "); at != std::string::npos; at = boxes.out.find("<word ", at + 1)) {
-    PlacedWord w;
-    if (std::sscanf(boxes.out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\"", &w.left, &w.top,
-                    &w.right) != 3)
-      continue;
-    const size_t from = boxes.out.find('>', at) + 1;
-    w.text = boxes.out.substr(from, boxes.out.find('<', from) - from);
-    words.push_back(w);
-  }
-  return words;
+  std::vector<PlacedWord> placed = placed_words(pdf, 2);
+  auto m = std::find_if(placed.begin(), placed.end(), [](const PlacedWord& w) { return w.text == "MMMMMMMMMM"; });
+  ASSERT_NE(m, placed.end());
+  EXPECT_NEAR(m->right - m->left, 83.3, 1.5);
 }
 
 // A text met again is drawn from its layout of the first time: more texts
