@@ -5,6 +5,7 @@
 
 #include "tools/fpsim/device_text.h"
 #include "tools/fpsim/paper.h"
+#include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/simulated_models.h"
 
 namespace fpsim {
@@ -91,7 +92,7 @@ std::string program(DeviceState& state, std::string_view rest) {
   auto it = s.articles.find(plu);
   if (it == s.articles.end()) {
     if (s.articles.size() >= kArticleCapacity) return refuse(state);
-    s.articles[plu] = {name, letter, price, 0};
+    s.articles[plu] = {name, letter, price, 0, false};
     return accept(state, "P");
   }
   if (s.sold_since_report && (it->second.name != name || it->second.letter != letter)) return refuse(state);
@@ -115,14 +116,22 @@ std::string change_price(DeviceState& state, std::string_view rest) {
   return accept(state, "P");
 }
 
+// Deleting all: not with a receipt open, not once the device has sold since
+// its last Z report.
+bool may_delete_all() { return receipt_state().open == ReceiptState::Open::None && !sold_since_report(); }
+
 std::string delete_article(DeviceState& state, std::string_view rest) {
   auto& articles = article_sim_state().articles;
   if (rest == "A") {
+    if (!may_delete_all()) return refuse(state);
     articles.clear();
     return accept(state, "P");
   }
   long long plu = 0;
-  if (!parse_number(rest, plu) || articles.erase(plu) == 0) return refuse(state);
+  if (!parse_number(rest, plu)) return refuse(state);
+  auto it = articles.find(plu);
+  if (it == articles.end() || it->second.sold_since_report || articles.size() == 1) return refuse(state);
+  articles.erase(it);
   return accept(state, "P");
 }
 
@@ -151,15 +160,17 @@ std::string article_command(DeviceState& state, std::string_view data) {
   }
 }
 
-// The report by operators, printed: each operator with a name and the
-// figures the simulator keeps for them (none).
+// The report by operators, printed: each operator with its name, receipts
+// and amount.
 std::string operators_report(DeviceState& state) {
   print_rule('=');
   print_centred("IZVEŠTAJ PO OPERATERIMA");
   print_rule();
   const auto& ops = article_sim_state().operators;
   for (size_t i = 0; i < ops.size(); ++i)
-    print_two_sides(std::to_string(i + 1) + " " + device_text_to_utf8(ops[i].name), money(0));
+    print_two_sides(std::to_string(i + 1) + " " + device_text_to_utf8(ops[i].name) + " (" +
+                        std::to_string(ops[i].receipts) + ")",
+                    money(ops[i].amount));
   print_rule();
   print_document_end("IZVEŠTAJ PO OPERATERIMA");
   return accept(state, "P");
@@ -190,9 +201,11 @@ std::string operator_command(DeviceState& state, uint8_t command, std::string_vi
     }
     case 0x68:
       if (f.size() != 2 || f[1] != op->password) return refuse(state);
+      op->receipts = op->sales = op->amount = 0;
       return accept(state, "P");
     default:  // 0x70
-      return accept(state, "0,0;0.00,0;0.00,0;0.00,0;0.00," + op->name);
+      return accept(state, std::to_string(op->receipts) + "," + std::to_string(op->sales) + ";" + money(op->amount) +
+                               ",0;0.00,0;0.00,0;0.00," + op->name);
   }
 }
 
@@ -213,16 +226,41 @@ DeviceArticle* find_article(std::string_view number) {
 
 void record_sale(DeviceArticle& article, double quantity) {
   article.sold += quantity;
+  article.sold_since_report = true;
   article_sim_state().sold_since_report = true;
 }
 
 void clear_article_sales() {
   ArticleSimState& s = article_sim_state();
-  for (auto& [plu, a] : s.articles) a.sold = 0;
+  for (auto& [plu, a] : s.articles) {
+    a.sold = 0;
+    a.sold_since_report = false;
+  }
   s.sold_since_report = false;
 }
 
-void raw_deletion() { article_sim_state().articles.clear(); }
+bool sold_since_report() { return article_sim_state().sold_since_report; }
+
+void raw_deletion() {
+  if (may_delete_all()) article_sim_state().articles.clear();
+}
+
+std::optional<size_t> operator_with_password(std::string_view op, std::string_view password) {
+  const OperatorState* o = operator_of(op);
+  if (o == nullptr || o->password != password) return std::nullopt;
+  return static_cast<size_t>(o - article_sim_state().operators.data());
+}
+
+void count_for_operator(size_t index, long long lines, long long amount) {
+  OperatorState& o = article_sim_state().operators.at(index);
+  ++o.receipts;
+  o.sales += lines;
+  o.amount += amount;
+}
+
+void clear_operator_figures() {
+  for (OperatorState& o : article_sim_state().operators) o.receipts = o.sales = o.amount = 0;
+}
 
 std::optional<std::string> article_sim_answer(DeviceState& state, uint8_t command, std::string_view data) {
   switch (command) {

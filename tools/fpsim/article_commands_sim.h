@@ -17,13 +17,19 @@
 // Programming is refused for a price of 0, a letter that is no tax letter, a
 // name another article has, a new number once the memory holds its capacity
 // (3,000), and, once the device has sold since its last Z report, a changed
-// name or tax letter of an existing article. A refused command changes
-// nothing. The sold quantity of each article follows the sales (0x34) of the
-// fiscal receipts; the Z report clears it. The raw deletion packet, sent past
-// the frame protocol, empties the memory (raw_deletion()).
+// name or tax letter of an existing article. Deleting one article is refused
+// for an article sold since the last Z report and for the only article the
+// memory holds; deleting all ("DA", and the raw deletion packet) is refused
+// while a receipt is open and once the device has sold since its last Z
+// report. A refused command changes nothing. The sold quantity of each
+// article follows the sales (0x34) of the fiscal receipts; the Z report
+// clears it. The raw deletion packet, sent past the frame protocol, empties
+// the memory when deleting all is allowed (raw_deletion()).
 //
 // Operators 1 to 8, each with a four-digit password (factory 4826), a name
-// and its sales figures:
+// and its figures: the fiscal receipts it closed, their sales (lines) and
+// their amount. A receipt opens only with its operator's password as the last
+// change set it (the old one is refused from then on).
 //   0x65 "<op>,<old>,<new>"   password change (refused for a wrong old one)
 //   0x66 "<op>,<pwd>,<name>"  name
 //   0x68 "<op>,<pwd>"         clears the operator's figures
@@ -31,8 +37,9 @@
 //   0x70 "<op>"               <receipts>,<sales>;<amount>,<discounts>;<amount>,
 //                             <surcharges>;<amount>,<voids>;<amount>,<name>
 // Each answers "P" when done and "F" when refused (an operator outside 1-8,
-// a wrong password). The simulator keeps no sales per operator: its figures
-// stay zero.
+// a wrong password). The simulator gives no discounts, surcharges or voids:
+// those figures stay zero. A Z report clears every operator's figures unless
+// its data carries "N".
 #pragma once
 
 #include <array>
@@ -53,6 +60,9 @@ constexpr size_t kArticleNameLength = 32;
 struct OperatorState {
   std::string password = "4826";
   std::string name;
+  long long receipts = 0;  // fiscal receipts closed
+  long long sales = 0;     // their sale lines
+  long long amount = 0;    // their total, para
 };
 
 struct DeviceArticle {
@@ -60,6 +70,7 @@ struct DeviceArticle {
   char letter = 0;      // Windows-1251 tax letter
   long long price = 0;  // para
   double sold = 0;      // quantity sold since the last Z report
+  bool sold_since_report = false;
 };
 
 struct ArticleSimState {
@@ -80,8 +91,23 @@ void record_sale(DeviceArticle& article, double quantity);
 // The Z report: sold quantities start again from zero.
 void clear_article_sales();
 
-// The raw deletion packet: every article goes.
+// The device has sold since its last Z report (a sale on an open receipt
+// counts).
+bool sold_since_report();
+
+// The raw deletion packet: every article goes, unless deleting all is refused
+// (a receipt open, sales since the last Z report).
 void raw_deletion();
+
+// The operator (index 0..7) that a receipt's "<op>" and "<password>" name,
+// when the password is that operator's; nothing otherwise.
+std::optional<size_t> operator_with_password(std::string_view op, std::string_view password);
+
+// A fiscal receipt closed by operator `index` with `lines` sales worth `amount`.
+void count_for_operator(size_t index, long long lines, long long amount);
+
+// The Z report's clearing of every operator's figures.
+void clear_operator_figures();
 
 // The data part of the answer for the commands this side answers (0x6B and
 // the operator commands), nothing for the others.

@@ -64,9 +64,11 @@ TEST_F(ArticleMemory, ArticlesAreKeyedByTheirNumberAndCountedFromWhatIsHeld) {
                                {0x6B, "P" + kVat20 + "2,1.00,HLEB", "F"},    // a name another article has
                                {0x6B, "P" + kVat20 + "X2,1.00,MLEKO", "F"},  // no number
                                {0x6B, "I", "32,03000,00001"},                // refusals are not counted
+                               {0x6B, "D00101", "F"},                        // the only article stays
+                               {0x6B, "P" + kVat20 + "2,1.00,MLEKO", "P"},
                                {0x6B, "D00101", "P"},                        // deleted under its other spelling
                                {0x6B, "R101", "F"},
-                               {0x6B, "I", "32,03000,00000"},
+                               {0x6B, "I", "32,03000,00001"},
                                {0x6B, "D101", "F"},
                            });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/device_text.h"
@@ -34,11 +35,11 @@ std::string digits(long long n, int width) {
 }
 
 // The VAT held in the receipt's amounts, per tax letter, at the rates the
-// device has programmed.
+// letters had when they were sold.
 void print_vat(const ReceiptState& r) {
   for (const auto& [letter, value] : r.by_letter) {
-    size_t group = kTaxLetters.find(letter);
-    double rate = group == std::string::npos ? 0 : std::strtod(service_state().vat_rates[group].c_str(), nullptr);
+    auto kept = r.rate_by_letter.find(letter);
+    double rate = kept == r.rate_by_letter.end() ? 0 : kept->second;
     long long vat = std::llround(static_cast<double>(value) * rate / (100.0 + rate));
     char label[32];
     std::snprintf(label, sizeof label, " %.2f%%", rate);
@@ -82,10 +83,13 @@ std::string open_fiscal(DeviceState& state, std::string_view data) {
   ReceiptState& r = receipt_state();
   size_t semi = data.find(';'), comma = data.find(',');
   if (r.open != ReceiptState::Open::None || !fiscalised(state.status) || semi == std::string_view::npos ||
-      comma == std::string_view::npos || comma < semi ||
-      data.substr(semi + 1, comma - semi - 1) != r.operator_password)
+      comma == std::string_view::npos || comma < semi)
     return refuse(state);
+  std::optional<size_t> op = operator_with_password(data.substr(0, semi), data.substr(semi + 1, comma - semi - 1));
+  if (!op) return refuse(state);
   r.open = ReceiptState::Open::Fiscal;
+  r.operator_index = *op;
+  r.rate_by_letter.clear();
   r.lines = 0;
   r.total = r.paid = r.paid_by_card = r.paid_by_cheque = 0;
   r.payment_made = false;
@@ -121,6 +125,7 @@ std::string sell(DeviceState& state, std::string_view data) {
   long long value = std::llround(qty * static_cast<double>(unit));
   r.total += value;
   r.by_letter[article->letter] += value;
+  r.rate_by_letter.try_emplace(article->letter, tax_rate_of(article->letter));
   ++r.lines;
   record_sale(*article, qty);
   std::string letter = device_text_to_utf8(std::string(1, article->letter));
@@ -175,6 +180,7 @@ std::string close_fiscal(DeviceState& state, std::string_view) {
   r.last_paid = r.paid;
   ++r.last_document;
   book(r);
+  count_for_operator(r.operator_index, r.lines, r.total);
   print_document_end("ФИСКАЛНИ ИСЕЧАК", r.last_document);
   return answer(state, digits(r.last_document, 7));
 }

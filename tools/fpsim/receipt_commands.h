@@ -14,7 +14,9 @@
 //                                          (cancelled: no number, not booked)
 //
 // A command that its state does not allow answers "F" and leaves the state
-// as it was: a second open, an open on a device not in fiscal mode, a sale of
+// as it was: a second open, an open on a device not in fiscal mode, an open
+// with an operator outside 1-8 or not with that operator's own password (the
+// one its last password change set, article_commands_sim.h), a sale of
 // an unknown article or after payment, a payment of an amount on a receipt
 // with no sale, a close before any payment or with money still owed (so a
 // receipt opened and closed at once stays open, as a real device keeps it),
@@ -30,6 +32,9 @@
 // (service_commands.h) as printed, nothing else.
 //
 // Sales take their articles from the article memory (article_commands_sim.h).
+// A receipt prints the VAT of each tax letter at the rate the letter had when
+// it was sold (the device refuses new rates while a receipt is open). A closed
+// receipt counts for the operator who opened it (operator figures).
 //
 // Amounts are para; texts are the device's Windows-1251 bytes.
 #pragma once
@@ -45,8 +50,6 @@ namespace fpsim {
 constexpr size_t kDisplayWidth = 20;
 
 struct ReceiptState {
-  std::string operator_password = "4826";
-
   enum class Open { None, Fiscal, NonFiscal };
   Open open = Open::None;
   int lines = 0;
@@ -56,6 +59,8 @@ struct ReceiptState {
   long long paid_by_cheque = 0;
   bool payment_made = false;
   std::map<char, long long> by_letter;  // the open receipt's value per tax letter
+  std::map<char, double> rate_by_letter;  // the VAT rate of each letter at its sale
+  size_t operator_index = 0;              // who opened the receipt (0 = operator 1)
   // The last fiscal receipt's figures, reported by the status after it closed.
   int last_lines = 0;
   long long last_total = 0;

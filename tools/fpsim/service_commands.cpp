@@ -48,6 +48,8 @@ std::tm device_time(const ServiceState& s) {
   return t;
 }
 
+constexpr long long kDay = 24 * 60 * 60;
+
 std::string two(int n) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", n % 100);
@@ -69,13 +71,22 @@ bool digits(std::string_view s, size_t at, size_t n, int& out) {
   return true;
 }
 
-// "dd-mm-yy hh:mm:ss": the device takes only a real date and time.
-std::string set_clock(ServiceState& s, std::string_view data) {
+int days_in_month(int month, int year) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+bool receipt_open() { return receipt_state().open != ReceiptState::Open::None; }
+
+// "dd-mm-yy hh:mm:ss": the device takes only a real date and time, not while
+// a receipt is open and not a day before its last Z report.
+std::string set_clock(DeviceState& state, ServiceState& s, std::string_view data) {
   int d = 0, m = 0, y = 0, hh = 0, mi = 0, ss = 0;
-  if (!digits(data, 0, 2, d) || !digits(data, 3, 2, m) || !digits(data, 6, 2, y) || !digits(data, 9, 2, hh) ||
-      !digits(data, 12, 2, mi) || !digits(data, 15, 2, ss) || m < 1 || m > 12 || d < 1 || d > 31 || hh > 23 ||
-      mi > 59 || ss > 59)
-    return "F";
+  if (receipt_open() || !digits(data, 0, 2, d) || !digits(data, 3, 2, m) || !digits(data, 6, 2, y) ||
+      !digits(data, 9, 2, hh) || !digits(data, 12, 2, mi) || !digits(data, 15, 2, ss) || m < 1 || m > 12 || d < 1 ||
+      d > days_in_month(m, 2000 + y) || hh > 23 || mi > 59 || ss > 59)
+    return refuse(state);
   std::tm t{};
   t.tm_mday = d;
   t.tm_mon = m - 1;
@@ -83,8 +94,10 @@ std::string set_clock(ServiceState& s, std::string_view data) {
   t.tm_hour = hh;
   t.tm_min = mi;
   t.tm_sec = ss;
-  s.clock_offset_s = static_cast<long long>(timegm(&t)) - local_now();
-  return "P";
+  long long at = static_cast<long long>(timegm(&t));
+  if (s.last_report_day >= 0 && at / kDay < s.last_report_day) return refuse(state);
+  s.clock_offset_s = at - local_now();
+  return accept(state, "P");
 }
 
 std::string vat_answer(const ServiceState& s) {
@@ -93,16 +106,19 @@ std::string vat_answer(const ServiceState& s) {
   return out;
 }
 
-std::string program_vat(ServiceState& s, std::string_view data) {
+// New rates: not with a receipt open, not once the day has sales (its groups
+// hold one rate each until the Z report).
+std::string program_vat(DeviceState& state, ServiceState& s, std::string_view data) {
   std::vector<std::string> f = split(data, ',');
-  if (f.size() != 11 || f[1].size() != 9) return "F";
+  if (f.size() != 11 || f[1].size() != 9 || receipt_open() || sold_since_report() || s.day.receipts > 0)
+    return refuse(state);
   s.vat_flags = f[1];
   for (int g = 0; g < 9; ++g) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.2f", std::strtod(f[static_cast<size_t>(g) + 2].c_str(), nullptr));
     s.vat_rates[static_cast<size_t>(g)] = buf;
   }
-  return vat_answer(s);
+  return accept(state, vat_answer(s));
 }
 
 std::string report_answer(long long number, const DayTotals& day) {
@@ -130,13 +146,16 @@ void print_day(const DayTotals& day, std::string_view title, long long number) {
   print_document_end(title);
 }
 
-std::string z_report(ServiceState& s) {
+// Data "0..." with "N" among its options keeps the operators' figures.
+std::string z_report(ServiceState& s, std::string_view data) {
   ++s.reports;
   print_day(s.day, "DNEVNI IZVEŠTAJ", s.reports);
   s.last_report = s.day;
   std::tm t = device_time(s);
   s.last_report_date = two(t.tm_mday) + two(t.tm_mon + 1) + two(t.tm_year);
+  s.last_report_day = static_cast<long long>(timegm(&t)) / kDay;
   clear_article_sales();
+  if (data.find('N') == std::string_view::npos) clear_operator_figures();
   std::string answer = report_answer(s.reports, s.day);
   s.day = DayTotals();
   return answer;
@@ -186,6 +205,11 @@ void book_receipt(const ClosedReceipt& receipt) {
 
 std::string device_clock_text() { return clock_text(device_time(service_state())); }
 
+double tax_rate_of(char letter) {
+  size_t group = kTaxLetters.find(letter);
+  return group == std::string::npos ? 0 : std::strtod(service_state().vat_rates[group].c_str(), nullptr);
+}
+
 std::optional<std::string> service_answer(DeviceState& state, uint8_t command, std::string_view data) {
   ServiceState& s = service_state();
   switch (command) {
@@ -206,16 +230,16 @@ std::optional<std::string> service_answer(DeviceState& state, uint8_t command, s
     case 0x3E:
       return clock_text(device_time(s));
     case 0x3D:
-      return set_clock(s, data);
+      return set_clock(state, s, data);
     case 0x3C:
       if (data != "1" && data != "0") return std::string("F");
       s.clock_offset_s += data == "1" ? 3600 : -3600;
       return std::string("P");
     case 0x53:
-      return data.empty() ? vat_answer(s) : program_vat(s, data);
+      return data.empty() ? vat_answer(s) : program_vat(state, s, data);
     case 0x45:
       if (receipt_state().open != ReceiptState::Open::None) return refuse(state);
-      return accept(state, !data.empty() && data[0] == '0' ? z_report(s) : x_report(s));
+      return accept(state, !data.empty() && data[0] == '0' ? z_report(s, data) : x_report(s));
     case 0x6E:
       return join_numbers({s.day.cash, 0, s.day.card, s.day.cheque, s.reports, s.all_receipts});
     case 0x43:

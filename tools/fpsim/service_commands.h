@@ -10,6 +10,13 @@
 // so far. A daily report is refused while a receipt is open. Every report is
 // printed on the paper roll. Amounts are in para.
 //
+// What the device refuses ("F"), as a fiscal device does:
+//   0x53 programming of the VAT rates while a receipt is open and once the
+//        device has sold since its last Z report (a receipt keeps the rate
+//        of its sale; the day's groups keep one rate each)
+//   0x3D setting the clock to a date that does not exist (31-02), to a date
+//        before the day of the last Z report, and while a receipt is open
+//
 // Status bytes are the device's (DeviceState::status); fault bits are set
 // with the "status" rule (behaviour.h).
 #pragma once
@@ -39,6 +46,7 @@ struct ServiceState {
   DayTotals day;
   DayTotals last_report;         // the day closed by the last Z report
   std::string last_report_date;  // DDMMYY, "" before the first Z
+  long long last_report_day = -1;  // its day on the device calendar (days since 1970), -1 before
   long long reports = 0;         // Z reports made
   long long all_receipts = 0;    // fiscal receipts since the start
   long long clock_offset_s = 0;  // device clock minus the computer's
@@ -57,6 +65,9 @@ void book_receipt(const ClosedReceipt& receipt);
 
 // The device clock as "dd-mm-yy hh:mm:ss".
 std::string device_clock_text();
+
+// The VAT rate (percent) that tax letter `letter` has now; 0 for no tax letter.
+double tax_rate_of(char letter);
 
 // The one simulated device's service state (fpsim runs one device).
 ServiceState& service_state();
