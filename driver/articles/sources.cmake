@@ -26,5 +26,6 @@ set(ARTICLES_TESTS
   articles/bulk_programming_test.cpp
   articles/bulk_deletion_test.cpp
   articles/device_refusals_test.cpp
+  articles/device_rules_test.cpp
   articles/articles_exports_test.cpp
 )

@@ -37,6 +37,27 @@ rt::Value typed(char type, std::string_view stored) {
   return rt::Value(std::string(stored));
 }
 
+// A read time-out as stored: a whole number of milliseconds from 1 to 999
+// (what the dialog's three-digit field holds) is taken as it stands. Anything
+// else (empty, 0, negative, a fraction, not a number, 1000 and above) would
+// leave the read no quiet time to wait for an answer, or none that fits the
+// port's time-out, so the model's load takes the initial value instead; the
+// file keeps what it holds.
+rt::Value timing(std::string_view stored, const rt::Value& initial) {
+  std::string text = rt::alltrim(stored);
+  size_t point = text.find('.');
+  std::string_view whole = std::string_view(text).substr(0, point);
+  std::string_view fraction = point == std::string::npos ? std::string_view() : std::string_view(text).substr(point + 1);
+  auto digits_only = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (whole.empty() || !digits_only(whole) || !digits_only(fraction) ||
+      fraction.find_first_not_of('0') != std::string_view::npos)
+    return initial;
+  double ms = rt::val(whole);
+  return ms >= 1 && ms <= 999 ? rt::Value(ms) : initial;
+}
+
+bool is_timing(std::string_view key) { return key == "tajming" || key == "tajmine"; }
+
 constexpr std::string_view kComportIni = "ComPort.INI";
 constexpr std::string_view kKasaIni = "KASA.INI";
 
@@ -97,7 +118,10 @@ std::vector<LoadedSetting> settings_from_text(std::string_view ini_text) {
   const SettingKey* keys = setting_keys();
   for (int i = 0; i < 8; ++i) {
     std::optional<std::string_view> stored = ini::find_value(doc, model, keys[i].name);
-    out.push_back({keys[i].name, stored ? typed(keys[i].type, *stored) : keys[i].initial});
+    rt::Value value = !stored                   ? keys[i].initial
+                      : is_timing(keys[i].name) ? timing(*stored, keys[i].initial)
+                                                : typed(keys[i].type, *stored);
+    out.push_back({keys[i].name, std::move(value)});
   }
   out.push_back({"fp", rt::Value(model)});
   return out;

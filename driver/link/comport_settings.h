@@ -31,7 +31,11 @@ std::string default_comport_text();
 
 // The nine settings read from a ComPort.INI text as UCITAJPORT reads them:
 // fp from [FP] cfp (empty when missing), then the model section's keys with
-// INI_READ's conversions; a missing key keeps its initial value. Pure.
+// INI_READ's conversions; a missing key keeps its initial value. The two
+// read time-outs, tajming and tajmine, are taken only as whole milliseconds
+// from 1 to 999; any other stored value (empty, 0, negative, a fraction, not
+// a number, 1000 and above) loads as the initial 25 and 5, which the file
+// does not get back. Pure.
 struct LoadedSetting {
   const char* name;  // the named variable
   rt::Value value;

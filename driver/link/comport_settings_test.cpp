@@ -99,7 +99,7 @@ TEST_F(ComPortSettings, HandWrittenFilesAreReadAsTheyStand) {
        "1 57600 \"N\" 8 1 .F. 25 5 \"FP550\""},
       {"blanks, true CRC, other parity, lower-case names",
        "[fp]\ncfp = DP55 \n[dp55]\nncomport= 2 \nnBaudRate = 28800\ncParity=E\nlUseCrc=1\ntajming=abc\n",
-       "2 28800 \"E\" 8 1 .T. 0 5 \"DP55\""},
+       "2 28800 \"E\" 8 1 .T. 25 5 \"DP55\""},
       {"no [FP] section", "[POST]\r\nnComPort=4\r\n", "1 19200 \"N\" 8 1 .F. 25 5 \"\""},
   };
   for (const Case& c : cases) {
@@ -107,6 +107,31 @@ TEST_F(ComPortSettings, HandWrittenFilesAreReadAsTheyStand) {
     call(&UCITAJPORT);
     EXPECT_EQ(loaded(), c.expect) << c.name;
     EXPECT_EQ(read("ComPort.INI"), c.text) << c.name;
+  }
+}
+
+// A read time-out that would leave the read no quiet time loads as the
+// initial one; the file keeps what it holds. Long ones up to 999 ms stand.
+TEST_F(ComPortSettings, TimingsThatWouldMakeTheLinkDeafLoadAsTheInitialOnes) {
+  struct Case {
+    const char* stored;
+    int tajming, tajmine;
+  } cases[] = {
+      {"", 25, 5},      {"0", 25, 5},       {"-5", 25, 5},   {"abc", 25, 5},   {"12x", 25, 5},
+      {"2.5", 25, 5},   {"0.4", 25, 5},     {"1000", 25, 5}, {"99999999999", 25, 5},
+      {" 40 ", 40, 40}, {"40.00", 40, 40},  {"1", 1, 1},     {"200", 200, 200}, {"201", 201, 201},
+      {"999", 999, 999},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("[FP]\r\ncfp=FP550\r\n[FP550]\r\nnComPort=1\r\ntajming=") + c.stored +
+                       "\r\ntajmine=" + c.stored + "\r\n";
+    write("ComPort.INI", text);
+    call(&UCITAJPORT);
+    rt::Value tajming = rt::vars::get("tajming"), tajmine = rt::vars::get("tajmine");
+    EXPECT_TRUE(tajming.is_number() && tajmine.is_number()) << c.stored;
+    EXPECT_EQ(tajming.number_or(-1), c.tajming) << '"' << c.stored << '"';
+    EXPECT_EQ(tajmine.number_or(-1), c.tajmine) << '"' << c.stored << '"';
+    EXPECT_EQ(read("ComPort.INI"), text) << "the file is not rewritten: " << c.stored;
   }
 }
 

@@ -65,6 +65,30 @@ TEST_F(Port, AnEditedSettingsFileTakesEffectAtTheNextOpening) {
   EXPECT_EQ(rt::vars::get("nBaudRate").number_or(0), 28800);
 }
 
+// A time-out of 0 (or empty, or no number) in the file would end every read
+// before the device's answer came: the opening waits the initial 25 / 5 ms,
+// and a long one stays long.
+TEST_F(Port, AnOpeningNeverTakesAReadTimeOutOfZero) {
+  struct Case {
+    const char* fiscal;
+    const char* non_fiscal;
+    int timeout, non_fiscal_timeout;
+  } cases[] = {{"0", "", 25, 5}, {"", "x", 25, 5}, {"-1", "0", 25, 5}, {"650", "300", 650, 300}};
+  for (const Case& c : cases) {
+    std::string text = kComPort;
+    text.replace(text.find("tajming=40"), 10, std::string("tajming=") + c.fiscal);
+    text.replace(text.find("tajmine=7"), 9, std::string("tajmine=") + c.non_fiscal);
+    write("ComPort.INI", text);
+    EXPECT_TRUE(rt::invoke(&OTVORIPORT, {}).as_logical());
+    EXPECT_EQ(serial::read_timeout(1), c.timeout) << c.fiscal;
+    rt::invoke(&ZATVORIPORT, {});
+    EXPECT_TRUE(rt::invoke(&OTVORIPORT, {rt::Value()}).as_logical());
+    EXPECT_EQ(serial::read_timeout(1), c.non_fiscal_timeout) << c.non_fiscal;
+    rt::invoke(&ZATVORIPORT, {});
+    EXPECT_EQ(read("ComPort.INI"), text);
+  }
+}
+
 TEST_F(Port, APortThatCannotBeOpenedEndsTheProgramAfterItsBox) {
   setenv("KASA_COM1", (dir_ + "/no-such-tty").c_str(), 1);
   bool dialog_gone = false;

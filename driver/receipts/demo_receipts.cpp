@@ -9,6 +9,7 @@
 #include "driver/link/port.h"
 #include "driver/receipts/entry_dialog.h"
 #include "driver/receipts/fiscal_receipt.h"
+#include "driver/receipts/status_demos.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "settings/store/operator_password.h"
@@ -157,6 +158,7 @@ rt::Value FP550_FISKALNI_BON_TEST1(const rt::Args&) {
   std::string take_difference = e[3].text_or("");
   double difference = 0;
   double change = 0;
+  bool status_unanswered = false;
 
   start_timing();
   rt::vars::set_public("nBrojac", rt::Value(32));
@@ -170,15 +172,17 @@ rt::Value FP550_FISKALNI_BON_TEST1(const rt::Args&) {
   if (rt::contained_in(mode, "P"))
     change = run(&FP550_NAPLATI_FISKALNI, {rt::Value("P"), rt::Value("+"), amount}).number_or(0);
   if (rt::contained_in(take_difference, "D")) {
-    // An empty status (its frame was not sent) gives no difference.
-    rt::Value status = run(&FP550_SABERI_FISKALNI);
-    if (status.is_array() && status.as_array().size() == 2)
-      difference = status.as_array()[1].number_or(0) - status.as_array()[0].number_or(0);
+    // A status whose frame was not sent gives no difference; one the device
+    // did not answer is said after the receipt, not shown as a difference of 0.
+    TransactionStatus status = read_transaction_status();
+    status_unanswered = status.sent && !status.answered;
+    if (status.answered) difference = status.paid - status.total;
   }
   run(&FP550_ZATVORI_FISKALNI);
   link::release_model_port();
 
   double took = stop_timing();
+  if (status_unanswered) status_not_answered("STATUS FISKALNOG ISEČKA"_w);
   show_difference(rt::round_half_away(difference, 2), "*");
   show_difference(change, "**");
   show_timing(took, "END");

@@ -66,6 +66,13 @@ TEST_F(DemoReceipts, TheFirstDemoPaysAsEnteredAndShowsTheDifferences) {
        "30 34 34 34 35 4C 38",
        "P+1.00",
        {"KUSUR|** KUSUR ZA KUPCA;0.34 Din.", "END|"}},
+      {"the status not answered",
+       {"set g1 X", "set g1 p", "set k1 1", "key F1"},
+       "35 data R+34\n4C silent",
+       "30 34 34 34 35 4C 38",
+       "P+1.00",
+       {"STATUS FISKALNOG ISEČKA|FISKALNI PRINTER NIJE ODGOVORIO;STATUS ISEČKA NIJE PROČITAN"_w,
+        "KUSUR|** KUSUR ZA KUPCA;0.34 Din.", "END|"}},
   };
   for (const auto& c : cases) {
     sim_->set_rules(c.device);

@@ -102,16 +102,27 @@ rt::Value FP550_ZATVORI_FISKALNI(const rt::Args&) {
   return rt::Value(reply.data);
 }
 
-rt::Value FP550_SABERI_FISKALNI(const rt::Args&) {
+TransactionStatus read_transaction_status() {
   std::string title = "STATUS FISKALNOG ISEČKA"_w;
   link::Command status{.byte = 0x4C, .title = title, .code = "76"};
   link::Reply reply = link::send_command(status, "T", link::PortUse::Held);
-  if (!reply.sent) return rt::Value::array();
+  TransactionStatus read;
+  if (!reply.sent) return read;
+  read.sent = true;
   link::copy_answer(reply);
   const std::string& data = reply.data;
   bool open = !data.empty() && data[0] == '1';
   rt::vars::assign("FiskalniNefiskalni", open ? "OTVOREN" : "ZATVOREN");
-  return rt::Value::array({para_field(data, 8), para_field(data, 19)});
+  read.answered = reply.answered() && !data.empty();
+  read.total = para_field(data, 8);
+  read.paid = para_field(data, 19);
+  return read;
+}
+
+rt::Value FP550_SABERI_FISKALNI(const rt::Args&) {
+  TransactionStatus read = read_transaction_status();
+  if (!read.sent) return rt::Value::array();
+  return rt::Value::array({read.total, read.paid});
 }
 
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args&) {

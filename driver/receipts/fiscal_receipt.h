@@ -23,6 +23,17 @@ link::Reply open_receipt(const rt::Args& args);
 link::Reply pay_rest();
 link::Reply close_receipt();
 
+// The fiscal-transaction status (0x4C "T") on the held port, typed, with the
+// export's side effects (c_PODACI/c_STATUS, FiskalniNefiskalni). `answered`
+// is false when the device sent no data: then the figures are none of its.
+struct TransactionStatus {
+  bool sent = false;
+  bool answered = false;
+  double total = 0;  // receipt total, dinars
+  double paid = 0;   // amount paid
+};
+TransactionStatus read_transaction_status();
+
 rt::Value FP550_OTVORI_FISKALNI(const rt::Args& args);
 rt::Value FP550_STAMPAJ_FISKALNI(const rt::Args& args);
 rt::Value FP550_NAPLATI_FISKALNI(const rt::Args& args);

@@ -16,16 +16,25 @@ namespace {
 // The numbers right-aligned under one another.
 std::string amount(double n) { return rt::str(n, 13, 2); }
 
-// aZbir := the status; its box when there is one.
+// aZbir := the status (FP550_SABERI_FISKALNI's value); its box when its
+// frame went out, an error box instead when the device did not answer (no
+// figures it never sent).
 void show_status(const std::vector<std::string>& headings, const std::string& title) {
-  rt::Value status = FP550_SABERI_FISKALNI(rt::Args{});
-  rt::vars::assign("aZbir", status);
-  if (!status.is_array() || status.as_array().size() != 2) return;
-  base::C__PROCITAJ(status_box_text(headings, status.as_array()[0].number_or(0), status.as_array()[1].number_or(0)),
-                    title);
+  TransactionStatus status = read_transaction_status();
+  rt::vars::assign("aZbir", status.sent ? rt::Value::array({status.total, status.paid}) : rt::Value::array());
+  if (!status.sent) return;
+  if (!status.answered) {
+    status_not_answered(title);
+    return;
+  }
+  base::C__PROCITAJ(status_box_text(headings, status.total, status.paid), title);
 }
 
 }  // namespace
+
+void status_not_answered(const std::string& title) {
+  base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;STATUS ISEČKA NIJE PROČITAN"_w, title, {}, "C", "R");
+}
 
 std::string status_box_text(const std::vector<std::string>& headings, double total, double paid) {
   std::vector<std::string> lines = headings;

@@ -49,6 +49,29 @@ TEST_F(StatusDemos, TheSecondDemoShowsTheStatusBeforeAndAfterPaymentAndAfterTheC
   EXPECT_EQ(shown[1].lines[3], "Razlika               =          4.34");
 }
 
+// A status the device does not answer shows an error box, never figures of
+// 0.00 it did not send; the receipt still goes on.
+TEST_F(StatusDemos, AStatusWithoutAnAnswerIsNoStatusOfZeros) {
+  sim_->set_rules("4C silent");
+  script({"1"});
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Status zadnjeg fiskalnog isečka"_w);
+  EXPECT_EQ(boxes()[0].detail, "error style=C colour=R");
+  EXPECT_EQ(boxes()[0].lines[0], "FISKALNI PRINTER NIJE ODGOVORIO");
+  EXPECT_EQ(rt::to_literal(rt::vars::get("aZbir")), "{0, 0}") << "the status as the function gives it";
+  script({"1", "1", "1"});
+  mark();
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2);
+  EXPECT_EQ(driver::receipts::testing::command_list(frames_since_mark()), "30 34 34 34 4C 35 4C 38 4C");
+  ASSERT_EQ(boxes().size(), 3u);
+  for (const ui::LogEntry& b : boxes()) {
+    EXPECT_EQ(b.detail, "error style=C colour=R") << b.title;
+    for (const std::string& line : b.lines) EXPECT_EQ(line.find("0.00"), std::string::npos) << b.title;
+  }
+  EXPECT_EQ(boxes()[2].title, "(3) Status fiskalnog isečka - POSLE ZATVARANJA"_w);
+}
+
 TEST_F(StatusDemos, WithoutAPortThereIsNoStatusToShow) {
   break_line_settings();
   for (rt::ExportFn demo : {&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1, &FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2}) {

@@ -23,6 +23,18 @@ std::string join_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The six status bytes in hex, "82 80 88 88 80 BA".
+std::string status_hex(const std::string& status) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (char c : status) {
+    if (!out.empty()) out += ' ';
+    out += digits[(static_cast<unsigned char>(c) >> 4) & 15];
+    out += digits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
 rt::Value run_report(const std::string& data, const std::string& title, const std::string& label,
                      const rt::Args& args) {
   link::Reply reply = link::send_command({.byte = 0x45, .title = title, .code = label, .keep_result = false}, data,
@@ -30,9 +42,15 @@ rt::Value run_report(const std::string& data, const std::string& title, const st
   if (!reply.sent) return rt::Value(false);
   if (args[1].number_or(1) == 1) {
     const std::string& answer = reply.data;
+    std::string box_title = title + " :: " + link::current_model();
     if (!reply.answered() || answer.empty())
       base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;NEMA PODATAKA O IZVEŠTAJU;PROVERITE PRINTER I TRAKU"_w,
-                      title + " :: " + link::current_model(), {}, "C", "R");
+                      box_title, {}, "C", "R");
+    else if (report_refused(reply))
+      base::C__GRESKA("FISKALNI PRINTER JE ODBIO IZVEŠTAJ;ODGOVOR PRINTERA: "_w + rt::alltrim(answer) +
+                          ";STATUS PRINTERA: " + status_hex(reply.status) +
+                          ";PROVERITE OTVORENE ISEČKE I PRINTER"_w,
+                      box_title, {}, "C", "R");
     else
       DNEVNI_IZVESTAJI_STAMPA_REZULTATA(rt::Args{title + " " + data, answer});
   }
@@ -40,6 +58,13 @@ rt::Value run_report(const std::string& data, const std::string& title, const st
 }
 
 }  // namespace
+
+bool report_refused(const link::Reply& reply) {
+  if (rt::alltrim(reply.data) == "F") return true;
+  // Status byte 0: 0x01 syntax error, 0x02 command refused, 0x20 the
+  // printer's general error.
+  return !reply.status.empty() && (static_cast<unsigned char>(reply.status[0]) & 0x23) != 0;
+}
 
 std::string z_report_data(double kind) {
   if (kind == 0) return "0A";

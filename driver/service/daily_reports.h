@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/link/device_exchange.h"
 #include "runtime/value.h"
 
 namespace driver::service {
@@ -18,10 +19,15 @@ std::string x_report_data(double kind);
 // The thirteen lines of the results box for the data of a 0x45 answer.
 std::vector<std::string> report_result_lines(const std::string& data);
 
+// The device refused the report: its answer is "F", or status byte 0 shows a
+// syntax error, a refused command or the printer's general error.
+bool report_refused(const link::Reply& reply);
+
 // FP550_DNEVNI_IZVESTAJ(kind = 0, show = 1) / FP550_PRESEK_STANJA(kind = 1,
 // show = 1): false only when the frame was not sent. show 1 opens the results
-// box; when the device sent no totals an error box says so instead (no
-// report of zeros).
+// box; when the device sent no totals, or refused the report, an error box
+// says so instead, with what the device answered (no report of zeros). Any
+// other show value shows nothing.
 rt::Value FP550_DNEVNI_IZVESTAJ(const rt::Args& args);
 rt::Value FP550_PRESEK_STANJA(const rt::Args& args);
 // DNEVNI_IZVESTAJI_STAMPA_REZULTATA(title, data): the results box.

@@ -1,6 +1,9 @@
 // The Z and X reports and their results box, against fpsim.
 #include "driver/service/daily_reports.h"
 
+#include "driver/link/port.h"
+#include "driver/receipts/fiscal_receipt.h"
+
 #include "driver/service/device_vat_rates.h"
 #include "driver/service/periodic_reports.h"
 #include "driver/service/running_totals.h"
@@ -93,6 +96,50 @@ TEST_F(Reports, NoAnswerIsNoReportOfZeros) {
   script({});
   EXPECT_EQ(rt::to_literal(call(&FP550_PRESEK_STANJA, {1, 0})), ".T.");
   EXPECT_TRUE(boxes().empty());
+}
+
+// A report the device refuses (a receipt open, a faulty printer) is said to
+// be refused, with the device's answer: never a box of zeros that reads as a
+// day without sales.
+TEST_F(Reports, ARefusedReportIsNoReportOfZeros) {
+  ASSERT_TRUE(driver::link::open_model_port());
+  call(&driver::receipts::FP550_OTVORI_FISKALNI, {"1", "4826", "1"});
+  driver::link::release_model_port();
+  script({"1", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ)), ".T.");  // the frame went out
+  EXPECT_EQ(text_var("cDataString"), "F");
+  EXPECT_EQ(rt::to_literal(call(&FP550_PRESEK_STANJA)), ".T.");
+  ASSERT_EQ(boxes().size(), 2u);
+  for (const ui::LogEntry& b : boxes()) {
+    EXPECT_EQ(b.detail, "error style=C colour=R");
+    ASSERT_GE(b.lines.size(), 3u);
+    EXPECT_EQ(b.lines[0], "FISKALNI PRINTER JE ODBIO IZVEŠTAJ"_w);
+    EXPECT_EQ(b.lines[1], "ODGOVOR PRINTERA: F");
+    EXPECT_EQ(b.lines[2].substr(0, 19), "STATUS PRINTERA: 82") << b.lines[2];
+  }
+  EXPECT_EQ(boxes()[0].title, "DNEVNI IZVEŠTAJ :: DP35"_w);
+  EXPECT_EQ(boxes()[1].title, "PRESEK STANJA :: DP35");
+  script({});
+  EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ, {0, 0})), ".T.");
+  EXPECT_EQ(rt::to_literal(call(&FP550_PRESEK_STANJA, {1, 2})), ".T.");
+  EXPECT_TRUE(boxes().empty());
+
+  // The receipt cancelled, a device whose status reports an error.
+  ASSERT_TRUE(driver::link::open_model_port());
+  call(&driver::receipts::FP550_NAPLATI_FISKALNI);
+  call(&driver::receipts::FP550_ZATVORI_FISKALNI);
+  driver::link::release_model_port();
+  sim_->set_rules("45 status A0 80 80 88 80 BA");
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ)), ".T.");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines[0], "FISKALNI PRINTER JE ODBIO IZVEŠTAJ"_w);
+  EXPECT_EQ(boxes()[0].lines[2], "STATUS PRINTERA: A0 80 80 88 80 BA");
+  sim_->set_rules("");
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_PRESEK_STANJA)), ".T.");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].detail, "read style=C colour=R") << "a report the device gives is shown";
 }
 
 TEST_F(Reports, AFrameNotSentIsFalseWithoutResults) {

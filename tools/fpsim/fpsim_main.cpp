@@ -108,6 +108,17 @@ const char kUsageText[] =
     "  --exit-on-eof         end when standard input closes\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
+    "What it refuses (answer F), as a fiscal device does:\n"
+    "  VAT rates (53) programmed while a receipt is open or once the day has sales\n"
+    "    since the last Z report; a receipt prints the rate of its sale\n"
+    "  deleting (6B D) an article sold since the last Z report, or the only article;\n"
+    "    deleting all (6B DA, the raw deletion packet) with a receipt open or once\n"
+    "    the day has sales\n"
+    "  opening a receipt (30) without the operator's password as last changed (65)\n"
+    "  setting the clock (3D) to a date that does not exist (31-02), to a day before\n"
+    "    the last Z report, or while a receipt is open\n"
+    "It keeps each operator's receipts, sales and amount (70, 69) until 68 or a Z\n"
+    "report without N clears them.\n"
     "SIGTERM and SIGINT end it.\n";
 
 enum class Parsed { Run, Help, Version, Error };

@@ -24,7 +24,9 @@ testkit::RunResult fpsim(const std::vector<std::string>& args, const testkit::Ru
 TEST(FpsimOptions, HelpVersionAndUsageErrors) {
   testkit::RunResult help = fpsim({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* part : {"--model CODE", "--show-log FILE", "--rule RULE", "late MS", "--exit-on-eof", "--version"})
+  for (const char* part : {"--model CODE", "--show-log FILE", "--rule RULE", "late MS", "--exit-on-eof", "--version",
+                           "What it refuses", "VAT rates (53)", "the only article", "password as last changed",
+                           "(31-02)", "each operator's receipts"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   testkit::RunResult version = fpsim({"-V"});
   EXPECT_EQ(version.status, 0);

@@ -1,7 +1,8 @@
 // The models fpsim can be started as, and how each one answers: the
 // simulator's own description of the devices. It stands for the devices, so
-// it is written here and not taken from the register's device table; tests
-// compare the two, and a wrong row there shows up as a disagreement.
+// it is written here and not taken from the register's device table; a test
+// compares the codes and the article layout with the table, so a wrong layout
+// there shows up as a disagreement.
 #pragma once
 
 #include <string_view>

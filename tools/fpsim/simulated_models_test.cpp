@@ -1,6 +1,8 @@
-// The simulator's description of each device against the register's device
-// table, trait by trait: a new row in the table needs a simulated model, and
-// a wrong trait in either shows up here before it shows up on a device.
+// The simulator's models against the register's device table: the same
+// codes on both sides (a new row in the table needs a simulated model), and,
+// for each model whose article answers the driver reads, the same article
+// layout. That is the one trait compared here; the table's other traits are
+// checked, model by model, by the driver's own tests.
 #include "tools/fpsim/simulated_models.h"
 
 #include <gtest/gtest.h>
