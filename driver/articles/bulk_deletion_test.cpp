@@ -56,10 +56,12 @@ class BulkDeletion : public driver::articles::testing::ArticlesFixture {
   std::string answer_at_pause_;
 };
 
-TEST_F(BulkDeletion, TheWalkDeletesEveryArticle) {
+// The device keeps its last article (it refuses to delete the only one it
+// holds): the walk deletes the others and lists that one.
+TEST_F(BulkDeletion, TheWalkDeletesEveryArticleButTheOneTheDeviceKeeps) {
   program_three();
-  script({"Y", "1"});
-  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL)), ".T.");
+  script({"Y", "1", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL)), "NIL") << "no value after a failure list";
   EXPECT_EQ(data_since_mark(), "I F D00101 N D00102 N D00103 N") << "after the day's totals";
   std::vector<std::string> asked = logged(ui::LogEntry::Kind::Question);
   ASSERT_EQ(asked.size(), 1u);
@@ -67,11 +69,12 @@ TEST_F(BulkDeletion, TheWalkDeletesEveryArticle) {
             "BRISANJE ARTIKALA IZ PRINTERA FP550|Iz Spiska artikla Fiskalnog printera;"
             "koji sadrži ukupno PLU artikala: 3;biće izvršeno brisanje svih artikala;=yes"_w);
   std::vector<ui::LogEntry> shown = boxes();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].lines[2], "- uspešno je obrisano artikala     : 3"_w);
-  EXPECT_EQ(shown[0].lines[3], "- nije uspešno obrisano artikala   : 0"_w);
+  ASSERT_EQ(shown.size(), 2u) << "the summary, the viewer";
+  EXPECT_EQ(shown[0].lines[2], "- uspešno je obrisano artikala     : 2"_w);
+  EXPECT_EQ(shown[0].lines[3], "- nije uspešno obrisano artikala   : 1"_w);
   EXPECT_EQ(logged(ui::LogEntry::Kind::ProgressStep).size(), 2u);
-  EXPECT_TRUE(printout().empty());
+  EXPECT_EQ(printout(), (std::vector<std::string>{"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-FP550"_w,
+                                                  std::string(45, '-'), "1     00103 VINO BURGUNDAC"}));
 }
 
 TEST_F(BulkDeletion, TheWalkListsTheArticleTheDeviceKept) {
@@ -111,19 +114,21 @@ TEST_F(BulkDeletion, TheDeleteAllFormsNeedTheZReportAndArticles) {
     EXPECT_EQ(command_list(frames_since_mark()), "41");
   }
   // The deletion by work list asks nothing of the day; what the device
-  // refuses (codes it does not have) is listed.
-  make_list({{"00101", "VINO TAMJANIKA", 20, 0.11}, {"00999", "NEMA GA", 20, 1}});
+  // refuses (codes it does not have, an article sold since the Z report) is
+  // listed.
+  make_list({{"00102", "VINO KABERNET", 10, 0.22}, {"00101", "VINO TAMJANIKA", 20, 0.11}, {"00999", "NEMA GA", 20, 1}});
   script({"Y", "1", "1"});
   mark();
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_LISTA)), ".T.");
-  EXPECT_EQ(data_since_mark(), "D00101 D00999");
+  EXPECT_EQ(data_since_mark(), "D00102 D00101 D00999");
   std::vector<ui::LogEntry> shown = boxes();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].title, "BRISANJE ARTIKALA IZ FISKALNOG PRINTERA FP550");
   EXPECT_EQ(shown[0].lines[2], "- obrisano je iz Fiskalnog printera : 1");
-  EXPECT_EQ(shown[0].lines[3], "- neuspelo brisanje iz printera     : 1");
+  EXPECT_EQ(shown[0].lines[3], "- neuspelo brisanje iz printera     : 2");
   EXPECT_EQ(printout(), (std::vector<std::string>{"LISTA ARTIKALA", "KOJI NISU USPEŠNO OBRISANI IZ PRINTERA-FP550"_w,
-                                                  std::string(45, '-'), "1     00999 NEMA GA" + std::string(18, ' ')}));
+                                                  std::string(45, '-'), "1     00101 VINO TAMJANIKA           ",
+                                                  "2     00999 NEMA GA" + std::string(18, ' ')}));
 }
 
 TEST_F(BulkDeletion, OneCommandIsJudgedByTheCountAfterIt) {

@@ -109,8 +109,7 @@ TEST_F(DeviceRules, DeletingASoldArticleTheLastOneOrAllAfterSalesIsRefused) {
 }
 
 TEST_F(DeviceRules, TheNewPasswordOpensAReceiptAndTheOldOneNoLonger) {
-  call(&FP550_OPERATER_PASSWORD, {"1", "4826", "1357"});
-  EXPECT_EQ(text_var("c_PODACI"), "P");
+  EXPECT_EQ(rt::to_literal(call(&FP550_OPERATER_PASSWORD, {"1", "4826", "1357"})), ".T.");
   EXPECT_EQ(sell("1", "4826"), "F");
   EXPECT_EQ(sell("1", "1357"), "0000001");
 }

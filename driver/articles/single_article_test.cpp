@@ -3,6 +3,7 @@
 
 #include "driver/articles/articles_fixture.h"
 #include "driver/link/port.h"
+#include "driver/receipts/article_commands.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 
@@ -103,6 +104,10 @@ TEST_F(SingleArticle, TheDemosProgramRepriceAndDelete) {
     EXPECT_EQ(shown[2], std::string("FISKALNI PRINTER FP550|Promenjena je cena artikla 103 ") + change);
   }
 
+  // The device keeps its last article: one more, so that the demo's three go.
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  ASSERT_TRUE(call(&driver::receipts::FP550_ART_UPISI, {"", "00104", "1.00", "VODA", 20}).logical_or(false));
+  driver::link::release_model_port();
   script(std::vector<std::string>(6, "1"));
   mark();
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_OBRISI_TEST)), ".T.");

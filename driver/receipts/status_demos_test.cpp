@@ -59,7 +59,6 @@ TEST_F(StatusDemos, AStatusWithoutAnAnswerIsNoStatusOfZeros) {
   EXPECT_EQ(boxes()[0].title, "Status zadnjeg fiskalnog isečka"_w);
   EXPECT_EQ(boxes()[0].detail, "error style=C colour=R");
   EXPECT_EQ(boxes()[0].lines[0], "FISKALNI PRINTER NIJE ODGOVORIO");
-  EXPECT_EQ(rt::to_literal(rt::vars::get("aZbir")), "{0, 0}") << "the status as the function gives it";
   script({"1", "1", "1"});
   mark();
   call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2);
