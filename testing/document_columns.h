@@ -33,12 +33,12 @@ constexpr Column right_column(std::string_view name, double left, double right) 
 // Laser invoices: the item rows of the short form (MALA, VELIKA,
 // MEMORANDUM, VOZILA) and of the long form (DUGACKA, DUGACKALANDSCAPE).
 inline constexpr std::array kLaserShortRow = {
-    left_column("number", 4, 8),       left_column("code", 8, 15),       left_column("name", 15, 44),
-    right_column("quantity", 44, 52),  right_column("price", 52, 65),    right_column("value", 65, 78),
+    left_column("number", 4, 8),         left_column("code", 8, 15),       left_column("name", 15, 42.5),
+    right_column("quantity", 42.5, 52),  right_column("price", 52, 65),    right_column("value", 65, 78),
 };
 inline constexpr std::array kLaserLongRow = {
-    left_column("number", 4, 8),        left_column("code", 8, 15),      left_column("name", 15, 35),
-    right_column("quantity", 35, 44),   right_column("net price", 44, 54), right_column("rate", 54, 58),
+    left_column("number", 4, 8),          left_column("code", 8, 15),        left_column("name", 15, 35.5),
+    right_column("quantity", 35.5, 44),   right_column("net price", 44, 54), right_column("rate", 54, 58),
     right_column("price", 58, 68),      right_column("value", 68, 78),
 };
 // The totals line (UKUPNO) under the item rows: its amount in the value
@@ -57,7 +57,7 @@ inline constexpr std::array kLaserCurrencyLine = {
     right_column("amount", 44, 72),
 };
 // The grand total, in its frame from column 56 to 78.
-inline constexpr Column kLaserGrandTotal = right_column("grand total", 56, 77.5);
+inline constexpr Column kLaserGrandTotal = right_column("grand total", 56, 77.3);
 
 // The report-engine invoice (retail and wholesale templates): item rows
 // and VAT summary rows.
