@@ -50,7 +50,7 @@ struct Pending {
                                  // still cut, or off their column, in the
                                  // long landscape form and VELIKA)
   bool firm_rbroj = false;       // the firm's second bank account line
-  bool amounts_past_billion = true;  // a currency amount past 999,999,999.99
+  bool amounts_past_billion = false;  // a currency amount past 999,999,999.99
 };
 constexpr Pending kPending;
 

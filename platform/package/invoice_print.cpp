@@ -15,7 +15,9 @@ namespace package {
 
 namespace {
 
-constexpr const char* kAmount = "999,999,999.99";
+// Amounts in figures: as wide as the grand total's, so that no amount a
+// document carries (a total in a weak currency among them) is starred.
+constexpr const char* kAmount = "999,999,999,999.99";
 constexpr const char* kQuantity = "9,999,999.999";
 
 using printing::Align;
