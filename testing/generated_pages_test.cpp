@@ -7,7 +7,9 @@
 //     in words) equals the test's own valuation of the rows it generated,
 //     to the cent; each VAT row's base + VAT is its total;
 //   - nothing overprinted, crossing a frame or cut; no amount in asterisks;
-//   - each value inside its column's box (testing/document_columns.h).
+//   - each value inside its column's box (testing/document_columns.h);
+//   - on a laser print, no page after the first that holds only what would
+//     have fit in the rows the page before left free.
 // The documents vary what a shop varies: item counts around page ends,
 // names to the field's width in Serbian letters, discounts, returns, VAT
 // rates 20, 10 and 0, weak and strong currencies, amounts up to the largest
@@ -29,6 +31,7 @@
 #include "invoices/laser/laser_folder_fixture.h"
 #include "invoices/schoolbooks/delivered_goods.h"
 #include "platform/package/amount_in_words.h"
+#include "platform/printing/page_printer.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -321,6 +324,16 @@ const TextRun* the_run(const Drawing& d, const std::string& text, LineReader& re
   return found.front();
 }
 
+// A laser page's content ends where the page-break rule lets its last line
+// start (row nRows - 4) plus that line; the footer keeps two free rows above
+// the signature captions.
+PageArea laser_area(const Drawing::Page& page) {
+  const int rows = page.width > page.height ? printing::kLandscapeRows : printing::kPortraitRows;
+  const double row_height = (page.height - 2 * printing::kMargin) / rows;
+  return {.content_bottom = printing::kMargin + (rows - 4) * row_height, .row_height = row_height};
+}
+constexpr double kLaserGapRows = 2;
+
 // The faults of a run for the test's message; KASA_PAGES_ALL=1 lists them
 // all on the error output.
 void report(unsigned s, const std::vector<std::string>& faults) {
@@ -448,6 +461,7 @@ class GeneratedLaserPages : public ::testing::Test, public invoices::laser::test
   static void check(const LaserDocument& doc, const Drawing& d, const std::string& where,
                     std::vector<std::string>& faults) {
     common_faults(d, where, faults);
+    for (const std::string& f : page_use_faults(d, laser_area, kLaserGapRows)) faults.push_back(where + ": " + f);
     LineReader reader(d, where, faults);
     const bool long_form = doc.layout == "DUGACKA" || doc.layout == "DUGACKALANDSCAPE";
     const Cents total = total_of(doc.items);

@@ -94,7 +94,7 @@ struct ItemColumns {
   double name, quantity, net_price, rate, price, value;
 };
 constexpr ItemColumns kShortForm{.name = 42.5, .quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
-constexpr ItemColumns kLongForm{.name = 35.5, .quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
+constexpr ItemColumns kLongForm{.name = 35, .quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
 
 // A text held between its column and `end`: condensed, and where even the
 // most condensed text would not fit, in a smaller size too.
