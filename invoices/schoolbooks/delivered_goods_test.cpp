@@ -271,7 +271,8 @@ TEST_F(DeliveredGoodsTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
 }
 
 // The buyer's delivered-goods list over 1, 27 and 300 items with Serbian
-// letters (none flagged: every one listed), as a reader sees the pages:
+// letters and names of the widest letters (none flagged: every one listed),
+// as a reader sees the pages:
 // nothing overprinted, crossing a frame or cut, every item exactly once.
 TEST_F(DeliveredGoodsTest, PagesReadRight) {
   for (int n : {1, 27, 300}) {
@@ -279,12 +280,18 @@ TEST_F(DeliveredGoodsTest, PagesReadRight) {
     std::vector<documents::testing::Row> rows;
     std::vector<std::string> wanted;
     for (int i = 1; i <= n; ++i) {
-      const std::string name = "Čitanka Šumadija Đak "_w + rt::strzero(i, 3);
+      // Three names of 25 of the widest letters among them.
+      const std::string name = i == 5    ? std::string(25, 'W')
+                               : i == 10 ? std::string(25, 'M')
+                               : i == 15 ? "ŠĐŽWMŠĐŽWMŠĐŽWMŠĐŽWMŠĐŽWM"_w
+                                         : "Čitanka Šumadija Đak "_w + rt::strzero(i, 3);
       rows.push_back({{"ROBS_", rt::strzero(i, 5)},
                       {"ROBN_", name},
+                      {"MERA_", "kom"},
                       {"VEZA1_", "0042"},
                       {"PPUP_", i % 3 == 0 ? 0 : 20},
-                      {"CENA_MPR_", 1234.56 + i},
+                      // One item of a single-item list past a hundred million.
+                      {"CENA_MPR_", n == 1 ? 123456789.12 : 1234.56 + i},
                       {"ZALI_", 1 + i % 4}});
       wanted.push_back(rt::cp1250_to_utf8(name));
     }
@@ -298,6 +305,9 @@ TEST_F(DeliveredGoodsTest, PagesReadRight) {
     std::vector<std::string> faults = testkit::pages::layout_faults(drawing);
     for (const std::string& f : testkit::pages::content_faults(drawing, wanted)) faults.push_back(f);
     EXPECT_TRUE(faults.empty()) << name << ":\n" << testkit::pages::listed(faults);
+    // Every amount in figures, none starred.
+    for (const testkit::pages::TextRun& run : drawing.runs)
+      EXPECT_EQ(run.text.find('*'), std::string::npos) << name << ": " << run.text;
   }
 }
 
