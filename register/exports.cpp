@@ -11,8 +11,9 @@
 namespace {
 
 std::vector<rt::ExportEntry> build_entries() {
+  using mostran::MOSTRAN;
   std::vector<rt::ExportEntry> entries = {
-      {"MOSTRAN", mostran::MOSTRAN, ""},
+      KASA_EXPORT(MOSTRAN, "", "", "The library's file-named entry; does nothing"),
   };
   for (const auto* part : {&mostran::register_exports(), &mostran::setup_exports(), &settings::settings_exports()})
     entries.insert(entries.end(), part->begin(), part->end());

@@ -31,11 +31,23 @@ using ExportFn = Value (*)(const Args&);
 // A lower-case letter may be left out or NIL (the function takes its default);
 // an upper-case one must be given. Arguments past the list are not checked.
 // "" is a function without parameters.
+// The help a host gives for an export lives in its row: the parameters'
+// names, one for each kind letter, separated by ", ", and what the export does
+// in one line.
 struct ExportEntry {
   const char* name;
   ExportFn fn;
   const char* params;
+  const char* param_names = nullptr;
+  const char* purpose = nullptr;
 };
+
+// One row of a library's export table: the function under its own name, so
+// the name the host calls and the function it reaches cannot drift apart, with
+// its parameter kinds, their names and its purpose. The function is named at
+// the row (a namespace's functions through `using namespace`).
+#define KASA_EXPORT(function, params, param_names, purpose) \
+  ::rt::ExportEntry { #function, &function, params, param_names, purpose }
 
 // The kind a parameter letter stands for, in the system's words ("tekst");
 // nullptr for a letter that is no kind.

@@ -1,5 +1,6 @@
 #include "driver/link/comport_settings.h"
 
+#include "testing/files.h"
 #include "testing/link_fixture.h"
 #include "runtime/exports.h"
 
@@ -8,32 +9,11 @@ namespace {
 using driver::link::testing::ProgramFolderFixture;
 using namespace driver::link;
 
-// The default file, written out by hand.
-const char kDefaultText[] =
-    "\r\n"
-    "[VALMERIX_CFG]\r\n"
-    "CFG_FAJL=C:\\VALMERIX\\ComPort.INI\r\n"
-    "[FP]\r\n"
-    "cfp=POST\r\n"
-    "[POSM]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "25\r\ntajmine=5\r\n"
-    "[POST]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "25\r\ntajmine=5\r\n"
-    "[FP550]\r\nnComPort=1\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "25\r\ntajmine=5\r\n"
-    "[GP550]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "25\r\ntajmine=5\r\n"
-    "[GP350]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "25\r\ntajmine=5\r\n"
-    "[GP100]\r\nnComPort=3\r\nnBaudRate=19200\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "25\r\ntajmine=5\r\n"
-    "[FP600]\r\nnComPort=1\r\nnBaudRate=57600\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "15\r\ntajmine=5\r\n"
-    "[DP55]\r\nnComPort=1\r\nnBaudRate=57600\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "25\r\ntajmine=5\r\n"
-    "[DP35]\r\nnComPort=1\r\nnBaudRate=38400\r\ncParity=N\r\nnDataBits=8\r\nnStopBits=1\r\nlUseCrc=0\r\ntajming="
-    "100\r\ntajmine=5\r\n"
-    "\r\n";
+// The default file as the settings start-up writes it: the one golden copy,
+// held with the settings units' tests.
+std::string default_text() {
+  return testkit::slurp(testkit::source_file("settings/store/testdata/comport_default.ini"));
+}
 
 class ComPortSettings : public ProgramFolderFixture {
  protected:
@@ -60,11 +40,11 @@ class ComPortSettings : public ProgramFolderFixture {
 
 TEST_F(ComPortSettings, AMissingFileIsCreatedWithTheDefaultText) {
   call(&UCITAJPORT);
-  EXPECT_EQ(read("ComPort.INI"), kDefaultText);
+  EXPECT_EQ(read("ComPort.INI"), default_text());
   EXPECT_EQ(loaded(), "1 19200 \"N\" 8 1 .F. 25 5 \"POST\"");
   // A second load leaves the file as it is.
   call(&UCITAJPORT, {rt::Value("DP35")});
-  EXPECT_EQ(read("ComPort.INI"), kDefaultText);
+  EXPECT_EQ(read("ComPort.INI"), default_text());
 }
 
 TEST_F(ComPortSettings, TheModelInUseSelectsItsSection) {

@@ -17,10 +17,14 @@ rt::Value FRREPORTOPTIONS(const rt::Args&) { return option_class(OptionKind::Rep
 
 const std::vector<rt::ExportEntry>& engine_exports() {
   static const std::vector<rt::ExportEntry> entries = {
-      {"FRREPORTMANAGER", FRREPORTMANAGER, ""}, {"FRENGINEOPTIONS", FRENGINEOPTIONS, ""},
-      {"FRPRINTOPTIONS", FRPRINTOPTIONS, ""},   {"FRPREVIEWOPTIONS", FRPREVIEWOPTIONS, ""},
-      {"FRREPORTOPTIONS", FRREPORTOPTIONS, ""}, {"FNDBSTRUCT", FNDBSTRUCT, ""},
-      {"CHECKDBELOADED", CHECKDBELOADED, "c"},  {"DONOTHING", DONOTHING, ""},
+      KASA_EXPORT(FRREPORTMANAGER, "", "", "The report-manager class"),
+      KASA_EXPORT(FRENGINEOPTIONS, "", "", "The engine-options class"),
+      KASA_EXPORT(FRPRINTOPTIONS, "", "", "The print-options class"),
+      KASA_EXPORT(FRPREVIEWOPTIONS, "", "", "The preview-options class"),
+      KASA_EXPORT(FRREPORTOPTIONS, "", "", "The report-options class"),
+      KASA_EXPORT(FNDBSTRUCT, "", "", "The structure of the selected table as one text"),
+      KASA_EXPORT(CHECKDBELOADED, "c", "database engine", "Whether a table driver of that name is loaded"),
+      KASA_EXPORT(DONOTHING, "", "", "Does nothing"),
   };
   return entries;
 }

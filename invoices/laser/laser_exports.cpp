@@ -9,17 +9,17 @@ namespace invoices::laser {
 
 const std::vector<rt::ExportEntry>& laser_exports() {
   static const std::vector<rt::ExportEntry> entries = {
-      {"STAMPA_LASER", STAMPA_LASER, "c"},
-      {"POTPIS", POTPIS, "n"},
-      {"PRELAZ_NA_NOVU_STRANU", PRELAZ_NA_NOVU_STRANU, "xn"},
-      {"PODACI__O__KUPCU__KUPAC", PODACI__O__KUPCU__KUPAC, "c"},
-      {"PODACI__O__KUPCU__UCENIK", PODACI__O__KUPCU__UCENIK, "c"},
-      {"PODACI__O__KUPCU__SKOLA", PODACI__O__KUPCU__SKOLA, "c"},
-      {"PODACI__O__KUPCU__IZDAVAC", PODACI__O__KUPCU__IZDAVAC, "c"},
-      {"OZNAKE_OBJEKTA", OZNAKE_OBJEKTA, ""},
-      {"FKK_TXT", FKK_TXT, "nn"},
-      {"STAMPA_TEKSTA3", STAMPA_TEKSTA3, "x"},
-      {"STAMPA_TEKSTA4", STAMPA_TEKSTA4, "n"},
+      KASA_EXPORT(STAMPA_LASER, "c", "layout", "Prints the current stored document on the page printer"),
+      KASA_EXPORT(POTPIS, "n", "row", "Prints the signature captions"),
+      KASA_EXPORT(PRELAZ_NA_NOVU_STRANU, "xn", "printer, row", "The page break when the row is past the page"),
+      KASA_EXPORT(PODACI__O__KUPCU__KUPAC, "c", "code", "The buyer's data of a customer"),
+      KASA_EXPORT(PODACI__O__KUPCU__UCENIK, "c", "code", "The buyer's data of a pupil"),
+      KASA_EXPORT(PODACI__O__KUPCU__SKOLA, "c", "code", "The buyer's data of a school"),
+      KASA_EXPORT(PODACI__O__KUPCU__IZDAVAC, "c", "code", "The buyer's data of a publisher"),
+      KASA_EXPORT(OZNAKE_OBJEKTA, "", "", "The store's marks on the invoice; empty"),
+      KASA_EXPORT(FKK_TXT, "nn", "part, row", "Prints a part of the contract clauses"),
+      KASA_EXPORT(STAMPA_TEKSTA3, "x", "row", "The seller's extra text; prints nothing"),
+      KASA_EXPORT(STAMPA_TEKSTA4, "n", "row", "The text under the items"),
   };
   return entries;
 }

@@ -8,25 +8,29 @@
 namespace invoices::schoolbooks {
 namespace {
 
-rt::Value SIFRA__IZDAVACA_(const rt::Args&) { return rt::Value(SIFRA__IZDAVACA()); }
-rt::Value SIFRA__SKOLE_(const rt::Args&) { return rt::Value(SIFRA__SKOLE()); }
-rt::Value BROJ__FAKTURE_(const rt::Args& args) {
-  return rt::Value(BROJ__FAKTURE(args[0].text_or(""), args[1].text_or("")));
+// The exports over the typed functions of the same names.
+rt::Value SIFRA__IZDAVACA(const rt::Args&) { return rt::Value(schoolbooks::SIFRA__IZDAVACA()); }
+rt::Value SIFRA__SKOLE(const rt::Args&) { return rt::Value(schoolbooks::SIFRA__SKOLE()); }
+rt::Value BROJ__FAKTURE(const rt::Args& args) {
+  return rt::Value(schoolbooks::BROJ__FAKTURE(args[0].text_or(""), args[1].text_or("")));
 }
 
 }  // namespace
 
 const std::vector<rt::ExportEntry>& schoolbooks_exports() {
   static const std::vector<rt::ExportEntry> entries = {
-      {"SIFRA__IZDAVACA", SIFRA__IZDAVACA_, ""},
-      {"SIFRA__SKOLE", SIFRA__SKOLE_, ""},
-      {"BROJ__FAKTURE", BROJ__FAKTURE_, "cc"},
-      {"FAKTURA_STAMPA_ISPORUCENO", FAKTURA_STAMPA_ISPORUCENO, "c"},
-      {"FAKTURA_STAMPA__ISPORUCENO", FAKTURA_STAMPA__ISPORUCENO, "cc"},
-      {"FAKTURA_FR_STAMPA_ISPORUCENO", FAKTURA_FR_STAMPA_ISPORUCENO, "n"},
-      {"STAMPA__FAKTURE__KUPCU", STAMPA__FAKTURE__KUPCU, "c"},
-      {"STAMPA__FAKTURE__SKOLI", STAMPA__FAKTURE__SKOLI, "c"},
-      {"STAMPA__FAKTURE__IZDAVACU", STAMPA__FAKTURE__IZDAVACU, "cc"},
+      KASA_EXPORT(SIFRA__IZDAVACA, "", "", "Asks a publisher's code"),
+      KASA_EXPORT(SIFRA__SKOLE, "", "", "Asks a school's code"),
+      KASA_EXPORT(BROJ__FAKTURE, "cc", "store, code", "Asks an order's ordinal and forms its number"),
+      KASA_EXPORT(FAKTURA_STAMPA_ISPORUCENO, "c", "view",
+                  "Lists the delivered and undelivered goods of the selected buyer"),
+      KASA_EXPORT(FAKTURA_STAMPA__ISPORUCENO, "cc", "list file, items file",
+                  "The delivered and undelivered goods list's preview"),
+      KASA_EXPORT(FAKTURA_FR_STAMPA_ISPORUCENO, "n", "template number",
+                  "The goods list's preview through the report engine"),
+      KASA_EXPORT(STAMPA__FAKTURE__KUPCU, "c", "document kind", "An invoice to a pupil"),
+      KASA_EXPORT(STAMPA__FAKTURE__SKOLI, "c", "document kind", "An order or receipt for a school"),
+      KASA_EXPORT(STAMPA__FAKTURE__IZDAVACU, "cc", "document kind, order scope", "An order or receipt for a publisher"),
   };
   return entries;
 }

@@ -4,6 +4,7 @@
 #include "runtime/named_vars.h"
 #include "settings/dialogs/dialog_fixture.h"
 #include "settings/dialogs/sale_settings_help.h"
+#include "settings/store/device_models.h"
 
 namespace settings::dialogs {
 namespace {
@@ -230,6 +231,29 @@ TEST(SaleSettingsHelp, TextsHaveTheirShape) {
                 .text.find(";1.  POS printer matricni         ;2.  POS printer "
                            "termalni    ;3.  GALEB FP550 fiskalni printer;"),
             std::string::npos);
+}
+
+// The device-choice help lists the devices the register works with, in the
+// device table's order: entry k is row k, named by its code (a POS printer by
+// its name), and nothing more. A row added, moved or dropped without its help
+// line fails here.
+TEST(SaleSettingsHelp, ThePrinterListFollowsTheDeviceRows) {
+  const std::string text = sale_help_text("HLP_FISKALNI_PRINTER").text;
+  std::vector<std::string> entries;
+  size_t start = 0;
+  for (size_t at; (at = text.find(';', start)) != std::string::npos; start = at + 1) {
+    const std::string line = text.substr(start, at - start);
+    const size_t dot = line.find('.');
+    if (dot != std::string::npos && dot > 0 && line.find_first_not_of("0123456789") == dot) entries.push_back(line);
+  }
+  ASSERT_EQ(entries.size(), store::kDeviceCount);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const store::DeviceModel& row = store::kDeviceModels[k];
+    SCOPED_TRACE(entries[k]);
+    EXPECT_EQ(entries[k].rfind(std::to_string(k + 1) + ".", 0), 0u);
+    const bool pos = std::string_view(row.code).starts_with("POS");
+    EXPECT_NE(entries[k].find(pos ? row.name : row.code), std::string::npos) << row.code;
+  }
 }
 
 }  // namespace

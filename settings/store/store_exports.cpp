@@ -9,13 +9,13 @@ namespace settings::store {
 
 const std::vector<rt::ExportEntry>& store_exports() {
   static const std::vector<rt::ExportEntry> entries = {
-      {"KASA_INIT_INI", &KASA_INIT_INI, ""},
-      {"KASA_INI_KREIRAJ", &KASA_INI_KREIRAJ, "n"},
-      {"KASA_INI_UCITAJ", &KASA_INI_UCITAJ, "n"},
-      {"INI_OTVORI", &INI_OTVORI, ""},
-      {"DUZINA_REDA_NEFISKALNOG_ISECKA", &DUZINA_REDA_NEFISKALNOG_ISECKA, ""},
-      {"CR_KASA", &CR_KASA, ""},
-      {"KASA_INIT", &KASA_INIT, ""},
+      KASA_EXPORT(KASA_INIT_INI, "", "", "The settings start-up: KASA.INI made when missing, then loaded"),
+      KASA_EXPORT(KASA_INI_KREIRAJ, "n", "nMode", "Writes KASA.INI anew with the factory settings"),
+      KASA_EXPORT(KASA_INI_UCITAJ, "n", "nMode", "Loads KASA.INI into the settings variables"),
+      KASA_EXPORT(INI_OTVORI, "", "", "Opens KASA.INI as a TIniFile in IniFile"),
+      KASA_EXPORT(DUZINA_REDA_NEFISKALNOG_ISECKA, "", "", "The line width of a non-fiscal receipt"),
+      KASA_EXPORT(CR_KASA, "", "", "Makes KASA.DBF anew with the default record"),
+      KASA_EXPORT(KASA_INIT, "", "", "Makes sure KASA.DBF exists with the current structure"),
   };
   return entries;
 }

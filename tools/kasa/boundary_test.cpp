@@ -2,16 +2,19 @@
 // kind stops a call before it does anything (no frame reaches the device, no
 // file is written), shows the error box naming the function, and the call
 // gives NIL; the same call with the right kinds still works. Every export
-// declares its parameter kinds. DRAVEK and MOSTRAN export each name once, and
-// exactly the names of their lists in testdata/ (one a line): their own
-// functions and their builds of the settings units.
+// declares its parameter kinds. Each library exports each name once, and
+// exactly the names of its list in testdata/ (one a line): DRAVEK and MOSTRAN
+// their own functions and their builds of the settings units, PELTIRA the
+// invoices'.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,12 +54,27 @@ class Boundary : public driver::link::testing::LinkFixture {
   }
 };
 
-TEST_F(Boundary, EveryExportDeclaresItsParameterKinds) {
+// Every row names each of its parameters (as many names as kind letters, none
+// empty) and says in one line what the export does: the host's help reads them.
+TEST_F(Boundary, EveryExportDeclaresItsParameterKindsNamesAndPurpose) {
   for (const rt::ExportTable* t : tables()) {
     for (size_t i = 0; i < t->count; ++i) {
       const rt::ExportEntry& e = t->entries[i];
-      ASSERT_NE(e.params, nullptr) << t->library << " " << e.name;
-      for (const char* p = e.params; *p; ++p) EXPECT_NE(rt::kind_name(*p), nullptr) << e.name << ": " << *p;
+      SCOPED_TRACE(std::string(t->library) + "." + e.name);
+      ASSERT_NE(e.params, nullptr);
+      for (const char* p = e.params; *p; ++p) EXPECT_NE(rt::kind_name(*p), nullptr) << *p;
+      ASSERT_NE(e.param_names, nullptr);
+      std::vector<std::string> names;
+      for (std::string_view rest = e.param_names; !rest.empty();) {
+        size_t comma = rest.find(", ");
+        names.emplace_back(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+      }
+      EXPECT_EQ(names.size(), std::strlen(e.params)) << e.param_names;
+      for (const std::string& n : names) EXPECT_FALSE(n.empty() || n.find(',') != std::string::npos) << e.param_names;
+      ASSERT_NE(e.purpose, nullptr);
+      EXPECT_FALSE(std::string_view(e.purpose).empty());
+      EXPECT_EQ(std::string_view(e.purpose).find('\n'), std::string_view::npos);
     }
   }
 }
@@ -69,6 +87,7 @@ TEST(ExportTables, ExactlyTheListedNamesEachOnce) {
   } cases[] = {
       {"DRAVEK", &dravek_exports, "driver/testdata/dravek_exports.txt"},
       {"MOSTRAN", &mostran_exports, "register/testdata/mostran_exports.txt"},
+      {"PELTIRA", &peltira_exports, "invoices/testdata/peltira_exports.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.library);

@@ -1,7 +1,11 @@
 #include "tools/kasa/export_help.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
@@ -20,6 +24,20 @@ std::string signature(const rt::ExportEntry& entry) {
     out += *p;
   }
   return out + ")";
+}
+
+// The parameters' names of an entry, one for each kind letter ("" where the
+// row names fewer).
+std::vector<std::string> parameter_names(const rt::ExportEntry& entry) {
+  std::vector<std::string> names;
+  std::string_view rest = entry.param_names ? entry.param_names : "";
+  while (!rest.empty()) {
+    size_t comma = rest.find(", ");
+    names.emplace_back(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+  }
+  names.resize(std::strlen(entry.params ? entry.params : ""));
+  return names;
 }
 
 }  // namespace
@@ -56,12 +74,16 @@ int describe_export(const std::string& name) {
     if (!entry) continue;
     ++found;
     std::printf("%s.%s%s\n", lib.library.c_str(), entry->name, signature(*entry).c_str());
+    if (entry->purpose && *entry->purpose) std::printf("  %s\n", entry->purpose);
+    const std::vector<std::string> names = parameter_names(*entry);
+    size_t width = 0;
+    for (const std::string& n : names) width = std::max(width, n.size());
     int n = 0;
-    for (const char* p = entry->params ? entry->params : ""; *p; ++p) {
+    for (const char* p = entry->params ? entry->params : ""; *p; ++p, ++n) {
       const bool optional = std::islower(static_cast<unsigned char>(*p));
       const char* kind = rt::kind_name(*p);
-      std::printf("  %d  %c  %s, %s\n", ++n, *p, rt::cp1250_to_utf8(kind ? kind : "?").c_str(),
-                  optional ? "may be left out or NIL" : "must be given");
+      std::printf("  %d  %-*s  %c  %s, %s\n", n + 1, static_cast<int>(width), names[n].c_str(), *p,
+                  rt::cp1250_to_utf8(kind ? kind : "?").c_str(), optional ? "may be left out or NIL" : "must be given");
     }
   }
   if (found == 0) {

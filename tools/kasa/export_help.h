@@ -14,7 +14,8 @@ bool is_library(const std::string& name);
 // Prints each library (or the one named) with its exports, one a line:
 // "  NAME(c, n)". kUsage with a message when no library has that name.
 int list_exports(const std::string& library);
-// Prints each library's export of that name with one line per parameter.
+// Prints each library's export of that name: its purpose in one line, then one
+// line per parameter with its name, kind and whether it may be left out.
 // kUsage with a message when no library exports it.
 int describe_export(const std::string& name);
 

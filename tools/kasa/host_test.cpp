@@ -323,7 +323,8 @@ std::vector<std::string> reference_exports(const std::string& list) {
 }
 
 // `kasa list` shows every export of every library, one a line with its
-// parameter kinds; `kasa list LIB` one library's; `kasa help NAME` one export.
+// parameter kinds; `kasa list LIB` one library's; `kasa help NAME` one export:
+// its purpose and each parameter's name and kind.
 TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
   Outcome all = run({"list"});
   ASSERT_EQ(all.status, 0) << all.out.substr(0, 500);
@@ -331,7 +332,8 @@ TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
     const char* name;
     const char* reference;
   } libraries[] = {{"DRAVEK", "driver/testdata/dravek_exports.txt"},
-                   {"MOSTRAN", "register/testdata/mostran_exports.txt"}};
+                   {"MOSTRAN", "register/testdata/mostran_exports.txt"},
+                   {"PELTIRA", "invoices/testdata/peltira_exports.txt"}};
   for (const Library& lib : libraries) {
     Outcome one = run({"list", lib.name});
     ASSERT_EQ(one.status, 0) << one.out.substr(0, 500);
@@ -351,11 +353,20 @@ TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
   EXPECT_EQ(help.status, 0) << help.out;
   EXPECT_EQ(help.out,
             "DRAVEK.FP550_ART_UPISI(c, c, c, c, n)\n"
-            "  1  c  tekst, may be left out or NIL\n"
-            "  2  c  tekst, may be left out or NIL\n"
-            "  3  c  tekst, may be left out or NIL\n"
-            "  4  c  tekst, may be left out or NIL\n"
-            "  5  n  broj, may be left out or NIL\n");
+            "  Programs one article into the device\n"
+            "  1  tax letter    c  tekst, may be left out or NIL\n"
+            "  2  PLU code      c  tekst, may be left out or NIL\n"
+            "  3  price         c  tekst, may be left out or NIL\n"
+            "  4  article name  c  tekst, may be left out or NIL\n"
+            "  5  VAT rate      n  broj, may be left out or NIL\n");
+  help = run({"help", "FP550_ART_CENA"});
+  EXPECT_EQ(help.out,
+            "DRAVEK.FP550_ART_CENA(C, C)\n"
+            "  Changes the price of one device article\n"
+            "  1  PLU code   C  tekst, must be given\n"
+            "  2  new price  C  tekst, must be given\n");
+  help = run({"help", "fp550_cutter"});
+  EXPECT_EQ(help.out, "DRAVEK.FP550_CUTTER()\n  Cuts the paper\n");
   // An export in two libraries is shown for each.
   help = run({"help", "LIST_BON"});
   EXPECT_NE(help.out.find("DRAVEK.LIST_BON"), std::string::npos) << help.out;
