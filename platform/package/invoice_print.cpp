@@ -31,32 +31,36 @@ void right(printing::PagePrinter& p, double row, double column, const std::strin
   p.say(row, column, s, {.align = Align::Right});
 }
 
+// The buyer pays the item's DKUR_ (its value less the discount, VAT
+// included); XVRED is the value before the discount.
 void item_values() {
   const double quantity = number("KOLI_");
-  const double to_pay = number("VRED_MPR_");
-  rt::vars::assign("XVRED", to_pay + number("RABD_"));
+  const double to_pay = number("DKUR_");
+  rt::vars::assign("XVRED", number("VRED_MPR_"));
   rt::vars::assign("xKupac", to_pay);
   rt::vars::assign("vrednost_za_kupca", to_pay);
   rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(to_pay / quantity, 2));
-  rt::vars::assign("CENA_BEZ_PDV", quantity == 0 ? 0.0 : rt::round_half_away(number("VRED_VPR_") / quantity, 2));
+  rt::vars::assign("CENA_BEZ_PDV",
+                   quantity == 0 ? 0.0 : rt::round_half_away((to_pay - number("PPOD_")) / quantity, 2));
 }
 
+// The document's amount to pay and that amount less its VAT.
 void document_totals() {
   tables::KeepSelection keep;
-  double without_vat = 0, to_pay = 0;
+  double vat = 0, to_pay = 0;
   if (tables::use(rt::vars::get("radni_DOK").text_or(""),
                   {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
     const tables::Status walked = tables::for_each_record([&] {
-      without_vat += number("VRED_VPR_");
-      to_pay += number("VRED_MPR_");
+      vat += number("PPOD_");
+      to_pay += number("DKUR_");
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only
     tables::raise_if_failed(walked, "radni_DOK");
   }
   tables::set_neterr(false);
-  rt::vars::assign("ZVRED", rt::round_half_away(without_vat, 2));
+  rt::vars::assign("ZVRED", rt::round_half_away(to_pay - vat, 2));
   rt::vars::assign("ZKUPAC", rt::round_half_away(to_pay, 2));
 }
 
