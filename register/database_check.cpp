@@ -5,6 +5,7 @@
 
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
+#include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_forming.h"
@@ -142,20 +143,31 @@ rt::Value KASA_NTX1(const rt::Args&) {
       if (!::tables::index_agrees(name_from(table), name_from(index))) return false;
     return true;
   };
+  // A build that fails (a damaged table, or one held by another register)
+  // is named with its cause and ends the program: the register does not run
+  // on indexes that do not fit their tables, and no table after it is
+  // rewritten. A table that is not there is left to the check that forms it.
+  auto build = [](rt::Value (*builder)(const rt::Args&), const std::string& table) {
+    if (builder({}).logical_or(false)) return;
+    const ::tables::Status& why = db::last_build_failure();
+    if (why.ok() || why.kind() == ::tables::Status::Kind::NotFound) return;
+    base::table_failure_box(why, table);
+    base::QUIT_QUIT();
+  };
   std::vector<const char*> article_indexes;
   for (const db::ArticleIndexName& n : db::kArticleIndexNames) article_indexes.push_back(n.var);
-  if (!usable("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"})) db::KASASTAV_NTX({});
-  if (!usable("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"})) db::KASADEL_NTX({});
-  if (!usable("KASA_BLOK", {"KASA_BLOK_BROJ"})) db::KASABLOK_NTX({});
-  if (!usable("SPISAK_ROBE", article_indexes)) db::ROBA_NTX({});
+  if (!usable("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"})) build(&db::KASASTAV_NTX, name_from("KASA_STAV"));
+  if (!usable("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"})) build(&db::KASADEL_NTX, name_from("KASA_DEL"));
+  if (!usable("KASA_BLOK", {"KASA_BLOK_BROJ"})) build(&db::KASABLOK_NTX, name_from("KASA_BLOK"));
+  if (!usable("SPISAK_ROBE", article_indexes)) build(&db::ROBA_NTX, name_from("SPISAK_ROBE"));
   if (!usable("KUPCI_SPISAK", {"KUPCI_SPISAK_SIFRA", "KUPCI_SPISAK_NAZIV"}) ||
       !usable("KUPCI_RACUNI", {"KUPCI_RACUNI_SIFRA"})) {
-    db::KUP_NTX({});
-    db::KUPCI_NTX({});
-    db::KUPCIOS_NTX({});
+    build(&db::KUP_NTX, db::kCustomers);
+    build(&db::KUPCI_NTX, db::kAccounts);
+    build(&db::KUPCIOS_NTX, db::kSecondAccounts);
   } else if (!::tables::index_agrees(db::kSecondAccounts, db::kSecondAccountsByCustomer)) {
     // Alone it is built alone: a first start cut short may leave it missing.
-    db::KUPCIOS_NTX({});
+    build(&db::KUPCIOS_NTX, db::kSecondAccounts);
   }
   return {};
 }

@@ -391,6 +391,32 @@ TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsOnlyItself) {
   EXPECT_EQ(bytes_of("KUP_S.NTX"), "spoiled");
 }
 
+// A table whose indexes the start must build again but cannot, being
+// damaged: a box names the table and the cause, the program ends, and no
+// file of the folder is rewritten (the customer tables after KUP.DBF
+// included).
+TEST_F(RegisterDatabase, ADamagedTableWhoseIndexesCannotBeBuiltEndsTheStart) {
+  form_default_database();
+  std::map<std::string, std::string> complete = folder();
+  for (const char* table : {"KASA_11.DBF", "KROBA_11.DBF", "KUP.DBF"}) {
+    SCOPED_TRACE(table);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    std::string damaged = complete.at(table);
+    damaged.resize(20);
+    tables::ntx::testing::write_bytes(data_file(table), damaged);
+    std::map<std::string, std::string> before = folder();
+    answers({"1"});
+    EXPECT_TRUE(start());
+    auto boxes = entries(Kind::Box);
+    ASSERT_EQ(boxes.size(), 1u) << transcript();
+    std::string text;
+    for (const std::string& line : boxes[0]->lines) text += line + "|";
+    EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
+    EXPECT_NE(text.find(table), std::string::npos) << text;
+    EXPECT_EQ(folder(), before);
+  }
+}
+
 // ---- Set-up of a register's database ----
 
 TEST_F(RegisterDatabase, SetUpAsksThenFormsANewDatabase) {

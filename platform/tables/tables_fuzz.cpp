@@ -5,6 +5,7 @@
 // give a status or a bounded walk, never a crash, a hang or a read out of
 // bounds.
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -47,22 +48,38 @@ void fuzz_ntx(int key_width, std::string_view bytes) {
     for (bool exclusive : {true, false}) {
       if (!f.open(path, fields, {.exclusive = exclusive}).ok()) break;
       // A walk ends by itself, however damaged the tree: it meets no more
-      // entries than the file's pages can hold.
-      const int most = static_cast<int>(bytes.size() / 1024) * 100;
+      // entries than the file's pages can hold (the file as the last pass
+      // left it).
+      struct stat st;
+      if (::fstat(fd, &st) != 0) break;
+      const int most = static_cast<int>(st.st_size / 1024) * 100;
+      bool damaged = false;
+      auto look = [&] { damaged = damaged || f.last_error().kind() == tables::Status::Kind::Corruption; };
       int steps = 0;
       for (bool on = f.first(); on && steps <= most; on = f.next()) ++steps;
       check(steps <= most);
+      look();
       steps = 0;
       for (bool on = f.last(); on && steps <= most; on = f.prev()) ++steps;
       check(steps <= most);
+      look();
       f.seek("A");
+      look();
       f.seek_entry(std::string(static_cast<size_t>(key_width), 'M'), 7);
+      look();
       // A damaged file may refuse any change; the fuzzer looks for crashes
-      // and hangs, so the refusals themselves are of no interest here.
-      for (int i = 0; i < 40; ++i)
-        (void)f.insert(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
-      for (int i = 0; i < 40; i += 3)
-        (void)f.erase(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+      // and hangs, so the refusals themselves are of no interest here. Once
+      // a walk found damage, no change goes in.
+      for (int i = 0; i < 40; ++i) {
+        tables::Status s = f.insert(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+        check(!damaged || s.kind() == tables::Status::Kind::Corruption);
+        damaged = damaged || s.kind() == tables::Status::Kind::Corruption;
+      }
+      for (int i = 0; i < 40; i += 3) {
+        tables::Status s = f.erase(std::string(1, static_cast<char>('A' + i % 26)), static_cast<uint32_t>(i + 1));
+        check(!damaged || s.kind() == tables::Status::Kind::Corruption);
+        damaged = damaged || s.kind() == tables::Status::Kind::Corruption;
+      }
       f.close();
     }
   }

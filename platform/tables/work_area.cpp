@@ -180,6 +180,22 @@ Status WorkArea::go_to(uint32_t recno) {
   return Status();
 }
 
+// Reads the record that the entry under f's cursor names into scratch_. An
+// entry past the table's end is damage, once the record count has been read
+// again under the index's read lock: an append elsewhere has its record and
+// count written by the time its keys can be seen there.
+Status WorkArea::read_entry(ntx::NtxFile& f) {
+  const uint32_t recno = f.recno();
+  Status st = table_.read_record(recno, scratch_);
+  if (st.kind() != Status::Kind::NotFound) return st;
+  uint32_t count = 0;
+  if (Status locked = f.under_read_lock([&] { count = table_.record_count(); }); !locked.ok()) return locked;
+  if (recno >= 1 && recno <= count) return table_.read_record(recno, scratch_);
+  return Status::corruption(dbf::base_name(f.path()) + ": an entry names record " + std::to_string(recno) +
+                            ", past the end of " + table_.name() + " (" + std::to_string(count) +
+                            " records); the index must be built again");
+}
+
 // Loads the first (top) or last visible record of the current order; any
 // tells whether there was one. Without one the area is at the phantom record.
 Status WorkArea::edge(bool top, bool& any) {
@@ -187,7 +203,10 @@ Status WorkArea::edge(bool top, bool& any) {
   if (order_ > 0) {
     ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
     for (bool on = top ? f.first() : f.last(); on; on = top ? f.next() : f.prev()) {
-      if (!table_.read_record(f.recno(), scratch_).ok()) continue;  // entry past the end
+      if (Status st = read_entry(f); !st.ok()) {
+        to_phantom();
+        return st;
+      }
       if (!visible(scratch_)) continue;
       if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) {
         to_phantom();
@@ -303,7 +322,7 @@ Status WorkArea::step(bool forward, bool& moved) {
   // stands on the next entry.
   bool on = forward ? (exact ? f.next() : !f.eof()) : f.prev();
   for (; on; on = forward ? f.next() : f.prev()) {
-    if (!table_.read_record(f.recno(), scratch_).ok()) continue;
+    if (Status st = read_entry(f); !st.ok()) return st;
     if (!visible(scratch_)) continue;
     if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) return st;
     buffer_.swap(scratch_);
@@ -357,7 +376,10 @@ Status WorkArea::seek(const rt::Value& value, bool soft) {
   std::string key = f.expr().seek_key(value);
   f.seek(key);
   for (bool on = !f.eof(); on; on = f.next()) {
-    if (!table_.read_record(f.recno(), scratch_).ok()) continue;
+    if (Status st = read_entry(f); !st.ok()) {
+      to_phantom();
+      return st;
+    }
     if (!visible(scratch_)) continue;
     bool match = f.key().substr(0, key.size()) == key;
     if (!match && !soft) break;

@@ -151,6 +151,7 @@ class WorkArea {
   bool visible(std::string_view rec) const;
   Status edge(bool top, bool& any);
   Status step(bool forward, bool& moved);
+  Status read_entry(ntx::NtxFile& f);
   Status sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale);
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
   Status rebuild_orders(std::vector<Entries> entries);

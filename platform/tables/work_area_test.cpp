@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/tables/dbf/file_lock.h"
@@ -385,6 +386,59 @@ TEST_F(Areas, IndexesSeekAndOrders) {
   ASSERT_TRUE(seek(std::string("00010")).ok());
   EXPECT_EQ(field_get("ROBN_").as_text().substr(0, 3), "ZOB");
   EXPECT_EQ(recno(), 4u);
+}
+
+// An index entry that names a record past the table's end (the table was
+// cut short, or the index belongs to a longer table) is damage, told by the
+// walk and the seek that meet it; a record appended by another open while
+// this one walks is no such entry.
+TEST_F(Areas, AnEntryPastTheTablesEndIsCorruption) {
+  std::vector<std::tuple<std::string, std::string, double>> rows;
+  for (int i = 1; i <= 30; ++i) rows.emplace_back(std::to_string(100 + i), "ROW", i);
+  make_table(rows);
+  ASSERT_TRUE(index_on("ROBS_", "ROBA_S").ok());
+  ASSERT_TRUE(close_area().ok());
+  // Another open appends while a shared open stands on its first record.
+  ASSERT_TRUE(use("ROBA", {.alias = "A1", .exclusive = false, .indexes = {"ROBA_S"}}).ok());
+  ASSERT_TRUE(use("ROBA", {.alias = "A2", .exclusive = false, .new_area = true, .indexes = {"ROBA_S"}}).ok());
+  ASSERT_TRUE(append_blank().ok());
+  ASSERT_TRUE(replace("ROBS_", std::string("999")).ok());
+  ASSERT_TRUE(commit_all().ok());
+  select_alias("A1");
+  ASSERT_TRUE(seek(std::string("999")).ok());
+  EXPECT_TRUE(found());
+  EXPECT_EQ(recno(), 31u);
+  ASSERT_TRUE(close_all().ok());
+  // Cut the last record off the table: the index still names it.
+  {
+    std::fstream f(table_path("ROBA"), std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char h[12];
+    f.read(reinterpret_cast<char*>(h), 12);
+    const int header = h[8] | h[9] << 8, record = h[10] | h[11] << 8;
+    const unsigned char count[4] = {30, 0, 0, 0};
+    f.seekp(4);
+    f.write(reinterpret_cast<const char*>(count), 4);
+    f.seekp(header + 30 * record);
+    f.put('\x1a');
+    f.close();
+    std::filesystem::resize_file(table_path("ROBA"), static_cast<uintmax_t>(header + 30 * record + 1));
+  }
+  for (bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive);
+    ASSERT_TRUE(use("ROBA", {.exclusive = exclusive, .indexes = {"ROBA_S"}}).ok());
+    int records = 0;
+    Status st = go_top();
+    for (; st.ok() && !eof(); st = skip()) ++records;
+    EXPECT_EQ(records, 30);
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    for (const char* part : {"ROBA_S.NTX", "record 31", "ROBA.DBF", "30 records"})
+      EXPECT_NE(st.message().find(part), std::string::npos) << st.message();
+    st = seek(std::string("999"));
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    EXPECT_FALSE(found());
+    EXPECT_EQ(go_bottom().kind(), Status::Kind::Corruption);
+    ASSERT_TRUE(close_area().ok());
+  }
 }
 
 TEST_F(Areas, NumberDateAndDescendingKeys) {

@@ -31,37 +31,49 @@ bool held_elsewhere(const ::tables::Status& st) {
 
 namespace {
 
+::tables::Status& build_failure() {
+  static ::tables::Status failure;
+  return failure;
+}
+
 // Runs the steps of a build on the table open in the selected area.
-bool purge_and_index(const BuildPlan& plan) {
+::tables::Status purge_and_index(const BuildPlan& plan) {
   if (plan.purge) {
-    if (!::tables::delete_for(plan.purge).ok()) return false;
-    if (!::tables::pack().ok()) return false;
-    if (!::tables::commit().ok()) return false;
+    if (::tables::Status st = ::tables::delete_for(plan.purge); !st.ok()) return st;
+    if (::tables::Status st = ::tables::pack(); !st.ok()) return st;
+    if (::tables::Status st = ::tables::commit(); !st.ok()) return st;
   }
   if (plan.erase_indexes_first) {
     // Each index is written whole below, whether or not the old file went.
     for (const IndexSpec& ix : plan.indexes) (void)rt::erase_file(ix.file);
   }
   for (const IndexSpec& ix : plan.indexes)
-    if (!::tables::index_on(ix.key, ix.file).ok()) return false;
-  return ::tables::commit_all().ok();
+    if (::tables::Status st = ::tables::index_on(ix.key, ix.file); !st.ok()) return st;
+  return ::tables::commit_all();
+}
+
+::tables::Status build(const BuildPlan& plan) {
+  ::tables::KeepSelection keep;
+  if (!data_file_exists(plan.table)) return ::tables::Status::not_found(plan.table + ": no such table");
+  for (const IndexSpec& ix : plan.indexes)
+    if (ix.file.empty()) return ::tables::Status::not_found(plan.table + ": an index without a name");
+  ::tables::UseOptions exclusive_new;
+  exclusive_new.exclusive = true;
+  exclusive_new.new_area = true;
+  if (::tables::Status st = ::tables::use(plan.table, exclusive_new); !st.ok()) return st;
+  ::tables::Status st = purge_and_index(plan);
+  st.also(::tables::close_area());
+  return st;
 }
 
 }  // namespace
 
 bool build_indexes(const BuildPlan& plan) {
-  ::tables::KeepSelection keep;
-  if (!data_file_exists(plan.table)) return false;
-  for (const IndexSpec& ix : plan.indexes)
-    if (ix.file.empty()) return false;
-  ::tables::UseOptions exclusive_new;
-  exclusive_new.exclusive = true;
-  exclusive_new.new_area = true;
-  if (!::tables::use(plan.table, exclusive_new).ok()) return false;
-  bool built = purge_and_index(plan);
-  bool closed = ::tables::close_area().ok();
-  return built && closed;
+  build_failure() = build(plan);
+  return build_failure().ok();
 }
+
+const ::tables::Status& last_build_failure() { return build_failure(); }
 
 ::tables::Condition field_is_one_of(std::string field, std::vector<std::string> values) {
   // The field's number is looked up once, on the first row.

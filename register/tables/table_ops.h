@@ -60,6 +60,11 @@ struct BuildPlan {
 // engine writes each through a temporary file, so none is half-written).
 [[nodiscard]] bool build_indexes(const BuildPlan& plan);
 
+// Why the last build_indexes of this process returned false: NotFound for a
+// table that does not exist, else the failure of the open, purge or build,
+// naming the file (ok after a build that went through).
+const ::tables::Status& last_build_failure();
+
 // A test on the current record of the selected work area: the field `field`
 // holds exactly one of `values` (full width, case-sensitive).
 ::tables::Condition field_is_one_of(std::string field, std::vector<std::string> values);

@@ -1,6 +1,7 @@
 #include "settings/store/kasa_dbf.h"
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
 #include "runtime/exports.h"
@@ -164,19 +165,19 @@ rt::Value KASA_INIT(const rt::Args&) {
     (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
     return rt::Value();
-  } else if (st.kind() != tables::Status::Kind::Corruption) {
-    // Held exclusively elsewhere (or otherwise not to be opened now): nothing
-    // is examined on this call.
+  } else {
+    // Held exclusively elsewhere: the table-in-use box. Damaged or not to be
+    // read: its name and the cause. Either way nothing is examined or
+    // replaced on this call: the values it holds are kept for whoever mends it.
     (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
-    base::S_NET();
+    base::table_failure_box(st);
     return rt::Value();
   }
   (void)tables::close_area();  // only its fields were looked at
   tables::select_area(keep.area());
   if (!current) {
-    // An old structure, or a file that is no readable table: made anew; the
-    // next load fills the mirror again.
+    // An old structure: made anew; the next load fills the mirror again.
     rt::invoke(&CR_KASA, rt::Args{});
     ui::Box box;
     box.kind = ui::BoxKind::Info;

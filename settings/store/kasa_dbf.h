@@ -3,8 +3,9 @@
 // back; every settings load overwrites its mirror fields (write_mirror).
 //
 // States of the file: missing (a data folder used for the first time), old
-// (no field LOOBJEKT_) and current. KASA_INIT turns the first two into the
-// third through CR_KASA, which makes the table anew with its default record.
+// (no field LOOBJEKT_), current, and damaged. KASA_INIT turns the first two
+// into the third through CR_KASA, which makes the table anew with its default
+// record; a damaged one is told and left alone.
 //
 // All registers of one data folder share the table. Its guards:
 //   - CR_KASA replaces the file only when no open holds it (else the table-in-
@@ -42,10 +43,11 @@ void write_mirror(const LoadedSettings& s);
 rt::Value CR_KASA(const rt::Args& args);
 
 // KASA_INIT(): makes sure KASA.DBF exists with the current structure.
-// Missing: CR_KASA. Without LOOBJEKT_, or not a readable table: CR_KASA and
-// the box "Izmena u KASA.DBF". A table another open holds exclusively: the
-// table-in-use box, nothing examined. Still missing after CR_KASA: nothing
-// more is said (CR_KASA's box gave the cause).
+// Missing: CR_KASA. Without LOOBJEKT_: CR_KASA and the box "Izmena u
+// KASA.DBF". A table another open holds exclusively: the table-in-use box,
+// nothing examined. A file that is damaged or cannot be read: a box naming
+// it and the cause, and the file is left as it is. Still missing after
+// CR_KASA: nothing more is said (CR_KASA's box gave the cause).
 rt::Value KASA_INIT(const rt::Args& args);
 
 }  // namespace settings::store

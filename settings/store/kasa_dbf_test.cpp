@@ -1,6 +1,7 @@
 #include "settings/store/kasa_dbf.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "platform/tables/tables_fixture.h"
@@ -122,12 +123,38 @@ TEST_F(KasaDbfTest, OldStructureIsReplacedWithTheBox) {
   EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000"), {"box", "info", "DATABASE", {"Izmena u KASA.DBF"}}}));
 }
 
-TEST_F(KasaDbfTest, FileThatIsNoTableIsReplacedLikeAnOldOne) {
-  spit(kasa_dbf(), "not a table");
-  script({"1"});
-  call(&KASA_INIT);
-  EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).fields, kFields);
-  EXPECT_EQ(seen().back(), (Seen{"box", "info", "DATABASE", {"Izmena u KASA.DBF"}}));
+// A damaged KASA.DBF is named with its cause and kept as it is: the values
+// it holds are never replaced by the default record.
+TEST_F(KasaDbfTest, DamagedTableIsToldAndKept) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"not a table", [](std::string& b) { b = "not a table"; }},
+      {"more records than the file holds", [](std::string& b) { b[4] = 9; }},
+      {"a header cut short", [](std::string& b) { b.resize(40); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(kasa_dbf());
+    script({});
+    call(&KASA_INIT);
+    ASSERT_TRUE(tables::use("KASA.DBF").ok());
+    ASSERT_TRUE(tables::replace("PRINTER_", std::string("1")).ok());
+    EXPECT_OK(tables::close_area());
+    std::string bytes = slurp(kasa_dbf());
+    c.damage(bytes);
+    spit(kasa_dbf(), bytes);
+    script({"1"});
+    call(&KASA_INIT);
+    EXPECT_EQ(slurp(kasa_dbf()), bytes);
+    ASSERT_EQ(seen().size(), 1u);
+    EXPECT_EQ(seen()[0].kind, "box");
+    const std::string text = ::testing::PrintToString(seen()[0].lines);
+    EXPECT_NE(text.find("Tabela je o"), std::string::npos) << text;
+    EXPECT_NE(text.find("KASA.DBF"), std::string::npos) << text;
+  }
 }
 
 TEST_F(KasaDbfTest, CurrentTableIsLeftAlone) {

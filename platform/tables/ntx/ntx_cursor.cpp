@@ -143,6 +143,23 @@ bool NtxFile::step_prev() {
   return false;
 }
 
+// Counts an entry met by a walk going one way. A tree whose pages are each
+// reached once holds no more entries than its pages can hold; a walk that
+// met more is going round a page reached from two places, and ends.
+bool NtxFile::walk_bounded(bool forward) {
+  if (forward != walk_forward_) {
+    walk_forward_ = forward;
+    walk_steps_ = 1;  // the entry it stood on
+  }
+  const uint64_t pages = file_end_ / kPageSize;
+  const uint64_t most = (pages > 1 ? pages - 1 : 0) * static_cast<uint64_t>(geometry_.max_items);
+  if (++walk_steps_ <= most) return true;
+  fail(Status::corruption(base_name(file_path_) + ": a walk met more than the " + std::to_string(most) +
+                          " entries the file's pages can hold (a page is reached from two places)"));
+  path_.clear();
+  return false;
+}
+
 // A move of a shared open runs first on the cached pages alone, while the
 // version in the mapped header shows that nobody changed the file: no system
 // call then. When it needs a page from disk, or the file changed, it runs
@@ -167,6 +184,8 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     std::string cur_key = cur_key_;
     uint32_t cur_recno = cur_recno_;
     bool bof = bof_;
+    uint64_t walk_steps = walk_steps_;
+    bool walk_forward = walk_forward_;
     cached_only_ = true;
     missed_ = false;
     bool ok = do_move(m, key, recno, false);
@@ -176,6 +195,8 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     cur_key_ = std::move(cur_key);
     cur_recno_ = cur_recno;
     bof_ = bof;
+    walk_steps_ = walk_steps;
+    walk_forward_ = walk_forward;
   }
   ReadScope scope(*this);
   error_ = Status();
@@ -193,6 +214,7 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     set_current();
     return false;
   }
+  if (changed) walk_steps_ = 0;
   if (changed && !path_.empty()) {
     bool exact;
     std::string k = cur_key_;
@@ -212,36 +234,59 @@ bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocat
     case Move::Last:
       path_.clear();
       ok = descend_to(root_, m == Move::First);
+      walk_steps_ = ok;
+      walk_forward_ = m == Move::First;
       bof_ = !ok;
       break;
     case Move::Next:
       bof_ = false;
       if (!path_.empty() && !relocated && !step_next()) path_.clear();
+      if (!path_.empty() && !walk_bounded(true)) path_.clear();
       ok = !path_.empty();
       break;
     case Move::Prev:
       if (path_.empty()) {  // from eof: the last entry
         ok = descend_to(root_, false);
+        walk_steps_ = ok;
+        walk_forward_ = false;
         bof_ = !ok;
         break;
       } else {
         std::vector<Step> here = path_;
         ok = step_prev();
-        if (!ok) path_ = std::move(here);  // before the first entry: stay on it
-        bof_ = !ok;
+        if (ok) {
+          ok = walk_bounded(false);
+          bof_ = false;
+        } else {
+          path_ = std::move(here);  // before the first entry: stay on it
+          bof_ = true;
+          walk_steps_ = 1;
+        }
       }
       break;
     case Move::Seek:
       locate(key, 0, true, ok);
+      walk_steps_ = !path_.empty();
+      walk_forward_ = true;
       bof_ = false;
       break;
     case Move::SeekEntry:
       locate(key, recno, false, ok);
+      walk_steps_ = !path_.empty();
+      walk_forward_ = true;
       bof_ = false;
       break;
   }
   set_current();
   return ok;
+}
+
+Status NtxFile::under_read_lock(const std::function<void()>& look) {
+  if (fd_ < 0) return Status::invalid("index not open");
+  ReadScope scope(*this);
+  if (!scope.status().ok()) return scope.status();
+  look();
+  return Status();
 }
 
 bool NtxFile::first() { return move(Move::First, {}, 0); }

@@ -43,6 +43,8 @@ void NtxFile::close() {
   // again: nothing is lost by it.
   if (fd_ >= 0 && marked_ && !torn_ && !holding_) (void)write_mark(false);
   holding_ = session_lock_ = marked_ = torn_ = interrupted_ = false;
+  damage_ = Status();
+  walk_steps_ = 0;
   if (map_) ::munmap(const_cast<unsigned char*>(map_), kPageSize);
   map_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
@@ -59,7 +61,12 @@ void NtxFile::close() {
 }
 
 void NtxFile::fail(Status s) {
+  if (s.kind() == Status::Kind::Corruption && damage_.ok()) damage_ = s;
   if (error_.ok()) error_ = std::move(s);
+}
+
+Status NtxFile::damaged_status() const {
+  return Status::corruption(damage_.message() + "; the index takes no changes until it is built again");
 }
 
 // ---- Opening ----

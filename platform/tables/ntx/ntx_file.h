@@ -28,7 +28,13 @@
 // on its entry (or the next one when that entry was erased).
 //
 // A page that cannot be read or makes no sense ends a cursor move as eof and
-// an update with Corruption or IOError; last_error() tells which. An update
+// an update with Corruption or IOError; last_error() tells which. Once this
+// open has found damage (a Corruption), every later update and hold() of it
+// is refused with Corruption, so that a broken tree is never built on. A walk
+// in one direction (next() or prev() again and again, with no seek, first(),
+// last(), update or change by another program in between) that meets more
+// entries than the file's pages can hold is going round a page it reached
+// before from another place: it ends as eof with Corruption. An update
 // writes the pages it adds at the file's end before the pages that point to
 // them, so a write that fails (a full disk) leaves the file as it was.
 //
@@ -144,6 +150,12 @@ class NtxFile {
   // indexes take their locks in one order.
   std::pair<uint64_t, uint64_t> file_id() const { return file_id_; }
 
+  // Runs look under the index read lock of a shared open (the lock an
+  // update holds while it changes the index), so that look sees nothing of
+  // another program's update half done; with no lock needed (exclusive, or
+  // holding), it just runs. Locked when the lock was not had in time.
+  Status under_read_lock(const std::function<void()>& look);
+
   // Cursor. first/last/next/prev return whether the cursor is on an entry.
   bool first();
   bool last();
@@ -212,6 +224,8 @@ class NtxFile {
   bool locate(std::string_view key, uint32_t recno, bool prefix_only, bool& exact);
   bool step_next();
   bool step_prev();
+  bool walk_bounded(bool forward);
+  Status damaged_status() const;
 
   // Updates.
   Status update(bool is_insert, std::string_view key, uint32_t recno);
@@ -249,6 +263,9 @@ class NtxFile {
   bool torn_ = false;          // a write failed after the file began to change
   bool header_due_ = false;    // pages of the held change written, the header not yet
   bool interrupted_ = false;   // another program's interrupted update was found
+  Status damage_;              // the first damage this open found: no more updates
+  uint64_t walk_steps_ = 0;    // entries met by next() or prev() since the walk began
+  bool walk_forward_ = true;   // ... going this way
 
   const unsigned char* map_ = nullptr;  // the header page, mapped: its version
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;

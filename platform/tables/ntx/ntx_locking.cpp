@@ -93,6 +93,7 @@ Status NtxFile::hold() {
   if (fd_ < 0) return Status::invalid("index not open");
   if (options_.read_only) return Status::invalid(base_name(file_path_) + ": opened read-only");
   if (torn_ || interrupted_) return interrupted_status();
+  if (!damage_.ok()) return damaged_status();
   if (options_.exclusive) {
     if (!session_lock_) {
       if (Status st = lock(true); !st.ok()) return st;

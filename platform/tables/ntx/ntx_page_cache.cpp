@@ -106,6 +106,9 @@ Status NtxFile::loop_at(uint32_t offset) const {
 uint32_t NtxFile::allocate_page() {
   if (free_) {
     uint32_t off = free_;
+    // A free page that cannot be taken is left where it is: the file grows
+    // instead, and the tree holds no damage for it.
+    const Status damage = damage_;
     Page* p = page(off);
     if (p) {
       uint32_t next = get32(p->bytes);
@@ -114,6 +117,7 @@ uint32_t NtxFile::allocate_page() {
       return off;
     }
     error_ = Status();
+    damage_ = damage;
     free_ = 0;
   }
   uint32_t off = static_cast<uint32_t>(file_end_);

@@ -23,6 +23,7 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   std::string name = base_name(file_path_);
   if (fd_ < 0) return Status::invalid("index not open");
   if (options_.read_only) return Status::invalid(name + ": opened read-only");
+  if (!damage_.ok()) return damaged_status();
   std::string k(key);
   k.resize(static_cast<size_t>(geometry_.key_length), ' ');
   bool on_entry = !path_.empty();
@@ -41,6 +42,8 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   char before[kChangeLogEnd];
   std::memcpy(before, header_, sizeof before);
   Status s = is_insert ? insert_entry(k, recno) : erase_entry(k, recno);
+  if (s.kind() == Status::Kind::Corruption && damage_.ok()) damage_ = s;
+  walk_steps_ = 0;
   if (s.ok() && !dirty_.empty()) s = write_back(old_end, alone);
   if (!s.ok() && !dirty_.empty()) {
     // Pages in memory may be half changed: read everything again.
