@@ -12,9 +12,10 @@ namespace ui {
 
 namespace {
 
-std::unique_ptr<FrontEnd> unanswered() {
+std::unique_ptr<FrontEnd> unanswered(std::string why) {
   auto fe = std::make_unique<ScriptedFrontEnd>();
   fe->echo_to(stderr);
+  fe->nobody_answers(std::move(why));
   return fe;
 }
 
@@ -46,7 +47,7 @@ rt::Status install_front_end(std::string_view spec) {
     return rt::Status();
   }
   if (spec == "none") {
-    set_front_end(unanswered());
+    set_front_end(unanswered("--ui none answers no question"));
     return rt::Status();
   }
   if (spec.substr(0, 7) == "script:" && spec.size() > 7) {
@@ -70,8 +71,10 @@ void install_default_front_end() {
     // A person is there but cannot be shown a dialog: say so before the
     // first question fails.
     std::fprintf(stderr, "no dialogs on this terminal: %s; every question goes unanswered\n", why.c_str());
+    set_front_end(unanswered("no dialogs on this terminal (" + why + ")"));
+    return;
   }
-  set_front_end(unanswered());
+  set_front_end(unanswered("there is no terminal; run with --ui script:FILE to give the answers"));
 }
 
 bool front_end_ran_out() {
