@@ -1,5 +1,7 @@
 #include "platform/package/invoice_print.h"
 
+#include <cmath>
+
 #include "platform/printing/page_printer.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -80,12 +82,22 @@ void for_rows(const std::string& file, const char* key, const std::string& value
 }
 
 // Right edges of the item table's columns: every amount up to
-// 999,999,999.99 fits between its neighbours in the form's font.
+// 999,999,999.99 fits between its neighbours in the form's font. The name
+// ends where the widest quantity begins; a longer name is condensed into it.
 struct ItemColumns {
-  double quantity, net_price, rate, price, value;
+  double name, quantity, net_price, rate, price, value;
 };
-constexpr ItemColumns kShortForm{.quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
-constexpr ItemColumns kLongForm{.quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
+constexpr ItemColumns kShortForm{.name = 42.5, .quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
+constexpr ItemColumns kLongForm{.name = 35.5, .quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
+
+// A text held between its column and `end`: condensed, and where even the
+// most condensed text would not fit, in a smaller size too.
+void say_within(printing::PagePrinter& p, double row, double column, const std::string& s, double end) {
+  printing::PageFont font = p.font();
+  const double least = p.columns_of(s, font) * printing::kLeastCondensing;
+  if (least > end - column) font.points = std::floor(font.points * (end - column) / least * 2) / 2;
+  p.say(row, column, s, {.font = font, .fit_to = end});
+}
 
 double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bool long_form) {
   const ItemColumns& c = long_form ? kLongForm : kShortForm;
@@ -105,7 +117,7 @@ double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bo
   if (kind == "row") {
     p.say(row, 4, rt::num_text(var("br_stavki")) + ".");
     p.say(row, 8, text("ROBS_"));
-    p.say(row, 15, rt::left(text("ROBN_"), long_form ? 30 : 34));
+    say_within(p, row, 15, rt::left(text("ROBN_"), long_form ? 30 : 34), c.name);
     right(p, row, c.quantity, rt::alltrim(rt::transform(number("KOLI_"), kQuantity)));
     if (long_form) {
       right(p, row, c.net_price, amount(var("CENA_BEZ_PDV")));
