@@ -12,10 +12,16 @@ namespace ui {
 
 namespace {
 
+// Why the installed front end answers nothing; empty when it answers.
+std::string& nobody_answers_reason() {
+  static std::string reason;
+  return reason;
+}
+
 std::unique_ptr<FrontEnd> unanswered(std::string why) {
   auto fe = std::make_unique<ScriptedFrontEnd>();
   fe->echo_to(stderr);
-  fe->nobody_answers(std::move(why));
+  nobody_answers_reason() = std::move(why);
   return fe;
 }
 
@@ -39,6 +45,7 @@ std::unique_ptr<TerminalFrontEnd> open_terminal(std::string& why) {
 }  // namespace
 
 rt::Status install_front_end(std::string_view spec) {
+  nobody_answers_reason().clear();
   if (spec == "terminal") {
     std::string why;
     auto terminal = open_terminal(why);
@@ -62,6 +69,7 @@ rt::Status install_front_end(std::string_view spec) {
 }
 
 void install_default_front_end() {
+  nobody_answers_reason().clear();
   if (::isatty(STDIN_FILENO)) {
     std::string why;
     if (auto terminal = open_terminal(why)) {
@@ -76,6 +84,8 @@ void install_default_front_end() {
   }
   set_front_end(unanswered("there is no terminal; run with --ui script:FILE to give the answers"));
 }
+
+std::string nobody_answers() { return nobody_answers_reason(); }
 
 bool front_end_ran_out() {
   auto* scripted = dynamic_cast<ScriptedFrontEnd*>(&front_end());

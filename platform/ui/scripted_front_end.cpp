@@ -178,12 +178,9 @@ std::string ScriptedFrontEnd::next_line(const LogEntry& asked) {
     std::string title = asked.title;
     LogEntry e;
     e.kind = LogEntry::Kind::Unanswered;
-    e.detail = "no script line left for this " + what;
+    e.detail = "no answer left for this " + what;
     e.title = title;
     record(std::move(e));
-    if (!nobody_answers_.empty())
-      throw ScriptExhausted("nobody to answer the " + what + " \"" + rt::cp1250_to_utf8(title) + "\": " +
-                            nobody_answers_);
     throw ScriptExhausted("ui script exhausted: no answer for the " + what + " \"" + rt::cp1250_to_utf8(title) + "\"");
   }
   std::string line = std::move(lines_.front());

@@ -58,9 +58,6 @@ class ScriptedFrontEnd : public FrontEnd {
   void add(std::string line);
   // Writes every log entry to `out` as it happens (UTF-8), e.g. stderr.
   void echo_to(std::FILE* out) { echo_ = out; }
-  // Nobody answers at all (no script was given, no terminal is there): a
-  // question stops the run saying so and why, not that a script ran out.
-  void nobody_answers(std::string why) { nobody_answers_ = std::move(why); }
 
   const std::vector<LogEntry>& log() const { return log_; }
   std::string transcript() const;
@@ -100,7 +97,6 @@ class ScriptedFrontEnd : public FrontEnd {
   std::vector<LogEntry> log_;
   std::FILE* echo_ = nullptr;
   bool exhausted_ = false;
-  std::string nobody_answers_;
 };
 
 // Makes a scripted front end with these answers the process's front end and

@@ -337,8 +337,7 @@ class FormDriver {
         // two buttons side by side never touch.
         const std::string caption = caption_text(s_.shown_text(i));
         std::string cap = "[ " + caption + " ]";
-        const int room = static_cast<int>(cap.size());
-        if (room > p.width || (room >= p.width - 1 && has_neighbour(i))) cap = "[" + caption + "]";
+        if (static_cast<int>(cap.size()) > p.width || touches_neighbour(i)) cap = "[" + caption + "]";
         int pad = std::max(0, (p.width - static_cast<int>(cap.size())) / 2);
         c.text(row, col + pad, cap, std::min(p.width - pad, static_cast<int>(cap.size())), attr);
         break;
@@ -381,14 +380,27 @@ class FormDriver {
     }
   }
 
-  // Another control shown on the same line right against control i's place.
-  bool has_neighbour(size_t i) const {
+  // The cells control i's text covers on its first line: a button's
+  // "[ caption ]" centred in its place, else the whole place.
+  std::pair<int, int> drawn_span(size_t i) const {
     const Place& p = layout_.places[i];
+    if (s_.form().controls[i].kind != ControlKind::Button) return {p.col, p.col + p.width};
+    const int size = static_cast<int>(caption_text(s_.shown_text(i)).size()) + 4;
+    const int pad = std::max(0, (p.width - size) / 2);
+    return {p.col + pad, p.col + pad + std::min(size, p.width - pad)};
+  }
+
+  // Button i's "[ caption ]" would meet the text of another control on its
+  // line, cell against cell.
+  bool touches_neighbour(size_t i) const {
+    const Place& p = layout_.places[i];
+    const auto [start, end] = drawn_span(i);
     for (size_t k = 0; k < layout_.places.size(); ++k) {
       const Place& q = layout_.places[k];
       if (k == i || !q.visible || q.row > p.row || q.row + q.height <= p.row) continue;
       if (s_.form().controls[k].kind == ControlKind::GroupBox) continue;
-      if (q.col == p.col + p.width || q.col + q.width == p.col) return true;
+      const auto [other_start, other_end] = drawn_span(k);
+      if (other_start <= end && start <= other_end) return true;
     }
     return false;
   }

@@ -146,7 +146,7 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("nobody to answer the buttons \"KONFIGURACIJA"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("there is no terminal; run with --ui script:FILE"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("script exhausted"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("script"), r.out.find("script:FILE")) << "no other word of a script: " << r.out;
 }
 
 void write_file(const std::string& path, const std::string& text) {

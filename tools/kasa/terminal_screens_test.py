@@ -534,9 +534,9 @@ def test_radio_group_is_one_stop_on_its_value():
         check(t.wait_for("(*) 1."), "Space chooses", t.text())
         t.keys(b"\t")
         t.settle()
-        row = next(i for i, l in enumerate(t.screen.display) if "[ Uputstvo ]" in l)
-        col = t.screen.display[row].index("[ Uputstvo ]")
-        check(t.screen.buffer[row][col + 2].reverse, "Tab leaves the group for the next control", t.text())
+        row = next(i for i, l in enumerate(t.screen.display) if "Uputstvo]" in l)
+        col = t.screen.display[row].index("Uputstvo]")
+        check(t.screen.buffer[row][col].reverse, "Tab leaves the group for the next control", t.text())
         t.keys(b"\x1b[Z")  # Shift+Tab: back into the group, on its chosen radio
         t.settle()
         row = next(i for i, l in enumerate(t.screen.display) if "(*) 1." in l)
