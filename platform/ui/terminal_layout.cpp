@@ -98,9 +98,10 @@ void measure(const FormSession& s, size_t i, int room, int shrink, Place& p) {
     case ControlKind::Button:
       // A button without a caption is a spacer: nothing to show or press.
       if (trimmed_width(caption_text(shown)) == 0) p.visible = false;
-      // "[ caption ]" where the place has room for it, else "[caption]":
-      // a button keeps the column and width it was given where it can.
-      p.need = static_cast<int>(caption_text(shown).size()) + 2;
+      // "[ caption ]"; in a place one or two cells short of it, "[caption]",
+      // so that the button keeps the column and width it was given.
+      p.need = static_cast<int>(caption_text(shown).size()) + 4;
+      if (w >= p.need - 2 && w < p.need) p.need = w;
       p.width = std::max(w, p.need);
       break;
     case ControlKind::ListBox: {
