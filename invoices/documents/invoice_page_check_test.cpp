@@ -55,6 +55,10 @@ const std::vector<Invoice>& invoices() {
         {.name = "wholesale, largest amount",
          .articles = {{"Građevinska mašina Ž-9"_w, 1, 999999999.99, 20}},
          .store = "20"},
+        // Past a billion with its VAT: the line, the VAT total and the
+        // amount to pay in figures all the same.
+        {.name = "wholesale, a billion", .articles = {{"Građevinska mašina Ž-9"_w, 1, 1000000000.00, 20}}, .store = "20"},
+        {.name = "retail, a billion", .articles = {{"Građevinska mašina Ž-9"_w, 1, 1000000000.00, 20}}},
     };
     for (const char* label : {"brojac", "barkod", "katalog", "veza", "sifra-katalog", "sifra-barkod",
                               "sifra-barkod-katalog", "barkod-katalog", "sifra"}) {

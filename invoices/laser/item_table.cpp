@@ -56,8 +56,9 @@ double print_catalogue_band(PrintJob& job, const std::string& article, double ro
   bool new_page = false;
   row = make_room(job, row, 1.5, &new_page);
   if (new_page) row = table_headings(job, row);
-  job.printer.box(row, 2, row + 1.5, 78, {.filled = true});
-  job.printer.say(row, co(job.column + 1), text);
+  // The shaded band ends short of the item row, its text clear of its outline.
+  job.printer.box(row, 2, row + 1.3, 78, {.filled = true});
+  job.printer.say(row + 0.2, co(job.column + 1), text);
   return row + 1.5;
 }
 

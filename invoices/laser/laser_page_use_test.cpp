@@ -4,6 +4,7 @@
 // and names of the widest letters inside their column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,11 @@ class LaserPageUseTest : public ::testing::Test, public testing::LaserFolder {
     ui::install_script({});
   }
 
-  // Every seller field set, the second bank-account line too.
-  void store(const std::vector<Item>& list, bool vat_table = true) {
+  // Every seller field set, the second bank-account line too; `more`
+  // adds print settings.
+  void store(const std::vector<Item>& list, bool vat_table = true, const std::string& more = "") {
     tables::testing::spit(file("VALMERIX.INI"),
-                          std::string("[STAMPA]\r\njezik=srb\r\noznaka_firme=1\r\npdv_tabele=") +
+                          std::string("[STAMPA]\r\njezik=srb\r\noznaka_firme=1\r\n") + more + "pdv_tabele=" +
                               (vat_table ? "1" : "0") +
                               "\r\n[FIRMA]\r\nnaziv=Knjižara Slovo d.o.o.\r\nlice=Milan Perić\r\n"_w
                               "adresa=Knez Mihailova 12\r\nmesto=Beograd\r\ntelefon=011/123-4567\r\n"
@@ -139,6 +141,37 @@ TEST_F(LaserPageUseTest, PageCounts) {
   for (const Case& c : cases) {
     store(items(c.items));
     EXPECT_EQ(print(c.layout).pages.size(), c.pages) << c.layout << ", " << c.items << " items";
+  }
+}
+
+// Catalogue bands (shaded, never split) and article descriptions under
+// the items: the band's text clear of its outline, no page wasted.
+TEST_F(LaserPageUseTest, CatalogueBandsAndDescriptions) {
+  std::vector<Row> catalogue, descriptions;
+  for (int i = 1; i <= 40; ++i) {
+    catalogue.push_back({{"ROBS_", rt::strzero(i, 5)},
+                         {"NAZIV_", "Čitanka za 3. razred"_w},
+                         {"IZDAVAC_", "Zavod za udžbenike"_w},
+                         {"ISBN_", "978-86-17-1234"},
+                         {"GODINA_", "2024"}});
+    if (i % 3 == 0) descriptions.push_back({{"ROBS_", rt::strzero(i, 5)}, {"OPIS_", "Tvrd povez, 160 strana"}});
+  }
+  make_table("KATALOG", {{"ROBS_", 'C', 5}, {"NAZIV_", 'C', 25}, {"IZDAVAC_", 'C', 25}, {"ISBN_", 'C', 15}, {"GODINA_", 'C', 5}},
+             catalogue);
+  make_table("OPISI", {{"ROBS_", 'C', 5}, {"OPIS_", 'C', 40}}, descriptions);
+  for (int n : {1, 14, 27}) {
+    store(items(n), true, "kataloski_broj=1\r\nopis_artikla=1\r\n");
+    for (const char* layout : kLayouts) {
+      const testkit::pages::Drawing d = print(layout);
+      const std::vector<std::string> faults = faults_of(d);
+      EXPECT_TRUE(faults.empty()) << layout << ", " << n << " items, " << d.pages.size() << " pages:\n"
+                                  << testkit::pages::listed(faults);
+      // A band over every item; none with vehicle cards.
+      const auto bands = std::count_if(d.runs.begin(), d.runs.end(), [](const testkit::pages::TextRun& r) {
+        return r.text.find("978-86-17-1234") != std::string::npos;
+      });
+      EXPECT_EQ(bands, std::string(layout) == "VOZILA" ? 0 : n) << layout;
+    }
   }
 }
 

@@ -351,8 +351,9 @@ TEST(LaserItemTableTest, SumsCataloguesDescriptionsAndTheServiceVariants) {
   const auto band = f.print().find("Katalog 00002");
   ASSERT_TRUE(band);
   EXPECT_EQ(band->text, "00002  Katalog 00002              Izdavac Zavod              978-86-17        2024 ");
-  EXPECT_EQ(f.print().find("00002  Knjiga 2")->row, band->row + 1.5);
-  EXPECT_EQ(f.print().find("Opis artikla 00002")->row, band->row + 2.5);
+  // The band's text stands 0.2 below its top; the item 1.5 rows below the top.
+  EXPECT_EQ(f.print().find("00002  Knjiga 2")->row, band->row + 1.3);
+  EXPECT_EQ(f.print().find("Opis artikla 00002")->row, band->row + 2.3);
   const auto& calls = f.package().calls;
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "service item"), 3);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "service totals"), 1);

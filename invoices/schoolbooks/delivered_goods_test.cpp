@@ -290,7 +290,8 @@ TEST_F(DeliveredGoodsTest, PagesReadRight) {
                       {"MERA_", "kom"},
                       {"VEZA1_", "0042"},
                       {"PPUP_", i % 3 == 0 ? 0 : 20},
-                      {"CENA_MPR_", 1234.56 + i},
+                      // One item of a single-item list past a hundred million.
+                      {"CENA_MPR_", n == 1 ? 123456789.12 : 1234.56 + i},
                       {"ZALI_", 1 + i % 4}});
       wanted.push_back(rt::cp1250_to_utf8(name));
     }
@@ -304,6 +305,9 @@ TEST_F(DeliveredGoodsTest, PagesReadRight) {
     std::vector<std::string> faults = testkit::pages::layout_faults(drawing);
     for (const std::string& f : testkit::pages::content_faults(drawing, wanted)) faults.push_back(f);
     EXPECT_TRUE(faults.empty()) << name << ":\n" << testkit::pages::listed(faults);
+    // Every amount in figures, none starred.
+    for (const testkit::pages::TextRun& run : drawing.runs)
+      EXPECT_EQ(run.text.find('*'), std::string::npos) << name << ": " << run.text;
   }
 }
 

@@ -15,7 +15,9 @@ namespace package {
 
 namespace {
 
-constexpr const char* kAmount = "999,999,999.99";
+// Amounts in figures: as wide as the grand total's, so that no amount a
+// document carries (a total in a weak currency among them) is starred.
+constexpr const char* kAmount = "999,999,999,999.99";
 constexpr const char* kQuantity = "9,999,999.999";
 
 using printing::Align;
@@ -31,32 +33,36 @@ void right(printing::PagePrinter& p, double row, double column, const std::strin
   p.say(row, column, s, {.align = Align::Right});
 }
 
+// The buyer pays the item's DKUR_ (its value less the discount, VAT
+// included); XVRED is the value before the discount.
 void item_values() {
   const double quantity = number("KOLI_");
-  const double to_pay = number("VRED_MPR_");
-  rt::vars::assign("XVRED", to_pay + number("RABD_"));
+  const double to_pay = number("DKUR_");
+  rt::vars::assign("XVRED", number("VRED_MPR_"));
   rt::vars::assign("xKupac", to_pay);
   rt::vars::assign("vrednost_za_kupca", to_pay);
   rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(to_pay / quantity, 2));
-  rt::vars::assign("CENA_BEZ_PDV", quantity == 0 ? 0.0 : rt::round_half_away(number("VRED_VPR_") / quantity, 2));
+  rt::vars::assign("CENA_BEZ_PDV",
+                   quantity == 0 ? 0.0 : rt::round_half_away((to_pay - number("PPOD_")) / quantity, 2));
 }
 
+// The document's amount to pay and that amount less its VAT.
 void document_totals() {
   tables::KeepSelection keep;
-  double without_vat = 0, to_pay = 0;
+  double vat = 0, to_pay = 0;
   if (tables::use(rt::vars::get("radni_DOK").text_or(""),
                   {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
     const tables::Status walked = tables::for_each_record([&] {
-      without_vat += number("VRED_VPR_");
-      to_pay += number("VRED_MPR_");
+      vat += number("PPOD_");
+      to_pay += number("DKUR_");
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only
     tables::raise_if_failed(walked, "radni_DOK");
   }
   tables::set_neterr(false);
-  rt::vars::assign("ZVRED", rt::round_half_away(without_vat, 2));
+  rt::vars::assign("ZVRED", rt::round_half_away(to_pay - vat, 2));
   rt::vars::assign("ZKUPAC", rt::round_half_away(to_pay, 2));
 }
 
@@ -88,7 +94,7 @@ struct ItemColumns {
   double name, quantity, net_price, rate, price, value;
 };
 constexpr ItemColumns kShortForm{.name = 42.5, .quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
-constexpr ItemColumns kLongForm{.name = 35.5, .quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
+constexpr ItemColumns kLongForm{.name = 35, .quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
 
 // A text held between its column and `end`: condensed, and where even the
 // most condensed text would not fit, in a smaller size too.

@@ -70,7 +70,10 @@ void PagePrinter::say(double row, double column, std::string_view text, const Sa
   double width = device_->text_width(font, utf8);
   double anchor = x_of(column);
   PageRect area = printable();
-  if (options.fit_to) area.right = std::min(area.right, x_of(*options.fit_to));
+  // The column not to cross: on the right of a text that runs right, on the
+  // left of a right-aligned one.
+  if (options.fit_to && options.align == Align::Right) area.left = std::max(area.left, x_of(*options.fit_to));
+  if (options.fit_to && options.align != Align::Right) area.right = std::min(area.right, x_of(*options.fit_to));
   // The room the alignment leaves between the anchor and the margins.
   double room = options.align == Align::Left    ? area.right - std::max(anchor, area.left)
                 : options.align == Align::Right ? std::min(anchor, area.right) - area.left

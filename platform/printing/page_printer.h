@@ -63,8 +63,9 @@ struct SayOptions {
   Align align = Align::Left;
   std::optional<PageFont> font = {};  // this text only
   std::optional<int> code_page = {};  // this text only; else the current one
-  // A column the text must not cross (the inside of a frame), treated as
-  // the right margin is: condensed, then clipped there.
+  // A column the text must not cross (the inside of a frame, the next
+  // column), treated as a margin is: condensed, then clipped there. It
+  // lies right of a text aligned left or centred, left of one aligned right.
   std::optional<double> fit_to = {};
 };
 
