@@ -19,11 +19,15 @@ ui::Prompt prompt_of(std::string_view initial, std::string_view label) {
 }  // namespace
 
 std::string entry_prompt(std::string_view initial, std::string_view label) {
-  return ui::ask_text(prompt_of(initial, label)).value_or("");
+  return entry_or_cancel(initial, label).value_or("");
 }
 
-std::string secret_prompt(std::string_view initial, std::string_view label) {
-  return ui::ask_secret(prompt_of(initial, label)).value_or("");
+std::optional<std::string> entry_or_cancel(std::string_view initial, std::string_view label) {
+  return ui::ask_text(prompt_of(initial, label));
+}
+
+std::optional<std::string> secret_or_cancel(std::string_view initial, std::string_view label) {
+  return ui::ask_secret(prompt_of(initial, label));
 }
 
 }  // namespace driver::articles

@@ -1,5 +1,6 @@
 #include "driver/articles/operator_commands.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,19 @@ rt::Value FP550_OPERATER_IZVESTAJ_MSG(const rt::Args& args) {
   return rt::Value();
 }
 
+// The interactive commands stop at Esc on any of their prompts, before
+// anything reaches the device: going on with the blanks a cancelled prompt
+// leaves would set a password of 0000 or erase a name.
 rt::Value FP550_OPERATER_PASSWORD_TEST(const rt::Args&) {
-  std::string op = operator_entry(entry_prompt(kBlank15, "Broj operatera 1-8"));
-  std::string old_password = password_entry(secret_prompt(kBlank15, "Stara Lozinka:"));
-  std::string new_password = password_entry(secret_prompt(kBlank15, "Nova Lozinka:"));
+  std::optional<std::string> typed_op = entry_or_cancel(kBlank15, "Broj operatera 1-8");
+  if (!typed_op) return rt::Value();
+  std::optional<std::string> typed_old = secret_or_cancel(kBlank15, "Stara Lozinka:");
+  if (!typed_old) return rt::Value();
+  std::optional<std::string> typed_new = secret_or_cancel(kBlank15, "Nova Lozinka:");
+  if (!typed_new) return rt::Value();
+  std::string op = operator_entry(*typed_op);
+  std::string old_password = password_entry(*typed_old);
+  std::string new_password = password_entry(*typed_new);
   const std::string title = "Promena lozinke operatera";
   if (!base::C__NEDA(joined_lines({"Za operatera   : " + op, std::string("Menja se stara : ") + kHiddenPassword,
                                    std::string("U novu lozinku : ") + kHiddenPassword}),
@@ -122,8 +132,12 @@ rt::Value FP550_OPERATER_PASSWORD_TEST(const rt::Args&) {
 }
 
 rt::Value FP550_OPERATER_NAME_TEST(const rt::Args&) {
-  std::string op = operator_entry(entry_prompt(kBlank15, "Broj operatera 1-8"));
-  std::string name = rt::alltrim(entry_prompt(std::string(24, ' '), "Ime operatera:"));
+  std::optional<std::string> typed_op = entry_or_cancel(kBlank15, "Broj operatera 1-8");
+  if (!typed_op) return rt::Value();
+  std::optional<std::string> typed_name = entry_or_cancel(std::string(24, ' '), "Ime operatera:");
+  if (!typed_name) return rt::Value();
+  std::string op = operator_entry(*typed_op);
+  std::string name = rt::alltrim(*typed_name);
   rt::vars::assign("Pwd", settings::store::operator_password());
   rt::invoke(&FP550_OPERATER_IZVESTAJ_MSG, rt::Args{op});
   rt::invoke(&FP550_OPERATER_NAME, rt::Args{op, rt::vars::get("Pwd"), name});
@@ -132,7 +146,9 @@ rt::Value FP550_OPERATER_NAME_TEST(const rt::Args&) {
 }
 
 rt::Value FP550_OPERATER_IZVESTAJ_TEST(const rt::Args&) {
-  std::string op = operator_entry(entry_prompt(kBlank15, "Broj operatera 1-8"));
+  std::optional<std::string> typed_op = entry_or_cancel(kBlank15, "Broj operatera 1-8");
+  if (!typed_op) return rt::Value();
+  std::string op = operator_entry(*typed_op);
   rt::invoke(&FP550_OPERATER_IZVESTAJ_MSG, rt::Args{op});
   return rt::Value();
 }

@@ -158,4 +158,32 @@ TEST_F(Operators, TheNameChangeShowsTheFiguresBeforeAndAfter) {
   EXPECT_EQ(boxes()[0].title, "PODACI O OPERATERU BROJ: 7");
 }
 
+// Esc on any prompt of an interactive command ends it there: no frame, no
+// box, no further question. (Going on with the blanks of a cancelled prompt
+// set a password of 0000 or erased a name.)
+TEST_F(Operators, EscOnAnyPromptOfTheInteractiveCommandsSendsNothing) {
+  struct Case {
+    const char* name;
+    rt::ExportFn fn;
+    std::vector<std::string> answers;  // up to and with the Esc
+  };
+  const Case cases[] = {
+      {"password: operator", &FP550_OPERATER_PASSWORD_TEST, {"key ESC"}},
+      {"password: old", &FP550_OPERATER_PASSWORD_TEST, {"5", "key ESC"}},
+      {"password: new", &FP550_OPERATER_PASSWORD_TEST, {"5", "4826", "key ESC"}},
+      {"password: new, closed", &FP550_OPERATER_PASSWORD_TEST, {"5", "4826", "key CLOSE"}},
+      {"name: operator", &FP550_OPERATER_NAME_TEST, {"key ESC"}},
+      {"name: name", &FP550_OPERATER_NAME_TEST, {"2", "key ESC"}},
+      {"operator data: operator", &FP550_OPERATER_IZVESTAJ_TEST, {"key ESC"}},
+  };
+  for (const Case& c : cases) {
+    mark();
+    script(c.answers);
+    EXPECT_EQ(rt::to_literal(call(c.fn)), "NIL") << c.name;
+    EXPECT_TRUE(frames_since_mark().empty()) << c.name << ": " << commands();
+    EXPECT_TRUE(boxes().empty()) << c.name;
+    EXPECT_EQ(ui_->log().size(), c.answers.size()) << c.name << ": asked once per answer, no more";
+  }
+}
+
 }  // namespace

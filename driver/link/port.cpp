@@ -57,9 +57,12 @@ bool open_port(int port) {
   drop_wait_dialog();
   std::string p = number_text(port);
   // The last line names the device and the reason (a missing adapter, no
-  // permission), which the port number alone does not tell.
-  base::C__GRESKA("STOP :: PREKID PROGRAMA;________________________;Error opening COM port " + p +
-                      ";Nije pronađen COM port "_w + p + ";" + opened.message(),
+  // permission), which the port number alone does not tell; "not found"
+  // only where the device is missing.
+  const std::string headline = opened.kind() == serial::Status::Kind::NotFound ? "Nije pronađen COM port "_w + p
+                                                                               : "Nije otvoren COM port " + p;
+  base::C__GRESKA("STOP :: PREKID PROGRAMA;________________________;Error opening COM port " + p + ";" + headline +
+                      ";" + opened.message(),
                   "Procedura: COM_PORT_OTVORI", rt::Value(), "CB", "R");
   base::QUIT_QUIT();
 }

@@ -3,6 +3,7 @@
 #include "driver/link/port.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "driver/link/comport_settings.h"
 #include "driver/link/frame.h"
@@ -102,12 +103,25 @@ TEST_F(Port, APortThatCannotBeOpenedEndsTheProgramAfterItsBox) {
   EXPECT_EQ(box.title, "Procedura: COM_PORT_OTVORI");
   const std::string not_found = "Nije pronađen COM port 1"_w;
   std::vector<std::string> lines = {"STOP :: PREKID PROGRAMA", std::string(24, '_'), "Error opening COM port 1",
-                                    not_found, dir_ + "/no-such-tty: No such file or directory"};
+                                    not_found, dir_ + "/no-such-tty: datoteka ne postoji"};
   EXPECT_EQ(box.lines, lines);
   // The same through the frame exchange: the host never sees a false.
   script({"1"});
   EXPECT_THROW(rt::invoke(&FP550_PROTOCOL, {rt::Value("J"), rt::Value(""), rt::Value("T"), rt::Value(true)}),
                rt::ProgramEnd);
+}
+
+// A device that is there but cannot be opened is not reported missing; the
+// reason line says why.
+TEST_F(Port, APortThatIsThereButDoesNotOpenIsNotCalledMissing) {
+  setenv("KASA_COM1", dir_.c_str(), 1);  // a folder: there, and no terminal
+  script({"1"});
+  EXPECT_THROW(rt::invoke(&OTVORIPORT, {}), rt::ProgramEnd);
+  ASSERT_EQ(boxes().size(), 1u);
+  const std::vector<std::string> lines = boxes()[0].lines;
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3], "Nije otvoren COM port 1");
+  EXPECT_EQ(lines[4], dir_ + ": " + std::strerror(EISDIR));
 }
 
 // Permission denied says what to do about it (tests run as root, where a

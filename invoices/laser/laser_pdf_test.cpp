@@ -202,6 +202,26 @@ TEST(LaserPdfTest, QueueAndJobTitleReachLp) {
   EXPECT_NE(info.out.find("Pages:           3\n"), std::string::npos) << info.out;
 }
 
+// A stopped queue takes the document and keeps it: the print is done, and a
+// box says it waits in the queue.
+TEST(LaserPdfTest, AStoppedQueueKeepsTheDocumentAndSaysSo) {
+  LaserFixture f;
+  const std::string tools = queue_tools(f, "touch " + f.file("lp.ran"),
+                                        "case \"$1\" in -e) echo KANCELARIJA;; "
+                                        "-p) echo \"printer $2 disabled since Tue 15 Dec 2026 -\";; esac\n");
+  {
+    f.print_settings("odrediste=CUPS\r\nred=KANCELARIJA\r\nfolder=" + f.file("pdf") + "\r\n" + tools);
+    f.add_items(2);
+    f.script().add("1");
+    EXPECT_TRUE(f.print_layout("MALA").as_logical());
+  }
+  EXPECT_TRUE(std::filesystem::exists(f.file("lp.ran")));
+  ASSERT_EQ(f.script().log().size(), 1u) << f.script().transcript();
+  EXPECT_EQ(f.script().log()[0].lines,
+            (std::vector<std::string>{"Red za štampu KANCELARIJA je zaustavljen."_w,
+                                      "Dokument čeka u redu i biće odštampan kada se red ponovo pokrene."_w}));
+}
+
 // A cancelled choice, a missing queue, a stopped print scheduler, a folder
 // that cannot take the PDF, a failing lp: false, the boxes say why, no file
 // kept, the work tables gone.
@@ -233,7 +253,7 @@ TEST(LaserPdfTest, NoPrintWhenThePrinterDoesNotOpenOrLpFails) {
        no_scheduler,
        0,
        false,
-       {{"Štampač nije otvoren:"_w, "KANCELARIJA: nema tog reda za štampu"_w, "scheduler is not running"},
+       {{"Štampač nije otvoren:"_w, "Servis za štampu (CUPS) nije pokrenut:"_w, "scheduler is not running"},
         not_working}},
       {"folder is a file",
        "odrediste=PDF\r\nfolder=KUP.DBF\r\n",

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/box_text.h"
+#include "platform/base/table_failure.h"
+#include "platform/tables/dbf/table.h"
+#include "platform/tables/work_areas.h"
+#include "runtime/folder_fixture.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "testing/process_state.h"
@@ -89,6 +93,21 @@ TEST_F(BoxesTest, NetworkBoxAndWaitNotice) {
   EXPECT_EQ(fe.log()[1].detail, "network");
   EXPECT_EQ(fe.log()[1].lines.back(), "KASA_11.DBF");
   EXPECT_EQ(fe.log()[2].kind, ui::LogEntry::Kind::WaitEnd);
+}
+
+// The cause the table engine gives reaches the box in Serbian; the status
+// keeps the engine's text.
+TEST_F(BoxesTest, TableBoxTellsTheEnginesCauseInSerbian) {
+  rt::testing::TestFolder folder("kasa-causes");
+  const std::string table = folder.path() + "/SP_OB.DBF";
+  ASSERT_TRUE(tables::dbf::Table::create(table, {{.name = "SIFRA", .type = 'C', .width = 6}}).ok());
+  ui::ScriptedFrontEnd& fe = script({"1"});
+  tables::Status st = tables::use(table, {.indexes = {folder.path() + "/SP_OB_S.NTX"}});
+  ASSERT_EQ(st.kind(), tables::Status::Kind::NotFound);
+  EXPECT_EQ(st.message(), "SP_OB_S.NTX: no such file");
+  table_failure_box(st);
+  ASSERT_EQ(fe.log().size(), 1u);
+  EXPECT_EQ(fe.log()[0].lines, (Lines{"Tabela se ne može pročitati:"_w, "SP_OB_S.NTX: datoteka ne postoji"}));
 }
 
 TEST_F(BoxesTest, MissingAnswerThrows) {

@@ -68,18 +68,46 @@ std::string failure_of(const ProgramRun& run, const std::string& program) {
   return program + ": exit status " + std::to_string(run.status);
 }
 
-rt::Status send_to_queue(const std::string& lp, const std::string& file, const std::string& queue,
-                         const std::string& title) {
-  ProgramRun run = run_program({lp, "-d", queue, "-t", title, file});
-  if (run.ok()) return rt::Status();
-  return rt::Status::io_error(queue + ": " + failure_of(run, lp));
-}
-
 // What lpstat says: its output's lines, or its failure in `failure`.
-std::vector<std::string> ask_lpstat(const std::string& lpstat, const char* option, std::string& failure) {
-  ProgramRun run = run_program({lpstat, option});
+std::vector<std::string> ask_lpstat(const std::string& lpstat, const char* option, std::string& failure,
+                                    const std::string& queue = {}) {
+  ProgramRun run = queue.empty() ? run_program({lpstat, option}) : run_program({lpstat, option, queue});
   failure = run.ok() ? "" : failure_of(run, lpstat);
   return run.ok() ? output_lines(run.out) : std::vector<std::string>{};
+}
+
+// A queue that takes jobs but does not print them ("printer NAME disabled
+// since ..." in lpstat -p): the job waits in it, and the user is told.
+void tell_if_queue_stopped(const std::string& lpstat, const std::string& queue) {
+  std::string failure;
+  const std::string stopped = "printer " + queue + " disabled";
+  for (const std::string& line : ask_lpstat(lpstat, "-p", failure, queue)) {
+    if (line.rfind(stopped, 0) != 0) continue;
+    ui::Box box;
+    box.kind = ui::BoxKind::Info;
+    box.title = "ŠTAMPA"_w;
+    box.lines = {"Red za štampu "_w + rt::utf8_to_cp1250(queue) + " je zaustavljen.",
+                 "Dokument čeka u redu i biće odštampan kada se red ponovo pokrene."_w};
+    ui::message(box);
+    return;
+  }
+}
+
+rt::Status send_to_queue(const std::string& lp, const std::string& lpstat, const std::string& file,
+                         const std::string& queue, const std::string& title) {
+  ProgramRun run = run_program({lp, "-d", queue, "-t", title, file});
+  if (!run.ok()) return rt::Status::io_error(queue + ": " + failure_of(run, lp));
+  tell_if_queue_stopped(lpstat, queue);
+  return rt::Status();
+}
+
+// With no queue listed: the scheduler's own line when it is not running (it
+// then lists none, and a queue is not missing for that), else empty.
+std::string stopped_scheduler(const std::string& lpstat) {
+  std::string failure;
+  for (const std::string& line : ask_lpstat(lpstat, "-r", failure))
+    if (line.find("not running") != std::string::npos) return line;
+  return "";
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -192,6 +220,12 @@ std::optional<Destination> choose_destination(const PrintSettings& settings, boo
     why = {rt::utf8_to_cp1250(listing_failure)};
     return std::nullopt;
   }
+  if (queues.empty()) {
+    if (std::string said = stopped_scheduler(settings.lpstat); !said.empty()) {
+      why = {"Servis za štampu (CUPS) nije pokrenut:"_w, rt::utf8_to_cp1250(said)};
+      return std::nullopt;
+    }
+  }
   std::string queue = rt::cp1250_to_utf8(settings.queue);
   if (queue.empty()) {
     std::string said;
@@ -221,10 +255,11 @@ std::unique_ptr<PagePrinter> open_printer(const PageSetup& setup, bool ask) {
   if (to->target == Target::Cups) {
     std::string title = rt::cp1250_to_utf8(setup.job_name);
     std::string queue = to->queue;
-    std::string lp = settings.lp;
-    return printer_to(setup, std::filesystem::temp_directory_path().string(), [lp, queue, title](PdfTemporary& pdf) {
-      return reported(send_to_queue(lp, pdf.path(), queue, title));
-    });
+    std::string lp = settings.lp, lpstat = settings.lpstat;
+    return printer_to(setup, std::filesystem::temp_directory_path().string(),
+                      [lp, lpstat, queue, title](PdfTemporary& pdf) {
+                        return reported(send_to_queue(lp, lpstat, pdf.path(), queue, title));
+                      });
   }
   const std::string name = pdf_file_name(setup.job_name);
   return printer_to(setup, settings.pdf_folder, [name](PdfTemporary& pdf) {

@@ -20,8 +20,11 @@
 // TITLE FILE` (argument vector, no shell), and the temporary file is
 // removed when lp has taken it.
 //
+// A queue that is stopped (disabled) still takes the job: an information box
+// says the job waits in it, and the print counts as done.
+//
 // The printer does not open (an inactive PagePrinter) when the choice box is
-// cancelled, the queue named does not exist, no queue is named and there is
+// cancelled, the print scheduler is not running, the queue named does not exist, no queue is named and there is
 // no default queue, lpstat cannot tell the queues, or the output folder
 // cannot be made or written in. Each but the cancelled choice is told in an
 // error box: the queue and what lpstat said (the queues there are, or with

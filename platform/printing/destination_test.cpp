@@ -131,14 +131,19 @@ TEST_F(Destinations, ThePrinterDoesNotOpenAndTheBoxSaysWhy) {
        {"Kancelarjia: nema tog reda za štampu"_w, "Redovi za štampu: Kancelarija, Magacin"_w}},
       {"no scheduler", "Kancelarija",
        "case \"$1\" in -r) echo 'scheduler is not running';; -d) echo 'no system default destination';; esac",
-       {"Kancelarija: nema tog reda za štampu"_w, "scheduler is not running"}},
+       {"Servis za štampu (CUPS) nije pokrenut:"_w, "scheduler is not running"}},
+      {"no scheduler, no queue named", "",
+       "case \"$1\" in -r) echo 'scheduler is not running';; -d) echo 'no system default destination';; esac",
+       {"Servis za štampu (CUPS) nije pokrenut:"_w, "scheduler is not running"}},
+      {"no queue at all", "Kancelarija", "case \"$1\" in -r) echo 'scheduler is running';; esac",
+       {"Kancelarija: nema tog reda za štampu"_w, "scheduler is running"}},
       {"no default queue", "",
        "case \"$1\" in -e) echo Kancelarija;; -d) echo 'no system default destination';; esac",
        {"Nije zadat red za štampu, a podrazumevanog nema:"_w, "no system default destination",
         "Redovi za štampu: Kancelarija"_w}},
       {"lpstat fails", "Kancelarija", "echo 'lpstat: Unable to connect to server' >&2; exit 1",
        {"lpstat: Unable to connect to server"}},
-      {"no lpstat", "Kancelarija", "", {out_.file("lpstat") + ": No such file or directory"}},
+      {"no lpstat", "Kancelarija", "", {out_.file("lpstat") + ": datoteka ne postoji"}},
   };
   out_.set("odrediste", "CUPS");
   for (const Case& c : cases) {
@@ -170,6 +175,29 @@ TEST_F(Destinations, AFailedLpIsReported) {
   EXPECT_NE(s.message().find("does not exist"), std::string::npos) << s.message();
   EXPECT_NE(out_.script().transcript().find("Dokument nije odštampan:"), std::string::npos)
       << out_.script().transcript();
+}
+
+// A stopped queue takes the job and keeps it: printed as far as the program
+// goes, and a box says it waits.
+TEST_F(Destinations, AStoppedQueueKeepsTheJobAndSaysSo) {
+  out_.set("odrediste", "CUPS");
+  out_.set("red", "Kancelarija");
+  out_.fake("lpstat",
+            "case \"$1\" in -e) printf 'Kancelarija\\nMagacin\\n';; "
+            "-p) echo \"printer $2 disabled since Tue 15 Dec 2026 10:00:00 -\"; echo '\treason unknown';; esac");
+  out_.script().add("1");
+  ASSERT_TRUE(print_page(open_printer({Orientation::Portrait, 0, 0, "R"}, false)).ok());
+  EXPECT_EQ(out_.slurp("lp.args").substr(0, 15), "-d\nKancelarija\n");
+  ASSERT_EQ(out_.script().log().size(), 1u) << transcript();
+  const ui::LogEntry& box = out_.script().log().back();
+  EXPECT_EQ(box.kind, ui::LogEntry::Kind::Box);
+  EXPECT_EQ(box.lines, (std::vector<std::string>{"Red za štampu Kancelarija je zaustavljen."_w,
+                                                 "Dokument čeka u redu i biće odštampan kada se red ponovo pokrene."_w}));
+  // A queue that prints says nothing.
+  out_.fake("lpstat",
+            "case \"$1\" in -e) echo Kancelarija;; -p) echo \"printer $2 is idle.  enabled since Tue\";; esac");
+  ASSERT_TRUE(print_page(open_printer({Orientation::Portrait, 0, 0, "R"}, false)).ok());
+  EXPECT_EQ(out_.script().log().size(), 1u) << transcript();
 }
 
 TEST_F(Destinations, TheChoiceListsPdfAndTheQueues) {
@@ -219,7 +247,7 @@ TEST_F(Destinations, AnUnwritableOutputFolderIsNamedInABox) {
   };
   std::vector<Case> cases = {{out_.file("datoteka"), "Not a directory"},
                              {out_.file("datoteka/PDF"), "Not a directory"}};
-  if (read_only.mounted()) cases.push_back({read_only.path(), "Read-only file system"});
+  if (read_only.mounted()) cases.push_back({read_only.path(), "nema dozvole za upis"});
   for (const Case& c : cases) {
     out_.set("folder", c.folder);
     for (bool preview : {false, true}) {

@@ -1,5 +1,6 @@
 #include "platform/ui/front_end.h"
 
+#include "platform/ui/box_causes.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/scripted_front_end.h"
 
@@ -14,6 +15,15 @@ std::unique_ptr<FrontEnd>& installed() {
   return fe;
 }
 
+// The box as shown: its causes told in Serbian. A text to read (help, a
+// listing) is shown as it is.
+Box with_causes(const Box& box) {
+  Box shown = box;
+  if (shown.kind == BoxKind::Read) return shown;
+  for (std::string& line : shown.lines) line = serbian_cause(line);
+  return shown;
+}
+
 }  // namespace
 
 FrontEnd& front_end() { return *installed(); }
@@ -24,9 +34,9 @@ std::unique_ptr<FrontEnd> set_front_end(std::unique_ptr<FrontEnd> fe) {
   return old;
 }
 
-void message(const Box& box) { front_end().message(box); }
-bool question(const Box& box) { return front_end().question(box); }
-int choose(const Box& box) { return front_end().choose(box); }
+void message(const Box& box) { front_end().message(with_causes(box)); }
+bool question(const Box& box) { return front_end().question(with_causes(box)); }
+int choose(const Box& box) { return front_end().choose(with_causes(box)); }
 std::optional<std::string> ask_text(const Prompt& prompt) { return front_end().ask_text(prompt); }
 std::optional<std::string> ask_secret(const Prompt& prompt) { return front_end().ask_secret(prompt); }
 void tone(double hertz, double duration) { front_end().tone(hertz, duration); }

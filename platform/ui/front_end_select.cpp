@@ -12,9 +12,16 @@ namespace ui {
 
 namespace {
 
-std::unique_ptr<FrontEnd> unanswered() {
+// Why the installed front end answers nothing; empty when it answers.
+std::string& nobody_answers_reason() {
+  static std::string reason;
+  return reason;
+}
+
+std::unique_ptr<FrontEnd> unanswered(std::string why) {
   auto fe = std::make_unique<ScriptedFrontEnd>();
   fe->echo_to(stderr);
+  nobody_answers_reason() = std::move(why);
   return fe;
 }
 
@@ -38,6 +45,7 @@ std::unique_ptr<TerminalFrontEnd> open_terminal(std::string& why) {
 }  // namespace
 
 rt::Status install_front_end(std::string_view spec) {
+  nobody_answers_reason().clear();
   if (spec == "terminal") {
     std::string why;
     auto terminal = open_terminal(why);
@@ -46,7 +54,7 @@ rt::Status install_front_end(std::string_view spec) {
     return rt::Status();
   }
   if (spec == "none") {
-    set_front_end(unanswered());
+    set_front_end(unanswered("--ui none answers no question"));
     return rt::Status();
   }
   if (spec.substr(0, 7) == "script:" && spec.size() > 7) {
@@ -61,6 +69,7 @@ rt::Status install_front_end(std::string_view spec) {
 }
 
 void install_default_front_end() {
+  nobody_answers_reason().clear();
   if (::isatty(STDIN_FILENO)) {
     std::string why;
     if (auto terminal = open_terminal(why)) {
@@ -70,9 +79,13 @@ void install_default_front_end() {
     // A person is there but cannot be shown a dialog: say so before the
     // first question fails.
     std::fprintf(stderr, "no dialogs on this terminal: %s; every question goes unanswered\n", why.c_str());
+    set_front_end(unanswered("no dialogs on this terminal (" + why + ")"));
+    return;
   }
-  set_front_end(unanswered());
+  set_front_end(unanswered("there is no terminal; run with --ui script:FILE to give the answers"));
 }
+
+std::string nobody_answers() { return nobody_answers_reason(); }
 
 bool front_end_ran_out() {
   auto* scripted = dynamic_cast<ScriptedFrontEnd*>(&front_end());

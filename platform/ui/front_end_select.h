@@ -25,6 +25,11 @@ rt::Status install_front_end(std::string_view spec);
 // error, and "none" follows.
 void install_default_front_end();
 
+// Why nobody answers the questions of the installed front end, when it was
+// installed to answer none ("none" given, or no terminal there); empty for a
+// terminal or a script.
+std::string nobody_answers();
+
 // True when the installed front end is scripted and a question found no
 // answer (the host then ends with a failure status).
 bool front_end_ran_out();

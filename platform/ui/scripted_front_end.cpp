@@ -178,7 +178,7 @@ std::string ScriptedFrontEnd::next_line(const LogEntry& asked) {
     std::string title = asked.title;
     LogEntry e;
     e.kind = LogEntry::Kind::Unanswered;
-    e.detail = "no script line left for this " + what;
+    e.detail = "no answer left for this " + what;
     e.title = title;
     record(std::move(e));
     throw ScriptExhausted("ui script exhausted: no answer for the " + what + " \"" + rt::cp1250_to_utf8(title) + "\"");

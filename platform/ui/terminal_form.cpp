@@ -137,7 +137,7 @@ std::string date_reason(const std::string& typed) {
 
 class FormDriver {
  public:
-  FormDriver(TerminalFrontEnd& t, FormSession& s) : t_(t), s_(s), scroll_(s.size(), 0), shift_(s.size(), 0) {}
+  FormDriver(TerminalFrontEnd& t, FormSession& s) : t_(t), s_(s), scroll_(s.size(), 0), shift_(s.size(), 0), page_(s.size(), 1) {}
 
   void run() {
     TerminalFrontEnd::Hold hold(t_);
@@ -166,9 +166,10 @@ class FormDriver {
   // cursor, when asked for, goes to the field being edited.
   bool paint(Canvas& c, Cursor* cursor) {
     int rows = c.rows(), cols = c.cols();
-    FormLayout l = layout_form(s_, cols - 2, rows - 3);
+    layout_ = layout_form(s_, cols - 2, rows - 3);
+    const FormLayout& l = layout_;
     if (rows < rows_needed(l) || cols < cols_needed(l)) {
-      paint_too_small(c, l);
+      paint_too_small(c);
       return false;
     }
     int fh = l.height + 2, fw = l.width + 2;
@@ -192,11 +193,12 @@ class FormDriver {
     return true;
   }
 
-  void paint_too_small(Canvas& c, const FormLayout& l) {
+  void paint_too_small(Canvas& c) {
+    const std::pair<int, int> asked = size_to_ask(s_, c.rows(), c.cols());
     std::vector<std::string> lines = {
         s_.form().title,
         "Ekran je premali za ovaj prozor.",
-        "Potrebno je najmanje " + std::to_string(cols_needed(l)) + " x " + std::to_string(rows_needed(l)) +
+        "Potrebno je najmanje " + std::to_string(asked.first) + " x " + std::to_string(asked.second) +
             " (kolona x redova),",
         "a ekran ima " + std::to_string(c.cols()) + " x " + std::to_string(c.rows()) + ".",
         "Povećajte prozor terminala, ili Esc: izlaz."_w,
@@ -239,6 +241,11 @@ class FormDriver {
       case ControlKind::Entry:
         if (s_.has_pick_list(static_cast<size_t>(at))) keys.push_back({"F4", "lista"});
         keys.push_back({"Enter", entries > 1 ? "dalje" : "potvrda"});
+        // Whether typing goes in between or over what is there.
+        keys.push_back({"Ins", editor_ && editor_->inserting() ? "umetanje" : "zamena"});
+        break;
+      case ControlKind::TextArea:
+        keys.push_back({"PgUp/PgDn", "strana"});
         break;
       default:
         keys.push_back({"Enter", "potvrda"});
@@ -306,7 +313,10 @@ class FormDriver {
           cursor.row = row;
           cursor.col = col + static_cast<int>(v.cursor);
         } else {
-          c.text(row, col, ctl.secret ? hidden(s_.shown_text(i)) : s_.shown_text(i), field, attr | kUnderline);
+          // An entry that takes typing is underlined; a read-only one is dim
+          // text alone.
+          const uint8_t look = s_.is_protected(i) ? attr : static_cast<uint8_t>(attr | kUnderline);
+          c.text(row, col, ctl.secret ? hidden(s_.shown_text(i)) : s_.shown_text(i), field, look);
         }
         if (s_.has_pick_list(i)) c.text(row, col + field, " v", 2, kPlain);
         break;
@@ -322,7 +332,12 @@ class FormDriver {
         break;
       }
       case ControlKind::Button: {
-        std::string cap = "[ " + caption_text(s_.shown_text(i)) + " ]";
+        // Brackets with blanks inside, but tight where the place is too
+        // narrow for them, or filled with another control right beside it:
+        // two buttons side by side never touch.
+        const std::string caption = caption_text(s_.shown_text(i));
+        std::string cap = "[ " + caption + " ]";
+        if (static_cast<int>(cap.size()) > p.width || touches_neighbour(i)) cap = "[" + caption + "]";
         int pad = std::max(0, (p.width - static_cast<int>(cap.size())) / 2);
         c.text(row, col + pad, cap, std::min(p.width - pad, static_cast<int>(cap.size())), attr);
         break;
@@ -342,6 +357,7 @@ class FormDriver {
         std::vector<std::string> lines = text_lines(s_.shown_text(i));
         int first = std::clamp(scroll_[i], 0, std::max(0, static_cast<int>(lines.size()) - p.height));
         scroll_[i] = first;
+        page_[i] = std::max(1, p.height);
         int widest = 0;
         for (const std::string& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
         // Sideways as far as the widest line's end shows.
@@ -358,11 +374,35 @@ class FormDriver {
         break;
       }
       case ControlKind::Bitmap:
-        c.text(row, col, "[" + ctl.image + "]", p.width, kDim);
-        break;
+        break;  // a terminal shows no pictures
       case ControlKind::HotKey:
         break;
     }
+  }
+
+  // The cells control i's text covers on its first line: a button's
+  // "[ caption ]" centred in its place, else the whole place.
+  std::pair<int, int> drawn_span(size_t i) const {
+    const Place& p = layout_.places[i];
+    if (s_.form().controls[i].kind != ControlKind::Button) return {p.col, p.col + p.width};
+    const int size = static_cast<int>(caption_text(s_.shown_text(i)).size()) + 4;
+    const int pad = std::max(0, (p.width - size) / 2);
+    return {p.col + pad, p.col + pad + std::min(size, p.width - pad)};
+  }
+
+  // Button i's "[ caption ]" would meet the text of another control on its
+  // line, cell against cell.
+  bool touches_neighbour(size_t i) const {
+    const Place& p = layout_.places[i];
+    const auto [start, end] = drawn_span(i);
+    for (size_t k = 0; k < layout_.places.size(); ++k) {
+      const Place& q = layout_.places[k];
+      if (k == i || !q.visible || q.row > p.row || q.row + q.height <= p.row) continue;
+      if (s_.form().controls[k].kind == ControlKind::GroupBox) continue;
+      const auto [other_start, other_end] = drawn_span(k);
+      if (other_start <= end && start <= other_end) return true;
+    }
+    return false;
   }
 
   bool on_entry() const {
@@ -545,15 +585,19 @@ class FormDriver {
     start_edit();
   }
 
-  // A text view's keys: the arrows and pages move it, Home and End go to
-  // the start and the end of its lines; false for other keys.
+  // A text view's keys, as its help tells them: the arrows and Enter move it
+  // a line, PageUp and PageDown by the lines it shows, Home and End (and
+  // Ctrl+PageUp, Ctrl+PageDown: the margins) go to the start and the end of
+  // its lines; false for other keys.
   bool scroll_text(size_t i, Key k) {
-    if (k == kKeyUp || k == kKeyDown || k == kKeyPageUp || k == kKeyPageDown)
-      scroll_[i] += k == kKeyUp ? -1 : k == kKeyDown ? 1 : k == kKeyPageUp ? -10 : 10;
+    if (k == kKeyUp || k == kKeyDown || k == kKeyEnter)
+      scroll_[i] += k == kKeyUp ? -1 : 1;
+    else if (k == kKeyPageUp || k == kKeyPageDown)
+      scroll_[i] += k == kKeyPageUp ? -page_[i] : page_[i];
     else if (k == kKeyLeft || k == kKeyRight)
       shift_[i] += k == kKeyLeft ? -8 : 8;
-    else if (k == kKeyHome || k == kKeyEnd)
-      shift_[i] = k == kKeyHome ? 0 : 1 << 20;
+    else if (k == kKeyHome || k == kKeyEnd || k == kKeyCtrlPageUp || k == kKeyCtrlPageDown)
+      shift_[i] = k == kKeyHome || k == kKeyCtrlPageUp ? 0 : 1 << 20;
     else
       return false;
     return true;
@@ -571,6 +615,8 @@ class FormDriver {
   FormSession& s_;
   std::vector<int> scroll_;  // text areas: the first line shown
   std::vector<int> shift_;   // and the first column
+  std::vector<int> page_;    // and how many lines it shows
+  FormLayout layout_;        // as last painted
   int editing_ = -1;
   std::unique_ptr<EntryEditor> editor_;
   std::string status_;  // a refusal, shown until the next key

@@ -23,6 +23,8 @@ inline constexpr Key kKeyPageDown = 70010;
 inline constexpr Key kKeyEof = 70011;  // the terminal went away
 inline constexpr Key kKeyInsert = 70012;
 inline constexpr Key kKeyResize = 70013;  // not a key: the terminal changed size
+inline constexpr Key kKeyCtrlPageUp = 70014;
+inline constexpr Key kKeyCtrlPageDown = 70015;
 
 // A typed character (not a control or function key).
 inline bool is_char_key(Key k) { return k >= 32 && k <= 255 && k != 127; }

@@ -98,7 +98,10 @@ void measure(const FormSession& s, size_t i, int room, int shrink, Place& p) {
     case ControlKind::Button:
       // A button without a caption is a spacer: nothing to show or press.
       if (trimmed_width(caption_text(shown)) == 0) p.visible = false;
+      // "[ caption ]"; in a place one or two cells short of it, "[caption]",
+      // so that the button keeps the column and width it was given.
       p.need = static_cast<int>(caption_text(shown).size()) + 4;
+      if (w >= p.need - 2 && w < p.need) p.need = w;
       p.width = std::max(w, p.need);
       break;
     case ControlKind::ListBox: {
@@ -115,7 +118,8 @@ void measure(const FormSession& s, size_t i, int room, int shrink, Place& p) {
       p.height = std::max(std::min(p.height, 3), p.height - shrink);
       break;
     case ControlKind::Bitmap:
-      p.need = p.width = static_cast<int>(c.image.size()) + 2;
+      // A picture takes no room on a terminal: nothing of it is drawn.
+      p.visible = false;
       break;
     case ControlKind::HotKey:
       p.visible = false;
@@ -303,6 +307,18 @@ FormLayout layout_form(const FormSession& s, int max_width, int max_height) {
   if (l.height <= max_height) return l;
   q.shrink = l.height - max_height;
   return lay_out(s, q);
+}
+
+std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols) {
+  // Every round only grows the size, and a form laid out with room to spare
+  // needs no more than its unsqueezed layout: the loop ends.
+  for (int round = 0; round < 1000; ++round) {
+    const FormLayout l = layout_form(s, cols - 2, rows - 3);
+    if (rows_needed(l) <= rows && cols_needed(l) <= cols) break;
+    rows = std::max(rows, rows_needed(l));
+    cols = std::max(cols, cols_needed(l));
+  }
+  return {cols, rows};
 }
 
 std::vector<std::string> wrap_text(std::string_view text, int width) {

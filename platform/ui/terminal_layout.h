@@ -11,13 +11,15 @@
 //    overlap the one before it moves right; controls inside a group box start
 //    inside its frame, spread over its inside as over the box, and one that
 //    would cross its right edge moves left; a button takes the width of its
-//    place and centres its caption in it.
+//    place (wider only where even "[caption]" does not fit it) and centres
+//    its caption in it.
 // layout_faults() checks the result: overlaps, cut text, a frame crossed, a
 // form bigger than the screen.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -50,6 +52,13 @@ std::vector<std::string> wrap_text(std::string_view text, int width);
 // The size of terminal a form needs: its frame and the status line.
 inline int rows_needed(const FormLayout& l) { return l.height + 3; }
 inline int cols_needed(const FormLayout& l) { return l.width + 2; }
+
+// The terminal size {cols, rows} to ask for when the form does not fit a
+// rows x cols screen: one at which it shows. The room a form needs depends on
+// the room it is given (entries shrink, labels wrap), so the size it needs at
+// the present screen may not be enough once the screen has it; this one is
+// (grown until the form needs no more than it is given).
+std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols);
 
 // One line per fault ("button \"OK\" overlaps button \"Uputstvo\""); empty
 // when the form fits a rows x cols terminal cleanly.

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/ui/combining.h"
 #include "platform/ui/terminal_keys.h"
 #include "runtime/cp1250.h"
 
@@ -74,6 +75,11 @@ void add_capability(const char* name) {
   g_restore.length += n;
 }
 
+bool has_capability(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  return s != nullptr && s != reinterpret_cast<char*>(-1) && *s != '\0';
+}
+
 Key function_key(int code) {
   switch (code) {
     case KEY_UP:
@@ -111,6 +117,15 @@ Key function_key(int code) {
   }
   if (code >= KEY_F(1) && code <= KEY_F(12)) return key_f(code - KEY_F(0));
   return kKeyNone;
+}
+
+// The key code curses gives an extended key the terminal type names
+// ("kPRV5"); 0 when the type names none.
+int extended_key(const char* name) {
+  const char* sequence = tigetstr(name);
+  if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return 0;
+  const int code = key_defined(sequence);
+  return code > 0 ? code : 0;
 }
 
 wchar_t frame_char(Line l, bool utf8) {
@@ -213,6 +228,10 @@ bool TerminalScreen::start() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  // Ctrl+PageUp and Ctrl+PageDown have no key code of their own in curses;
+  // the terminal type names their sequences, and curses numbers them.
+  ctrl_page_up_ = extended_key("kPRV5");
+  ctrl_page_down_ = extended_key("kNXT5");
   meta(stdscr, TRUE);
   set_escdelay(50);
   if (has_colors()) {
@@ -227,6 +246,11 @@ bool TerminalScreen::start() {
   add_capability("cnorm");
   add_capability("rmkx");
   add_capability("rmcup");
+  // A terminal without a screen of its own for programs (the Linux console)
+  // keeps the form on it: cleared, so that the shell starts at the top and
+  // not in the middle of the form.
+  own_screen_ = has_capability("rmcup");
+  if (!own_screen_) add_capability("clear");
   return true;
 }
 
@@ -242,6 +266,10 @@ void TerminalScreen::open() {
 void TerminalScreen::close() {
   if (!open_) return;
   InUserLocale in_locale(user_locale_);
+  if (!own_screen_) {
+    clear();
+    refresh();
+  }
   endwin();
   open_ = false;
   g_restore.active = 0;
@@ -330,6 +358,44 @@ Key TerminalScreen::character(int first) {
   }
 }
 
+Key TerminalScreen::with_mark(Key typed) {
+  // A combining mark comes right behind its letter, in the same burst; the
+  // next byte is only looked at, never waited for.
+  if (typed < 0x20 || typed > 0xFF) return typed;
+  const int first = next_byte(0);
+  if (first == ERR) return typed;
+  if (first < 0x80 || first > 0xFF) {
+    ungetch(first);
+    return typed;
+  }
+  char bytes[MB_LEN_MAX] = {static_cast<char>(first)};
+  size_t n = 1;
+  wchar_t wc = 0;
+  while (true) {
+    std::mbstate_t st{};
+    const size_t r = std::mbrtowc(&wc, bytes, n, &st);
+    if (r == static_cast<size_t>(-2) && n < sizeof bytes) {
+      const int next = next_byte(kSequenceWaitMs);
+      if (next != ERR && next >= 0x80 && next <= 0xFF) {
+        bytes[n++] = static_cast<char>(next);
+        continue;
+      }
+      if (next != ERR) ungetch(next);
+    }
+    if (r != static_cast<size_t>(-1) && r != static_cast<size_t>(-2) &&
+        is_combining_mark(static_cast<char32_t>(wc)))
+      break;
+    // Not a mark: the bytes are the next key's.
+    for (size_t k = n; k-- > 0;) ungetch(static_cast<unsigned char>(bytes[k]));
+    return typed;
+  }
+  const char32_t mark = static_cast<char32_t>(wc);
+  const char32_t letter = compose(rt::cp1250_code_point(static_cast<unsigned char>(typed)), mark);
+  // No such letter in the code page: the letter goes with its mark, refused
+  // as any character the code page lacks.
+  return letter != 0 ? static_cast<Key>(rt::cp1250_byte(letter)) : key_without_byte(mark);
+}
+
 Key TerminalScreen::key() {
   if (!open_) return kKeyEof;
   InUserLocale in_locale(user_locale_);
@@ -340,6 +406,8 @@ Key TerminalScreen::key() {
       return kKeyEof;
     }
     if (ch >= KEY_MIN) {
+      if (ch == ctrl_page_up_) return kKeyCtrlPageUp;
+      if (ch == ctrl_page_down_) return kKeyCtrlPageDown;
       Key k = function_key(ch);
       if (k != kKeyNone) return k;
       continue;
@@ -364,9 +432,9 @@ Key TerminalScreen::key() {
     if (ch == 0x7f || ch == 0x08) return kKeyBackspace;
     if (ch == 0x11) return kKeyClose;  // Ctrl+Q
     if (ch < 0x20) continue;
-    if (ch < 0x80) return ch;
+    if (ch < 0x80) return with_mark(ch);
     const Key k = character(ch);
-    if (k != kKeyNone) return k;
+    if (k != kKeyNone) return is_key_without_byte(k) ? k : with_mark(k);
   }
 }
 

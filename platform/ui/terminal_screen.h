@@ -57,6 +57,10 @@ class TerminalScreen {
   int next_byte(int wait_ms);
   // The character whose first byte is `first`; kKeyNone when dropped.
   Key character(int first);
+  // `typed` joined with a combining mark that came right behind it: the
+  // composed letter, or key_without_byte(mark) when the code page has none;
+  // `typed` itself when no mark follows.
+  Key with_mark(Key typed);
 
   int in_;
   int out_;
@@ -65,6 +69,9 @@ class TerminalScreen {
   bool started_ = false;
   bool open_ = false;
   void* screen_ = nullptr;  // the ncurses SCREEN
+  int ctrl_page_up_ = 0;  // curses' codes of Ctrl+PageUp/PageDown; 0: none
+  int ctrl_page_down_ = 0;
+  bool own_screen_ = true;  // the terminal gives programs a screen of their own
 };
 
 }  // namespace ui

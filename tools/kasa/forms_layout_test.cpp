@@ -4,6 +4,7 @@
 // its export, as a host opens it, and closed again at once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,7 +37,17 @@ class LayoutProbe : public ui::ScriptedFrontEnd {
 
   void drive(ui::FormSession& s) override {
     ui::FormLayout l = ui::layout_form(s, kCols - 2, kRows - 3);
-    faults[s.form().title] = ui::layout_faults(s, l, kRows, kCols);
+    std::vector<std::string>& found = faults[s.form().title];
+    found = ui::layout_faults(s, l, kRows, kCols);
+    // On a screen too small, the size the form asks for is one it shows at.
+    for (const auto& [rows, cols] : {std::pair{10, 30}, {12, 40}, {6, 20}, {20, 60}, {30, 36}, {24, 50}}) {
+      const auto [asked_cols, asked_rows] = ui::size_to_ask(s, rows, cols);
+      const ui::FormLayout at = ui::layout_form(s, asked_cols - 2, asked_rows - 3);
+      if (ui::rows_needed(at) > asked_rows || ui::cols_needed(at) > asked_cols)
+        found.push_back("at " + std::to_string(cols) + "x" + std::to_string(rows) + " it asks for " +
+                        std::to_string(asked_cols) + "x" + std::to_string(asked_rows) + ", where it needs " +
+                        std::to_string(ui::cols_needed(at)) + "x" + std::to_string(ui::rows_needed(at)));
+    }
     s.close_box();
   }
   void message(const ui::Box&) override {}
@@ -47,11 +58,12 @@ class LayoutProbe : public ui::ScriptedFrontEnd {
   std::optional<std::string> ask_secret(const ui::Prompt& p) override { return prompt(p, true); }
 
  private:
+  // Answered with its proposal, so that the prompts after it open too.
   std::optional<std::string> prompt(const ui::Prompt& p, bool secret) {
     ui::PromptForm form(p, secret);
     ui::run_form(form.form());
     faults[form.form().title + ": " + p.label];  // a prompt that fits still counts as opened
-    return std::nullopt;
+    return p.initial;
   }
 };
 
@@ -117,6 +129,8 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
     ASSERT_TRUE(tables::index_on("SIFRA_", "SP_OB_S.NTX").ok());
     EXPECT_OK(tables::close_area());
   }
+  // A command that goes on to the device finds no port there and ends.
+  ASSERT_EQ(::setenv("KASA_COM1", (dir_ + "/no-such-port").c_str(), 1), 0);
   for (const Opening& o : openings) {
     auto& probe = static_cast<LayoutProbe&>(*(ui::set_front_end(std::make_unique<LayoutProbe>()), &ui::front_end()));
     try {
@@ -127,6 +141,7 @@ TEST_F(FormsLayout, EveryFormFitsTheTerminalCleanly) {
     for (const auto& [title, faults] : probe.faults)
       for (const std::string& fault : faults) ADD_FAILURE() << o.name << " (\"" << title << "\"): " << fault;
   }
+  ::unsetenv("KASA_COM1");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/tables/work_areas.h"
+#include "platform/ui/front_end_select.h"
 #include "runtime/exports.h"
 #include "runtime/literal.h"
 #include "runtime/named_vars.h"
@@ -76,8 +77,15 @@ int Host::guarded(const std::string& what, const std::function<rt::Value()>& bod
   try {
     result = body();
   } catch (const rt::RunStopped& stop) {
-    // A scripted answer missing or fitting nothing: nothing more runs.
-    std::fprintf(stderr, "kasa: %s\n", stop.what());
+    // A scripted answer missing or fitting nothing: nothing more runs. With
+    // no script at all, the question had nobody to answer it: say why.
+    const std::string said = stop.what();
+    const std::string unanswered = "ui script exhausted: no answer for the ";
+    const std::string why = ui::nobody_answers();
+    if (!why.empty() && said.rfind(unanswered, 0) == 0)
+      std::fprintf(stderr, "kasa: nobody to answer the %s: %s\n", said.substr(unanswered.size()).c_str(), why.c_str());
+    else
+      std::fprintf(stderr, "kasa: %s\n", stop.what());
     return errors_ != errors_before ? kRunTimeError : kFailure;
   }
   if (errors_ != errors_before) {

@@ -139,6 +139,14 @@ TEST(KasaHost, ScriptedFrontEndAnswersABoxAndLogsIt) {
   r = run({"--ui", "script:" + dir + "/answers.txt", "call", "HHH"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("no answer"), std::string::npos) << r.out;
+
+  // No --ui and no terminal: the run stops on the first box and says there
+  // is nobody to answer it, not that a script nobody gave ran out.
+  r = run({"call", "HHH"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("nobody to answer the buttons \"KONFIGURACIJA"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("there is no terminal; run with --ui script:FILE"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("script"), r.out.find("script:FILE")) << "no other word of a script: " << r.out;
 }
 
 void write_file(const std::string& path, const std::string& text) {

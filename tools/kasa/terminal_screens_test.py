@@ -2,7 +2,7 @@
 """The terminal front end as a person meets it: kasa runs dialogs on a
 pseudo-terminal, python3-pyte renders the screen, the test types keys.
 
-Usage: terminal_screens_test.py KASA_EXE GOLDEN_DIR
+Usage: terminal_screens_test.py KASA_EXE GOLDEN_DIR FPSIM_EXE
 With UPDATE_GOLDEN=1 in the environment the golden screens are rewritten.
 """
 import fcntl
@@ -21,6 +21,7 @@ import pyte
 
 KASA = sys.argv[1]
 GOLDEN = sys.argv[2]
+FPSIM = sys.argv[3]
 FAILURES = []
 # A sanitized build starts and draws several times slower; its test run sets
 # KASA_TEST_SLOW so that waits for a screen stretch with it.
@@ -33,6 +34,22 @@ def check(cond, what, screen=None):
         print("FAIL:", what, file=sys.stderr)
         if screen:
             print(screen, file=sys.stderr)
+
+
+class Screen(pyte.Screen):
+    """pyte's screen, which keeps no record of dim text (SGR 2): here dim is
+    kept in the italics mark, which the front end never draws."""
+
+    def select_graphic_rendition(self, *attrs, **kwargs):
+        dim = None
+        for a in attrs:
+            if a == 2:
+                dim = True
+            elif a in (0, 22):
+                dim = False
+        super().select_graphic_rendition(*[a for a in attrs if a != 2], **kwargs)
+        if dim is not None:
+            self.cursor.attrs = self.cursor.attrs._replace(italics=dim)
 
 
 class Term:
@@ -49,7 +66,7 @@ class Term:
                 f.write(text)
         self.master, self.slave = os.openpty()
         self._winsize(rows, cols)
-        self.screen = pyte.Screen(cols, rows)
+        self.screen = Screen(cols, rows)
         self.stream = pyte.Stream(self.screen)
         self.encoding = encoding
         self.raw = b""
@@ -247,6 +264,25 @@ def test_too_small_then_resized():
         check(t.wait_for("Uklanjanje kase"), "the form is drawn after the resize, without a key", t.text())
     finally:
         t.close()
+    # The size the screen asks for is one the dialog shows at, from however
+    # small a start.
+    for call, rows, cols in (("SETUP_KASE", 10, 30), ("COMPORT_INI", 10, 30), ("KASA_RADI_SA_PRINTEROM", 12, 40),
+                             ("MOD_RADA_FISKALNOG_PRINTERA", 8, 30)):
+        t = Term(["call", call], rows=rows, cols=cols)
+        try:
+            check(t.wait_for("Ekran je premali"), "%s at %dx%d shows the too-small screen" % (call, cols, rows),
+                  t.text())
+            t.wait_for("a ekran ima", 3)
+            said = " ".join(" ".join(t.screen.display).split()).split("Potrebno je najmanje ")
+            if len(said) < 2:
+                continue
+            words = said[1].split()
+            asked_cols, asked_rows = int(words[0]), int(words[2])
+            t.resize(asked_rows, asked_cols)
+            check(t.wait_until(lambda: "Esc " in t.key_line() and "premali" not in t.text(), 5),
+                  "%s shows at the %dx%d it asked for" % (call, asked_cols, asked_rows), t.text())
+        finally:
+            t.close()
 
 
 def latin2_locale():
@@ -312,6 +348,18 @@ def test_signals_restore_the_terminal():
             check(not t.screen.cursor.hidden, "the cursor is shown after " + name)
         finally:
             t.close()
+    # The Linux console has no screen of its own for programs: the form is
+    # cleared, so that the shell does not write into the middle of it.
+    t = Term(["call", "MOD_RADA_FISKALNOG_PRINTERA"], env={"TERM": "linux"})
+    try:
+        check(t.wait_for("Uputstvo"), "the dialog opens on the console", t.text())
+        t.settle()
+        t.proc.send_signal(signal.SIGTERM)
+        t.finish()
+        check("Uputstvo" not in t.text(), "nothing of the form is left after SIGTERM", t.text())
+        check(t.screen.cursor.y == 0, "the cursor is at the top for the shell", str(t.screen.cursor.y))
+    finally:
+        t.close()
 
 
 def ini_value(t, key):
@@ -399,6 +447,66 @@ def test_letters_without_a_byte_are_refused_by_name():
         t.close()
 
 
+def test_combining_marks_make_the_letter():
+    # "c" and a combining caron arrive as one character: "č" is stored. A
+    # mark the code page has no letter for goes with its letter, refused.
+    t = Term(["call", "EZADAJ", '"' + " " * 20 + '"', '"NAZIV"', '"Kupac:"', "0"])
+    try:
+        check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
+        t.keys("C\u030cac\u0301".encode())
+        check(t.wait_for("Čać", 3), "the composed letters are shown", t.text())
+        t.keys("x\u0301".encode())
+        check(t.wait_for("znak U+0301 na mestu 4 ne postoji u kodnoj strani 1250", 3),
+              "a mark without a letter is refused with its letter", t.text())
+        t.keys(b"b")
+        confirm_ezadaj(t)
+        check('"Čaćb"'.encode() in t.raw, "the composed letters come back, the refused one is gone",
+              t.raw[-300:].decode(errors="replace"))
+    finally:
+        t.close()
+
+
+def cells(t, text):
+    """The screen's cells of the first place `text` is shown."""
+    for row, line in enumerate(t.screen.display):
+        col = line.find(text)
+        if col >= 0:
+            return [t.screen.buffer[row][c] for c in range(col, col + len(text))]
+    return []
+
+
+def test_read_only_controls_look_read_only():
+    # A device that cannot be chosen is dim; the ones that can are not.
+    t = Term(["call", "KASA_RADI_SA_PRINTEROM"])
+    try:
+        check(t.wait_for_form(), "the device choice opens", t.text())
+        t.settle()
+        bingo = cells(t, "BINGO fiskalna kasa")
+        other = cells(t, "FP550 fiskalni printer")
+        check(bingo and all(c.italics for c in bingo), "the device that cannot be chosen is dim", t.text())
+        check(other and not any(c.italics for c in other), "a device that can be chosen is not", t.text())
+    finally:
+        t.close()
+    # A read-only entry is dim without the underline of an entry that takes
+    # typing.
+    t = Term(["call", "UNESI_PODATKE"])
+    try:
+        check(t.wait_for("Kupac dao na kasi"), "the entry dialog opens", t.text())
+        t.settle()
+        total = cells(t, "0.66")
+        check(total and all(c.italics and not c.underscore for c in total), "the read-only total is dim, not underlined",
+              str(total))
+        row = next(i for i, l in enumerate(t.screen.display) if "P/C/D" in l)
+        line = t.screen.display[row]
+        after = line.index("P/C/D.......") + len("P/C/D.......")
+        at = next((c for c in range(after, len(line)) if line[c] == "P"), None)
+        field = [t.screen.buffer[row][at]] if at is not None else []
+        check(field and all(c.underscore and not c.italics for c in field), "an entry that takes typing is underlined",
+              line)
+    finally:
+        t.close()
+
+
 def test_radio_group_is_one_stop_on_its_value():
     ini = "[KASA_CFG]\ncModFP=prodaja iz racunara\ncModZaliha=zabrana prodaje robe bez zaliha\n"
     # Enter on the dialog presses its default, it chooses nothing.
@@ -426,9 +534,9 @@ def test_radio_group_is_one_stop_on_its_value():
         check(t.wait_for("(*) 1."), "Space chooses", t.text())
         t.keys(b"\t")
         t.settle()
-        row = next(i for i, l in enumerate(t.screen.display) if "[ Uputstvo ]" in l)
-        col = t.screen.display[row].index("[ Uputstvo ]")
-        check(t.screen.buffer[row][col + 2].reverse, "Tab leaves the group for the next control", t.text())
+        row = next(i for i, l in enumerate(t.screen.display) if "Uputstvo]" in l)
+        col = t.screen.display[row].index("Uputstvo]")
+        check(t.screen.buffer[row][col].reverse, "Tab leaves the group for the next control", t.text())
         t.keys(b"\x1b[Z")  # Shift+Tab: back into the group, on its chosen radio
         t.settle()
         row = next(i for i, l in enumerate(t.screen.display) if "(*) 1." in l)
@@ -469,6 +577,8 @@ def test_vat_rows_are_labelled():
             label = "%s = %02d" % (letter, g)
             rows = [l for l in t.screen.display if label in l]
             check(len(rows) == 1 and "%" in rows[0], "the rate row of group %02d shows %s" % (g, label), t.text())
+        check("[506]" not in t.text(), "no placeholder where the picture would be", t.text())
+        check("][" not in t.text(), "the toolbar's buttons do not touch", t.text())
     finally:
         t.close()
 
@@ -508,6 +618,36 @@ def test_text_view_scrolls_sideways():
         t.close()
 
 
+def test_text_view_pages_by_what_it_shows():
+    # PageDown shows the line after the last one shown at the top, PageUp
+    # goes back the same; Enter moves a line; Ctrl+PageDown and Ctrl+PageUp
+    # go to the right and left margins, as the view's help says.
+    receipt = "".join("%-44s 1 x 120,00 = %9s\r\n" % ("Red %02d" % i, "%d,00" % (1000 + i)) for i in range(1, 80))
+    t = Term(["call", "XVIDIGA_TXT", '"RACUN.TXT"'], files={"RACUN.TXT": receipt})
+
+    def shown():
+        return [int(l.split("Red ")[1][:2]) for l in t.screen.display if "Red " in l]
+    try:
+        check(t.wait_for("Red 01 "), "the text view opens", t.text())
+        t.settle()
+        first = shown()
+        check(len(first) > 2 and first[0] == 1, "the view shows the first lines", t.text())
+        t.keys(b"\x1b[6~")  # PageDown
+        check(t.wait_until(lambda: shown() and shown()[0] == first[-1] + 1, 3),
+              "PageDown shows the line after the last one shown", t.text())
+        t.keys(b"\x1b[5~")  # PageUp
+        check(t.wait_until(lambda: shown() == first, 3), "PageUp goes back a whole page", t.text())
+        t.keys(b"\r")
+        check(t.wait_until(lambda: shown() and shown()[0] == 2, 3), "Enter moves a line down", t.text())
+        t.keys(b"\x1b[6;5~")  # Ctrl+PageDown
+        check(t.wait_for("1002,00", 3), "Ctrl+PageDown goes to the right margin", t.text())
+        t.keys(b"\x1b[5;5~")  # Ctrl+PageUp
+        check(t.wait_until(lambda: "1002,00" not in t.text() and "Red 02 " in t.text(), 3),
+              "Ctrl+PageUp goes back to the left margin", t.text())
+    finally:
+        t.close()
+
+
 def test_ezadaj_buttons_and_one_enter():
     t = Term(["call", "EZADAJ", '"' + " " * 10 + '"', '"NAZIV"', '"Kupac:"', "1"])
     try:
@@ -537,6 +677,9 @@ def test_settings_dialog_key_line():
         check(t.wait_for_form(), "the serial dialog opens", t.text())
         t.settle()
         check("F4 lista" in t.key_line(), "the key line names F4 on a field with a list", t.key_line())
+        check("Ins zamena" in t.key_line(), "the key line shows that typing replaces", t.key_line())
+        t.keys(b"\x1b[2~")  # Insert
+        check(t.wait_until(lambda: "Ins umetanje" in t.key_line(), 3), "Insert is shown switched on", t.key_line())
     finally:
         t.close()
 
@@ -619,6 +762,77 @@ def test_hang_up_saves_nothing_half_typed():
         t.close()
 
 
+class Device:
+    """fpsim on a pseudo-terminal of its own, logging every frame it gets."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="kasa-fpsim-", dir="/tmp")
+        self.log = os.path.join(self.dir, "frames.log")
+        self.proc = subprocess.Popen([FPSIM, "--log", self.log, "--exit-on-eof"], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.path = self.proc.stdout.readline().decode().strip()
+
+    def frames(self):
+        """The frame log's lines so far: every frame that reached the device."""
+        try:
+            with open(self.log, encoding="ascii", errors="replace") as f:
+                return [l for l in f.read().splitlines() if l.strip()]
+        except FileNotFoundError:
+            return []
+
+    def close(self):
+        self.proc.stdin.close()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def test_esc_at_operator_prompts_sends_nothing():
+    # Each step: the prompt awaited, then what is typed at it; the last
+    # step's keys end with Esc, and after it nothing may reach the device.
+    cases = [
+        ("password, operator", "FP550_OPERATER_PASSWORD_TEST", [("Broj operatera 1-8", b"\x1b")]),
+        ("password, old", "FP550_OPERATER_PASSWORD_TEST", [("Broj operatera 1-8", b"5\r"),
+                                                           ("Stara Lozinka:", b"\x1b")]),
+        ("password, new", "FP550_OPERATER_PASSWORD_TEST", [("Broj operatera 1-8", b"5\r"),
+                                                           ("Stara Lozinka:", b"4826\r"),
+                                                           ("Nova Lozinka:", b"\x1b")]),
+        ("name, operator", "FP550_OPERATER_NAME_TEST", [("Broj operatera 1-8", b"\x1b")]),
+        ("name, name", "FP550_OPERATER_NAME_TEST", [("Broj operatera 1-8", b"2\r"),
+                                                    ("Ime operatera:", b"Marko\x1b")]),
+        ("operator data, operator", "FP550_OPERATER_IZVESTAJ_TEST", [("Broj operatera 1-8", b"\x1b")]),
+    ]
+    device = Device()
+    try:
+        check(device.path.startswith("/dev/"), "fpsim gives its terminal", device.path)
+        for name, call, steps in cases:
+            t = Term(["call", call], env={"KASA_COM1": device.path})
+            try:
+                for prompt, keys in steps:
+                    check(t.wait_for(prompt), name + ": the prompt " + prompt + " opens", t.text())
+                    t.keys(keys)
+                check(t.ended(10), name + ": Esc ends the command at once, nothing more shown", t.text())
+                check(device.frames() == [], name + ": nothing reached the device", "\n".join(device.frames()))
+            finally:
+                t.close()
+        # The same device does take a command typed through to the end, so
+        # the empty log above says something.
+        t = Term(["call", "FP550_OPERATER_IZVESTAJ_TEST"], env={"KASA_COM1": device.path})
+        try:
+            check(t.wait_for("Broj operatera 1-8"), "the operator prompt opens", t.text())
+            t.keys(b"3\r")
+            check(t.wait_for("PODACI O OPERATERU BROJ: 3"), "typed through, the operator's data are read", t.text())
+            check(any(l.startswith("RX") for l in device.frames()), "and the frame reached the device",
+                  "\n".join(device.frames()))
+        finally:
+            t.close()
+    finally:
+        device.close()
+
+
 for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_stored_whole, test_golden_screens,
              test_too_small_then_resized, test_latin2_linux_console, test_signals_restore_the_terminal,
              test_prompt_takes_typing, test_undecodable_byte_is_dropped_at_once,
@@ -627,7 +841,9 @@ for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_sto
              test_date_fields_keep_their_dots, test_text_view_scrolls_sideways, test_ezadaj_buttons_and_one_enter,
              test_settings_dialog_key_line, test_boxes_and_prompts, test_too_small_leaves_with_esc,
              test_unknown_terminal_is_named, test_hang_up_saves_nothing_half_typed,
-             test_numbering_dialog_has_no_empty_half):
+             test_numbering_dialog_has_no_empty_half, test_esc_at_operator_prompts_sends_nothing,
+             test_combining_marks_make_the_letter, test_text_view_pages_by_what_it_shows,
+             test_read_only_controls_look_read_only):
     before = len(FAILURES)
     started = time.time()
     test()

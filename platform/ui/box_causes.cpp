@@ -1,0 +1,101 @@
+#include "platform/ui/box_causes.h"
+
+#include <cctype>
+#include <vector>
+
+#include "runtime/cp1250.h"
+
+namespace ui {
+
+namespace {
+
+struct Cause {
+  std::string_view english;  // lower case; matched as whole words
+  std::string_view serbian;
+};
+
+// Longer phrases before the shorter ones they contain.
+const std::vector<Cause>& causes() {
+  static const std::string kMissingFile = "datoteka ne postoji";
+  static const std::string kMissingTable = "tabela ne postoji";
+  static const std::string kMissingIndex = "indeks ne postoji";
+  static const std::string kDenied = "nema dozvole za pristup";
+  static const std::string kDialout = "nema dozvole za pristup (korisnik mora biti u grupi dialout)";
+  static const std::string kReadOnly = "nema dozvole za upis";
+  static const std::string kFull = "disk je pun";
+  static const std::string kDeviceBusy = "uređaj je zauzet (koristi ga drugi program)"_w;
+  static const std::string kInUse = "u upotrebi je kod drugog korisnika ili programa";
+  static const std::vector<Cause> list = {
+      // The system's texts (strerror in the C locale); a serial port's
+      // refusal carries what to do about it.
+      {"permission denied (the user must be in the dialout group)", kDialout},
+      {"no such file or directory", kMissingFile},
+      {"permission denied", kDenied},
+      {"operation not permitted", kDenied},
+      {"read-only file system", kReadOnly},
+      {"no space left on device", kFull},
+      {"disk quota exceeded", kFull},
+      {"device or resource busy", kDeviceBusy},
+      {"text file busy", kInUse},
+      // The table engine's and the file services' own.
+      {"no such file", kMissingFile},
+      {"no such table", kMissingTable},
+      {"no such index", kMissingIndex},
+      {"no write access", kReadOnly},
+      {"the file is read-only", kReadOnly},
+      {"is read-only", kReadOnly},
+      {"locked by another user", kInUse},
+      {"being changed by another user", kInUse},
+      {"being changed by another program", kInUse},
+      {"being replaced by another run", kInUse},
+      {"keeps changing the folder's settings", kInUse},
+      {"already in use", kInUse},
+      {"in use", kInUse},
+  };
+  return list;
+}
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Where `phrase` stands in `text` as whole words, case aside; npos if not.
+size_t find_words(std::string_view text, std::string_view phrase) {
+  for (size_t at = 0; at + phrase.size() <= text.size(); ++at) {
+    bool same = true;
+    for (size_t i = 0; i < phrase.size() && same; ++i) same = lower(text[at + i]) == phrase[i];
+    if (!same) continue;
+    const size_t end = at + phrase.size();
+    if ((at == 0 || !word_char(text[at - 1])) && (end == text.size() || !word_char(text[end]))) return at;
+  }
+  return std::string_view::npos;
+}
+
+// A segment that names something: a file, a path, a device, a label.
+bool is_name(std::string_view segment) {
+  return !segment.empty() && (segment.find(' ') == std::string_view::npos || segment.find('/') != std::string_view::npos);
+}
+
+}  // namespace
+
+std::string serbian_cause(std::string_view line) {
+  // The cause is after the first ": " (a cause alone on a line has no name).
+  std::vector<std::string_view> segments;
+  for (size_t from = 0;;) {
+    size_t colon = line.find(": ", from);
+    segments.push_back(line.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
+    if (colon == std::string_view::npos) break;
+    from = colon + 2;
+  }
+  size_t names = 0;
+  while (names + 1 < segments.size() && is_name(segments[names])) ++names;
+  // The rest of the line after the names is where the cause is told.
+  const size_t rest_at = names == 0 ? 0 : static_cast<size_t>(segments[names].data() - line.data());
+  const std::string_view rest = line.substr(rest_at);
+  for (const Cause& c : causes()) {
+    if (find_words(rest, c.english) == std::string_view::npos) continue;
+    return std::string(line.substr(0, rest_at)) + std::string(c.serbian);
+  }
+  return std::string(line);
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+// The cause at the end of a box line, in the language of the box.
+//
+// Boxes are Serbian; the causes they show come from lower layers in English:
+// the system's error texts ("No space left on device") and the table
+// engine's and the file services' own ("SP_OB_S.NTX: no such file"). Every
+// box the front end shows passes its lines through here, so a box names the
+// common causes in Serbian wherever it got them:
+//   - a missing file, table or index;
+//   - no permission (denied, a read-only file or file system);
+//   - a full disk (no space left, quota exceeded);
+//   - a device, table or record in use by someone else.
+// A line that names one of these keeps its leading names (a file, a path,
+// one-word labels: the segments before ": " that hold no blank or hold a
+// "/") and takes the Serbian cause in place of the rest; the English words
+// in between only said what the engine was doing. Any other line is kept as
+// it is: rarer causes (a damaged page, a key too long) stay as the engine
+// tells them. Statuses, standard error and logs are not touched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// `line` (Windows-1250) with its cause in Serbian when it is a common one.
+std::string serbian_cause(std::string_view line);
+
+}  // namespace ui

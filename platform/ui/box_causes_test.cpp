@@ -1,0 +1,89 @@
+#include "platform/ui/box_causes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/ui/front_end.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/cp1250.h"
+#include "testing/process_state.h"
+
+namespace ui {
+namespace {
+
+std::string sys(int error) { return std::strerror(error); }
+
+TEST(BoxCauses, CommonCausesAreToldInSerbian) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string shown;
+  };
+  const Case cases[] = {
+      // The system's texts, as the engine and the services append them.
+      {"missing, system", "/dev/ttyS7: " + sys(ENOENT), "/dev/ttyS7: datoteka ne postoji"},
+      {"denied", "Greška: /dev/ttyS0: "_w + sys(EACCES), "Greška: /dev/ttyS0: nema dozvole za pristup"_w},
+      {"serial port denied", "/dev/ttyUSB0: Permission denied (the user must be in the dialout group)",
+       "/dev/ttyUSB0: nema dozvole za pristup (korisnik mora biti u grupi dialout)"},
+      {"not permitted", "USER.TMP: " + sys(EPERM), "USER.TMP: nema dozvole za pristup"},
+      {"read-only file system", "KASA.INI: cannot create a file in the folder: " + sys(EROFS),
+       "KASA.INI: nema dozvole za upis"},
+      {"full disk", "KASA.DBF: cannot write record 3: " + sys(ENOSPC), "KASA.DBF: disk je pun"},
+      {"quota", "FS_01.DBF: write failed: " + sys(EDQUOT), "FS_01.DBF: disk je pun"},
+      {"device busy", "/dev/ttyUSB0: " + sys(EBUSY), "/dev/ttyUSB0: uređaj je zauzet (koristi ga drugi program)"_w},
+      {"path with a blank", "/home/kasa/moji podaci/KASA.DBF: cannot open: " + sys(EACCES),
+       "/home/kasa/moji podaci/KASA.DBF: nema dozvole za pristup"},
+      // The table engine's own.
+      {"missing index", "SP_OB_S.NTX: no such file", "SP_OB_S.NTX: datoteka ne postoji"},
+      {"missing table", "ROBA.DBF: no such table", "ROBA.DBF: tabela ne postoji"},
+      {"missing named index", "A.NTX: no such index", "A.NTX: indeks ne postoji"},
+      {"index not writable", "A.NTX: cannot be written (" + sys(EACCES) + "); a table opened for writing",
+       "A.NTX: nema dozvole za pristup"},
+      {"read-only index", "A.NTX: the file is read-only; a table opened for writing needs its indexes writable",
+       "A.NTX: nema dozvole za upis"},
+      {"no write access", "KASA.DBF: no write access, cannot open exclusively", "KASA.DBF: nema dozvole za upis"},
+      {"locked", "USER.CFG: locked by another user", "USER.CFG: u upotrebi je kod drugog korisnika ili programa"},
+      {"record locked", "FT_01.DBF: record 12 is being changed by another user",
+       "FT_01.DBF: u upotrebi je kod drugog korisnika ili programa"},
+      {"index being changed", "A.NTX: being changed by another program",
+       "A.NTX: u upotrebi je kod drugog korisnika ili programa"},
+      {"in use", "KASA.DBF: in use, not replaced", "KASA.DBF: u upotrebi je kod drugog korisnika ili programa"},
+      {"alias in use", "ROBA.DBF: alias ROBA is already in use",
+       "ROBA.DBF: u upotrebi je kod drugog korisnika ili programa"},
+      // Kept as they are.
+      {"rare cause", "KUP_S.NTX: key length 300 > 256", "KUP_S.NTX: key length 300 > 256"},
+      {"a Serbian line", "Upis u KASA.INI nije uspeo:", "Upis u KASA.INI nije uspeo:"},
+      {"a Serbian line with a colon", "Nije nađen spisak artikala: /tmp/ROBA.DBF"_w,
+       "Nije nađen spisak artikala: /tmp/ROBA.DBF"_w},
+      {"a word that only holds a phrase", "TRAIN USE: 3", "TRAIN USE: 3"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(serbian_cause(c.line), c.shown) << c.name;
+}
+
+// Every box the libraries show passes through the translation; a text to
+// read is shown as written.
+TEST(BoxCauses, BoxesShowTheSerbianCause) {
+  testkit::ProcessStateGuard state;
+  ScriptedFrontEnd& fe = install_script({"1", "1", "1"});
+  Box error;
+  error.kind = BoxKind::Error;
+  error.lines = {"Tabela se ne može pročitati:"_w, "SP_OB_S.NTX: no such file"};
+  message(error);
+  Box q = error;
+  q.kind = BoxKind::Question;
+  question(q);
+  Box read = error;
+  read.kind = BoxKind::Read;
+  message(read);
+  ASSERT_EQ(fe.log().size(), 3u);
+  EXPECT_EQ(fe.log()[0].lines[1], "SP_OB_S.NTX: datoteka ne postoji");
+  EXPECT_EQ(fe.log()[1].lines[1], "SP_OB_S.NTX: datoteka ne postoji");
+  EXPECT_EQ(fe.log()[2].lines[1], "SP_OB_S.NTX: no such file");
+}
+
+}  // namespace
+}  // namespace ui
