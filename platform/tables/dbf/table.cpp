@@ -417,7 +417,7 @@ Status Table::zap() {
   // again is never taken for the emptied table.
   if (Status st = write_generation(new_generation()); !st.ok()) return st;
   char end = kFileEnd;
-  if (::ftruncate(fd_, static_cast<off_t>(header_.header_length)) != 0 || !write_at(&end, 1, header_.header_length))
+  if (!tables::cut_to(fd_, header_.header_length) || !write_at(&end, 1, header_.header_length))
     return Status::io_error(name_ + ": cannot empty the table: " + errno_text());
   header_.record_count = 0;
   return write_count_and_date();
