@@ -313,7 +313,7 @@ void change_all(const std::vector<uint32_t>& which) {
 }
 
 TEST_F(WritePoints, AppendsKilledAtEveryChange) {
-  for (bool exclusive : {true}) {
+  for (bool exclusive : {false, true}) {
     Operation op{exclusive ? "exclusive append" : "shared append",
                  [exclusive] {
                    testkit::must(use("ROBA", {.exclusive = exclusive, .indexes = kIndexes}));
