@@ -1,5 +1,14 @@
 // Positioned reads and writes on an open table or index file that carry on
 // after a short transfer or an interrupted call.
+//
+// Every change the table engine makes to a table or index file passes one
+// point first: a positioned write (write_at), a file cut to a length
+// (cut_to), a temporary file renamed into place (rename_into_place, and the
+// index build's whole-file write). Tests install a hook there that counts
+// the changes of an operation and stops the process at each one in turn, or
+// makes that one fail; without a hook the point costs a test and a branch.
+// Reads, syncs and the removal of abandoned temporaries change nothing a
+// reader sees and do not pass it.
 #pragma once
 
 #include <sys/types.h>
@@ -8,8 +17,22 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string_view>
 
 namespace tables {
+
+// What the hook decides for the change it is shown: go ahead, or fail it as
+// a device error would (EIO). The hook may also end the process instead.
+enum class WriteFate { Proceed, Fail };
+using WriteHook = std::function<WriteFate(std::string_view what)>;
+
+// Test seam: installs (or with nullptr removes) the process's hook.
+void set_write_hook(WriteHook hook);
+
+// Called before each change; false (errno EIO) when the hook fails it.
+[[nodiscard]] bool write_point(std::string_view what);
 
 // Reads exactly `size` bytes at `at`; false on an error or the file's end
 // (errno tells which when it is an error).
@@ -39,6 +62,7 @@ inline ssize_t read_up_to(int fd, char* data, size_t size, uint64_t at) {
 
 // Writes all `size` bytes at `at`; false on an error (errno kept).
 [[nodiscard]] inline bool write_at(int fd, const char* data, size_t size, uint64_t at) {
+  if (!write_point("write")) return false;
   size_t done = 0;
   while (done < size) {
     ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(at + done));
@@ -47,6 +71,16 @@ inline ssize_t read_up_to(int fd, char* data, size_t size, uint64_t at) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// Cuts (or extends) the file to size; false on an error (errno kept).
+[[nodiscard]] inline bool cut_to(int fd, uint64_t size) {
+  return write_point("cut") && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+// Renames a complete temporary file over path; false on an error.
+[[nodiscard]] inline bool rename_into_place(const char* temporary, const char* path) {
+  return write_point("rename") && ::rename(temporary, path) == 0;
 }
 
 }  // namespace tables

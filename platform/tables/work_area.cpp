@@ -35,7 +35,7 @@ Status WorkArea::open(const std::string& path, const std::string& alias, dbf::Op
   forget_numbers_checked();
   orders_.clear();
   order_ = 0;
-  dirty_ = pending_append_ = keys_pending_ = false;
+  dirty_ = pending_append_ = blank_appended_ = false;
   found_ = false;
   locate_cond_ = nullptr;
   return go_top();
@@ -52,7 +52,7 @@ Status WorkArea::close() {
   buffer_.clear();
   original_.clear();
   forget_numbers_checked();
-  dirty_ = pending_append_ = record_locked_ = keys_pending_ = false;
+  dirty_ = pending_append_ = record_locked_ = blank_appended_ = false;
   eof_ = true;
   bof_ = found_ = false;
   locate_cond_ = nullptr;
@@ -459,23 +459,79 @@ Status WorkArea::start_append() {
     eof_ = false;
     return Status();
   }
-  // Shared: the blank record is in the table now, under its lock; its keys
-  // go into the orders once, when the record is written.
+  // Shared: the blank record and its keys go in now, as one section (see
+  // the note in the header); the record stays locked until it is written.
   uint32_t n = 0;
-  if (Status st = table_.append_record(buffer_, n); !st.ok()) return st;
-  original_ = buffer_;
+  if (Status st = table_.begin_append(n); !st.ok()) return st;
   recno_ = n;
-  eof_ = false;
   record_locked_ = true;
-  dirty_ = true;
-  keys_pending_ = true;
+  Status st = store(
+      nullptr,
+      [&] {
+        uint32_t added = 0;
+        return table_.append_record(buffer_, added);
+      },
+      [&] { return table_.withdraw_append(n); });
+  table_.end_append();
+  if (!st.ok()) {
+    release_record();
+    return st;
+  }
+  original_ = buffer_;
+  eof_ = false;
+  blank_appended_ = true;
   return Status();
 }
 
 Status WorkArea::flush() {
   Status st = write_pending();
+  if (!st.ok() && blank_appended_) st = take_back_blank(std::move(st));
+  blank_appended_ = false;
   release_record();
   return st;
+}
+
+// The blank record of a shared APPEND BLANK whose first write failed goes
+// out again with its keys, as one section like the append: the table's
+// header lock, then the orders'. Another open may have appended after it:
+// then it stays, blank and deleted, with its keys. The failure why is the
+// result; the area goes to the phantom record.
+Status WorkArea::take_back_blank(Status why) {
+  const uint32_t n = recno_;
+  blank_appended_ = false;
+  // The record's lock is kept until it is out: nobody changes it meanwhile.
+  if (!table_.lock_header().ok()) {
+    release_record();
+    to_phantom();
+    return why;  // the blank record stays, with its keys
+  }
+  if (table_.record_count() != n) {
+    std::string gone = table_.blank_record();
+    gone[0] = '*';
+    (void)store(&original_, [&] { return table_.write_record(n, gone); }, nullptr);
+  } else {
+    std::vector<ntx::NtxFile*> held;
+    for (auto& f : orders_) held.push_back(f.get());
+    std::sort(held.begin(), held.end(), [](auto* a, auto* b) { return a->file_id() < b->file_id(); });
+    Status st;
+    size_t h = 0;
+    for (; st.ok() && h < held.size(); h += st.ok()) st = held[h]->hold();
+    // Anything that did not go through leaves the orders marked: the
+    // record stays, and some may have lost its keys.
+    bool sound = true;
+    if (st.ok()) {
+      for (ntx::NtxFile* f : held) {
+        Status erased = f->erase(f->expr().eval(original_, n), n);
+        sound = sound && (erased.ok() || erased.kind() == Status::Kind::NotFound);
+      }
+      sound = sound && table_.withdraw_append(n).ok();
+    }
+    for (size_t i = h; i-- > 0;) (void)held[i]->release(sound);
+  }
+  table_.end_append();
+  release_record();
+  to_phantom();
+  return why;
 }
 
 Status WorkArea::write_pending() {
@@ -485,27 +541,21 @@ Status WorkArea::write_pending() {
   forget_numbers_checked(recno_);
   if (pending_append_) {
     pending_append_ = false;
-    bool appended = false;
-    Status st = store(nullptr, [&] {
-      uint32_t n = 0;
-      Status s = table_.append_record(buffer_, n);
-      // With orders open the record reaches the file before its keys do, so
-      // a crash never leaves a key without its record.
-      if (s.ok() && !orders_.empty()) s = table_.flush_appends();
-      appended = s.ok();
-      return s;
-    });
-    if (st.ok() || appended) return st.ok() ? st : withdraw(std::move(st));
-    to_phantom();  // not counted: the table took it back
+    Status st = store(
+        nullptr,
+        [&] {
+          uint32_t n = 0;
+          Status s = table_.append_record(buffer_, n);
+          // With orders open the record reaches the file before its keys
+          // do; a failed write is not counted.
+          if (s.ok() && !orders_.empty()) s = table_.flush_appends();
+          return s;
+        },
+        [&] { return table_.withdraw_append(recno_); });
+    if (!st.ok()) to_phantom();  // not counted: nothing written, or taken back
     return st;
   }
-  if (keys_pending_) {
-    // The blank record is on disk already, without keys.
-    keys_pending_ = false;
-    Status st = store(nullptr, [&] { return buffer_ == original_ ? Status() : table_.write_record(recno_, buffer_); });
-    return st.ok() ? st : withdraw(std::move(st));
-  }
-  return store(&original_, [&] { return table_.write_record(recno_, buffer_); });
+  return store(&original_, [&] { return table_.write_record(recno_, buffer_); }, nullptr);
 }
 
 namespace {
@@ -521,10 +571,13 @@ struct KeyMove {
 }  // namespace
 
 // Writes record recno_ from buffer_ through write and moves its keys from
-// those of *before (nullptr: it has none) to those of buffer_, as one change
-// (see the note in the header). A record written whose keys fail gets the
-// bytes of *before back; without before, taking it back is the caller's.
-Status WorkArea::store(const std::string* before, const std::function<Status()>& write) {
+// those of *before (nullptr: a new record, which has none) to those of
+// buffer_, as one change (see the note in the header). A record written
+// whose keys fail gets the bytes of *before back, or, a new one, is taken
+// back through take_back, while the orders are still held: until they are
+// let go their marks tell of the change.
+Status WorkArea::store(const std::string* before, const std::function<Status()>& write,
+                       const std::function<Status()>& take_back) {
   std::vector<KeyMove> moves;
   for (auto& f : orders_) {
     KeyMove m{f.get(), before ? f->expr().eval(*before, recno_) : std::string(), f->expr().eval(buffer_, recno_)};
@@ -557,24 +610,17 @@ Status WorkArea::store(const std::string* before, const std::function<Status()>&
       Status erased = moves[i].order->erase(moves[i].new_key, recno_);
       moves[i].sound = erased.ok() || erased.kind() == Status::Kind::NotFound;
     }
-    if (written && before && !table_.write_record(recno_, *before).ok())
-      for (KeyMove& m : moves) m.sound = false;  // the orders keep keys of bytes no longer there
+    if (written) {
+      Status undone = before ? table_.write_record(recno_, *before) : take_back();
+      // The record stays as written, and the orders do not hold its keys.
+      if (!undone.ok())
+        for (KeyMove& m : moves) m.sound = false;
+    }
   }
   // Let go in the opposite order, so that a program waiting for the first
   // order finds the others free when it gets it.
   for (size_t i = held; i-- > 0;) st.also(moves[i].order->release(moves[i].sound));
   return st;
-}
-
-// Takes back the record just appended, whose keys did not go in; the area
-// goes to the phantom record. The failure why is the result.
-Status WorkArea::withdraw(Status why) {
-  const uint32_t n = recno_;
-  forget_numbers_checked(n);
-  release_record();
-  (void)table_.withdraw_append(n);  // failing, the record stays without keys; why is told
-  to_phantom();
-  return why;
 }
 
 Status WorkArea::delete_record() {

@@ -12,24 +12,47 @@
 // Writes. A field write changes the buffer only; the buffer goes to the file
 // (and every open order is brought up to date: old key out, new key in) when
 // the area moves, commits, closes or runs a table operation. An APPEND BLANK
-// of an exclusive open waits in the buffer the same way; a shared open
-// appends the blank record at once under the header lock, so its number is
-// its own, and holds the record's lock until the record is written. Its keys
-// go into the orders once, then: a walk in index order never meets a record
-// whose key is not there yet, while the natural order and RECCOUNT() show
-// the blank record from the start. In a shared open the first change of a
-// record takes the record's lock and reads the record again, so the change
-// applies to what is on disk and the keys taken out of the orders are the
-// ones in them; the lock goes when the record is written.
+// of an exclusive open waits in the buffer the same way. A shared open
+// appends the blank record at once, with its keys, so its number is its own
+// and every reader finds it in every order (under the blank record's keys
+// until it is written); it holds the record's lock until the record is
+// written, which is then a change like any other (when that write fails,
+// the blank record is taken back with its keys). In a shared open the first
+// change of a record takes the record's lock and reads the record again, so
+// the change applies to what is on disk and the keys taken out of the orders
+// are the ones in them; the lock goes when the record is written.
 //
 // A record and its keys go in together. From the record's write to its last
-// key every order whose key changes is held (ntx::NtxFile::hold: write-locked, marked
-// as being updated); new keys go in before old ones come out. When a key
-// cannot go in (a full disk, an index locked too long) the keys put in come
-// out again, a changed record gets its old bytes back and an append is taken
-// back (dbf::Table::withdraw_append), and the write fails with the reason.
-// An order whose change could not be finished or undone keeps its mark, so
-// that it is built again before it is used.
+// key every order whose key changes is held (ntx::NtxFile::hold: write-locked,
+// marked as being updated); new keys go in before old ones come out. When a
+// key cannot go in (a full disk, an index locked too long) the keys put in
+// come out again and a changed record gets its old bytes back, or an append
+// is taken back (dbf::Table::withdraw_append), before the orders are let go;
+// the write fails with the reason. An order whose change could not be
+// finished or undone keeps its mark, so that it is built again before it is
+// used.
+//
+// The locks of a shared append, in the order every writer takes them (the
+// package's other programs too): one section, nothing written before its
+// last lock is held.
+//   1. the table's header lock (dbf::Table::begin_append), waited for; the
+//      count is read, the new record's number n = count + 1;
+//   2. the lock of record n (nobody else can hold it: n is not counted yet);
+//   3. each order's index lock, in file order (device, inode), waited for
+//      while the header lock is held; each order's "update in progress"
+//      mark is written as its lock is taken;
+//   4. record n, then the count; then each order's key of the record;
+//   5. each order let go in the opposite order (its header written, the
+//      mark cleared, the lock released); then the header lock; record n's
+//      lock stays until the record is written.
+// A writer never waits for the table's header lock while it holds an index
+// lock (a failure in step 4 takes the record back under the header lock it
+// still holds). A program killed from step 3 on leaves a mark that no live
+// writer holds: the index is known to be interrupted by the next open (a
+// shared open refuses it, an exclusive writable open builds it again, the
+// check of a data folder, index_agrees, finds it wanting). A mark is only
+// ever written and cleared under its index lock, which a reader takes to
+// read, so a reader never meets a live writer's mark.
 //
 // Orders. Order 1..n are the opened NTX files in the order they were added;
 // order 0 is the natural order. Every open order is kept current by every
@@ -163,8 +186,9 @@ class WorkArea {
   Status not_writable() const;
   Status begin_change();
   Status write_pending();
-  Status store(const std::string* before, const std::function<Status()>& write);
-  Status withdraw(Status why);
+  Status store(const std::string* before, const std::function<Status()>& write,
+               const std::function<Status()>& take_back);
+  Status take_back_blank(Status why);
   void release_record();
   std::string prefixed(const std::string& what) const;
 
@@ -179,7 +203,7 @@ class WorkArea {
   bool dirty_ = false;
   bool pending_append_ = false;  // exclusive APPEND BLANK not yet written
   bool record_locked_ = false;   // shared open: recno_ locked for a change
-  bool keys_pending_ = false;    // shared APPEND BLANK: no keys in the orders yet
+  bool blank_appended_ = false;  // shared: recno_ is this open's APPEND BLANK, not written yet
   bool eof_ = true, bof_ = false, found_ = false;
   Condition locate_cond_;
   std::string scratch_;

@@ -130,6 +130,7 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
 Status Table::close() {
   if (fd_ < 0) return Status();
   Status st = flush_appends();
+  appending_ = false;  // the descriptor's locks go with it
   cache_.clear();
   if (map_) ::munmap(const_cast<unsigned char*>(map_), kMappedBytes);
   map_ = nullptr;
@@ -275,6 +276,41 @@ Status Table::flush_rewrites() {
   return write_date_once();
 }
 
+Status Table::begin_append(uint32_t& recno) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (mode_.exclusive) {
+    recno = header_.record_count + 1;
+    return Status();
+  }
+  // Under the header lock, so two opens never take the same number.
+  if (Status st = lock_header(); !st.ok()) return st;
+  Status st = refresh_count();
+  const uint32_t n = header_.record_count + 1;
+  // The new record is ours to fill before anyone else may change it: locked
+  // before the count shows it to others.
+  if (st.ok()) st = lock_record(n);
+  if (!st.ok()) {
+    end_append();
+    return st;
+  }
+  recno = n;
+  return Status();
+}
+
+Status Table::lock_header() {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (mode_.exclusive || appending_) return Status();
+  if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
+  appending_ = true;
+  return Status();
+}
+
+void Table::end_append() {
+  if (!appending_) return;
+  appending_ = false;
+  unlock(fd_, kLockBase, 1);
+}
+
 Status Table::append_record(std::string_view buf, uint32_t& recno) {
   if (Status st = check_writable(); !st.ok()) return st;
   if (mode_.exclusive) {
@@ -283,40 +319,37 @@ Status Table::append_record(std::string_view buf, uint32_t& recno) {
     recno = ++header_.record_count;
     return appends_.size() >= kAppendBlock ? flush_appends() : Status();
   }
-  // Shared: under the header lock, so two opens never take the same number.
-  if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
-  Status st = refresh_count();
+  const bool own_section = !appending_;
   uint32_t n = header_.record_count + 1;
-  // The new record is ours to fill before anyone else may change it: locked
-  // before the count shows it to others.
-  if (st.ok()) st = lock_record(n);
-  if (!st.ok()) {
-    unlock(fd_, kLockBase, 1);
-    return st;
-  }
+  if (own_section)
+    if (Status st = begin_append(n); !st.ok()) return st;
   std::string bytes(buf);
   bytes.push_back(kFileEnd);
   // The record goes first, the count after: a reader never counts a record
   // that is not there.
+  Status st;
   if (!write_at(bytes.data(), bytes.size(), record_offset(n)))
     st = Status::io_error(name_ + ": cannot append: " + errno_text());
   if (st.ok()) {
     header_.record_count = n;
     st = write_count_and_date();
+    // The count on disk may be the old one: this open does not count the
+    // record either.
+    if (!st.ok()) header_.record_count = n - 1;
   }
-  if (st.ok()) {
-    recno = n;
-  } else {
-    unlock_record(n);
+  if (st.ok()) recno = n;
+  if (own_section) {
+    if (!st.ok()) unlock_record(n);
+    end_append();
   }
-  unlock(fd_, kLockBase, 1);
   return st;
 }
 
 Status Table::withdraw_append(uint32_t recno) {
   if (Status st = check_writable(); !st.ok()) return st;
   if (Status st = flush_appends(); !st.ok()) return st;
-  if (!mode_.exclusive) {
+  const bool lock = !mode_.exclusive && !appending_;
+  if (lock) {
     if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
   }
   Status st = mode_.exclusive ? Status() : refresh_count();
@@ -334,7 +367,7 @@ Status Table::withdraw_append(uint32_t recno) {
     if (!write_at(gone.data(), gone.size(), record_offset(recno)))
       st = Status::io_error(name_ + ": cannot write record " + std::to_string(recno) + ": " + errno_text());
   }
-  if (!mode_.exclusive) unlock(fd_, kLockBase, 1);
+  if (lock) unlock(fd_, kLockBase, 1);
   return st;
 }
 
@@ -417,7 +450,7 @@ Status Table::zap() {
   // again is never taken for the emptied table.
   if (Status st = write_generation(new_generation()); !st.ok()) return st;
   char end = kFileEnd;
-  if (::ftruncate(fd_, static_cast<off_t>(header_.header_length)) != 0 || !write_at(&end, 1, header_.header_length))
+  if (!tables::cut_to(fd_, header_.header_length) || !write_at(&end, 1, header_.header_length))
     return Status::io_error(name_ + ": cannot empty the table: " + errno_text());
   header_.record_count = 0;
   return write_count_and_date();

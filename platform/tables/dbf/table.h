@@ -90,8 +90,22 @@ class Table {
 
   // Adds buf as the new last record and sets recno to its number. A shared
   // open holds the header lock while it reads the count and writes, and
-  // takes the new record's lock before it lets go of the header.
+  // takes the new record's lock before it lets go of the header; inside an
+  // append section (begin_append) it writes under the section's lock.
   Status append_record(std::string_view buf, uint32_t& recno);
+
+  // An append section: an append and what must go in with it (its keys)
+  // under the table's header lock, taken before any index lock. A shared
+  // open takes the header lock (waited for up to five seconds, then
+  // Locked), reads the count and takes the lock of the record that comes
+  // next; recno is its number. append_record and withdraw_append run under
+  // the section's lock until end_append() lets go of it; the record's lock
+  // stays until unlock_record(). An exclusive open only tells the number.
+  Status begin_append(uint32_t& recno);
+  // The section's header lock alone (shared opens), for taking back a
+  // record with what went in with it; end_append() lets go of it.
+  Status lock_header();
+  void end_append();
 
   // Takes back record recno, which this open appended and wrote, when what
   // must go with it (its keys) could not be written. While it is still the
@@ -153,6 +167,7 @@ class Table {
   FieldNames names_;
   std::string header_bytes_;
   bool date_written_ = false;
+  bool appending_ = false;  // shared: an append section holds the header lock
   // Shared opens: the first page, mapped, where other programs' appends
   // raise the count.
   const unsigned char* map_ = nullptr;

@@ -138,7 +138,7 @@ Status TableWriter::finish() {
   // The lock taken at the start, held across the rename, means no other open
   // gets in between.
   reach("renaming");
-  if (::rename(tmp_.c_str(), path_.c_str()) != 0)
+  if (!tables::rename_into_place(tmp_.c_str(), path_.c_str()))
     return Status::io_error(name_ + ": cannot rename into place: " + errno_text());
   tmp_.clear();
   finished_ = true;

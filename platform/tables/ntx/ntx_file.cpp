@@ -82,7 +82,9 @@ Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descen
     return Status::invalid(name + ": key expression longer than " + std::to_string(kExprBytes - 1) + " bytes");
   NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_generation};
   std::string image = build_ntx_image(params, std::move(entries));
-  if (!rt::write_file_atomic(path, image).ok())
+  // One change as a reader sees it: the old file until the new one is
+  // renamed over it.
+  if (!tables::write_point("index file") || !rt::write_file_atomic(path, image).ok())
     return Status::io_error(name + ": cannot write the index: " + std::strerror(errno));
   bool interrupted = false;
   Status s = open_file(path, options, interrupted);
@@ -220,11 +222,10 @@ Status NtxFile::read_header(bool& interrupted) {
   version_ = get16(h + kOffVersion);
   root_ = get32(h + kOffRoot);
   free_ = get32(h + kOffFree);
-  if (root_ < kPageSize || root_ % kPageSize || root_ + kPageSize > file_end_)
-    return Status::corruption(name + ": root page offset " + std::to_string(root_) + " outside the file");
-  if (free_ % kPageSize || free_ + kPageSize > file_end_) free_ = 0;
-  if (free_ && !looks_free(free_))
-    return Status::corruption(name + ": the first free page (at " + std::to_string(free_) + ") holds entries");
+  // The mark before the tree's shape: an update cut short may leave the
+  // header naming a page that it had begun to change (a free page taken
+  // into the tree, the root before a split). The mark explains that damage;
+  // only damage without it is taken for a damaged file.
   if (update_marked(h)) {
     // A shared open reads the header under the read lock, so no writer is
     // at work; an exclusive one asks the lock.
@@ -236,6 +237,11 @@ Status NtxFile::read_header(bool& interrupted) {
     interrupted = true;
     return interrupted_status();
   }
+  if (root_ < kPageSize || root_ % kPageSize || root_ + kPageSize > file_end_)
+    return Status::corruption(name + ": root page offset " + std::to_string(root_) + " outside the file");
+  if (free_ % kPageSize || free_ + kPageSize > file_end_) free_ = 0;
+  if (free_ && !looks_free(free_))
+    return Status::corruption(name + ": the first free page (at " + std::to_string(free_) + ") holds entries");
   return Status();
 }
 

@@ -166,8 +166,7 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
     if (!tables::write_at(fd_, p->bytes, kPageSize, off)) {
       Status s = Status::io_error(name + ": cannot write page at " + std::to_string(off) + ": " + std::strerror(errno));
       if (off >= old_end) {
-        int cut = ::ftruncate(fd_, static_cast<off_t>(old_end));
-        (void)cut;  // a tail left behind is unused: nothing points into it
+        (void)tables::cut_to(fd_, old_end);  // a tail left behind is unused: nothing points into it
       } else {
         torn_ = true;
       }
