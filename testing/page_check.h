@@ -5,7 +5,8 @@
 //
 //   layout_faults   two runs overprinting, or on one line with less than a
 //                   thin space between them (a reader takes them for one
-//                   word); a run crossing a frame or a rule; a run cut at
+//                   word); a run crossing a frame or a rule, or nearer than
+//                   1 mm to a frame's outline, inside or out; a run cut at
 //                   the printable edge or running off the page; a line end
 //                   or other control character inside a run.
 //   content_faults  every text the document must carry stands in exactly
@@ -20,6 +21,7 @@
 // own devices still draw (the PDF is written as usual).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,13 +34,16 @@ struct TextRun {
   double points = 0;
   double left = 0, right = 0, top = 0, bottom = 0;  // ink box, points
   double clip_left = 0, clip_right = 0;
+  double slack = 0;  // points the record's rounding of the condensing may add to the width
 };
 
 // A frame (box outline) or a rule (line).
 struct Rule {
   int page = 0;
   bool frame = false;
+  bool filled = false;  // a shaded band under its outline
   double left = 0, top = 0, right = 0, bottom = 0;
+  double width = 0;  // of the outline or line, points
 };
 
 struct Drawing {
@@ -61,6 +66,22 @@ std::vector<std::string> layout_faults(const Drawing& drawing);
 // Each wanted text (UTF-8) must occur exactly once across all runs; one
 // line per text that is missing or repeated.
 std::vector<std::string> content_faults(const Drawing& drawing, const std::vector<std::string>& wanted);
+
+// Pages a reader would find wasted: a page after the first whose content
+// (apart from a head repeated from the page before, such as column headings,
+// and the "Strana n" / "Page n" caption) would have fit in the room left free
+// on the page before, below `gap_rows` free rows of the page's grid (the
+// spacing a layout keeps above a block). Content ends on every page at
+// area(page).content_bottom (points from the top): what lies below it, a
+// bottom block, is not counted. A caller whose layout keeps a block whole
+// across pages (a card, a band) filters those pages out itself.
+struct PageArea {
+  double content_bottom = 0;  // points from the page's top
+  double row_height = 0;      // points
+};
+std::vector<std::string> page_use_faults(const Drawing& drawing,
+                                         const std::function<PageArea(const Drawing::Page&)>& area,
+                                         double gap_rows);
 
 // Faults one to a line for a test's message, the first twelve and a count
 // of the rest.

@@ -79,6 +79,18 @@ TEST(PageCheckTest, SeesWhatAReaderSees) {
          p.say(4.5, 4, "UKUPNO", {.font = printing::PageFont{.points = 16, .face = "Verdana", .bold = true}});
        },
        "crosses a frame"},
+      {"against its frame's top inside",
+       [](PagePrinter& p) {
+         p.box(5, 2, 7, 40);
+         p.say(5, 4, "Ukupno");
+       },
+       "\"Ukupno\" within 1 mm of a frame"},
+      {"on its frame's edge outside",
+       [](PagePrinter& p) {
+         p.box(3, 2, 5, 40);
+         p.say(5, 30, "Ukupno");
+       },
+       "\"Ukupno\" within 1 mm of a frame"},
       {"a rule under the text",
        [](PagePrinter& p) {
          p.say(5, 4, "Naziv");
@@ -127,6 +139,47 @@ TEST(PageCheckTest, EveryWantedTextOnceAcrossThePages) {
   EXPECT_EQ(d.runs.back().page, 2);
   EXPECT_EQ(content_faults(d, {"Hleb", "Mleko 1", "Sok"}),
             (std::vector<std::string>{"\"Mleko 1\" printed 2 times", "\"Sok\" missing"}));
+}
+
+// A page after the first that the page before still had room for.
+TEST(PageCheckTest, PagesTheContentNeeds) {
+  struct Case {
+    const char* name;
+    double last_row;  // of page 1
+    bool only_head;   // page 2 holds the repeated head alone
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"page 1 full", 53, false, ""},
+      {"room for the line and its gap", 45, false, "page 2: its content"},
+      {"room for the line, not its gap", 52, false, ""},
+      {"a page of headings", 53, true, "page 2: nothing but its head"},
+  };
+  for (const Case& c : cases) {
+    auto record = std::make_shared<std::vector<std::string>>();
+    PagePrinter p({}, std::make_unique<printing::RecordingDevice>(record));
+    auto head = [&] {
+      p.say(3, 4, "Naziv");
+      p.say(3, 60, "Iznos");
+    };
+    head();
+    for (double row = 4; row <= c.last_row; ++row) p.say(row, 4, "Stavka " + std::to_string(row));
+    p.eject();
+    p.say(1, 68, "Strana   2");
+    head();
+    if (!c.only_head) p.say(5, 4, "Potpis");
+    p.say(55, 4, "VALMERIX");  // the bottom block
+    ASSERT_TRUE(p.close().ok());
+    const std::vector<std::string> faults = page_use_faults(
+        read_drawing(*record), [](const Drawing::Page&) { return PageArea{.content_bottom = 768, .row_height = 14.17}; },
+        2);
+    if (std::string(c.fault).empty()) {
+      EXPECT_TRUE(faults.empty()) << c.name << ":\n" << joined(faults);
+    } else {
+      ASSERT_EQ(faults.size(), 1u) << c.name << ":\n" << joined(faults);
+      EXPECT_NE(faults[0].find(c.fault), std::string::npos) << c.name << ": " << faults[0];
+    }
+  }
 }
 
 // The tap records what printers draw while their own devices still draw.

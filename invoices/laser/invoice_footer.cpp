@@ -16,29 +16,43 @@
 namespace invoices::laser {
 namespace {
 
-// The row where the VAT and currency breakdowns, clauses and signature end:
-// never above the row they started from.
-double at_least(double row, double last) { return std::max(row, last); }
+// The row where a block of the footer (the advance payments, the VAT or the
+// currency breakdown, the clauses) ended: never above the row it started
+// from on the page where it started; a block continued onto a new page is
+// followed right after its last line there.
+double after_block(const PrintJob& job, int page, double row, double last) {
+  return job.printer.nPage() != page ? last : std::max(row, last);
+}
 
 double print_breakdowns(PrintJob& job, double row) {
   tables::KeepSelection keep;
   tables::select_area(job.list_area);
   const bool advances = job.services.has_advances();
   tables::select_area(keep.area());
+  int page = job.printer.nPage();
   if (advances) {
     tables::select_area(job.list_area);
     const double last = job.services.print_advances(job.printer, row);
     tables::select_area(keep.area());
-    return at_least(row, last);
+    return after_block(job, page, row, last);
   }
   if (job.switches.vat_table == 1) {
     const double last = job.services.vat_breakdown(job.printer, rt::vars::get("radni_TAR").text_or(""), row);
     tables::select_area(keep.area());
-    row = at_least(row, last);
+    row = after_block(job, page, row, last);
+    page = job.printer.nPage();
   }
   const double last = job.services.currency_breakdown(job.printer, rt::vars::get("radni_VAL").text_or(""), row);
   tables::select_area(keep.area());
-  return at_least(row, last);
+  return after_block(job, page, row, last);
+}
+
+// The signature captions stand two rows below the clauses; where that is
+// past the page's last row but one free row still leaves room, they take the
+// last row rather than a page of their own.
+double signature_row(const PrintJob& job, double row) {
+  const double last = last_row_before_break(job.printer.nRows());
+  return row + 2 > last && row + 1 <= last ? last : row + 2;
 }
 
 void print_bottom_block(PrintJob& job) {
@@ -65,10 +79,11 @@ double print_footer(PrintJob& job, double row) {
 
   row = page_break(job, row + 1);
   job.font(fonts::k8c);
-  row = at_least(row, print_clauses(job, 2, row));
+  const int page = job.printer.nPage();
+  row = after_block(job, page, row, print_clauses(job, 2, row));
   tables::select_area(keep.area());
 
-  row = page_break(job, row + 2);
+  row = page_break(job, signature_row(job, row));
   row = print_signature_captions(job, row);
   if (job.switches.stamp == 1) print_signature(job, row - 1.5);
 

@@ -126,12 +126,15 @@ void print_seller(PrintJob& job, const std::vector<std::string>& firm, const Hea
     job.font(fonts::k8c);
     centred(job, row, c.telefon + " " + f(kTelefon)), row += 1;
   }
+  // The landscape block is taller: its tax and bank lines stand closer, so
+  // that the second account line ends above the boxes of row 10.
+  const double step = job.layout.header == HeaderVariant::Landscape ? 0.75 : 1;
   job.font(fonts::k8c);
   centred(job, row, c.pib + " " + f(kPib) + " " + c.mbr + " " + f(kMbroj) + " " + c.del + " " + f(kSifdel));
-  row += 1;
+  row += step;
   // The extra seller text never moves the row here, so the bank lines follow.
   job.font(fonts::k10);
-  centred(job, row, c.racun + " " + f(kTracun)), row += 1;
+  centred(job, row, c.racun + " " + f(kTracun)), row += step;
   if (!rt::alltrim(firm[kRbroj]).empty()) centred(job, row, c.iban + " " + f(kRbroj));
 }
 
@@ -168,7 +171,10 @@ double print_buyer_box(PrintJob& job, const BuyerData& b, bool english, double r
   auto t = [&](BuyerField i) { return rt::rtrim(b[i]); };
   const bool pupil = var_text("xVrstaKupca") == "UCENIK";
   // Long names and addresses are condensed to stay inside the frame.
-  auto say = [&](double r, const std::string& text) { job.printer.say(r, col, text, {.fit_to = kRight - 0.5}); };
+  // The lines stand a little below the frame's top, clear of its line.
+  auto say = [&](double r, const std::string& text) {
+    job.printer.say(r + 0.1, col, text, {.fit_to = kRight - 0.5});
+  };
   job.font(fonts::k10);
   job.printer.box(row, 42, row + 5, kRight, {.radius_x = kBoxRadius, .radius_y = kBoxRadius, .frame = 1});
   say(row,

@@ -1,5 +1,6 @@
 #include "invoices/laser/item_table.h"
 
+#include <cmath>
 #include <optional>
 
 #include "invoices/laser/page_grid.h"
@@ -16,6 +17,10 @@ namespace {
 
 constexpr const char* kTotalPicture = "@ 999,999,999,999.99";
 constexpr double kTotalFrameLeft = 56;
+constexpr double kTotalFrameRight = 78;
+constexpr double kTotalFrameHeight = 1.8;  // rows
+constexpr double kTotalTextRight = 77.3;
+constexpr double kTotalTextInset = 0.7;  // columns kept free right of the frame's left side
 
 // Each running sum and the item field it adds up.
 struct RunningSum {
@@ -51,8 +56,9 @@ double print_catalogue_band(PrintJob& job, const std::string& article, double ro
   bool new_page = false;
   row = make_room(job, row, 1.5, &new_page);
   if (new_page) row = table_headings(job, row);
-  job.printer.box(row, 2, row + 1.5, 78, {.filled = true});
-  job.printer.say(row, co(job.column + 1), text);
+  // The shaded band ends short of the item row, its text clear of its outline.
+  job.printer.box(row, 2, row + 1.3, 78, {.filled = true});
+  job.printer.say(row + 0.2, co(job.column + 1), text);
   return row + 1.5;
 }
 
@@ -138,9 +144,17 @@ double print_amount(PrintJob& job, double row) {
   if (row + frame + 2 > last) row = page_break(job, last + 1) - 1;
   job.printer.say(row, words_column, caption, {.font = bold});
   job.printer.say(row + 1, words_column, amount, {.font = bold});
-  job.printer.box(row + frame, kTotalFrameLeft, row + frame + 2, 78, {.radius_x = 90, .radius_y = 90, .frame = 8});
-  job.printer.say(row + frame + 0.5, 77.5, rt::alltrim(rt::transform(total, kTotalPicture)),
-                  {.align = printing::Align::Right, .font = printing::parse_font(fonts::kGrandTotal)});
+  // The frame ends short of the next row and the total keeps clear of it
+  // on every side: a total too wide for the room takes a smaller size.
+  job.printer.box(row + frame, kTotalFrameLeft, row + frame + kTotalFrameHeight, kTotalFrameRight,
+                  {.radius_x = 90, .radius_y = 90, .frame = 8});
+  const std::string figures = rt::alltrim(rt::transform(total, kTotalPicture));
+  printing::PageFont size = *printing::parse_font(fonts::kGrandTotal);
+  const double room = kTotalTextRight - kTotalFrameLeft - kTotalTextInset;
+  const double width = job.printer.columns_of(figures, size);
+  if (width > room) size.points = std::floor(size.points * room / width * 2) / 2;
+  job.printer.say(row + frame + 0.2 + (16 - size.points) / 40, kTotalTextRight, figures,
+                  {.align = printing::Align::Right, .font = size});
   row += frame;
   return row;
 }

@@ -55,9 +55,9 @@ inline const std::vector<tables::FieldInfo>& pupil_fields() {
   return fields;
 }
 
-// An item row as a stored document holds it: the value and the VAT in it
-// from the quantity, the price with VAT and the rate; quantity and amounts
-// signed by `sign` (-1: a returns document).
+// An item row as a stored document holds it: the value (all of it to pay,
+// no discount) and the VAT in it from the quantity, the price with VAT and
+// the rate; quantity and amounts signed by `sign` (-1: a returns document).
 inline Row item_row(const std::string& code, const std::string& name, double quantity, double price, double rate,
                     double sign = 1) {
   const double value = rt::round_half_away(quantity * price, 2);
@@ -68,6 +68,7 @@ inline Row item_row(const std::string& code, const std::string& name, double qua
           {"CENA_MPR_", price},
           {"PPUP_", rate},
           {"VRED_MPR_", sign * value},
+          {"DKUR_", sign * value},
           {"PPOD_", sign * vat},
           {"VRED_VPR_", sign * (value - vat)}};
 }

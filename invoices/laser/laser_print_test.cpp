@@ -211,8 +211,8 @@ TEST(LaserHeaderTest, RowsOfThePortraitLandscapeAndMemorandumHeaders) {
         {"tel: 011", 5.6},
         {"*", 6.6},
         {"PIB: 101234567", 7.4},
-        {"TEKUĆI RAČUN", 8.4},
-        {" RS35", 9.4}},
+        {"TEKUĆI RAČUN", 8.15},  // closer, so that the second account line ends above the boxes
+        {" RS35", 8.9}},
        18.5},
       {"MEMORANDUM", {{"Račun po ugovoru Isporuka", 19.5}, {"Rok plaćanja", 20.5}}, 22.5},
   };
@@ -268,10 +268,10 @@ TEST(LaserHeaderTest, BuyerBoxAndLinesForAPupilAndAPublisherInEnglish) {
     rt::vars::set_public("xSifraKupca", rt::padr("P1", 6));
     ASSERT_TRUE(f.print_layout("MALA").as_logical());
     EXPECT_EQ(f.print().find("KUPAC  P1")->text, "KUPAC  P1     | JMBG 0101005730011");
-    EXPECT_EQ(f.print().find("KUPAC  P1")->row, 10);
+    EXPECT_EQ(f.print().find("KUPAC  P1")->row, 10.1);  // clear of the frame's top
     EXPECT_EQ(f.print().find("18000")->text, "18000 Nis");
     EXPECT_EQ(f.print().find("majka")->text, "majka Vera");
-    EXPECT_EQ(f.print().find("majka")->row, 13.8);
+    EXPECT_EQ(f.print().find("majka")->row, 13.9);
     EXPECT_EQ(f.print().find("Broj ugovora")->text,
               u("Po ugovoru za kupovinu školskih udžbenika na pretplatu Knjižara-Učenik: Broj ugovora U-17"_w));
     EXPECT_EQ(f.print().find("Knjižara-Škola")->text,
@@ -351,8 +351,9 @@ TEST(LaserItemTableTest, SumsCataloguesDescriptionsAndTheServiceVariants) {
   const auto band = f.print().find("Katalog 00002");
   ASSERT_TRUE(band);
   EXPECT_EQ(band->text, "00002  Katalog 00002              Izdavac Zavod              978-86-17        2024 ");
-  EXPECT_EQ(f.print().find("00002  Knjiga 2")->row, band->row + 1.5);
-  EXPECT_EQ(f.print().find("Opis artikla 00002")->row, band->row + 2.5);
+  // The band's text stands 0.2 below its top; the item 1.5 rows below the top.
+  EXPECT_EQ(f.print().find("00002  Knjiga 2")->row, band->row + 1.3);
+  EXPECT_EQ(f.print().find("Opis artikla 00002")->row, band->row + 2.3);
   const auto& calls = f.package().calls;
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "service item"), 3);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "service totals"), 1);

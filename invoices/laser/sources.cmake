@@ -20,6 +20,7 @@ set(LASER_TESTS
   laser/clause_text_test.cpp
   laser/laser_print_test.cpp
   laser/laser_page_check_test.cpp
+  laser/laser_page_use_test.cpp
   laser/laser_pdf_test.cpp
   laser/laser_stored_document_test.cpp
 )

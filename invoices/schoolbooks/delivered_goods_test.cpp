@@ -271,7 +271,8 @@ TEST_F(DeliveredGoodsTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
 }
 
 // The buyer's delivered-goods list over 1, 27 and 300 items with Serbian
-// letters (none flagged: every one listed), as a reader sees the pages:
+// letters and names of the widest letters (none flagged: every one listed),
+// as a reader sees the pages:
 // nothing overprinted, crossing a frame or cut, every item exactly once.
 TEST_F(DeliveredGoodsTest, PagesReadRight) {
   for (int n : {1, 27, 300}) {
@@ -279,9 +280,14 @@ TEST_F(DeliveredGoodsTest, PagesReadRight) {
     std::vector<documents::testing::Row> rows;
     std::vector<std::string> wanted;
     for (int i = 1; i <= n; ++i) {
-      const std::string name = "Čitanka Šumadija Đak "_w + rt::strzero(i, 3);
+      // Three names of 25 of the widest letters among them.
+      const std::string name = i == 5    ? std::string(25, 'W')
+                               : i == 10 ? std::string(25, 'M')
+                               : i == 15 ? "ŠĐŽWMŠĐŽWMŠĐŽWMŠĐŽWMŠĐŽWM"_w
+                                         : "Čitanka Šumadija Đak "_w + rt::strzero(i, 3);
       rows.push_back({{"ROBS_", rt::strzero(i, 5)},
                       {"ROBN_", name},
+                      {"MERA_", "kom"},
                       {"VEZA1_", "0042"},
                       {"PPUP_", i % 3 == 0 ? 0 : 20},
                       {"CENA_MPR_", 1234.56 + i},

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kWorkTables[] = {"radni_DOK", "radni_TAR", "radni_VAL"};
 
 struct RateSums {
-  double base = 0, vat = 0, value = 0;
+  double vat = 0, value = 0;
 };
 
 double number(const char* field) { return tables::field_get(field).number_or(0); }
@@ -57,8 +57,9 @@ tables::Status copy_items(const std::string& archive, const std::string& number,
   return s;
 }
 
-// The VAT rows per rate into `file`, and the document's value with VAT in
-// `total`, from the items.
+// The VAT rows per rate into `file`, and the document's amount to pay in
+// `total`, from the items: per rate the amounts to pay (DKUR_) and the VAT
+// in them summed, the base their difference, each rounded once.
 tables::Status write_rates(const std::string& items, const std::string& file, double& total) {
   std::map<double, RateSums> rates;
   total = 0;
@@ -66,10 +67,9 @@ tables::Status write_rates(const std::string& items, const std::string& file, do
   if (s.ok())
     s = tables::for_each_record([&] {
       RateSums& r = rates[number("PPUP_")];
-      r.base += number("VRED_VPR_");
       r.vat += number("PPOD_");
-      r.value += number("VRED_MPR_");
-      total += number("VRED_MPR_");
+      r.value += number("DKUR_");
+      total += number("DKUR_");
       return tables::Status();
     });
   (void)tables::close_area();  // opened read-only
@@ -79,7 +79,7 @@ tables::Status write_rates(const std::string& items, const std::string& file, do
   if (s.ok()) s = tables::use(file, {.alias = "IZD_TAR", .exclusive = true, .new_area = true});
   for (auto r = rates.begin(); s.ok() && r != rates.end(); ++r)
     s = tables::append_record({{"PPUP_", r->first},
-                               {"OSNOVICA_", rt::round_half_away(r->second.base, 2)},
+                               {"OSNOVICA_", rt::round_half_away(r->second.value - r->second.vat, 2)},
                                {"PPOD_", rt::round_half_away(r->second.vat, 2)},
                                {"VRED_MPR_", rt::round_half_away(r->second.value, 2)}});
   s.also(tables::close_area());

@@ -4,11 +4,12 @@
 // a caller sets them to print from its own work tables; without them, in the
 // current store's archive (FS_cc.DBF, the list; FT_cc.DBF, the items):
 //   radni_DOK  the document's items, the invoice item record;
-//   radni_TAR  one row per VAT rate: PPUP_ (rate), OSNOVICA_ (value without
-//              VAT), PPOD_ (VAT), VRED_MPR_ (value with VAT), by rising rate;
+//   radni_TAR  one row per VAT rate, by rising rate: PPUP_ (rate),
+//              VRED_MPR_ (the rate's amounts to pay, DKUR_, summed), PPOD_
+//              (their VAT summed) and OSNOVICA_ (the one less the other);
 //   radni_VAL  one row per currency of the data folder's VALUTE.DBF (VALU_
 //              C 3, KURS_ N 10.4, dinars for one unit): VALU_, KURS_ and
-//              IZNOS_, the document's value in that currency.
+//              IZNOS_, the document's amount to pay in that currency.
 #pragma once
 
 #include <string>

@@ -28,10 +28,12 @@ class ExtractionTest : public ::testing::Test {
   void archive() {
     make_table("FS_05.DBF", document_list_record(), {{{"BRJ0_", "7"}}, {{"BRJ0_", "9"}}});
     make_table("FT_05.DBF", invoice_item_record(),
-               {{{"BRJ0_", "7"}, {"PPUP_", 20}, {"VRED_MPR_", 120}, {"VRED_VPR_", 100}, {"PPOD_", 20}},
-                {{"BRJ0_", "8"}, {"PPUP_", 20}, {"VRED_MPR_", 999}},
-                {{"BRJ0_", "7"}, {"PPUP_", 10}, {"VRED_MPR_", 55}, {"VRED_VPR_", 50}, {"PPOD_", 5}},
-                {{"BRJ0_", "7"}, {"PPUP_", 20}, {"VRED_MPR_", 60}, {"VRED_VPR_", 50}, {"PPOD_", 10}}});
+               // The first item 10 % off: the buyer pays 108.00 with 18.00 VAT.
+               {{{"BRJ0_", "7"}, {"PPUP_", 20}, {"VRED_MPR_", 120}, {"RABD_", 12}, {"DKUR_", 108}, {"VRED_VPR_", 100},
+                 {"PPOD_", 18}},
+                {{"BRJ0_", "8"}, {"PPUP_", 20}, {"VRED_MPR_", 999}, {"DKUR_", 999}},
+                {{"BRJ0_", "7"}, {"PPUP_", 10}, {"VRED_MPR_", 55}, {"DKUR_", 55}, {"VRED_VPR_", 50}, {"PPOD_", 5}},
+                {{"BRJ0_", "7"}, {"PPUP_", 20}, {"VRED_MPR_", 60}, {"DKUR_", 60}, {"VRED_VPR_", 50}, {"PPOD_", 10}}});
   }
   // The rows of a work table, each as "field=value ..." of the given fields.
   std::vector<std::string> rows(const char* var, std::vector<const char*> fields) {
@@ -85,9 +87,10 @@ TEST_F(ExtractionTest, ItemsRatesAndCurrenciesOfTheDocument) {
   EXPECT_EQ(DOKUMENT_IZDVAJANJE_NAPRAVI("  7 "), kExtracted);
   EXPECT_EQ(tables::current_area(), 4);
   EXPECT_EQ(rows("radni_DOK", {"BRJ0_", "VRED_MPR_"}), (std::vector<std::string>{"7 120", "7 55", "7 60"}));
+  // Per rate what the buyer pays, the VAT in it and the difference.
   EXPECT_EQ(rows("radni_TAR", {"PPUP_", "OSNOVICA_", "PPOD_", "VRED_MPR_"}),
-            (std::vector<std::string>{"10 50 5 55", "20 150 30 180"}));
-  EXPECT_EQ(rows("radni_VAL", {"VALU_", "IZNOS_"}), (std::vector<std::string>{"EUR 2"}));
+            (std::vector<std::string>{"10 50 5 55", "20 140 28 168"}));
+  EXPECT_EQ(rows("radni_VAL", {"VALU_", "IZNOS_"}), (std::vector<std::string>{"EUR 1.90"}));
   DOKUMENT_IZDVAJANJE_UKLONI();
   for (const char* var : {"radni_DOK", "radni_TAR", "radni_VAL"})
     EXPECT_FALSE(rt::file_exists(rt::vars::get(var).text_or("") + ".DBF")) << var;

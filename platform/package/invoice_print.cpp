@@ -1,5 +1,7 @@
 #include "platform/package/invoice_print.h"
 
+#include <cmath>
+
 #include "platform/printing/page_printer.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -29,32 +31,36 @@ void right(printing::PagePrinter& p, double row, double column, const std::strin
   p.say(row, column, s, {.align = Align::Right});
 }
 
+// The buyer pays the item's DKUR_ (its value less the discount, VAT
+// included); XVRED is the value before the discount.
 void item_values() {
   const double quantity = number("KOLI_");
-  const double to_pay = number("VRED_MPR_");
-  rt::vars::assign("XVRED", to_pay + number("RABD_"));
+  const double to_pay = number("DKUR_");
+  rt::vars::assign("XVRED", number("VRED_MPR_"));
   rt::vars::assign("xKupac", to_pay);
   rt::vars::assign("vrednost_za_kupca", to_pay);
   rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(to_pay / quantity, 2));
-  rt::vars::assign("CENA_BEZ_PDV", quantity == 0 ? 0.0 : rt::round_half_away(number("VRED_VPR_") / quantity, 2));
+  rt::vars::assign("CENA_BEZ_PDV",
+                   quantity == 0 ? 0.0 : rt::round_half_away((to_pay - number("PPOD_")) / quantity, 2));
 }
 
+// The document's amount to pay and that amount less its VAT.
 void document_totals() {
   tables::KeepSelection keep;
-  double without_vat = 0, to_pay = 0;
+  double vat = 0, to_pay = 0;
   if (tables::use(rt::vars::get("radni_DOK").text_or(""),
                   {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
     const tables::Status walked = tables::for_each_record([&] {
-      without_vat += number("VRED_VPR_");
-      to_pay += number("VRED_MPR_");
+      vat += number("PPOD_");
+      to_pay += number("DKUR_");
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only
     tables::raise_if_failed(walked, "radni_DOK");
   }
   tables::set_neterr(false);
-  rt::vars::assign("ZVRED", rt::round_half_away(without_vat, 2));
+  rt::vars::assign("ZVRED", rt::round_half_away(to_pay - vat, 2));
   rt::vars::assign("ZKUPAC", rt::round_half_away(to_pay, 2));
 }
 
@@ -80,12 +86,22 @@ void for_rows(const std::string& file, const char* key, const std::string& value
 }
 
 // Right edges of the item table's columns: every amount up to
-// 999,999,999.99 fits between its neighbours in the form's font.
+// 999,999,999.99 fits between its neighbours in the form's font. The name
+// ends where the widest quantity begins; a longer name is condensed into it.
 struct ItemColumns {
-  double quantity, net_price, rate, price, value;
+  double name, quantity, net_price, rate, price, value;
 };
-constexpr ItemColumns kShortForm{.quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
-constexpr ItemColumns kLongForm{.quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
+constexpr ItemColumns kShortForm{.name = 42.5, .quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
+constexpr ItemColumns kLongForm{.name = 35.5, .quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
+
+// A text held between its column and `end`: condensed, and where even the
+// most condensed text would not fit, in a smaller size too.
+void say_within(printing::PagePrinter& p, double row, double column, const std::string& s, double end) {
+  printing::PageFont font = p.font();
+  const double least = p.columns_of(s, font) * printing::kLeastCondensing;
+  if (least > end - column) font.points = std::floor(font.points * (end - column) / least * 2) / 2;
+  p.say(row, column, s, {.font = font, .fit_to = end});
+}
 
 double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bool long_form) {
   const ItemColumns& c = long_form ? kLongForm : kShortForm;
@@ -105,7 +121,7 @@ double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bo
   if (kind == "row") {
     p.say(row, 4, rt::num_text(var("br_stavki")) + ".");
     p.say(row, 8, text("ROBS_"));
-    p.say(row, 15, rt::left(text("ROBN_"), long_form ? 30 : 34));
+    say_within(p, row, 15, rt::left(text("ROBN_"), long_form ? 30 : 34), c.name);
     right(p, row, c.quantity, rt::alltrim(rt::transform(number("KOLI_"), kQuantity)));
     if (long_form) {
       right(p, row, c.net_price, amount(var("CENA_BEZ_PDV")));

@@ -32,13 +32,14 @@ namespace package {
 using PageBreak = std::function<double(double row)>;
 
 // CENA_VRED_KUPAC() / US_CENA_VRED_KUPAC(): with an extracted item
-// selected, XVRED (value before discount), xKupac and vrednost_za_kupca
-// (value to pay), XCENA (price to pay) and CENA_BEZ_PDV (price without VAT).
+// selected, XVRED (value before discount, VRED_MPR_), xKupac and
+// vrednost_za_kupca (value to pay, DKUR_), XCENA (price to pay) and
+// CENA_BEZ_PDV (price to pay less its VAT).
 void CENA_VRED_KUPAC();
 void US_CENA_VRED_KUPAC();
 
-// VRED_KUPAC() / US_VRED_KUPAC(): ZVRED (without VAT) and ZKUPAC (to pay),
-// summed over the work table radni_DOK.
+// VRED_KUPAC() / US_VRED_KUPAC(): ZKUPAC (to pay, DKUR_ summed) and ZVRED
+// (ZKUPAC less the VAT, PPOD_ summed) over the work table radni_DOK.
 void VRED_KUPAC();
 void US_VRED_KUPAC();
 

@@ -28,7 +28,8 @@ class Destinations : public ::testing::Test {
     return p->close();
   }
 
-  // A document of about 40 KiB (fonts embedded, many texts).
+  // A document of twelve pages (fonts embedded, many texts); its size
+  // depends on the fonts.
   static rt::Status print_long(std::unique_ptr<PagePrinter> p) {
     for (int page = 0; page < 12; ++page) {
       for (int row = 1; row < 50; ++row) p->say(row, 1, "Račun broj 7, stavka " + std::to_string(page * 100 + row));
@@ -236,20 +237,24 @@ TEST_F(Destinations, AnUnwritableOutputFolderIsNamedInABox) {
 
 // A document that does not fit on the disk never replaces the good file of
 // the same name, is never reported made, and leaves nothing behind.
+// How much room the long document takes depends on the fonts this machine
+// embeds, so the test measures it first and leaves one byte too few.
 TEST_F(Destinations, AFullDiskKeepsTheGoodPdf) {
-  testkit::SmallDisk disk(1024 * 1024);
+  ASSERT_TRUE(print_long(open_printer({Orientation::Portrait, 0, 0, "MERA"}, false)).ok());
+  const size_t size = std::filesystem::file_size(out_.file("PDF/MERA.pdf"));
+  testkit::SmallDisk disk(size * 4 + 1024 * 1024);
   SKIP_WITHOUT_SMALL_DISK(disk);
   out_.set("folder", disk.path());
   const std::string good = disk.file("RAČUN F20-0123.pdf");
   ASSERT_TRUE(print_page(open_printer({Orientation::Portrait, 0, 0, "RAČUN F20-0123"_w}, false)).ok());
   const std::string before = testkit::slurp(good);
   ASSERT_FALSE(before.empty());
-  for (size_t free_bytes : {size_t{0}, size_t{8} * 1024, size_t{24} * 1024}) {
+  for (size_t free_bytes : {size_t{0}, size / 2, size - 1}) {
     disk.fill(free_bytes);
     out_.script().add("1");
     const size_t seen = transcript().size();
     rt::Status s = print_long(open_printer({Orientation::Portrait, 0, 0, "RAČUN F20-0123"_w}, false));
-    EXPECT_FALSE(s.ok()) << free_bytes << " bytes free";
+    EXPECT_FALSE(s.ok()) << free_bytes << " bytes free for " << size;
     EXPECT_NE(s.message().find("No space left on device"), std::string::npos) << s.message();
     EXPECT_NE(transcript().substr(seen).find("PDF datoteka nije napravljena:"), std::string::npos) << transcript();
     EXPECT_EQ(testkit::slurp(good), before) << free_bytes << " bytes free";
@@ -257,7 +262,7 @@ TEST_F(Destinations, AFullDiskKeepsTheGoodPdf) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1) << "no temporary left";
   }
   // A preview that does not fit shows no success box and names no file.
-  disk.fill(8 * 1024);
+  disk.fill(size - 1);
   out_.script().add("1");
   const size_t seen = transcript().size();
   EXPECT_FALSE(print_long(open_preview({Orientation::Portrait, 0, 0, "F20-0123 15.03.2024"})).ok());

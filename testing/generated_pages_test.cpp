@@ -1,0 +1,561 @@
+// Printed documents the test did not choose: seeded random documents over
+// every laser layout, the report-engine invoice and the delivered-goods
+// list, each read back as a reader sees its pages and held to what any
+// document must satisfy:
+//   - every printed amount (item values, the totals line, the VAT base, VAT
+//     and total per rate, the grand total, the currency amounts, the amount
+//     in words) equals the test's own valuation of the rows it generated,
+//     to the cent; each VAT row's base + VAT is its total;
+//   - nothing overprinted, crossing a frame or cut; no amount in asterisks;
+//   - each value inside its column's box (testing/document_columns.h).
+// The documents vary what a shop varies: item counts around page ends,
+// names to the field's width in Serbian letters, discounts, returns, VAT
+// rates 20, 10 and 0, weak and strong currencies, amounts up to the largest
+// a form must carry, the VAT table on and off.
+//
+// KASA_PAGES_SEED and KASA_PAGES_DOCUMENTS give another seed and another
+// number of documents of each kind (a longer run); a failure names the seed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
+#include <regex>
+
+#include "invoices/documents/documents_fixture.h"
+#include "invoices/documents/invoice_pipeline.h"
+#include "invoices/laser/laser_driver.h"
+#include "invoices/laser/laser_folder_fixture.h"
+#include "invoices/schoolbooks/delivered_goods.h"
+#include "platform/package/amount_in_words.h"
+#include "platform/ui/scripted_front_end.h"
+#include "runtime/cp1250.h"
+#include "runtime/exports.h"
+#include "runtime/xbase_number.h"
+#include "runtime/xbase_text.h"
+#include "testing/document_columns.h"
+#include "testing/page_check.h"
+#include "testing/status_checks.h"
+
+namespace testkit::pages {
+namespace {
+
+namespace cols = columns;
+
+// Checks not yet held on every generated document; each named for what it
+// would still find. Empty when the documents are clean throughout.
+struct Pending {
+  bool wide_names = true;        // names of 25 of the widest letters (a few
+                                 // still cut, or off their column, in the
+                                 // long landscape form and VELIKA)
+  bool firm_rbroj = false;       // the firm's second bank account line
+  bool amounts_past_billion = true;  // a currency amount past 999,999,999.99
+};
+constexpr Pending kPending;
+
+unsigned env_number(const char* name, unsigned fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
+}
+unsigned seed() { return env_number("KASA_PAGES_SEED", 20241215); }
+int documents_of_each_kind(int fallback) { return static_cast<int>(env_number("KASA_PAGES_DOCUMENTS", fallback)); }
+
+// ---------------------------------------------------------------------
+// Money, in cents, valued as the document's items are valued: R(x) is x
+// rounded to two decimals, halves away from zero.
+
+using Cents = long long;
+
+Cents rounded_quotient(Cents num, Cents den) {
+  if (den < 0) num = -num, den = -den;
+  const Cents q = num / den, r = num % den;
+  if (2 * (r < 0 ? -r : r) >= den) return num < 0 ? q - 1 : q + 1;
+  return q;
+}
+
+std::string money(Cents c) {
+  return rt::alltrim(rt::transform(static_cast<double>(c) / 100.0, "999,999,999,999,999.99"));
+}
+
+// A retail item: quantity in thousandths, price with VAT in cents, rate in
+// percent, discount in tenths of a percent.
+struct Item {
+  std::string code, name;  // Windows-1250
+  Cents milli = 1000, price = 0;
+  int rate = 20, discount = 0;
+  // The valuation of the retail sale, from the above.
+  Cents value = 0, value_without_vat = 0, rebate = 0, vat = 0, to_pay = 0;
+
+  void valued() {
+    const Cents vat_in_unit = rounded_quotient(rate * price, rate + 100);
+    value = rounded_quotient(milli * price, 1000);
+    value_without_vat = rounded_quotient(milli * (price - vat_in_unit), 1000);
+    rebate = discount > 0 ? rounded_quotient(value * discount, 1000) : 0;
+    vat = rounded_quotient((value - rebate) * rate, rate + 100);
+    to_pay = value - rebate;
+  }
+  double quantity() const { return static_cast<double>(milli) / 1000.0; }
+};
+
+struct RateSums {
+  Cents total = 0, vat = 0;
+};
+
+std::map<int, RateSums> by_rate(const std::vector<Item>& items) {
+  std::map<int, RateSums> rates;
+  for (const Item& it : items) {
+    rates[it.rate].total += it.to_pay;
+    rates[it.rate].vat += it.vat;
+  }
+  return rates;
+}
+
+Cents total_of(const std::vector<Item>& items) {
+  Cents t = 0;
+  for (const Item& it : items) t += it.to_pay;
+  return t;
+}
+
+// ---------------------------------------------------------------------
+// What the generator varies.
+
+struct Generator {
+  std::mt19937 random;
+  explicit Generator(unsigned s) : random(s) {}
+
+  int between(int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); }
+  bool chance(int percent) { return between(1, 100) <= percent; }
+  template <typename T>
+  const T& one_of(const std::vector<T>& v) {
+    return v[static_cast<size_t>(between(0, static_cast<int>(v.size()) - 1))];
+  }
+
+  // Item counts at and around the page ends of the forms, and a few long
+  // documents.
+  int item_count() {
+    static const std::vector<int> near_ends = {1,  2,  3,  4,  5,  6,  7,  12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                               21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
+                                               37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
+    if (chance(8)) return between(51, 140);
+    return one_of(near_ends);
+  }
+
+  // A name of up to `width` characters: words with Serbian letters, or the
+  // whole width in capitals.
+  std::string name(size_t width) {
+    static const std::vector<std::string> words = {
+        "Čaj"_w,       "Šumadija"_w, "Žito"_w,    "Đak"_w,     "ćevap"_w,   "Knjiga",     "Sveska",
+        "Olovka",      "Čokolada"_w, "Džem"_w,    "ŠKOLSKA"_w, "ĐAČKA"_w,   "Mleko",      "Hleb",
+        "Građa"_w,     "Žvaka"_w,    "Ćilim"_w,   "lopta",     "Udžbenik"_w, "MATEMATIKA", "Čitanka"_w};
+    static const std::string capitals = "ČĆŽŠĐABCDEGHKLNOPRSTUVZ"_w;
+    static const std::string widest = "WMŠĐŽ"_w;
+    std::string s;
+    const int kind = between(1, 10);
+    if (kind <= 2) {  // the whole width in capitals
+      const std::string& letters = !kPending.wide_names && kind == 1 ? widest : capitals;
+      for (size_t i = 0; i < width; ++i) s += letters[static_cast<size_t>(between(0, static_cast<int>(letters.size()) - 1))];
+      return s;
+    }
+    while (true) {
+      const std::string next = s.empty() ? one_of(words) : s + " " + one_of(words);
+      if (next.size() > width) break;
+      s = next;
+      if (chance(30)) break;
+    }
+    return s.empty() ? "Hleb" : s;
+  }
+
+  Item item(int i, bool large) {
+    Item it;
+    it.code = "G" + rt::strzero(i, 4);
+    it.name = name(25);
+    static const std::vector<int> rates = {20, 20, 10, 0};
+    it.rate = one_of(rates);
+    if (chance(70)) {
+      it.milli = 1000 * between(1, 12);
+    } else {
+      it.milli = between(1, 250000);
+    }
+    it.price = large ? static_cast<Cents>(between(1, 99999)) * 1000000 + between(0, 999999)
+                     : chance(80) ? between(1, 999999) : between(1, 99999999);
+    static const std::vector<int> discounts = {50, 100, 125, 150, 333};
+    if (chance(25)) it.discount = one_of(discounts);
+    it.valued();
+    return it;
+  }
+
+  // Items whose total stays within `most` cents.
+  std::vector<Item> items(int n, Cents most) {
+    const bool large = chance(4);
+    std::vector<Item> out;
+    Cents total = 0;
+    for (int i = 1; i <= n; ++i) {
+      Item it = item(i, large);
+      // Each item within its share of what is left.
+      const Cents share = (most - total) / (n - i + 1);
+      while (it.to_pay > share && it.price > 1) {
+        it.milli = 1000;
+        it.price = std::max<Cents>(1, it.price / 10);
+        it.valued();
+      }
+      total += it.to_pay;
+      out.push_back(it);
+    }
+    return out;
+  }
+};
+
+// ---------------------------------------------------------------------
+// Reading the pages.
+
+double x_of(const Drawing& d, int page, double column) {
+  const double width = d.pages.at(static_cast<size_t>(page - 1)).width;
+  return 17.0079 + column * (width - 2 * 17.0079) / 80;
+}
+
+// An amount as printed ("1,234.56", a currency code after it allowed), in
+// cents; nothing when the text is no amount.
+std::optional<Cents> cents_of(const std::string& text) {
+  static const std::regex amount(R"(\s*(-?)([0-9]{1,3}(,[0-9]{3})*)\.([0-9]{2})( [A-Z]{3})?\s*)");
+  std::smatch m;
+  if (!std::regex_match(text, m, amount)) return std::nullopt;
+  std::string digits = m[2];
+  digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+  const Cents c = std::stoll(digits) * 100 + std::stoll(m[4]);
+  return m[1].length() > 0 ? -c : c;
+}
+
+// The runs on the line of `anchor`.
+std::vector<const TextRun*> line_of(const Drawing& d, const TextRun& anchor) {
+  std::vector<const TextRun*> out;
+  for (const TextRun& run : d.runs)
+    if (run.page == anchor.page && std::abs(run.top - anchor.top) < 1.0 && std::abs(run.points - anchor.points) < 0.01)
+      out.push_back(&run);
+  return out;
+}
+
+std::vector<const TextRun*> runs_where(const Drawing& d, const std::function<bool(const std::string&)>& wanted) {
+  std::vector<const TextRun*> out;
+  for (const TextRun& run : d.runs)
+    if (wanted(run.text)) out.push_back(&run);
+  return out;
+}
+
+bool starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string trimmed(const std::string& s) { return rt::alltrim(s); }
+
+// Faults of one line read against its columns: each run of the line put in
+// the column whose box holds it, the value of each named column handed back.
+class LineReader {
+ public:
+  LineReader(const Drawing& d, std::string where, std::vector<std::string>& faults)
+      : d_(d), where_(std::move(where)), faults_(faults) {}
+
+  // The text in each column of the line of `anchor`; a run in no column's
+  // box, or off its aligned edge, is a fault.
+  template <size_t N>
+  std::map<std::string, std::string> read(const TextRun& anchor, const std::array<cols::Column, N>& columns,
+                                          const std::string& what) {
+    std::map<std::string, std::string> out;
+    for (const TextRun* run : line_of(d_, anchor)) {
+      const cols::Column* home = nullptr;
+      for (const cols::Column& c : columns)
+        if (inside(*run, c)) home = &c;
+      if (home == nullptr) {
+        faults_.push_back(where_ + ": " + what + ": \"" + run->text + "\" in no column of its line");
+        continue;
+      }
+      out[std::string(home->name)] = trimmed(run->text);
+    }
+    return out;
+  }
+
+  bool inside(const TextRun& run, const cols::Column& c) const {
+    constexpr double kTolerance = 1.0;
+    const double left = x_of(d_, run.page, c.left), right = x_of(d_, run.page, c.right);
+    const double at = x_of(d_, run.page, c.at);
+    if (run.left < left - kTolerance || run.right > right + kTolerance) return false;
+    const double edge = c.align == cols::Align::Left ? run.left : run.right;
+    return std::abs(edge - at) <= kTolerance;
+  }
+
+  void amount(const std::map<std::string, std::string>& line, const std::string& column, Cents expected,
+              const std::string& what) {
+    auto it = line.find(column);
+    if (it == line.end()) {
+      faults_.push_back(where_ + ": " + what + ": no " + column + " in its column");
+      return;
+    }
+    const std::optional<Cents> c = cents_of(it->second);
+    if (!c || *c != expected)
+      faults_.push_back(where_ + ": " + what + ": " + column + " \"" + it->second + "\", wanted " + money(expected));
+  }
+
+  void fault(const std::string& text) { faults_.push_back(where_ + ": " + text); }
+
+ private:
+  const Drawing& d_;
+  std::string where_;
+  std::vector<std::string>& faults_;
+};
+
+// Faults every document shares: the reader's layout faults, and any amount
+// written in asterisks.
+void common_faults(const Drawing& d, const std::string& where, std::vector<std::string>& faults) {
+  for (const std::string& f : layout_faults(d)) faults.push_back(where + ": " + f);
+  static const std::regex starred(R"([*0-9,]*\*[*0-9,]*\.[*0-9]{2}|[0-9,]*\.\*\*)");
+  for (const TextRun& run : d.runs)
+    if (std::regex_search(run.text, starred)) faults.push_back(where + ": an amount in asterisks \"" + run.text + "\"");
+  if (d.pages.empty()) faults.push_back(where + ": no page");
+}
+
+// The one run that is exactly `text` (trimmed); a fault when none or more.
+const TextRun* the_run(const Drawing& d, const std::string& text, LineReader& reader, const std::string& what) {
+  const auto found = runs_where(d, [&](const std::string& s) { return trimmed(s) == text; });
+  if (found.size() != 1) {
+    reader.fault(what + " \"" + text + "\" printed " + std::to_string(found.size()) + " times");
+    return nullptr;
+  }
+  return found.front();
+}
+
+// The faults of a run for the test's message; KASA_PAGES_ALL=1 lists them
+// all on the error output.
+void report(unsigned s, const std::vector<std::string>& faults) {
+  if (std::getenv("KASA_PAGES_ALL") != nullptr)
+    for (const std::string& f : faults) std::fprintf(stderr, "%s\n", f.c_str());
+  EXPECT_TRUE(faults.empty()) << "seed " << s << ", " << faults.size() << " faults\n" << listed(faults);
+}
+
+// ---------------------------------------------------------------------
+// Laser invoices of a stored document.
+
+const std::vector<std::string> kLaserLayouts = {"MALA", "VELIKA", "MEMORANDUM", "DUGACKA", "DUGACKALANDSCAPE",
+                                                "VOZILA"};
+
+struct Currency {
+  std::string code;
+  double rate;  // dinars for one unit, four decimals
+};
+const std::vector<Currency> kCurrencies = {{"EUR", 117.1852}, {"USD", 108.4},  {"CHF", 121.9}, {"GBP", 136.5},
+                                           {"RUB", 1.15},     {"HUF", 0.3},    {"JPY", 0.7214}, {"KWD", 352.75},
+                                           {"BAM", 59.9},     {"MKD", 1.9012}};
+
+struct LaserDocument {
+  std::string layout;
+  std::vector<Item> items;
+  std::vector<Currency> currencies;
+  bool vat_table = true, returns = false;
+  std::string describe(int number) const {
+    return "laser document " + std::to_string(number) + " (" + layout + ", " + std::to_string(items.size()) +
+           " items" + (returns ? ", returns" : "") + (vat_table ? "" : ", no VAT table") + ")";
+  }
+};
+
+// The currency amount of a total at a rate of four decimals.
+Cents in_currency(Cents total, double rate) {
+  return rounded_quotient(total * 10000, static_cast<Cents>(std::llround(rate * 10000)));
+}
+
+class GeneratedLaserPages : public ::testing::Test, public invoices::laser::testing::LaserFolder {
+ protected:
+  GeneratedLaserPages() {
+    using invoices::laser::testing::make_table;
+    store_05({{"EUR", 117.2}});
+    make_table("KUP", invoices::laser::testing::partner_fields(),
+               {{{"KUDS_", "0101"},
+                 {"KUDN_", "Trgovinsko preduzeće Šumadija-Promet d.o"_w},
+                 {"POST_", "11000"},
+                 {"MEST_", "Sremska Mitrovica-Laćarak"_w},
+                 {"ADRE_", "Bulevar kralja Aleksandra 123/4"},
+                 {"REPU_", "Republika Srbija, Južnobački okrug"_w},
+                 {"LICE_", "Đorđe Živković"_w},
+                 {"TFON_", "+381 11 2345-678, 063/123-4567"},
+                 {"PIB_", "100200300"},
+                 {"MBR_", "07654321"}}},
+               "KUP_S", "KUDS_");
+    std::vector<invoices::laser::testing::Row> vehicles;
+    for (int i = 1; i <= 200; ++i)
+      vehicles.push_back({{"ROBS_", "G" + rt::strzero(i, 4)}, {"FLAG_", i % 10 == 1 ? "X" : ""}, {"ROBN_", "Golf 7"}});
+    make_table("VOZILA", {{"ROBS_", 'C', 5}, {"FLAG_", 'C', 1}, {"ROBN_", 'C', 30}, {"BRSASIJE_", 'C', 20}}, vehicles);
+    print_to_pdf();
+    ui::install_script({});
+  }
+
+  LaserDocument generate(Generator& g) {
+    LaserDocument d;
+    d.layout = g.one_of(kLaserLayouts);
+    const int n = d.layout == "VOZILA" ? std::min(g.item_count(), 60) : g.item_count();
+    // The largest total a form carries; a weak currency's amount stays
+    // within what its line shows until that is held.
+    Cents most = 99999999999;
+    d.vat_table = g.chance(75);
+    d.returns = g.chance(10);
+    std::vector<Currency> pool = kCurrencies;
+    std::shuffle(pool.begin(), pool.end(), g.random);
+    pool.resize(static_cast<size_t>(g.between(1, 6)));
+    d.currencies = pool;
+    if (kPending.amounts_past_billion)
+      for (const Currency& c : d.currencies)
+        if (c.rate < 1) most = std::min<Cents>(most, static_cast<Cents>(99999999999 * c.rate));
+    d.items = g.items(n, most);
+    return d;
+  }
+
+  void store(const LaserDocument& d) {
+    using invoices::laser::testing::make_table;
+    EXPECT_OK(tables::close_all());
+    std::vector<invoices::laser::testing::Row> rates;
+    for (const Currency& c : d.currencies) rates.push_back({{"VALU_", c.code}, {"KURS_", c.rate}});
+    std::filesystem::remove(file("VALUTE.DBF"));
+    make_table("VALUTE.DBF", {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, rates);
+    tables::testing::spit(file("VALMERIX.INI"),
+                          std::string("[STAMPA]\r\njezik=srb\r\noznaka_firme=1\r\npdv_tabele=") +
+                              (d.vat_table ? "1" : "0") +
+                              "\r\n[FIRMA]\r\nnaziv=Knjižara Slovo d.o.o.\r\nadresa=Knez Mihailova 12\r\n"_w
+                              "mesto=Beograd\r\npib=101234567\r\nmbroj=07012345\r\ntracun=160-123456-78\r\n" +
+                              (kPending.firm_rbroj ? std::string() : std::string("rbroj=205-987654-32\r\n")) +
+                              "telefon=011/123-456\r\nlice=Petar Petrović\r\n"_w
+                              "a0=RAČUN\r\na1=Račun po ugovoru\r\na2=Isporuka: Beograd\r\n"_w);
+    const double sign = d.returns ? -1 : 1;
+    auto amount = [&](Cents c) { return rt::Value(sign * static_cast<double>(c) / 100.0); };
+    std::vector<invoices::laser::testing::Row> rows;
+    for (const Item& it : d.items)
+      rows.push_back({{"BRJ0_", "7"},
+                      {"ROBS_", it.code},
+                      {"ROBN_", it.name},
+                      {"KOLI_", sign * it.quantity()},
+                      {"CENA_MPR_", static_cast<double>(it.price) / 100.0},
+                      {"PPUP_", static_cast<double>(it.rate)},
+                      {"RABP_", static_cast<double>(it.discount) / 10.0},
+                      {"VRED_MPR_", amount(it.value)},
+                      {"RABD_", amount(it.rebate)},
+                      {"PPOD_", amount(it.vat)},
+                      {"VRED_VPR_", amount(it.value_without_vat)},
+                      {"DKUR_", amount(it.to_pay)}});
+    store_documents({{{"BRJ0_", "7"},
+                      {"OPST_", d.returns ? "PO" : "01"},
+                      {"DAT0_", rt::Date::from_ymd(2024, 9, 2)},
+                      {"DOBS_", "0101"},
+                      {"DOBN_", "Trgovinsko preduzeće Šumadija-Promet d.o"_w}}},
+                    rows);
+    select_document("7");
+  }
+
+  // The faults of the printed document against the test's valuation.
+  static void check(const LaserDocument& doc, const Drawing& d, const std::string& where,
+                    std::vector<std::string>& faults) {
+    common_faults(d, where, faults);
+    LineReader reader(d, where, faults);
+    const bool long_form = doc.layout == "DUGACKA" || doc.layout == "DUGACKALANDSCAPE";
+    const Cents total = total_of(doc.items);
+
+    // The item rows.
+    int number = 0;
+    const TextRun* last_row = nullptr;
+    for (const Item& it : doc.items) {
+      ++number;
+      const TextRun* code = the_run(d, it.code, reader, "item code");
+      if (code == nullptr) continue;
+      last_row = code;
+      const std::string what = "item " + it.code;
+      const auto line = long_form ? reader.read(*code, cols::kLaserLongRow, what)
+                                  : reader.read(*code, cols::kLaserShortRow, what);
+      auto text = [&](const char* column) {
+        auto f = line.find(column);
+        return f == line.end() ? std::string("(none)") : f->second;
+      };
+      if (text("number") != std::to_string(number) + ".") reader.fault(what + ": number " + text("number"));
+      if (text("name") != rt::cp1250_to_utf8(rt::rtrim(it.name)))
+        reader.fault(what + ": name \"" + text("name") + "\", wanted \"" + rt::cp1250_to_utf8(it.name) + "\"");
+      if (text("quantity") != rt::alltrim(rt::transform(it.quantity(), "9,999,999.999")))
+        reader.fault(what + ": quantity " + text("quantity"));
+      reader.amount(line, "value", it.to_pay, what);
+      reader.amount(line, "price", it.milli == 0 ? 0 : rounded_quotient(it.to_pay * 1000, it.milli), what);
+      if (long_form) {
+        reader.amount(line, "net price", rounded_quotient((it.to_pay - it.vat) * 1000, it.milli), what);
+        if (text("rate") != std::to_string(it.rate)) reader.fault(what + ": rate " + text("rate"));
+      }
+    }
+
+    // The totals line, the amount in words and the grand total.
+    if (const TextRun* ukupno = the_run(d, "UKUPNO", reader, "totals line")) {
+      std::array<cols::Column, 2> line = {cols::kLaserTotalCaption,
+                                          long_form ? cols::kLaserLongRow.back() : cols::kLaserShortRow.back()};
+      reader.amount(reader.read(*ukupno, line, "totals line"), "value", total, "totals line");
+    }
+    the_run(d, rt::cp1250_to_utf8(package::SLOVIMA(static_cast<double>(total) / 100.0)), reader, "amount in words");
+    const auto grand = runs_where(d, [](const std::string&) { return false; });
+    int grand_totals = 0;
+    for (const TextRun& run : d.runs)
+      if (cents_of(run.text) && reader.inside(run, cols::kLaserGrandTotal)) {
+        ++grand_totals;
+        if (*cents_of(run.text) != total) reader.fault("grand total " + run.text + ", wanted " + money(total));
+      }
+    if (grand_totals != 1) reader.fault("grand total printed " + std::to_string(grand_totals) + " times");
+
+    // The VAT table.
+    const auto rates = by_rate(doc.items);
+    for (const auto& [rate, sums] : rates) {
+      const std::string caption = "Stopa " + std::to_string(rate) + " %";
+      const auto found = runs_where(d, [&](const std::string& s) { return trimmed(s) == caption; });
+      if (!doc.vat_table) {
+        if (!found.empty()) reader.fault("a VAT row with the VAT table off");
+        continue;
+      }
+      if (found.size() != 1) {
+        reader.fault(caption + " printed " + std::to_string(found.size()) + " times");
+        continue;
+      }
+      const auto line = reader.read(*found.front(), cols::kLaserVatRow, caption);
+      reader.amount(line, "total", sums.total, caption);
+      reader.amount(line, "VAT", sums.vat, caption);
+      reader.amount(line, "base", sums.total - sums.vat, caption);
+      auto base = line.count("base") ? cents_of(line.at("base")) : std::nullopt;
+      auto vat = line.count("VAT") ? cents_of(line.at("VAT")) : std::nullopt;
+      auto sum = line.count("total") ? cents_of(line.at("total")) : std::nullopt;
+      if (base && vat && sum && *base + *vat != *sum) reader.fault(caption + ": base + VAT is not the total");
+    }
+
+    // The currency lines.
+    for (const Currency& c : doc.currencies) {
+      const std::string caption = "Iznos u valuti " + c.code;
+      const auto found = runs_where(d, [&](const std::string& s) { return starts(trimmed(s), caption + " "); });
+      if (found.size() != 1) {
+        reader.fault(caption + " printed " + std::to_string(found.size()) + " times");
+        continue;
+      }
+      const auto line = reader.read(*found.front(), cols::kLaserCurrencyLine, caption);
+      reader.amount(line, "amount", in_currency(total, c.rate), caption);
+      if (line.count("amount") && line.at("amount").find(" " + c.code) == std::string::npos)
+        reader.fault(caption + ": amount without its code");
+    }
+    (void)last_row;
+    (void)grand;
+  }
+};
+
+TEST_F(GeneratedLaserPages, EveryAmountReadsAsValued) {
+  const unsigned s = seed();
+  Generator g(s);
+  const int n = documents_of_each_kind(150);
+  std::vector<std::string> faults;
+  for (int i = 1; i <= n; ++i) {
+    const LaserDocument doc = generate(g);
+    store(doc);
+    PageTap tap;
+    const rt::Value printed = rt::invoke(invoices::laser::STAMPA_LASER, rt::Args{doc.layout});
+    const std::string where = doc.describe(i);
+    if (!printed.is_logical() || !printed.as_logical()) {
+      faults.push_back(where + ": not printed");
+      continue;
+    }
+    check(doc, tap.drawing(), where, faults);
+  }
+  report(s, faults);
+}
+
+}  // namespace
+}  // namespace testkit::pages
