@@ -25,9 +25,9 @@ std::string& program_dir_override() {
   return dir;
 }
 
-std::string& default_program_dir() {
-  static std::string dir;
-  return dir;
+InstalledFiles& installed() {
+  static InstalledFiles files;
+  return files;
 }
 
 bool exists_exactly(const std::string& path) {
@@ -65,16 +65,20 @@ std::string without_trailing_separator(std::string dir) {
 std::string program_dir() {
   if (!program_dir_override().empty()) return without_trailing_separator(program_dir_override());
   if (const char* env = std::getenv("KASA_PROGRAM_DIR"); env && *env) return without_trailing_separator(env);
-  const std::string current = current_dir();
-  if (default_program_dir().empty() || !find_ignoring_case(current, "KASA.INI").empty()) return current;
-  return default_program_dir();
+  return current_dir();
 }
 
 std::string data_dir() { return current_dir(); }
 
 void set_program_dir(std::string dir) { program_dir_override() = std::move(dir); }
 
-void set_default_program_dir(std::string dir) { default_program_dir() = std::move(dir); }
+void set_installed_files(InstalledFiles files) {
+  files.program_files = without_trailing_separator(std::move(files.program_files));
+  files.libraries = without_trailing_separator(std::move(files.libraries));
+  installed() = std::move(files);
+}
+
+const InstalledFiles& installed_files() { return installed(); }
 
 bool set_data_dir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
 
@@ -142,6 +146,22 @@ std::string resolve_in(std::string_view dir, std::string_view name) {
 }
 
 std::string in_program_dir(std::string_view name) { return resolve_in(program_dir(), name); }
+
+std::string program_file(std::string_view name) {
+  std::string own = in_program_dir(name);
+  const std::string& install = installed().program_files;
+  const size_t slash = name.find_first_of("/\\");
+  if (install.empty() || slash == std::string_view::npos) return own;
+  struct stat st;
+  const std::string folder = in_program_dir(name.substr(0, slash));
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return own;
+  return resolve_in(install, name);
+}
+
+std::string program_library(std::string_view file) {
+  const std::string& install = installed().libraries;
+  return install.empty() ? in_program_dir(file) : resolve_in(install, file);
+}
 
 std::string in_data_dir(std::string_view name) { return resolve_path(name); }
 

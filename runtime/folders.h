@@ -1,9 +1,14 @@
-// Where files live. The program folder holds KASA.INI, ComPort.INI, LIST.INI
-// and the program files (REPORT/, the report engine); it is, in this order,
-// KASA_PROGRAM_DIR when set, the current folder when it holds KASA.INI, the
-// host's own program folder (an installed kasa's share folder), else the
-// current folder. The data folder (tables, VALMERIX.INI, PROGRAM.LOG) is the
-// current folder.
+// Where files live. The program folder holds what the register writes
+// (KASA.INI, ComPort.INI, LIST.INI, SIFRE.INI); it is, in this order,
+// KASA_PROGRAM_DIR when set, else the current folder. The data folder
+// (tables, VALMERIX.INI, PROGRAM.LOG) is the current folder.
+//
+// The program files that never change come from the host's install when it
+// has one (install.h of the host says where): the report engine only from
+// there, so that no folder a user can write supplies a shared object;
+// REPORT/ from the program folder when it holds one, else from the install.
+// A host that is not installed (a build tree, a test) takes both from the
+// program folder.
 //
 // File names resolve case-insensitively: an existing "COMPORT.INI" answers to
 // "ComPort.ini"; a file that does not exist keeps the caller's spelling. A "\"
@@ -23,9 +28,14 @@ std::string program_dir();
 std::string data_dir();
 // For tests and KASA_CREATE: change the program folder (empty: back to default).
 void set_program_dir(std::string dir);
-// The host's own program folder, taken when neither KASA_PROGRAM_DIR nor a
-// KASA.INI in the current folder says otherwise (empty: none).
-void set_default_program_dir(std::string dir);
+// The host's install: its read-only program files (REPORT/) and its private
+// library folder (the report engine). Empty: the host is not installed.
+struct InstalledFiles {
+  std::string program_files;
+  std::string libraries;
+};
+void set_installed_files(InstalledFiles files);
+const InstalledFiles& installed_files();
 // Makes dir the current (data) folder; false when it cannot be entered.
 [[nodiscard]] bool set_data_dir(const std::string& dir);
 
@@ -36,6 +46,14 @@ std::string resolve_path(std::string_view name);
 // resolve_path(dir + "/" + name)
 std::string resolve_in(std::string_view dir, std::string_view name);
 std::string in_program_dir(std::string_view name);
+// A program file that a program folder may hold in a folder of its own
+// ("REPORT/NAME"): in the program folder when it holds that folder, else in
+// the install (else the program folder again, for the box that names it).
+std::string program_file(std::string_view name);
+// The full path of a shared object of the program files (the report
+// engine): in the install's library folder when the host is installed,
+// else in the program folder.
+std::string program_library(std::string_view file);
 std::string in_data_dir(std::string_view name);
 // The package's settings file, VALMERIX.INI of the data folder.
 std::string package_settings_path();

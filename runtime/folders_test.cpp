@@ -73,21 +73,33 @@ TEST_F(Folders, ProgramFolderFollowsTheOverride) {
   EXPECT_EQ(in_program_dir("kasa.ini"), dir_ + "/KASA.INI");
 }
 
-// Without KASA_PROGRAM_DIR a host's own program folder (an installed one's
-// share folder) serves, unless the current folder already holds KASA.INI.
-TEST_F(Folders, ProgramFolderOfAnInstalledHost) {
+// An installed host's program folder is still KASA_PROGRAM_DIR or the
+// current folder, never its install; the install gives the report engine
+// (only there) and REPORT/ when the program folder has none of its own.
+TEST_F(Folders, ProgramFilesOfAnInstalledHost) {
   ::unsetenv("KASA_PROGRAM_DIR");
-  ::mkdir((dir_ + "/share").c_str(), 0755);
-  ::mkdir((dir_ + "/work").c_str(), 0755);
+  for (const char* sub : {"/share", "/share/REPORT", "/lib", "/work"}) ::mkdir((dir_ + sub).c_str(), 0755);
   ASSERT_TRUE(set_data_dir(dir_ + "/work"));
+  touch("share/REPORT/FAKTURA.FR3");
 
-  EXPECT_EQ(program_dir(), dir_ + "/work");  // no host folder: the current one
-  set_default_program_dir(dir_ + "/share");
-  EXPECT_EQ(program_dir(), dir_ + "/share");
-  touch("work/kasa.ini");
+  // Not installed: everything from the program folder.
+  EXPECT_EQ(program_library("VALMERIX9.DLL"), dir_ + "/work/VALMERIX9.DLL");
+  EXPECT_EQ(program_file("REPORT/FAKTURA.FR3"), dir_ + "/work/REPORT/FAKTURA.FR3");
+
+  set_installed_files({dir_ + "/share/", dir_ + "/lib"});
   EXPECT_EQ(program_dir(), dir_ + "/work");
-  ::setenv("KASA_PROGRAM_DIR", dir_.c_str(), 1);
-  EXPECT_EQ(program_dir(), dir_);
+  // An engine in the program folder is never taken.
+  touch("work/VALMERIX9.DLL");
+  EXPECT_EQ(program_library("valmerix9.dll"), dir_ + "/lib/valmerix9.dll");
+  EXPECT_EQ(program_file("REPORT/faktura.fr3"), dir_ + "/share/REPORT/FAKTURA.FR3");
+  EXPECT_EQ(program_file("KASA.INI"), dir_ + "/work/KASA.INI");
+  // A REPORT folder of the program folder is taken whole, even without the
+  // template asked for.
+  ::mkdir((dir_ + "/work/report").c_str(), 0755);
+  EXPECT_EQ(program_file("REPORT/FAKTURA.FR3"), dir_ + "/work/report/FAKTURA.FR3");
+  ::setenv("KASA_PROGRAM_DIR", (dir_ + "/share").c_str(), 1);
+  EXPECT_EQ(program_file("REPORT/FAKTURA.FR3"), dir_ + "/share/REPORT/FAKTURA.FR3");
+  set_installed_files({});
 }
 
 // Temporaries that killed writers left in a folder go with the first write

@@ -152,6 +152,10 @@ TEST_F(TIniFileTest, TypedMembers) {
   EXPECT_EQ(keys, (rt::ValueList{"cModRada", "datum_rada_kase", "flag"}));
   ini.EraseSection("KASA_CFG");
   EXPECT_EQ(dir_.read("KASA.INI"), "");
+  // Written in quotes by a hand or another program: read without them.
+  dir_.write("KASA.INI", "[KASA_CFG]\r\ncModRada=\"trgovacki mod rada\"\r\nn='7'\r\n");
+  EXPECT_EQ(ini.ReadString("KASA_CFG", "cModRada"), "trgovacki mod rada");
+  EXPECT_EQ(ini.ReadInteger("KASA_CFG", "n"), 7);
 }
 
 TEST_F(TIniFileTest, TwoObjectsOnOneFileSeeEachOthersWrites) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, moves the install elsewhere and
-# runs the demo from there: the programs find their libraries and program
-# files relative to themselves. Then builds an outside host program against
-# the installed package and lets it call a library.
+# Installs the build into a temporary prefix and moves the install elsewhere;
+# checks the layout a Debian package ships; then, as a user who is not root
+# (nobody, through setpriv, when the test runs as root), runs the shop day
+# from the installed examples with the settings in a folder of that user's
+# and the report engine from the install. Runs the demo from the install and
+# builds an outside host program against the installed CMake package.
 #   install_test.sh BUILD SOURCE [FLAGS]   (FLAGS: the build's sanitizer flags)
 set -euo pipefail
 build=$1
@@ -10,50 +12,96 @@ source=$2
 flags=${3:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+chmod 755 "$tmp"
 unset KASA_LIB KASA_PROGRAM_DIR
+fail() { echo "install_test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$tmp/first" >"$tmp/install.log"
 mv "$tmp/first" "$tmp/moved"
 prefix=$tmp/moved
-libdir=$(dirname "$(find "$prefix" -name libdravek.so)")
+libdir=$(dirname "$(find "$prefix" -name 'libkasa-runtime.so.1')")
+private=$libdir/kasa
 
+# The layout: libkasa-runtime alone in lib/ with its soname, headers and CMake
+# package; everything else compiled in the private lib/kasa/; nothing
+# compiled under share/; the examples with the documentation.
+for wanted in "$libdir/libkasa-runtime.so" "$libdir/cmake/kasa/kasaConfig.cmake" \
+  "$prefix/include/kasa/runtime/exports.h" "$private/libdravek.so" "$private/libmostran.so" \
+  "$private/libpeltira.so" "$private/libkasa-tables.so.1" "$private/VALMERIX9.DLL" "$prefix/share/kasa/REPORT" \
+  "$prefix/share/doc/kasa/README.md" "$prefix/share/doc/kasa/examples/shop_day/run.sh"; do
+  [ -e "$wanted" ] || fail "$wanted was not installed"
+done
+[ "$(readelf -d "$libdir/libkasa-runtime.so.1" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')" = libkasa-runtime.so.1 ] ||
+  fail "libkasa-runtime has no versioned soname"
+others=$(find "$libdir" -maxdepth 1 -name '*.so*' ! -name 'libkasa-runtime.so*')
+[ -z "$others" ] || fail "outside the private folder: $others"
+while IFS= read -r -d '' f; do
+  [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" != '177ELF' ] || fail "a compiled file under share/: $f"
+done < <(find "$prefix/share" -type f -print0)
 # No path of the build stays in what was installed.
-for f in "$prefix"/bin/* "$libdir"/*.so* "$prefix/share/kasa/VALMERIX9.DLL"; do
-  if readelf -d "$f" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
-    echo "install_test: $f keeps a path of the build" >&2
-    exit 1
-  fi
-done
-for wanted in "$libdir/libkasa-runtime.so.1" "$prefix/share/kasa/REPORT" "$prefix/share/doc/kasa/README.md" \
-  "$prefix/include/kasa/runtime/exports.h"; do
-  [ -e "$wanted" ] || { echo "install_test: $wanted was not installed" >&2; exit 1; }
+for f in "$prefix"/bin/* "$libdir"/*.so* "$private"/*; do
+  if readelf -d "$f" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then fail "$f keeps a path of the build"; fi
 done
 
-# From a folder without KASA.INI the installed program files serve.
+# Without KASA_PROGRAM_DIR an installed kasa does not start, says what to set
+# and writes nothing into its install.
 mkdir "$tmp/data"
-(cd "$tmp/data" && "$prefix/bin/kasa" call GDE__EXE) >"$tmp/gde.txt"
-if [ "$(cat "$tmp/gde.txt")" != "\"$prefix/share/kasa\"" ]; then
-  echo "install_test: the program folder is $(cat "$tmp/gde.txt"), not $prefix/share/kasa" >&2
-  exit 1
+find "$prefix" | sort >"$tmp/before.txt"
+status=0
+(cd "$tmp/data" && "$prefix/bin/kasa" --ui none call KASA_INIT_INI) 2>"$tmp/refused.txt" || status=$?
+[ "$status" -eq 2 ] || fail "without KASA_PROGRAM_DIR kasa ended with $status, not 2"
+grep -q KASA_PROGRAM_DIR "$tmp/refused.txt" || fail "the refusal does not name KASA_PROGRAM_DIR: $(cat "$tmp/refused.txt")"
+find "$prefix" | sort | cmp -s - "$tmp/before.txt" || fail "kasa wrote into its install"
+
+# The operator: nobody when the test runs as root, else the user running it.
+as_operator() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME="$tmp/home" "$@"
+  else
+    env HOME="$tmp/home" "$@"
+  fi
+}
+mkdir "$tmp/home"
+[ "$(id -u)" -ne 0 ] || chown 65534:65534 "$tmp/home" "$tmp/data"
+# A sanitized build reads its leak suppressions from where the operator can.
+if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+  cp "${BASH_REMATCH[1]}" "$tmp/lsan.supp"
+  chmod 644 "$tmp/lsan.supp"
+  export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$tmp/lsan.supp}
 fi
+as_operator test ! -w "$prefix/share/kasa" || fail "the operator can write into the install"
+
+# A program folder the operator cannot write is told as such, with the
+# system's reason; never as a missing KASA.INI.
+mkdir "$tmp/readonly"
+chmod 555 "$tmp/readonly"
+status=0
+(cd "$tmp/data" && as_operator env KASA_PROGRAM_DIR="$tmp/readonly" "$prefix/bin/kasa" --ui none call KASA_INIT_INI) \
+  >"$tmp/readonly.txt" 2>&1 || status=$?
+grep -q "Upis u KASA.INI nije uspeo" "$tmp/readonly.txt" && grep -q "Permission denied" "$tmp/readonly.txt" ||
+  fail "a program folder that cannot be written was not told so (status $status): $(cat "$tmp/readonly.txt")"
+if grep -q "NE POSTOJI" "$tmp/readonly.txt"; then fail "a folder that cannot be written was told as missing"; fi
+
+# The shop day, as the operator, from the installed examples.
+as_operator "$prefix/share/doc/kasa/examples/shop_day/run.sh" "$prefix/bin" >"$tmp/shop_day.txt" 2>&1 ||
+  { cat "$tmp/shop_day.txt" >&2; fail "the shop day did not run as $(as_operator id -un)"; }
+find "$prefix" | sort | cmp -s - "$tmp/before.txt" || fail "the shop day wrote into the install"
 
 KASA_BUILD=$prefix "$source/scripts/demo.sh" >"$tmp/demo.txt" 2>&1 || {
   cat "$tmp/demo.txt" >&2
   exit 1
 }
-grep -q "RAČUN\|FISKALNI" "$tmp/demo.txt" || { echo "install_test: the demo printed no receipt" >&2; exit 1; }
-grep -q "zbir_fakture=" "$tmp/demo.txt" || { echo "install_test: the demo made no invoice" >&2; exit 1; }
+grep -q "RAČUN\|FISKALNI" "$tmp/demo.txt" || fail "the demo printed no receipt"
+grep -q "zbir_fakture=" "$tmp/demo.txt" || fail "the demo made no invoice"
 
-# An outside host program built against the install.
+# An outside host program built against the install: the CMake package gives
+# kasa::runtime and the folder of the libraries it loads.
 cmake -S "$source/testing/outside_host" -B "$tmp/host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$tmp/host.log" 2>&1 &&
   cmake --build "$tmp/host" >>"$tmp/host.log" 2>&1 || {
   cat "$tmp/host.log" >&2
   exit 1
 }
-(cd "$tmp/data" && "$tmp/host/outside_host" "$libdir/libdravek.so") >"$tmp/outside.txt"
-if [ "$(cat "$tmp/outside.txt")" != "DRAVEK GDE__EXE $tmp/data" ]; then
-  echo "install_test: the outside host said: $(cat "$tmp/outside.txt")" >&2
-  exit 1
-fi
-echo "install_test: installed, moved, the demo ran from $prefix"
+(cd "$tmp/data" && "$tmp/host/outside_host") >"$tmp/outside.txt"
+[ "$(cat "$tmp/outside.txt")" = "DRAVEK GDE__EXE $tmp/data" ] || fail "the outside host said: $(cat "$tmp/outside.txt")"
+echo "install_test: installed, moved, the shop day ran from $prefix as $(as_operator id -un)"

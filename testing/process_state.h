@@ -100,7 +100,7 @@ class ProcessStateGuard {
     rt::install_error_handler(parts_->errors);
     rt::reset_program_end_hook();
     rt::set_program_dir("");
-    rt::set_default_program_dir("");
+    rt::set_installed_files({});
     rt::set_scratch_folder("");
     rt::set_date_settings(parts_->dates);
     rt::reset_clock();

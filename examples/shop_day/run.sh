@@ -5,12 +5,14 @@
 # the settings alone. The fiscal printer is fpsim on a pseudo-terminal (as
 # COM2), the print queue stand-ins for lp and lpstat that keep what they
 # were given. Runs in a fresh folder (kept when KEEP is set, else removed).
-#   run.sh BIN PROGRAM_FILES
-# BIN holds kasa and fpsim; PROGRAM_FILES the report engine and REPORT/.
+#   run.sh BIN [PROGRAM_FILES]
+# BIN holds kasa and fpsim; PROGRAM_FILES the report engine and REPORT/ of a
+# build tree, copied into the program folder. An installed kasa takes both
+# from its install: the program folder then starts empty.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$1
-program_files=$2
+program_files=${2:-}
 work=$(mktemp -d)
 fpsim_pid=
 finish() {
@@ -33,7 +35,7 @@ kasa() {
 # The program folder (settings, report engine, templates) and the data
 # folder (tables), as on the shop's computer.
 mkdir -p "$work/program" "$work/data" "$work/queue"
-cp -r "$program_files"/. "$work/program/"
+if [ -n "$program_files" ]; then cp -r "$program_files"/. "$work/program/"; fi
 export KASA_PROGRAM_DIR=$work/program
 cd "$work/data"
 

@@ -270,10 +270,13 @@ rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool ret
 
 rt::Value show_in_engine(const std::string& template_name) {
   tables::KeepSelection keep;
-  const std::string report = rt::in_program_dir("REPORT/" + template_name);
-  const std::string engine_file = rt::in_program_dir(kEngineFile);
+  const std::string report = rt::program_file("REPORT/" + template_name);
+  const std::string engine_file = rt::program_library(kEngineFile);
   if (!rt::file_exists(engine_file)) {
-    base::C_GRESKA(engine_file, "Nema programa:");
+    // An installed register never takes the engine from its program folder:
+    // the box names both places, the install's first.
+    const std::string own = rt::in_program_dir(kEngineFile);
+    base::C_GRESKA(own == engine_file ? engine_file : engine_file + "\r\n" + own, "Nema programa:");
     return false;
   }
   if (!rt::file_exists(report)) {

@@ -20,11 +20,12 @@
 namespace invoices::engine {
 namespace {
 
-// The engine file's full path: a bare name is looked for in the program
-// folder, never through the system's library search.
+// The engine file's full path: a bare name is looked for in the install's
+// library folder (the program folder when the host is not installed), never
+// through the system's library search.
 std::string engine_path(const std::string& file) {
   std::filesystem::path path(file);
-  if (!path.is_absolute()) path = rt::in_program_dir(file);
+  if (!path.is_absolute()) path = rt::program_library(file);
   return std::filesystem::absolute(path).lexically_normal().string();
 }
 

@@ -128,7 +128,17 @@ bool access_code_matches(std::string_view code, std::string_view hash) {
 }
 
 bool C__SIFRA(int level) {
-  std::optional<std::string> hash = ini::read_value(access_code_file(), kSection, key_of(level));
+  // A file that is there but cannot be read (another system user's: it is
+  // its owner's alone) is told so, never as a code not set.
+  const std::string file = access_code_file();
+  std::string bytes;
+  if (rt::file_exists(file)) {
+    if (rt::Status read = rt::read_file(file, bytes); !read.ok()) {
+      C__GRESKA("Šifre se ne mogu pročitati:;"_w + read.message(), "ŠIFRA"_w);
+      return false;
+    }
+  }
+  std::optional<std::string> hash = ini::read_value(file, kSection, key_of(level));
   if (!hash || hash->substr(0, 3) != "$6$") {
     C__GRESKA("Šifra za nivo "_w + std::to_string(level) + " nije zadata.;Zadaje se komandom: kasa access-code "_w +
                   std::to_string(level),

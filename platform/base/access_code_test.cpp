@@ -54,6 +54,20 @@ TEST_F(AccessCodeTest, LevelWithoutCodeIsRefusedWithoutPrompt) {
   EXPECT_NE(fe.transcript().find("kasa access-code 7"), std::string::npos);
 }
 
+// A SIFRE.INI that cannot be read (another system user's; here a folder in
+// its place, which root cannot read as a file either) is told as such,
+// with the reason, and asks no code.
+TEST_F(AccessCodeTest, UnreadableCodesAreToldAsSuch) {
+  ::mkdir((dir_ + "/SIFRE.INI").c_str(), 0700);
+  ui::ScriptedFrontEnd& fe = script({"1"});
+  EXPECT_FALSE(C__SIFRA(9));
+  ASSERT_EQ(fe.log().size(), 1u);
+  EXPECT_EQ(fe.log()[0].detail, "error");
+  EXPECT_NE(fe.transcript().find("se ne mogu pro"), std::string::npos) << fe.transcript();
+  EXPECT_NE(fe.transcript().find(dir_ + "/SIFRE.INI: Is a directory"), std::string::npos) << fe.transcript();
+  EXPECT_EQ(fe.transcript().find("nije zadata"), std::string::npos);
+}
+
 TEST_F(AccessCodeTest, RightWrongAndCancelled) {
   store(3, "1234");
   store(9, "abcd");

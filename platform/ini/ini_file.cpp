@@ -140,10 +140,16 @@ Status change(std::string_view file, bool create, const Edit& edit) {
 
 }  // namespace
 
+std::string_view unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 std::optional<std::string> read_value(std::string_view file, std::string_view section, std::string_view key) {
   std::optional<std::string_view> value = find_value(load(rt::resolve_path(file)), section, key);
   if (!value) return std::nullopt;
-  return std::string(*value);
+  return std::string(unquoted(*value));
 }
 
 int32_t read_int(std::string_view file, std::string_view section, std::string_view key, int32_t fallback) {

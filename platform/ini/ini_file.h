@@ -27,9 +27,12 @@
 
 namespace ini {
 
-// The value of section/key, trimmed; std::nullopt when the file, the section or
-// the key is missing.
+// The value of section/key, trimmed, with one pair of surrounding quotes
+// (double or single, as a hand or another program may write it) taken off;
+// std::nullopt when the file, the section or the key is missing.
 std::optional<std::string> read_value(std::string_view file, std::string_view section, std::string_view key);
+// value without one pair of surrounding quotes, "..." or '...'.
+std::string_view unquoted(std::string_view value);
 // The integer read: the leading whole number of the value (ini_parse.h
 // leading_int); `fallback` when the key is missing or its value is empty.
 int32_t read_int(std::string_view file, std::string_view section, std::string_view key, int32_t fallback);

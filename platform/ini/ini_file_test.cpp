@@ -35,6 +35,21 @@ TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
   EXPECT_EQ(read_int(file, "A", "x", 7), 1);
 }
 
+// A value in quotes reads without them, one pair of the same quote only;
+// every read of a value goes so (the typed and private-profile reads too).
+TEST(IniFile, OnePairOfSurroundingQuotesIsTakenOff) {
+  TestFolder dir;
+  std::string file = dir.file("KASA.INI");
+  dir.write("KASA.INI",
+            "[A]\r\nd=\"trgovacki mod rada\"\r\ns='x y'\r\ntwo=\"\"a\"\"\r\nmixed=\"a'\r\nopen=\"a\r\n"
+            "inner=a \"b\" c\r\nempty=\"\"\r\none=\"\r\nspaced=  ' padded '  \r\nn=\"12\"\r\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"d", "trgovacki mod rada"}, {"s", "x y"},  {"two", "\"a\""},         {"mixed", "\"a'"}, {"open", "\"a"},
+      {"inner", "a \"b\" c"},      {"empty", ""},   {"one", "\""},         {"spaced", " padded "}};
+  for (const auto& [key, want] : cases) EXPECT_EQ(read_value(file, "A", key), want) << key;
+  EXPECT_EQ(read_int(file, "A", "n", 0), 12);
+}
+
 TEST(IniFile, WriteCreatesTheFileWithCrLfLines) {
   TestFolder dir;
   std::string file = dir.file("ComPort.INI");

@@ -232,6 +232,10 @@ bool close(int port) {
   if (it == ports().end()) return false;
   int fd = it->second.fd;
   ports().erase(it);
+  // The line is given back as it was taken: a terminal that another holder
+  // keeps open (a pseudo-terminal's simulator, a shared adapter) stays
+  // exclusive after the close otherwise, and refuses this user's next open.
+  ioctl(fd, TIOCNXCL);
   return ::close(fd) == 0;
 }
 

@@ -36,7 +36,14 @@ bool confirmed() {
        "na default vrednosti - na \"Fabričko Podešavanje\","_w, "čime će biti poništena sva dosadašnja setovanja."_w}));
 }
 
+rt::Status& factory_write() {
+  static rt::Status status;
+  return status;
+}
+
 }  // namespace
+
+rt::Status last_factory_write() { return factory_write(); }
 
 rt::Value KASA_INI_KREIRAJ(const rt::Args& args) {
   const std::string path = kasa_ini_path();
@@ -56,6 +63,7 @@ rt::Value KASA_INI_KREIRAJ(const rt::Args& args) {
   // said (the next load reports what it finds); asked for, the user learns
   // that the reset did not happen rather than being told it did.
   const rt::Status written = rt::write_file_atomic(path, text);
+  factory_write() = written;
 
   rt::invoke(&CR_KASA, rt::Args{});
   ui::tone(kWrittenTone);

@@ -2,6 +2,7 @@
 // new file, and a new KASA.DBF.
 #pragma once
 
+#include "runtime/status.h"
 #include "runtime/value.h"
 
 namespace settings::store {
@@ -13,5 +14,9 @@ namespace settings::store {
 // sounds 300 Hz (and 100 Hz with 1). True in every case but the declined
 // question.
 rt::Value KASA_INI_KREIRAJ(const rt::Args& args);
+
+// How the last KASA_INI_KREIRAJ's write of KASA.INI went ("path: cause" when
+// it failed), for a caller that runs it silently and must say why.
+rt::Status last_factory_write();
 
 }  // namespace settings::store

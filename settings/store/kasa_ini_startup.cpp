@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/boxes.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/typed_ini.h"
 #include "runtime/exports.h"
@@ -56,7 +57,15 @@ rt::Status repair_blank_device(const std::string& kasa_ini, const std::string& b
 }
 
 rt::Value KASA_INIT_INI(const rt::Args&) {
-  if (!rt::file_exists(kasa_ini_path())) rt::invoke(&KASA_INI_KREIRAJ, rt::Args{});
+  if (!rt::file_exists(kasa_ini_path())) {
+    rt::invoke(&KASA_INI_KREIRAJ, rt::Args{});
+    // A program folder that cannot be written (another user's, read-only) is
+    // told as such, with the system's reason, never as a missing file.
+    if (rt::Status made = last_factory_write(); !made.ok()) {
+      base::C_GRESKA("Upis u KASA.INI nije uspeo:\r\n" + made.message(), "KASA.INI");
+      rt::end_program();
+    }
+  }
   if (!rt::file_exists(comport_ini_path())) {
     rt::invoke(&COMPORT_INI_KREIRAJ, rt::Args{});
     if (!rt::file_exists(comport_ini_path())) call_driver("UCITAJPORT");

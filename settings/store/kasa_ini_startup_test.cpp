@@ -216,10 +216,15 @@ TEST_F(StartupTest, UnreadableKasaIniIsNeverErasedAndEndsTheProgram) {
   EXPECT_FALSE(std::filesystem::exists(prog() / "KASA.INI.bak"));
   EXPECT_EQ(
       seen(),
-      (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", kasa_ini().string(), "NE MOŽE SE PROČITATI."_w}}}));
+      (std::vector<Seen>{{"box",
+                          "error",
+                          "KASA.INI",
+                          {"INI fajl", kasa_ini().string(), "NE MOŽE SE PROČITATI."_w,
+                           kasa_ini().string() + ": Is a directory"}}}));
 }
 
-// A program folder where KASA.INI cannot be made: the box once, then the end.
+// A program folder where KASA.INI cannot be made: the box once, saying the
+// write failed and why (never that the file is missing), then the end.
 TEST_F(StartupTest, KasaIniThatCannotBeWrittenEndsTheProgram) {
   const std::filesystem::path missing = prog() / "no-such-folder";
   rt::set_program_dir(missing.string());
@@ -231,11 +236,15 @@ TEST_F(StartupTest, KasaIniThatCannotBeWrittenEndsTheProgram) {
     if (s.kind == "box") boxes.push_back(s);
   EXPECT_EQ(
       boxes,
-      (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", (missing / "KASA.INI").string(), "NE POSTOJI."}}}));
+      (std::vector<Seen>{{"box",
+                          "error",
+                          "KASA.INI",
+                          {"Upis u KASA.INI nije uspeo:",
+                           (missing / "KASA.INI").string() + ": No such file or directory"}}}));
 }
 
 // A full program folder with KASA.INI missing: ComPort.INI is never removed,
-// the missing file is said in a box and the program ends.
+// the failed write is said in a box and the program ends.
 TEST_F(StartupTest, AFullDiskWithoutKasaIniKeepsComPortIni) {
   testkit::SmallDisk disk(256 * 1024);
   SKIP_WITHOUT_SMALL_DISK(disk);
@@ -250,7 +259,11 @@ TEST_F(StartupTest, AFullDiskWithoutKasaIniKeepsComPortIni) {
   std::vector<Seen> boxes;
   for (const Seen& s : seen())
     if (s.kind == "box") boxes.push_back(s);
-  EXPECT_EQ(boxes, (std::vector<Seen>{{"box", "error", "KASA.INI", {"INI fajl", disk.file("KASA.INI"), "NE POSTOJI."}}}));
+  EXPECT_EQ(boxes, (std::vector<Seen>{{"box",
+                                        "error",
+                                        "KASA.INI",
+                                        {"Upis u KASA.INI nije uspeo:",
+                                         disk.file("KASA.INI") + ": No space left on device"}}}));
 }
 
 // The first start on a full data disk: why KASA.DBF could not be made is

@@ -54,9 +54,10 @@ bool kasa_ini_usable() {
     return false;
   }
   std::string bytes;
-  if (!rt::read_file(path, bytes).ok()) {
-    // Present but unreadable: never taken for an empty file.
-    base::C_GRESKA("INI fajl\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w, "KASA.INI");
+  if (rt::Status read = rt::read_file(path, bytes); !read.ok()) {
+    // Present but unreadable: never taken for an empty file; the system's
+    // reason follows (another user's file, say).
+    base::C_GRESKA("INI fajl\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" + read.message(), "KASA.INI");
     return false;
   }
   return true;

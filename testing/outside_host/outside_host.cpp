@@ -1,14 +1,15 @@
-// Loads one library, registers its export table and calls an export by name:
-// prints "LIBRARY NAME RESULT".
+// Loads DRAVEK from the install's library folder (the CMake package's
+// KASA_LIBRARY_DIR), registers its export table and calls an export by
+// name: prints "LIBRARY NAME RESULT".
 #include <dlfcn.h>
 
 #include <cstdio>
 
 #include "runtime/exports.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  void* handle = ::dlopen(argv[1], RTLD_NOW | RTLD_GLOBAL);
+int main(int argc, char**) {
+  if (argc != 1) return 2;
+  void* handle = ::dlopen(KASA_LIBRARY_DIR "/libdravek.so", RTLD_NOW | RTLD_GLOBAL);
   if (!handle) {
     std::fprintf(stderr, "%s\n", ::dlerror());
     return 1;

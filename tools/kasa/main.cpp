@@ -57,16 +57,20 @@ const char kUsageText[] =
     "parameter kinds: c text, n number, l logical, d date, a array, o object, x any;\n"
     "  upper case must be given, lower case may be left out or NIL\n"
     "exit status: 0 done, 1 libraries not loaded, or a scripted answer missing,\n"
-    "             fitting nothing on its box or form, or left unused, 2 usage error\n"
-    "             or unknown export, 3 the program was ended by a library, 4 a\n"
+    "             fitting nothing on its box or form, or left unused, 2 usage error,\n"
+    "             unknown export, or an installed kasa without KASA_PROGRAM_DIR,\n"
+    "             3 the program was ended by a library, 4 a\n"
     "             run-time error (an argument of the wrong kind, a failure inside a\n"
     "             call): the call returned NIL having done nothing, and no further\n"
     "             line ran\n"
     "environment:\n"
-    "  KASA_PROGRAM_DIR   program folder (KASA.INI, ComPort.INI, REPORT/, the report\n"
-    "                     engine); default: the current folder when it holds KASA.INI,\n"
-    "                     else the installed program files, else the current folder\n"
-    "  KASA_LIB           folder of the libraries (default: ../lib beside kasa)\n"
+    "  KASA_PROGRAM_DIR   program folder, where the register keeps its settings\n"
+    "                     (KASA.INI, ComPort.INI, SIFRE.INI, LIST.INI); default: the\n"
+    "                     current folder; an installed kasa needs it set (it never\n"
+    "                     writes into its install) and takes the report engine and\n"
+    "                     REPORT/ from its install (REPORT/ of the program folder first)\n"
+    "  KASA_LIB           folder of the libraries (default: the install's, or ../lib\n"
+    "                     beside kasa)\n"
     "  KASA_COMn          the device behind serial port n (default /dev/ttyS{n-1})\n"
     "  KASA_LPT1          the printer device of LPT1 (default /dev/lp0)\n"
     "  KASA_VIEWER        the text viewer for shown texts (full path or a program\n"
@@ -76,6 +80,9 @@ const char kUsageText[] =
     "  TMPDIR             where the invoices' work tables go (default /tmp)\n"
     "The data folder (tables) is the current folder.\n";
 
+// The exit status when the run ends at a step; nothing when it goes on.
+using Ending = std::optional<int>;
+
 const char kHint[] = "Try 'kasa --help' for more information.\n";
 
 int usage_error(const std::string& why) {
@@ -83,17 +90,44 @@ int usage_error(const std::string& why) {
   return kasa::kUsage;
 }
 
-std::string library_dir() {
-  if (const char* env = std::getenv("KASA_LIB"); env && *env) return env;
-  return loader::executable_dir() + "/" KASA_LIB_FROM_BIN;
-}
-
-// An installed kasa's program files; nothing in a build tree.
-void take_installed_program_dir() {
-  const std::string dir = loader::executable_dir() + "/" KASA_PROGRAM_FILES_FROM_BIN;
+// The folder's full path; empty when it is not a folder.
+std::string real_folder(const std::string& dir) {
   char real[PATH_MAX];
   struct stat st;
-  if (::realpath(dir.c_str(), real) && ::stat(real, &st) == 0 && S_ISDIR(st.st_mode)) rt::set_default_program_dir(real);
+  if (::realpath(dir.c_str(), real) && ::stat(real, &st) == 0 && S_ISDIR(st.st_mode)) return real;
+  return "";
+}
+
+// The install this kasa belongs to, found from its own location: the private
+// library folder (the three libraries, the report engine) and the program
+// files (REPORT/). A build tree has neither.
+rt::InstalledFiles own_install() {
+  const std::string bin = loader::executable_dir();
+  std::string libraries = real_folder(bin + "/" KASA_PRIVATE_LIB_FROM_BIN);
+  if (libraries.empty()) return {};
+  return {real_folder(bin + "/" KASA_PROGRAM_FILES_FROM_BIN), libraries};
+}
+
+std::string library_dir() {
+  if (const char* env = std::getenv("KASA_LIB"); env && *env) return env;
+  const std::string& installed = rt::installed_files().libraries;
+  return installed.empty() ? loader::executable_dir() + "/" KASA_LIB_FROM_BIN : installed;
+}
+
+// An installed kasa keeps nothing in its install: the register's settings
+// go to the folder KASA_PROGRAM_DIR names, and without it kasa does not
+// start (a build tree's kasa takes the current folder).
+Ending check_program_folder() {
+  rt::set_installed_files(own_install());
+  const rt::InstalledFiles& install = rt::installed_files();
+  const char* env = std::getenv("KASA_PROGRAM_DIR");
+  if (install.libraries.empty() || (env && *env)) return std::nullopt;
+  std::fprintf(stderr,
+               "kasa: no program folder: set KASA_PROGRAM_DIR to the register's own folder for its settings\n"
+               "  (KASA.INI, ComPort.INI, SIFRE.INI), one the operator can write; an installed kasa never\n"
+               "  writes into its install (%s)\n",
+               install.libraries.c_str());
+  return kasa::kUsage;
 }
 
 // Answers no question took: the script was written for another run. Said
@@ -119,9 +153,6 @@ struct Request {
   std::vector<kasa::Argument> args;  // call's arguments
   int level = 0;                     // access-code's level
 };
-
-// The exit status when the run ends at a step; nothing when it goes on.
-using Ending = std::optional<int>;
 
 // --set NAME=LITERAL into the publics to create.
 Ending add_set(const char* assignment, kasa::Options& options) {
@@ -218,7 +249,6 @@ Ending set_up(const std::string& ui_spec) {
   } else if (rt::Status installed = ui::install_front_end(ui_spec); !installed.ok()) {
     return usage_error(installed.message());
   }
-  take_installed_program_dir();
   if (rt::Status loaded = loader::load_deliverables(library_dir()); !loaded.ok()) {
     std::fprintf(stderr, "kasa: %s\n", loaded.message().c_str());
     return kasa::kFailure;
@@ -258,6 +288,11 @@ int main(int argc, char** argv) {
   Request r;
   if (Ending end = read_options(argc, argv, r)) return *end;
   if (Ending end = read_command(argc, argv, r)) return *end;
+  if (r.command == "list" || r.command == "help") {
+    rt::set_installed_files(own_install());
+  } else if (Ending end = check_program_folder()) {
+    return *end;
+  }
   if (r.command == "access-code") return base::set_access_code(r.level);
   if (Ending end = set_up(r.ui_spec)) return *end;
   if (r.command == "list") return kasa::list_exports(r.target);
