@@ -78,7 +78,7 @@ chmod 555 "$tmp/readonly"
 status=0
 (cd "$tmp/data" && as_operator env KASA_PROGRAM_DIR="$tmp/readonly" "$prefix/bin/kasa" --ui none call KASA_INIT_INI) \
   >"$tmp/readonly.txt" 2>&1 || status=$?
-grep -q "Upis u KASA.INI nije uspeo" "$tmp/readonly.txt" && grep -q "Permission denied" "$tmp/readonly.txt" ||
+grep -q "Upis u KASA.INI nije uspeo" "$tmp/readonly.txt" && grep -q "nema dozvole za pristup" "$tmp/readonly.txt" ||
   fail "a program folder that cannot be written was not told so (status $status): $(cat "$tmp/readonly.txt")"
 if grep -q "NE POSTOJI" "$tmp/readonly.txt"; then fail "a folder that cannot be written was told as missing"; fi
 

@@ -240,7 +240,7 @@ TEST_F(StartupTest, KasaIniThatCannotBeWrittenEndsTheProgram) {
                           "error",
                           "KASA.INI",
                           {"Upis u KASA.INI nije uspeo:",
-                           (missing / "KASA.INI").string() + ": No such file or directory"}}}));
+                           (missing / "KASA.INI").string() + ": datoteka ne postoji"}}}));
 }
 
 // A full program folder with KASA.INI missing: ComPort.INI is never removed,
@@ -263,7 +263,7 @@ TEST_F(StartupTest, AFullDiskWithoutKasaIniKeepsComPortIni) {
                                         "error",
                                         "KASA.INI",
                                         {"Upis u KASA.INI nije uspeo:",
-                                         disk.file("KASA.INI") + ": No space left on device"}}}));
+                                         disk.file("KASA.INI") + ": disk je pun"}}}));
 }
 
 // The first start on a full data disk: why KASA.DBF could not be made is
