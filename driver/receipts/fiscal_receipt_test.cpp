@@ -2,6 +2,7 @@
 #include "driver/receipts/fiscal_receipt.h"
 
 #include <functional>
+#include <iterator>
 
 #include "driver/link/port.h"
 #include "driver/receipts/receipts_fixture.h"
@@ -245,7 +246,10 @@ TEST_F(FiscalReceipt, TheLastDocumentNumberOpensAndClosesThePortItself) {
   struct Case {
     const char* model;
     const char* shown;
-  } cases[] = {{"FP600", "0000456"}, {"GP550", "0000123,0000456"}};
+  } cases[] = {{"POSM", "0000123,0000456"}, {"POST", "0000123,0000456"},  {"FP550", "0000123,0000456"},
+               {"BINGO", "0000123,0000456"}, {"FP600", "0000456"},          {"DP35", "0000123,0000456"},
+               {"DP55", "0000123,0000456"},  {"GP550", "0000123,0000456"}, {"GP350", "0000123,0000456"},
+               {"GP100", "0000123,0000456"}};
   for (const Case& c : cases) {
     use_model(c.model);
     script({"1"});
@@ -254,9 +258,23 @@ TEST_F(FiscalReceipt, TheLastDocumentNumberOpensAndClosesThePortItself) {
     EXPECT_EQ(box_texts()[0], "Dokument: FISKALNI ISEČAK|Broj poslednjeg izdatog Isečka;          "_w + c.shown + "; ");
   }
   std::vector<Frame> got = frames();
-  ASSERT_EQ(got.size(), 3u);
+  ASSERT_EQ(got.size(), 1u + std::size(cases));
   EXPECT_EQ(got[0].command, 0x71);
   EXPECT_EQ(got[0].data, "");
+}
+
+// Each model's device answers the last document number in its own layout,
+// and the driver shows the number alone for every one of them.
+TEST_F(FiscalReceipt, TheLastDocumentNumberIsShownAloneWhateverTheModelAnswers) {
+  for (const char* model : {"POSM", "POST", "FP550", "BINGO", "FP600", "DP35", "DP55", "GP550", "GP350", "GP100"}) {
+    SCOPED_TRACE(model);
+    restart_device({"--model", model});
+    use_model(model);
+    script({"1"});
+    on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
+    ASSERT_EQ(box_texts().size(), 1u);
+    EXPECT_EQ(box_texts()[0], "Dokument: FISKALNI ISEČAK|Broj poslednjeg izdatog Isečka;          0000000; "_w);
+  }
 }
 
 }  // namespace

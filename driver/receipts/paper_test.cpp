@@ -47,8 +47,11 @@ TEST_F(Paper, TheRecoverySendsItsFixedSequencePerModel) {
     const char* commands;
   } cases[] = {
       {"DP35", "30 35 35 38"},
-      {"DP55", "30 35 35 38 2C 26 2A 27 2C 2D"},
-      {"FP550", "30 35 35 38 2C 26 2A 27 2C 2D"},
+      {"POSM", "30 35 35 38 2C 26 2A 27 2C 2D"},  {"POST", "30 35 35 38 2C 26 2A 27 2C 2D"},
+      {"FP550", "30 35 35 38 2C 26 2A 27 2C 2D"}, {"BINGO", "30 35 35 38 2C 26 2A 27 2C 2D"},
+      {"FP600", "30 35 35 38 2C 26 2A 27 2C 2D"}, {"DP55", "30 35 35 38 2C 26 2A 27 2C 2D"},
+      {"GP550", "30 35 35 38 2C 26 2A 27 2C 2D"}, {"GP350", "30 35 35 38 2C 26 2A 27 2C 2D"},
+      {"GP100", "30 35 35 38 2C 26 2A 27 2C 2D"},
   };
   for (const auto& c : cases) {
     use_model(c.model);

@@ -89,9 +89,10 @@ TEST_F(Summaries, WithoutAWebAddressTheOperatorLineEndsTheReceipt) {
 
 TEST_F(Summaries, SecondBalanceFieldIsNotTakenOnFp550AndFp600) {
   sim_->set_rules("6E data 100,999,300,400,5,6");
-  for (const char* model : {"FP550", "FP600", "GP550"}) {
+  for (const char* model : {"POSM", "POST", "FP550", "BINGO", "FP600", "DP35", "DP55", "GP550", "GP350", "GP100"}) {
     use_model(model);
-    std::string second = std::string(model) == "GP550" ? "9.99" : "0";
+    const std::string code = model;
+    std::string second = code == "FP550" || code == "FP600" ? "0" : "9.99";
     EXPECT_EQ(numbers(call(&FP550_DNEVNI_SALDO)), "{1, " + second + ", 3, 4, 5, 6}") << model;
   }
 }

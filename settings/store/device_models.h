@@ -6,8 +6,8 @@
 //
 // A new model is a new row. Every field must be written (a missing one does
 // not compile), the static checks below and beside the uses hold the
-// positions together, and the tests compare the rows with the simulator's own
-// description of each device.
+// positions together, and a test compares each row's facts about the device
+// (from article_answers on) with the simulator's own description of it.
 #pragma once
 
 #include <cstddef>

@@ -188,3 +188,42 @@ TEST_F(DeviceRules, TheClockTakesRealDatesFromTheLastZReportOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// What differs from model to model on the line: the last document number
+// after one receipt of 150.00 in cash, the balance, and the fiscal-memory
+// number that POS printers do not have.
+TEST(ModelAnswers, EachModelAnswersInItsOwnLayout) {
+  struct Case {
+    const char* model;
+    const char* last_number;
+    const char* balance;
+    bool fiscal_memory;
+  } cases[] = {
+      {"POSM", "0000001", "15000,15000,0,0,0,1", false},  {"POST", "0000001", "15000,15000,0,0,0,1", false},
+      {"FP550", "0000001", "15000,0,0,0,0,1", true},      {"BINGO", "0000001", "15000,15000,0,0,0,1", true},
+      {"FP600", "0001,0000001", "15000,0,0,0,0,1", true}, {"DP35", "0000001", "15000,15000,0,0,0,1", true},
+      {"DP55", "0000001", "15000,15000,0,0,0,1", true},   {"GP550", "0000001", "15000,15000,0,0,0,1", true},
+      {"GP350", "0000001", "15000,15000,0,0,0,1", true},  {"GP100", "0000001", "15000,15000,0,0,0,1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    fpsim::DeviceState state;
+    fpsim::reset_device(state);
+    state.model = c.model;
+    auto ask = [&](int command, const std::string& data) {
+      return fpsim::answer_data(state, static_cast<uint8_t>(command), data);
+    };
+    ASSERT_EQ(ask(0x6B, "P" + kVat20 + "1,150.00,HLEB"), "P");
+    ASSERT_NE(ask(0x30, "1;4826,1"), "F");
+    ASSERT_EQ(ask(0x34, "S1"), "P");
+    ASSERT_NE(ask(0x35, ""), "F");
+    ASSERT_NE(ask(0x38, ""), "F");
+    EXPECT_EQ(ask(0x71, ""), c.last_number);
+    EXPECT_EQ(ask(0x6E, ""), c.balance);
+    EXPECT_EQ(ask(0x5A, "") != "F", c.fiscal_memory);
+  }
+}
+
+}  // namespace

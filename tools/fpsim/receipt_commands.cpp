@@ -9,6 +9,7 @@
 #include "tools/fpsim/device_text.h"
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/service_commands.h"
+#include "tools/fpsim/simulated_models.h"
 
 namespace fpsim {
 namespace {
@@ -194,7 +195,10 @@ std::string transaction_status(DeviceState& state, std::string_view data) {
 }
 
 std::string last_document(DeviceState& state, std::string_view) {
-  return answer(state, digits(receipt_state().last_document, 7));
+  std::string number = digits(receipt_state().last_document, 7);
+  if (simulated_model(state.model).number_after_count)
+    number = digits(service_state().day.receipts, 4) + "," + number;
+  return answer(state, number);
 }
 
 std::string open_non_fiscal(DeviceState& state, std::string_view) {

@@ -80,6 +80,8 @@ std::string sell(DeviceState& state, std::string_view data);
 std::string pay(DeviceState& state, std::string_view data);
 std::string close_fiscal(DeviceState& state, std::string_view data);
 std::string transaction_status(DeviceState& state, std::string_view data);
+// The last document's number, 7 digits; on a model that puts the count first
+// (simulated_models.h) "<fiscal receipts of the day, 4 digits>,<number>".
 std::string last_document(DeviceState& state, std::string_view data);
 std::string open_non_fiscal(DeviceState& state, std::string_view data);
 std::string print_non_fiscal(DeviceState& state, std::string_view data);

@@ -9,6 +9,7 @@
 #include "tools/fpsim/device_text.h"
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
+#include "tools/fpsim/simulated_models.h"
 
 namespace fpsim {
 namespace {
@@ -222,6 +223,7 @@ std::optional<std::string> service_answer(DeviceState& state, uint8_t command, s
     case 0x6F:
       return printed_title("IZVEŠTAJ PO ARTIKLIMA");
     case 0x5A:  // diagnostic information; field 5 is the fiscal-memory number (ЈБ...)
+      if (!simulated_model(state.model).fiscal_memory) return refuse(state);
       return std::string(
           "FP550,V1.02,0A1B,11111111,\xA3\xC1"
           "123456789");
@@ -241,7 +243,8 @@ std::optional<std::string> service_answer(DeviceState& state, uint8_t command, s
       if (receipt_state().open != ReceiptState::Open::None) return refuse(state);
       return accept(state, !data.empty() && data[0] == '0' ? z_report(s, data) : x_report(s));
     case 0x6E:
-      return join_numbers({s.day.cash, 0, s.day.card, s.day.cheque, s.reports, s.all_receipts});
+      return join_numbers({s.day.cash, simulated_model(state.model).balance_second_total ? s.day.total() : 0, s.day.card,
+                           s.day.cheque, s.reports, s.all_receipts});
     case 0x43:
       return join_numbers({s.day.total(), s.day.discounts, 0, s.day.receipts, s.all_receipts});
     case 0x41: {

@@ -16,6 +16,11 @@
 //        of its sale; the day's groups keep one rate each)
 //   0x3D setting the clock to a date that does not exist (31-02), to a date
 //        before the day of the last Z report, and while a receipt is open
+//   0x5A the fiscal-memory number on a model without a fiscal memory (POS
+//        printers)
+//
+// Per model (simulated_models.h): field 2 of the balance (0x6E) is the day's
+// takings on a model whose balance carries a second total, else 0.
 //
 // Status bytes are the device's (DeviceState::status); fault bits are set
 // with the "status" rule (behaviour.h).

@@ -8,9 +8,11 @@ const SimulatedModel* find_simulated_model(std::string_view code) {
   return nullptr;
 }
 
-ArticleLayout article_layout(std::string_view code) {
+const SimulatedModel& simulated_model(std::string_view code) {
   const SimulatedModel* m = find_simulated_model(code);
-  return m == nullptr ? ArticleLayout::Fp550 : m->articles;
+  return m != nullptr ? *m : *find_simulated_model("FP550");
 }
+
+ArticleLayout article_layout(std::string_view code) { return simulated_model(code).articles; }
 
 }  // namespace fpsim

@@ -1,8 +1,9 @@
 // The simulator's models against the register's device table: the same
-// codes on both sides (a new row in the table needs a simulated model), and,
-// for each model whose article answers the driver reads, the same article
-// layout. That is the one trait compared here; the table's other traits are
-// checked, model by model, by the driver's own tests.
+// codes on both sides (a new row in the table needs a simulated model), and
+// for each model every fact the driver acts on: how it reads the article
+// answers, the last document number and the balance, whether it asks for a
+// fiscal memory, what it says after deleting all articles, whether paper
+// follows a cleared stuck receipt, and the width list that names the model.
 #include "tools/fpsim/simulated_models.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace {
 using settings::store::ArticleAnswers;
 using settings::store::DeviceModel;
 using settings::store::kDeviceModels;
+using settings::store::ReceiptLines;
 
 TEST(SimulatedModels, EveryModelOfTheRegisterCanBeSimulated) {
   for (const DeviceModel& d : kDeviceModels)
@@ -39,6 +41,34 @@ TEST(SimulatedModels, TheDriverReadsArticleAnswersInTheLayoutTheDeviceSends) {
       case ArticleAnswers::None:
         break;  // the driver reads none: any layout will do
     }
+  }
+}
+
+LineWidth width_of(ReceiptLines lines) {
+  switch (lines) {
+    case ReceiptLines::Wide30:
+      return LineWidth::Wide30;
+    case ReceiptLines::Narrow20:
+      return LineWidth::Narrow20;
+    case ReceiptLines::Pos40:
+      return LineWidth::Pos40;
+    case ReceiptLines::Unlisted:
+      break;
+  }
+  return LineWidth::Unlisted;
+}
+
+TEST(SimulatedModels, EveryOtherTraitOfARowIsTheDevices) {
+  for (const DeviceModel& d : kDeviceModels) {
+    const SimulatedModel* m = find_simulated_model(d.code);
+    if (m == nullptr) continue;  // the first test names it
+    SCOPED_TRACE(d.code);
+    EXPECT_EQ(d.receipt_number_second_field, m->number_after_count) << "the last document number's layout";
+    EXPECT_EQ(d.balance_second_total, m->balance_second_total) << "field 2 of the balance";
+    EXPECT_EQ(d.fiscal_memory, m->fiscal_memory) << "the fiscal memory";
+    EXPECT_EQ(d.reset_delete_in_service_mode, m->delete_all_in_service_mode) << "deleting all in service mode";
+    EXPECT_EQ(d.paper_after_stuck_receipt, m->paper_after_stuck_receipt) << "paper after a stuck receipt";
+    EXPECT_EQ(width_of(d.receipt_lines), m->lines) << "the width of its lines";
   }
 }
 
