@@ -338,7 +338,7 @@ class FormDriver {
         const std::string caption = caption_text(s_.shown_text(i));
         std::string cap = "[ " + caption + " ]";
         if (static_cast<int>(cap.size()) > p.width || touches_neighbour(i)) cap = "[" + caption + "]";
-        int pad = std::max(0, (p.width - static_cast<int>(cap.size())) / 2);
+        const int pad = caption_pad(i, static_cast<int>(cap.size()));
         c.text(row, col + pad, cap, std::min(p.width - pad, static_cast<int>(cap.size())), attr);
         break;
       }
@@ -380,13 +380,21 @@ class FormDriver {
     }
   }
 
+  // Where button i's caption of `size` cells starts in its place: at the
+  // place's column, as the button's edge stands on the form; inside a group
+  // box, whose places are spread over its inside, centred.
+  int caption_pad(size_t i, int size) const {
+    if (s_.form().controls[i].parent.empty()) return 0;
+    return std::max(0, (layout_.places[i].width - size) / 2);
+  }
+
   // The cells control i's text covers on its first line: a button's
-  // "[ caption ]" centred in its place, else the whole place.
+  // "[ caption ]" where caption_pad() puts it, else the whole place.
   std::pair<int, int> drawn_span(size_t i) const {
     const Place& p = layout_.places[i];
     if (s_.form().controls[i].kind != ControlKind::Button) return {p.col, p.col + p.width};
     const int size = static_cast<int>(caption_text(s_.shown_text(i)).size()) + 4;
-    const int pad = std::max(0, (p.width - size) / 2);
+    const int pad = caption_pad(i, size);
     return {p.col + pad, p.col + pad + std::min(size, p.width - pad)};
   }
 

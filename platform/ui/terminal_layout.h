@@ -11,8 +11,11 @@
 //    overlap the one before it moves right; controls inside a group box start
 //    inside its frame, spread over its inside as over the box, and one that
 //    would cross its right edge moves left; a button takes the width of its
-//    place (wider only where even "[caption]" does not fit it) and centres
-//    its caption in it.
+//    place (wider only where even "[caption]" does not fit it) and its
+//    caption starts at the place's column, as a button's edge does (inside a
+//    group box, whose places are spread, it is centred in the place); a
+//    button right after one its caption fills moves one cell right, so that
+//    the two never touch.
 // layout_faults() checks the result: overlaps, cut text, a frame crossed, a
 // form bigger than the screen.
 #pragma once

@@ -93,7 +93,9 @@ void apply_device(ui::FormSession& session, int device) {
   session.refresh();
 }
 
-ui::Form build_form() {
+}  // namespace
+
+ui::Form device_choice_form(int devices) {
   ui::Form form;
   form.title = "IZBOR FISKALNOG PRINTERA";
   form.closing = ui::Closing::Saves;
@@ -103,24 +105,24 @@ ui::Form build_form() {
   current.name = "cFiskalni_Printer";
   current.look.font = "8.Helv Bold";
   current.look.foreground = kDarkRed;
-  for (int k = 1; k <= kDeviceCount; ++k) {
+  for (int k = 1; k <= devices; ++k) {
     ui::Control& radio = form.radio({k + 1.0, 2}, listed_device(k).caption, ui::Binding::variable("nT"), rt::Value(k));
     radio.look.pointer = kPointer;
     if (!listed_device(k).choosable) radio.protect = [] { return true; };
     radio.on_select = [k](ui::FormSession& session) { apply_device(session, k); };
   }
-  for (auto [row, text] : {std::pair{12.5, "Izabrati printer koji je priključen na računar:"_w},
-                           std::pair{13.5, std::string("POS printer, Fiskalni printer ili Fiskalnu kasu")}}) {
+  const ChoiceRows rows = choice_rows(devices);
+  for (auto [row, text] : {std::pair{rows.first_hint, "Izabrati printer koji je priključen na računar:"_w},
+                           std::pair{rows.second_hint, std::string("POS printer, Fiskalni printer ili Fiskalnu kasu")}}) {
     ui::Control& line = form.text({row, 2}, text);
     line.look.font = "8.Helv";
     line.look.foreground = kDarkRed;
   }
-  form.button({16, 1}, {15, 2}, "&Uputstvo", ui::kKeyF1, [](ui::FormSession&) { HLP_FISKALNI_PRINTER(); });
-  form.end_button({16, 16}, {15, 2}, "OK", ui::kKeyEsc);
+  form.button({rows.buttons, 1}, {15, 2}, "&Uputstvo", ui::kKeyF1, [](ui::FormSession&) { HLP_FISKALNI_PRINTER(); });
+  form.end_button({rows.buttons, 16}, {15, 2}, "OK", ui::kKeyEsc);
   return form;
 }
 
-}  // namespace
 
 int device_for_display_name(const std::string& name) {
   for (int k = 1; k <= kDeviceCount; ++k)
@@ -139,7 +141,7 @@ rt::Value KASA_RADI_SA_PRINTEROM(const rt::Args&) {
   rt::ValueList cursor{rt::Value("user32.dll"), rt::Value(114)};
   rt::vars::assign("aCUR", rt::Value::array(std::move(cursor)));
 
-  ui::Form form = build_form();
+  ui::Form form = device_choice_form(kDeviceCount);
   ui::tone(100);
   ui::run_form(form);
   return rt::Value(true);

@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "platform/ui/form.h"
 #include "runtime/value.h"
 #include "settings/store/device_models.h"
 
@@ -32,6 +33,22 @@ inline constexpr int kDeviceCount = static_cast<int>(store::kDeviceCount);
 
 // The radio (1..10) of a stored display name; 1 when none equals it.
 int device_for_display_name(const std::string& name);
+
+// The dialog's rows below its radios, which follow the number of radios
+// (radio k stands at row k + 1): the two hint lines a row and a half and two
+// and a half rows below the last radio, the buttons under them. For the ten
+// devices: 12.5, 13.5 and 16.
+struct ChoiceRows {
+  double first_hint;
+  double second_hint;
+  double buttons;
+};
+constexpr ChoiceRows choice_rows(int devices) { return {devices + 2.5, devices + 3.5, devices + 6.0}; }
+
+// The device choice's form with a radio for each of the first `devices` rows
+// of the device table (REQUIRES: 1 <= devices <= kDeviceCount); the dialog
+// shows it with all of them.
+ui::Form device_choice_form(int devices);
 
 rt::Value KASA_RADI_SA_PRINTEROM(const rt::Args& args);
 

@@ -1,6 +1,8 @@
 #include "settings/dialogs/printer_choice.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/ini/ini_file.h"
 #include "platform/tables/work_areas.h"
@@ -183,6 +185,31 @@ TEST_F(PrinterChoiceTest, HelpAndMissingSettingsFile) {
   EXPECT_TRUE(logged(ui::LogEntry::Kind::Form).empty());
   EXPECT_TRUE(tones().empty());
   EXPECT_TRUE(var("fp") == rt::Value("FP550"));
+}
+
+// The hint lines and the buttons stand below the last radio, however many
+// models the table holds; for the ten of today at the rows the dialog was
+// drawn with.
+TEST(PrinterChoice, TheLinesBelowTheRadiosFollowTheirCount) {
+  struct Case {
+    int devices;
+    double first_hint, second_hint, buttons;
+  };
+  const Case cases[] = {{10, 12.5, 13.5, 16}, {7, 9.5, 10.5, 13}, {1, 3.5, 4.5, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.devices);
+    const ui::Form form = device_choice_form(c.devices);
+    double last_radio = 0;
+    std::vector<double> hints, buttons;
+    for (const ui::Control& ctl : form.controls) {
+      if (ctl.kind == ui::ControlKind::Radio) last_radio = std::max(last_radio, ctl.pos.row);
+      if (ctl.kind == ui::ControlKind::Text && ctl.pos.row > 1) hints.push_back(ctl.pos.row);
+      if (ctl.kind == ui::ControlKind::Button) buttons.push_back(ctl.pos.row);
+    }
+    EXPECT_EQ(last_radio, c.devices + 1);
+    EXPECT_EQ(hints, (std::vector<double>{c.first_hint, c.second_hint}));
+    EXPECT_EQ(buttons, (std::vector<double>{c.buttons, c.buttons}));
+  }
 }
 
 TEST(PrinterChoice, DisplayNamesMatchExactly) {

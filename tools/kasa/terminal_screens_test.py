@@ -566,6 +566,33 @@ def test_full_field_refuses():
             t.close()
 
 
+def test_buttons_stand_at_their_columns():
+    """A button's "[" stands at the column its form gives it (counted inside
+    the frame); one right after a button its caption fills keeps a blank
+    between the two."""
+    for call, title, want in (("MOD_RADA_FISKALNOG_PRINTERA", "PODEŠAVANJE KASE", (("Uputstvo", 1), ("OK", 12))),
+                              ("KASA_RADI_SA_PRINTEROM", "IZBOR FISKALNOG PRINTERA", (("Uputstvo", 1), ("OK", 16)))):
+        t = Term(["call", call])
+        try:
+            check(t.wait_for_form(), call + " opens", t.text())
+            t.settle()
+            lines = t.screen.display
+            top = [l for l in lines if ("─ " + title) in l]
+            if not top:
+                check(False, call + ": the frame is found", t.text())
+                continue
+            left = top[0].index("┌")
+            for caption, col in want:
+                row = [l for l in lines if "[ %s ]" % caption in l or "[%s]" % caption in l]
+                if not row:
+                    check(False, "%s: the button %s is shown" % (call, caption), t.text())
+                    continue
+                at = row[0].rfind("[", 0, row[0].index(caption)) - left - 1
+                check(at == col, "%s: the button %s at column %d, not %d" % (call, caption, col, at), t.text())
+        finally:
+            t.close()
+
+
 def test_vat_rows_are_labelled():
     t = Term(["call", "PDV_STOPE_GRUPE"])
     try:
@@ -843,7 +870,7 @@ for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_sto
              test_unknown_terminal_is_named, test_hang_up_saves_nothing_half_typed,
              test_numbering_dialog_has_no_empty_half, test_esc_at_operator_prompts_sends_nothing,
              test_combining_marks_make_the_letter, test_text_view_pages_by_what_it_shows,
-             test_read_only_controls_look_read_only):
+             test_read_only_controls_look_read_only, test_buttons_stand_at_their_columns):
     before = len(FAILURES)
     started = time.time()
     test()
