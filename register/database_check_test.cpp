@@ -23,6 +23,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/forked_child.h"
 
 namespace mostran {
 namespace {
@@ -264,8 +265,7 @@ TEST_F(RegisterDatabase, AFullDiskWhileFormingEndsWithoutTheSuccessBox) {
   rt::invoke(&settings::store::KASA_INIT_INI, {});
   // Files may not grow past 1300 bytes: the settings table still fits, some
   // register tables do not. The child tells what it saw by its exit status.
-  pid_t pid = ::fork();
-  if (pid == 0) {
+  testkit::ForkedChild formed([&] {
     int seen = 1;
     try {
       ::signal(SIGXFSZ, SIG_IGN);
@@ -284,12 +284,9 @@ TEST_F(RegisterDatabase, AFullDiskWhileFormingEndsWithoutTheSuccessBox) {
     } catch (...) {
       seen = 3;
     }
-    ::_exit(seen);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  EXPECT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0);
+    return seen;
+  });
+  EXPECT_EQ(formed.wait(), 0);
 }
 
 // ---- The receipt-header table ----

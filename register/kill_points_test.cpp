@@ -19,6 +19,7 @@
 #include "runtime/date.h"
 #include "runtime/exports.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 
 namespace mostran {
@@ -71,19 +72,17 @@ class KillPoints : public test::RegisterFolder {
   // the time it ran.
   static std::chrono::microseconds run_child(const std::function<void()>& work, std::chrono::microseconds after) {
     auto started = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
+    testkit::ForkedChild child([&] {
       try {
         work();
       } catch (...) {
       }
-      ::_exit(0);
-    }
-    if (after.count() > 0) {
-      std::this_thread::sleep_for(after);
-      ::kill(pid, SIGKILL);
-    }
-    ::waitpid(pid, nullptr, 0);
+      return 0;
+    });
+    if (after.count() > 0)
+      child.kill_after(after);
+    else
+      child.wait();
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   }
 

@@ -12,6 +12,7 @@
 
 #include "runtime/leftovers.h"
 #include "runtime/folder_fixture.h"
+#include "testing/forked_child.h"
 #include "testing/process_state.h"
 #include "testing/status_checks.h"
 
@@ -111,15 +112,13 @@ TEST_F(Folders, AtomicWriteSweepsLeftTemporariesOnce) {
   std::string held_name = dir_ + "/.ComPort.INI.tmpXXXXXX";
   const int held = create_held(held_name);
   ASSERT_GE(held, 0);
-  pid_t writer = ::fork();  // the live writer is another process
-  if (writer == 0) {
+  testkit::ForkedChild writer([] {  // the live writer is another process
     ::pause();
-    ::_exit(0);
-  }
+    return 0;
+  });
   ::close(held);
   ASSERT_TRUE(write_file_atomic(dir_ + "/KASA.INI", "[A]\r\n").ok());
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, nullptr, 0);
+  writer.kill();
   EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) + " .skriveno KASA.INI");
 
   // A writer that dies later leaves its file to the next program: the folder
@@ -154,15 +153,12 @@ TEST_F(Folders, AtomicWriteReplacesWholeOrNothing) {
   EXPECT_FALSE(write_file_atomic(dir_ + "/no/such/folder/X.INI", "x").ok());
 
   // A writer killed before its rename leaves the old file as it was.
-  pid_t child = ::fork();
-  if (child == 0) {
+  testkit::ForkedChild child([&] {
     std::string big(50 << 20, 'z');
     EXPECT_OK(write_file_atomic(path, big));
-    ::_exit(0);
-  }
-  ::usleep(2000);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+    return 0;
+  });
+  child.kill_after(std::chrono::microseconds(2000));
   ASSERT_TRUE(read_file(path, bytes).ok());
   EXPECT_TRUE(bytes == "drugi\r\n" || bytes.size() == (50u << 20));
 }

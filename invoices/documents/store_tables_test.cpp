@@ -11,6 +11,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/xbase_date.h"
+#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 
 namespace invoices::documents {
@@ -71,25 +72,18 @@ TEST_F(StoreTablesTest, TwoRegistersMakeANewStoreAtOnce) {
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(round);
     for (const char* f : files) std::filesystem::remove(data.file(f));
-    pid_t registers[2];
-    for (pid_t& pid : registers) {
-      pid = ::fork();
-      if (pid == 0) {
-        engine.script().add("Y");
-        try {
-          const rt::Value made = FAKTURA_DATABASE({rt::Value(true)});
-          ::_exit(made == rt::Value(true) ? 0 : 1);
-        } catch (...) {
-          ::_exit(2);  // a box nobody expected
-        }
+    auto one_register = [&] {
+      engine.script().add("Y");
+      try {
+        const rt::Value made = FAKTURA_DATABASE({rt::Value(true)});
+        return made == rt::Value(true) ? 0 : 1;
+      } catch (...) {
+        return 2;  // a box nobody expected
       }
-    }
-    bool both_true = true;
-    for (pid_t pid : registers) {
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      both_true = both_true && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    };
+    testkit::ForkedChild first(one_register), second(one_register);
+    const int first_ended = first.wait(), second_ended = second.wait();
+    const bool both_true = first_ended == 0 && second_ended == 0;
     for (const char* f : files) EXPECT_TRUE(exists(f)) << f;
     EXPECT_TRUE(tables::index_agrees("FS_05.DBF", "FS_05_B.NTX"));
     EXPECT_TRUE(tables::index_agrees("FS_05.DBF", "FS_05_D.NTX"));

@@ -10,12 +10,14 @@
 #include "platform/package/document_tables.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "testing/forked_child.h"
 #include "testing/small_disk.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
 
 #include <csignal>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <sstream>
@@ -162,17 +164,14 @@ TEST_F(ArchiveTest, AKillAtAnyStepLeavesTheOldOrTheNewDocument) {
       ASSERT_TRUE(tables::close_area().ok());
     }
     build_indexes();
-    pid_t child = ::fork();
-    if (child == 0) {
+    testkit::ForkedChild child([&] {
       set_archive_step_hook([&](std::string_view step) {
         if (step == kill_at) ::raise(SIGKILL);
       });
       archive({"Y", "Y", "1"});
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the step was reached";
+      return 0;
+    });
+    ASSERT_EQ(child.wait(), -SIGKILL) << "the step was not reached";
 
     package::settle_archive(package::store_tables("20"));
     const std::vector<std::string> list = rows("FS_20"), items = rows("FT_20");
@@ -268,28 +267,19 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
       std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) - 20);
     }
     const std::vector<std::string> list_before = rows("FS_20");
-    pid_t holder = 0;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+    std::optional<testkit::ForkedChild> holder;
+    testkit::ChildWord open;
     if (c.hold_items) {
-      holder = ::fork();
-      if (holder == 0) {
-        if (!tables::use("FT_20", {.exclusive = false, .new_area = true}).ok()) ::_exit(1);
-        char b = 1;
-        (void)!::write(ready[1], &b, 1);
+      holder.emplace([&] {
+        if (!tables::use("FT_20", {.exclusive = false, .new_area = true}).ok()) return 1;
+        open.tell();
         ::pause();
-        ::_exit(0);
-      }
-      char b;
-      ASSERT_EQ(::read(ready[0], &b, 1), 1);
+        return 0;
+      });
+      ASSERT_TRUE(open.heard());
     }
     EXPECT_FALSE(archive(c.answers));
-    if (holder) {
-      ::kill(holder, SIGKILL);
-      ::waitpid(holder, nullptr, 0);
-    }
-    ::close(ready[0]);
-    ::close(ready[1]);
+    if (holder) holder->kill();
     EXPECT_EQ(rows("FS_20"), list_before);
     EXPECT_EQ(box_titles(), c.titles);
     EXPECT_EQ(fe().remaining(), 0u);

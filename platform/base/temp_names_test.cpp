@@ -16,6 +16,7 @@
 #include "runtime/folders.h"
 #include "runtime/leftovers.h"
 #include "runtime/folder_fixture.h"
+#include "testing/forked_child.h"
 #include "testing/process_state.h"
 
 namespace base {
@@ -51,16 +52,14 @@ TEST(TempNames, WorkFoldersOfKilledRunsAreSwept) {
   make("kasa-store-Abc123", true);
   const int held = ::open(root.file("kasa-Living/" + std::string(rt::kHeldMark)).c_str(), O_RDWR);
   ASSERT_TRUE(rt::hold(held));
-  pid_t other = ::fork();  // the living run is another process
-  if (other == 0) {
+  testkit::ForkedChild other([] {  // the living run is another process
     ::pause();
-    ::_exit(0);
-  }
+    return 0;
+  });
   ::close(held);  // the child's copy still holds it
 
   sweep_work_folders(root.path());
-  ::kill(other, SIGKILL);
-  ::waitpid(other, nullptr, 0);
+  other.kill();
   EXPECT_EQ(root.listing(), "kasa-Living kasa-NoMark kasa-store-Abc123");
 }
 

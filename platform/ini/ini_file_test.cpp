@@ -12,6 +12,7 @@
 #include <string>
 
 #include "runtime/folder_fixture.h"
+#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 
 namespace ini {
@@ -166,18 +167,14 @@ TEST(IniFile, KilledWriterLeavesTheOldFileWhole) {
   ASSERT_GT(old.size(), 128u * 1024);
   dir.write("KASA.INI", old);
 
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  testkit::ForkedChild writer([&] {
     rlimit limit{64 * 1024, 64 * 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_OK(write_value(file, "KASA_CFG", "cFP", "FP550"));
-    ::_exit(0);  // not reached when the limit works
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not killed";
-  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    return 0;  // not reached when the limit works
+  });
+  ASSERT_TRUE(writer.started());
+  EXPECT_EQ(writer.wait(), -SIGXFSZ) << "the writer was not killed by the size limit";
 
   EXPECT_EQ(dir.read("KASA.INI"), old);
   EXPECT_EQ(read_value(file, "KASA_CFG", "cFP"), "POST");
@@ -199,22 +196,15 @@ TEST(IniFile, ConcurrentWritersLoseNoChange) {
   TestFolder dir;
   std::string file = dir.file("KASA.INI");
   constexpr int kWriters = 3, kEach = 60;
-  std::vector<pid_t> children;
-  for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
+  std::vector<testkit::ForkedChild> children;
+  for (int w = 0; w < kWriters; ++w)
+    children.emplace_back([&file, w] {
       for (int i = 0; i < kEach; ++i)
         if (!write_value(file, "W" + std::to_string(w) + "_" + std::to_string(i), "n", std::to_string(i)).ok())
-          ::_exit(1);
-      ::_exit(0);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  }
+          return 1;
+      return 0;
+    });
+  for (testkit::ForkedChild& child : children) EXPECT_EQ(child.wait(), 0);
   EXPECT_EQ(read_section_names(file).size(), static_cast<size_t>(kWriters * kEach));
 }
 

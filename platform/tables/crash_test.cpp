@@ -15,6 +15,7 @@
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
+#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 
 namespace tables {
@@ -25,18 +26,11 @@ using testing::slurp;
 // Runs work in a child process; the status the child ended with (-SIGKILL
 // when it was killed). kill_after, when set, kills it after that long.
 int in_child(const std::function<void()>& work, std::chrono::microseconds kill_after = {}) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
+  testkit::ForkedChild child([&] {
     work();
-    ::_exit(0);
-  }
-  if (kill_after.count() > 0) {
-    std::this_thread::sleep_for(kill_after);
-    ::kill(pid, SIGKILL);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFSIGNALED(st) ? -WTERMSIG(st) : WEXITSTATUS(st);
+    return 0;
+  });
+  return kill_after.count() > 0 ? child.kill_after(kill_after) : child.wait();
 }
 
 // The child dies at the named point of rewriting a table file.
@@ -153,20 +147,17 @@ TEST_F(Crash, MidCreationLeavesTheOldTable) {
 TEST_F(Crash, ATemporaryFileOfALiveWriterStays) {
   // Another process is in the middle of a PACK (it stops where it would
   // write), then dies.
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t writer = ::fork();
-  if (writer == 0) {
+  testkit::ChildWord writing;
+  testkit::ForkedChild writer([&] {
     dbf::set_writer_crash_hook([&](std::string_view reached) {
       if (reached != "writing") return;
-      (void)!::write(ready[1], "1", 1);
+      writing.tell();
       ::pause();
     });
     if (use("ROBA", {.indexes = {"ROBA_S"}}).ok()) testkit::must(pack());
-    ::_exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    return 0;
+  });
+  ASSERT_TRUE(writing.heard());
   auto temporaries = [&] {
     int n = 0;
     for (const std::string& f : dir_.files()) n += f.rfind(".ROBA.DBF.tmp", 0) == 0;
@@ -175,8 +166,7 @@ TEST_F(Crash, ATemporaryFileOfALiveWriterStays) {
   ASSERT_EQ(temporaries(), 1);
   in_child([&] { rt::remove_abandoned_temporaries(dir_.path()); });
   EXPECT_EQ(temporaries(), 1);
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, nullptr, 0);
+  writer.kill();
   EXPECT_EQ(open_elsewhere(), 0);
   EXPECT_EQ(temporaries(), 0);
 }

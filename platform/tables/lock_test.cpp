@@ -10,6 +10,7 @@
 
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
+#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 
 namespace tables {
@@ -21,51 +22,32 @@ namespace {
 // and with them its locks.
 class Child {
  public:
-  explicit Child(const std::function<bool()>& work, bool finish_at_once = false) : waits_(!finish_at_once) {
-    int up[2], down[2];
-    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(up[0]);
-      ::close(down[1]);
-      char ok = work() ? 'y' : 'n';
-      if (::write(up[1], &ok, 1) != 1) ::_exit(2);
-      if (!finish_at_once) {
-        char c;
-        if (::read(down[0], &c, 1) < 0) ::_exit(2);
-      }
-      EXPECT_OK(close_all());
-      ::_exit(ok == 'y' ? 0 : 1);
-    }
-    ::close(up[1]);
-    ::close(down[0]);
-    up_ = up[0];
-    down_ = down[1];
-  }
+  explicit Child(const std::function<bool()>& work, bool finish_at_once = false)
+      : waits_(!finish_at_once), process_([this, &work, finish_at_once] {
+          const bool ok = work();
+          done_.tell(ok ? 'y' : 'n');
+          if (!finish_at_once && !end_.heard()) return 2;
+          EXPECT_OK(close_all());
+          return ok ? 0 : 1;
+        }) {}
   ~Child() { finish(); }
 
   // Waits until the child's work is done; true when it succeeded.
   bool ready() {
     char c = 0;
-    return ::read(up_, &c, 1) == 1 && c == 'y';
+    return done_.heard(&c) && c == 'y';
   }
-  // Lets the child end and waits for it; its exit status.
+  // Lets the child end and waits for it: how it ended.
   int finish() {
-    if (pid_ <= 0) return -1;
-    char c = 'x';
-    if (waits_ && ::write(down_, &c, 1) != 1) ADD_FAILURE() << "the child is gone";
-    ::close(up_);
-    ::close(down_);
-    int st = 0;
-    ::waitpid(pid_, &st, 0);
-    pid_ = 0;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (waits_) end_.tell();
+    waits_ = false;
+    return process_.wait();
   }
 
  private:
   bool waits_;
-  pid_t pid_ = -1;
-  int up_ = -1, down_ = -1;
+  testkit::ChildWord done_, end_;
+  testkit::ForkedChild process_;
 };
 
 class TwoProcesses : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
+#include "testing/forked_child.h"
 #include "testing/small_disk.h"
 #include "testing/status_checks.h"
 
@@ -173,24 +174,22 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     make_table(200);
-    pid_t child = ::fork();
-    if (child == 0) {
+    testkit::ForkedChild writer([&] {
       ntx::set_update_crash_hook([&](std::string_view stage) {
         if (stage == c.stage) ::raise(SIGKILL);
       });
-      if (!use("ROBA", {.exclusive = c.exclusive, .indexes = kIndexes}).ok()) ::_exit(1);
+      if (!use("ROBA", {.exclusive = c.exclusive, .indexes = kIndexes}).ok()) return 1;
       for (int i = 0; i < 1000; ++i) {
         Status st = c.append ? append_record({{"ROBS_", code(5000 + i)}, {"ROBN_", name(5000 + i)}})
                              : go_to(static_cast<uint32_t>(1 + i % 200));
         if (st.ok() && !c.append) st = replace_all({{"ROBS_", "X" + code(i)}, {"ROBN_", "X" + name(i)}});
         if (st.ok()) st = go_to(1);  // written
-        if (!st.ok()) ::_exit(2);
+        if (!st.ok()) return 2;
       }
-      ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended with " << status;
+      return 3;
+    });
+    const int ended = writer.wait();
+    ASSERT_EQ(ended, -SIGKILL) << "the writer ended with " << ended;
 
     EXPECT_FALSE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
     Status st = use("ROBA", {.exclusive = false, .indexes = kIndexes});

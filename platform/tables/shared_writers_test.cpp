@@ -19,6 +19,7 @@
 
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
+#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 
 namespace tables {
@@ -52,33 +53,34 @@ class Children {
   explicit Children(Board& board) : board_(board) {}
   ~Children() { wait(); }
   void start(int line, const std::function<std::string()>& work) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
+    lines_.push_back(line);
+    children_.emplace_back([this, line, &work] {
       ::alarm(30);  // a walk that never ends ends here
       std::string failure = work();
       EXPECT_OK(close_all());
       std::snprintf(board_.failure[line], sizeof board_.failure[line], "%s", failure.c_str());
-      ::_exit(failure.empty() ? 0 : 1);
-    }
-    pids_.emplace_back(line, pid);
+      return failure.empty() ? 0 : 1;
+    });
   }
   // Waits for every child; the lines that failed, with their messages.
   std::string wait() {
     std::string out;
-    for (auto [line, pid] : pids_) {
-      int st = 0;
-      ::waitpid(pid, &st, 0);
-      if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
+    for (size_t i = 0; i < children_.size(); ++i) {
+      const int ended = children_[i].wait();
+      const int line = lines_[i];
+      if (ended != 0)
         out += "process " + std::to_string(line) + ": " +
-               (WIFSIGNALED(st) ? "killed by signal " + std::to_string(WTERMSIG(st)) : board_.failure[line]) + "\n";
+               (ended < 0 ? "killed by signal " + std::to_string(-ended) : board_.failure[line]) + "\n";
     }
-    pids_.clear();
+    children_.clear();
+    lines_.clear();
     return out;
   }
 
  private:
   Board& board_;
-  std::vector<std::pair<int, pid_t>> pids_;
+  std::vector<int> lines_;
+  std::vector<testkit::ForkedChild> children_;
 };
 
 std::string writer(int w, Board& board) {

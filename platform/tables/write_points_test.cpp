@@ -29,6 +29,7 @@
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
+#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 
 namespace tables {
@@ -155,35 +156,27 @@ class WritePoints : public ::testing::Test {
     for (const auto& [f, bytes] : saved_) testing::spit(dir_.file(f), bytes);
   }
 
-  // Runs op in a child that counts its changes and, when stop_at > 0, is
-  // killed before change stop_at (or, alive, stops there: then live holds
-  // its pid and the caller kills it). The child's end status.
-  int run(const Operation& op, int stop_at, bool alive = false, pid_t* live = nullptr, int* ready = nullptr) {
+  // Starts op in a child that counts its changes; at change stop_at (when
+  // > 0) the child is killed, or, given `stopped`, tells it and waits there
+  // alive until the caller kills it.
+  testkit::ForkedChild start(const Operation& op, int stop_at, testkit::ChildWord* stopped = nullptr) {
     *changes_ = 0;
-    pid_t pid = ::fork();
-    if (pid == 0) {
+    return testkit::ForkedChild([&] {
       set_write_hook([&](std::string_view) {
         if (++*changes_ == stop_at) {
-          if (!alive) ::raise(SIGKILL);
-          char c = 1;
-          (void)!::write(ready[1], &c, 1);
+          if (stopped == nullptr) ::raise(SIGKILL);
+          stopped->tell();
           ::pause();
         }
         return WriteFate::Proceed;
       });
       op.run();
-      ::_exit(close_all().ok() ? 0 : 1);
-    }
-    if (alive) {
-      char c;
-      if (::read(ready[0], &c, 1) != 1) return -1;
-      *live = pid;
-      return 0;
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    return WIFSIGNALED(st) ? -WTERMSIG(st) : WEXITSTATUS(st);
+      return close_all().ok() ? 0 : 1;
+    });
   }
+  // Runs op in a child to its end or its kill at change stop_at: how the
+  // child ended.
+  int run(const Operation& op, int stop_at) { return start(op, stop_at).wait(); }
 
   // After a writer ended at change n: records and keys agree, or the open
   // says why and the data folder's check sees it; then an exclusive open
@@ -244,19 +237,15 @@ class WritePoints : public ::testing::Test {
       if (::testing::Test::HasFailure()) break;  // the first point that fails tells enough
     }
     if (op.live_check && !::testing::Test::HasFailure()) {
-      int ready[2];
-      EXPECT_EQ(::pipe(ready), 0);
       for (int n = 1; n <= total; ++n) {
         restore();
-        pid_t live = 0;
-        if (run(op, n, true, &live, ready) != 0) break;
+        testkit::ChildWord stopped;
+        testkit::ForkedChild live = start(op, n, &stopped);
+        if (!stopped.heard()) break;
         for (const std::string& idx : kIndexes)
           EXPECT_TRUE(index_agrees("ROBA", idx)) << op.name << ": a writer alive at change " << n << " taken for an interrupted one";
-        ::kill(live, SIGKILL);
-        ::waitpid(live, nullptr, 0);
+        live.kill();
       }
-      ::close(ready[0]);
-      ::close(ready[1]);
     }
     return total;
   }

@@ -17,6 +17,7 @@
 #include "platform/tables/ntx/ntx_fixture.h"
 #include "platform/tables/lock_holder_fixture.h"
 #include "platform/tables/tables_fixture.h"
+#include "testing/forked_child.h"
 
 namespace tables::ntx {
 namespace {
@@ -38,15 +39,6 @@ std::string key(int i) {
   return k + std::string(10 - k.size(), ' ');
 }
 
-// Runs work in a child process and returns its exit status.
-int in_child(const std::function<int()>& work) {
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(work());
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
   TempDir dir;
   Index ix;
@@ -58,7 +50,7 @@ TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
   f.close();
   // The file may not grow: the insert that splits the root page (which needs
   // new pages) fails. Until then every insert goes in.
-  int inserted = in_child([&] {
+  int inserted = testkit::ForkedChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit lim {
       2 * ntx::format::kPageSize, 2 * ntx::format::kPageSize
@@ -71,7 +63,7 @@ TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
       if (!s.ok()) return s.kind() == Status::Kind::IOError ? i : 254;
     }
     return 253;
-  });
+  }).wait();
   ASSERT_GT(inserted, 0);
   ASSERT_LT(inserted, 200);
   testkit::RunResult check = ntx::testing::ntxcheck(path);

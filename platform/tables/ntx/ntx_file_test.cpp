@@ -16,6 +16,7 @@
 #include "platform/tables/ntx/change_log.h"
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_fixture.h"
+#include "testing/forked_child.h"
 
 namespace tables::ntx {
 namespace {
@@ -354,14 +355,12 @@ TEST(NtxFileTest, TwoProcessesUpdateOneIndex) {
     }
     return true;
   };
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(insert_all(5000) ? 0 : 1);
+  testkit::ForkedChild other([&] { return insert_all(5000) ? 0 : 1; });
+  ASSERT_TRUE(other.started());
   bool mine = insert_all(1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int theirs = other.wait();
   ASSERT_TRUE(mine);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(theirs, 0);
 
   NtxFile ntx;
   ASSERT_TRUE(ntx.open(path, f.fields).ok());
@@ -462,23 +461,18 @@ TEST(NtxFileTest, KilledCreateLeavesOldIndex) {
   }
   const std::string old_bytes = ntx::testing::read_bytes(path);
 
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  testkit::ForkedChild builder([&] {
     Entries big;
     for (uint32_t r = 1; r <= 1000000; ++r) big.emplace_back(pad(std::to_string(r), 20), r);
     NtxFile ntx;
     Status s = ntx.create(path, f.expr, false, false, std::move(big));
-    ::_exit(s.ok() ? 0 : 1);
-  }
+    return s.ok() ? 0 : 1;
+  });
+  ASSERT_TRUE(builder.started());
   // Kill it as soon as its temporary file has data in it (however long the
   // sort before takes: a sanitized build is slow).
   bool seen = false;
-  auto running = [child] {
-    siginfo_t info{};
-    return ::waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-  };
-  while (!seen && running()) {
+  while (!seen && builder.running()) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       std::string name = entry.path().filename().string();
       std::error_code ec;
@@ -486,11 +480,9 @@ TEST(NtxFileTest, KilledCreateLeavesOldIndex) {
     }
     if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int ended = builder.kill();
   ASSERT_TRUE(seen);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the build finished before it could be killed";
+  ASSERT_LT(ended, 0) << "the build finished before it could be killed";
 
   EXPECT_EQ(ntx::testing::read_bytes(path), old_bytes);
   NtxFile ntx;
