@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "driver/articles/work_list.h"
+#include "driver/link/port.h"
+#include "driver/receipts/article_commands.h"
 #include "driver/receipts/receipts_fixture.h"
+#include "platform/base/access_code.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ini/typed_ini.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/scripted_front_end.h"
@@ -40,6 +45,20 @@ class ArticlesFixture : public receipts::testing::ReceiptsFixture {
     ReceiptsFixture::SetUp();
     use_model("FP550");
     rt::vars::set_public("nBrojac", 32);
+  }
+
+  // A device ready to sell, as a shop sets one up: the service code 7777 at
+  // level 7, the register's VAT settings, and articles 00101 and 00102 at
+  // 1.00 in the 20 % group programmed in the device.
+  void set_up_selling_device() {
+    ASSERT_TRUE(ini::write_value(base::access_code_file(), "SIFRE", "nivo7", base::hash_access_code("7777")).ok());
+    ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVgrupe", rt::Value("000000201000000000"), file("KASA.INI")));
+    ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVflag", rt::Value("010110000"), file("KASA.INI")));
+    ASSERT_TRUE(driver::link::open_model_port(false));
+    for (const char* plu : {"00101", "00102"})
+      ASSERT_TRUE(
+          call(&driver::receipts::FP550_ART_UPISI, {"", plu, "1.00", std::string("ART ") + plu, 20}).logical_or(false));
+    EXPECT_TRUE(driver::link::close_model_port());
   }
 
   // The answers as script() takes them; once the first question is answered

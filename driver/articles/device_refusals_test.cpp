@@ -11,9 +11,6 @@
 #include "driver/receipts/article_commands.h"
 #include "driver/service/device_vat_rates.h"
 #include "driver/service/running_totals.h"
-#include "platform/base/access_code.h"
-#include "platform/ini/ini_file.h"
-#include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 
@@ -25,14 +22,7 @@ class DeviceRefusals : public driver::articles::testing::ArticlesFixture {
  protected:
   void SetUp() override {
     ArticlesFixture::SetUp();
-    ASSERT_TRUE(ini::write_value(base::access_code_file(), "SIFRE", "nivo7", base::hash_access_code("7777")).ok());
-    ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVgrupe", rt::Value("000000201000000000"), file("KASA.INI")));
-    ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVflag", rt::Value("010110000"), file("KASA.INI")));
-    ASSERT_TRUE(driver::link::open_model_port(false));
-    for (const char* plu : {"00101", "00102"})
-      ASSERT_TRUE(
-          call(&driver::receipts::FP550_ART_UPISI, {"", plu, "1.00", std::string("ART ") + plu, 20}).logical_or(false));
-    EXPECT_TRUE(driver::link::close_model_port());
+    set_up_selling_device();
     make_list({{"00101", "ART 00101", 20, 2}, {"00102", "ART 00102", 20, 3}});
   }
 };

@@ -12,9 +12,6 @@
 #include "driver/service/daily_reports.h"
 #include "driver/service/device_clock.h"
 #include "driver/service/device_vat_rates.h"
-#include "platform/base/access_code.h"
-#include "platform/ini/ini_file.h"
-#include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 
@@ -30,14 +27,7 @@ class DeviceRules : public driver::articles::testing::ArticlesFixture {
  protected:
   void SetUp() override {
     ArticlesFixture::SetUp();
-    ASSERT_TRUE(ini::write_value(base::access_code_file(), "SIFRE", "nivo7", base::hash_access_code("7777")).ok());
-    ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVgrupe", rt::Value("000000201000000000"), file("KASA.INI")));
-    ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVflag", rt::Value("010110000"), file("KASA.INI")));
-    ASSERT_TRUE(driver::link::open_model_port(false));
-    for (const char* plu : {"00101", "00102"})
-      ASSERT_TRUE(
-          call(&driver::receipts::FP550_ART_UPISI, {"", plu, "1.00", std::string("ART ") + plu, 20}).logical_or(false));
-    driver::link::release_model_port();
+    set_up_selling_device();
   }
 
   // Opens a receipt of `op` and sells article 00101 on it; `close` pays and
