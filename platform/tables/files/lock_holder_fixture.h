@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/files/file_lock.h"
 #include "testing/forked_child.h"
 
 namespace tables::testing {
@@ -20,7 +20,7 @@ class LockHolder {
   LockHolder(const std::string& path, int64_t offset, int hold_ms = -1)
       : child_([&] {
           int fd = ::open(path.c_str(), O_RDWR);
-          locked_.tell(dbf::try_lock(fd, offset, 1, dbf::LockMode::Write) ? '1' : '0');
+          locked_.tell(tables::try_lock(fd, offset, 1, tables::LockMode::Write) ? '1' : '0');
           if (hold_ms < 0) ::pause();
           ::usleep(static_cast<useconds_t>(hold_ms) * 1000);
           return 0;
