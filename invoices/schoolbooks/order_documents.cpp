@@ -12,6 +12,7 @@
 #include "platform/base/period_prompt.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -19,6 +20,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::schoolbooks {
+
+namespace vars = package::vars;
+
 namespace {
 
 const std::string kRule(45, '_');
@@ -32,22 +36,23 @@ std::string document_title(const rt::Value& kind) {
 // The header row of an order: the buyer's code, kind and name from the
 // partner tables, the store, the total of the items. False after a box when
 // the list cannot be opened (nothing written) or the row was not written.
-bool fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name) {
+bool fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name,
+                     const documents::InvoiceContext& invoice) {
   tables::KeepSelection keep;
   if (!tables::use(list, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) {
     work_table_unavailable(list);
     return false;
   }
-  const rt::Value date = rt::vars::get("datum_fakture");
+  const rt::Value& date = invoice.date;
   tables::Status st = tables::append_record({
-      {"BRJ0_", rt::vars::get("broj_fakture")},
+      {"BRJ0_", invoice.number},
       {"DAT0_", date},
       {"BRJ1_", rt::Value(std::string(12, ' '))},
       {"DAT1_", date},
       {"VAL1_", date},
       {"DOBS_", rt::Value(buyer[laser::kBuyerCode])},
       {"DOBO_", rt::Value(buyer[laser::kBuyerKind])},
-      {"MAGS_", rt::vars::get("xMAG")},
+      {"MAGS_", rt::Value(invoice.store)},
       {"OPST_", rt::Value("  ")},
       {"ZNAK_", rt::Value(" ")},
       {"FLAG_", rt::Value(" ")},
@@ -55,7 +60,7 @@ bool fill_order_list(const std::string& list, const laser::BuyerData& buyer, con
       {"DOBN_", rt::Value(buyer[laser::kBuyerName])},
       {"MAGN_", rt::Value(store_name)},
       {"DKUR_", rt::Value(0)},
-      {"ZBIR_", rt::Value(rt::vars::get("ZBIR").number_or(0))},
+      {"ZBIR_", rt::Value(invoice.total)},
   });
   st.also(tables::close_area());
   return base::table_written(st, list);
@@ -187,9 +192,10 @@ rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
                      .title = document_title(args[0]),
                      .buyer_kind = "SKOLA",
                      .buyer_code = school,
+                     .invoice = document_context(store),
                      .fill_items = fill_school_order_items,
-                     .fill_list = [&](const std::string& list) {
-                       return fill_order_list(list, laser::school_data(school), "KNJIGE-ZA-SKOLE");
+                     .fill_list = [&](const std::string& list, const documents::InvoiceContext& invoice) {
+                       return fill_order_list(list, laser::school_data(school), "KNJIGE-ZA-SKOLE", invoice);
                      }});
   return {};
 }
@@ -210,11 +216,12 @@ rt::Value STAMPA__FAKTURE__IZDAVACU(const rt::Args& args) {
                      .type_mark = "08",
                      .title = document_title(args[0]),
                      .buyer_kind = "IZDAVAC",
-                     .buyer_code = var_text("sifra_izdavaca"),
+                     .buyer_code = var_text(vars::sifra_izdavaca),
+                     .invoice = document_context(store),
                      .fill_items = fill_publisher_order_items,
-                     .fill_list = [](const std::string& list) {
-                       return fill_order_list(list, laser::publisher_data(var_text("sifra_izdavaca")),
-                                              "KNJIGE-ZA-IZDAVACE");
+                     .fill_list = [](const std::string& list, const documents::InvoiceContext& invoice) {
+                       return fill_order_list(list, laser::publisher_data(var_text(vars::sifra_izdavaca)),
+                                              "KNJIGE-ZA-IZDAVACE", invoice);
                      }});
   return {};
 }

@@ -36,14 +36,6 @@ std::string pupil_code() {
   return tables::select_alias("SIF") ? tables::field_get("KUDS_").text_or("") : "";
 }
 
-bool fill_items(const std::string& items) {
-  const rt::Value filled = rt::invoke(documents::NAPUNI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
-  return filled.is_logical() && filled.as_logical();
-}
-
-bool fill_list(const std::string& list) {
-  return rt::invoke(documents::NAPUNI_SPISAK_FAKTURA, rt::Args{rt::Value(list)}).logical_or(false);
-}
 
 }  // namespace
 
@@ -63,8 +55,9 @@ rt::Value STAMPA__FAKTURE__KUPCU(const rt::Args& args) {
                      .title = "RAČUN"_w,
                      .buyer_kind = "UCENIK",
                      .buyer_code = pupil,
-                     .fill_items = fill_items,
-                     .fill_list = fill_list});
+                     .invoice = document_context(store),
+                     .fill_items = documents::fill_items,
+                     .fill_list = documents::fill_list});
   return {};
 }
 
