@@ -99,9 +99,9 @@ const std::vector<std::string>& school_prompt_help() {
 std::string school_summary(const std::string& store, const std::string& ordinal) {
   return box_text({
       "ŠIFRA PRODAJNOG OBJEKTA JE  : "_w + store,
-      "ŠIFRA ŠKOLE JE              : "_w + var_text("sifra_skole"),
+      "ŠIFRA ŠKOLE JE              : "_w + var_text(vars::sifra_skole),
       "REDNI BROJ NARUDŽBENICE JE  : "_w + ordinal,
-      "BROJ NARUDŽBENICE JE        : "_w + var_text("broj_fakture"),
+      "BROJ NARUDŽBENICE JE        : "_w + var_text(vars::broj_fakture),
       kRule,
       std::string(45, ' '),
       "DATUM NARUDŽBE je drugi datum zadatog perioda"_w,
@@ -127,19 +127,19 @@ Scope scope_of(const rt::Value& text) {
 // The publics of a publishers' order with their starting values for the
 // publisher's code.
 void order_defaults(const std::string& store, const std::string& publisher) {
-  rt::vars::set_public("sifra_izdavaca", rt::Value(publisher));
-  rt::vars::set_public("sifra_skole", rt::Value(kAllCodes));
-  rt::vars::set_public("broj_fakture", rt::Value("F" + store + "-" + rt::right(publisher, 2) + "00"));
-  rt::vars::set_public("datum_fakture", rt::vars::get("DATUM2"));
-  rt::vars::set_public("koja__skola", rt::Value(kAllCodes));
+  rt::vars::set_public(vars::sifra_izdavaca, rt::Value(publisher));
+  rt::vars::set_public(vars::sifra_skole, rt::Value(kAllCodes));
+  rt::vars::set_public(vars::broj_fakture, rt::Value("F" + store + "-" + rt::right(publisher, 2) + "00"));
+  rt::vars::set_public(vars::datum_fakture, rt::vars::get("DATUM2"));
+  rt::vars::set_public(vars::koja__skola, rt::Value(kAllCodes));
   rt::vars::set_public("tekst__koja__skola", rt::Value(all_schools_line()));
 }
 
 std::string publisher_summary(const std::string& store) {
   return box_text({
       "ŠIFRA PRODAJNOG OBJEKTA JE  : "_w + store,
-      "ŠIFRA IZDAVAČA JE           : "_w + var_text("sifra_izdavaca"),
-      "BROJ NARUDŽBENICE JE        : "_w + var_text("broj_fakture"),
+      "ŠIFRA IZDAVAČA JE           : "_w + var_text(vars::sifra_izdavaca),
+      "BROJ NARUDŽBENICE JE        : "_w + var_text(vars::broj_fakture),
       kRule,
       std::string(45, ' '),
       "DATUM NARUDŽBE je drugi datum zadatog perioda"_w,
@@ -171,8 +171,9 @@ bool ask_publisher_order(Scope scope, const std::string& store) {
 rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
   tables::KeepSelection keep;
   const std::string store = start_document();
-  rt::vars::set_public("xKupac", rt::Value("SKOLA"));
-  for (const char* name : {"sifra_skole", "broj_fakture", "datum_fakture"}) rt::vars::declare_private(name);
+  rt::vars::set_public(vars::xKupac, rt::Value("SKOLA"));
+  for (std::string_view name : {vars::sifra_skole, vars::broj_fakture, vars::datum_fakture})
+    rt::vars::declare_private(name);
 
   const std::string help = joined(school_prompt_help(), "\r\n");
   const std::string school_answer = ask_code("Šifra škole:"_w, "Šifra 0051-0099"_w, help);
@@ -181,10 +182,10 @@ rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
   const std::string ordinal_answer = ask_code("Redni broj fakture:", "Broj 0001-9999", help);
   if (ordinal_answer.empty()) return false;
   const std::string ordinal = four_digits(ordinal_answer);
-  rt::vars::assign("broj_fakture", rt::Value("F" + store + "-" + rt::right(school, 2) + rt::right(ordinal, 2)));
-  rt::vars::assign("sifra_skole", rt::Value(school));
+  rt::vars::assign(vars::broj_fakture, rt::Value("F" + store + "-" + rt::right(school, 2) + rt::right(ordinal, 2)));
+  rt::vars::assign(vars::sifra_skole, rt::Value(school));
   base::PERIOD_IZ_TABELE();
-  rt::vars::assign("datum_fakture", rt::vars::get("DATUM2"));
+  rt::vars::assign(vars::datum_fakture, rt::vars::get("DATUM2"));
   if (!base::C__NEDA(school_summary(store, ordinal), "NARUDŽBENICA I PRIJEMNICA ZA ŠKOLU"_w, {}, "C")) return {};
 
   print_and_archive({.archived = ArchivedDocument::SchoolOrder,
@@ -204,7 +205,7 @@ rt::Value STAMPA__FAKTURE__IZDAVACU(const rt::Args& args) {
   tables::KeepSelection keep;
   if (!base::PERIOD_DATUMA2()) return {};
   const std::string store = start_document();
-  rt::vars::set_public("xKupac", rt::Value("IZDAVAC"));
+  rt::vars::set_public(vars::xKupac, rt::Value("IZDAVAC"));
   rt::vars::set_public("S_DBF", rt::Value("OS_" + store + ".DBF"));
   rt::vars::set_public("S_DBF_S", rt::Value("OS_" + store + "_S.NTX"));
   rt::vars::set_public("S_DBF_N", rt::Value("OS_" + store + "_N.NTX"));

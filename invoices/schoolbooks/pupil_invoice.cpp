@@ -6,12 +6,16 @@
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "platform/base/boxes.h"
 #include "platform/base/period_prompt.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 
 namespace invoices::schoolbooks {
+
+namespace vars = package::vars;
+
 namespace {
 
 std::string numbering_text(const std::string& store, const std::string& pupil, const std::string& number) {
@@ -36,7 +40,6 @@ std::string pupil_code() {
   return tables::select_alias("SIF") ? tables::field_get("KUDS_").text_or("") : "";
 }
 
-
 }  // namespace
 
 rt::Value STAMPA__FAKTURE__KUPCU(const rt::Args& args) {
@@ -45,9 +48,9 @@ rt::Value STAMPA__FAKTURE__KUPCU(const rt::Args& args) {
   const std::string pupil = pupil_code();
   rt::vars::assign("xMAF", rt::Value(pupil));
   const std::string number = "F" + store + "-" + pupil;
-  rt::vars::assign("broj_fakture", rt::Value(number));
+  rt::vars::assign(vars::broj_fakture, rt::Value(number));
   base::PERIOD_IZ_TABELE();
-  rt::vars::assign("datum_fakture", rt::vars::get("DATUM2"));
+  rt::vars::assign(vars::datum_fakture, rt::vars::get("DATUM2"));
   if (!base::C__NEDA(numbering_text(store, pupil, number), "FAKTURA ZA UČENIKA (KUPCA)"_w, {}, "C")) return {};
 
   print_and_archive({.archived = ArchivedDocument::PupilInvoice,

@@ -36,19 +36,23 @@ struct SchoolbookDocument {
   std::string title;       // naziv_dokumenta: the title printed
   std::string buyer_kind;  // xKupac and xVrstaKupca: UCENIK, SKOLA, IZDAVAC
   std::string buyer_code;  // xSifraKupca
-  documents::InvoiceContext invoice;  // store, number and date (document_context)
+  // The store, number and date the document was confirmed with
+  // (document_context).
+  documents::InvoiceContext invoice;
   // Fill the items work table (false after a box of its own), then the
-  // list work table's header row. Both read the selected work area; the
-  // items leave their total (and store kind) in the invoice for the header.
+  // list work table's header row (false after a box). Both read the
+  // selected work area; the items leave their total and store kind in the
+  // invoice the header row takes.
   std::function<bool(const std::string& items, documents::InvoiceContext& invoice)> fill_items;
-  std::function<bool(const std::string& list, const documents::InvoiceContext& invoice)> fill_list;  // false after a box
+  std::function<bool(const std::string& list, const documents::InvoiceContext& invoice)> fill_list;
 };
 
-// From the document's invoice context: makes the two work tables under temporary names, fills them, prints the document on
-// the laser printer in the small layout and offers it to the archive. A
-// failed or empty item filling stops before the print (nothing printed,
-// nothing archived). The work area selected at the call is selected again,
-// nothing is left open and the work tables are removed.
+// From the document's invoice context: makes the two work tables under
+// temporary names, fills them, prints the document on the laser printer in
+// the small layout and offers it to the archive. A failed or empty item
+// filling stops before the print (nothing printed, nothing archived). The
+// work area selected at the call is selected again, nothing is left open and
+// the work tables are removed.
 void print_and_archive(SchoolbookDocument document);
 
 }  // namespace invoices::schoolbooks
