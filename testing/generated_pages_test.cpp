@@ -46,17 +46,6 @@ namespace {
 
 namespace cols = columns;
 
-// Checks not yet held on every generated document; each named for what it
-// would still find. Empty when the documents are clean throughout.
-struct Pending {
-  bool wide_names = true;        // names of 25 of the widest letters (a few
-                                 // still cut, or off their column, in the
-                                 // long landscape form and VELIKA)
-  bool firm_rbroj = false;       // the firm's second bank account line
-  bool amounts_past_billion = false;  // a currency amount past 999,999,999.99
-};
-constexpr Pending kPending;
-
 unsigned env_number(const char* name, unsigned fallback) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
@@ -156,7 +145,7 @@ struct Generator {
     std::string s;
     const int kind = between(1, 10);
     if (kind <= 2) {  // the whole width in capitals
-      const std::string& letters = !kPending.wide_names && kind == 1 ? widest : capitals;
+      const std::string& letters = kind == 1 ? widest : capitals;
       for (size_t i = 0; i < width; ++i) s += letters[static_cast<size_t>(between(0, static_cast<int>(letters.size()) - 1))];
       return s;
     }
@@ -377,18 +366,7 @@ class GeneratedLaserPages : public ::testing::Test, public invoices::laser::test
   GeneratedLaserPages() {
     using invoices::laser::testing::make_table;
     store_05({{"EUR", 117.2}});
-    make_table("KUP", invoices::laser::testing::partner_fields(),
-               {{{"KUDS_", "0101"},
-                 {"KUDN_", "Trgovinsko preduzeće Šumadija-Promet d.o"_w},
-                 {"POST_", "11000"},
-                 {"MEST_", "Sremska Mitrovica-Laćarak"_w},
-                 {"ADRE_", "Bulevar kralja Aleksandra 123/4"},
-                 {"REPU_", "Republika Srbija, Južnobački okrug"_w},
-                 {"LICE_", "Đorđe Živković"_w},
-                 {"TFON_", "+381 11 2345-678, 063/123-4567"},
-                 {"PIB_", "100200300"},
-                 {"MBR_", "07654321"}}},
-               "KUP_S", "KUDS_");
+    buyer_0101("Trgovinsko preduzeće Šumadija-Promet d.o"_w);
     std::vector<invoices::laser::testing::Row> vehicles;
     for (int i = 1; i <= 200; ++i)
       vehicles.push_back({{"ROBS_", "G" + rt::strzero(i, 4)}, {"FLAG_", i % 10 == 1 ? "X" : ""}, {"ROBN_", "Golf 7"}});
@@ -401,18 +379,14 @@ class GeneratedLaserPages : public ::testing::Test, public invoices::laser::test
     LaserDocument d;
     d.layout = g.one_of(kLaserLayouts);
     const int n = d.layout == "VOZILA" ? std::min(g.item_count(), 60) : g.item_count();
-    // The largest total a form carries; a weak currency's amount stays
-    // within what its line shows until that is held.
-    Cents most = 99999999999;
+    // The largest total a form carries.
+    const Cents most = 99999999999;
     d.vat_table = g.chance(75);
     d.returns = g.chance(10);
     std::vector<Currency> pool = kCurrencies;
     std::shuffle(pool.begin(), pool.end(), g.random);
     pool.resize(static_cast<size_t>(g.between(1, 6)));
     d.currencies = pool;
-    if (kPending.amounts_past_billion)
-      for (const Currency& c : d.currencies)
-        if (c.rate < 1) most = std::min<Cents>(most, static_cast<Cents>(99999999999 * c.rate));
     d.items = g.items(n, most);
     return d;
   }
@@ -429,8 +403,7 @@ class GeneratedLaserPages : public ::testing::Test, public invoices::laser::test
                               (d.vat_table ? "1" : "0") +
                               "\r\n[FIRMA]\r\nnaziv=Knjižara Slovo d.o.o.\r\nadresa=Knez Mihailova 12\r\n"_w
                               "mesto=Beograd\r\npib=101234567\r\nmbroj=07012345\r\ntracun=160-123456-78\r\n" +
-                              (kPending.firm_rbroj ? std::string() : std::string("rbroj=205-987654-32\r\n")) +
-                              "telefon=011/123-456\r\nlice=Petar Petrović\r\n"_w
+                              "rbroj=205-987654-32\r\ntelefon=011/123-456\r\nlice=Petar Petrović\r\n"_w
                               "a0=RAČUN\r\na1=Račun po ugovoru\r\na2=Isporuka: Beograd\r\n"_w);
     const double sign = d.returns ? -1 : 1;
     auto amount = [&](Cents c) { return rt::Value(sign * static_cast<double>(c) / 100.0); };
