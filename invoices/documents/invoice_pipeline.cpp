@@ -12,6 +12,7 @@
 #include "platform/base/date_prompt.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_tables.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
@@ -37,13 +38,13 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
     return false;
   }
 
-  const rt::Value qq = rt::invoke(FAKTURA_DATABASE, rt::Args{rt::Value(true)});
-  rt::vars::assign("qq", qq);
+  const InvoicingStore settled = settle_store(true);
+  rt::vars::assign("qq", rt::Value(settled.ready));
   restore();
-  if (qq.is_logical() && !qq.as_logical()) return false;
+  if (!settled.ready) return false;
 
-  const std::string store = rt::vars::get("xMAG").text_or("");
-  assign_document_number();
+  InvoiceContext invoice = context_for_store(settled.store);
+  assign_document_number(invoice);
 
   const rt::Date today = rt::today();
   rt::vars::assign("dDate", rt::Value(today));
@@ -51,11 +52,12 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   rt::vars::assign("ret", rt::Value(entered));
   restore();
   if (entered.empty()) return {};
-  rt::vars::assign("datum_fakture", rt::Value(entered));
+  invoice.date = rt::Value(entered);
+  rt::vars::assign(package::vars::datum_fakture, invoice.date);
 
   assign_document_title();
 
-  const package::StoreTables archive = package::store_tables(store);
+  const package::StoreTables archive = package::store_tables(invoice.store);
   rt::vars::declare_private("fk1", rt::Value(archive.list));
   rt::vars::declare_private("fk11", rt::Value(archive.list_number));
   rt::vars::declare_private("fk12", rt::Value(archive.list_date));
@@ -66,11 +68,11 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   rt::vars::declare_private("Fak2", items);
   rt::vars::declare_private("Fak2B", rt::Value(base::GDE_TMP("fb")));
 
-  if (!fill_work_tables(list.as_text(), items.as_text())) {
+  if (!fill_work_tables(list.as_text(), items.as_text(), invoice)) {
     restore();
     return false;
   }
-  rt::invoke(FAKTURA_STAMPA, rt::Args{list, items});
+  (void)show_invoice(list.as_text(), items.as_text(), invoice.store_kind);  // its boxes said what went wrong
   restore();
   return {};
 }
