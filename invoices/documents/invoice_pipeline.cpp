@@ -21,6 +21,8 @@
 
 namespace invoices::documents {
 
+namespace vars = package::vars;
+
 rt::Value FAKTURA(const rt::Args&) {
   tables::KeepSelection keep;
   rt::invoke(FAKTURA_STAMPA_PRIPREMA, {});
@@ -64,8 +66,8 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   rt::vars::declare_private("fk2", rt::Value(archive.items));
   rt::vars::declare_private("fk21", rt::Value(archive.items_number));
   const rt::Value list(base::GDE_TMP("f1")), items(base::GDE_TMP("f2"));
-  rt::vars::declare_private("Fak1", list);
-  rt::vars::declare_private("Fak2", items);
+  rt::vars::declare_private(vars::Fak1, list);
+  rt::vars::declare_private(vars::Fak2, items);
   rt::vars::declare_private("Fak2B", rt::Value(base::GDE_TMP("fb")));
 
   if (!fill_work_tables(list.as_text(), items.as_text(), invoice)) {

@@ -433,7 +433,8 @@ TEST_F(InvoiceRoadTest, TheHostReadsTheInvoicesVariablesAfterTheCall) {
              "USE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
   data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n1\n");
   std::vector<std::string> argv = {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt"};
-  for (const char* name : {"xMAG", "xNAM", "xTIP", "REFERAT", "Spi_dok", "ZBIR", "broj_fakture", "datum_fakture", "xMAF"})
+  for (const char* name :
+       {"xMAG", "xNAM", "xTIP", "REFERAT", "Spi_dok", "ZBIR", "broj_fakture", "datum_fakture", "xMAF"})
     argv.insert(argv.end(), {"--show", name});
   argv.insert(argv.end(), {"run", "faktura.kasa"});
   auto r = testkit::run(argv, {.env = {"KASA_PROGRAM_DIR=" + engine.folder().path()}});

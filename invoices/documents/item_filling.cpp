@@ -119,8 +119,7 @@ tables::Status append_item(int rad, int sta, long number, const Options& options
                               {"CENA_VPR_", rt::Value(wholesale)},
                               {"CENA_MPR_", rt::Value(retail)}});
   refresh_store_kind(stores, doc);
-  if (st.ok())
-    st = tables::replace("CENA_DEV_", rt::Value(sells_at_retail_price(doc.store_kind) ? retail : wholesale));
+  if (st.ok()) st = tables::replace("CENA_DEV_", rt::Value(sells_at_retail_price(doc.store_kind) ? retail : wholesale));
   if (st.ok()) st = value_item_of_store(doc.store_kind);
   tables::select_area(rad);
   return st;
@@ -168,8 +167,7 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
   }
 
   int rad = 0, sta = 0;
-  if (tables::use(copy, {.alias = "RAD", .exclusive = true, .new_area = true}).ok())
-    rad = tables::current_area();
+  if (tables::use(copy, {.alias = "RAD", .exclusive = true, .new_area = true}).ok()) rad = tables::current_area();
   if (rad != 0 && tables::use(items, {.alias = "STA", .exclusive = true, .new_area = true}).ok())
     sta = tables::current_area();
   if (sta == 0) {
@@ -193,8 +191,8 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
     ++taken;
     tables::Status item = complete_prices();
     if (item.ok())
-      item = append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, stores,
-                         invoice);
+      item =
+          append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, stores, invoice);
     return item;
   });
   tables::select_area(rad);
