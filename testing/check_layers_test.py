@@ -17,6 +17,11 @@ SOUND = {
     "tools/kasa/host.cpp": '#include "driver/link/port.h"\n#include "register/exports.h"\n',
     "testing/link_fixture.h": '#include "tools/fpsim/fpsim_fixture.h"\n',
     "register/start_benchmark.cpp": '#include "tools/fpsim/fpsim_fixture.h"\n',
+    "platform/tables/files/file_io.h": '#include "runtime/status.h"\n',
+    "platform/tables/dbf/table.h": '#include "platform/tables/files/file_io.h"\n',
+    "platform/tables/ntx/ntx_file.cpp": '#include "platform/tables/files/file_io.h"\n',
+    "platform/tables/dbf/table_test.cpp": '#include "platform/tables/tables_fixture.h"\n',
+    "platform/tables/work_area.h": '#include "platform/tables/dbf/table.h"\n#include "platform/tables/ntx/ntx_file.h"\n',
 }
 
 WRONG = {
@@ -34,6 +39,15 @@ WRONG = {
     "settings/store/kasa_dbf_test.cpp": ('#include "driver/link/comport_settings.h"\n',
                                          "settings/store/kasa_dbf_test.cpp -> driver/link/comport_settings.h "
                                          "(settings is below driver)"),
+    "platform/tables/files/file_lock.cpp": ('#include "platform/tables/dbf/table.h"\n',
+                                            "platform/tables/files/file_lock.cpp -> platform/tables/dbf/table.h "
+                                            "(platform/tables/files is below platform/tables/dbf)"),
+    "platform/tables/ntx/ntx_locking.cpp": ('#include "platform/tables/dbf/table.h"\n',
+                                            "platform/tables/ntx/ntx_locking.cpp -> platform/tables/dbf/table.h "
+                                            "(platform/tables/ntx and platform/tables/dbf do not use each other)"),
+    "platform/tables/dbf/table.cpp": ('#include "platform/tables/work_area.h"\n',
+                                      "platform/tables/dbf/table.cpp -> platform/tables/work_area.h "
+                                      "(platform/tables/dbf is below the top of platform/tables)"),
 }
 
 

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "platform/tables/status.h"
+#include "platform/tables/files/status.h"
 #include "runtime/value.h"
 
 namespace invoices::documents {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "invoices/laser/print_job.h"
-#include "platform/tables/status.h"
+#include "platform/tables/files/status.h"
 
 namespace invoices::laser {
 

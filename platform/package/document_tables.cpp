@@ -6,7 +6,7 @@
 #include "platform/base/error_box.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_records.h"
-#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/files/file_lock.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -40,7 +40,7 @@ class MakingLock {
     if (list.empty() || list.find('/') != std::string::npos) return;
     const std::string path = rt::in_data_dir("." + list + ".lock");
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0) locked_ = tables::dbf::wait_lock(fd_, 0, 1, tables::dbf::LockMode::Write, kWaitMs, name_).ok();
+    if (fd_ >= 0) locked_ = tables::wait_lock(fd_, 0, 1, tables::LockMode::Write, kWaitMs, name_).ok();
   }
   ~MakingLock() {
     if (fd_ >= 0) ::close(fd_);

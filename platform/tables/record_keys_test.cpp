@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/tables/dbf/table_writer.h"
-#include "platform/tables/ntx/ntx_page.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/ntx/ntx_fixture.h"
-#include "platform/tables/lock_holder_fixture.h"
+#include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"

@@ -33,7 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/files/file_lock.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
@@ -280,11 +280,11 @@ bool take_turns(int who, int start_fd, Turns& out) {
   const int64_t started = now_ns();
   char record[64] = {};
   for (int i = 0; i < kTurns; ++i) {
-    if (!dbf::wait_lock(fd, dbf::kLockBase, 1, dbf::LockMode::Write, 10000, "LOCKED.DBF").ok()) return false;
+    if (!tables::wait_lock(fd, tables::kLockBase, 1, tables::LockMode::Write, 10000, "LOCKED.DBF").ok()) return false;
     out.acquired_ns[who][i] = now_ns();
     if (::pwrite(fd, record, sizeof record, 512 + 64 * (i % 64)) != sizeof record) return false;
     out.released_ns[who][i] = now_ns();
-    dbf::unlock(fd, dbf::kLockBase, 1);
+    tables::unlock(fd, tables::kLockBase, 1);
     for (const int64_t until = now_ns() + 5000; now_ns() < until;) {
     }  // the work between two appends: 5 µs
   }

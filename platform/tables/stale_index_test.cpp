@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "testing/status_checks.h"

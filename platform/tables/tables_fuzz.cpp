@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/header.h"
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
 #include "platform/tables/ntx/ntx_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/tables/status.h"
+#include "platform/tables/files/status.h"
 #include "platform/tables/work_area.h"
 
 namespace tables {

@@ -181,6 +181,16 @@ Status WorkArea::check_numbers(std::string_view record, uint32_t recno) {
   return Status();
 }
 
+// Makes the record read into scratch_, number recno, the current one, once
+// its number fields hold numbers; else the area stays where it was.
+Status WorkArea::land(uint32_t recno) {
+  if (Status st = check_numbers(scratch_, recno); !st.ok()) return st;
+  buffer_.swap(scratch_);
+  recno_ = recno;
+  eof_ = false;
+  return Status();
+}
+
 void WorkArea::to_phantom() {
   recno_ = table_.record_count() + 1;
   buffer_ = table_.blank_record();
@@ -226,13 +236,10 @@ Status WorkArea::edge(bool top, bool& any) {
         return st;
       }
       if (!visible(scratch_)) continue;
-      if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) {
+      if (Status st = land(f.recno()); !st.ok()) {
         to_phantom();
         return st;
       }
-      buffer_.swap(scratch_);
-      recno_ = f.recno();
-      eof_ = false;
       any = true;
       return Status();
     }
@@ -244,13 +251,10 @@ Status WorkArea::edge(bool top, bool& any) {
     uint32_t n = top ? i + 1 : count - i;
     if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
     if (!visible(scratch_)) continue;
-    if (Status st = check_numbers(scratch_, n); !st.ok()) {
+    if (Status st = land(n); !st.ok()) {
       to_phantom();
       return st;
     }
-    buffer_.swap(scratch_);
-    recno_ = n;
-    eof_ = false;
     any = true;
     return Status();
   }
@@ -325,9 +329,7 @@ Status WorkArea::step(bool forward, bool& moved) {
       if (n == 0 || n > count) return Status();
       if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
       if (!visible(scratch_)) continue;
-      if (Status st = check_numbers(scratch_, n); !st.ok()) return st;
-      buffer_.swap(scratch_);
-      recno_ = n;
+      if (Status st = land(n); !st.ok()) return st;
       moved = true;
       return Status();
     }
@@ -342,9 +344,7 @@ Status WorkArea::step(bool forward, bool& moved) {
   for (; on; on = forward ? f.next() : f.prev()) {
     if (Status st = read_entry(f); !st.ok()) return st;
     if (!visible(scratch_)) continue;
-    if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) return st;
-    buffer_.swap(scratch_);
-    recno_ = f.recno();
+    if (Status st = land(f.recno()); !st.ok()) return st;
     moved = true;
     break;
   }
@@ -401,13 +401,10 @@ Status WorkArea::seek(const rt::Value& value, bool soft) {
     if (!visible(scratch_)) continue;
     bool match = f.key().substr(0, key.size()) == key;
     if (!match && !soft) break;
-    if (Status st = check_numbers(scratch_, f.recno()); !st.ok()) {
+    if (Status st = land(f.recno()); !st.ok()) {
       to_phantom();
       return st;
     }
-    buffer_.swap(scratch_);
-    recno_ = f.recno();
-    eof_ = false;
     found_ = match;
     return Status();
   }

@@ -67,9 +67,9 @@
 #include <vector>
 
 #include "platform/tables/dbf/table.h"
+#include "platform/tables/files/status.h"
 #include "platform/tables/ntx/key_expr.h"
 #include "platform/tables/ntx/ntx_file.h"
-#include "platform/tables/status.h"
 #include "runtime/value.h"
 
 namespace tables {
@@ -195,6 +195,7 @@ class WorkArea {
   void to_phantom();
   Status start_append();
   Status check_numbers(std::string_view record, uint32_t recno);
+  Status land(uint32_t recno);
   void forget_numbers_checked() { numbers_checked_.clear(); }
   void forget_numbers_checked(uint32_t recno) {
     if (recno < numbers_checked_.size()) numbers_checked_[recno] = false;

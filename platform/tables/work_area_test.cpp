@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/files/file_lock.h"
 #include "platform/tables/tables_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/program_end.h"
@@ -235,7 +235,7 @@ TEST_F(Areas, FailedAppendLeavesNoRecordToOverwrite) {
   // Another open holds the lock of the record the append would take.
   const int other = ::open(table_path("ROBA").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(other, 0);
-  ASSERT_TRUE(dbf::try_lock(other, dbf::kLockBase + 2, 1, dbf::LockMode::Write));
+  ASSERT_TRUE(tables::try_lock(other, tables::kLockBase + 2, 1, tables::LockMode::Write));
   EXPECT_EQ(append_blank().kind(), Status::Kind::Locked);
   EXPECT_TRUE(neterr());
   EXPECT_TRUE(eof());

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
-#include "platform/tables/status.h"
+#include "platform/tables/files/status.h"
 #include "platform/tables/work_area.h"
 #include "runtime/value.h"
 

@@ -137,7 +137,8 @@ std::string date_reason(const std::string& typed) {
 
 class FormDriver {
  public:
-  FormDriver(TerminalFrontEnd& t, FormSession& s) : t_(t), s_(s), scroll_(s.size(), 0), shift_(s.size(), 0), page_(s.size(), 1) {}
+  FormDriver(TerminalFrontEnd& t, FormSession& s)
+      : t_(t), s_(s), scroll_(s.size(), 0), shift_(s.size(), 0), page_(s.size(), 1), selection_(s.size()) {}
 
   void run() {
     TerminalFrontEnd::Hold hold(t_);
@@ -363,13 +364,15 @@ class FormDriver {
         // Sideways as far as the widest line's end shows.
         int shift = std::clamp(shift_[i], 0, std::max(0, widest - p.width));
         shift_[i] = shift;
+        const Selection& sel = selection_[i];
         for (int r = 0; r < p.height && first + r < static_cast<int>(lines.size()); ++r) {
           const std::string& l = lines[static_cast<size_t>(first + r)];
+          const bool selected = sel.holds(first + r);
           std::string piece = shift < static_cast<int>(l.size()) ? l.substr(static_cast<size_t>(shift)) : "";
           // Marks where the line goes on past either edge.
           if (shift > 0 && !l.empty()) piece = piece.empty() ? "<" : "<" + piece.substr(1);
           if (static_cast<int>(piece.size()) > p.width) piece[static_cast<size_t>(p.width - 1)] = '>';
-          c.text(row + r, col, piece, p.width, focused ? kBold : kPlain);
+          c.text(row + r, col, piece, p.width, selected ? kReverse : focused ? kBold : kPlain);
         }
         break;
       }
@@ -588,8 +591,12 @@ class FormDriver {
   // A text view's keys, as its help tells them: the arrows and Enter move it
   // a line, PageUp and PageDown by the lines it shows, Home and End (and
   // Ctrl+PageUp, Ctrl+PageDown: the margins) go to the start and the end of
-  // its lines; false for other keys.
+  // its lines; Shift+Up and Shift+Down select lines, Ctrl+Insert copies them
+  // to the clipboard; false for other keys.
   bool scroll_text(size_t i, Key k) {
+    if (k == kKeyShiftUp || k == kKeyShiftDown) return select_line(i, k == kKeyShiftUp ? -1 : 1);
+    if (k == kKeyCtrlInsert) return copy_selection(i);
+    selection_[i] = {};
     if (k == kKeyUp || k == kKeyDown || k == kKeyEnter)
       scroll_[i] += k == kKeyUp ? -1 : 1;
     else if (k == kKeyPageUp || k == kKeyPageDown)
@@ -600,6 +607,32 @@ class FormDriver {
       shift_[i] = k == kKeyHome || k == kKeyCtrlPageUp ? 0 : 1 << 20;
     else
       return false;
+    return true;
+  }
+
+  // Moves the selection's free end a line, from the first line shown when
+  // nothing is selected; the view follows it.
+  bool select_line(size_t i, int step) {
+    Selection& sel = selection_[i];
+    if (sel.anchor < 0) sel.anchor = sel.caret = scroll_[i];
+    const int lines = static_cast<int>(text_lines(s_.shown_text(i)).size());
+    sel.caret = std::clamp(sel.caret + step, 0, lines);
+    if (sel.caret < scroll_[i]) scroll_[i] = sel.caret;
+    if (sel.caret > scroll_[i] + page_[i]) scroll_[i] = sel.caret - page_[i];
+    return true;
+  }
+
+  bool copy_selection(size_t i) {
+    const Selection& sel = selection_[i];
+    if (!sel.active()) return true;
+    const std::vector<std::string> lines = text_lines(s_.shown_text(i));
+    std::string text;
+    for (int l = sel.first(); l < sel.end() && l < static_cast<int>(lines.size()); ++l)
+      text += lines[static_cast<size_t>(l)] + "\n";
+    if (!t_.copy_to_clipboard(text)) {
+      status_ = "Ovaj terminal nema clipboard";
+      t_.beep();
+    }
     return true;
   }
 
@@ -616,6 +649,17 @@ class FormDriver {
   std::vector<int> scroll_;  // text areas: the first line shown
   std::vector<int> shift_;   // and the first column
   std::vector<int> page_;    // and how many lines it shows
+  // Lines selected in a text area: those between two line starts, the
+  // anchor where the selection began and the caret it moves.
+  struct Selection {
+    int anchor = -1;
+    int caret = -1;
+    bool active() const { return anchor >= 0 && anchor != caret; }
+    int first() const { return std::min(anchor, caret); }
+    int end() const { return std::max(anchor, caret); }
+    bool holds(int line) const { return active() && line >= first() && line < end(); }
+  };
+  std::vector<Selection> selection_;
   FormLayout layout_;        // as last painted
   int editing_ = -1;
   std::unique_ptr<EntryEditor> editor_;

@@ -110,6 +110,7 @@ class TerminalFrontEnd : public FrontEnd {
   // The next key; never kKeyEof: when the input has ended the program ends.
   Key read_key();
   void beep() { screen_.beep(); }
+  bool copy_to_clipboard(std::string_view cp1250) { return screen_.copy_to_clipboard(cp1250); }
 
  private:
   void enter_screen();

@@ -25,6 +25,9 @@ inline constexpr Key kKeyInsert = 70012;
 inline constexpr Key kKeyResize = 70013;  // not a key: the terminal changed size
 inline constexpr Key kKeyCtrlPageUp = 70014;
 inline constexpr Key kKeyCtrlPageDown = 70015;
+inline constexpr Key kKeyShiftUp = 70016;
+inline constexpr Key kKeyShiftDown = 70017;
+inline constexpr Key kKeyCtrlInsert = 70018;
 
 // A typed character (not a control or function key).
 inline bool is_char_key(Key k) { return k >= 32 && k <= 255 && k != 127; }

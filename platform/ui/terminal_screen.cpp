@@ -12,9 +12,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +100,10 @@ Key function_key(int code) {
       return kKeyDelete;
     case KEY_IC:
       return kKeyInsert;
+    case KEY_SR:
+      return kKeyShiftUp;
+    case KEY_SF:
+      return kKeyShiftDown;
     case KEY_PPAGE:
       return kKeyPageUp;
     case KEY_NPAGE:
@@ -156,6 +162,30 @@ attr_t curses_attr(uint8_t a, bool colours) {
   if (a & kUnderline) out |= A_UNDERLINE;
   if (a & kAlert) out |= colours ? COLOR_PAIR(1) | A_BOLD : A_BOLD | A_UNDERLINE;
   return out;
+}
+
+// Base64 of `bytes` (the clipboard sequence carries its text so).
+std::string base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    uint32_t group = 0;
+    for (size_t j = 0; j < 3; ++j) group = group << 8 | (j < n ? static_cast<uint8_t>(bytes[i + j]) : 0u);
+    for (size_t j = 0; j < 4; ++j) out += j <= n ? kDigits[group >> (18 - 6 * j) & 63] : '=';
+  }
+  return out;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace
@@ -232,6 +262,7 @@ bool TerminalScreen::start() {
   // the terminal type names their sequences, and curses numbers them.
   ctrl_page_up_ = extended_key("kPRV5");
   ctrl_page_down_ = extended_key("kNXT5");
+  ctrl_insert_ = extended_key("kIC5");
   meta(stdscr, TRUE);
   set_escdelay(50);
   if (has_colors()) {
@@ -408,6 +439,7 @@ Key TerminalScreen::key() {
     if (ch >= KEY_MIN) {
       if (ch == ctrl_page_up_) return kKeyCtrlPageUp;
       if (ch == ctrl_page_down_) return kKeyCtrlPageDown;
+      if (ch == ctrl_insert_) return kKeyCtrlInsert;
       Key k = function_key(ch);
       if (k != kKeyNone) return k;
       continue;
@@ -440,6 +472,17 @@ Key TerminalScreen::key() {
 
 void TerminalScreen::beep() {
   if (open_) ::beep();
+}
+
+bool TerminalScreen::copy_to_clipboard(std::string_view cp1250) {
+  if (!open_) return false;
+  InUserLocale in_locale(user_locale_);
+  const char* set_selection = tigetstr("Ms");
+  if (set_selection == nullptr || set_selection == reinterpret_cast<const char*>(-1)) return false;
+  // The terminal takes the text in UTF-8 whatever its own character set.
+  const std::string text = base64(rt::cp1250_to_utf8(cp1250));
+  const char* sequence = tiparm(set_selection, "c", text.c_str());
+  return sequence != nullptr && write_all(out_, sequence);
 }
 
 void TerminalScreen::drop_typeahead() {

@@ -49,6 +49,9 @@ class TerminalScreen {
   Key key();
   void beep();
   void drop_typeahead();
+  // Hands text (Windows-1250) to the terminal's clipboard, through the
+  // selection sequence its type names; false when the type names none.
+  bool copy_to_clipboard(std::string_view cp1250);
 
  private:
   class InUserLocale;
@@ -69,8 +72,9 @@ class TerminalScreen {
   bool started_ = false;
   bool open_ = false;
   void* screen_ = nullptr;  // the ncurses SCREEN
-  int ctrl_page_up_ = 0;  // curses' codes of Ctrl+PageUp/PageDown; 0: none
-  int ctrl_page_down_ = 0;
+  int ctrl_page_up_ = 0;  // curses' codes of Ctrl+PageUp/PageDown and
+  int ctrl_page_down_ = 0;  // Ctrl+Insert; 0: none
+  int ctrl_insert_ = 0;
   bool own_screen_ = true;  // the terminal gives programs a screen of their own
 };
 

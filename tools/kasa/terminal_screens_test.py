@@ -5,6 +5,7 @@ pseudo-terminal, python3-pyte renders the screen, the test types keys.
 Usage: terminal_screens_test.py KASA_EXE GOLDEN_DIR FPSIM_EXE
 With UPDATE_GOLDEN=1 in the environment the golden screens are rewritten.
 """
+import base64
 import fcntl
 import os
 import select
@@ -62,7 +63,7 @@ class Term:
         with open(os.path.join(self.dir, "KASA.INI"), "w", newline="") as f:
             f.write(ini.replace("\n", "\r\n"))
         for name, text in (files or {}).items():
-            with open(os.path.join(self.dir, name), "w", newline="") as f:
+            with open(os.path.join(self.dir, name), "wb" if isinstance(text, bytes) else "w", newline=None if isinstance(text, bytes) else "") as f:
                 f.write(text)
         self.master, self.slave = os.openpty()
         self._winsize(rows, cols)
@@ -648,6 +649,35 @@ def test_text_view_pages_by_what_it_shows():
         t.close()
 
 
+def test_text_view_selects_and_copies_lines():
+    # Shift+Down and Shift+Up select whole lines from the first one shown,
+    # drawn reversed; Ctrl+Insert hands them to the terminal's clipboard
+    # (the selection sequence, its text in UTF-8); a plain arrow drops the
+    # selection.
+    receipt = "".join("Red %02d šđč %s\r\n" % (i, "x" * 10) for i in range(1, 40))
+    t = Term(["call", "XVIDIGA_TXT", '"RACUN.TXT"'], files={"RACUN.TXT": receipt.encode("cp1250")})
+
+    def selected():
+        return [int(l.split("Red ")[1][:2]) for i, l in enumerate(t.screen.display)
+                if "Red " in l and t.screen.buffer[i][l.index("Red ")].reverse]
+    try:
+        check(t.wait_for("Red 01 "), "the text view opens", t.text())
+        t.settle()
+        check(selected() == [], "nothing is selected at first", t.text())
+        t.keys(b"\x1b[1;2B" * 3)  # Shift+Down
+        check(t.wait_until(lambda: selected() == [1, 2, 3], 3), "Shift+Down selects a line each", t.text())
+        t.keys(b"\x1b[1;2A")  # Shift+Up
+        check(t.wait_until(lambda: selected() == [1, 2], 3), "Shift+Up takes the last line back", t.text())
+        t.keys(b"\x1b[2;5~")  # Ctrl+Insert
+        copied = base64.b64encode("Red 01 šđč xxxxxxxxxx\nRed 02 šđč xxxxxxxxxx\n".encode()).decode()
+        check(t.wait_until(lambda: ("\x1b]52;c;" + copied + "\x07").encode() in t.raw, 3),
+              "Ctrl+Insert hands the selected lines to the clipboard", repr(t.raw[-200:]))
+        t.keys(b"\x1bOB")  # Down, as xterm sends it in keypad mode
+        check(t.wait_until(lambda: selected() == [], 3), "a plain arrow drops the selection", t.text())
+    finally:
+        t.close()
+
+
 def test_ezadaj_buttons_and_one_enter():
     t = Term(["call", "EZADAJ", '"' + " " * 10 + '"', '"NAZIV"', '"Kupac:"', "1"])
     try:
@@ -843,6 +873,7 @@ for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_sto
              test_unknown_terminal_is_named, test_hang_up_saves_nothing_half_typed,
              test_numbering_dialog_has_no_empty_half, test_esc_at_operator_prompts_sends_nothing,
              test_combining_marks_make_the_letter, test_text_view_pages_by_what_it_shows,
+             test_text_view_selects_and_copies_lines,
              test_read_only_controls_look_read_only):
     before = len(FAILURES)
     started = time.time()

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
 
 namespace tables::dbf {
 

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
-#include "platform/tables/status.h"
+#include "platform/tables/files/status.h"
 #include "runtime/date.h"
 
 namespace tables::dbf {

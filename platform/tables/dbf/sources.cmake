@@ -3,7 +3,6 @@
 set(DBF_SOURCES
   dbf/field.cpp
   dbf/header.cpp
-  dbf/file_lock.cpp
   dbf/table_writer.cpp
   dbf/block_cache.cpp
   dbf/table.cpp
@@ -11,6 +10,5 @@ set(DBF_SOURCES
 set(DBF_TESTS
   dbf/field_test.cpp
   dbf/block_cache_test.cpp
-  dbf/file_lock_test.cpp
   dbf/table_test.cpp
 )

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/table_writer.h"
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
+#include "platform/tables/files/file_lock.h"
 #include "runtime/folders.h"
 
 namespace tables::dbf {

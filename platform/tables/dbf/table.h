@@ -29,7 +29,7 @@
 #include "platform/tables/dbf/block_cache.h"
 #include "platform/tables/dbf/field.h"
 #include "platform/tables/dbf/header.h"
-#include "platform/tables/status.h"
+#include "platform/tables/files/status.h"
 
 namespace tables::dbf {
 

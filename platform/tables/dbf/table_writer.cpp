@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/tables/dbf/file_lock.h"
 #include "platform/tables/dbf/header.h"
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
+#include "platform/tables/files/file_lock.h"
 #include "runtime/folder_listing.h"
 #include "runtime/folders.h"
 #include "runtime/leftovers.h"

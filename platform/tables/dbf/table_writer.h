@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/tables/status.h"
+#include "platform/tables/files/status.h"
 
 namespace tables::dbf {
 

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/ntx/ntx_file.h"
-#include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_fixture.h"
-#include "platform/tables/lock_holder_fixture.h"
+#include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/tables_fixture.h"
 
 namespace tables::ntx {

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/tables/dbf/file_lock.h"
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
+#include "platform/tables/files/file_lock.h"
 #include "platform/tables/ntx/ntx_build.h"
 #include "platform/tables/ntx/ntx_file_internal.h"
 #include "runtime/folders.h"
@@ -233,9 +233,9 @@ Status NtxFile::read_header(bool& interrupted) {
     // A shared open reads the header under the read lock, so no writer is
     // at work; an exclusive one asks the lock.
     if (options_.exclusive) {
-      if (!dbf::try_lock(fd_, kIndexLockOffset, 1, dbf::LockMode::Read))
+      if (!tables::try_lock(fd_, kIndexLockOffset, 1, tables::LockMode::Read))
         return Status::locked(name + ": being changed by another program");
-      dbf::unlock(fd_, kIndexLockOffset, 1);
+      tables::unlock(fd_, kIndexLockOffset, 1);
     }
     interrupted = true;
     return interrupted_status();
@@ -268,9 +268,9 @@ IndexFit ntx_fit(const std::string& path, uint64_t generation) {
   // A mark with no writer holding the lock is an interrupted update; a
   // writer at work is asked nothing: opening the index will tell.
   bool interrupted = false;
-  if (read && update_marked(h) && dbf::try_lock(fd, kIndexLockOffset, 1, dbf::LockMode::Read)) {
+  if (read && update_marked(h) && tables::try_lock(fd, kIndexLockOffset, 1, tables::LockMode::Read)) {
     interrupted = read_at(fd, h, kPageSize, 0) && update_marked(h);
-    dbf::unlock(fd, kIndexLockOffset, 1);
+    tables::unlock(fd, kIndexLockOffset, 1);
   }
   ::close(fd);
   if (!read) return IndexFit::Fits;  // no header to tell; opening it will say what is wrong

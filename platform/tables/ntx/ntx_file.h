@@ -61,9 +61,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/tables/files/status.h"
 #include "platform/tables/ntx/key_expr.h"
 #include "platform/tables/ntx/ntx_page.h"
-#include "platform/tables/status.h"
 
 namespace tables::ntx {
 

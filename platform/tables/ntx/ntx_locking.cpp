@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/tables/dbf/file_lock.h"
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
+#include "platform/tables/files/file_lock.h"
 #include "platform/tables/ntx/change_log.h"
 #include "runtime/folders.h"
 
@@ -28,11 +28,11 @@ constexpr int kIndexLockTimeoutMs = 5000;
 }  // namespace
 
 Status NtxFile::lock(bool write) {
-  return dbf::wait_lock(fd_, kIndexLockOffset, 1, write ? dbf::LockMode::Write : dbf::LockMode::Read,
+  return tables::wait_lock(fd_, kIndexLockOffset, 1, write ? tables::LockMode::Write : tables::LockMode::Read,
                         kIndexLockTimeoutMs, base_name(file_path_));
 }
 
-void NtxFile::unlock() { dbf::unlock(fd_, kIndexLockOffset, 1); }
+void NtxFile::unlock() { tables::unlock(fd_, kIndexLockOffset, 1); }
 
 bool NtxFile::changed_elsewhere() const { return map_ && mapped_version() != version_; }
 

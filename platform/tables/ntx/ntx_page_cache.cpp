@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
 
 // The pages of an open index: read on first use, brought to canonical form
 // and checked, kept while current; the free list; the order of entries.

@@ -1,7 +1,7 @@
 // Waiting for a lock another process holds: the wait ends with the lock as
 // soon as the holder lets go, and with Locked at the time limit when it does
 // not.
-#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/files/file_lock.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tables/lock_holder_fixture.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "runtime/folder_fixture.h"
 
-namespace tables::dbf {
+namespace tables {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -82,4 +82,4 @@ TEST_F(LockWait, GivesTheThreadItsTimerSlackBack) {
 }
 
 }  // namespace
-}  // namespace tables::dbf
+}  // namespace tables

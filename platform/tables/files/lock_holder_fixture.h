@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/files/file_lock.h"
 
 namespace tables::testing {
 
@@ -24,7 +24,7 @@ class LockHolder {
     pid_ = ::fork();
     if (pid_ == 0) {
       int fd = ::open(path.c_str(), O_RDWR);
-      char ok = dbf::try_lock(fd, offset, 1, dbf::LockMode::Write) ? '1' : '0';
+      char ok = tables::try_lock(fd, offset, 1, tables::LockMode::Write) ? '1' : '0';
       (void)!::write(ready[1], &ok, 1);
       if (hold_ms < 0) ::pause();
       ::usleep(static_cast<useconds_t>(hold_ms) * 1000);

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/tables/status.h"
+#include "platform/tables/files/status.h"
 
-namespace tables::dbf {
+namespace tables {
 
 constexpr int64_t kLockBase = 1000000000;
 constexpr int64_t kShareLockOffset = 0x7FFFFFFE;
@@ -39,4 +39,4 @@ Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int time
 
 void unlock(int fd, int64_t offset, int64_t length);
 
-}  // namespace tables::dbf
+}  // namespace tables

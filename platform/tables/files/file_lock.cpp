@@ -1,4 +1,4 @@
-#include "platform/tables/dbf/file_lock.h"
+#include "platform/tables/files/file_lock.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
-namespace tables::dbf {
+namespace tables {
 
 namespace {
 
@@ -112,4 +112,4 @@ Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int time
 
 void unlock(int fd, int64_t offset, int64_t length) { set_lock(fd, offset, length, F_UNLCK); }
 
-}  // namespace tables::dbf
+}  // namespace tables

@@ -1,4 +1,4 @@
-#include "platform/tables/file_io.h"
+#include "platform/tables/files/file_io.h"
 
 #include <utility>
 
