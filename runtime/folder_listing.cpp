@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "runtime/ascii_case.h"
-#include "runtime/folders.h"
 
 namespace rt {
 
@@ -33,7 +32,6 @@ struct CaseEqual {
 
 struct Listing {
   std::unordered_set<std::string, CaseHash, CaseEqual> names;
-  std::vector<std::string> temporaries;  // not handed out yet
   timespec changed{};                    // the folder's change time the names account for
 };
 
@@ -99,7 +97,7 @@ std::string in_folder(const std::string& dir, std::string_view name) {
 
 // Reads the names of dir into listing; st is the folder's state taken
 // before, so a change made while it is read shows as a change later.
-void read_names(const std::string& dir, const FolderState& st, Listing& listing, bool keep_temporaries) {
+void read_names(const std::string& dir, const FolderState& st, Listing& listing) {
   listing.names.clear();
   listing.changed = st.changed;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
@@ -108,7 +106,6 @@ void read_names(const std::string& dir, const FolderState& st, Listing& listing,
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
     listing.names.emplace(name);
-    if (keep_temporaries && is_temporary_name(name)) listing.temporaries.emplace_back(name);
   }
   ::closedir(d);
 }
@@ -118,7 +115,7 @@ void read_names(const std::string& dir, const FolderState& st, Listing& listing,
 Listing* listing_of(const std::string& dir, FolderState& st) {
   if (!folder_state(dir, st)) return nullptr;
   auto [it, fresh] = listings().try_emplace(st.key);
-  if (fresh) read_names(dir, st, it->second, true);
+  if (fresh) read_names(dir, st, it->second);
   return &it->second;
 }
 
@@ -156,7 +153,7 @@ std::string find_ignoring_case(const std::string& dir, std::string_view name) {
       listing->names.erase(it);  // removed by another program since
     }
     if (listed_again || same_time(st.changed, listing->changed)) return {};
-    read_names(dir, st, *listing, false);
+    read_names(dir, st, *listing);
   }
 }
 
@@ -180,14 +177,6 @@ void note_removed(const std::string& path) {
       listing->names.erase(found);
     listing->changed = st.changed;
   }
-}
-
-std::vector<std::string> take_listed_temporaries(const std::string& folder) {
-  std::lock_guard lock(guard());
-  FolderState st{};
-  Listing* listing = listing_of(folder, st);
-  if (!listing) return {};
-  return std::exchange(listing->temporaries, {});
 }
 
 }  // namespace rt

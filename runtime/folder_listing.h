@@ -4,9 +4,8 @@
 //
 // A look-up tries the name in capitals and in small letters first (how
 // nearly every name is spelled); only a name in mixed case needs the
-// listing. A folder is listed the first time such a look-up is made in it
-// (or its leftovers are asked for), once per process (a child made by fork
-// lists again). The listing is kept fresh by the names this process creates
+// listing. A folder is listed the first time such a look-up is made in it,
+// once per process (a child made by fork lists again). The listing is kept fresh by the names this process creates
 // and removes (note_created, note_removed); when a look-up misses and the
 // folder has changed since in ways this process did not report, the folder
 // is listed again. A name found in the listing is checked to exist still.
@@ -17,7 +16,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace rt {
 
@@ -28,10 +26,5 @@ std::string find_ignoring_case(const std::string& dir, std::string_view name);
 // This process made (or renamed into place) the file at path; removed it.
 void note_created(const std::string& path);
 void note_removed(const std::string& path);
-
-// The names in folder that were temporaries (is_temporary_name in
-// folders.h) when it was first listed in this process, handed out once:
-// later calls return none.
-std::vector<std::string> take_listed_temporaries(const std::string& folder);
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/folders.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/folder_listing.h"
@@ -183,12 +185,6 @@ bool erase_file(std::string_view name) {
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp";
-constexpr std::string_view kTemporaryUnique = "XXXXXX";  // mkstemp's six letters
-
-std::string temporary_prefix(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kTemporaryMark);
-}
 
 }  // namespace
 
@@ -197,16 +193,35 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string temporary_pattern(const std::string& path) {
+std::string temporary_name(const std::string& path, int slot) {
   size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  return folder + temporary_prefix(path) + std::string(kTemporaryUnique);
+  const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, name_at) + "." + path.substr(name_at) + std::string(kTemporaryMark) + std::to_string(slot);
 }
 
-bool is_temporary_name(std::string_view file_name) {
-  const size_t tail = kTemporaryMark.size() + kTemporaryUnique.size();
-  return file_name.size() > tail + 1 && file_name[0] == '.' &&
-         file_name.substr(file_name.size() - tail, kTemporaryMark.size()) == kTemporaryMark;
+int create_temporary(const std::string& path, std::string& name, const std::function<void()>& made) {
+  // A name is tried again after its leftover went or after another
+  // program's sweep took the new file away before it was held; both are
+  // rare, so a few turns more than the names are enough.
+  int slot = 0;
+  for (int turn = 0; slot < kTemporarySlots && turn < 2 * kTemporarySlots + 3; ++turn) {
+    name = temporary_name(path, slot);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno != EEXIST) return -1;
+      if (remove_leftover(name))
+        note_removed(name);
+      else
+        ++slot;  // a live writer's, or another user's
+      continue;
+    }
+    if (made) made();
+    struct stat st {};
+    if (hold(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  errno = EBUSY;
+  return -1;
 }
 
 uint64_t free_space(const std::string& folder) {
@@ -243,19 +258,43 @@ bool syncs_to_disk(std::string_view path) {
   return s.below.empty() || !path.starts_with(s.below);
 }
 
-void remove_abandoned_temporaries(const std::string& folder) {
-  for (const std::string& name : take_listed_temporaries(folder)) {
-    const std::string path = folder + "/" + name;
-    if (remove_leftover(path)) note_removed(path);
+namespace {
+
+struct Swept {
+  std::mutex guard;
+  std::unordered_set<std::string> paths;
+};
+
+Swept& swept() {
+  static Swept* s = [] {
+    auto* made = new Swept;
+    // A child made by fork() sweeps as a program of its own would.
+    ::pthread_atfork(nullptr, nullptr, [] { swept().paths.clear(); });
+    return made;
+  }();
+  return *s;
+}
+
+}  // namespace
+
+void remove_abandoned_temporaries_of(const std::string& path) {
+  {
+    Swept& s = swept();
+    std::lock_guard lock(s.guard);
+    if (!s.paths.insert(path).second) return;
+  }
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    const std::string name = temporary_name(path, slot);
+    if (remove_leftover(name)) note_removed(name);
   }
 }
 
 Status write_file_atomic(const std::string& path, std::string_view bytes) {
   // The temporary file sits beside the target, so the rename stays in one
   // folder; it is held while it is written, so a sweep leaves it alone.
-  remove_abandoned_temporaries(folder_of(path));
-  std::string name = temporary_pattern(path);
-  int fd = create_held(name);
+  remove_abandoned_temporaries_of(path);
+  std::string name;
+  int fd = create_temporary(path, name);
   if (fd < 0) return failure(path, errno);
 
   struct stat st;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -63,18 +64,26 @@ bool file_exists(std::string_view name);  // after case-insensitive resolution
 
 // The folder of a path: "." for a bare name, "/" for a file at the root.
 std::string folder_of(const std::string& path);
-// The mkstemp pattern of a temporary file beside path ("dir/.NAME.tmpXXXXXX").
-std::string temporary_pattern(const std::string& path);
-// Whether a name is one made from the pattern of any path.
-bool is_temporary_name(std::string_view file_name);
-// Removes what writers that died before they were done (a crash during a
-// rewrite, PACK or table creation) left in folder: the temporaries that the
-// folder's first listing in this process found there and that nobody holds
-// now (a live writer holds its file: leftovers.h). Once per folder and
-// process, at no cost beyond that one listing, whatever the folder holds: a
-// writer that dies later leaves its file to the next program that starts.
-// Called by write_file_atomic and by every writable open of a table.
-void remove_abandoned_temporaries(const std::string& folder);
+// A file written whole goes first to a temporary file beside it, renamed
+// into place at the end. The temporaries of a path have fixed names, one
+// per writer working on it at once: "dir/.NAME.tmp0" to ".NAME.tmp15". So
+// the leftovers of a path are found by trying those names, never by
+// reading a folder that may hold any number of files.
+inline constexpr int kTemporarySlots = 16;
+std::string temporary_name(const std::string& path, int slot);
+// Creates a temporary file for path under the first of its names that is
+// free, with mode 0666 less the umask, and holds it (leftovers.h); a name
+// that a dead writer left is taken over. made, when given, runs between the
+// creation and the lock. The descriptor and the name, or -1 with errno set
+// (EBUSY: every name is in use by a live writer).
+int create_temporary(const std::string& path, std::string& name, const std::function<void()>& made = nullptr);
+// Removes what writers of path that died before they were done (a crash
+// during a rewrite, PACK, table creation or an index build) left beside
+// it: its temporaries that nobody holds now (a live writer holds its file).
+// Once per path and process, at the cost of trying the names: a writer that
+// dies later leaves its file to the next program that writes the path.
+// Called by write_file_atomic and by every writable open of a table or index.
+void remove_abandoned_temporaries_of(const std::string& path);
 
 // The bytes an unprivileged writer can still put in the folder's file
 // system; 0 when that cannot be had.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "runtime/leftovers.h"
 #include "runtime/folder_fixture.h"
@@ -102,32 +103,55 @@ TEST_F(Folders, ProgramFilesOfAnInstalledHost) {
   set_installed_files({});
 }
 
-// Temporaries that killed writers left in a folder go with the first write
-// there; one a live writer holds, and other hidden files, stay.
-TEST_F(Folders, AtomicWriteSweepsLeftTemporariesOnce) {
-  touch(".KASA.INI.tmpAbCdEf", "half");
-  touch(".FS_20_B.NTX.tmpQwErTy", "half");
-  touch(".skriveno", "own");
-  std::string held_name = dir_ + "/.ComPort.INI.tmpXXXXXX";
-  const int held = create_held(held_name);
+// The temporaries that killed writers of a file left beside it go with the
+// next write of that file; one a live writer holds, those of other files and
+// other hidden files stay. Once per process: a writer that dies later leaves
+// its file to the next program.
+TEST_F(Folders, AtomicWriteSweepsItsFilesLeftTemporariesOnce) {
+  std::string held_name;
+  const int held = create_temporary(dir_ + "/KASA.INI", held_name);
   ASSERT_GE(held, 0);
+  EXPECT_EQ(held_name, dir_ + "/.KASA.INI.tmp0");
   pid_t writer = ::fork();  // the live writer is another process
   if (writer == 0) {
     ::pause();
     ::_exit(0);
   }
   ::close(held);
+  touch(".KASA.INI.tmp3", "half");
+  touch(".KASA.INI.tmp15", "half");
+  touch(".FS_20_B.NTX.tmp0", "half");
+  touch(".skriveno", "own");
   ASSERT_TRUE(write_file_atomic(dir_ + "/KASA.INI", "[A]\r\n").ok());
+  EXPECT_EQ(folder_.listing(), ".FS_20_B.NTX.tmp0 .KASA.INI.tmp0 .skriveno KASA.INI");
+
+  touch(".KASA.INI.tmp7", "half");
+  ASSERT_TRUE(write_file_atomic(dir_ + "/KASA.INI", "[B]\r\n").ok());
+  EXPECT_EQ(folder_.listing(), ".FS_20_B.NTX.tmp0 .KASA.INI.tmp0 .KASA.INI.tmp7 .skriveno KASA.INI");
+  pid_t next = ::fork();
+  if (next == 0) ::_exit(write_file_atomic(dir_ + "/KASA.INI", "[C]\r\n").ok() ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(next, &status, 0), next);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(folder_.listing(), ".FS_20_B.NTX.tmp0 .KASA.INI.tmp0 .skriveno KASA.INI");
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);
-  EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) + " .skriveno KASA.INI");
+}
 
-  // A writer that dies later leaves its file to the next program: the folder
-  // is not read again for it.
-  touch(".KASA.INI.tmpZyXwVu", "half");
-  ASSERT_TRUE(write_file_atomic(dir_ + "/KASA.INI", "[B]\r\n").ok());
-  EXPECT_EQ(folder_.listing(), ".ComPort.INI.tmp" + held_name.substr(held_name.size() - 6) +
-                                   " .KASA.INI.tmpZyXwVu .skriveno KASA.INI");
+// With every temporary name of a file held by a live writer the next write
+// fails and says so; the file stays as it was.
+TEST_F(Folders, AtomicWriteWithEveryTemporaryNameHeldFails) {
+  ASSERT_TRUE(write_file_atomic(dir_ + "/KASA.INI", "[A]\r\n").ok());
+  std::vector<int> held;
+  std::string name;
+  for (int fd; (fd = create_temporary(dir_ + "/KASA.INI", name)) >= 0;) held.push_back(fd);
+  EXPECT_EQ(errno, EBUSY);
+  EXPECT_EQ(held.size(), static_cast<size_t>(kTemporarySlots));
+  EXPECT_FALSE(write_file_atomic(dir_ + "/KASA.INI", "[B]\r\n").ok());
+  for (int fd : held) ::close(fd);
+  std::string bytes;
+  ASSERT_TRUE(read_file(dir_ + "/KASA.INI", bytes).ok());
+  EXPECT_EQ(bytes, "[A]\r\n");
 }
 
 // A folder is swept once per process for each maker: a leftover that turns

@@ -11,6 +11,7 @@
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/print_settings.h"
+#include "platform/package/shared_variables.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -18,6 +19,8 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
+
+namespace vars = package::vars;
 
 namespace {
 
@@ -117,8 +120,8 @@ void declare_seller() {
 void declare_header() {
   auto field = [](const char* name) { return tables::field_get(name); };
   const std::string mark = field("ZNAK_").text_or("");
-  rt::vars::declare_private("broj_fakture", rt::Value(trimmed("BRJ0_")));
-  rt::vars::declare_private("datum_fakture", field("DAT0_"));
+  rt::vars::declare_private(vars::broj_fakture, rt::Value(trimmed("BRJ0_")));
+  rt::vars::declare_private(vars::datum_fakture, field("DAT0_"));
   rt::vars::declare_private("broj_fiskalnog", rt::Value(trimmed("BRJ1_")));
   rt::vars::declare_private("datum_ugovora", field("DAT0_"));
   rt::vars::declare_private("datum_valute", field("VAL1_"));
@@ -176,10 +179,11 @@ tables::Status sum_by_rate(const std::string& index, const std::string& summary)
 
 }  // namespace
 
-void assign_document_number() {
-  const std::string buyer = tables::field_get("KUDS_").text_or("");
+void assign_document_number(InvoiceContext& invoice) {
+  const std::string buyer = invoice.buyer.text_or("");
   rt::vars::assign("xMAF", rt::Value(buyer));
-  rt::vars::assign("broj_fakture", rt::Value("F" + rt::vars::get("xMAG").text_or("") + "-" + buyer));
+  invoice.number = rt::Value("F" + invoice.store + "-" + buyer);
+  rt::vars::assign(vars::broj_fakture, invoice.number);
 }
 
 void assign_document_title() {
@@ -191,14 +195,14 @@ void assign_document_title() {
   tables::select_area(keep.area());
 }
 
-bool fill_work_tables(const std::string& list, const std::string& items) {
+bool fill_work_tables(const std::string& list, const std::string& items, InvoiceContext& invoice) {
   tables::KeepSelection keep;
   auto restore = [&] { tables::select_area(keep.area()); };
-  // The items first: the header row takes the total they leave in ZBIR.
+  // The items first: the header row takes the total they leave.
   if (!make_list_table(list) || !make_items_table(items)) return false;
-  if (!rt::invoke(NAPUNI_STAVKE_FAKTURA, rt::Args{rt::Value(items)}).logical_or(false)) return false;
+  if (!fill_items(items, invoice)) return false;
   restore();
-  if (!rt::invoke(NAPUNI_SPISAK_FAKTURA, rt::Args{rt::Value(list)}).logical_or(false)) return false;
+  if (!fill_list(list, invoice)) return false;
   restore();
 
   // The title and the store stamped into the header row.
@@ -207,7 +211,7 @@ bool fill_work_tables(const std::string& list, const std::string& items) {
     return false;
   }
   tables::Status st =
-      tables::replace_all({{"OPST_", rt::vars::get("oznak_fakture")}, {"MAGS_", rt::vars::get("xMAG")}});
+      tables::replace_all({{"OPST_", rt::vars::get("oznak_fakture")}, {"MAGS_", rt::Value(invoice.store)}});
   st.also(tables::close_area());
   restore();
   return base::table_written(st, list);

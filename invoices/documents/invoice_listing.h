@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "invoices/documents/invoice_context.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/exports.h"
 #include "runtime/value.h"
@@ -23,17 +24,17 @@ inline constexpr std::array<std::string_view, 12> kSummedFields = {"VRED_FBR_", 
                                                                    "DKUR_",     "RABD_",     "EXTD_",     "INTD_",
                                                                    "RUCD_",     "PPOD_",     "PPUD_",     "PPZD_"};
 
-// On the selected buyer record: xMAF, the buyer code as stored, and the
-// document number broj_fakture "F" + store + "-" + code.
-void assign_document_number();
+// xMAF, the buyer code as stored, and the document number broj_fakture
+// "F" + store + "-" + code, into the variables and the invoice.
+void assign_document_number(InvoiceContext& invoice);
 // anaziv, oznak_fakture and naziv_fakture from NAZIV_FAKTURE2.
 void assign_document_title();
 
 // Makes the empty work tables, fills the items (which leave the total in
-// ZBIR) and then the header row, and stamps the header with the title code
-// and the store. False after a box when a step failed: no invoice is made
-// from the tables then. The selection is kept.
-[[nodiscard]] bool fill_work_tables(const std::string& list, const std::string& items);
+// ZBIR and the invoice) and then the header row, and stamps the header with
+// the title code and the invoice's store. False after a box when a step
+// failed: no invoice is made from the tables then. The selection is kept.
+[[nodiscard]] bool fill_work_tables(const std::string& list, const std::string& items, InvoiceContext& invoice);
 
 // pro_minus_rabat and pdv_osnovica from the sums, and the template's captions.
 void assign_sum_captions(bool retail);

@@ -12,6 +12,7 @@
 #include "platform/base/date_prompt.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_tables.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
@@ -19,6 +20,8 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
+
+namespace vars = package::vars;
 
 rt::Value FAKTURA(const rt::Args&) {
   tables::KeepSelection keep;
@@ -37,13 +40,13 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
     return false;
   }
 
-  const rt::Value qq = rt::invoke(FAKTURA_DATABASE, rt::Args{rt::Value(true)});
-  rt::vars::assign("qq", qq);
+  const InvoicingStore settled = settle_store(true);
+  rt::vars::assign("qq", rt::Value(settled.ready));
   restore();
-  if (qq.is_logical() && !qq.as_logical()) return false;
+  if (!settled.ready) return false;
 
-  const std::string store = rt::vars::get("xMAG").text_or("");
-  assign_document_number();
+  InvoiceContext invoice = context_for_store(settled.store);
+  assign_document_number(invoice);
 
   const rt::Date today = rt::today();
   rt::vars::assign("dDate", rt::Value(today));
@@ -51,26 +54,27 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
   rt::vars::assign("ret", rt::Value(entered));
   restore();
   if (entered.empty()) return {};
-  rt::vars::assign("datum_fakture", rt::Value(entered));
+  invoice.date = rt::Value(entered);
+  rt::vars::assign(package::vars::datum_fakture, invoice.date);
 
   assign_document_title();
 
-  const package::StoreTables archive = package::store_tables(store);
+  const package::StoreTables archive = package::store_tables(invoice.store);
   rt::vars::declare_private("fk1", rt::Value(archive.list));
   rt::vars::declare_private("fk11", rt::Value(archive.list_number));
   rt::vars::declare_private("fk12", rt::Value(archive.list_date));
   rt::vars::declare_private("fk2", rt::Value(archive.items));
   rt::vars::declare_private("fk21", rt::Value(archive.items_number));
   const rt::Value list(base::GDE_TMP("f1")), items(base::GDE_TMP("f2"));
-  rt::vars::declare_private("Fak1", list);
-  rt::vars::declare_private("Fak2", items);
+  rt::vars::declare_private(vars::Fak1, list);
+  rt::vars::declare_private(vars::Fak2, items);
   rt::vars::declare_private("Fak2B", rt::Value(base::GDE_TMP("fb")));
 
-  if (!fill_work_tables(list.as_text(), items.as_text())) {
+  if (!fill_work_tables(list.as_text(), items.as_text(), invoice)) {
     restore();
     return false;
   }
-  rt::invoke(FAKTURA_STAMPA, rt::Args{list, items});
+  (void)show_invoice(list.as_text(), items.as_text(), invoice.store_kind);  // its boxes said what went wrong
   restore();
   return {};
 }

@@ -208,6 +208,43 @@ TEST_F(InvoiceRoadTest, StoreKindChoosesTemplateAndSums) {
   }
 }
 
+// A caller with a private xMAG of its own (another store's code) still gets
+// the invoice of the store FAKTURA_DATABASE settled: its number, its header
+// row and the sums' template follow the current store, the caller's
+// variable keeps its value and the public one names the store.
+TEST_F(InvoiceRoadTest, ACallersStoreVariableDoesNotRenameTheInvoice) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  engine.script().add("Y");
+  engine.script().add("set DATUM 15.03.2024");
+  engine.script().add("press Potvrdi");
+  engine.script().add("1");
+  {
+    rt::vars::PrivateFrame caller;
+    rt::vars::declare_private("xMAG", "20");
+    run_invoice();
+    EXPECT_EQ(rt::vars::get("xMAG"), rt::Value("20"));
+  }
+  EXPECT_EQ(rt::vars::get("xMAG"), rt::Value("05"));
+  EXPECT_TRUE(rt::file_exists("FS_05.DBF"));
+  EXPECT_FALSE(rt::file_exists("FS_20.DBF"));
+
+  Lines log = engine.take_log();
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_NE(log[5].find("FAKTURA_KNJIGE1.FR3"), std::string::npos) << log[5];
+  auto shown = shown_vars(log);
+  EXPECT_EQ(shown["broj_fakture"], "\"F05-0042\"");
+  auto header = read_table(newest_temp("f1"));
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(header[0].at("BRJ0_"), "F05-0042");
+  EXPECT_EQ(header[0].at("MAGS_"), "05");
+  auto items = read_table(newest_temp("f2"));
+  ASSERT_EQ(items.size(), 4u);
+  for (const auto& item : items) {
+    EXPECT_EQ(item.at("BRJ0_"), "F05-0042");
+    EXPECT_EQ(item.at("MAGS_"), "05");
+  }
+}
+
 TEST_F(InvoiceRoadTest, TemplateChoice) {
   struct Case {
     int kind;
@@ -384,6 +421,35 @@ TEST_F(InvoiceRoadTest, FromTheHost) {
   auto shown = shown_vars(engine.take_log());
   EXPECT_EQ(shown["broj_fakture"], "\"F05-0042\"");
   EXPECT_EQ(shown["zbir_fakture"], "1124");
+}
+
+// What the invoice leaves in the named variables, as the host reads them
+// after the call: the store's publics, the items' total, and the host's own
+// publics the invoice wrote (number and date, each of its kind).
+TEST_F(InvoiceRoadTest, TheHostReadsTheInvoicesVariablesAfterTheCall) {
+  EXPECT_OK(tables::close_all());
+  data.write("faktura.kasa",
+             "PUBLIC MAG := \"05\"\nPUBLIC broj_fakture := \"\"\nPUBLIC datum_fakture := \"\"\n"
+             "USE \"OSOBE.DBF\"\nGOTO 2\nFAKTURA()\n");
+  data.write("answers.txt", "Y\nset DATUM 15.03.2024\npress Potvrdi\n1\n");
+  std::vector<std::string> argv = {std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:answers.txt"};
+  for (const char* name :
+       {"xMAG", "xNAM", "xTIP", "REFERAT", "Spi_dok", "ZBIR", "broj_fakture", "datum_fakture", "xMAF"})
+    argv.insert(argv.end(), {"--show", name});
+  argv.insert(argv.end(), {"run", "faktura.kasa"});
+  auto r = testkit::run(argv, {.env = {"KASA_PROGRAM_DIR=" + engine.folder().path()}});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out,
+            "NIL\n"
+            "xMAG = \"05\"\n"
+            "xNAM = \"Prodavnica 05                 \"\n"
+            "xTIP = \"R0\"\n"
+            "REFERAT = \"FAKTURA\"\n"
+            "Spi_dok = \"FS_05.DBF\"\n"
+            "ZBIR = 1124\n"
+            "broj_fakture = \"F05-0042\"\n"
+            "datum_fakture = 0d20240315\n"
+            "xMAF = (none)\n");
 }
 
 // A data folder copied whole (a backup restored, a folder moved to another

@@ -3,6 +3,8 @@
 // twelve sums and the VAT summary, then the preview.
 #pragma once
 
+#include <string>
+
 #include "runtime/value.h"
 
 namespace invoices::documents {
@@ -15,5 +17,9 @@ namespace invoices::documents {
 // the preview. Everything opened is closed again and the caller's work area
 // selected.
 rt::Value FAKTURA_STAMPA(const rt::Args& args);
+// FAKTURA_STAMPA for a road that hands on the store kind (the variable xTIP
+// is what the export reads). Its own variables end at its return, as an
+// export's do.
+rt::Value show_invoice(const std::string& list, const std::string& items, const std::string& store_kind);
 
 }  // namespace invoices::documents

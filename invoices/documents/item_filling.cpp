@@ -8,6 +8,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
+#include "platform/package/shared_variables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -17,6 +18,8 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
+
+namespace vars = package::vars;
 
 namespace {
 
@@ -55,19 +58,21 @@ tables::Status complete_prices() {
   return {};
 }
 
-// The kind of the invoicing store in the firm's list; the last match wins.
-void refresh_store_kind(const rt::Value& stores) {
-  const std::string store = rt::vars::get("xMAG").text_or("");
+// The kind of the invoicing store in the firm's list, into xTIP and the
+// context; the last match wins.
+void refresh_store_kind(const rt::Value& stores, InvoiceContext& invoice) {
   if (!stores.is_array()) return;
   for (const rt::Value& s : stores.as_array()) {
     if (!s.is_array() || s.as_array().size() < 3) continue;
-    if (s.as_array()[0].is_text() && s.as_array()[0].as_text() == store) rt::vars::assign("xTIP", s.as_array()[2]);
+    if (!s.as_array()[0].is_text() || s.as_array()[0].as_text() != invoice.store) continue;
+    rt::vars::assign(vars::xTIP, s.as_array()[2]);
+    invoice.store_kind = s.as_array()[2].text_or("");
   }
 }
 
 // An item from the current article of "RAD", appended to "STA" and valued.
-tables::Status append_item(int rad, int sta, long number, const Options& options, const rt::Value& buyer_code,
-                           const rt::Value& buyer_kind, const rt::Value& stores) {
+tables::Status append_item(int rad, int sta, long number, const Options& options, const rt::Value& stores,
+                           InvoiceContext& doc) {
   const double retail = num("CENA_MPR_"), wholesale = num("CENA_VPR_");
   double invoice = num("CENA_FAK_"), purchase = num("CENA_NAB_");
   if (purchase == 0) purchase = wholesale;
@@ -90,17 +95,17 @@ tables::Status append_item(int rad, int sta, long number, const Options& options
   const std::string reference = trimmed("VEZA2_") + " " + trimmed("DOBS_");
 
   tables::select_area(sta);
-  const rt::Value date = rt::vars::get("datum_fakture");
+  const rt::Value& date = doc.date;
   tables::Status st = tables::append_record({
-      {"BRJ0_", rt::vars::get("broj_fakture")},
+      {"BRJ0_", doc.number},
       {"DAT0_", date},
       {"BRJ1_", rt::Value(reference)},
       {"DAT1_", date},
       {"VAL1_", date},
       {"OPST_", rt::Value("  ")},
-      {"DOBS_", buyer_code},
-      {"DOBO_", buyer_kind},
-      {"MAGS_", rt::vars::get("xMAG")},
+      {"DOBS_", doc.buyer},
+      {"DOBO_", doc.buyer_kind},
+      {"MAGS_", rt::Value(doc.store)},
       {"ROBS_", rt::Value(ids.code)},
       {"DISPLAY_", rt::Value(options::display_identifier(options.polje_sifra, number, ids))},
   });
@@ -113,11 +118,9 @@ tables::Status append_item(int rad, int sta, long number, const Options& options
                               {"CENA_NAB_", rt::Value(purchase)},
                               {"CENA_VPR_", rt::Value(wholesale)},
                               {"CENA_MPR_", rt::Value(retail)}});
-  refresh_store_kind(stores);
-  const rt::Value kind = rt::vars::get("xTIP");
-  if (st.ok())
-    st = tables::replace("CENA_DEV_", rt::Value(sells_at_retail_price(kind.text_or("")) ? retail : wholesale));
-  if (st.ok()) st = value_item_of_store(kind.text_or(""));
+  refresh_store_kind(stores, doc);
+  if (st.ok()) st = tables::replace("CENA_DEV_", rt::Value(sells_at_retail_price(doc.store_kind) ? retail : wholesale));
+  if (st.ok()) st = value_item_of_store(doc.store_kind);
   tables::select_area(rad);
   return st;
 }
@@ -131,11 +134,16 @@ void items_not_written(const std::string& items, const tables::Status& st) {
 }  // namespace
 
 rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
+  InvoiceContext invoice = context_from_variables();
+  return fill_items(args[0].text_or(""), invoice);
+}
+
+bool fill_items(const std::string& items, InvoiceContext& invoice) {
+  rt::vars::PrivateFrame own;
   tables::KeepSelection keep;
-  const rt::Value buyer_code = tables::field_get("KUDS_");
-  const rt::Value buyer_kind = tables::field_get("KUDO_");
-  const std::string buyer = rt::alltrim(buyer_code.text_or(""));
-  rt::vars::set_public("ZBIR", rt::Value(0));
+  const std::string buyer = rt::alltrim(invoice.buyer.text_or(""));
+  rt::vars::set_public(vars::ZBIR, rt::Value(0));
+  invoice.total = 0;
   if (!rt::file_exists(rt::in_data_dir(kArticleList))) {
     base::C__GRESKA("NEMA LISTE ARTIKALA ZA FAKTURISANJE", "STOP", {}, "C");
     return false;
@@ -158,10 +166,8 @@ rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
     return false;
   }
 
-  const std::string items = args[0].text_or("");
   int rad = 0, sta = 0;
-  if (tables::use(copy, {.alias = "RAD", .exclusive = true, .new_area = true}).ok())
-    rad = tables::current_area();
+  if (tables::use(copy, {.alias = "RAD", .exclusive = true, .new_area = true}).ok()) rad = tables::current_area();
   if (rad != 0 && tables::use(items, {.alias = "STA", .exclusive = true, .new_area = true}).ok())
     sta = tables::current_area();
   if (sta == 0) {
@@ -185,8 +191,8 @@ rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
     ++taken;
     tables::Status item = complete_prices();
     if (item.ok())
-      item = append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, buyer_code,
-                         buyer_kind, stores);
+      item =
+          append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, stores, invoice);
     return item;
   });
   tables::select_area(rad);
@@ -199,7 +205,8 @@ rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args) {
       sum += num("DKUR_");
       return tables::Status();
     });
-  rt::vars::set_public("ZBIR", rt::Value(sum));
+  rt::vars::set_public(vars::ZBIR, rt::Value(sum));
+  invoice.total = sum;
   st.also(tables::close_area());
   if (!st.ok()) {
     items_not_written(items, st);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "invoices/documents/invoice_context.h"
 #include "runtime/value.h"
 
 namespace invoices::documents {
@@ -20,6 +21,12 @@ namespace invoices::documents {
 // is missing, busy or damaged (the box says which), or a work table cannot
 // be opened or written. CROBA.DBF is never
 // changed. The selected work area is kept on every path.
+// The invoice's number, date, store and buyer come from the named variables
+// (broj_fakture, datum_fakture, xMAG, xTIP) and the buyer's record.
 rt::Value NAPUNI_STAVKE_FAKTURA(const rt::Args& args);
+// The same filling for a road that hands the invoice on: its store kind
+// becomes the one the firm's list gives, as xTIP does. Its own variables end
+// at its return, as an export's do.
+[[nodiscard]] bool fill_items(const std::string& items, InvoiceContext& invoice);
 
 }  // namespace invoices::documents

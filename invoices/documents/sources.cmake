@@ -2,6 +2,7 @@
 set(DOCUMENTS_SOURCES
   documents/store_kinds.cpp
   documents/item_values.cpp
+  documents/invoice_context.cpp
   documents/work_tables.cpp
   documents/item_filling.cpp
   documents/store_tables.cpp

@@ -8,6 +8,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_tables.h"
+#include "platform/package/shared_variables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -16,6 +17,8 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
+
+namespace vars = package::vars;
 
 namespace {
 
@@ -43,31 +46,36 @@ bool store_listed(const std::string& code) {
 }  // namespace
 
 rt::Value FAKTURA_DATABASE(const rt::Args& args) {
+  return settle_store(args[0].is_logical() && args[0].as_logical()).ready;
+}
+
+InvoicingStore settle_store(bool ask) {
+  rt::vars::PrivateFrame own;
   tables::KeepSelection keep;
   const package::Store store = package::current_store();
-  rt::vars::set_public("xMAG", rt::Value(store.code));
-  rt::vars::set_public("xNAM", rt::Value(store.name));
-  rt::vars::set_public("xTIP", rt::Value(store.kind));
+  rt::vars::set_public(vars::xMAG, rt::Value(store.code));
+  rt::vars::set_public(vars::xNAM, rt::Value(store.name));
+  rt::vars::set_public(vars::xTIP, rt::Value(store.kind));
+  const InvoicingStore refused{.ready = false, .store = store};
 
   const package::StoreTables names = package::store_tables(store.code);
-  rt::vars::set_public("Spi_dok", rt::Value(names.list));
+  rt::vars::set_public(vars::Spi_dok, rt::Value(names.list));
   rt::vars::assign("Spi_dokB", rt::Value(names.list_number));
   rt::vars::assign("Spi_dokD", rt::Value(names.list_date));
-  rt::vars::assign("Sta_dok", rt::Value(names.items));
-  rt::vars::assign("Sta_dokB", rt::Value(names.items_number));
-  rt::vars::set_public("REFERAT", rt::Value("FAKTURA"));
+  rt::vars::assign(vars::Sta_dok, rt::Value(names.items));
+  rt::vars::assign(vars::Sta_dokB, rt::Value(names.items_number));
+  rt::vars::set_public(vars::REFERAT, rt::Value("FAKTURA"));
 
   if (!names_a_file(store.code)) {
     base::C_GRESKA("Šifra objekta ne može biti ime datoteke:\r\n\""_w + store.code + "\"", "STOP");
-    return false;
+    return refused;
   }
-  if (!store_listed(store.code)) return false;
+  if (!store_listed(store.code)) return refused;
   package::settle_archive(names);
-  const bool ask = args[0].is_logical() && args[0].as_logical();
   if (!exists(names.list) && ask &&
       !base::C__NEDA("Formiranje Spiska Faktura za objekat:;" + store.code + " " + rt::alltrim(store.name) + ";",
                      "SPISAK FAKTURA NE POSTOJI", {}, "G1"))
-    return false;
+    return refused;
   tables::Status made;
   if (!exists(names.list) || !exists(names.items)) {
     made = package::DST_CR(names);
@@ -79,9 +87,9 @@ rt::Value FAKTURA_DATABASE(const rt::Args& args) {
   for (const std::string& file : {names.list, names.items, names.list_number, names.list_date, names.items_number}) {
     if (exists(file)) continue;
     base::C_GRESKA("Tabele faktura nisu napravljene:\r\n" + file + (made.ok() ? "" : "\r\n" + made.message()), "STOP");
-    return false;
+    return refused;
   }
-  return true;
+  return {.ready = true, .store = store};
 }
 
 }  // namespace invoices::documents

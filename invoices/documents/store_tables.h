@@ -1,9 +1,17 @@
 // The invoicing store and its invoice tables.
 #pragma once
 
+#include "platform/package/store_library.h"
 #include "runtime/value.h"
 
 namespace invoices::documents {
+
+// The invoicing store FAKTURA_DATABASE settled, and whether the invoice road
+// may go on (its result).
+struct InvoicingStore {
+  bool ready = false;
+  package::Store store;
+};
 
 // FAKTURA_DATABASE(lAsk): sets the publics xMAG, xNAM, xTIP (the current
 // store), Spi_dok (its invoice list table) and REFERAT ("FAKTURA"), assigns
@@ -17,5 +25,8 @@ namespace invoices::documents {
 // turns. An interrupted archive write is settled first. The selected work
 // area is kept.
 rt::Value FAKTURA_DATABASE(const rt::Args& args);
+// FAKTURA_DATABASE for a road inside the library, which goes on with the
+// store it returns. Its own variables end at its return, as an export's do.
+InvoicingStore settle_store(bool ask);
 
 }  // namespace invoices::documents

@@ -33,32 +33,33 @@ rt::Value NAPRAVI_STAVKE_FAKTURA(const rt::Args& args) {
 }
 
 rt::Value NAPUNI_SPISAK_FAKTURA(const rt::Args& args) {
+  return fill_list(args[0].text_or(""), context_from_variables());
+}
+
+bool fill_list(const std::string& file, const InvoiceContext& invoice) {
+  rt::vars::PrivateFrame own;
   tables::KeepSelection keep;
-  const rt::Value code = tables::field_get("KUDS_");
-  const rt::Value kind = tables::field_get("KUDO_");
   const std::string name =
       rt::alltrim(tables::field_get("PREZIME_").text_or("")) + " " + rt::alltrim(tables::field_get("IME_").text_or(""));
-  const std::string file = args[0].text_or("");
   if (!tables::use(file, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) return false;
-  const rt::Value date = rt::vars::get("datum_fakture");
-  const std::string store_kind = rt::vars::get("xTIP").text_or("");
+  const rt::Value& date = invoice.date;
   tables::Status st = tables::append_record({
-      {"BRJ0_", rt::vars::get("broj_fakture")},
+      {"BRJ0_", invoice.number},
       {"DAT0_", date},
       {"BRJ1_", rt::Value(std::string(12, ' '))},
-      {"ZNAK_", rt::Value(std::string(1, header_mark(store_kind)))},
+      {"ZNAK_", rt::Value(std::string(1, header_mark(invoice.store_kind)))},
       {"DAT1_", date},
       {"VAL1_", date},
-      {"DOBS_", code},
-      {"DOBO_", kind},
+      {"DOBS_", invoice.buyer},
+      {"DOBO_", invoice.buyer_kind},
       {"DOBN_", rt::Value(name)},
-      {"MAGS_", rt::vars::get("xMAG")},
-      {"MAGN_", rt::vars::get("xNAM")},
+      {"MAGS_", rt::Value(invoice.store)},
+      {"MAGN_", rt::Value(invoice.store_name)},
       {"OPST_", rt::Value("  ")},
       {"FLAG_", rt::Value(" ")},
       {"STAT_", rt::Value(" ")},
       {"DKUR_", rt::Value(0)},
-      {"ZBIR_", rt::Value(rt::vars::get("ZBIR").number_or(0))},
+      {"ZBIR_", rt::Value(invoice.total)},
   });
   st.also(tables::close_area());
   return base::table_written(st, file);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "invoices/documents/invoice_context.h"
 #include "runtime/value.h"
 
 namespace invoices::documents {
@@ -26,5 +27,9 @@ rt::Value NAPRAVI_STAVKE_FAKTURA(const rt::Args& args);
 // was not written whole (after a box naming the table). The selected work
 // area is kept.
 rt::Value NAPUNI_SPISAK_FAKTURA(const rt::Args& args);
+// The same header row for a road that hands the invoice on (the buyer's
+// name still from the selected record). Its own variables end at its
+// return, as an export's do.
+[[nodiscard]] bool fill_list(const std::string& file, const InvoiceContext& invoice);
 
 }  // namespace invoices::documents

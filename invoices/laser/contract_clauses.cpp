@@ -4,10 +4,14 @@
 #include "invoices/laser/clause_text.h"
 #include "invoices/laser/current_job.h"
 #include "invoices/laser/page_grid.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 
 namespace invoices::laser {
+
+namespace vars = package::vars;
+
 namespace {
 
 std::string field_text(const char* name) { return tables::field_get(name).text_or(""); }
@@ -22,11 +26,11 @@ ClauseSource clause_source() {
       s.contract = field_text("WEBSITE_");
     }
   }
-  s.buyer_kind = rt::vars::get("xVrstaKupca").text_or("");
+  s.buyer_kind = rt::vars::get(vars::xVrstaKupca).text_or("");
   // A school's order names the school it is for, not the school of the
   // pupil the register happens to stand on.
   if (s.buyer_kind == "SKOLA") {
-    const std::string code = rt::vars::get("xSifraKupca").text_or("");
+    const std::string code = rt::vars::get(vars::xSifraKupca).text_or("");
     s.guarantor_code = code;
     s.guarantor_name = school_data(code)[kBuyerName];
   }

@@ -5,6 +5,7 @@
 #include "invoices/laser/contract_clauses.h"
 #include "invoices/laser/current_job.h"
 #include "invoices/laser/page_grid.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -14,6 +15,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::laser {
+
+namespace vars = package::vars;
+
 namespace {
 
 // The row where a block of the footer (the advance payments, the VAT or the
@@ -37,12 +41,12 @@ double print_breakdowns(PrintJob& job, double row) {
     return after_block(job, page, row, last);
   }
   if (job.switches.vat_table == 1) {
-    const double last = job.services.vat_breakdown(job.printer, rt::vars::get("radni_TAR").text_or(""), row);
+    const double last = job.services.vat_breakdown(job.printer, rt::vars::get(vars::radni_TAR).text_or(""), row);
     tables::select_area(keep.area());
     row = after_block(job, page, row, last);
     page = job.printer.nPage();
   }
-  const double last = job.services.currency_breakdown(job.printer, rt::vars::get("radni_VAL").text_or(""), row);
+  const double last = job.services.currency_breakdown(job.printer, rt::vars::get(vars::radni_VAL).text_or(""), row);
   tables::select_area(keep.area());
   return after_block(job, page, row, last);
 }
@@ -75,7 +79,7 @@ void print_bottom_block(PrintJob& job) {
 double print_footer(PrintJob& job, double row) {
   tables::KeepSelection keep;
   row = print_breakdowns(job, row);
-  rt::vars::assign("zadnji_red", row);
+  rt::vars::assign(vars::zadnji_red, row);
 
   row = page_break(job, row + 1);
   job.font(fonts::k8c);

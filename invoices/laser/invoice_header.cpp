@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "invoices/laser/contract_clauses.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "runtime/cp1250.h"
@@ -11,6 +12,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::laser {
+
+namespace vars = package::vars;
+
 namespace {
 
 constexpr double kCentre = 40;
@@ -75,7 +79,7 @@ std::vector<std::string> firm_texts(PackageServices& services) {
   return texts;
 }
 
-std::string var_text(const char* name) { return rt::vars::get(name).text_or(""); }
+std::string var_text(std::string_view name) { return rt::vars::get(name).text_or(""); }
 
 rt::Date field_date(const char* name) {
   const rt::Value v = tables::field_get(name);
@@ -153,7 +157,7 @@ void print_document_box(PrintJob& job, const std::vector<std::string>& firm, boo
   job.font(fonts::k7);
   p.say(r + 1.4, c + 14, cap.number_kind);
   job.font(fonts::k8);
-  p.say(r + 2.2, c + 14, english ? std::string("Bill for products and services") : var_text("naziv_dokumenta"));
+  p.say(r + 2.2, c + 14, english ? std::string("Bill for products and services") : var_text(vars::naziv_dokumenta));
   p.line(r + 3.4, c, r + 3.4, c + 30);
   job.font(fonts::k14);
   p.say(r + 3.5, c + 1, rt::dtoc(field_date("DAT0_")));
@@ -169,7 +173,7 @@ double print_buyer_box(PrintJob& job, const BuyerData& b, bool english, double r
   const HeaderCaptions cap = header_captions(english);
   const std::string prima = english ? std::string("INVOICE TO:") : b[kBuyerCaption];
   auto t = [&](BuyerField i) { return rt::rtrim(b[i]); };
-  const bool pupil = var_text("xVrstaKupca") == "UCENIK";
+  const bool pupil = var_text(vars::xVrstaKupca) == "UCENIK";
   // Long names and addresses are condensed to stay inside the frame.
   // The lines stand a little below the frame's top, clear of its line.
   auto say = [&](double r, const std::string& text) {
@@ -217,8 +221,8 @@ DocumentLines document_lines(const DocumentLineSource& s, bool english) {
 }
 
 BuyerData header_buyer() {
-  const std::string kind = var_text("xVrstaKupca");
-  const std::string code = var_text("xSifraKupca");
+  const std::string kind = var_text(vars::xVrstaKupca);
+  const std::string code = var_text(vars::xSifraKupca);
   if (kind == "UCENIK") return pupil_data(code);
   if (kind == "SKOLA") return school_data(code);
   if (kind == "IZDAVAC") return publisher_data(code);
@@ -247,9 +251,9 @@ double print_header(PrintJob& job, double row) {
                                               .due_date = field_date("VAL1_"),
                                               .place = var_text("P_MESTO"),
                                               .store = var_text("OBJEKATIME"),
-                                              .document_title = var_text("naziv_dokumenta"),
-                                              .buyer_kind = var_text("xKupac"),
-                                              .school = var_text("koja__skola")},
+                                              .document_title = var_text(vars::naziv_dokumenta),
+                                              .buyer_kind = var_text(vars::xKupac),
+                                              .school = var_text(vars::koja__skola)},
                                              english);
   row += 1.5;
   job.font(fonts::k9b);
@@ -259,7 +263,7 @@ double print_header(PrintJob& job, double row) {
 
   rt::vars::set_public("BR", 0);
   const double last = print_clauses(job, 1, row - 1);
-  rt::vars::set_public("zadnji_red", last);
+  rt::vars::set_public(vars::zadnji_red, last);
   return std::max(last, row) + 1;
 }
 

@@ -6,6 +6,7 @@
 #include "invoices/laser/page_grid.h"
 #include "invoices/laser/vehicle_card.h"
 #include "platform/base/boxes.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
@@ -13,6 +14,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::laser {
+
+namespace vars = package::vars;
+
 namespace {
 
 constexpr const char* kTotalPicture = "@ 999,999,999,999.99";
@@ -33,15 +37,15 @@ constexpr RunningSum kRunningSums[] = {
     {"Z_PPUD", "PPUD_"},         {"Z_PPZD", "PPZD_"},         {"Z_PPOD", "PPOD_"},         {"Z_VRED_MPR", "VRED_MPR_"},
 };
 
-constexpr const char* kItemValues[] = {"XCENA", "XVRED", "xKupac", "vrednost_za_kupca", "CENA_BEZ_PDV"};
+constexpr std::string_view kItemValues[] = {"XCENA", "XVRED", vars::xKupac, "vrednost_za_kupca", "CENA_BEZ_PDV"};
 
 double number(const char* field) { return tables::field_get(field).number_or(0); }
-double var_number(const char* name) { return rt::vars::get(name).number_or(0); }
+double var_number(std::string_view name) { return rt::vars::get(name).number_or(0); }
 void add_to(const char* name, double amount) { rt::vars::assign(name, var_number(name) + amount); }
 
 void declare_table_variables(double row) {
   for (const RunningSum& s : kRunningSums) rt::vars::declare_private(s.sum, 0);
-  for (const char* name : kItemValues) rt::vars::declare_private(name, 0);
+  for (std::string_view name : kItemValues) rt::vars::declare_private(name, 0);
   for (const char* name : {"TAKSA", "VRED_BEZ_PDV", "ZVRED", "ZKUPAC", "br_stavki", "NAPLATI"})
     rt::vars::declare_private(name, 0);
   rt::vars::declare_private("UPIS", " ");
@@ -49,7 +53,7 @@ void declare_table_variables(double row) {
   rt::vars::declare_private("dole", 2);
 }
 
-bool service_invoice() { return rt::vars::get("REFERAT").text_or("") == "FAKTURA USLUGA"; }
+bool service_invoice() { return rt::vars::get(vars::REFERAT).text_or("") == "FAKTURA USLUGA"; }
 
 double print_catalogue_band(PrintJob& job, const std::string& article, double row) {
   const std::string text = catalogue_band_text(job.services.catalogue_entry(article));
@@ -64,7 +68,7 @@ double print_catalogue_band(PrintJob& job, const std::string& article, double ro
 
 // The long layouts' item values: the value and unit price without VAT.
 void assign_values_without_vat() {
-  const double without_vat = var_number("xKupac") - number("PPOD_");
+  const double without_vat = var_number(vars::xKupac) - number("PPOD_");
   const double quantity = number("KOLI_");
   rt::vars::assign("VRED_BEZ_PDV", without_vat);
   rt::vars::assign("CENA_BEZ_PDV", rt::round_half_away(quantity == 0 ? 0 : without_vat / quantity, 2));
@@ -84,7 +88,7 @@ double below_item_row(PrintJob& job, const VehicleRegister* vehicles, const std:
 
 double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area, double row) {
   add_to("br_stavki", 1);
-  for (const char* name : kItemValues) rt::vars::assign(name, 0);
+  for (std::string_view name : kItemValues) rt::vars::assign(name, 0);
   job.services.item_values(service_invoice());
   tables::select_area(items_area);
   const std::string article = tables::field_get("ROBS_").text_or("");
@@ -100,7 +104,7 @@ double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area
 }
 
 double print_items(PrintJob& job, double row) {
-  const std::string table = rt::vars::get("radni_DOK").text_or("");
+  const std::string table = rt::vars::get(vars::radni_DOK).text_or("");
   tables::KeepSelection keep;
   if (!tables::use(table, {.alias = "DOK", .exclusive = false, .new_area = true}).ok()) {
     tables::set_neterr(false);

@@ -9,6 +9,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/program_services.h"
+#include "platform/package/shared_variables.h"
 #include "platform/printing/destination.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -18,6 +19,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::laser {
+
+namespace vars = package::vars;
+
 namespace {
 
 PrinterOpener& opener() {
@@ -91,7 +95,7 @@ tables::Status make_record_positive() {
 // exclusively or written.
 bool make_document_positive() {
   tables::KeepSelection keep;
-  for (const char* var : {"radni_DOK", "radni_TAR", "radni_VAL"}) {
+  for (std::string_view var : {vars::radni_DOK, vars::radni_TAR, vars::radni_VAL}) {
     const std::string table = rt::vars::get(var).text_or("");
     if (!tables::use(table, {.exclusive = true, .new_area = true}).ok()) {
       tables::set_neterr(false);
@@ -121,7 +125,7 @@ bool print_invoice(PackageServices& services, const std::string& title, const La
   rt::vars::PrivateFrame frame;
   rt::vars::declare_private("oblik", std::string(layout.name));
   rt::vars::declare_private("q", 1.8);
-  rt::vars::set_public("zadnji_red", 0);
+  rt::vars::set_public(vars::zadnji_red, 0);
   printer->set_nPage(1);
 
   PrintJob job{.printer = *printer,
@@ -180,7 +184,7 @@ PrinterOpener set_printer_opener(PrinterOpener o) {
 
 rt::Value STAMPA_LASER(const rt::Args& args) {
   const std::string name = args[0].is_text() ? args[0].as_text() : std::string("MALA");
-  const int list_area = static_cast<int>(rt::vars::get("Spi_dok_s").number_or(tables::current_area()));
+  const int list_area = static_cast<int>(rt::vars::get(vars::Spi_dok_s).number_or(tables::current_area()));
   const LaserLayout* layout = find_layout(name);
   if (layout == nullptr) {
     // A misspelt name would print a document with a total and no items.
@@ -196,7 +200,7 @@ rt::Value STAMPA_LASER(const rt::Args& args) {
     base::C_GRESKA("Štampa dokumenta nije podešena."_w, "STOP");
     return false;
   }
-  if (!rt::vars::holds("REFERAT", rt::Type::Text)) rt::vars::assign("REFERAT", "FAKTURA");
+  if (!rt::vars::holds(vars::REFERAT, rt::Type::Text)) rt::vars::assign(vars::REFERAT, "FAKTURA");
   std::string language = services->language();
   rt::vars::set_public("language", language.empty() ? std::string("srb") : language);
   const PrintSwitches switches = read_switches(*services);

@@ -7,6 +7,7 @@
 #include "invoices/documents/store_kinds.h"
 #include "invoices/documents/store_tables.h"
 #include "invoices/options/invoice_options.h"
+#include "platform/package/shared_variables.h"
 #include "platform/base/temp_names.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -18,6 +19,7 @@
 namespace invoices::schoolbooks {
 
 namespace docs = invoices::documents;
+namespace vars = package::vars;
 
 namespace {
 
@@ -41,6 +43,10 @@ const std::vector<GoodsList>& goods_lists() {
   };
   return lists;
 }
+
+// FAKTURA_STAMPA__ISPORUCENO with the store kind handed on (the export reads
+// xTIP). Its own variables end at its return, as an export's do.
+rt::Value list_goods(const std::string& list, const std::string& items, const std::string& store_kind);
 
 // Marks every item of the selected items table, removes the rows the mode
 // leaves out and gives the list's title (none for an unknown mode).
@@ -74,30 +80,39 @@ rt::Value FAKTURA_STAMPA_ISPORUCENO(const rt::Args& args) {
   auto restore = [&] { tables::select_area(keep.area()); };
   rt::vars::declare_private("NN", args[0]);
 
-  const rt::Value formed = rt::invoke(docs::FAKTURA_DATABASE, rt::Args{rt::Value(true)});
+  const docs::InvoicingStore settled = docs::settle_store(true);
   restore();
-  if (formed.is_logical() && !formed.as_logical()) return false;
+  if (!settled.ready) return false;
 
-  docs::assign_document_number();
-  rt::vars::assign("datum_fakture", rt::Value(rt::today()));
+  docs::InvoiceContext invoice = docs::context_for_store(settled.store);
+  docs::assign_document_number(invoice);
+  invoice.date = rt::Value(rt::today());
+  rt::vars::assign(vars::datum_fakture, invoice.date);
   docs::assign_document_title();
 
   const rt::Value list(base::GDE_TMP("f1")), items(base::GDE_TMP("f2"));
-  rt::vars::declare_private("Fak1", list);
-  rt::vars::declare_private("Fak2", items);
-  if (!docs::fill_work_tables(list.as_text(), items.as_text())) {
+  rt::vars::declare_private(vars::Fak1, list);
+  rt::vars::declare_private(vars::Fak2, items);
+  if (!docs::fill_work_tables(list.as_text(), items.as_text(), invoice)) {
     restore();
     return false;
   }
-  rt::invoke(FAKTURA_STAMPA__ISPORUCENO, rt::Args{list, items});
+  (void)list_goods(list.as_text(), items.as_text(), invoice.store_kind);  // its boxes said what went wrong
   restore();
   return {};
 }
 
 rt::Value FAKTURA_STAMPA__ISPORUCENO(const rt::Args& args) {
+  return list_goods(args[0].text_or(""), args[1].text_or(""), rt::vars::get(vars::xTIP).text_or(""));
+}
+
+namespace {
+
+rt::Value list_goods(const std::string& list, const std::string& items, const std::string& store_kind) {
+  rt::vars::PrivateFrame own;
   tables::KeepSelection keep;
-  const std::optional<docs::SummedItems> sums = docs::start_listing(
-      args[0].text_or(""), args[1].text_or(""), {.no_items_text = "Faktura nema upisane stavke artikala"});
+  const std::optional<docs::SummedItems> sums =
+      docs::start_listing(list, items, {.no_items_text = "Faktura nema upisane stavke artikala"});
   if (!sums) return false;
 
   const std::string mode = options::goods_list_mode(options::read_option("listarobe"));
@@ -109,13 +124,15 @@ rt::Value FAKTURA_STAMPA__ISPORUCENO(const rt::Args& args) {
   const std::string by_mark = base::GDE_TMP("z");
   rt::vars::assign("znakntx", rt::Value(by_mark));
   if (st.ok()) st = tables::index_on("BRJ1_", by_mark);
-  if (!st.ok()) return docs::abandon_listing(args[1].text_or(""), st);
+  if (!st.ok()) return docs::abandon_listing(items, st);
 
-  const bool retail = docs::sells_at_retail_price(rt::vars::get("xTIP").text_or(""));
+  const bool retail = docs::sells_at_retail_price(store_kind);
   rt::vars::assign("NASLOV_DOKUMENTA", rt::Value((retail ? "(MP) " : "(VP) ") + title));
   docs::assign_sum_captions(retail);
   return docs::finish_listing(*sums, FAKTURA_FR_STAMPA_ISPORUCENO, retail);
 }
+
+}  // namespace
 
 rt::Value FAKTURA_FR_STAMPA_ISPORUCENO(const rt::Args& args) {
   const int number = static_cast<int>(args[0].number_or(0));

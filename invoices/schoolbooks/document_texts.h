@@ -11,7 +11,7 @@
 namespace invoices::schoolbooks {
 
 // The variable's text; "" when it holds another type or does not exist.
-inline std::string var_text(const char* name) { return rt::vars::get(name).text_or(""); }
+inline std::string var_text(std::string_view name) { return rt::vars::get(name).text_or(""); }
 
 // The lines with the separator between them.
 inline std::string joined(const std::vector<std::string>& lines, std::string_view separator) {

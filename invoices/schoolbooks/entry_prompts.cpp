@@ -5,6 +5,7 @@
 #include "invoices/documents/entry_prompt.h"
 #include "invoices/schoolbooks/document_texts.h"
 #include "platform/base/period_prompt.h"
+#include "platform/package/shared_variables.h"
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
@@ -12,6 +13,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::schoolbooks {
+
+namespace vars = package::vars;
+
 namespace {
 
 const std::string kFourBlanks(4, ' ');
@@ -98,39 +102,39 @@ std::string ask_code(std::string_view title, std::string_view label, const std::
 }
 
 std::string SIFRA__IZDAVACA() {
-  rt::vars::set_public("sifra_izdavaca", rt::Value(kAllCodes));
+  rt::vars::set_public(vars::sifra_izdavaca, rt::Value(kAllCodes));
   const std::string answer = ask("ŠIFRA IZDAVAČA:"_w, "0001-0050", sifra_izdavaca_help());
   if (answer.empty()) return "";
   const std::string code = four_digits(answer);
-  rt::vars::set_public("sifra_izdavaca", rt::Value(code));
+  rt::vars::set_public(vars::sifra_izdavaca, rt::Value(code));
   return code;
 }
 
 std::string SIFRA__SKOLE() {
   rt::vars::set_public("tekst__koja__skola", rt::Value(all_schools_line()));
-  rt::vars::set_public("sifra_skole", rt::Value(kAllCodes));
-  rt::vars::set_public("koja__skola", rt::Value(kFourBlanks));
+  rt::vars::set_public(vars::sifra_skole, rt::Value(kAllCodes));
+  rt::vars::set_public(vars::koja__skola, rt::Value(kFourBlanks));
   const std::string answer = ask("ŠIFRA ŠKOLE"_w, "0051-0099", sifra_skole_help());
-  rt::vars::set_public("koja__skola", rt::Value(answer));
+  rt::vars::set_public(vars::koja__skola, rt::Value(answer));
   if (answer.empty()) return "";
   const std::string code = four_digits(answer);
-  rt::vars::set_public("koja__skola", rt::Value(code));
-  rt::vars::set_public("sifra_skole", rt::Value(code));
+  rt::vars::set_public(vars::koja__skola, rt::Value(code));
+  rt::vars::set_public(vars::sifra_skole, rt::Value(code));
   rt::vars::set_public("tekst__koja__skola",
                        rt::Value(code == kAllCodes ? all_schools_line() : "NARUDŽBENICA JE ZA KNJIGE ŠKOLE "_w + code));
   return code;
 }
 
 std::string BROJ__FAKTURE(std::string_view store, std::string_view code) {
-  rt::vars::set_public("broj_fakture", rt::Value(std::string()));
-  rt::vars::set_public("datum_fakture", rt::Value(rt::today()));
+  rt::vars::set_public(vars::broj_fakture, rt::Value(std::string()));
+  rt::vars::set_public(vars::datum_fakture, rt::Value(rt::today()));
   const std::string answer = ask("PORUDŽBENICA:"_w, "BR. 0001-0099", broj_fakture_help());
   if (answer.empty()) return "";
   const std::string serial = rt::right(code, 2) + rt::right(four_digits(answer), 2);
   const std::string number = "F" + std::string(store) + "-" + serial;
-  rt::vars::set_public("broj_fakture", rt::Value(number));
+  rt::vars::set_public(vars::broj_fakture, rt::Value(number));
   base::PERIOD_IZ_TABELE();
-  rt::vars::set_public("datum_fakture", rt::vars::get("DATUM2"));
+  rt::vars::set_public(vars::datum_fakture, rt::vars::get("DATUM2"));
   return number;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/base/period_prompt.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -19,6 +20,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::schoolbooks {
+
+namespace vars = package::vars;
+
 namespace {
 
 const std::string kRule(45, '_');
@@ -32,22 +36,23 @@ std::string document_title(const rt::Value& kind) {
 // The header row of an order: the buyer's code, kind and name from the
 // partner tables, the store, the total of the items. False after a box when
 // the list cannot be opened (nothing written) or the row was not written.
-bool fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name) {
+bool fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name,
+                     const documents::InvoiceContext& invoice) {
   tables::KeepSelection keep;
   if (!tables::use(list, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) {
     work_table_unavailable(list);
     return false;
   }
-  const rt::Value date = rt::vars::get("datum_fakture");
+  const rt::Value& date = invoice.date;
   tables::Status st = tables::append_record({
-      {"BRJ0_", rt::vars::get("broj_fakture")},
+      {"BRJ0_", invoice.number},
       {"DAT0_", date},
       {"BRJ1_", rt::Value(std::string(12, ' '))},
       {"DAT1_", date},
       {"VAL1_", date},
       {"DOBS_", rt::Value(buyer[laser::kBuyerCode])},
       {"DOBO_", rt::Value(buyer[laser::kBuyerKind])},
-      {"MAGS_", rt::vars::get("xMAG")},
+      {"MAGS_", rt::Value(invoice.store)},
       {"OPST_", rt::Value("  ")},
       {"ZNAK_", rt::Value(" ")},
       {"FLAG_", rt::Value(" ")},
@@ -55,7 +60,7 @@ bool fill_order_list(const std::string& list, const laser::BuyerData& buyer, con
       {"DOBN_", rt::Value(buyer[laser::kBuyerName])},
       {"MAGN_", rt::Value(store_name)},
       {"DKUR_", rt::Value(0)},
-      {"ZBIR_", rt::Value(rt::vars::get("ZBIR").number_or(0))},
+      {"ZBIR_", rt::Value(invoice.total)},
   });
   st.also(tables::close_area());
   return base::table_written(st, list);
@@ -94,9 +99,9 @@ const std::vector<std::string>& school_prompt_help() {
 std::string school_summary(const std::string& store, const std::string& ordinal) {
   return box_text({
       "ŠIFRA PRODAJNOG OBJEKTA JE  : "_w + store,
-      "ŠIFRA ŠKOLE JE              : "_w + var_text("sifra_skole"),
+      "ŠIFRA ŠKOLE JE              : "_w + var_text(vars::sifra_skole),
       "REDNI BROJ NARUDŽBENICE JE  : "_w + ordinal,
-      "BROJ NARUDŽBENICE JE        : "_w + var_text("broj_fakture"),
+      "BROJ NARUDŽBENICE JE        : "_w + var_text(vars::broj_fakture),
       kRule,
       std::string(45, ' '),
       "DATUM NARUDŽBE je drugi datum zadatog perioda"_w,
@@ -122,19 +127,19 @@ Scope scope_of(const rt::Value& text) {
 // The publics of a publishers' order with their starting values for the
 // publisher's code.
 void order_defaults(const std::string& store, const std::string& publisher) {
-  rt::vars::set_public("sifra_izdavaca", rt::Value(publisher));
-  rt::vars::set_public("sifra_skole", rt::Value(kAllCodes));
-  rt::vars::set_public("broj_fakture", rt::Value("F" + store + "-" + rt::right(publisher, 2) + "00"));
-  rt::vars::set_public("datum_fakture", rt::vars::get("DATUM2"));
-  rt::vars::set_public("koja__skola", rt::Value(kAllCodes));
+  rt::vars::set_public(vars::sifra_izdavaca, rt::Value(publisher));
+  rt::vars::set_public(vars::sifra_skole, rt::Value(kAllCodes));
+  rt::vars::set_public(vars::broj_fakture, rt::Value("F" + store + "-" + rt::right(publisher, 2) + "00"));
+  rt::vars::set_public(vars::datum_fakture, rt::vars::get("DATUM2"));
+  rt::vars::set_public(vars::koja__skola, rt::Value(kAllCodes));
   rt::vars::set_public("tekst__koja__skola", rt::Value(all_schools_line()));
 }
 
 std::string publisher_summary(const std::string& store) {
   return box_text({
       "ŠIFRA PRODAJNOG OBJEKTA JE  : "_w + store,
-      "ŠIFRA IZDAVAČA JE           : "_w + var_text("sifra_izdavaca"),
-      "BROJ NARUDŽBENICE JE        : "_w + var_text("broj_fakture"),
+      "ŠIFRA IZDAVAČA JE           : "_w + var_text(vars::sifra_izdavaca),
+      "BROJ NARUDŽBENICE JE        : "_w + var_text(vars::broj_fakture),
       kRule,
       std::string(45, ' '),
       "DATUM NARUDŽBE je drugi datum zadatog perioda"_w,
@@ -166,8 +171,9 @@ bool ask_publisher_order(Scope scope, const std::string& store) {
 rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
   tables::KeepSelection keep;
   const std::string store = start_document();
-  rt::vars::set_public("xKupac", rt::Value("SKOLA"));
-  for (const char* name : {"sifra_skole", "broj_fakture", "datum_fakture"}) rt::vars::declare_private(name);
+  rt::vars::set_public(vars::xKupac, rt::Value("SKOLA"));
+  for (std::string_view name : {vars::sifra_skole, vars::broj_fakture, vars::datum_fakture})
+    rt::vars::declare_private(name);
 
   const std::string help = joined(school_prompt_help(), "\r\n");
   const std::string school_answer = ask_code("Šifra škole:"_w, "Šifra 0051-0099"_w, help);
@@ -176,10 +182,10 @@ rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
   const std::string ordinal_answer = ask_code("Redni broj fakture:", "Broj 0001-9999", help);
   if (ordinal_answer.empty()) return false;
   const std::string ordinal = four_digits(ordinal_answer);
-  rt::vars::assign("broj_fakture", rt::Value("F" + store + "-" + rt::right(school, 2) + rt::right(ordinal, 2)));
-  rt::vars::assign("sifra_skole", rt::Value(school));
+  rt::vars::assign(vars::broj_fakture, rt::Value("F" + store + "-" + rt::right(school, 2) + rt::right(ordinal, 2)));
+  rt::vars::assign(vars::sifra_skole, rt::Value(school));
   base::PERIOD_IZ_TABELE();
-  rt::vars::assign("datum_fakture", rt::vars::get("DATUM2"));
+  rt::vars::assign(vars::datum_fakture, rt::vars::get("DATUM2"));
   if (!base::C__NEDA(school_summary(store, ordinal), "NARUDŽBENICA I PRIJEMNICA ZA ŠKOLU"_w, {}, "C")) return {};
 
   print_and_archive({.archived = ArchivedDocument::SchoolOrder,
@@ -187,9 +193,10 @@ rt::Value STAMPA__FAKTURE__SKOLI(const rt::Args& args) {
                      .title = document_title(args[0]),
                      .buyer_kind = "SKOLA",
                      .buyer_code = school,
+                     .invoice = document_context(store),
                      .fill_items = fill_school_order_items,
-                     .fill_list = [&](const std::string& list) {
-                       return fill_order_list(list, laser::school_data(school), "KNJIGE-ZA-SKOLE");
+                     .fill_list = [&](const std::string& list, const documents::InvoiceContext& invoice) {
+                       return fill_order_list(list, laser::school_data(school), "KNJIGE-ZA-SKOLE", invoice);
                      }});
   return {};
 }
@@ -198,7 +205,7 @@ rt::Value STAMPA__FAKTURE__IZDAVACU(const rt::Args& args) {
   tables::KeepSelection keep;
   if (!base::PERIOD_DATUMA2()) return {};
   const std::string store = start_document();
-  rt::vars::set_public("xKupac", rt::Value("IZDAVAC"));
+  rt::vars::set_public(vars::xKupac, rt::Value("IZDAVAC"));
   rt::vars::set_public("S_DBF", rt::Value("OS_" + store + ".DBF"));
   rt::vars::set_public("S_DBF_S", rt::Value("OS_" + store + "_S.NTX"));
   rt::vars::set_public("S_DBF_N", rt::Value("OS_" + store + "_N.NTX"));
@@ -210,11 +217,12 @@ rt::Value STAMPA__FAKTURE__IZDAVACU(const rt::Args& args) {
                      .type_mark = "08",
                      .title = document_title(args[0]),
                      .buyer_kind = "IZDAVAC",
-                     .buyer_code = var_text("sifra_izdavaca"),
+                     .buyer_code = var_text(vars::sifra_izdavaca),
+                     .invoice = document_context(store),
                      .fill_items = fill_publisher_order_items,
-                     .fill_list = [](const std::string& list) {
-                       return fill_order_list(list, laser::publisher_data(var_text("sifra_izdavaca")),
-                                              "KNJIGE-ZA-IZDAVACE");
+                     .fill_list = [](const std::string& list, const documents::InvoiceContext& invoice) {
+                       return fill_order_list(list, laser::publisher_data(var_text(vars::sifra_izdavaca)),
+                                              "KNJIGE-ZA-IZDAVACE", invoice);
                      }});
   return {};
 }

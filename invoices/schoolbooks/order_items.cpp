@@ -12,6 +12,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/period_prompt.h"
+#include "platform/package/shared_variables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -21,6 +22,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::schoolbooks {
+
+namespace vars = package::vars;
+
 namespace {
 
 constexpr const char* kArticleList = "CROBA.DBF";
@@ -49,12 +53,11 @@ void close_alias(const char* alias) {
   if (tables::select_alias(alias)) (void)tables::close_area();
 }
 
-// The kind of the invoicing store xMAG in the firm's store list; the last
-// entry of the code wins, "R0" when none has it.
-std::string invoicing_store_kind() {
+// The kind of the invoicing store in the firm's store list; the last entry
+// of the code wins, "R0" when none has it.
+std::string invoicing_store_kind(const std::string& store) {
   std::string kind = "R0";
   const rt::Value stores = package::SYS_ARRAY_SPISKA_OBJEKATA({});
-  const std::string store = var_text("xMAG");
   if (!stores.is_array()) return kind;
   for (const rt::Value& s : stores.as_array()) {
     if (!s.is_array() || s.as_array().size() < 3) continue;
@@ -134,7 +137,7 @@ Buyer buyer_of(const laser::BuyerData& data) {
 
 // One item from the current row of "RAD" appended to "STA"; each value
 // stored is read back from its field by the values after it.
-tables::Status append_item(const Buyer& buyer, bool retail_store) {
+tables::Status append_item(const Buyer& buyer, bool retail_store, const documents::InvoiceContext& invoice) {
   const char* copied[] = {"ZNAK_", "FLAG_", "STAT_", "MAGS_", "GRUP_",     "ROBS_",     "ROBN_",
                           "MERA_", "TARI_", "PPUP_", "PPAP_", "CENA_NAB_", "CENA_VPR_", "CENA_MPR_"};
   std::vector<rt::Value> values;
@@ -144,8 +147,8 @@ tables::Status append_item(const Buyer& buyer, bool retail_store) {
   const double copies = num("ZALI_");
 
   tables::select_alias("STA");
-  const rt::Value date = rt::vars::get("datum_fakture");
-  tables::Status s = tables::append_record({{"BRJ0_", rt::vars::get("broj_fakture")},
+  const rt::Value& date = invoice.date;
+  tables::Status s = tables::append_record({{"BRJ0_", invoice.number},
                                             {"DAT0_", date},
                                             {"BRJ1_", rt::Value(reference)},
                                             {"DAT1_", date},
@@ -174,14 +177,14 @@ tables::Status append_item(const Buyer& buyer, bool retail_store) {
 
 // Every row of the item source "RAD" an item of the items table; ZBIR the
 // retail value of the table's items. "RAD" is closed.
-bool write_items(const std::string& items_file, const Buyer& buyer) {
+bool write_items(const std::string& items_file, const Buyer& buyer, documents::InvoiceContext& invoice) {
   if (!open_table(items_file, "STA", false)) {
     close_alias("RAD");
     return false;
   }
-  const bool retail_store = documents::school_order_at_retail_price(invoicing_store_kind());
+  const bool retail_store = documents::school_order_at_retail_price(invoicing_store_kind(invoice.store));
   tables::select_alias("RAD");
-  tables::Status s = tables::for_each_record([&] { return append_item(buyer, retail_store); });
+  tables::Status s = tables::for_each_record([&] { return append_item(buyer, retail_store, invoice); });
   tables::select_alias("RAD");
   (void)tables::close_area();  // a scratch table, only read
 
@@ -193,7 +196,8 @@ bool write_items(const std::string& items_file, const Buyer& buyer) {
       sum += num("VRED_MPR_");
       return tables::Status();
     });
-  rt::vars::set_public("ZBIR", rt::Value(sum));
+  rt::vars::set_public(vars::ZBIR, rt::Value(sum));
+  invoice.total = sum;
   s.also(tables::close_area());
   return !failed(s, items_file);
 }
@@ -234,10 +238,11 @@ bool done(int register_area, bool result) {
 
 }  // namespace
 
-bool fill_publisher_order_items(const std::string& items_file) {
+bool fill_publisher_order_items(const std::string& items_file, documents::InvoiceContext& invoice) {
   const int register_area = tables::current_area();
-  const Buyer buyer = buyer_of(laser::publisher_data(var_text("sifra_izdavaca")));
-  rt::vars::set_public("ZBIR", rt::Value(0));
+  const Buyer buyer = buyer_of(laser::publisher_data(var_text(vars::sifra_izdavaca)));
+  rt::vars::set_public(vars::ZBIR, rt::Value(0));
+  invoice.total = 0;
   ScratchTables scratch;
   const std::string copy = scratch.add("RD");
 
@@ -255,7 +260,7 @@ bool fill_publisher_order_items(const std::string& items_file) {
   if (!open_table(copy, "RADNADBF")) return done(register_area, false);
   tables::Status s = mark_schools(tables::current_area(), register_area);
 
-  const std::string publisher = var_text("sifra_izdavaca");
+  const std::string publisher = var_text(vars::sifra_izdavaca);
   if (s.ok() && publisher != kAllCodes) s = keep_only("DOBS_", publisher);
   if (s.ok())
     s = tables::for_each_record([] {
@@ -276,7 +281,7 @@ bool fill_publisher_order_items(const std::string& items_file) {
   if (!totalled || !summarise_schools(by_school, register_area)) return done(register_area, false);
 
   // The item source: every school's articles, or one school's.
-  const std::string school = var_text("koja__skola");
+  const std::string school = var_text(vars::koja__skola);
   std::string source = by_article;
   if (school != kAllCodes) {
     source = scratch.add("55");
@@ -290,14 +295,15 @@ bool fill_publisher_order_items(const std::string& items_file) {
     (void)tables::close_area();  // the box has said what failed
     return done(register_area, false);
   }
-  return done(register_area, write_items(items_file, buyer));
+  return done(register_area, write_items(items_file, buyer, invoice));
 }
 
-bool fill_school_order_items(const std::string& items_file) {
+bool fill_school_order_items(const std::string& items_file, documents::InvoiceContext& invoice) {
   const int register_area = tables::current_area();
-  const std::string school = var_text("sifra_skole");
+  const std::string school = var_text(vars::sifra_skole);
   const Buyer buyer = buyer_of(laser::school_data(school));
-  rt::vars::set_public("ZBIR", rt::Value(0));
+  rt::vars::set_public(vars::ZBIR, rt::Value(0));
+  invoice.total = 0;
   ScratchTables scratch;
   const std::string copy = scratch.add("RD");
 
@@ -311,7 +317,7 @@ bool fill_school_order_items(const std::string& items_file) {
   const bool totalled = !failed(kept, copy) && total("DOBS_+ROBS_", index, by_publisher_article, {"ZALI_"});
   (void)tables::close_area();  // committed by keep_only; the box has said any failure
   if (!totalled || !open_table(by_publisher_article, "RAD")) return done(register_area, false);
-  return done(register_area, write_items(items_file, buyer));
+  return done(register_area, write_items(items_file, buyer, invoice));
 }
 
 }  // namespace invoices::schoolbooks

@@ -31,9 +31,11 @@
 
 #include <string>
 
+#include "invoices/documents/invoice_context.h"
+
 namespace invoices::schoolbooks {
 
-[[nodiscard]] bool fill_school_order_items(const std::string& items_file);
-[[nodiscard]] bool fill_publisher_order_items(const std::string& items_file);
+[[nodiscard]] bool fill_school_order_items(const std::string& items_file, documents::InvoiceContext& invoice);
+[[nodiscard]] bool fill_publisher_order_items(const std::string& items_file, documents::InvoiceContext& invoice);
 
 }  // namespace invoices::schoolbooks

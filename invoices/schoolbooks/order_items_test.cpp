@@ -10,6 +10,8 @@ namespace {
 
 using testing::Record;
 
+using Filler = bool (*)(const std::string&, documents::InvoiceContext&);
+
 class OrderItemsTest : public testing::SchoolbookFolder {
  protected:
   void SetUp() override {
@@ -21,11 +23,14 @@ class OrderItemsTest : public testing::SchoolbookFolder {
   }
   // The items the filler wrote into a fresh items table: "publisher/article
   // copies retail-value VAT value-without-VAT" each.
-  std::vector<std::string> fill(bool (*filler)(const std::string&), bool expect = true) {
+  // The order's number, date and store come from the variables SetUp sets.
+  std::vector<std::string> fill(Filler filler, bool expect = true) {
     const std::string items = data_file("ITEMS");
     std::filesystem::remove(items + ".DBF");
     rt::invoke(documents::NAPRAVI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
-    EXPECT_EQ(filler(items), expect);
+    documents::InvoiceContext invoice = documents::context_from_variables();
+    EXPECT_EQ(filler(items, invoice), expect);
+    EXPECT_DOUBLE_EQ(invoice.total, rt::vars::get("ZBIR").number_or(-1));
     EXPECT_EQ(tables::current_area(), 3);
     EXPECT_EQ(tables::index_ord(), 1);
     last_ = read_table(items);
@@ -146,7 +151,7 @@ TEST_F(OrderItemsTest, MissingArticleList) {
   rt::vars::set_public("sifra_skole", "0051");
   rt::vars::set_public("sifra_izdavaca", "0000");
   rt::vars::set_public("koja__skola", "0000");
-  const std::pair<bool (*)(const std::string&), std::string> cases[] = {
+  const std::pair<Filler, std::string> cases[] = {
       {fill_school_order_items, "NEMA LISTE ARTIKALA ZA FAKTURISANJE"},
       {fill_publisher_order_items, "NEMA LISTE ARTIKALA ZA NARUDŽBENICU"_w}};
   for (const auto& [filler, text] : cases) {

@@ -6,12 +6,16 @@
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "platform/base/boxes.h"
 #include "platform/base/period_prompt.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 
 namespace invoices::schoolbooks {
+
+namespace vars = package::vars;
+
 namespace {
 
 std::string numbering_text(const std::string& store, const std::string& pupil, const std::string& number) {
@@ -36,15 +40,6 @@ std::string pupil_code() {
   return tables::select_alias("SIF") ? tables::field_get("KUDS_").text_or("") : "";
 }
 
-bool fill_items(const std::string& items) {
-  const rt::Value filled = rt::invoke(documents::NAPUNI_STAVKE_FAKTURA, rt::Args{rt::Value(items)});
-  return filled.is_logical() && filled.as_logical();
-}
-
-bool fill_list(const std::string& list) {
-  return rt::invoke(documents::NAPUNI_SPISAK_FAKTURA, rt::Args{rt::Value(list)}).logical_or(false);
-}
-
 }  // namespace
 
 rt::Value STAMPA__FAKTURE__KUPCU(const rt::Args& args) {
@@ -53,9 +48,9 @@ rt::Value STAMPA__FAKTURE__KUPCU(const rt::Args& args) {
   const std::string pupil = pupil_code();
   rt::vars::assign("xMAF", rt::Value(pupil));
   const std::string number = "F" + store + "-" + pupil;
-  rt::vars::assign("broj_fakture", rt::Value(number));
+  rt::vars::assign(vars::broj_fakture, rt::Value(number));
   base::PERIOD_IZ_TABELE();
-  rt::vars::assign("datum_fakture", rt::vars::get("DATUM2"));
+  rt::vars::assign(vars::datum_fakture, rt::vars::get("DATUM2"));
   if (!base::C__NEDA(numbering_text(store, pupil, number), "FAKTURA ZA UČENIKA (KUPCA)"_w, {}, "C")) return {};
 
   print_and_archive({.archived = ArchivedDocument::PupilInvoice,
@@ -63,8 +58,9 @@ rt::Value STAMPA__FAKTURE__KUPCU(const rt::Args& args) {
                      .title = "RAČUN"_w,
                      .buyer_kind = "UCENIK",
                      .buyer_code = pupil,
-                     .fill_items = fill_items,
-                     .fill_list = fill_list});
+                     .invoice = document_context(store),
+                     .fill_items = documents::fill_items,
+                     .fill_list = documents::fill_list});
   return {};
 }
 

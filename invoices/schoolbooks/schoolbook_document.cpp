@@ -5,6 +5,7 @@
 #include "invoices/schoolbooks/scratch_tables.h"
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -15,6 +16,9 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::schoolbooks {
+
+namespace vars = package::vars;
+
 namespace {
 
 std::string mag_text() {
@@ -50,17 +54,17 @@ bool index_items(const std::string& items, const std::string& index) {
 void point_print_at(const SchoolbookDocument& d, const std::string& list, const std::string& items,
                     const std::string& index) {
   rt::vars::declare_private("Sta_dok_s", rt::Value(11));
-  rt::vars::declare_private("Sta_dok", rt::Value(items));
-  rt::vars::declare_private("Sta_dokB", rt::Value(index));
-  rt::vars::declare_private("Spi_dok_s", rt::Value(tables::current_area()));
-  rt::vars::declare_private("Spi_dok", rt::Value(list));
+  rt::vars::declare_private(vars::Sta_dok, rt::Value(items));
+  rt::vars::declare_private(vars::Sta_dokB, rt::Value(index));
+  rt::vars::declare_private(vars::Spi_dok_s, rt::Value(tables::current_area()));
+  rt::vars::declare_private(vars::Spi_dok, rt::Value(list));
   rt::vars::declare_private("OTIP", rt::Value("R0"));
   rt::vars::declare_private("ZNAK", rt::Value("4"));
   rt::vars::declare_private("OBJEKATIME", rt::Value(store_name_from_mag()));
-  rt::vars::set_public("naziv_dokumenta", rt::Value(d.title));
-  rt::vars::set_public("xKupac", rt::Value(d.buyer_kind));
-  rt::vars::set_public("xSifraKupca", rt::Value(d.buyer_code));
-  rt::vars::set_public("xVrstaKupca", rt::Value(d.buyer_kind));
+  rt::vars::set_public(vars::naziv_dokumenta, rt::Value(d.title));
+  rt::vars::set_public(vars::xKupac, rt::Value(d.buyer_kind));
+  rt::vars::set_public(vars::xSifraKupca, rt::Value(d.buyer_code));
+  rt::vars::set_public(vars::xVrstaKupca, rt::Value(d.buyer_kind));
 }
 
 }  // namespace
@@ -70,10 +74,16 @@ std::string store_code_from_mag() { return rt::strzero(rt::val(mag_text()), 2); 
 std::string store_name_from_mag() { return mag_text(); }
 
 std::string start_document() {
-  rt::vars::assign("REFERAT", rt::Value("FAKTURA"));
+  rt::vars::assign(vars::REFERAT, rt::Value("FAKTURA"));
   const std::string store = store_code_from_mag();
-  rt::vars::assign("xMAG", rt::Value(store));
+  rt::vars::assign(vars::xMAG, rt::Value(store));
   return store;
+}
+
+documents::InvoiceContext document_context(const std::string& store) {
+  documents::InvoiceContext invoice = documents::context_from_variables();
+  invoice.store = store;
+  return invoice;
 }
 
 void work_table_unavailable(const std::string& file) {
@@ -83,23 +93,23 @@ void work_table_unavailable(const std::string& file) {
 
 std::string period_line() { return std::string(12, ' ') + date_text("DATUM1") + " " + date_text("DATUM2"); }
 
-void print_and_archive(const SchoolbookDocument& d) {
+void print_and_archive(SchoolbookDocument d) {
   tables::KeepSelection keep;
   auto restore = [&] { tables::select_area(keep.area()); };
   ScratchTables work;
   const std::string list = work.add("f1"), items = work.add("f2"), index = work.add("fb");
-  rt::vars::declare_private("Fak1", rt::Value(list));
-  rt::vars::declare_private("Fak2", rt::Value(items));
+  rt::vars::declare_private(vars::Fak1, rt::Value(list));
+  rt::vars::declare_private(vars::Fak2, rt::Value(items));
   rt::vars::declare_private("Fak2B", rt::Value(index));
 
   if (!documents::make_items_table(items) || !documents::make_list_table(list)) return;
   // The items first: the header row takes their total. Without items, or
   // without the header row, there is no document to print or to archive.
-  const bool filled = d.fill_items(items);
+  const bool filled = d.fill_items(items, d.invoice);
   restore();
   if (!filled || !index_items(items, index)) return;
   restore();
-  const bool listed = d.fill_list(list);
+  const bool listed = d.fill_list(list, d.invoice);
   restore();
   if (!listed) return;
 
@@ -123,8 +133,8 @@ void print_and_archive(const SchoolbookDocument& d) {
 
   // The last step: a refusal has shown its own box and there is nothing left to undo.
   (void)archive_document({.document = d.archived,
-                    .number = rt::vars::get("broj_fakture").text_or(""),
-                    .store = rt::vars::get("xMAG").text_or(""),
+                    .number = d.invoice.number.text_or(""),
+                    .store = d.invoice.store,
                     .list_file = list,
                     .items_file = items});
   restore();

@@ -6,6 +6,7 @@
 #include "platform/base/temp_names.h"
 #include "platform/package/document_records.h"
 #include "platform/package/document_tables.h"
+#include "platform/package/shared_variables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
@@ -17,7 +18,7 @@ namespace package {
 
 namespace {
 
-constexpr const char* kWorkTables[] = {"radni_DOK", "radni_TAR", "radni_VAL"};
+constexpr std::string_view kWorkTables[] = {vars::radni_DOK, vars::radni_TAR, vars::radni_VAL};
 
 struct RateSums {
   double vat = 0, value = 0;
@@ -124,7 +125,7 @@ int unreadable(const tables::Status& s, const std::string& table) {
 
 // The table a visible variable names (a caller's work tables), else the
 // store's archive table.
-std::string table_named_by(const char* variable, const std::string& archive) {
+std::string table_named_by(std::string_view variable, const std::string& archive) {
   const std::string named = rt::vars::get(variable).text_or("");
   return named.empty() ? archive : named;
 }
@@ -134,8 +135,8 @@ std::string table_named_by(const char* variable, const std::string& archive) {
 int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& document) {
   tables::KeepSelection keep;
   const std::string code = rt::alltrim(current_store().code);
-  const std::string list = table_named_by("Spi_dok", "FS_" + code + ".DBF");
-  const std::string archive = table_named_by("Sta_dok", "FT_" + code + ".DBF");
+  const std::string list = table_named_by(vars::Spi_dok, "FS_" + code + ".DBF");
+  const std::string archive = table_named_by(vars::Sta_dok, "FT_" + code + ".DBF");
   const std::string number = rt::alltrim(document);
   settle_archive(store_tables(code));
   if (!rt::file_exists(tables::table_path(list)) || !rt::file_exists(tables::table_path(archive))) return kNoArchive;
@@ -157,14 +158,14 @@ int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& document) {
     remove_tables({items, rates, currencies});
     return kFailed;
   }
-  rt::vars::set_public("radni_DOK", items);
-  rt::vars::set_public("radni_TAR", rates);
-  rt::vars::set_public("radni_VAL", currencies);
+  rt::vars::set_public(vars::radni_DOK, items);
+  rt::vars::set_public(vars::radni_TAR, rates);
+  rt::vars::set_public(vars::radni_VAL, currencies);
   return kExtracted;
 }
 
 void DOKUMENT_IZDVAJANJE_UKLONI() {
-  for (const char* var : kWorkTables) {
+  for (std::string_view var : kWorkTables) {
     const std::string name = rt::vars::get(var).text_or("");
     if (name.empty()) continue;
     (void)rt::erase_file(name + ".DBF");  // a work table, made anew by the next run

@@ -6,6 +6,7 @@
 #include "platform/base/error_box.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_records.h"
+#include "platform/package/shared_variables.h"
 #include "platform/tables/files/file_lock.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
@@ -84,11 +85,11 @@ tables::Status DST_CR(const StoreTables& n) {
 }
 
 rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
-  auto name = [](const char* var) { return rt::vars::get(var).text_or(""); };
-  MakingLock turn(name("Spi_dok"));
-  tables::Status s = index_table(name("Spi_dok"), name("Spi_dokB"), "BRJ0_", false);
-  if (s.ok()) s = index_table(name("Spi_dok"), name("Spi_dokD"), "DAT0_", false);
-  if (s.ok()) s = index_table(name("Sta_dok"), name("Sta_dokB"), "BRJ0_", false);
+  auto name = [](std::string_view var) { return rt::vars::get(var).text_or(""); };
+  MakingLock turn(name(vars::Spi_dok));
+  tables::Status s = index_table(name(vars::Spi_dok), name("Spi_dokB"), "BRJ0_", false);
+  if (s.ok()) s = index_table(name(vars::Spi_dok), name("Spi_dokD"), "DAT0_", false);
+  if (s.ok()) s = index_table(name(vars::Sta_dok), name(vars::Sta_dokB), "BRJ0_", false);
   // A damaged or busy table is told as such; anything else (an index that
   // could not be written) as the program error it is.
   if (s.kind() == rt::Status::Kind::Corruption || s.kind() == rt::Status::Kind::Locked) {

@@ -173,7 +173,7 @@ TEST_F(Crash, ATemporaryFileOfALiveWriterStays) {
     return n;
   };
   ASSERT_EQ(temporaries(), 1);
-  in_child([&] { rt::remove_abandoned_temporaries(dir_.path()); });
+  in_child([&] { rt::remove_abandoned_temporaries_of(dir_.file("ROBA.DBF")); });
   EXPECT_EQ(temporaries(), 1);
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);
@@ -221,6 +221,11 @@ TEST_F(Crash, MidIndexBuildLeavesOldOrNewIndex) {
     }
     EXPECT_EQ(slurp(dir_.file("ROBA.DBF")), dbf_);
   }
+  // What killed builds leave beside the index goes with its next writable
+  // open in another program.
+  testing::spit(dir_.file(".ROBA_S.NTX.tmp3"), "half");
+  EXPECT_EQ(in_child([] { ::_exit(use("ROBA", {.indexes = {"ROBA_S"}}).ok() && close_all().ok() ? 0 : 1); }), 0);
+  EXPECT_EQ(dir_.files(), (std::vector<std::string>{"ROBA.DBF", "ROBA_S.NTX"}));
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 // "peak_rss_MB" beside "table_MB". Besides: a shared open and close of a
 // small table with its index in a folder holding 0 to 100,000 other files,
 // named as stored or in another case (other_case:1), whose cost should not
-// grow with the folder.
+// grow with the folder; and the first writable open of a fresh process in a
+// folder of 100,000 files against one in an empty folder.
 //
 //   build/bin/tables_benchmark [--benchmark_filter=Seek]
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -333,5 +335,65 @@ BENCHMARK(BM_OpenCloseAmongOtherFiles)
     ->ArgNames({"other_files", "other_case"})
     ->ArgsProduct({{0, 1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The first writable open of a process in a folder holding 100,000 other
+// files against the same in an empty folder: pairs of fresh processes (made
+// by fork, which start with nothing known of any folder, as a program does),
+// one in each folder in turn; the counters are the medians of each child's
+// time from fork to its end, on the clock and on the CPU (which the kernel
+// counts in ticks), and of the ratios pair by pair.
+void BM_FirstOpenOfAProcess(benchmark::State& state) {
+  constexpr int kPairs = 25;
+  CrowdedFolder empty(0);
+  const std::string empty_path = empty.path();
+  CrowdedFolder crowded(100000);
+  const std::string crowded_path = crowded.path();
+  struct Spent {
+    double wall_us, cpu_us;
+  };
+  // What a child that opens KASA in folder for writing and ends spends;
+  // false when the open failed.
+  auto child = [](const std::string& folder, Spent& spent) {
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      const bool opened = ::chdir(folder.c_str()) == 0 && use("KASA", {.exclusive = true}).ok() && reccount() == 1;
+      ::_exit(opened ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return false;
+    spent.wall_us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+    spent.cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec +
+                   usage.ru_stime.tv_usec;
+    return true;
+  };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::vector<double> empty_wall, crowded_wall, ratios, cpu_ratios;
+  for (auto _ : state) {
+    for (int i = 0; i < kPairs; ++i) {
+      Spent e{}, c{};
+      if (!child(empty_path, e) || !child(crowded_path, c)) {
+        state.SkipWithError("a child could not open the table");
+        return;
+      }
+      empty_wall.push_back(e.wall_us);
+      crowded_wall.push_back(c.wall_us);
+      ratios.push_back(c.wall_us / e.wall_us);
+      cpu_ratios.push_back((c.cpu_us + 1) / (e.cpu_us + 1));
+    }
+  }
+  state.counters["empty_us"] = median(empty_wall);
+  state.counters["crowded_us"] = median(crowded_wall);
+  state.counters["ratio"] = median(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["cpu_ratio"] = median(cpu_ratios);
+}
+BENCHMARK(BM_FirstOpenOfAProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -47,7 +47,7 @@ Status Table::open(const std::string& path, OpenMode mode) {
   for (int attempt = 0;; ++attempt) {
     bool replaced = false;
     Status st = open_once(path, mode, replaced);
-    if (st.ok() && !mode.read_only) rt::remove_abandoned_temporaries(rt::folder_of(path));
+    if (st.ok() && !mode.read_only) rt::remove_abandoned_temporaries_of(path);
     if (!replaced || attempt == 3) return st;
   }
 }

@@ -84,28 +84,18 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
   return Status();
 }
 
-// The temporary file, locked until the writer is done: a temporary file
-// nobody holds was left by a writer that died (rt::remove_abandoned_temporaries).
+// The temporary file, locked until the writer is done (by the byte of the
+// exclusive share lock the new table keeps): a temporary file nobody holds
+// was left by a writer that died (rt::remove_abandoned_temporaries_of).
 // Another program's sweep may come between the creation and the lock and
 // take the new file for such a one; then it is made again.
 Status TableWriter::create_temporary(const std::string& path) {
   static_assert(kShareLockOffset == rt::kHoldOffset, "a sweep must know a writer's temporary file for held");
-  const std::string pattern = rt::temporary_pattern(path);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
-    if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + errno_text());
-    reach("temporary made");
-    struct stat st {};
-    if (try_lock(fd_, kShareLockOffset, 1, LockMode::Write) && ::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
-      tmp_ = buf.data();
-      return Status();
-    }
-    ::close(fd_);
-    fd_ = -1;
-  }
-  return Status::io_error(name_ + ": the temporary file was taken away while it was made");
+  std::string name;
+  fd_ = rt::create_temporary(path, name, [] { reach("temporary made"); });
+  if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + errno_text());
+  tmp_ = std::move(name);
+  return Status();
 }
 
 Status TableWriter::flush_buffer() {

@@ -96,6 +96,8 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   close();
   bool interrupted = false;
   Status s = open_file(path, options, interrupted);
+  // A build of this index that died left its temporary file beside it.
+  if (!options.read_only && (s.ok() || interrupted)) rt::remove_abandoned_temporaries_of(path);
   if (!s.ok() && interrupted && options.exclusive && !options.read_only && options.rebuild_from) {
     s = rebuild(path, fields, options);
     rebuilt_ = s.ok();
