@@ -78,6 +78,12 @@ inline constexpr std::array kEngineTotalLine = {
     right_column("amount", 56, 77),
 };
 
+// The amount to pay, in its frame from column 40 to 78: caption at 41.
+inline constexpr std::array kEngineAmountToPay = {
+    left_column("caption", 41, 56),
+    right_column("amount", 56, 77),
+};
+
 // The delivered-goods list (report engine): item rows and its totals.
 inline constexpr std::array kDeliveredRow = {
     left_column("label", 3, 17),       left_column("name", 17, 43),      left_column("unit", 43, 46),

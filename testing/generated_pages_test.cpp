@@ -9,7 +9,10 @@
 //   - nothing overprinted, crossing a frame or cut; no amount in asterisks;
 //   - each value inside its column's box (testing/document_columns.h);
 //   - on a laser print, no page after the first that holds only what would
-//     have fit in the rows the page before left free.
+//     have fit in the rows the page before left free;
+//   - for the report-engine documents, the tables the document was made
+//     from (items, header total, VAT summary), read back by python3-dbfread,
+//     hold the same amounts.
 // The documents vary what a shop varies: item counts around page ends,
 // names to the field's width in Serbian letters, discounts, returns, VAT
 // rates 20, 10 and 0, weak and strong currencies, amounts up to the largest
@@ -30,9 +33,11 @@
 #include "invoices/laser/laser_driver.h"
 #include "invoices/laser/laser_folder_fixture.h"
 #include "invoices/schoolbooks/delivered_goods.h"
+#include "platform/base/temp_names.h"
 #include "platform/package/amount_in_words.h"
 #include "platform/printing/page_printer.h"
 #include "platform/ui/scripted_front_end.h"
+#include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/xbase_number.h"
@@ -45,17 +50,6 @@ namespace testkit::pages {
 namespace {
 
 namespace cols = columns;
-
-// Checks not yet held on every generated document; each named for what it
-// would still find. Empty when the documents are clean throughout.
-struct Pending {
-  bool wide_names = true;        // names of 25 of the widest letters (a few
-                                 // still cut, or off their column, in the
-                                 // long landscape form and VELIKA)
-  bool firm_rbroj = false;       // the firm's second bank account line
-  bool amounts_past_billion = false;  // a currency amount past 999,999,999.99
-};
-constexpr Pending kPending;
 
 unsigned env_number(const char* name, unsigned fallback) {
   const char* v = std::getenv(name);
@@ -156,7 +150,7 @@ struct Generator {
     std::string s;
     const int kind = between(1, 10);
     if (kind <= 2) {  // the whole width in capitals
-      const std::string& letters = !kPending.wide_names && kind == 1 ? widest : capitals;
+      const std::string& letters = kind == 1 ? widest : capitals;
       for (size_t i = 0; i < width; ++i) s += letters[static_cast<size_t>(between(0, static_cast<int>(letters.size()) - 1))];
       return s;
     }
@@ -280,7 +274,11 @@ class LineReader {
     const double left = x_of(d_, run.page, c.left), right = x_of(d_, run.page, c.right);
     const double at = x_of(d_, run.page, c.at);
     if (run.left < left - kTolerance || run.right > right + kTolerance) return false;
-    const double edge = c.align == cols::Align::Left ? run.left : run.right;
+    // A number's picture pads it with blanks on the left: the field, blanks
+    // and all, starts at a left-aligned column (a blank is about 0.28 of
+    // the size wide in the proportional faces).
+    const double padding = static_cast<double>(std::min(run.text.find_first_not_of(' '), run.text.size())) * 0.278 * run.points;
+    const double edge = c.align == cols::Align::Left ? run.left - padding : run.right;
     return std::abs(edge - at) <= kTolerance;
   }
 
@@ -377,18 +375,7 @@ class GeneratedLaserPages : public ::testing::Test, public invoices::laser::test
   GeneratedLaserPages() {
     using invoices::laser::testing::make_table;
     store_05({{"EUR", 117.2}});
-    make_table("KUP", invoices::laser::testing::partner_fields(),
-               {{{"KUDS_", "0101"},
-                 {"KUDN_", "Trgovinsko preduzeće Šumadija-Promet d.o"_w},
-                 {"POST_", "11000"},
-                 {"MEST_", "Sremska Mitrovica-Laćarak"_w},
-                 {"ADRE_", "Bulevar kralja Aleksandra 123/4"},
-                 {"REPU_", "Republika Srbija, Južnobački okrug"_w},
-                 {"LICE_", "Đorđe Živković"_w},
-                 {"TFON_", "+381 11 2345-678, 063/123-4567"},
-                 {"PIB_", "100200300"},
-                 {"MBR_", "07654321"}}},
-               "KUP_S", "KUDS_");
+    buyer_0101("Trgovinsko preduzeće Šumadija-Promet d.o"_w);
     std::vector<invoices::laser::testing::Row> vehicles;
     for (int i = 1; i <= 200; ++i)
       vehicles.push_back({{"ROBS_", "G" + rt::strzero(i, 4)}, {"FLAG_", i % 10 == 1 ? "X" : ""}, {"ROBN_", "Golf 7"}});
@@ -401,18 +388,14 @@ class GeneratedLaserPages : public ::testing::Test, public invoices::laser::test
     LaserDocument d;
     d.layout = g.one_of(kLaserLayouts);
     const int n = d.layout == "VOZILA" ? std::min(g.item_count(), 60) : g.item_count();
-    // The largest total a form carries; a weak currency's amount stays
-    // within what its line shows until that is held.
-    Cents most = 99999999999;
+    // The largest total a form carries.
+    const Cents most = 99999999999;
     d.vat_table = g.chance(75);
     d.returns = g.chance(10);
     std::vector<Currency> pool = kCurrencies;
     std::shuffle(pool.begin(), pool.end(), g.random);
     pool.resize(static_cast<size_t>(g.between(1, 6)));
     d.currencies = pool;
-    if (kPending.amounts_past_billion)
-      for (const Currency& c : d.currencies)
-        if (c.rate < 1) most = std::min<Cents>(most, static_cast<Cents>(99999999999 * c.rate));
     d.items = g.items(n, most);
     return d;
   }
@@ -429,8 +412,7 @@ class GeneratedLaserPages : public ::testing::Test, public invoices::laser::test
                               (d.vat_table ? "1" : "0") +
                               "\r\n[FIRMA]\r\nnaziv=Knjižara Slovo d.o.o.\r\nadresa=Knez Mihailova 12\r\n"_w
                               "mesto=Beograd\r\npib=101234567\r\nmbroj=07012345\r\ntracun=160-123456-78\r\n" +
-                              (kPending.firm_rbroj ? std::string() : std::string("rbroj=205-987654-32\r\n")) +
-                              "telefon=011/123-456\r\nlice=Petar Petrović\r\n"_w
+                              "rbroj=205-987654-32\r\ntelefon=011/123-456\r\nlice=Petar Petrović\r\n"_w
                               "a0=RAČUN\r\na1=Račun po ugovoru\r\na2=Isporuka: Beograd\r\n"_w);
     const double sign = d.returns ? -1 : 1;
     auto amount = [&](Cents c) { return rt::Value(sign * static_cast<double>(c) / 100.0); };
@@ -570,6 +552,283 @@ TEST_F(GeneratedLaserPages, EveryAmountReadsAsValued) {
   }
   report(s, faults);
 }
+
+// ---------------------------------------------------------------------
+// The report-engine invoice and the delivered-goods list of a buyer's
+// articles, made in store 05 (retail: prices with VAT) or 20 (wholesale:
+// prices without VAT).
+
+// An article as the invoice values it: retail, the discount off the value
+// with VAT and the VAT contained in what is left; wholesale, the discount
+// off the value without VAT and the VAT added to what is left.
+struct Article {
+  std::string code, name;
+  std::string flag;  // "X" not delivered, "F" invoiced
+  Cents milli = 1000, price = 0;
+  int rate = 20, discount = 0;  // discount in tenths of a percent
+  Cents value = 0, rebate = 0, vat = 0, to_pay = 0;
+
+  void valued(bool retail) {
+    value = rounded_quotient(milli * price, 1000);
+    rebate = discount > 0 ? rounded_quotient(value * discount, 1000) : 0;
+    vat = retail ? rounded_quotient((value - rebate) * rate, rate + 100) : rounded_quotient((value - rebate) * rate, 100);
+    to_pay = retail ? value - rebate : value - rebate + vat;
+  }
+  double quantity() const { return static_cast<double>(milli) / 1000.0; }
+  // The discount as the items keep it: recomputed from the rounded rebate,
+  // to a tenth of a percent.
+  Cents discount_tenths() const { return value == 0 ? 0 : rounded_quotient(rebate * 1000, value); }
+};
+
+struct EngineDocument {
+  bool retail = true, delivered_list = false;
+  std::vector<Article> articles;
+  std::string describe(const char* kind, int number) const {
+    return std::string(kind) + " " + std::to_string(number) + " (" + (retail ? "retail" : "wholesale") + ", " +
+           std::to_string(articles.size()) + " articles)";
+  }
+  Cents sum(Cents Article::*field) const {
+    Cents c = 0;
+    for (const Article& a : articles) c += a.*field;
+    return c;
+  }
+  std::map<int, RateSums> by_rate() const {
+    std::map<int, RateSums> rates;
+    for (const Article& a : articles) {
+      rates[a.rate].total += a.to_pay;
+      rates[a.rate].vat += a.vat;
+    }
+    return rates;
+  }
+};
+
+EngineDocument engine_document(Generator& g, bool delivered_list) {
+  EngineDocument d;
+  d.retail = g.chance(60);
+  d.delivered_list = delivered_list;
+  const int n = g.chance(10) ? g.between(60, 120) : g.between(1, 45);
+  // The largest total the forms carry, shared out among the articles.
+  const Cents most = 99999999999;
+  Cents total = 0;
+  static const std::vector<int> rates = {20, 20, 10, 0};
+  static const std::vector<int> discounts = {50, 100, 125, 150, 333};
+  static const std::vector<std::string> flags = {"", "", "X", "F"};
+  const bool large = g.chance(5);
+  for (int i = 1; i <= n; ++i) {
+    Article a;
+    a.code = "G" + rt::strzero(i, 4);
+    a.name = g.name(25);
+    a.flag = g.one_of(flags);
+    a.rate = g.one_of(rates);
+    a.milli = g.chance(70) ? 1000 * g.between(1, 12) : g.between(1, 250000);
+    a.price = large ? static_cast<Cents>(g.between(1, 99999)) * 1000000 + g.between(0, 999999)
+                    : g.chance(80) ? g.between(1, 999999) : g.between(1, 99999999);
+    if (!delivered_list && g.chance(25)) a.discount = g.one_of(discounts);
+    a.valued(d.retail);
+    const Cents share = (most - total) / (n - i + 1);
+    while (a.to_pay > share && a.price > 1) {
+      a.milli = 1000;
+      a.price = std::max<Cents>(1, a.price / 10);
+      a.valued(d.retail);
+    }
+    total += a.to_pay;
+    d.articles.push_back(a);
+  }
+  return d;
+}
+
+// The newest temporary file whose name starts with `prefix`.
+std::string newest_temp(const std::string& prefix) {
+  std::string newest;
+  for (const auto& e : std::filesystem::directory_iterator(base::temp_folder())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && rt::upper_ascii(name).ends_with(".DBF") && name > newest) newest = name;
+  }
+  return newest.empty() ? "" : base::temp_folder() + "/" + newest;
+}
+
+class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
+ protected:
+  void SetUp() override { stores({{"05", "R0"}, {"20", "R1"}}); }
+
+  void store(const EngineDocument& d) {
+    EXPECT_OK(tables::close_all());
+    rt::vars::set_public("MAG", d.retail ? "05" : "20");
+    ini(std::string(d.delivered_list ? "[FAKTURA]\nneisporuceno=DA\nfakturisano=DA\nlistarobe=ISPORUCENO-NEISPORUCENO\n"
+                                     : "[FAKTURA]\nneisporuceno=DA\nfakturisano=DA\n") +
+        "[FIRMA]\nnaziv=Knjižara Slovo d.o.o.\nadresa=Knez Mihailova 12\nmesto=Beograd\n"_w
+        "pib=101234567\nmbroj=07012345\ntracun=160-123456-78\n");
+    std::vector<invoices::documents::testing::Row> rows;
+    for (const Article& a : d.articles)
+      rows.push_back({{"ROBS_", a.code},
+                      {"ROBN_", a.name},
+                      {"MERA_", "kom"},
+                      {"VEZA1_", "0042"},
+                      {"FLAG_", a.flag},
+                      {"PPUP_", static_cast<double>(a.rate)},
+                      {"PPAP_", static_cast<double>(a.discount) / 10.0},
+                      {d.retail ? "CENA_MPR_" : "CENA_VPR_", static_cast<double>(a.price) / 100.0},
+                      {"ZALI_", a.quantity()}});
+    articles(rows);
+    buyer_selected();
+  }
+
+  // Makes the document; false when nothing was printed.
+  bool print(const EngineDocument& d) {
+    if (!rt::file_exists(std::string("FS_") + (d.retail ? "05" : "20") + ".DBF")) engine.script().add("Y");
+    if (d.delivered_list) {
+      engine.script().add("1");
+      rt::invoke(invoices::schoolbooks::FAKTURA_STAMPA_ISPORUCENO, rt::Args{rt::Value("KUPAC")});
+    } else {
+      engine.script().add("set DATUM 15.03.2024");
+      engine.script().add("press Potvrdi");
+      engine.script().add("1");
+      rt::invoke(invoices::documents::FAKTURA, {});
+    }
+    engine.take_log();
+    return true;
+  }
+
+  // The work tables the document was made from, as python3-dbfread reads
+  // them, against the test's valuation: each item's amounts, the total of
+  // the header and the VAT summary by rate.
+  void check_tables(const EngineDocument& d, const std::string& where, std::vector<std::string>& faults) {
+    auto cents = [](const std::string& s) { return std::llround(std::stod(s.empty() ? "0" : s) * 100); };
+    const auto items = read_table(newest_temp("f2"));
+    if (items.size() != d.articles.size()) {
+      faults.push_back(where + ": " + std::to_string(items.size()) + " items stored");
+      return;
+    }
+    std::map<std::string, const Article*> by_code;
+    for (const Article& a : d.articles) by_code[a.code] = &a;
+    for (const auto& item : items) {
+      const auto found = by_code.find(rt::alltrim(item.at("ROBS_")));
+      if (found == by_code.end()) {
+        faults.push_back(where + ": a stored item of no article " + item.at("ROBS_"));
+        continue;
+      }
+      const Article& a = *found->second;
+      const struct {
+        const char* field;
+        Cents want;
+      } amounts[] = {{d.retail ? "VRED_MPR_" : "VRED_VPR_", a.value},
+                     {"RABD_", a.rebate},
+                     {"PPOD_", a.vat},
+                     {"DKUR_", a.to_pay}};
+      for (const auto& [field, want] : amounts)
+        if (cents(item.at(field)) != want)
+          faults.push_back(where + ": stored " + a.code + " " + field + " " + item.at(field) + ", wanted " + money(want));
+    }
+    if (!d.delivered_list) {
+      const auto head = read_table(newest_temp("f1"));
+      if (head.size() != 1 || cents(head.front().at("ZBIR_")) != d.sum(&Article::to_pay))
+        faults.push_back(where + ": the stored header's total is not " + money(d.sum(&Article::to_pay)));
+    }
+    const auto rates = d.by_rate();
+    const auto summary = read_table(newest_temp("2"));
+    if (summary.size() != rates.size()) faults.push_back(where + ": " + std::to_string(summary.size()) + " VAT rates stored");
+    for (const auto& row : summary) {
+      const int rate = static_cast<int>(std::lround(std::stod(row.at("PPUP_"))));
+      const auto r = rates.find(rate);
+      if (r == rates.end() || cents(row.at("DKUR_")) != r->second.total || cents(row.at("PPOD_")) != r->second.vat)
+        faults.push_back(where + ": stored VAT rate " + row.at("PPUP_") + ": " + row.at("DKUR_") + " / " + row.at("PPOD_"));
+    }
+  }
+
+  // The pages against the test's valuation.
+  static void check_pages(const EngineDocument& d, const Drawing& drawing, const std::string& where,
+                          std::vector<std::string>& faults) {
+    common_faults(drawing, where, faults);
+    LineReader reader(drawing, where, faults);
+    const Cents to_pay = d.sum(&Article::to_pay), vat = d.sum(&Article::vat);
+
+    // The items: each anchored on its label, "(n) code".
+    int number = 0;
+    for (const Article& a : d.articles) {
+      ++number;
+      const std::string what = "item " + a.code;
+      const TextRun* label = the_run(drawing, "(" + std::to_string(number) + ") " + a.code, reader, "item label");
+      if (label == nullptr) continue;
+      const auto line = d.delivered_list ? reader.read(*label, cols::kDeliveredRow, what)
+                                         : reader.read(*label, cols::kEngineInvoiceRow, what);
+      auto text = [&](const char* column) {
+        auto f = line.find(column);
+        return f == line.end() ? std::string("(none)") : f->second;
+      };
+      if (text("name") != rt::cp1250_to_utf8(rt::rtrim(a.name)))
+        reader.fault(what + ": name \"" + text("name") + "\", wanted \"" + rt::cp1250_to_utf8(a.name) + "\"");
+      if (text("unit") != "kom") reader.fault(what + ": unit " + text("unit"));
+      if (text("quantity") != rt::alltrim(rt::transform(a.quantity(), "999,999.999")))
+        reader.fault(what + ": quantity " + text("quantity"));
+      reader.amount(line, "price", a.price, what);
+      reader.amount(line, "value", a.to_pay, what);
+      if (!d.delivered_list) {
+        if (text("rate") != rt::alltrim(rt::transform(static_cast<double>(a.rate), "99.9")))
+          reader.fault(what + ": rate " + text("rate"));
+        const Cents tenths = a.discount_tenths();
+        const std::string discount = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+        if (text("discount") != discount) reader.fault(what + ": discount " + text("discount") + ", wanted " + discount);
+      }
+    }
+
+    // A totals line: its caption and amount in their columns.
+    auto total_line = [&](const std::string& caption, Cents want) {
+      const TextRun* run = the_run(drawing, caption, reader, "totals line");
+      if (run == nullptr) return;
+      const auto line = d.delivered_list ? reader.read(*run, cols::kDeliveredTotalLine, caption)
+                                         : reader.read(*run, cols::kEngineTotalLine, caption);
+      reader.amount(line, "amount", want, caption);
+    };
+    if (d.delivered_list) {
+      total_line("Ukupno:", to_pay);
+      total_line("PDV:", vat);
+      return;
+    }
+    total_line("Vrednost robe:", d.sum(&Article::value));
+    total_line("Rabat:", d.sum(&Article::rebate));
+    total_line("Osnovica za PDV:", to_pay - vat);
+    total_line("PDV:", vat);
+    if (const TextRun* run = the_run(drawing, "ZA UPLATU:", reader, "amount to pay"))
+      reader.amount(reader.read(*run, cols::kEngineAmountToPay, "amount to pay"), "amount", to_pay, "amount to pay");
+    the_run(drawing, "Slovima: " + rt::cp1250_to_utf8(package::SLOVIMA(static_cast<double>(to_pay) / 100.0)), reader,
+            "amount in words");
+
+    // The VAT summary: a row per rate.
+    for (const auto& [rate, sums] : d.by_rate()) {
+      const std::string caption = rt::alltrim(rt::transform(static_cast<double>(rate), "99.9")) + " %";
+      const auto found = runs_where(drawing, [&](const std::string& s) { return starts(trimmed(s), caption); });
+      if (found.size() != 1) {
+        reader.fault("VAT row " + caption + " printed " + std::to_string(found.size()) + " times");
+        continue;
+      }
+      const auto line = reader.read(*found.front(), cols::kEngineVatRow, "VAT row " + caption);
+      reader.amount(line, "total", sums.total, caption);
+      reader.amount(line, "VAT", sums.vat, caption);
+      reader.amount(line, "base", sums.total - sums.vat, caption);
+    }
+  }
+
+  void run_documents(bool delivered_list, int fallback) {
+    const unsigned s = seed() + (delivered_list ? 2 : 1);
+    Generator g(s);
+    const int n = documents_of_each_kind(fallback);
+    std::vector<std::string> faults;
+    for (int i = 1; i <= n; ++i) {
+      const EngineDocument doc = engine_document(g, delivered_list);
+      const std::string where = doc.describe(delivered_list ? "delivered-goods list" : "engine invoice", i);
+      store(doc);
+      PageTap tap;
+      print(doc);
+      const Drawing drawing = tap.drawing();
+      check_pages(doc, drawing, where, faults);
+      check_tables(doc, where, faults);
+    }
+    report(s, faults);
+  }
+};
+
+TEST_F(GeneratedEnginePages, EveryInvoiceAmountReadsAsValued) { run_documents(false, 16); }
+TEST_F(GeneratedEnginePages, EveryDeliveredListAmountReadsAsValued) { run_documents(true, 12); }
 
 }  // namespace
 }  // namespace testkit::pages

@@ -11,6 +11,7 @@
 #include "invoices/laser/laser_driver.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
+#include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
@@ -110,6 +111,23 @@ class LaserFolder : public tables::testing::TestFolder {
     make_table("VALUTE.DBF", {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}}, rates);
     rt::vars::set_public("MAG", "05");
     rt::vars::set_public("DB_adresa", path());
+  }
+
+  // Buyer 0101 in the partner table KUP (index KUP_S), its name `name` and
+  // every other field the print shows filled to its width.
+  static void buyer_0101(const std::string& name) {
+    make_table("KUP", partner_fields(),
+               {{{"KUDS_", "0101"},
+                 {"KUDN_", name},
+                 {"POST_", "11000"},
+                 {"MEST_", "Sremska Mitrovica-Laćarak"_w},
+                 {"ADRE_", "Bulevar kralja Aleksandra 123/4"},
+                 {"REPU_", "Republika Srbija, Južnobački okrug"_w},
+                 {"LICE_", "Đorđe Živković"_w},
+                 {"TFON_", "+381 11 2345-678, 063/123-4567"},
+                 {"PIB_", "100200300"},
+                 {"MBR_", "07654321"}}},
+               "KUP_S", "KUDS_");
   }
 
   // The store's invoice tables as the invoice road makes them (made anew),

@@ -69,18 +69,7 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
  protected:
   LaserPageCheckTest() {
     store_05(kCurrencies);
-    make_table("KUP", testing::partner_fields(),
-               {{{"KUDS_", "0101"},
-                 {"KUDN_", std::string(40, 'X')},
-                 {"POST_", "11000"},
-                 {"MEST_", "Sremska Mitrovica-Laćarak"_w},
-                 {"ADRE_", "Bulevar kralja Aleksandra 123/4"},
-                 {"REPU_", "Republika Srbija, Južnobački okrug"_w},
-                 {"LICE_", "Đorđe Živković"_w},
-                 {"TFON_", "+381 11 2345-678, 063/123-4567"},
-                 {"PIB_", "100200300"},
-                 {"MBR_", "07654321"}}},
-               "KUP_S", "KUDS_");
+    buyer_0101(std::string(40, 'X'));
     // A vehicle card for every tenth article.
     std::vector<Row> vehicles;
     for (int i = 1; i <= 300; ++i)

@@ -1,6 +1,7 @@
 #include "platform/printing/page_printer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/printing/picture.h"
 
@@ -79,7 +80,11 @@ void PagePrinter::say(double row, double column, std::string_view text, const Sa
                 : options.align == Align::Right ? std::min(anchor, area.right) - area.left
                                                 : 2 * std::min(anchor - area.left, area.right - anchor);
   TextPlacement at;
-  if (width > room && width > 0) at.scale_x = std::max(kLeastCondensing, std::max(room, 0.0) / width);
+  // Condensed in whole hundredths, rounded down: the text stays inside its
+  // room, and the record (which gives the condensing to two decimals) says
+  // what was drawn.
+  if (width > room && width > 0)
+    at.scale_x = std::max(kLeastCondensing, std::floor(std::max(room, 0.0) / width * 100) / 100);
   double drawn = width * at.scale_x;
   at.x = options.align == Align::Left ? anchor : options.align == Align::Right ? anchor - drawn : anchor - drawn / 2;
   at.y = y_of(row);

@@ -69,8 +69,8 @@ TEST(PagePrinter, GridFontAndOverflowRules) {
        },
        "text \"Liberation Sans\" 10 @17.01,17.01 x1.00 clip 17.01-578.27 \"ПРИМЕР\""},
       {"too wide: condensed to fit the right margin", portrait,
-       [](PagePrinter& p) { p.say(1, 64, std::string(20, 'W')); },  // 120 pt in 112.25 pt
-       "text \"Liberation Sans\" 10 @466.02,17.01 x0.94 clip 17.01-578.27 \"WWWWWWWWWWWWWWWWWWWW\""},
+       [](PagePrinter& p) { p.say(1, 64, std::string(20, 'W')); },  // 120 pt in 112.25 pt: 0.935, down
+       "text \"Liberation Sans\" 10 @466.02,17.01 x0.93 clip 17.01-578.27 \"WWWWWWWWWWWWWWWWWWWW\""},
       {"far too wide: condensed to 70 % and clipped", portrait,
        [](PagePrinter& p) { p.say(1, 70, std::string(20, 'W')); },
        "text \"Liberation Sans\" 10 @508.11,17.01 x0.70 clip 17.01-578.27 \"WWWWWWWWWWWWWWWWWWWW\""},
