@@ -32,10 +32,14 @@
 #include "invoices/documents/invoice_pipeline.h"
 #include "invoices/laser/laser_driver.h"
 #include "invoices/laser/laser_folder_fixture.h"
+#include "invoices/laser/print_job.h"
 #include "invoices/schoolbooks/delivered_goods.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/amount_in_words.h"
+#include "platform/package/invoice_print.h"
 #include "platform/printing/page_printer.h"
+#include "platform/printing/pdf_device.h"
+#include "platform/printing/recording_device.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
@@ -829,6 +833,94 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
 
 TEST_F(GeneratedEnginePages, EveryInvoiceAmountReadsAsValued) { run_documents(false, 16); }
 TEST_F(GeneratedEnginePages, EveryDeliveredListAmountReadsAsValued) { run_documents(true, 12); }
+
+// ---------------------------------------------------------------------
+// Each laser layout's item columns, pinned: the heading, an item of the
+// widest values and the totals line, drawn by the package in the layout's
+// columns and font, each text inside its column's box of the literal
+// table. The name, of the widest letters, ends within a column of its box's
+// right edge.
+
+class LaserItemColumns : public ::testing::Test, public invoices::laser::testing::LaserFolder {};
+
+TEST_F(LaserItemColumns, EachLayoutPrintsInItsColumns) {
+  using invoices::laser::testing::make_table;
+  make_table("STAVKE", {{"ROBS_", 'C', 5}, {"ROBN_", 'C', 40}, {"KOLI_", 'N', 13, 3}, {"PPUP_", 'N', 5, 1}},
+             {{{"ROBS_", "G0001"}, {"ROBN_", std::string(40, 'W')}, {"KOLI_", 9999999.999}, {"PPUP_", 20.0}}});
+  tables::select_area(1);
+  ASSERT_TRUE(tables::use("STAVKE").ok());
+  for (const char* name : {"br_stavki", "XCENA", "xKupac", "CENA_BEZ_PDV", "ZKUPAC"})
+    rt::vars::set_public(name, std::string(name) == "br_stavki" ? 1.0 : 999999999.99);
+  rt::vars::set_public("language", "srb");
+  struct Case {
+    const char* layout;
+    bool long_form;
+  };
+  for (const Case c : {Case{"MALA", false}, Case{"VELIKA", false}, Case{"MEMORANDUM", false}, Case{"VOZILA", false},
+                       Case{"DUGACKA", true}, Case{"DUGACKALANDSCAPE", true}}) {
+    const invoices::laser::LaserLayout* layout = invoices::laser::find_layout(c.layout);
+    ASSERT_NE(layout, nullptr) << c.layout;
+    auto record = std::make_shared<std::vector<std::string>>();
+    {
+      printing::PagePrinter p({.orientation = layout->orientation, .rows = layout->rows, .columns = layout->columns},
+                              std::make_unique<printing::RecordingDevice>(
+                                  record, std::make_unique<printing::PdfDevice>(file("columns.pdf"))));
+      ASSERT_TRUE(p.set_font(layout->row_font ? layout->row_font : layout->table_font, printing::kCentralEurope));
+      package::item_rows(p, *layout->item_columns, "title", 10);
+      package::item_rows(p, *layout->item_columns, "row", 11);
+      package::item_rows(p, *layout->item_columns, "total", 12);
+      EXPECT_OK(p.close());
+    }
+    const Drawing d = read_drawing(*record);
+    std::vector<std::string> faults = layout_faults(d);
+    LineReader reader(d, c.layout, faults);
+    auto read = [&](const TextRun& anchor, const std::string& what) {
+      return c.long_form ? reader.read(anchor, cols::kLaserLongRow, what)
+                         : reader.read(anchor, cols::kLaserShortRow, what);
+    };
+    auto has = [&](const std::map<std::string, std::string>& line, const char* column, const std::string& want,
+                   const std::string& what) {
+      auto f = line.find(column);
+      if (f == line.end() || f->second != want)
+        reader.fault(what + ": " + column + " \"" + (f == line.end() ? "(none)" : f->second) + "\", wanted \"" + want + "\"");
+    };
+    if (const TextRun* title = the_run(d, "Šifra", reader, "heading")) {
+      const auto line = read(*title, "heading");
+      for (const auto& [column, text] : std::vector<std::pair<const char*, const char*>>{
+               {"number", "R.b."}, {"code", "Šifra"}, {"name", "Naziv"}, {"quantity", "Količina"}, {"price", "Cena"},
+               {"value", "Iznos"}})
+        has(line, column, text, "heading");
+      if (c.long_form) {
+        has(line, "net price", "Bez PDV", "heading");
+        has(line, "rate", "PDV%", "heading");
+      }
+    }
+    if (const TextRun* code = the_run(d, "G0001", reader, "item")) {
+      const auto line = read(*code, "item");
+      has(line, "number", "1.", "item");
+      has(line, "code", "G0001", "item");
+      has(line, "quantity", "9,999,999.999", "item");
+      has(line, "price", "999,999,999.99", "item");
+      has(line, "value", "999,999,999.99", "item");
+      if (c.long_form) {
+        has(line, "net price", "999,999,999.99", "item");
+        has(line, "rate", "20", "item");
+      }
+      const cols::Column& name = c.long_form ? cols::kLaserLongRow[2] : cols::kLaserShortRow[2];
+      // (In a smaller size where condensing alone would not fit it.)
+      const auto names = runs_where(d, [](const std::string& s) { return s.find("WWWW") != std::string::npos; });
+      if (names.size() != 1 || !reader.inside(*names.front(), name) ||
+          names.front()->right < x_of(d, names.front()->page, name.right - 1))
+        reader.fault("item: the name not at the end of its column");
+    }
+    if (const TextRun* total = the_run(d, "UKUPNO", reader, "totals line")) {
+      const std::array<cols::Column, 2> columns = {cols::kLaserTotalCaption,
+                                                   c.long_form ? cols::kLaserLongRow.back() : cols::kLaserShortRow.back()};
+      has(reader.read(*total, columns, "totals line"), "value", "999,999,999.99", "totals line");
+    }
+    EXPECT_TRUE(faults.empty()) << c.layout << ":\n" << listed(faults);
+  }
+}
 
 }  // namespace
 }  // namespace testkit::pages

@@ -94,7 +94,7 @@ double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area
   const std::string article = tables::field_get("ROBS_").text_or("");
 
   if (job.switches.catalogue == 1 && !job.layout.vehicle_cards) row = print_catalogue_band(job, article, row);
-  if (job.layout.long_columns) assign_values_without_vat();
+  if (job.layout.item_columns->values_without_vat()) assign_values_without_vat();
   row = package_rows(job, RowPart::Row, row, [&](double r) { return below_item_row(job, vehicles, article, r); });
   tables::select_area(items_area);
 

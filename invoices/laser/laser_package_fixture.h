@@ -10,6 +10,7 @@
 #include "invoices/laser/laser_folder_fixture.h"
 #include "invoices/laser/package_services.h"
 #include "platform/base/temp_names.h"
+#include "platform/package/invoice_print.h"
 #include "platform/printing/page_printer.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -124,7 +125,8 @@ class FixturePackage : public PackageServices {
     return row + 1;
   }
 
-  double item_rows(printing::PagePrinter& p, bool long_form, RowPart part, double row) override {
+  double item_rows(printing::PagePrinter& p, const package::ItemColumns& columns, RowPart part, double row) override {
+    const bool long_form = columns.values_without_vat();
     const std::string form = long_form ? "long " : "short ";
     const std::string oblik = rt::vars::get("oblik").text_or("?");
     switch (part) {

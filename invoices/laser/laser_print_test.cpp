@@ -75,7 +75,7 @@ TEST(LaserPageGridTest, HeadingsPerLayout) {
     EXPECT_EQ(table_headings(r.job, 10), 12) << c.layout;
     ASSERT_EQ(f.package().calls.size(), 1u) << c.layout;
     EXPECT_EQ(f.package().calls[0], std::string(c.call) + " " + c.layout);
-    if (r.job.layout.long_columns) {
+    if (r.job.layout.item_columns->values_without_vat()) {
       EXPECT_EQ(r.printer->font().points, 8) << c.layout;
     }
   }

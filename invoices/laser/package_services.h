@@ -18,6 +18,9 @@
 
 #include "runtime/value.h"
 
+namespace package {
+struct ItemColumns;
+}
 namespace printing {
 class PagePrinter;
 }
@@ -73,9 +76,10 @@ class PackageServices {
   virtual bool has_advances() = 0;
   virtual double print_advances(printing::PagePrinter& printer, double row) = 0;
 
-  // The item table's heading, the current item or the totals line, short
-  // form (MALA and its kin) or long form (DUGACKA, DUGACKALANDSCAPE).
-  virtual double item_rows(printing::PagePrinter& printer, bool long_form, RowPart part, double row) = 0;
+  // The item table's heading, the current item or the totals line in the
+  // layout's columns.
+  virtual double item_rows(printing::PagePrinter& printer, const package::ItemColumns& columns, RowPart part,
+                           double row) = 0;
   virtual double article_description(printing::PagePrinter& printer, double row, double column) = 0;
   virtual double vat_breakdown(printing::PagePrinter& printer, const std::string& table, double row) = 0;
   virtual double currency_breakdown(printing::PagePrinter& printer, const std::string& table, double row) = 0;

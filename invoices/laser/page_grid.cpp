@@ -32,7 +32,7 @@ double make_room(PrintJob& job, double row, double height, bool* new_page) {
 double package_rows(PrintJob& job, RowPart part, double row, const std::function<double(double)>& below) {
   const char* row_font = job.layout.row_font;
   if (row_font) job.font(row_font);
-  row = job.services.item_rows(job.printer, job.layout.long_columns, part, row);
+  row = job.services.item_rows(job.printer, *job.layout.item_columns, part, row);
   if (below) row = below(row);
   if (row_font) job.font(fonts::k8c);
   return row;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "invoices/laser/package_services.h"
+#include "platform/package/invoice_print.h"
 #include "platform/printing/page_printer.h"
 
 namespace invoices::laser {
@@ -48,7 +49,7 @@ struct LaserLayout {
   const char* table_font;  // what the item table leaves selected for the footer
   HeaderVariant header;
   bool vehicle_cards;  // a vehicle card under each item, and no catalogue band
-  bool long_columns;   // the package's long item columns (values without VAT too)
+  const package::ItemColumns* item_columns;  // the package's item table
 };
 
 // The layout of that name; nullptr for any other name.

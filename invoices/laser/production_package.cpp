@@ -67,10 +67,10 @@ class Package : public PackageServices {
     return package::SPECIFIKACIJA_AVANSA(printer, row, job_page_break);
   }
 
-  double item_rows(printing::PagePrinter& printer, bool long_form, RowPart part, double row) override {
+  double item_rows(printing::PagePrinter& printer, const package::ItemColumns& columns, RowPart part,
+                   double row) override {
     const char* kind = part == RowPart::Title ? "title" : part == RowPart::Row ? "row" : "total";
-    return long_form ? package::DUGA_FAKTURA_STAMPAJ(printer, kind, row)
-                     : package::MALA_FAKTURA_STAMPAJ(printer, kind, row);
+    return package::item_rows(printer, columns, kind, row);
   }
   double article_description(printing::PagePrinter& printer, double row, double column) override {
     return package::_OPIS_ARTIKLA_STAMPA_LASER(printer, row, column);

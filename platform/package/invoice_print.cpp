@@ -87,15 +87,6 @@ void for_rows(const std::string& file, const char* key, const std::string& value
   tables::raise_if_failed(walked, file);
 }
 
-// Right edges of the item table's columns: every amount up to
-// 999,999,999.99 fits between its neighbours in the form's font. The name
-// ends where the widest quantity begins; a longer name is condensed into it.
-struct ItemColumns {
-  double name, quantity, net_price, rate, price, value;
-};
-constexpr ItemColumns kShortForm{.name = 42.5, .quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
-constexpr ItemColumns kLongForm{.name = 35, .quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
-
 // A text held between its column and `end`: condensed, and where even the
 // most condensed text would not fit, in a smaller size too.
 void say_within(printing::PagePrinter& p, double row, double column, const std::string& s, double end) {
@@ -105,8 +96,8 @@ void say_within(printing::PagePrinter& p, double row, double column, const std::
   p.say(row, column, s, {.font = font, .fit_to = end});
 }
 
-double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bool long_form) {
-  const ItemColumns& c = long_form ? kLongForm : kShortForm;
+double item_table_rows(printing::PagePrinter& p, const ItemColumns& c, std::string_view kind, double row) {
+  const bool long_form = c.values_without_vat();
   if (kind == "title") {
     p.say(row, 4, caption("R.b."_w, "No."));
     p.say(row, 8, caption("Šifra"_w, "Code"));
@@ -123,7 +114,7 @@ double item_rows(printing::PagePrinter& p, std::string_view kind, double row, bo
   if (kind == "row") {
     p.say(row, 4, rt::num_text(var("br_stavki")) + ".");
     p.say(row, 8, text("ROBS_"));
-    say_within(p, row, 15, rt::left(text("ROBN_"), long_form ? 30 : 34), c.name);
+    say_within(p, row, 15, rt::left(text("ROBN_"), c.name_width), c.name);
     right(p, row, c.quantity, rt::alltrim(rt::transform(number("KOLI_"), kQuantity)));
     if (long_form) {
       right(p, row, c.net_price, amount(var("CENA_BEZ_PDV")));
@@ -193,11 +184,14 @@ double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row, const PageBrea
   return row;
 }
 
+double item_rows(printing::PagePrinter& p, const ItemColumns& columns, std::string_view kind, double row) {
+  return item_table_rows(p, columns, kind, row);
+}
 double MALA_FAKTURA_STAMPAJ(printing::PagePrinter& p, std::string_view kind, double row) {
-  return item_rows(p, kind, row, false);
+  return item_table_rows(p, kShortForm, kind, row);
 }
 double DUGA_FAKTURA_STAMPAJ(printing::PagePrinter& p, std::string_view kind, double row) {
-  return item_rows(p, kind, row, true);
+  return item_table_rows(p, kLongForm, kind, row);
 }
 
 double _OPIS_ARTIKLA_STAMPA_LASER(printing::PagePrinter& p, double row, double column) {

@@ -48,9 +48,29 @@ void US_VRED_KUPAC();
 bool AVANS();
 double SPECIFIKACIJA_AVANSA(printing::PagePrinter& printer, double row, const PageBreak& page_break);
 
-// kind "title", "row" or "total"; the short form (MALA, MEMORANDUM,
-// VELIKA, VOZILA) and the long form (DUGACKA, DUGACKALANDSCAPE) with the
-// price without VAT and the rate. Another kind prints nothing.
+// The item table's columns of one form, in columns of the page grid: the
+// name starts at 15 and ends at `name` (a longer name is condensed into it,
+// first cut to `name_width` characters); the amounts stand right-aligned at
+// theirs. A form with a `net_price` column (not 0) prints the price without
+// VAT and the rate too.
+struct ItemColumns {
+  double name;
+  int name_width;
+  double quantity, net_price, rate, price, value;
+  bool values_without_vat() const { return net_price > 0; }
+};
+// Every amount up to 999,999,999.99 fits between its neighbours in the
+// form's font; the name ends where the widest quantity begins.
+inline constexpr ItemColumns kShortForm{
+    .name = 42.5, .name_width = 34, .quantity = 52, .net_price = 0, .rate = 0, .price = 65, .value = 78};
+inline constexpr ItemColumns kLongForm{
+    .name = 35, .name_width = 30, .quantity = 44, .net_price = 54, .rate = 58, .price = 68, .value = 78};
+
+// The item table's heading (kind "title"), the current item ("row") or the
+// totals line ("total") in `columns`; another kind prints nothing.
+double item_rows(printing::PagePrinter& printer, const ItemColumns& columns, std::string_view kind, double row);
+// The same in the short form (MALA, MEMORANDUM, VELIKA, VOZILA) and the
+// long form (DUGACKA, DUGACKALANDSCAPE).
 double MALA_FAKTURA_STAMPAJ(printing::PagePrinter& printer, std::string_view kind, double row);
 double DUGA_FAKTURA_STAMPAJ(printing::PagePrinter& printer, std::string_view kind, double row);
 
