@@ -4,7 +4,8 @@
 // order and PACK with a tenth deleted; SEEK and the scan through an exclusive
 // and a shared open (shared:1), on that table and on one of 1,000,000 records
 // (records:1000000) that no cache holds whole, with the bytes read from the
-// files per run as "read_MB". Peak memory is reported as the counter
+// files per run as "read_MB", and a first (cold) pass of the SEEKs beside the
+// shared one. Peak memory is reported as the counter
 // "peak_rss_MB" beside "table_MB". Besides: a shared open and close of a
 // small table with its index in a folder holding 0 to 100,000 other files,
 // named as stored or in another case (other_case:1), whose cost should not
@@ -250,6 +251,77 @@ BENCHMARK(BM_Seek10k)
     ->ArgsProduct({{0, 1}, {kRecords, 10 * kRecords}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// One pass of 10,000 random SEEKs right after the open, in a process of its
+// own (made by fork) that has read nothing yet, as a program that opens the
+// table and seeks does: through an exclusive open and through a shared one
+// in turn, nine times (the repeated passes above hide the first). Counters:
+// the medians of each kind's pass, of the exclusive pass over the shared one
+// pair by pair, and the megabytes each pass read.
+void BM_Seek10kColdPass(benchmark::State& state) {
+  constexpr int kPairs = 9;
+  use_indexed(state, true);
+  testkit::must(close_all());
+  std::mt19937 rng(13);
+  std::vector<std::string> wanted;
+  for (int i = 0; i < 10000; ++i) wanted.push_back(codes()[rng() % kRecords]);
+  struct Pass {
+    double ms = -1, read_mb = 0;
+  };
+  // The pass of a child; ms stays negative when a SEEK missed.
+  auto pass = [&](bool exclusive) {
+    Pass p;
+    int out[2];
+    if (::pipe(out) != 0) return p;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      Pass mine;
+      if (use("ARTIKLI", {.exclusive = exclusive, .indexes = {"ARTIKLI_S"}}).ok()) {
+        const double read_before = bytes_read();
+        const auto started = std::chrono::steady_clock::now();
+        int found_count = 0;
+        for (const std::string& code : wanted) found_count += seek(code).ok() && found();
+        const auto ended = std::chrono::steady_clock::now();
+        mine.read_mb = (bytes_read() - read_before) / 1e6;
+        if (found_count == 10000) mine.ms = std::chrono::duration<double, std::milli>(ended - started).count();
+      }
+      ::_exit(::write(out[1], &mine, sizeof mine) == sizeof mine ? 0 : 1);
+    }
+    ::close(out[1]);
+    if (pid < 0 || ::read(out[0], &p, sizeof p) != sizeof p) p = Pass{};
+    ::close(out[0]);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return p;
+  };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::vector<double> exclusive_ms, shared_ms, ratios;
+  double exclusive_mb = 0, shared_mb = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kPairs; ++i) {
+      const Pass e = pass(true), s = pass(false);
+      if (e.ms < 0 || s.ms < 0) {
+        state.SkipWithError("a SEEK missed");
+        return;
+      }
+      exclusive_ms.push_back(e.ms);
+      shared_ms.push_back(s.ms);
+      ratios.push_back(e.ms / s.ms);
+      exclusive_mb = e.read_mb;
+      shared_mb = s.read_mb;
+    }
+  }
+  state.counters["exclusive_ms"] = median(exclusive_ms);
+  state.counters["shared_ms"] = median(shared_ms);
+  state.counters["ratio"] = median(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["exclusive_read_MB"] = exclusive_mb;
+  state.counters["shared_read_MB"] = shared_mb;
+}
+BENCHMARK(BM_Seek10kColdPass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ScanInIndexOrder(benchmark::State& state) {
   const int records = static_cast<int>(state.range(1));

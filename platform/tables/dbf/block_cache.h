@@ -10,6 +10,10 @@
 //
 // Blocks are 32 KiB at fixed file offsets; the last one may be partial. When
 // the cache holds more than its limit, the block read longest ago goes.
+//
+// The blocks' memory is mapped in growing runs, each made present as it is
+// mapped: a fresh process touching new memory page by page would pay a
+// fault for every page, which costs more than the reads themselves.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tables::dbf {
 
@@ -40,16 +45,23 @@ class BlockCache {
 
  private:
   struct Block {
-    std::unique_ptr<char[]> bytes;
-    uint64_t valid = 0;  // bytes of the block that the file holds
+    char* bytes = nullptr;  // kBlock bytes of a run
+    uint64_t valid = 0;     // bytes of the block that the file holds
+  };
+  struct Unmap {
+    size_t size;
+    void operator()(char* run) const;
   };
   Block* load(int fd, uint64_t number);
   bool held(uint64_t offset, size_t size) const;
+  char* room();
 
   size_t limit_;
   size_t held_ = 0;
   std::unordered_map<uint64_t, Block> blocks_;
   std::deque<uint64_t> loaded_;  // block numbers, oldest first
+  std::vector<std::unique_ptr<char, Unmap>> runs_;
+  std::vector<char*> free_;  // room for a block in the runs, unused
   // The bytes asked for last: [last_from_, last_to_).
   uint64_t last_from_ = UINT64_MAX, last_to_ = UINT64_MAX;
 };
