@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/index_notice.h"
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
@@ -136,38 +137,72 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
 }
 
 rt::Value KASA_NTX1(const rt::Args&) {
-  // An index is built again when it is missing or was left behind by a
-  // rewrite of its table (PACK, period deletion) that a crash cut short.
-  auto usable = [](const char* table, const std::vector<const char*>& indexes) {
-    for (const char* index : indexes)
-      if (!::tables::index_agrees(name_from(table), name_from(index))) return false;
-    return true;
+  // An index is built again when it is missing, an update of it was cut
+  // short, or its table was rewritten after it was built (a PACK or period
+  // deletion that a crash cut short, or the table saved whole by another
+  // program). Each such index is said on the wait notice while its table's
+  // indexes are built; a table that cannot be read is left to the build,
+  // which names it.
+  using ::tables::IndexState;
+  struct Unfit {
+    std::string index;
+    std::string table;
+    IndexState why;
+  };
+  auto unfit = [](const std::string& table, const std::vector<std::string>& indexes) {
+    std::vector<Unfit> out;
+    for (const std::string& index : indexes) {
+      IndexState why = ::tables::index_state(table, index);
+      if (why != IndexState::Fits) out.push_back({index, table, why});
+    }
+    return out;
   };
   // A build that fails (a damaged table, or one held by another register)
   // is named with its cause and ends the program: the register does not run
   // on indexes that do not fit their tables, and no table after it is
   // rewritten. A table that is not there is left to the check that forms it.
-  auto build = [](rt::Value (*builder)(const rt::Args&), const std::string& table) {
-    if (builder({}).logical_or(false)) return;
-    const ::tables::Status& why = db::last_build_failure();
-    if (why.ok() || why.kind() == ::tables::Status::Kind::NotFound) return;
-    base::table_failure_box(why, table);
-    base::QUIT_QUIT();
+  auto build = [](const std::vector<Unfit>& said,
+                  const std::vector<std::pair<rt::Value (*)(const rt::Args&), std::string>>& builders) {
+    bool shown = false;
+    for (const Unfit& u : said) {
+      if (u.why == IndexState::TableUnreadable || !data_file_exists(u.table)) continue;
+      base::index_rebuild_notice(u.index, u.table, u.why);
+      shown = true;
+    }
+    for (const auto& [builder, table] : builders) {
+      if (builder({}).logical_or(false)) continue;
+      const ::tables::Status& why = db::last_build_failure();
+      if (why.ok() || why.kind() == ::tables::Status::Kind::NotFound) continue;
+      if (shown) base::index_rebuild_done();
+      base::table_failure_box(why, table);
+      base::QUIT_QUIT();
+    }
+    if (shown) base::index_rebuild_done();
+  };
+  auto check = [&](const char* table_var, const std::vector<const char*>& index_vars,
+                   rt::Value (*builder)(const rt::Args&)) {
+    std::vector<std::string> indexes;
+    for (const char* v : index_vars) indexes.push_back(name_from(v));
+    std::string table = name_from(table_var);
+    std::vector<Unfit> bad = unfit(table, indexes);
+    if (!bad.empty()) build(bad, {{builder, table}});
   };
   std::vector<const char*> article_indexes;
   for (const db::ArticleIndexName& n : db::kArticleIndexNames) article_indexes.push_back(n.var);
-  if (!usable("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"})) build(&db::KASASTAV_NTX, name_from("KASA_STAV"));
-  if (!usable("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"})) build(&db::KASADEL_NTX, name_from("KASA_DEL"));
-  if (!usable("KASA_BLOK", {"KASA_BLOK_BROJ"})) build(&db::KASABLOK_NTX, name_from("KASA_BLOK"));
-  if (!usable("SPISAK_ROBE", article_indexes)) build(&db::ROBA_NTX, name_from("SPISAK_ROBE"));
-  if (!usable("KUPCI_SPISAK", {"KUPCI_SPISAK_SIFRA", "KUPCI_SPISAK_NAZIV"}) ||
-      !usable("KUPCI_RACUNI", {"KUPCI_RACUNI_SIFRA"})) {
-    build(&db::KUP_NTX, db::kCustomers);
-    build(&db::KUPCI_NTX, db::kAccounts);
-    build(&db::KUPCIOS_NTX, db::kSecondAccounts);
-  } else if (!::tables::index_agrees(db::kSecondAccounts, db::kSecondAccountsByCustomer)) {
+  check("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"}, &db::KASASTAV_NTX);
+  check("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"}, &db::KASADEL_NTX);
+  check("KASA_BLOK", {"KASA_BLOK_BROJ"}, &db::KASABLOK_NTX);
+  check("SPISAK_ROBE", article_indexes, &db::ROBA_NTX);
+  std::vector<Unfit> customers = unfit(name_from("KUPCI_SPISAK"),
+                                       {name_from("KUPCI_SPISAK_SIFRA"), name_from("KUPCI_SPISAK_NAZIV")});
+  for (Unfit& u : unfit(name_from("KUPCI_RACUNI"), {name_from("KUPCI_RACUNI_SIFRA")})) customers.push_back(u);
+  if (!customers.empty()) {
+    build(customers, {{&db::KUP_NTX, db::kCustomers},
+                      {&db::KUPCI_NTX, db::kAccounts},
+                      {&db::KUPCIOS_NTX, db::kSecondAccounts}});
+  } else if (std::vector<Unfit> alone = unfit(db::kSecondAccounts, {db::kSecondAccountsByCustomer}); !alone.empty()) {
     // Alone it is built alone: a first start cut short may leave it missing.
-    build(&db::KUPCIOS_NTX, db::kSecondAccounts);
+    build(alone, {{&db::KUPCIOS_NTX, db::kSecondAccounts}});
   }
   return {};
 }

@@ -30,7 +30,9 @@ rt::Value KASA_DBF(const rt::Args& args);
 rt::Value KOREKCIJA_KASA_BLOK(const rt::Args& args);
 
 // KASA_NTX1(): builds the indexes of each table one of whose index files is
-// missing. A build that fails on a table that is there (damaged, or held by
+// missing or does not fit it (an update cut short, the table rewritten
+// since, or saved whole by another program), each such index said on the
+// wait notice while the build runs (no box). A build that fails on a table that is there (damaged, or held by
 // another register) shows a box naming the table and the cause and ends the
 // program, before any table after it is rewritten. Returns NIL.
 rt::Value KASA_NTX1(const rt::Args& args);

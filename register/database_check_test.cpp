@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -386,6 +387,64 @@ TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsOnlyItself) {
   EXPECT_FALSE(start());
   EXPECT_EQ(oracle_differences("KUPCI_OS.DBF", "KUPCI_OS.NTX"), "");
   EXPECT_EQ(bytes_of("KUP_S.NTX"), "spoiled");
+}
+
+// An index that does not fit its table is built again by the start without
+// a box, each such index said on the wait notice while the build runs: an
+// update of it cut short (its mark left behind), its table saved whole by
+// another program (the header's generation zeroed, as a spreadsheet's dBase
+// export leaves it), or the file gone.
+TEST_F(RegisterDatabase, AnIndexBuiltAgainAtTheStartIsSaid) {
+  form_default_database();
+  std::map<std::string, std::string> complete = folder();
+  auto spoil = [&](const std::string& file, size_t at, const std::string& bytes) {
+    std::string b = complete.at(file);
+    b.replace(at, bytes.size(), bytes);
+    tables::ntx::testing::write_bytes(data_file(file), b);
+  };
+  const std::string again = ": indeks se formira ponovo";
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::vector<std::string> said;
+    std::vector<std::pair<const char*, const char*>> agree;  // table, index
+  };
+  const Case cases[] = {
+      {"an update cut short",
+       [&] { spoil("KROBA_11_N.NTX", 568, "UPDT"); },
+       {"Upis u indeks KROBA_11_N.NTX je bio prekinut" + again},
+       {{"KROBA_11.DBF", "KROBA_11_N.NTX"}, {"KROBA_11.DBF", "KROBA_11_S.NTX"}}},
+      {"a receipt table's index cut short",
+       [&] { spoil("KASAD_11.NTX", 568, "UPDT"); },
+       {"Upis u indeks KASAD_11.NTX je bio prekinut" + again},
+       {{"KASA_11.DBF", "KASAD_11.NTX"}}},
+      {"the table saved whole elsewhere",
+       [&] {
+         spoil("KUPCI.DBF", 20, std::string(8, '\0'));
+       },
+       {"Indeks KUPCI_S.NTX ne odgovara tabeli KUPCI.DBF" + again},
+       {{"KUPCI.DBF", "KUPCI_S.NTX"}, {"KUP.DBF", "KUP_S.NTX"}}},
+      {"a missing index",
+       [&] { std::filesystem::remove(data_file("KUP_N.NTX")); },
+       {"Nema indeksa KUP_N.NTX" + again},
+       {{"KUP.DBF", "KUP_N.NTX"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    c.spoil();
+    answers({});
+    EXPECT_FALSE(start());
+    std::vector<std::string> said;
+    for (const ui::LogEntry* e : entries(Kind::Wait)) said.push_back(e->title);
+    EXPECT_EQ(said, c.said) << transcript();
+    EXPECT_EQ(entries(Kind::WaitEnd).size(), 1u) << transcript();
+    EXPECT_TRUE(entries(Kind::Box).empty()) << transcript();
+    for (const auto& [table, index] : c.agree) {
+      EXPECT_TRUE(::tables::index_agrees(table, index)) << index;
+      EXPECT_EQ(oracle_differences(table, index), "") << index;
+    }
+  }
 }
 
 // A table whose indexes the start must build again but cannot, being

@@ -1,5 +1,6 @@
 // Orders kept current by appends and field writes end up holding exactly
 // what an index built afresh holds, in the same order.
+#include <filesystem>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,36 @@ TEST_P(Maintenance, ThousandUpdatesWalkLikeAFreshBuild) {
     testkit::RunResult r = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file(files[k] + ".NTX"));
     EXPECT_EQ(r.status, 0) << kKeys[k] << "\n" << r.out << r.err;
   }
+}
+
+// Pages that key changes empty go to the free list, and later changes take
+// them again, in later opens too: changes that keep the number of records
+// keep the index's size bounded, and the index still holds what the table
+// says, as the independent readers see it.
+TEST_P(Maintenance, FreedPagesAreTakenAgainByLaterOpens) {
+  ASSERT_OK(dbcreate("ROBA", {{"ROBS_", 'C', 20, 0}}));
+  ASSERT_OK(use("ROBA"));
+  constexpr int kRecords = 600;
+  for (int i = 0; i < kRecords; ++i) ASSERT_OK(append_record({{"ROBS_", "A" + std::to_string(10000 + i)}}));
+  ASSERT_OK(index_on("ROBS_", "ROBA_S"));
+  ASSERT_OK(close_all());
+  // Each round moves every key to the other end of the order: the pages at
+  // one end empty, those at the other split.
+  std::vector<uintmax_t> sizes;
+  for (int round = 1; round <= 8; ++round) {
+    ASSERT_OK(use("ROBA", {.exclusive = !GetParam(), .indexes = {"ROBA_S"}}));
+    ASSERT_OK(set_order(0));
+    for (uint32_t n = 1; n <= kRecords; ++n) {
+      ASSERT_OK(go_to(n));
+      ASSERT_OK(replace("ROBS_", std::string(round % 2 ? "Z" : "A") + std::to_string(10000 + n)));
+    }
+    ASSERT_OK(close_all());
+    sizes.push_back(std::filesystem::file_size(dir_.file("ROBA_S.NTX")));
+  }
+  EXPECT_EQ(sizes.back(), sizes[1]) << "sizes after each round: " << ::testing::PrintToString(sizes);
+  if (testing::missing_readers()) return;
+  testkit::RunResult r = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file("ROBA_S.NTX"));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Opens, Maintenance, ::testing::Bool(),

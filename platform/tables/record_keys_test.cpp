@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/ntx/ntx_fixture.h"
 #include "platform/tables/ntx/ntx_page.h"
@@ -191,12 +192,33 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     const int ended = writer.wait();
     ASSERT_EQ(ended, -SIGKILL) << "the writer ended with " << ended;
 
-    EXPECT_FALSE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
+    std::vector<std::string> interrupted;
+    for (const std::string& idx : kIndexes)
+      if (index_state("ROBA", idx) == IndexState::Interrupted) interrupted.push_back(idx + ".NTX");
+    EXPECT_FALSE(interrupted.empty());
     Status st = use("ROBA", {.exclusive = false, .indexes = kIndexes});
     EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
     EXPECT_NE(st.message().find("interrupted"), std::string::npos) << st.message();
     EXPECT_TRUE(neterr());
-    ASSERT_OK(use("ROBA", {.indexes = kIndexes}));
+    // The exclusive open builds each of them again and tells it, before the
+    // build and after; its orders say which they are.
+    std::vector<IndexRebuild> told;
+    IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
+    st = use("ROBA", {.indexes = kIndexes});
+    set_index_rebuild_listener(std::move(kept));
+    ASSERT_OK(st);
+    std::vector<std::string> rebuilt;
+    for (int n = 1; n <= 2; ++n)
+      if (area().order_file(n)->rebuilt()) rebuilt.push_back(kIndexes[static_cast<size_t>(n - 1)] + ".NTX");
+    EXPECT_EQ(rebuilt, interrupted);
+    ASSERT_EQ(told.size(), 2 * rebuilt.size());
+    for (size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(dbf::base_name(told[i].index), rebuilt[i / 2]);
+      EXPECT_EQ(dbf::base_name(told[i].table), "ROBA.DBF");
+      EXPECT_EQ(told[i].why, IndexState::Interrupted);
+      EXPECT_EQ(told[i].done, i % 2 == 1);
+      EXPECT_EQ(told[i].ok, i % 2 == 1);
+    }
     ASSERT_OK(close_all());
     EXPECT_TRUE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
     ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));

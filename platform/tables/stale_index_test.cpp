@@ -93,6 +93,84 @@ TEST_P(StaleIndex, AKeyChangedThroughTheIndexElsewhereIsNoDisagreement) {
   EXPECT_EQ(recno(), 17u);
 }
 
+// A table saved whole by a program that keeps no generation (a spreadsheet's
+// dBase export writes a new file with zeros in the header's reserved bytes)
+// leaves its indexes stale, and that can be seen: the index records the
+// generation it was built for, the table has none. Every open refuses the
+// index and the check of a data folder finds it wanting, until it is built
+// again.
+TEST(SavedElsewhere, AWholeTableSavedWithoutItsGenerationMakesItsIndexStale) {
+  testing::TestFolder dir;
+  ASSERT_OK(dbcreate("ROBA", {{"ROBS_", 'C', 3, 0}}));
+  ASSERT_OK(use("ROBA"));
+  for (const char* k : {"K02", "K01", "K03"}) ASSERT_OK(append_record({{"ROBS_", k}}));
+  ASSERT_OK(index_on("ROBS_", "ROBA_S"));
+  ASSERT_OK(close_all());
+  ASSERT_EQ(index_state("ROBA", "ROBA_S"), IndexState::Fits);
+
+  std::string table = testing::slurp(dir.file("ROBA.DBF"));
+  table.replace(20, 8, 8, '\0');
+  table[29] = '\0';  // the code-page mark goes too
+  testing::spit(dir.file("ROBA.DBF"), table);
+  EXPECT_EQ(index_state("ROBA", "ROBA_S"), IndexState::Rewritten);
+  for (bool read_only : {true, false}) {
+    SCOPED_TRACE(read_only ? "read-only" : "shared");
+    Status st = use("ROBA", {.exclusive = false, .read_only = read_only, .indexes = {"ROBA_S"}});
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    EXPECT_NE(st.message().find("not built for the table"), std::string::npos) << st.message();
+  }
+  EXPECT_EQ(index_state("ROBA", "ROBA_S"), IndexState::Rewritten);
+  ASSERT_OK(use("ROBA"));
+  ASSERT_OK(index_on("ROBS_", "ROBA_S"));
+  ASSERT_OK(close_all());
+  EXPECT_EQ(index_state("ROBA", "ROBA_S"), IndexState::Fits);
+}
+
+// The package's own writes keep every index fitting its table: appends,
+// changes, PACK, ZAP and APPEND FROM with the index open, shared and
+// exclusive, never make the check of a data folder take it for stale.
+TEST(SavedElsewhere, OwnWritesNeverMakeAnIndexLookStale) {
+  testing::TestFolder dir;
+  auto fits = [](const char* after) {
+    EXPECT_EQ(index_state("ROBA", "ROBA_S"), IndexState::Fits) << after;
+    EXPECT_EQ(index_state("ROBA", "ROBA_N"), IndexState::Fits) << after;
+  };
+  const std::vector<std::string> both = {"ROBA_S", "ROBA_N"};
+  ASSERT_OK(dbcreate("ROBA", {{"ROBS_", 'C', 4, 0}, {"ROBN_", 'C', 8, 0}}));
+  ASSERT_OK(use("ROBA", {.read_only = true}));  // a read-only INDEX ON stamps nothing
+  ASSERT_OK(index_on("ROBS_", "ROBA_S"));
+  ASSERT_OK(index_on("ROBN_", "ROBA_N"));
+  ASSERT_OK(close_all());
+  fits("INDEX ON, read-only");
+  for (bool exclusive : {true, false}) {
+    ASSERT_OK(use("ROBA", {.exclusive = exclusive, .indexes = both}));
+    for (int i = 0; i < 30; ++i)
+      ASSERT_OK(append_record({{"ROBS_", "S" + std::to_string(100 + i)}, {"ROBN_", "N" + std::to_string(500 - i)}}));
+    ASSERT_OK(go_to(7));
+    ASSERT_OK(replace("ROBN_", "CHANGED"));
+    ASSERT_OK(delete_record());
+    ASSERT_OK(close_all());
+    fits(exclusive ? "exclusive writes" : "shared writes");
+  }
+  ASSERT_OK(use("ROBA", {.indexes = both}));
+  ASSERT_OK(pack());
+  ASSERT_OK(copy_to("KOPIJA"));
+  ASSERT_OK(close_all());
+  fits("PACK");
+  ASSERT_OK(use("ROBA", {.indexes = both}));
+  ASSERT_OK(zap());
+  ASSERT_OK(close_all());
+  fits("ZAP");
+  ASSERT_OK(use("ROBA", {.indexes = both}));
+  ASSERT_OK(append_from("KOPIJA"));
+  ASSERT_OK(close_all());
+  fits("APPEND FROM");
+  ASSERT_OK(use("ROBA", {.exclusive = false}));
+  ASSERT_OK(index_on("ROBS_", "ROBA_S"));
+  ASSERT_OK(close_all());
+  fits("INDEX ON, shared");
+}
+
 INSTANTIATE_TEST_SUITE_P(Opens, StaleIndex, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Exclusive" : "Shared"; });
 

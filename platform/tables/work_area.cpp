@@ -16,6 +16,24 @@ bool g_deleted_hidden = false;
 void set_deleted(bool on) { g_deleted_hidden = on; }
 bool deleted_hidden() { return g_deleted_hidden; }
 
+namespace {
+
+IndexRebuildListener& rebuild_listener() {
+  static IndexRebuildListener listener;
+  return listener;
+}
+
+}  // namespace
+
+IndexRebuildListener set_index_rebuild_listener(IndexRebuildListener listener) {
+  std::swap(rebuild_listener(), listener);
+  return listener;
+}
+
+void tell_index_rebuild(const IndexRebuild& rebuild) {
+  if (rebuild_listener()) rebuild_listener()(rebuild);
+}
+
 // The owner closes first and acts on the result; here nobody is left to tell.
 WorkArea::~WorkArea() { (void)close(); }
 
@@ -728,10 +746,22 @@ Status WorkArea::add_order(const std::string& path) {
   ntx::NtxOpenOptions options = order_options();
   // An index left midway by a program that died is built again when no
   // other open can be using it.
+  // It is told before the build and after, so that the build can be shown
+  // while it runs.
+  IndexRebuild told{.index = path, .table = table_.path()};
   if (table_.exclusive() && !table_.read_only())
-    options.rebuild_from = [this](const ntx::KeyExpr& expr, Entries& out) { return build_entries(expr, out); };
+    options.rebuild_from = [this, &told](const ntx::KeyExpr& expr, Entries& out) {
+      tell_index_rebuild(told);
+      told.done = true;
+      return build_entries(expr, out);
+    };
   auto f = std::make_unique<ntx::NtxFile>();
-  if (Status st = f->open(path, key_fields(), std::move(options)); !st.ok()) return st;
+  Status st = f->open(path, key_fields(), std::move(options));
+  if (told.done) {
+    told.ok = f->rebuilt();
+    tell_index_rebuild(told);
+  }
+  if (!st.ok()) return st;
   orders_.push_back(std::move(f));
   if (orders_.size() == 1) order_ = 1;
   return Status();

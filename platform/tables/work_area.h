@@ -83,6 +83,34 @@ using Condition = std::function<bool()>;
 void set_deleted(bool on);
 bool deleted_hidden();
 
+// How an index file stands to its table.
+enum class IndexState {
+  Fits,             // it can serve the table
+  Missing,          // no such index file
+  Unreadable,       // the index file cannot be opened
+  Interrupted,      // an update of it was interrupted
+  Rewritten,        // the table was rewritten since it was built (PACK, ZAP,
+                    // or saved whole by another program)
+  TableUnreadable,  // the table's header cannot be read
+};
+
+// An index that an open builds again (its update was interrupted, and this
+// open has the table to itself) is told to the listener twice: before it is
+// built (done false) and after (done true, ok: whether it was). The table
+// engine shows nothing itself; whoever installs a listener says it. One
+// listener for the whole process; an empty one hears nothing.
+struct IndexRebuild {
+  std::string index;  // the index file's path
+  std::string table;  // the table file's path
+  IndexState why = IndexState::Interrupted;
+  bool done = false;
+  bool ok = false;
+};
+using IndexRebuildListener = std::function<void(const IndexRebuild&)>;
+// Installs listener and returns the one it replaces.
+IndexRebuildListener set_index_rebuild_listener(IndexRebuildListener listener);
+void tell_index_rebuild(const IndexRebuild& rebuild);
+
 class WorkArea {
  public:
   WorkArea() = default;

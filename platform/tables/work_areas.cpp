@@ -297,9 +297,25 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
 // ---- Orders ----
 
 bool index_agrees(std::string_view table_file, std::string_view index_file) {
+  return index_state(table_file, index_file) == IndexState::Fits;
+}
+
+IndexState index_state(std::string_view table_file, std::string_view index_file) {
   uint64_t generation = 0;
-  return dbf::read_generation(table_path(table_file), generation).ok() &&
-         ntx::ntx_belongs_to(index_path(index_file), generation);
+  if (!dbf::read_generation(table_path(table_file), generation).ok()) return IndexState::TableUnreadable;
+  switch (ntx::ntx_fit(index_path(index_file), generation)) {
+    case ntx::IndexFit::Fits:
+      return IndexState::Fits;
+    case ntx::IndexFit::Missing:
+      return IndexState::Missing;
+    case ntx::IndexFit::Unreadable:
+      return IndexState::Unreadable;
+    case ntx::IndexFit::Interrupted:
+      return IndexState::Interrupted;
+    case ntx::IndexFit::Rewritten:
+      return IndexState::Rewritten;
+  }
+  return IndexState::Unreadable;
 }
 
 Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {

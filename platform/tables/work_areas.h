@@ -164,6 +164,9 @@ Status index_on(std::string_view key_expr, std::string_view file, bool descendin
 // ended before its indexes were built again. A copy of the data folder keeps
 // its indexes. The register start builds indexes that do not agree anew.
 bool index_agrees(std::string_view table_file, std::string_view index_file);
+// Why not: how the index file stands to the table file (IndexState in
+// work_area.h; Fits when it agrees).
+IndexState index_state(std::string_view table_file, std::string_view index_file);
 // SET INDEX TO files: the list replaced (empty: cleared); the first controls;
 // the area goes to the top.
 Status set_index(const std::vector<std::string>& files);

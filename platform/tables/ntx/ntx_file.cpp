@@ -42,7 +42,7 @@ void NtxFile::close() {
   // A mark that cannot be cleared here makes the next open build the index
   // again: nothing is lost by it.
   if (fd_ >= 0 && marked_ && !torn_ && !holding_) (void)write_mark(false);
-  holding_ = session_lock_ = marked_ = torn_ = interrupted_ = false;
+  holding_ = session_lock_ = marked_ = torn_ = interrupted_ = rebuilt_ = false;
   damage_ = Status();
   walk_steps_ = 0;
   if (map_) ::munmap(const_cast<unsigned char*>(map_), kPageSize);
@@ -98,8 +98,11 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   Status s = open_file(path, options, interrupted);
   // A build of this index that died left its temporary file beside it.
   if (!options.read_only && (s.ok() || interrupted)) rt::remove_abandoned_temporaries_of(path);
-  if (!s.ok() && interrupted && options.exclusive && !options.read_only && options.rebuild_from)
-    return rebuild(path, fields, options);
+  if (!s.ok() && interrupted && options.exclusive && !options.read_only && options.rebuild_from) {
+    s = rebuild(path, fields, options);
+    rebuilt_ = s.ok();
+    return s;
+  }
   if (!s.ok()) return s;
   const char* text = header_ + kOffExpr;
   std::string expr_text(text, strnlen(text, kExprBytes));
@@ -114,7 +117,7 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
     return Status::invalid(msg);
   }
   uint64_t built_for = table_generation(header_);
-  if (built_for && options.table_generation && built_for != options.table_generation) {
+  if (built_for && built_for != options.table_generation) {
     std::string msg = base_name(path) +
                       ": not built for the table as it is now (rewritten since, or another table's index); "
                       "the index must be built again";
@@ -259,9 +262,9 @@ bool NtxFile::looks_free(uint32_t offset) {
          first + geometry_.item_size() > static_cast<int>(kPageSize);
 }
 
-bool ntx_belongs_to(const std::string& path, uint64_t generation) {
+IndexFit ntx_fit(const std::string& path, uint64_t generation) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno == ENOENT ? IndexFit::Missing : IndexFit::Unreadable;
   char h[kPageSize];
   bool read = tables::read_at(fd, h, kPageSize, 0);
   // A mark with no writer holding the lock is an interrupted update; a
@@ -272,10 +275,15 @@ bool ntx_belongs_to(const std::string& path, uint64_t generation) {
     tables::unlock(fd, kIndexLockOffset, 1);
   }
   ::close(fd);
-  if (!read) return true;  // no header to tell; opening it will say what is wrong
-  if (interrupted) return false;
+  if (!read) return IndexFit::Fits;  // no header to tell; opening it will say what is wrong
+  if (interrupted) return IndexFit::Interrupted;
+  // An index that records no generation was made where none is kept: it is
+  // taken as it is. One that records a generation was built by this engine
+  // for the table as it then was.
   uint64_t built_for = ntx::format::table_generation(h);
-  return !built_for || !generation || built_for == generation;
+  return !built_for || built_for == generation ? IndexFit::Fits : IndexFit::Rewritten;
 }
+
+bool ntx_belongs_to(const std::string& path, uint64_t generation) { return ntx_fit(path, generation) == IndexFit::Fits; }
 
 }  // namespace tables::ntx

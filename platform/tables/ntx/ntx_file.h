@@ -75,15 +75,28 @@ struct NtxOpenOptions {
   // another generation: the table was rewritten (PACK, ZAP, creation) and the
   // index was not built again after it, so its record numbers are the old
   // ones. A copy of the folder keeps both, and the index serves the copy.
+  // An index that records a generation is refused by a table without one
+  // too: such a table was saved whole by another program.
   uint64_t table_generation = 0;
   // For an exclusive writable open: the entries of the table for a key
   // expression, to build an index whose update was interrupted again.
   std::function<Status(const KeyExpr&, std::vector<std::pair<std::string, uint32_t>>&)> rebuild_from = nullptr;
 };
 
-// Whether the index at path can serve the table whose generation is
-// table_generation: it exists, was not left behind by a rewrite of the
-// table, and no update of it was interrupted.
+// How the index at path stands to the table whose generation is
+// table_generation (0: the table has none).
+enum class IndexFit {
+  Fits,         // it can serve the table (or its header cannot be read:
+                // opening it will say what is wrong)
+  Missing,      // no such file
+  Unreadable,   // the file cannot be opened
+  Interrupted,  // an update of it was interrupted: its mark, no writer at work
+  Rewritten,    // built for another generation of the table: the table was
+                // rewritten since (PACK, ZAP, a copy of another table), or
+                // saved whole by a program that keeps no generation
+};
+IndexFit ntx_fit(const std::string& path, uint64_t table_generation);
+// Whether the index at path can serve the table: ntx_fit() gives Fits.
 bool ntx_belongs_to(const std::string& path, uint64_t table_generation);
 
 // Test seam: called with "marked" (the update mark written, no page yet) and
@@ -122,6 +135,8 @@ class NtxFile {
   Status open(const std::string& path, const std::vector<KeyField>& fields, NtxOpenOptions options = {});
   void close();
   bool is_open() const { return fd_ >= 0; }
+  // Whether open() built the index again (its update had been interrupted).
+  bool rebuilt() const { return rebuilt_; }
 
   // Adds an entry (key padded or cut to the key length). Adding an entry that
   // is there already changes nothing; so does adding a key that a unique index
@@ -263,6 +278,7 @@ class NtxFile {
   bool torn_ = false;          // a write failed after the file began to change
   bool header_due_ = false;    // pages of the held change written, the header not yet
   bool interrupted_ = false;   // another program's interrupted update was found
+  bool rebuilt_ = false;       // open() built the index again
   Status damage_;              // the first damage this open found: no more updates
   uint64_t walk_steps_ = 0;    // entries met by next() or prev() since the walk began
   bool walk_forward_ = true;   // ... going this way

@@ -19,6 +19,14 @@ constexpr size_t kMaxCachedPages = 16384;
 
 int sign(int c) { return (c > 0) - (c < 0); }
 
+// Whether a page that starts with these four bytes may be a free one: no
+// item count and first slot of a page of entries (a free page starts with
+// the next free page's offset, whose low half is 0 or at least 1024).
+bool looks_free_page(const char* first4, const Geometry& g) {
+  int n = get16(first4), first = get16(first4 + 2);
+  return n < 1 || n > g.max_items || first < g.slots_start() || first + g.item_size() > static_cast<int>(kPageSize);
+}
+
 }  // namespace
 
 void NtxFile::trim_cache() {
@@ -106,18 +114,31 @@ Status NtxFile::loop_at(uint32_t offset) const {
 uint32_t NtxFile::allocate_page() {
   if (free_) {
     uint32_t off = free_;
-    // A free page that cannot be taken is left where it is: the file grows
-    // instead, and the tree holds no damage for it.
-    const Status damage = damage_;
-    Page* p = page(off);
-    if (p) {
-      uint32_t next = get32(p->bytes);
+    // A free page is read as one, never as a page of entries (which it is
+    // not: its first four bytes are the next free page's offset, the rest
+    // zeros). One that cannot be taken (unreadable, or not a free page after
+    // all) is left where it is: the file grows instead, and the tree holds
+    // no damage for it.
+    char link[4];
+    bool readable = off >= kPageSize && off % kPageSize == 0 && off + kPageSize <= file_end_ && off != root_;
+    auto it = cache_.find(off);
+    if (readable && it != cache_.end() && it->second->generation == generation_) {
+      std::memcpy(link, it->second->bytes, sizeof link);
+    } else if (readable && cached_only_) {
+      missed_ = true;
+      readable = false;
+    } else if (readable) {
+      readable = tables::read_at(fd_, link, sizeof link, off);
+    }
+    if (readable && looks_free_page(link, geometry_)) {
+      uint32_t next = get32(link);
       free_ = (next % kPageSize || next + kPageSize > file_end_ || next == off) ? 0 : next;
+      std::unique_ptr<Page>& p = cache_[off];  // a cached page object is kept: it may still be pointed at
+      if (!p) p = std::make_unique<Page>();
       init_page(p->bytes, geometry_);
+      p->generation = generation_;
       return off;
     }
-    error_ = Status();
-    damage_ = damage;
     free_ = 0;
   }
   uint32_t off = static_cast<uint32_t>(file_end_);
