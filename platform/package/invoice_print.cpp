@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/package/shared_variables.h"
 #include "platform/printing/page_printer.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -23,7 +24,7 @@ constexpr const char* kQuantity = "9,999,999.999";
 using printing::Align;
 
 double number(const char* field) { return tables::field_get(field).number_or(0); }
-double var(const char* name) { return rt::vars::get(name).number_or(0); }
+double var(std::string_view name) { return rt::vars::get(name).number_or(0); }
 std::string text(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
 std::string amount(double n) { return rt::alltrim(rt::transform(n, kAmount)); }
 bool english() { return rt::vars::get("language").text_or("") == "eng"; }
@@ -39,7 +40,7 @@ void item_values() {
   const double quantity = number("KOLI_");
   const double to_pay = number("DKUR_");
   rt::vars::assign("XVRED", number("VRED_MPR_"));
-  rt::vars::assign("xKupac", to_pay);
+  rt::vars::assign(vars::xKupac, to_pay);
   rt::vars::assign("vrednost_za_kupca", to_pay);
   rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(to_pay / quantity, 2));
   rt::vars::assign("CENA_BEZ_PDV",
@@ -50,7 +51,7 @@ void item_values() {
 void document_totals() {
   tables::KeepSelection keep;
   double vat = 0, to_pay = 0;
-  if (tables::use(rt::vars::get("radni_DOK").text_or(""),
+  if (tables::use(rt::vars::get(vars::radni_DOK).text_or(""),
                   {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
     const tables::Status walked = tables::for_each_record([&] {
@@ -121,7 +122,7 @@ double item_table_rows(printing::PagePrinter& p, const ItemColumns& c, std::stri
       right(p, row, c.rate, rt::num_text(number("PPUP_")));
     }
     right(p, row, c.price, amount(var("XCENA")));
-    right(p, row, c.value, amount(var("xKupac")));
+    right(p, row, c.value, amount(var(vars::xKupac)));
     return row + 1;
   }
   if (kind == "total") {
