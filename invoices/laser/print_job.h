@@ -42,14 +42,14 @@ enum class HeaderVariant { Standard, Landscape, Memorandum };
 // row; nothing else compares layout names.
 struct LaserLayout {
   const char* name;  // as STAMPA_LASER takes it: exact, upper case
-  printing::Orientation orientation;
-  int rows;  // the page grid; 0: the orientation's own
-  int columns;
-  const char* row_font;    // the package's item rows; nullptr: the font selected
-  const char* table_font;  // what the item table leaves selected for the footer
-  HeaderVariant header;
-  bool vehicle_cards;  // a vehicle card under each item, and no catalogue band
-  const package::ItemColumns* item_columns;  // the package's item table
+  printing::Orientation orientation = printing::Orientation::Portrait;
+  int rows = 0;  // the page grid; 0: the orientation's own
+  int columns = 0;
+  const char* row_font = nullptr;       // the package's item rows; nullptr: the font selected
+  const char* table_font = fonts::k8c;  // what the item table leaves selected for the footer
+  HeaderVariant header = HeaderVariant::Standard;
+  bool vehicle_cards = false;  // a vehicle card under each item, and no catalogue band
+  const package::ItemColumns* item_columns = &package::kShortForm;  // the package's item table
 };
 
 // The layout of that name; nullptr for any other name.

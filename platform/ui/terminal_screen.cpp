@@ -361,32 +361,40 @@ int TerminalScreen::next_byte(int wait_ms) {
   return c;
 }
 
+TerminalScreen::Gathered TerminalScreen::gather(int first) {
+  Gathered g;
+  g.bytes[g.count++] = static_cast<char>(first);
+  while (true) {
+    std::mbstate_t st{};
+    const size_t r = std::mbrtowc(&g.wc, g.bytes, g.count, &st);
+    if (r != static_cast<size_t>(-1) && r != static_cast<size_t>(-2)) {
+      g.complete = true;
+      return g;
+    }
+    if (r == static_cast<size_t>(-1) || g.count == sizeof g.bytes) return g;
+    const int next = next_byte(kSequenceWaitMs);
+    if (next == ERR) return g;
+    if (next < 0x80 || next > 0xFF) {
+      ungetch(next);
+      return g;
+    }
+    g.bytes[g.count++] = static_cast<char>(next);
+  }
+}
+
 Key TerminalScreen::character(int first) {
   // The user's character set decides how many bytes make the character. A
   // byte that starts no character, or a sequence cut short, is dropped with
   // a beep; a byte read past it is kept for the next key.
-  char bytes[MB_LEN_MAX] = {static_cast<char>(first)};
-  size_t n = 1;
-  while (true) {
-    wchar_t wc = 0;
-    std::mbstate_t st{};
-    const size_t r = std::mbrtowc(&wc, bytes, n, &st);
-    if (r == static_cast<size_t>(-2) && n < sizeof bytes) {
-      const int next = next_byte(kSequenceWaitMs);
-      if (next != ERR && next >= 0x80 && next <= 0xFF) {
-        bytes[n++] = static_cast<char>(next);
-        continue;
-      }
-      if (next != ERR) ungetch(next);
-    } else if (r != static_cast<size_t>(-1) && r != static_cast<size_t>(-2)) {
-      const int byte = rt::cp1250_byte(static_cast<char32_t>(wc));
-      if (byte > 0) return byte;
-      if (wc > 0) return key_without_byte(static_cast<char32_t>(wc));
-    }
-    ::beep();
-    for (size_t k = n; k-- > 1;) ungetch(static_cast<unsigned char>(bytes[k]));
-    return kKeyNone;
+  const Gathered g = gather(first);
+  if (g.complete) {
+    const int byte = rt::cp1250_byte(static_cast<char32_t>(g.wc));
+    if (byte > 0) return byte;
+    if (g.wc > 0) return key_without_byte(static_cast<char32_t>(g.wc));
   }
+  ::beep();
+  for (size_t k = g.count; k-- > 1;) ungetch(static_cast<unsigned char>(g.bytes[k]));
+  return kKeyNone;
 }
 
 Key TerminalScreen::with_mark(Key typed) {
@@ -399,28 +407,13 @@ Key TerminalScreen::with_mark(Key typed) {
     ungetch(first);
     return typed;
   }
-  char bytes[MB_LEN_MAX] = {static_cast<char>(first)};
-  size_t n = 1;
-  wchar_t wc = 0;
-  while (true) {
-    std::mbstate_t st{};
-    const size_t r = std::mbrtowc(&wc, bytes, n, &st);
-    if (r == static_cast<size_t>(-2) && n < sizeof bytes) {
-      const int next = next_byte(kSequenceWaitMs);
-      if (next != ERR && next >= 0x80 && next <= 0xFF) {
-        bytes[n++] = static_cast<char>(next);
-        continue;
-      }
-      if (next != ERR) ungetch(next);
-    }
-    if (r != static_cast<size_t>(-1) && r != static_cast<size_t>(-2) &&
-        is_combining_mark(static_cast<char32_t>(wc)))
-      break;
+  const Gathered g = gather(first);
+  if (!g.complete || !is_combining_mark(static_cast<char32_t>(g.wc))) {
     // Not a mark: the bytes are the next key's.
-    for (size_t k = n; k-- > 0;) ungetch(static_cast<unsigned char>(bytes[k]));
+    for (size_t k = g.count; k-- > 0;) ungetch(static_cast<unsigned char>(g.bytes[k]));
     return typed;
   }
-  const char32_t mark = static_cast<char32_t>(wc);
+  const char32_t mark = static_cast<char32_t>(g.wc);
   const char32_t letter = compose(rt::cp1250_code_point(static_cast<unsigned char>(typed)), mark);
   // No such letter in the code page: the letter goes with its mark, refused
   // as any character the code page lacks.

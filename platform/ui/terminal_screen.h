@@ -13,6 +13,7 @@
 // end of the process.
 #pragma once
 
+#include <limits.h>
 #include <locale.h>
 
 #include <string>
@@ -58,6 +59,16 @@ class TerminalScreen {
   [[nodiscard]] bool start();
   // The next byte or key code within wait_ms; ERR when none came.
   int next_byte(int wait_ms);
+  // The bytes of one character of the user's character set, the first
+  // `first`, the rest waited for briefly. A byte that cannot follow is put
+  // back for the next key; the bytes taken stay in `bytes` either way.
+  struct Gathered {
+    char bytes[MB_LEN_MAX] = {};
+    size_t count = 0;
+    bool complete = false;  // `wc` holds the character
+    wchar_t wc = 0;
+  };
+  Gathered gather(int first);
   // The character whose first byte is `first`; kKeyNone when dropped.
   Key character(int first);
   // `typed` joined with a combining mark that came right behind it: the
@@ -72,7 +83,7 @@ class TerminalScreen {
   bool started_ = false;
   bool open_ = false;
   void* screen_ = nullptr;  // the ncurses SCREEN
-  int ctrl_page_up_ = 0;  // curses' codes of Ctrl+PageUp/PageDown and
+  int ctrl_page_up_ = 0;    // curses' codes of Ctrl+PageUp/PageDown and
   int ctrl_page_down_ = 0;  // Ctrl+Insert; 0: none
   int ctrl_insert_ = 0;
   bool own_screen_ = true;  // the terminal gives programs a screen of their own

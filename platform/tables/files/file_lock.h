@@ -30,13 +30,18 @@ enum class LockMode { Read, Write };
 // conflicting one (or the descriptor does not allow it).
 [[nodiscard]] bool try_lock(int fd, int64_t offset, int64_t length, LockMode mode);
 
-// Takes the lock, waiting up to timeout_ms for it; then Locked. For the first
-// few milliseconds the waiter tries again and again, then it sleeps briefly
-// between tries (with the thread's timer slack lowered meanwhile), so that
-// waiters leave the processors to the holder and each waiter gets the lock as
-// often as the others.
+// Takes the lock, waiting up to timeout_ms for it; then Locked ("locked by
+// another user"), with nothing of the request left held. The waiter tries
+// again a few times for some microseconds, then sleeps until the holder lets
+// go (the kernel's own queue of waiters) or the time is up; it uses no
+// signal. Safe from any thread; the lock belongs to the open (fd), as with
+// try_lock.
 Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int timeout_ms, const std::string& name);
 
 void unlock(int fd, int64_t offset, int64_t length);
+
+// For tests and benchmarks: how many lock requests of this process found
+// the lock taken and had to wait for it.
+uint64_t lock_waits();
 
 }  // namespace tables

@@ -1,25 +1,29 @@
-// Waiting for a lock another process holds: the wait ends with the lock as
-// soon as the holder lets go, and with Locked at the time limit when it does
-// not.
+// Waiting for a lock another open holds: the wait ends with the lock as soon
+// as the holder lets go (or dies), and with Locked at the time limit when it
+// does not, leaving nothing held; meanwhile the waiter sleeps.
 #include "platform/tables/files/file_lock.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/tables/files/lock_holder_fixture.h"
 #include "runtime/folder_fixture.h"
+#include "testing/forked_child.h"
 
 namespace tables {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 using Holder = testing::LockHolder;
 
@@ -34,51 +38,167 @@ class LockWait : public ::testing::Test {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd_, 0);
   }
-  void TearDown() override { ::close(fd_); }
+  void TearDown() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Whether another process, with an open of its own, gets the lock within
+  // five seconds.
+  bool another_process_gets(int64_t offset, LockMode mode = LockMode::Write) {
+    testkit::ForkedChild child([&] {
+      int fd = ::open(path_.c_str(), O_RDWR);
+      return wait_lock(fd, offset, 1, mode, 5000, "T.DBF").ok() ? 0 : 1;
+    });
+    return child.wait() == 0;
+  }
+
+  // Whether another process finds the lock taken right now.
+  bool taken_for_another_process(int64_t offset) {
+    testkit::ForkedChild child([&] {
+      int fd = ::open(path_.c_str(), O_RDWR);
+      return try_lock(fd, offset, 1, LockMode::Write) ? 0 : 1;
+    });
+    return child.wait() == 1;
+  }
+
   rt::testing::TestFolder dir_{"tables"};
   std::string path_;
   int fd_ = -1;
 };
 
-TEST_F(LockWait, EndsWithTheLockWhenTheHolderLetsGo) {
+// Every pair of locks: the wait lasts exactly as long as the holder keeps a
+// conflicting one, and ends with the lock when the holder goes, whether it
+// ends on its own or is killed.
+TEST_F(LockWait, WaitsWhileAConflictingLockIsHeldAndNoLonger) {
+  struct Case {
+    LockMode held, wanted;
+    bool conflict;
+  } cases[] = {
+      {LockMode::Write, LockMode::Write, true},
+      {LockMode::Write, LockMode::Read, true},
+      {LockMode::Read, LockMode::Write, true},
+      {LockMode::Read, LockMode::Read, false},
+  };
+  int64_t offset = kLockBase;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "held " << (c.held == LockMode::Write ? "write" : "read") << ", wanted "
+                                      << (c.wanted == LockMode::Write ? "write" : "read"));
+    ++offset;
+    Holder holder(path_, offset, -1, c.held);
+    ASSERT_TRUE(holder.held());
+    auto waited = std::async(std::launch::async,
+                             [&] { return wait_lock(fd_, offset, 1, c.wanted, 10000, "T.DBF"); });
+    if (c.conflict) {
+      // Not before the holder goes (a wrong grant comes at once).
+      EXPECT_EQ(waited.wait_for(200ms), std::future_status::timeout);
+      holder.release();
+    }
+    Status st = waited.get();
+    EXPECT_TRUE(st.ok()) << st.message();
+    unlock(fd_, offset, 1);
+  }
+  // A holder that ends on its own while the waiter sleeps.
   Holder holder(path_, kLockBase, 300);
   ASSERT_TRUE(holder.held());
-  auto t0 = Clock::now();
-  Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 5000, "T.DBF");
-  EXPECT_TRUE(st.ok()) << st.message();
-  EXPECT_LT(ms_since(t0), 4000);
+  EXPECT_TRUE(wait_lock(fd_, kLockBase, 1, LockMode::Write, 10000, "T.DBF").ok());
+  EXPECT_TRUE(taken_for_another_process(kLockBase));
 }
 
-TEST_F(LockWait, EndsWithLockedAtTheLimit) {
+// At the limit: Locked, said as before, and nothing of the request stays held
+// once the holder goes, not even by this open, which may ask again at once.
+TEST_F(LockWait, EndsWithLockedAtTheLimitAndLeavesNothingHeld) {
+  const uint64_t waits = lock_waits();
+  {
+    Holder holder(path_, kLockBase);
+    ASSERT_TRUE(holder.held());
+    auto t0 = Clock::now();
+    Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF");
+    EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
+    EXPECT_EQ(st.message(), "T.DBF: locked by another user");
+    EXPECT_GE(ms_since(t0), 300);
+    EXPECT_EQ(lock_waits(), waits + 1);
+    // Another lock of the same file is free all along.
+    EXPECT_TRUE(wait_lock(fd_, kLockBase + 1, 1, LockMode::Write, 300, "T.DBF").ok());
+    unlock(fd_, kLockBase + 1, 1);
+  }
+  EXPECT_TRUE(another_process_gets(kLockBase));
+
+  // This open asks again while its first request still waits in the kernel
+  // (the kernel would grant that one to the open later, over the second):
+  // the second answer is the one that counts.
+  for (LockMode held : {LockMode::Write, LockMode::Read}) {
+    SCOPED_TRACE(held == LockMode::Write ? "held for writing" : "held for reading");
+    {
+      Holder holder(path_, kLockBase, -1, held);
+      ASSERT_TRUE(holder.held());
+      EXPECT_EQ(wait_lock(fd_, kLockBase, 1, LockMode::Write, 100, "T.DBF").kind(), Status::Kind::Locked);
+      auto again = std::async(std::launch::async,
+                              [&] { return wait_lock(fd_, kLockBase, 1, held, 10000, "T.DBF"); });
+      if (held == LockMode::Write) {
+        EXPECT_EQ(again.wait_for(100ms), std::future_status::timeout);
+      }
+      holder.release();
+      ASSERT_TRUE(again.get().ok());
+    }
+    std::this_thread::sleep_for(50ms);  // time for a wrong release to happen
+    EXPECT_TRUE(taken_for_another_process(kLockBase));
+    unlock(fd_, kLockBase, 1);
+    EXPECT_TRUE(another_process_gets(kLockBase));
+  }
+
+  // The open is closed while its request waits, and its number goes to
+  // another file, whose locks are its own.
   Holder holder(path_, kLockBase);
   ASSERT_TRUE(holder.held());
-  auto t0 = Clock::now();
-  Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF");
-  EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
-  long waited = ms_since(t0);
-  EXPECT_GE(waited, 300);
-  EXPECT_LT(waited, 2000);
-  // Another lock of the same file is free all along.
-  EXPECT_TRUE(wait_lock(fd_, kLockBase + 1, 1, LockMode::Write, 300, "T.DBF").ok());
+  EXPECT_EQ(wait_lock(fd_, kLockBase, 1, LockMode::Write, 100, "T.DBF").kind(), Status::Kind::Locked);
+  ::close(fd_);
+  fd_ = ::open(dir_.file("U.DBF").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd_, 0);
+  EXPECT_TRUE(wait_lock(fd_, kLockBase, 1, LockMode::Write, 100, "U.DBF").ok());
+  holder.release();
+  EXPECT_TRUE(another_process_gets(kLockBase));
 }
 
-// A waiter lowers its thread's timer slack while it pauses between tries; the
-// host program's thread has its own slack back however the wait ends.
-TEST_F(LockWait, GivesTheThreadItsTimerSlackBack) {
-  const long before = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-  const long mine = 200'000;
-  ASSERT_EQ(::prctl(PR_SET_TIMERSLACK, mine, 0, 0, 0), 0);
-  {
-    Holder holder(path_, kLockBase, 100);
-    ASSERT_TRUE(holder.held());
-    EXPECT_TRUE(wait_lock(fd_, kLockBase, 1, LockMode::Write, 5000, "T.DBF").ok());
-    EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), mine);
-  }
-  Holder holder(path_, kLockBase + 1);
+// The waiter sleeps until the holder goes: a wait of a third of a second
+// costs a few context switches, however long it lasts.
+TEST_F(LockWait, SleepsInsteadOfTrying) {
+  Holder holder(path_, kLockBase);
   ASSERT_TRUE(holder.held());
-  EXPECT_EQ(wait_lock(fd_, kLockBase + 1, 1, LockMode::Write, 100, "T.DBF").kind(), Status::Kind::Locked);
-  EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), mine);
-  ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(before), 0, 0, 0);
+  struct rusage before {}, after {};
+  ::getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF").kind(), Status::Kind::Locked);
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 20);
+}
+
+// Registers of one process, each with its own open, waiting at once: each
+// gets the lock in turn; and a process made by fork after this one waited
+// waits the same way.
+TEST_F(LockWait, EveryWaiterOfAQueueGetsItsTurn) {
+  Holder holder(path_, kLockBase);
+  ASSERT_TRUE(holder.held());
+  std::atomic<int> inside{0}, together{0};
+  std::vector<std::future<bool>> waiters;
+  for (int i = 0; i < 4; ++i)
+    waiters.push_back(std::async(std::launch::async, [&] {
+      int fd = ::open(path_.c_str(), O_RDWR);
+      bool ok = wait_lock(fd, kLockBase, 1, LockMode::Write, 10000, "T.DBF").ok();
+      if (ok && inside.fetch_add(1) != 0) together.fetch_add(1);
+      std::this_thread::sleep_for(5ms);
+      inside.fetch_sub(1);
+      unlock(fd, kLockBase, 1);
+      ::close(fd);
+      return ok;
+    }));
+  std::this_thread::sleep_for(50ms);
+  holder.release();
+  for (auto& w : waiters) EXPECT_TRUE(w.get());
+  EXPECT_EQ(together.load(), 0);
+
+  Holder second(path_, kLockBase, 200);
+  ASSERT_TRUE(second.held());
+  testkit::ForkedChild child([&] { return wait_lock(fd_, kLockBase, 1, LockMode::Write, 10000, "T.DBF").ok() ? 0 : 1; });
+  EXPECT_EQ(child.wait(), 0);
 }
 
 }  // namespace

@@ -15,12 +15,14 @@ namespace tables::testing {
 
 class LockHolder {
  public:
-  // Holds the write lock at offset of path for hold_ms, or until release()
-  // when hold_ms is negative. held() tells whether the child got it.
-  LockHolder(const std::string& path, int64_t offset, int hold_ms = -1)
+  // Holds the lock at offset of path (a write lock unless mode says
+  // otherwise) for hold_ms, or until release() when hold_ms is negative.
+  // held() tells whether the child got it.
+  LockHolder(const std::string& path, int64_t offset, int hold_ms = -1,
+             tables::LockMode mode = tables::LockMode::Write)
       : child_([&] {
           int fd = ::open(path.c_str(), O_RDWR);
-          locked_.tell(tables::try_lock(fd, offset, 1, tables::LockMode::Write) ? '1' : '0');
+          locked_.tell(tables::try_lock(fd, offset, 1, mode) ? '1' : '0');
           if (hold_ms < 0) ::pause();
           ::usleep(static_cast<useconds_t>(hold_ms) * 1000);
           return 0;
