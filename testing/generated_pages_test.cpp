@@ -587,10 +587,11 @@ struct Article {
 
 struct EngineDocument {
   bool retail = true, delivered_list = false;
+  bool logo = false;  // the invoice with the firm's logo above its header
   std::vector<Article> articles;
   std::string describe(const char* kind, int number) const {
     return std::string(kind) + " " + std::to_string(number) + " (" + (retail ? "retail" : "wholesale") + ", " +
-           std::to_string(articles.size()) + " articles)";
+           std::to_string(articles.size()) + " articles" + (logo ? ", logo" : "") + ")";
   }
   Cents sum(Cents Article::*field) const {
     Cents c = 0;
@@ -645,7 +646,8 @@ constexpr double kItemRowFoot = 1.25 - 0.15, kVatRowFoot = 1.2, kNoteFoot = 1.2 
 // headings again); the summary after the items takes 16.9 rows and 1.2 a
 // VAT rate, so it leaves page 1 with 13 to 15 items and a later page with 26
 // to 27 of its own; the bands of the summary cross the page end one by one
-// in between. The delivered list: 10 rows of title, 2 of headings and 1.6
+// in between. The logo above the header (5 rows) takes page 1's room for
+// 4 items: 25 rows, the summary leaving it with 9 to 11. The delivered list: 10 rows of title, 2 of headings and 1.6
 // of the first group leave page 1 room for 33 rows, a later page for 42;
 // its totals (4 rows) leave page 1 at 30 items, a later page at 40 of its own
 // (the second group's heading, 1.6 rows, moves both).
@@ -654,9 +656,10 @@ constexpr double kItemRowFoot = 1.25 - 0.15, kVatRowFoot = 1.2, kNoteFoot = 1.2 
 std::vector<int> engine_item_counts(Generator& g, bool delivered_list) {
   std::vector<int> counts = delivered_list ? std::vector<int>{1,  2,  26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
                                                               37, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79}
-                                           : std::vector<int>{1,  2,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                                              23, 24, 25, 26, 27, 28, 29, 30, 31, 53, 54, 55, 56,
-                                                              57, 58, 69, 70, 71, 72, 73, 96, 97, 98, 99};
+                                           : std::vector<int>{1,  2,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                                              19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                                              49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 66, 67, 68,
+                                                              69, 70, 71, 72, 73, 96, 97, 98, 99};
   std::shuffle(counts.begin(), counts.end(), g.random);
   return counts;
 }
@@ -665,6 +668,7 @@ EngineDocument engine_document(Generator& g, bool delivered_list, int n) {
   EngineDocument d;
   d.retail = g.chance(60);
   d.delivered_list = delivered_list;
+  d.logo = !delivered_list && g.chance(25);
   // The largest total the forms carry, shared out among the articles.
   const Cents most = 99999999999;
   Cents total = 0;
@@ -713,6 +717,7 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
     EXPECT_OK(tables::close_all());
     rt::vars::set_public("MAG", d.retail ? "05" : "20");
     ini(std::string(d.delivered_list ? "[FAKTURA]\nneisporuceno=DA\nfakturisano=DA\nlistarobe=ISPORUCENO-NEISPORUCENO\n"
+                    : d.logo         ? "[FAKTURA]\nneisporuceno=DA\nfakturisano=DA\nlogoslika=DA\n"
                                      : "[FAKTURA]\nneisporuceno=DA\nfakturisano=DA\n") +
         "[FIRMA]\nnaziv=Knjižara Slovo d.o.o.\nadresa=Knez Mihailova 12\nmesto=Beograd\n"_w
         "pib=101234567\nmbroj=07012345\ntracun=160-123456-78\n");
