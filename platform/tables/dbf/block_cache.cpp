@@ -13,16 +13,52 @@ namespace tables::dbf {
 
 void BlockCache::Unmap::operator()(char* run) const { ::munmap(run, size); }
 
+namespace {
+
+constexpr size_t kLargeRun = 2 << 20;  // the size of the system's large pages
+
+// size bytes of fresh memory, made present now; nullptr when there is none.
+char* map_present(size_t size) {
+  void* run = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return run == MAP_FAILED ? nullptr : static_cast<char*>(run);
+}
+
+// kLargeRun bytes of fresh memory at an address aligned to its size, asked
+// to be backed by one large page and made present now; nullptr when there
+// is none. Where the system gives no large pages, the run is made of small
+// ones, present all the same.
+char* map_large_run() {
+  void* wide = ::mmap(nullptr, 2 * kLargeRun, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (wide == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(wide);
+  const uintptr_t aligned = (start + kLargeRun - 1) & ~(uintptr_t{kLargeRun} - 1);
+  if (aligned > start) ::munmap(wide, aligned - start);
+  if (const uintptr_t tail = start + 2 * kLargeRun - (aligned + kLargeRun); tail > 0)
+    ::munmap(reinterpret_cast<void*>(aligned + kLargeRun), tail);
+  char* run = reinterpret_cast<char*>(aligned);
+  (void)::madvise(run, kLargeRun, MADV_HUGEPAGE);
+  if (::madvise(run, kLargeRun, MADV_POPULATE_WRITE) != 0) {
+    for (size_t at = 0; at < kLargeRun; at += 4096) run[at] = 0;  // a system without that advice
+  }
+  return run;
+}
+
+}  // namespace
+
 // Room for one more block: a new run twice as large as the last (two
-// blocks at first, at most 64), mapped present at once.
+// blocks at first, 64 KiB), mapped present at once. Past 256 KiB each run
+// is 2 MiB, one large page where the system has them: on a virtual machine
+// every small page a process touches first costs far more than filling it
+// (a first pass over a table paid more for its pages than for its reads),
+// and a large page is paid once.
 char* BlockCache::room() {
   if (free_.empty()) {
-    const size_t blocks = runs_.empty() ? 2 : std::min<size_t>(64, 2 * (runs_.back().get_deleter().size / kBlock));
-    const size_t size = blocks * kBlock;
-    void* run = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (run == MAP_FAILED) return nullptr;
-    runs_.emplace_back(static_cast<char*>(run), Unmap{size});
-    for (size_t i = blocks; i-- > 0;) free_.push_back(static_cast<char*>(run) + i * kBlock);
+    size_t size = runs_.empty() ? 2 * kBlock : 2 * runs_.back().get_deleter().size;
+    if (size > kLargeRun / 8) size = kLargeRun;
+    char* run = size == kLargeRun ? map_large_run() : map_present(size);
+    if (run == nullptr) return nullptr;
+    runs_.emplace_back(run, Unmap{size});
+    for (size_t i = size / kBlock; i-- > 0;) free_.push_back(run + i * kBlock);
   }
   char* at = free_.back();
   free_.pop_back();

@@ -12,8 +12,9 @@
 // the cache holds more than its limit, the block read longest ago goes.
 //
 // The blocks' memory is mapped in growing runs, each made present as it is
-// mapped: a fresh process touching new memory page by page would pay a
-// fault for every page, which costs more than the reads themselves.
+// mapped, the larger ones as large pages where the system has them: a fresh
+// process touching new memory page by page would pay a fault for every
+// page, which costs more than the reads themselves.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,66 @@ TEST(BlockCache, ReadsWhatTheFileHolds) {
     }
   }
   ::close(fd);
+}
+
+unsigned seed() {
+  const char* s = std::getenv("KASA_BLOCK_CACHE_SEED");
+  return s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 20261215u;
+}
+
+// A table's worth of blocks, more than the first small runs hold, so most
+// land in the large ones: records of 258 bytes (one in every block boundary)
+// read anywhere, then in file order, then anywhere again once every block is
+// held, with writes between; through a cache that holds the whole file and
+// through one that must drop blocks and reuse their room.
+TEST(BlockCache, ReadsWhatALargeFileHoldsAtEveryBoundary) {
+  constexpr size_t kRecord = 258, kHeader = 1000;
+  constexpr uint64_t kBlocks = 150;
+  const unsigned s = seed();
+  SCOPED_TRACE("KASA_BLOCK_CACHE_SEED=" + std::to_string(s));
+  for (const size_t limit : {size_t{64} << 20, size_t{100} * BlockCache::kBlock}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    testing::TestFolder dir;
+    int fd = ::open(dir.file("F").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    std::mt19937 rng(s);
+    std::string file(kBlocks * BlockCache::kBlock + 700, '\0');
+    for (char& c : file) c = static_cast<char>(rng());
+    ASSERT_EQ(::pwrite(fd, file.data(), file.size(), 0), static_cast<ssize_t>(file.size()));
+    const size_t records = (file.size() - kHeader) / kRecord;
+
+    BlockCache cache(limit);
+    std::string out(kRecord, '\0');
+    int reads = 0;
+    // Record recno (from 0) as the cache gives it, or as the file does where
+    // the cache leaves it to its owner; every 50th read, a write first.
+    auto check = [&](size_t recno) {
+      const uint64_t at = kHeader + recno * kRecord;
+      if (++reads % 50 == 0) {
+        std::string data(1 + rng() % (2 * kRecord), static_cast<char>(rng()));
+        const uint64_t to = at + rng() % (3 * kRecord);
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), static_cast<off_t>(to)), static_cast<ssize_t>(data.size()));
+        if (to + data.size() > file.size()) file.resize(to + data.size());
+        file.replace(to, data.size(), data);
+        cache.wrote(to, data);
+      }
+      if (!cache.read(fd, at, kRecord, out.data())) {
+        ASSERT_EQ(::pread(fd, out.data(), kRecord, static_cast<off_t>(at)), static_cast<ssize_t>(kRecord));
+      }
+      ASSERT_EQ(out, file.substr(at, kRecord)) << "record " << recno;
+    };
+    // The records that hold a block boundary, in a shuffled order.
+    std::vector<size_t> straddling;
+    for (uint64_t b = 1; b <= kBlocks; ++b) straddling.push_back((b * BlockCache::kBlock - kHeader) / kRecord);
+    std::shuffle(straddling.begin(), straddling.end(), rng);
+    for (size_t recno : straddling) ASSERT_NO_FATAL_FAILURE(check(recno));
+    for (size_t recno = 0; recno < records; ++recno) ASSERT_NO_FATAL_FAILURE(check(recno));
+    std::vector<size_t> anywhere(records);
+    std::iota(anywhere.begin(), anywhere.end(), size_t{0});
+    std::shuffle(anywhere.begin(), anywhere.end(), rng);
+    for (size_t recno : anywhere) ASSERT_NO_FATAL_FAILURE(check(recno));
+    ::close(fd);
+  }
 }
 
 }  // namespace
