@@ -8,12 +8,13 @@
 //     to the cent; each VAT row's base + VAT is its total;
 //   - nothing overprinted, crossing a frame or cut; no amount in asterisks;
 //   - each value inside its column's box (testing/document_columns.h);
-//   - on a laser print, no page after the first that holds only what would
-//     have fit in the rows the page before left free;
+//   - no page after the first that holds only what would have fit in the
+//     rows the page before left free (on the report-engine documents, but
+//     for the totals band the engine keeps whole, which stands on one page);
 //   - for the report-engine documents, the tables the document was made
 //     from (items, header total, VAT summary), read back by python3-dbfread,
 //     hold the same amounts.
-// The documents vary what a shop varies: item counts around page ends,
+// The documents vary what a shop varies: item counts at and around page ends,
 // names to the field's width in Serbian letters, discounts, returns, VAT
 // rates 20, 10 and 0, weak and strong currencies, amounts up to the largest
 // a form must carry, the VAT table on and off.
@@ -606,11 +607,64 @@ struct EngineDocument {
   }
 };
 
-EngineDocument engine_document(Generator& g, bool delivered_list) {
+// The engine documents' page, from their templates: a portrait grid of 57
+// rows, no page header, a page footer of 2 rows at its foot (the firm's line
+// and "Strana n/m"). The body ends where the footer starts, at the top of
+// row 56; the engine keeps no free rows above a band.
+constexpr int kEngineRows = 57;
+constexpr double kEngineFooterRows = 2;
+constexpr double kEngineGapRows = 0;
+
+PageArea engine_area(const Drawing::Page& page) {
+  const double row_height = (page.height - 2 * 17.0079) / kEngineRows;
+  return {.content_bottom = 17.0079 + (kEngineRows - kEngineFooterRows) * row_height, .row_height = row_height};
+}
+
+// The band a document keeps whole, its first and last text: the invoice's
+// totals (base, VAT, amount to pay, the amount in words and the signature
+// lines, 10 rows), the delivered list's totals (4 rows). When the rows left
+// free on a page cannot take it, it starts the next page whole, though its
+// ink (less than its rows) may well have fit in what was left. What was left
+// is reckoned from the top of the last text line of the page before, less
+// the rows the engine counted as taken below it: the rest of that line's band
+// (an item row, 1.25 rows, starts its text 0.15 down; a VAT row or the note
+// under the VAT summary, 1.2 rows, at 0 and 0.1), and on an invoice without
+// items at 0 % the note band, empty but 1.2 rows high.
+struct KeptBand {
+  const char* first;
+  const char* last;
+  double rows;
+};
+constexpr KeptBand kInvoiceTotals = {"Osnovica za PDV:", "Fakturisao:", 10};
+constexpr KeptBand kDeliveredTotals = {"Ukupno:", "PDV:", 4};
+constexpr double kItemRowFoot = 1.25 - 0.15, kVatRowFoot = 1.2, kNoteFoot = 1.2 - 0.1, kEmptyNoteRows = 1.2;
+
+// Item counts at and around the engine documents' page ends, by the same
+// geometry. The invoice: 16 rows of title and 2 of column headings leave
+// page 1 room for 29 item rows of 1.25, each later page for 42 (after the
+// headings again); the summary after the items takes 16.9 rows and 1.2 a
+// VAT rate, so it leaves page 1 with 13 to 15 items and a later page with 26
+// to 27 of its own; the bands of the summary cross the page end one by one
+// in between. The delivered list: 10 rows of title, 2 of headings and 1.6
+// of the first group leave page 1 room for 33 rows, a later page for 42;
+// its totals (4 rows) leave page 1 at 30 items, a later page at 40 of its own
+// (the second group's heading, 1.6 rows, moves both).
+// In the seed's order, so that the first documents of a run each take
+// another count.
+std::vector<int> engine_item_counts(Generator& g, bool delivered_list) {
+  std::vector<int> counts = delivered_list ? std::vector<int>{1,  2,  26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
+                                                              37, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79}
+                                           : std::vector<int>{1,  2,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                                              23, 24, 25, 26, 27, 28, 29, 30, 31, 53, 54, 55, 56,
+                                                              57, 58, 69, 70, 71, 72, 73, 96, 97, 98, 99};
+  std::shuffle(counts.begin(), counts.end(), g.random);
+  return counts;
+}
+
+EngineDocument engine_document(Generator& g, bool delivered_list, int n) {
   EngineDocument d;
   d.retail = g.chance(60);
   d.delivered_list = delivered_list;
-  const int n = g.chance(10) ? g.between(60, 120) : g.between(1, 45);
   // The largest total the forms carry, shared out among the articles.
   const Cents most = 99999999999;
   Cents total = 0;
@@ -744,6 +798,12 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
                           std::vector<std::string>& faults) {
     common_faults(drawing, where, faults);
     LineReader reader(drawing, where, faults);
+    // Above the invoice's totals, the note on items at 0 % or the last VAT
+    // row and the empty note; above the list's totals, an item row.
+    const double foot = d.delivered_list            ? kItemRowFoot
+                        : d.by_rate().contains(0) ? kNoteFoot
+                                                  : kVatRowFoot + kEmptyNoteRows;
+    page_use(d.delivered_list ? kDeliveredTotals : kInvoiceTotals, foot, drawing, reader, where, faults);
     const Cents to_pay = d.sum(&Article::to_pay), vat = d.sum(&Article::vat);
 
     // The items: each anchored on its label, "(n) code".
@@ -812,13 +872,30 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
     }
   }
 
+  // No page that the page before had room for, but for the band kept
+  // whole, which must stand on one page.
+  static void page_use(const KeptBand& band, double foot, const Drawing& drawing, LineReader& reader,
+                       const std::string& where, std::vector<std::string>& faults) {
+    auto moved_whole = [&](const PageUse& page) {
+      return page.first == band.first && page.below_last_line - foot < band.rows - 1e-6;
+    };
+    for (const std::string& f : page_use_faults(drawing, engine_area, kEngineGapRows, moved_whole))
+      faults.push_back(where + ": " + f);
+    const auto first = runs_where(drawing, [&](const std::string& s) { return trimmed(s) == band.first; });
+    const auto last = runs_where(drawing, [&](const std::string& s) { return starts(trimmed(s), band.last); });
+    if (first.size() == 1 && last.size() == 1 && first.front()->page != last.front()->page)
+      reader.fault(std::string("the band of \"") + band.first + "\" split from page " +
+                   std::to_string(first.front()->page) + " to " + std::to_string(last.front()->page));
+  }
+
   void run_documents(bool delivered_list, int fallback) {
     const unsigned s = seed() + (delivered_list ? 2 : 1);
     Generator g(s);
     const int n = documents_of_each_kind(fallback);
+    const std::vector<int> counts = engine_item_counts(g, delivered_list);
     std::vector<std::string> faults;
     for (int i = 1; i <= n; ++i) {
-      const EngineDocument doc = engine_document(g, delivered_list);
+      const EngineDocument doc = engine_document(g, delivered_list, counts[static_cast<size_t>(i - 1) % counts.size()]);
       const std::string where = doc.describe(delivered_list ? "delivered-goods list" : "engine invoice", i);
       store(doc);
       PageTap tap;

@@ -48,6 +48,7 @@ TextRun measured(Metrics& metrics, const printing::PageFont& font, double x, dou
   TextRun run;
   run.text = text;
   run.points = font.points;
+  run.line = y;
   const size_t first = text.find_first_not_of(' ');
   const size_t last = text.find_last_not_of(' ');
   run.left = x + metrics.width(font, text.substr(0, first)) * scale;
@@ -204,6 +205,11 @@ bool page_caption(const std::string& text) {
   return std::regex_match(text, caption);
 }
 
+std::string trim(const std::string& s) {
+  const size_t from = s.find_first_not_of(' ');
+  return from == std::string::npos ? std::string() : s.substr(from, s.find_last_not_of(' ') - from + 1);
+}
+
 bool same_run(const TextRun& a, const TextRun& b) {
   return a.text == b.text && std::abs(a.left - b.left) < kTolerance && std::abs(a.right - b.right) < kTolerance;
 }
@@ -211,7 +217,7 @@ bool same_run(const TextRun& a, const TextRun& b) {
 }  // namespace
 
 std::vector<std::string> page_use_faults(const Drawing& d, const std::function<PageArea(const Drawing::Page&)>& area,
-                                         double gap_rows) {
+                                         double gap_rows, const std::function<bool(const PageUse&)>& kept) {
   std::vector<std::string> faults;
   auto content_bottom = [&](const Drawing::Page& page) { return area(page).content_bottom; };
   const int pages = static_cast<int>(d.pages.size());
@@ -240,6 +246,7 @@ std::vector<std::string> page_use_faults(const Drawing& d, const std::function<P
     // the page before.
     double from = -1e9;
     const std::vector<const TextRun*>& on_page = runs[page];
+    size_t first = 0;  // the first run of the content
     for (size_t i = 0; i < on_page.size();) {
       size_t end = i;
       bool repeated = true;
@@ -251,12 +258,25 @@ std::vector<std::string> page_use_faults(const Drawing& d, const std::function<P
       }
       if (!repeated) break;
       from = end < on_page.size() ? on_page[end]->top : content_bottom(d.pages[page - 1]);
-      i = end;
+      i = first = end;
     }
     const Extent content = ink(page, from);
     const Extent before = ink(page - 1, -1e9);
     const double free = content_bottom(d.pages[page - 2]) - (before.empty() ? 0 : before.bottom);
     const std::string where = "page " + std::to_string(page) + ": ";
+    if (kept && first < on_page.size()) {
+      // The leftmost run of the content's first line.
+      const TextRun* lead = on_page[first];
+      for (size_t i = first; i < on_page.size() && on_page[i]->top < on_page[first]->top + 1.5; ++i)
+        if (on_page[i]->left < lead->left) lead = on_page[i];
+      const PageArea before_area = area(d.pages[page - 2]);
+      double last_line = runs[page - 1].empty() ? before_area.content_bottom : 0;
+      for (const TextRun* run : runs[page - 1]) last_line = std::max(last_line, run->line);
+      if (kept({.page = page,
+                .first = trim(lead->text),
+                .below_last_line = (before_area.content_bottom - last_line) / before_area.row_height}))
+        continue;
+    }
     if (content.empty()) {
       faults.push_back(where + "nothing but its head and bottom block");
     } else if (content.bottom - content.top + gap_rows * area(d.pages[page - 2]).row_height <= free + kTolerance) {

@@ -32,6 +32,7 @@ struct TextRun {
   int page = 0;
   std::string text;  // UTF-8, as drawn
   double points = 0;
+  double line = 0;  // the top of its line, where the printer placed it, points
   double left = 0, right = 0, top = 0, bottom = 0;  // ink box, points
   double clip_left = 0, clip_right = 0;
   double slack = 0;  // points the record's rounding of the condensing may add to the width
@@ -73,15 +74,23 @@ std::vector<std::string> content_faults(const Drawing& drawing, const std::vecto
 // on the page before, below `gap_rows` free rows of the page's grid (the
 // spacing a layout keeps above a block). Content ends on every page at
 // area(page).content_bottom (points from the top): what lies below it, a
-// bottom block, is not counted. A caller whose layout keeps a block whole
-// across pages (a card, a band) filters those pages out itself.
+// bottom block, is not counted. A layout that keeps a block whole across
+// pages (a card, a band) names the pages it moved whole with `kept`: a page
+// it calls kept is no fault.
 struct PageArea {
   double content_bottom = 0;  // points from the page's top
   double row_height = 0;      // points
 };
+// What a page held, for a caller's rule on blocks kept whole.
+struct PageUse {
+  int page = 0;
+  std::string first;             // the first text of its content (after the head), trimmed
+  double below_last_line = 0;    // rows of the page before from the top of its last text line to its content bottom
+};
 std::vector<std::string> page_use_faults(const Drawing& drawing,
                                          const std::function<PageArea(const Drawing::Page&)>& area,
-                                         double gap_rows);
+                                         double gap_rows,
+                                         const std::function<bool(const PageUse&)>& kept = {});
 
 // Faults one to a line for a test's message, the first twelve and a count
 // of the rest.

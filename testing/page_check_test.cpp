@@ -179,6 +179,22 @@ TEST(PageCheckTest, PagesTheContentNeeds) {
       ASSERT_EQ(faults.size(), 1u) << c.name << ":\n" << joined(faults);
       EXPECT_NE(faults[0].find(c.fault), std::string::npos) << c.name << ": " << faults[0];
     }
+    if (c.only_head || std::string(c.fault).empty()) continue;
+    // A layout that moved its block whole says so for the page, and it is
+    // no fault; it is told the block's first text and the rows from the top
+    // of the last line before (row 45) to the content bottom (768 pt).
+    std::vector<PageUse> asked;
+    const std::vector<std::string> kept = page_use_faults(
+        read_drawing(*record), [](const Drawing::Page&) { return PageArea{.content_bottom = 768, .row_height = 14.17}; },
+        2, [&](const PageUse& use) {
+          asked.push_back(use);
+          return true;
+        });
+    EXPECT_TRUE(kept.empty()) << c.name << ":\n" << joined(kept);
+    ASSERT_EQ(asked.size(), 1u) << c.name;
+    EXPECT_EQ(asked[0].page, 2);
+    EXPECT_EQ(asked[0].first, "Potpis");
+    EXPECT_NEAR(asked[0].below_last_line, (768 - printing::kMargin) / 14.17 - 44, 0.1);
   }
 }
 

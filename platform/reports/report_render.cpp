@@ -112,7 +112,11 @@ class Layout {
   // Places the band at the current row, on a new page when it does not fit;
   // `walking` is the rows band whose column headers a new page repeats.
   void flow(const ReportBand& band, const ReportBand* walking) {
-    if (row_ + band.height > rows_ - footer_height_ + 1 && row_ > first_body_row()) {
+    // Heights are decimal fractions of a row, and their binary sum drifts: a
+    // band that ends on the footer's first row to within a millionth of a
+    // row fits.
+    constexpr double kDrift = 1e-6;
+    if (row_ + band.height > rows_ - footer_height_ + 1 + kDrift && row_ > first_body_row() + kDrift) {
       finish_page();
       if (printer_ != nullptr) printer_->eject();
       ++page_;

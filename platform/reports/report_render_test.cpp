@@ -131,6 +131,27 @@ TEST_F(ReportRender, ColumnHeadersRepeatOnEveryPageOfTheRows) {
                                                       "2:1 Kolona", "2:2 B", "2:3 A", "2:6 2/2"}));
 }
 
+// Bands of decimal heights (1.2 rows, as the invoices' VAT rows) that end
+// exactly where the footer starts stay on the page, though their sum in
+// binary comes to a hair more: a title of 0.5, six bands of 1.2 and one of
+// 1.3 fill the 9 rows above the footer.
+TEST_F(ReportRender, BandsThatEndOnTheFooterStayOnThePage) {
+  std::string text = "kasa-report 1\npage portrait 10 80\nband pagefooter height 1\n  text 0 60 \"{page}/{pages}\"\n"
+                     "band title height 0.5\n  text 0 4 \"Naslov\"\n";
+  for (int i = 1; i <= 6; ++i) text += "band summary height 1.2\n  text 0 4 \"Red " + std::to_string(i) + "\"\n";
+  text += "band summary height 1.3\n  text 0 4 \"Ukupno\"\n";
+  ReportTemplate t;
+  ASSERT_TRUE(parse_template(text, "T", ".", t).ok());
+  auto log = std::make_shared<std::vector<std::string>>();
+  printing::PagePrinter p(page_setup(t, "T"), std::make_unique<printing::RecordingDevice>(log));
+  EXPECT_EQ(count_pages(t, {}), 1);
+  EXPECT_EQ(render_report(t, {}, p), 1);
+  const std::vector<std::string> drawn = texts(*log, p);
+  ASSERT_EQ(drawn.size(), 9u);
+  EXPECT_EQ(drawn[7], "1:8.7 Ukupno");
+  EXPECT_EQ(drawn[8], "1:10 1/1");
+}
+
 TEST_F(ReportRender, AnEmptyOrMissingDataSetPrintsNoRows) {
   ReportTemplate t;
   ASSERT_TRUE(parse_template("kasa-report 1\nband columnheader TABELA\n  text 0 4 \"Kolona\"\n"
