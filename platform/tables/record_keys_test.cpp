@@ -8,9 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/files/file_lock.h"
 #include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/ntx/ntx_fixture.h"
 #include "platform/tables/ntx/ntx_page.h"
@@ -127,6 +131,32 @@ TEST_F(RecordKeys, AnIndexLockedTooLongTakesBackTheAppendAndTheChange) {
   ASSERT_OK(go_to(7));
   EXPECT_EQ(field_text("ROBS_"), code(6));
   EXPECT_EQ(field_text("ROBN_"), name(6));
+  ASSERT_OK(close_all());
+  expect_indexes_agree();
+}
+
+// The first write of a shared append's record waits for the table's header
+// lock, as its append did, and holds no index lock while it waits.
+TEST_F(RecordKeys, AnAppendedRecordsWriteWaitsForTheTableLockFirst) {
+  make_table(5);
+  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+  ASSERT_OK(append_blank());
+  ASSERT_OK(replace("ROBS_", code(900)));
+  ASSERT_OK(replace("ROBN_", name(900)));
+  testing::LockHolder holder(table_path("ROBA"), kLockBase);
+  ASSERT_TRUE(holder.held());
+  auto written = std::async(std::launch::async, [] { return commit(); });
+  EXPECT_EQ(written.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  for (const std::string& idx : kIndexes) {
+    testing::LockHolder other(index_path(idx), ntx::format::kIndexLockOffset);
+    EXPECT_TRUE(other.held()) << idx;
+  }
+  holder.release();
+  ASSERT_OK(written.get());
+  ASSERT_OK(close_all());
+  ASSERT_OK(use("ROBA", {.indexes = kIndexes}));
+  ASSERT_OK(go_to(6));
+  EXPECT_EQ(field_text("ROBS_"), code(900));
   ASSERT_OK(close_all());
   expect_indexes_agree();
 }

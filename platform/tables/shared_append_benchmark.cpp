@@ -7,8 +7,23 @@
 //                   the time one append takes (APPEND BLANK, three REPLACEs
 //                   and the record written), waits for locks included
 //   spread_ms       the last process's finishing time less the first one's
+//   sections, handovers, page_reads (each per append)
+//                   the locked sections the writes passed, the lock
+//                   requests that found the lock taken, and the index pages
+//                   read from the files (by an open whose cache holds what it
+//                   read: past the first, pages another register changed)
 // After each run the table is checked: every record there once and both
 // indexes holding exactly the table's keys.
+//
+// BM_SharedAppendsWithWork: the same with about 20 µs of other work between
+// two appends of a register (the sale's own work), 1, 5 and 10 registers.
+//
+// BM_SharedAppendCalls counts the system calls of an append, 1 and 5
+// registers, with and without the 20 µs of work: the registers run once more
+// under a tracer of this program (ptrace, which slows every call down: the
+// registers meet more often at the locks than in the timed runs), and
+// syscalls is the calls of all the registers' threads from their first
+// append to their last, per append, with the counts above.
 //
 // BM_LockHandOver measures the table lock alone: N processes take the
 // append lock of one file in turn (wait_lock), hold it for one small write
@@ -18,7 +33,10 @@
 //
 //   build/bin/shared_append_benchmark [--benchmark_filter=/10]
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +45,18 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "platform/tables/files/file_lock.h"
+#include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/work_area.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
@@ -46,10 +69,28 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPerProcess = 1000;
 constexpr int kMaxProcesses = 20;
 
+// An append's work that the engine counts, in one process.
+struct Counts {
+  uint64_t sections = 0, handovers = 0, page_reads = 0;
+
+  static Counts now() {
+    return {tables::shared_write_sections(), tables::lock_waits(), tables::ntx::shared_pages_read()};
+  }
+  Counts since(const Counts& then) const {
+    return {sections - then.sections, handovers - then.handovers, page_reads - then.page_reads};
+  }
+  void add(const Counts& c) {
+    sections += c.sections;
+    handovers += c.handovers;
+    page_reads += c.page_reads;
+  }
+};
+
 // What the processes hand back, in memory shared with them.
 struct Results {
   int64_t append_ns[kMaxProcesses][kPerProcess];
   int64_t done_ns[kMaxProcesses];  // since the start signal
+  Counts counts[kMaxProcesses];    // over the appends
 };
 
 // A T in memory shared with the processes a benchmark forks.
@@ -165,27 +206,37 @@ std::optional<double> timed_run(benchmark::State& state, int processes, Work wor
   return run.wall_s;
 }
 
-// Waits for the start signal busily, so that every process is running on
-// a processor when the clock starts rather than waking from sleep: true when
-// the signal came.
+// Waits for the start signal asleep (the end of the pipe), taking no
+// processor from the registers that start first: true when it came.
 bool wait_for_start(int start_fd) {
-  ::fcntl(start_fd, F_SETFL, O_NONBLOCK);
   char go;
-  for (;;) {
-    ssize_t n = ::read(start_fd, &go, 1);
-    if (n == 0) return true;
-    if (n > 0 || errno != EAGAIN) return false;
+  ssize_t n;
+  while ((n = ::read(start_fd, &go, 1)) < 0 && errno == EINTR) {
+  }
+  return n == 0;
+}
+
+// About `us` microseconds of work on the processor (none for 0).
+void work_for(int us) {
+  for (const auto until = Clock::now() + std::chrono::microseconds(us); Clock::now() < until;) {
   }
 }
 
-// One register's work: waits for the start signal, then appends; false
-// when something failed.
-bool append_records(int who, int start_fd, Results& out) {
+// The marks a traced register makes around its appends: the tracer counts
+// the calls between them.
+void mark_for_tracer() { ::syscall(SYS_getppid); }
+
+// One register's work: waits for the start signal, then appends, with
+// work_us of other work before each append; false when something failed.
+bool append_records(int who, int start_fd, Results& out, int work_us = 0) {
   if (!use("KASA", {.exclusive = false, .indexes = {"KASA_B", "KASA_N"}}).ok()) return false;
   if (!wait_for_start(start_fd)) return false;
+  mark_for_tracer();
   const auto started = Clock::now();
+  const Counts before = Counts::now();
   char code[32], name[64];
   for (int i = 0; i < kPerProcess; ++i) {
+    work_for(work_us);
     std::snprintf(code, sizeof code, "%02d%06d", who, i);
     std::snprintf(name, sizeof name, "ARTICLE %06d/%02d", (i * 7919 + who * 104729) % 1000000, who);
     auto t0 = Clock::now();
@@ -195,6 +246,8 @@ bool append_records(int who, int start_fd, Results& out) {
     out.append_ns[who][i] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
   }
   out.done_ns[who] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started).count();
+  out.counts[who] = Counts::now().since(before);
+  mark_for_tracer();
   return close_all().ok();
 }
 
@@ -221,7 +274,17 @@ bool table_sound(int processes) {
   return close_all().ok();
 }
 
-void BM_SharedAppends(benchmark::State& state) {
+// The engine's counts of a run, per append, as counters.
+void report_counts(benchmark::State& state, const Results& results, int processes) {
+  Counts all;
+  for (int who = 0; who < processes; ++who) all.add(results.counts[who]);
+  const double appends = processes * kPerProcess;
+  state.counters["sections"] = static_cast<double>(all.sections) / appends;
+  state.counters["handovers"] = static_cast<double>(all.handovers) / appends;
+  state.counters["page_reads"] = static_cast<double>(all.page_reads) / appends;
+}
+
+void shared_appends(benchmark::State& state, int work_us) {
   const int processes = static_cast<int>(state.range(0));
   Folder folder;
   Shared<Results> shared;
@@ -234,7 +297,7 @@ void BM_SharedAppends(benchmark::State& state) {
   double rate = 0, spread = 0;
   for (auto _ : state) {
     fresh_table();
-    auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results); };
+    auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results, work_us); };
     std::optional<double> wall_s = timed_run(state, processes, append, "a process failed to append");
     if (!wall_s) break;
     if (!table_sound(processes)) {
@@ -249,7 +312,10 @@ void BM_SharedAppends(benchmark::State& state) {
   if (waits.empty()) return;
   state.counters["appends_per_s"] = rate;
   report_times(state, waits, "median_us", spread);
+  report_counts(state, results, processes);
 }
+
+void BM_SharedAppends(benchmark::State& state) { shared_appends(state, 0); }
 BENCHMARK(BM_SharedAppends)
     ->ArgName("processes")
     ->Arg(1)
@@ -258,6 +324,159 @@ BENCHMARK(BM_SharedAppends)
     ->Arg(10)
     ->Arg(20)
     ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SharedAppendsWithWork(benchmark::State& state) { shared_appends(state, 20); }
+BENCHMARK(BM_SharedAppendsWithWork)
+    ->ArgName("processes")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The system calls of traced processes: every thread's, counted for its
+// process between the process's two marks.
+class CallCounter {
+ public:
+  explicit CallCounter(const std::vector<pid_t>& processes) {
+    for (pid_t p : processes) process_of_[p] = p;
+  }
+
+  // Follows the processes (stopped at their start, each by SIGSTOP) and
+  // their threads until every process has ended: false when one failed.
+  bool follow() {
+    bool all_ok = true;
+    size_t running = process_of_.size();
+    for (auto [p, _] : process_of_) {
+      int st = 0;
+      if (::waitpid(p, &st, __WALL) != p || !WIFSTOPPED(st)) return false;
+      ::ptrace(PTRACE_SETOPTIONS, p, nullptr,
+               PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL);
+      ::ptrace(PTRACE_SYSCALL, p, nullptr, nullptr);
+    }
+    while (running > 0) {
+      int st = 0;
+      pid_t tid = ::waitpid(-1, &st, __WALL);
+      if (tid < 0) return false;
+      if (WIFEXITED(st) || WIFSIGNALED(st)) {
+        if (auto it = process_of_.find(tid); it != process_of_.end() && it->second == tid) {
+          all_ok = all_ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+          --running;
+        }
+        continue;
+      }
+      if (!WIFSTOPPED(st)) continue;
+      int sig = 0;
+      if (WSTOPSIG(st) == (SIGTRAP | 0x80)) {
+        count(tid);
+      } else if (st >> 16 == PTRACE_EVENT_CLONE) {
+        unsigned long child = 0;
+        ::ptrace(PTRACE_GETEVENTMSG, tid, nullptr, &child);
+        process_of_[static_cast<pid_t>(child)] = process(tid);
+      } else if (WSTOPSIG(st) != SIGSTOP && WSTOPSIG(st) != SIGTRAP) {
+        sig = WSTOPSIG(st);  // the process's own signal goes on to it
+      }
+      ::ptrace(PTRACE_SYSCALL, tid, nullptr, reinterpret_cast<void*>(static_cast<long>(sig)));
+    }
+    return all_ok;
+  }
+
+  // The calls counted, all processes together.
+  uint64_t calls() const {
+    uint64_t n = 0;
+    for (auto& [_, c] : calls_) n += c;
+    return n;
+  }
+
+ private:
+  pid_t process(pid_t tid) {
+    auto it = process_of_.find(tid);
+    return it == process_of_.end() ? tid : it->second;
+  }
+
+  // At a stop on entering or leaving a call: counts entries between the
+  // process's marks.
+  void count(pid_t tid) {
+    struct __ptrace_syscall_info info {};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, tid, sizeof info, &info) <= 0) return;
+    if (info.op != PTRACE_SYSCALL_INFO_ENTRY) return;
+    pid_t p = process(tid);
+    if (info.entry.nr == SYS_getppid) {
+      counting_[p] = !counting_[p];
+      return;
+    }
+    if (counting_[p]) ++calls_[p];
+  }
+
+  std::map<pid_t, pid_t> process_of_;  // thread → its process
+  std::map<pid_t, bool> counting_;
+  std::map<pid_t, uint64_t> calls_;
+};
+
+// Runs processes children doing work(who, start_fd) under the tracer: the
+// system calls between their marks, or none when a process failed.
+template <class Work>
+std::optional<uint64_t> traced_run(int processes, Work work) {
+  int start[2];
+  if (::pipe(start) != 0) return std::nullopt;
+  std::vector<pid_t> pids;
+  for (int who = 0; who < processes; ++who) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(start[1]);
+      if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(2);
+      ::raise(SIGSTOP);
+      ::_exit(work(who, start[0]) ? 0 : 1);
+    }
+    pids.push_back(pid);
+  }
+  CallCounter counter(pids);
+  // The signal comes once the tracer follows every process.
+  std::thread starter([&] {
+    ::usleep(300000);
+    ::close(start[1]);
+  });
+  bool ok = counter.follow();
+  starter.join();
+  ::close(start[0]);
+  if (!ok) return std::nullopt;
+  return counter.calls();
+}
+
+void BM_SharedAppendCalls(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  const int work_us = static_cast<int>(state.range(1));
+  Folder folder;
+  Shared<Results> shared;
+  if (!shared.get()) {
+    state.SkipWithError("no shared memory");
+    return;
+  }
+  auto& results = *shared.get();
+  std::optional<uint64_t> calls;
+  for (auto _ : state) {
+    fresh_table();
+    auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results, work_us); };
+    calls = traced_run(processes, append);
+    if (!calls) {
+      state.SkipWithError("a traced process failed (or could not be traced)");
+      break;
+    }
+    if (!table_sound(processes)) {
+      state.SkipWithError("the table or an index is wrong after the run");
+      break;
+    }
+  }
+  if (!calls) return;
+  state.counters["syscalls"] = static_cast<double>(*calls) / (processes * kPerProcess);
+  report_counts(state, results, processes);
+}
+BENCHMARK(BM_SharedAppendCalls)
+    ->ArgNames({"processes", "work_us"})
+    ->ArgsProduct({{1, 5}, {0, 20}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

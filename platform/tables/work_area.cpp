@@ -1,6 +1,7 @@
 #include "platform/tables/work_area.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/tables/dbf/table_writer.h"
@@ -10,8 +11,11 @@ namespace tables {
 namespace {
 
 bool g_deleted_hidden = false;
+std::atomic<uint64_t> g_shared_write_sections{0};
 
 }  // namespace
+
+uint64_t shared_write_sections() { return g_shared_write_sections.load(std::memory_order_relaxed); }
 
 void set_deleted(bool on) { g_deleted_hidden = on; }
 bool deleted_hidden() { return g_deleted_hidden; }
@@ -570,7 +574,15 @@ Status WorkArea::write_pending() {
     if (!st.ok()) to_phantom();  // not counted: nothing written, or taken back
     return st;
   }
-  return store(&original_, [&] { return table_.write_record(recno_, buffer_); }, nullptr);
+  // The first write of a record this open appended is the append's second
+  // section: under the table's header lock too, like the first, so that
+  // the writers of one table queue at one lock and find the orders free.
+  const bool appended = blank_appended_ && !table_.exclusive();
+  if (appended)
+    if (Status st = table_.lock_header(); !st.ok()) return st;
+  Status st = store(&original_, [&] { return table_.write_record(recno_, buffer_); }, nullptr);
+  if (appended) table_.end_append();
+  return st;
 }
 
 namespace {
@@ -593,6 +605,7 @@ struct KeyMove {
 // let go their marks tell of the change.
 Status WorkArea::store(const std::string* before, const std::function<Status()>& write,
                        const std::function<Status()>& take_back) {
+  if (!table_.exclusive()) g_shared_write_sections.fetch_add(1, std::memory_order_relaxed);
   std::vector<KeyMove> moves;
   for (auto& f : orders_) {
     KeyMove m{f.get(), before ? f->expr().eval(*before, recno_) : std::string(), f->expr().eval(buffer_, recno_)};

@@ -45,6 +45,11 @@
 //   5. each order let go in the opposite order (its header written, the
 //      mark cleared, the lock released); then the header lock; record n's
 //      lock stays until the record is written.
+// The record's first write is the append's second section, taken the same
+// way: the header lock (waited for with record n's lock held, which nobody
+// else asks for), then the orders' locks, the record and its keys, the
+// orders and the header lock let go. So every writer of a table queues at its
+// header lock, and the orders' locks are free when it gets there.
 // A writer never waits for the table's header lock while it holds an index
 // lock (a failure in step 4 takes the record back under the header lock it
 // still holds). A program killed from step 3 on leaves a mark that no live
@@ -77,6 +82,10 @@ namespace tables {
 // A FOR condition, evaluated with the area on the record to test (and the
 // area selected, so that field reads of the current area see that record).
 using Condition = std::function<bool()>;
+
+// For tests and benchmarks: how many locked sections the shared writes of
+// this process have passed (a record with its keys, under the locks).
+uint64_t shared_write_sections();
 
 // SET DELETED: when on, movement passes over deleted records. One setting for
 // the whole process.

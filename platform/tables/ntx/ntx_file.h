@@ -67,6 +67,11 @@
 
 namespace tables::ntx {
 
+// For tests and benchmarks: how many index pages the shared opens of this
+// process have read from their files (each one's cache holds what it read,
+// so past the first reads these are pages another open changed).
+uint64_t shared_pages_read();
+
 struct NtxOpenOptions {
   bool exclusive = false;  // the table is open exclusively: no locks, no re-reads
   bool read_only = false;  // insert/erase fail; also used when the file is read-only

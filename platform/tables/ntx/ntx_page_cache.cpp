@@ -1,5 +1,6 @@
 #include "platform/tables/ntx/ntx_file_internal.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -27,7 +28,11 @@ bool looks_free_page(const char* first4, const Geometry& g) {
   return n < 1 || n > g.max_items || first < g.slots_start() || first + g.item_size() > static_cast<int>(kPageSize);
 }
 
+std::atomic<uint64_t> g_shared_pages_read{0};
+
 }  // namespace
+
+uint64_t shared_pages_read() { return g_shared_pages_read.load(std::memory_order_relaxed); }
 
 void NtxFile::trim_cache() {
   if (cache_.size() > kMaxCachedPages) cache_.clear();
@@ -52,6 +57,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
     return nullptr;
   }
   if (!p) p = std::make_unique<Page>();
+  if (!options_.exclusive) g_shared_pages_read.fetch_add(1, std::memory_order_relaxed);
   if (!tables::read_at(fd_, p->bytes, kPageSize, offset)) {
     fail(Status::io_error(name + ": cannot read page at " + std::to_string(offset)));
     return nullptr;
