@@ -80,11 +80,15 @@ void futex_wake(std::atomic<uint32_t>& word, int how_many) {
 // The state of a waiting thread's word.
 enum : uint32_t {
   kIdle,       // free for a request
-  kAsked,      // a request is being waited for
+  kAsked,      // a request is handed over, not yet made of the kernel
+  kBlocking,   // the request is made of the kernel, on the caller's open
   kGranted,    // the caller's open has the lock
   kFailed,     // the request failed (err)
   kLeft,       // the caller went at its time limit; the lock is let go when it comes
+  kWithdrawn,  // the caller went before the request was made: none will be
 };
+
+std::atomic<void (*)()> g_before_blocking{nullptr};
 
 struct Waiter {
   std::atomic<uint32_t> word{kIdle};
@@ -127,20 +131,35 @@ Waiters& waiters() {
   return *g_waiters;
 }
 
+void back_to_idle(Waiter* w) {
+  Waiters& all = waiters();
+  std::lock_guard<std::mutex> guard(all.mutex);
+  w->word.store(kIdle, std::memory_order_release);
+  all.idle.push_back(w);
+}
+
 void serve(Waiter* w) {
   for (;;) {
     uint32_t v;
     while ((v = w->word.load(std::memory_order_acquire)) == kIdle) futex_wait(w->word, kIdle, nullptr);
+    if (void (*hook)() = g_before_blocking.load(std::memory_order_acquire)) hook();
+    // A caller whose time ran out before this thread came to its request
+    // has gone, and its descriptor may since name another file: the
+    // request is not made.
+    uint32_t asked = kAsked;
+    if (!w->word.compare_exchange_strong(asked, kBlocking, std::memory_order_acq_rel)) {
+      back_to_idle(w);
+      continue;
+    }
     int rc = set_lock(w->fd, w->offset, w->length, w->type, F_OFD_SETLKW);
     int err = rc == 0 ? 0 : errno;
     w->err = err;
-    uint32_t asked = kAsked;
-    if (w->word.compare_exchange_strong(asked, rc == 0 ? kGranted : kFailed, std::memory_order_acq_rel)) {
+    uint32_t blocking = kBlocking;
+    if (w->word.compare_exchange_strong(blocking, rc == 0 ? kGranted : kFailed, std::memory_order_acq_rel)) {
       futex_wake(w->word, 1);
       // The caller takes the answer and hands the waiter back to the idle
       // ones; the next request wakes it.
-      while ((v = w->word.load(std::memory_order_acquire)) == kGranted || v == kFailed)
-        futex_wait(w->word, v, nullptr);
+      while ((v = w->word.load(std::memory_order_acquire)) == kGranted || v == kFailed) futex_wait(w->word, v, nullptr);
       continue;
     }
     // Left: the lock the caller's open got is let go, through the waiter's
@@ -176,13 +195,6 @@ Waiter* take_waiter() {
     return nullptr;
   }
   return w;
-}
-
-void give_back(Waiter* w) {
-  Waiters& all = waiters();
-  std::lock_guard<std::mutex> guard(all.mutex);
-  w->word.store(kIdle, std::memory_order_release);
-  all.idle.push_back(w);
 }
 
 struct timespec remaining(Clock::time_point deadline) {
@@ -235,6 +247,10 @@ Status block_for(int fd, int64_t offset, int64_t length, short type, Clock::time
     uint32_t v = w->word.load(std::memory_order_acquire);
     if (v == kGranted || v == kFailed) break;
     if (Clock::now() >= deadline) {
+      // Not yet asked of the kernel: withdrawn, and the thread goes back
+      // to the idle ones by itself.
+      uint32_t asked = kAsked;
+      if (w->word.compare_exchange_strong(asked, kWithdrawn, std::memory_order_acq_rel)) return timed_out(name);
       // The waiter's own descriptor of this open, and the file's identity,
       // go with the request before the caller leaves it.
       struct stat st {};
@@ -245,8 +261,8 @@ Status block_for(int fd, int64_t offset, int64_t length, short type, Clock::time
         w->ino = st.st_ino;
         Waiters& all = waiters();
         std::unique_lock<std::mutex> guard(all.mutex);
-        uint32_t asked = kAsked;
-        if (w->word.compare_exchange_strong(asked, kLeft, std::memory_order_acq_rel)) {
+        uint32_t blocking = kBlocking;
+        if (w->word.compare_exchange_strong(blocking, kLeft, std::memory_order_acq_rel)) {
           all.left.push_back(w);
           all.left_count.fetch_add(1, std::memory_order_release);
           return timed_out(name);
@@ -259,15 +275,15 @@ Status block_for(int fd, int64_t offset, int64_t length, short type, Clock::time
       // Without a descriptor of its own the waiter could not let the lock
       // go later: the caller waits on for the answer.
       if (own >= 0) ::close(own);
-      futex_wait(w->word, kAsked, nullptr);
+      futex_wait(w->word, kBlocking, nullptr);
       continue;
     }
     struct timespec t = remaining(deadline);
-    futex_wait(w->word, kAsked, &t);
+    futex_wait(w->word, v, &t);
   }
   const bool granted = w->word.load(std::memory_order_acquire) == kGranted;
   const int err = w->err;
-  give_back(w);
+  back_to_idle(w);
   if (granted) return Status();
   if (held_elsewhere(err)) return timed_out(name);
   return failed(name, err);
@@ -299,5 +315,7 @@ Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int time
 void unlock(int fd, int64_t offset, int64_t length) { set_lock(fd, offset, length, F_UNLCK); }
 
 uint64_t lock_waits() { return g_waits.load(std::memory_order_relaxed); }
+
+void set_before_blocking_hook(void (*hook)()) { g_before_blocking.store(hook, std::memory_order_release); }
 
 }  // namespace tables

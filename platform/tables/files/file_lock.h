@@ -44,4 +44,8 @@ void unlock(int fd, int64_t offset, int64_t length);
 // the lock taken and had to wait for it.
 uint64_t lock_waits();
 
+// Test seam: runs in a waiting thread as it takes a request, before it asks
+// the kernel (nullptr removes it).
+void set_before_blocking_hook(void (*hook)());
+
 }  // namespace tables

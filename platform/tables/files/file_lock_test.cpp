@@ -86,8 +86,7 @@ TEST_F(LockWait, WaitsWhileAConflictingLockIsHeldAndNoLonger) {
     ++offset;
     Holder holder(path_, offset, -1, c.held);
     ASSERT_TRUE(holder.held());
-    auto waited = std::async(std::launch::async,
-                             [&] { return wait_lock(fd_, offset, 1, c.wanted, 10000, "T.DBF"); });
+    auto waited = std::async(std::launch::async, [&] { return wait_lock(fd_, offset, 1, c.wanted, 10000, "T.DBF"); });
     if (c.conflict) {
       // Not before the holder goes (a wrong grant comes at once).
       EXPECT_EQ(waited.wait_for(200ms), std::future_status::timeout);
@@ -132,8 +131,7 @@ TEST_F(LockWait, EndsWithLockedAtTheLimitAndLeavesNothingHeld) {
       Holder holder(path_, kLockBase, -1, held);
       ASSERT_TRUE(holder.held());
       EXPECT_EQ(wait_lock(fd_, kLockBase, 1, LockMode::Write, 100, "T.DBF").kind(), Status::Kind::Locked);
-      auto again = std::async(std::launch::async,
-                              [&] { return wait_lock(fd_, kLockBase, 1, held, 10000, "T.DBF"); });
+      auto again = std::async(std::launch::async, [&] { return wait_lock(fd_, kLockBase, 1, held, 10000, "T.DBF"); });
       if (held == LockMode::Write) {
         EXPECT_EQ(again.wait_for(100ms), std::future_status::timeout);
       }
@@ -159,12 +157,40 @@ TEST_F(LockWait, EndsWithLockedAtTheLimitAndLeavesNothingHeld) {
   EXPECT_TRUE(another_process_gets(kLockBase));
 }
 
+// A waiting thread that comes to its request only after the caller's time
+// ran out, the caller's descriptor since closed and its number given to
+// another file, makes no request: the other file's lock stays free.
+std::atomic<bool> g_thread_may_go{false};
+std::atomic<bool> g_thread_went{false};
+
+TEST_F(LockWait, ARequestTheCallerLeftBeforeItWasMadeIsNeverMade) {
+  set_before_blocking_hook([] {
+    while (!g_thread_may_go.load()) std::this_thread::sleep_for(1ms);
+    g_thread_went = true;
+  });
+  Holder holder(path_, kLockBase);
+  ASSERT_TRUE(holder.held());
+  EXPECT_EQ(wait_lock(fd_, kLockBase, 1, LockMode::Write, 100, "T.DBF").kind(), Status::Kind::Locked);
+  const int number = fd_;
+  ::close(fd_);
+  path_ = dir_.file("U.DBF");
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(fd_, number);
+  g_thread_may_go = true;
+  while (!g_thread_went.load()) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(50ms);  // time for a wrong request to be made
+  set_before_blocking_hook(nullptr);
+  EXPECT_FALSE(taken_for_another_process(kLockBase));
+  EXPECT_TRUE(wait_lock(fd_, kLockBase, 1, LockMode::Write, 100, "U.DBF").ok());
+}
+
 // The waiter sleeps until the holder goes: a wait of a third of a second
 // costs a few context switches, however long it lasts.
 TEST_F(LockWait, SleepsInsteadOfTrying) {
   Holder holder(path_, kLockBase);
   ASSERT_TRUE(holder.held());
-  struct rusage before {}, after {};
+  struct rusage before {
+  }, after{};
   ::getrusage(RUSAGE_SELF, &before);
   EXPECT_EQ(wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF").kind(), Status::Kind::Locked);
   ::getrusage(RUSAGE_SELF, &after);
@@ -197,7 +223,8 @@ TEST_F(LockWait, EveryWaiterOfAQueueGetsItsTurn) {
 
   Holder second(path_, kLockBase, 200);
   ASSERT_TRUE(second.held());
-  testkit::ForkedChild child([&] { return wait_lock(fd_, kLockBase, 1, LockMode::Write, 10000, "T.DBF").ok() ? 0 : 1; });
+  testkit::ForkedChild child(
+      [&] { return wait_lock(fd_, kLockBase, 1, LockMode::Write, 10000, "T.DBF").ok() ? 0 : 1; });
   EXPECT_EQ(child.wait(), 0);
 }
 
