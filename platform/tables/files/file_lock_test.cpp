@@ -164,6 +164,8 @@ std::atomic<bool> g_thread_may_go{false};
 std::atomic<bool> g_thread_went{false};
 
 TEST_F(LockWait, ARequestTheCallerLeftBeforeItWasMadeIsNeverMade) {
+  g_thread_may_go = false;
+  g_thread_went = false;
   set_before_blocking_hook([] {
     while (!g_thread_may_go.load()) std::this_thread::sleep_for(1ms);
     g_thread_went = true;
