@@ -274,6 +274,14 @@ bool table_sound(int processes) {
   return close_all().ok();
 }
 
+// The table after a run: false, with the benchmark stopped, when a record
+// or a key went missing.
+bool sound_after_run(benchmark::State& state, int processes) {
+  if (table_sound(processes)) return true;
+  state.SkipWithError("the table or an index is wrong after the run");
+  return false;
+}
+
 // The engine's counts of a run, per append, as counters.
 void report_counts(benchmark::State& state, const Results& results, int processes) {
   Counts all;
@@ -300,10 +308,7 @@ void shared_appends(benchmark::State& state, int work_us) {
     auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results, work_us); };
     std::optional<double> wall_s = timed_run(state, processes, append, "a process failed to append");
     if (!wall_s) break;
-    if (!table_sound(processes)) {
-      state.SkipWithError("the table or an index is wrong after the run");
-      break;
-    }
+    if (!sound_after_run(state, processes)) break;
     rate = processes * kPerProcess / *wall_s;
     for (int who = 0; who < processes; ++who)
       waits.insert(waits.end(), results.append_ns[who], results.append_ns[who] + kPerProcess);
@@ -465,10 +470,7 @@ void BM_SharedAppendCalls(benchmark::State& state) {
       state.SkipWithError("a traced process failed (or could not be traced)");
       break;
     }
-    if (!table_sound(processes)) {
-      state.SkipWithError("the table or an index is wrong after the run");
-      break;
-    }
+    if (!sound_after_run(state, processes)) break;
   }
   if (!calls) return;
   state.counters["syscalls"] = static_cast<double>(*calls) / (processes * kPerProcess);
