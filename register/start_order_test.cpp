@@ -157,6 +157,9 @@ TEST_F(StartOrder, FromEmptyFoldersThroughAStoreChange) {
   EXPECT_EQ(ini::INI_READ("C", "PRINTER_CFG", "cFP", program_ + "/KASA.INI").text_or(""), "FP550");
   EXPECT_EQ(ini::INI_READ("C", "FP", "cfp", program_ + "/ComPort.INI").text_or(""), "FP550");
   EXPECT_EQ(ini::INI_READ("C", "FP550", "tajming", program_ + "/ComPort.INI").text_or(""), "200");
+  // From here on the test's own time-out, the longest the file takes: a
+  // loaded machine that holds fpsim back loses no answer.
+  ASSERT_TRUE(ini::INI_WRITE("N", "FP550", "tajming", rt::Value(999), program_ + "/ComPort.INI"));
   ASSERT_TRUE(has_file("KROBA_11.DBF"));
 
   // Store 07 and its register 07 were set up on another computer sharing

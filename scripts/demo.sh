@@ -36,7 +36,8 @@ trap 'stop_fpsim; rm -rf "$work"' EXIT
 "$bin/fpsim" --log "$work/frames.log" --paper "$work/paper.txt" --display "$work/display.txt" \
   >"$work/fpsim.out" 2>"$work/fpsim.err" &
 fpsim_pid=$!
-for _ in $(seq 100); do
+# It may take a while on a loaded machine: up to a minute.
+for _ in $(seq 1200); do
   [ -s "$work/fpsim.out" ] && break
   sleep 0.05
 done

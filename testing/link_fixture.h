@@ -1,9 +1,10 @@
 // Tests only. ProgramFolderFixture: a program folder of its own, the scripted
 // front end and the process state of testing/process_state.h. LinkFixture
 // adds fpsim on COM1 and the default ComPort.INI with model DP35 (port 1,
-// 38400 baud) and a read time-out of 200 ms: a busy test machine that holds
-// the simulator back loses no answer, and since a complete frame ends the
-// read, only the cases without one wait that long.
+// 38400 baud) and the longest read time-out a settings file takes
+// (kDeviceReadTimeoutMs): a loaded test machine that holds the simulator
+// back loses no answer, and since a complete frame ends the read, only the
+// cases where the device stays silent wait that long.
 #pragma once
 
 
@@ -28,6 +29,10 @@
 #include "tools/fpsim/fpsim_fixture.h"
 
 namespace driver::link::testing {
+
+// The read time-out every test device gets, in ms: the longest ComPort.INI
+// takes (1 to 999). A test that shortens it for a silent device says so.
+constexpr int kDeviceReadTimeoutMs = 999;
 
 class ProgramFolderFixture : public ::testing::Test {
  protected:
@@ -72,7 +77,17 @@ class LinkFixture : public ProgramFolderFixture {
     if (HasFatalFailure()) return;
     rt::invoke(&UCITAJPORT, {});
     ASSERT_TRUE(ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir_ + "/ComPort.INI"));
-    ASSERT_TRUE(ini::INI_WRITE("N", "DP35", "tajming", rt::Value(200), dir_ + "/ComPort.INI"));
+    ASSERT_TRUE(ini::INI_WRITE("N", "DP35", "tajming", rt::Value(kDeviceReadTimeoutMs), dir_ + "/ComPort.INI"));
+    ASSERT_TRUE(ini::INI_WRITE("N", "DP35", "tajmine", rt::Value(kDeviceReadTimeoutMs), dir_ + "/ComPort.INI"));
+  }
+
+  // The read time-out (ms) of the model in use ([FP] cfp), from the next
+  // port opening on. A short one only where no answer can be missed: a
+  // device that stays silent, or a test of the time-out itself.
+  void set_read_time_out(int ms) {
+    const std::string ini = dir_ + "/ComPort.INI";
+    const std::string model = ini::INI_READ("C", "FP", "cfp", ini).text_or("DP35");
+    ASSERT_TRUE(ini::INI_WRITE("N", model, "tajming", rt::Value(ms), ini));
   }
 
   void TearDown() override {

@@ -155,11 +155,14 @@ TEST_F(Protocol, AnAnswerInPiecesComesBackWhole) {
 }
 
 TEST_F(Protocol, ALateAnswerIsNotTakenForTheNextCommands) {
-  // The first answer comes after its read gave up (time-out 200 ms); it
-  // reaches the line while the next command waits for its own answer.
-  sim_->set_rules("4A late 300\n4A data 1,0003,0000000066\n");
+  // The first answer comes 600 ms late, long after its read gave up
+  // (time-out 100 ms), and reaches the line while the next command, with the
+  // fixture's time-out of about a second, waits for its own answer.
+  set_read_time_out(100);
+  sim_->set_rules("4A late 600\n4A data 1,0003,0000000066\n");
   EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
   EXPECT_EQ(text_var("cFP_greska"), "PRN");
+  set_read_time_out(driver::link::testing::kDeviceReadTimeoutMs);
   sim_->set_rules("4A data 65,0\n");
   EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
   EXPECT_EQ(text_var("cFP_greska"), "OK");
@@ -170,13 +173,16 @@ TEST_F(Protocol, ALateAnswerIsNotTakenForTheNextCommands) {
 }
 
 TEST_F(Protocol, TheTailOfAnAnswerCutByTheTimeOutIsNotTheNextAnswer) {
-  // The answer comes in two pieces 300 ms apart: its read (time-out 200 ms)
+  // The answer comes in two pieces 600 ms apart: its read (time-out 100 ms)
   // ends with the head alone, and the tail reaches the line while the next
-  // command waits for its own answer.
-  sim_->set_rules("4A split 20 300\n4A data 1,0003,0000000066\n");
+  // command, with the fixture's time-out of about a second, waits for its
+  // own answer.
+  set_read_time_out(100);
+  sim_->set_rules("4A split 20 600\n4A data 1,0003,0000000066\n");
   EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
   EXPECT_EQ(text_var("cFP_greska"), "PRN");
   EXPECT_EQ(text_var("cDataString"), "");
+  set_read_time_out(driver::link::testing::kDeviceReadTimeoutMs);
   sim_->set_rules("4A data 65,0\n");
   EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical());
   EXPECT_EQ(text_var("cFP_greska"), "OK");

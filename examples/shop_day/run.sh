@@ -73,10 +73,15 @@ check() { grep -qx "$1" "$2" || { echo "shop_day: $2 has no line $1" >&2; exit 1
 check $'cFP=DP55\r' "$KASA_PROGRAM_DIR/KASA.INI"
 check $'cfp=DP55\r' "$KASA_PROGRAM_DIR/ComPort.INI"
 check $'nComPort=2\r' "$KASA_PROGRAM_DIR/ComPort.INI"
+# The test's own read time-out: the longest ComPort.INI takes, so that a
+# loaded machine holding fpsim back loses no answer (a complete answer ends
+# each read at once).
+printf 'UCITAJPORT()\nPUBLIC tajming := 999\nUPISIPORT("DP55")\n' | kasa 0 --ui none run - >/dev/null
 
 "$bin/fpsim" --model DP55 --log "$work/frames.log" --paper "$work/paper.txt" >"$work/fpsim.out" 2>"$work/fpsim.err" &
 fpsim_pid=$!
-for _ in $(seq 100); do
+# It may take a while on a loaded machine: up to a minute.
+for _ in $(seq 1200); do
   [ -s "$work/fpsim.out" ] && break
   sleep 0.05
 done

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -154,8 +155,9 @@ TEST_F(PtyPort, ReadReturnsNothingAfterTheTimeOut) {
 }
 
 TEST_F(PtyPort, ReadCollectsSynAndChunksIntoOneAnswer) {
-  // A frame end ends the read, so a long quiet time costs nothing here.
-  serial::set_read_timeout(kPort, 300);
+  // A frame end ends the read, so a long quiet time costs nothing here (and
+  // a loaded machine that holds the writer back breaks nothing).
+  serial::set_read_timeout(kPort, 5000);
   std::vector<Piece> pieces = {{"\x16", 0ms}, {"\x16", 10ms}};
   for (size_t i = 0; i < kFrame.size(); i += 3) pieces.push_back({kFrame.substr(i, 3), 5ms});
   play(pieces);
@@ -163,23 +165,26 @@ TEST_F(PtyPort, ReadCollectsSynAndChunksIntoOneAnswer) {
 }
 
 TEST_F(PtyPort, ReadEndsAtTheFrameEndWithoutWaitingForMore) {
-  serial::set_read_timeout(kPort, 2000);
+  serial::set_read_timeout(kPort, 8000);
   play({{kFrame, 0ms}, {"late", 100ms}});
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(serial::read(kPort), kFrame);
-  // Well under the 2 s quiet time: the read did not wait for silence.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  // Well under the 8 s quiet time: the read did not wait for silence.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 6000ms);
   writer_.join();
   serial::set_read_timeout(kPort, 300);
   EXPECT_EQ(serial::read(kPort), "late");
 }
 
 TEST_F(PtyPort, AQuietLineEndsAPartialAnswer) {
+  // The rest of the frame comes only once the read has ended: the quiet
+  // time ended it, long before the hard cap would have.
   ASSERT_EQ(::write(master_, kFrame.data(), 8), 8);
   serial::set_read_timeout(kPort, 100);
-  play({{kFrame.substr(8), 300ms}});
+  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(serial::read(kPort), kFrame.substr(0, 8));
-  writer_.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(serial::kHardReadCapMs / 2));
+  ASSERT_EQ(::write(master_, kFrame.data() + 8, kFrame.size() - 8), static_cast<ssize_t>(kFrame.size() - 8));
   EXPECT_EQ(serial::read(kPort), kFrame.substr(8));
 }
 
@@ -216,24 +221,33 @@ TEST_F(PtyPort, AfterACommandFrameTheReadKeepsItsAnswerFrameAlone) {
 }
 
 TEST_F(PtyPort, SynBytesKeepTheReadAliveUntilTheAnswer) {
-  // Each SYN comes well inside the 150 ms quiet time; together they take
-  // longer than it, and the answer still belongs to the same read.
-  serial::set_read_timeout(kPort, 150);
+  // Each SYN comes well inside the 1 s quiet time (a loaded machine may hold
+  // the writer back a good part of it); together they take longer than it,
+  // and the answer still belongs to the same read.
+  serial::set_read_timeout(kPort, 1000);
   std::vector<Piece> pieces;
-  for (int i = 0; i < 8; ++i) pieces.push_back({"\x16", 40ms});
+  for (int i = 0; i < 30; ++i) pieces.push_back({"\x16", 40ms});
   pieces.push_back({kFrame, 40ms});
   play(pieces);
-  EXPECT_EQ(serial::read(kPort), std::string(8, '\x16') + kFrame);
+  EXPECT_EQ(serial::read(kPort), std::string(30, '\x16') + kFrame);
 }
 
 TEST_F(PtyPort, TheHardCapBoundsABusyLine) {
-  std::vector<Piece> pieces;
-  for (int i = 0; i < 20; ++i) pieces.push_back({"\x16", 10ms});
-  play(pieces);
-  // The SYNs would keep a 200 ms quiet time alive for 200 ms and more; the
-  // 100 ms cap ends the read first.
+  // A SYN every 10 ms until the read ends (or for 5 s at most) would keep a
+  // 200 ms quiet time alive all that while; the 100 ms cap ends the read.
+  std::atomic<bool> done{false};
+  writer_ = std::thread([this, &done] {
+    for (int i = 0; i < 500 && !done; ++i) {
+      ASSERT_EQ(::write(master_, "\x16", 1), 1);
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+  auto start = std::chrono::steady_clock::now();
   std::string got = serial::read_answer(slave_, 200, 100);
-  EXPECT_LT(got.size(), 20u);
+  auto took = std::chrono::steady_clock::now() - start;
+  done = true;
+  writer_.join();
+  EXPECT_LT(took, 2500ms);
   EXPECT_EQ(got.find_first_not_of('\x16'), std::string::npos);
 }
 

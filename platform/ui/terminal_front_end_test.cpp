@@ -2,12 +2,16 @@
 // and a form on the pty, the test reads the screen and types the keys.
 #include "platform/ui/terminal_front_end.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 
 #include "platform/ui/form_session.h"
@@ -45,9 +49,11 @@ class PtyChild {
   bool started() const { return pid_ > 0; }
 
   // Reads until `needle` has appeared on the screen since the last call;
-  // false after 10 s.
+  // false after a minute (a bound for a loaded machine, never reached when
+  // the screen comes).
   bool wait_for(const std::string& needle) {
-    for (int i = 0; i < 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
       size_t at = screen_.find(needle, from_);
       if (at != std::string::npos) {
         from_ = at + needle.size();
@@ -63,9 +69,23 @@ class PtyChild {
     return false;
   }
 
+  // Types the bytes and waits until the child has read them, then more than
+  // its 50 ms wait after an Esc: a lone Esc is told from a sequence.
   void type(const std::string& bytes) {
     (void)!::write(master_, bytes.data(), bytes.size());
-    ::usleep(120 * 1000);  // lets a lone Esc be told from a sequence
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (unread() > 0 && std::chrono::steady_clock::now() < deadline) ::usleep(2000);
+    ::usleep(120 * 1000);
+  }
+
+  // Bytes typed that the child has not read yet (its side of the pty).
+  int unread() const {
+    int fd = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    if (fd < 0) return 0;
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) != 0) n = 0;
+    ::close(fd);
+    return n;
   }
 
   int exit_status() {

@@ -30,6 +30,18 @@ std::string from_hex(std::string_view hex) {
   return out;
 }
 
+// How long the simulator may take to start or to write what a signal asks
+// for: generous, since a loaded or sanitized run slows it many times over;
+// the waits end as soon as the event comes.
+constexpr int kStartBoundMs = 60000;
+
+// Until the file the simulator writes whole (then renames into place) is there.
+void wait_for_file(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartBoundMs);
+  while (access(path.c_str(), R_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 }  // namespace
 
 std::string binary_path() {
@@ -65,7 +77,7 @@ Harness::Harness(const std::vector<std::string>& rules, const std::vector<std::s
     error_ = "cannot start " + exe;
     return;
   }
-  pty_path_ = session_->next_line(std::chrono::milliseconds(5000));
+  pty_path_ = session_->next_line(std::chrono::milliseconds(kStartBoundMs));
   if (pty_path_.empty()) error_ = exe + " printed no terminal path: " + session_->err();
 }
 
@@ -108,8 +120,7 @@ Harness::Stats Harness::stats() const {
   std::string path = dir_ + "/stats";
   ::unlink(path.c_str());
   session_->signal(SIGUSR1);
-  for (int i = 0; i < 200 && access(path.c_str(), R_OK) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  wait_for_file(path);
   std::istringstream in(read_file(path));
   for (std::string key; in >> key;) {
     if (key == "frames") in >> s.frames;
@@ -122,8 +133,7 @@ std::string Harness::report(const char* name) const {
   std::string path = dir_ + "/" + name;
   ::unlink(path.c_str());
   session_->signal(SIGUSR1);
-  for (int i = 0; i < 200 && access(path.c_str(), R_OK) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  wait_for_file(path);
   return read_file(path);
 }
 

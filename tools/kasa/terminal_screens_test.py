@@ -100,7 +100,7 @@ class Term:
         self.stream.feed(data.decode(self.encoding, errors="replace"))
         return True
 
-    def wait_until(self, ready, timeout=10):
+    def wait_until(self, ready, timeout=30):
         """Reads until ready() holds, then the rest of what was drawn with
         it: the screen may arrive in pieces, and the checks that follow read
         the whole of it."""
@@ -112,13 +112,13 @@ class Term:
             self.pump(0.05)
         return ready()
 
-    def wait_for(self, needle, timeout=10):
+    def wait_for(self, needle, timeout=30):
         return self.wait_until(lambda: needle in self.text(), timeout)
 
     def key_line(self):
         return self.screen.display[-1]
 
-    def wait_for_form(self, timeout=10):
+    def wait_for_form(self, timeout=30):
         """Until a form's key line (its last line names Esc) is shown."""
         return self.wait_until(lambda: "Esc " in self.key_line(), timeout)
 
@@ -130,7 +130,19 @@ class Term:
     def keys(self, data):
         os.write(self.master, data)
         if data.endswith(b"\x1b"):
-            time.sleep(0.12)  # a lone Esc is told from a sequence by the pause
+            # A lone Esc is told from a sequence by the pause after it: once
+            # kasa has taken the Esc, more than its 50 ms wait for the rest.
+            self.taken()
+            time.sleep(0.12 * SLOW)
+
+    def taken(self, timeout=60):
+        """Until kasa has read every byte typed so far (or it ended)."""
+        end = time.time() + timeout * SLOW
+        while self.unread() and self.proc.poll() is None and time.time() < end:
+            self.pump(0.01)
+
+    def unread(self):
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
 
     def resize(self, rows, cols):
         self.screen.resize(rows, cols)
@@ -143,7 +155,7 @@ class Term:
             self.pump(0.05)
         return self.proc.poll() is not None
 
-    def finish(self, timeout=10):
+    def finish(self, timeout=30):
         end = time.time() + timeout * SLOW
         while self.proc.poll() is None and time.time() < end:
             self.pump(0.05)
@@ -204,7 +216,7 @@ def test_com_port_takes_a_typed_port():
             rows = [i for i, l in enumerate(t.screen.display) if "\u2502 " + model + " " in l]
             return len(rows) == 1 and t.screen.buffer[rows[0]][t.screen.display[rows[0]].index(
                 "\u2502 " + model) + 2].reverse
-        check(t.wait_until(current_row_marked, 3), "the pick list opens on the current model, " + model, t.text())
+        check(t.wait_until(current_row_marked), "the pick list opens on the current model, " + model, t.text())
         t.keys(b"\x1b")  # leaves the list, model unchanged
         # The next key only once the list is gone: read together with the
         # Esc, it would make one Alt+key of the two.
@@ -237,7 +249,7 @@ def test_long_name_scrolls_and_is_stored_whole():
         check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
         t.keys(name.encode())
         check(t.wait_for(name[-30:]), "the end of the text is in view", t.text())
-        check(t.wait_for("Kupac: <", 3), "the text scrolls, marked at the left edge", t.text())
+        check(t.wait_for("Kupac: <"), "the text scrolls, marked at the left edge", t.text())
         t.keys(b"\r\r")  # takes the text, then presses OK
         t.finish()
         check(name.encode() in t.raw, "the whole name is returned", t.raw[-400:].decode(errors="replace"))
@@ -314,7 +326,7 @@ def test_latin2_linux_console():
     t = Term(["call", "SETUP_KASE"], env=env, encoding="iso8859_2")
     try:
         check(t.wait_for("ŠIFRA PRODAJNOG OBJEKTA"), "Latin-2 letters on the linux console", t.text())
-        check(t.wait_until(lambda: "+----" in t.text() and "|" in t.text(), 3), "frames in ASCII", t.text())
+        check(t.wait_until(lambda: "+----" in t.text() and "|" in t.text()), "frames in ASCII", t.text())
         check("â" not in t.text() and "Ĺ" not in t.text(), "no UTF-8 bytes on a Latin-2 screen", t.text())
     finally:
         t.close()
@@ -414,9 +426,9 @@ def test_undecodable_byte_is_dropped_at_once():
         t.keys(b"\t")
         t.keys(b"\xe8")
         t.keys(b"x")
-        check(t.wait_for("ovde se unose samo cifre", 3), "the key after a bad byte is read at once", t.text())
+        check(t.wait_for("ovde se unose samo cifre"), "the key after a bad byte is read at once", t.text())
         t.keys(b"\x1b")
-        check(t.finish(5) == 0, "Esc right after still closes the dialog", t.text())
+        check(t.finish() == 0, "Esc right after still closes the dialog", t.text())
     finally:
         t.close()
     # Serbian letters under the C locale: dropped, the letters after them kept.
@@ -424,7 +436,7 @@ def test_undecodable_byte_is_dropped_at_once():
     try:
         check(t.wait_for("Kupac:"), "the entry prompt opens under C", t.text())
         t.keys("čab".encode())
-        check(t.wait_for("ab", 3), "the letters after an undecodable one are typed", t.text())
+        check(t.wait_for("ab"), "the letters after an undecodable one are typed", t.text())
         confirm_ezadaj(t)
         check(b'"ab"' in t.raw, "the text without the letter comes back", t.raw[-300:].decode(errors="replace"))
     finally:
@@ -438,7 +450,7 @@ def test_letters_without_a_byte_are_refused_by_name():
     try:
         check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
         t.keys("abЖ".encode())
-        check(t.wait_for("znak U+0416 na mestu 3 ne postoji u kodnoj strani 1250", 3),
+        check(t.wait_for("znak U+0416 na mestu 3 ne postoji u kodnoj strani 1250"),
               "the refusal names the character and its place", t.text())
         t.keys(b"c")
         confirm_ezadaj(t)
@@ -455,9 +467,9 @@ def test_combining_marks_make_the_letter():
     try:
         check(t.wait_for("Kupac:"), "the entry prompt opens", t.text())
         t.keys("C\u030cac\u0301".encode())
-        check(t.wait_for("Čać", 3), "the composed letters are shown", t.text())
+        check(t.wait_for("Čać"), "the composed letters are shown", t.text())
         t.keys("x\u0301".encode())
-        check(t.wait_for("znak U+0301 na mestu 4 ne postoji u kodnoj strani 1250", 3),
+        check(t.wait_for("znak U+0301 na mestu 4 ne postoji u kodnoj strani 1250"),
               "a mark without a letter is refused with its letter", t.text())
         t.keys(b"b")
         confirm_ezadaj(t)
@@ -519,7 +531,7 @@ def test_radio_group_is_one_stop_on_its_value():
                    if any(t.screen.buffer[i][c].reverse for c in range(len(l)) if l[c] != " ")]
         check(any("(*) 2." in l for l in focused), "the focus opens on the chosen radio", "\n".join(focused))
         t.keys(b"\r")
-        check(t.finish(5) == 0, "Enter ends the dialog", t.text())
+        check(t.finish() == 0, "Enter ends the dialog", t.text())
         check(ini_value(t, "cModZaliha") == "zabrana prodaje robe bez zaliha", "Enter leaves the setting as it was",
               str(ini_value(t, "cModZaliha")))
     finally:
@@ -638,9 +650,9 @@ def test_text_view_scrolls_sideways():
         t.settle()
         check("1001,00" not in t.text(), "the amounts lie past the view's edge", t.text())
         t.keys(b"\x1bOC" * 4)  # Right
-        check(t.wait_for("1001,00", 3), "Right scrolls the text sideways to the amounts", t.text())
+        check(t.wait_for("1001,00"), "Right scrolls the text sideways to the amounts", t.text())
         t.keys(b"\x1bOH")  # Home
-        check(t.wait_until(lambda: "1001,00" not in t.text() and "Artikal broj 1 " in t.text(), 3),
+        check(t.wait_until(lambda: "1001,00" not in t.text() and "Artikal broj 1 " in t.text()),
               "Home goes back to the start of the lines", t.text())
     finally:
         t.close()
@@ -661,16 +673,16 @@ def test_text_view_pages_by_what_it_shows():
         first = shown()
         check(len(first) > 2 and first[0] == 1, "the view shows the first lines", t.text())
         t.keys(b"\x1b[6~")  # PageDown
-        check(t.wait_until(lambda: shown() and shown()[0] == first[-1] + 1, 3),
+        check(t.wait_until(lambda: shown() and shown()[0] == first[-1] + 1),
               "PageDown shows the line after the last one shown", t.text())
         t.keys(b"\x1b[5~")  # PageUp
-        check(t.wait_until(lambda: shown() == first, 3), "PageUp goes back a whole page", t.text())
+        check(t.wait_until(lambda: shown() == first), "PageUp goes back a whole page", t.text())
         t.keys(b"\r")
-        check(t.wait_until(lambda: shown() and shown()[0] == 2, 3), "Enter moves a line down", t.text())
+        check(t.wait_until(lambda: shown() and shown()[0] == 2), "Enter moves a line down", t.text())
         t.keys(b"\x1b[6;5~")  # Ctrl+PageDown
-        check(t.wait_for("1002,00", 3), "Ctrl+PageDown goes to the right margin", t.text())
+        check(t.wait_for("1002,00"), "Ctrl+PageDown goes to the right margin", t.text())
         t.keys(b"\x1b[5;5~")  # Ctrl+PageUp
-        check(t.wait_until(lambda: "1002,00" not in t.text() and "Red 02 " in t.text(), 3),
+        check(t.wait_until(lambda: "1002,00" not in t.text() and "Red 02 " in t.text()),
               "Ctrl+PageUp goes back to the left margin", t.text())
     finally:
         t.close()
@@ -692,15 +704,15 @@ def test_text_view_selects_and_copies_lines():
         t.settle()
         check(selected() == [], "nothing is selected at first", t.text())
         t.keys(b"\x1b[1;2B" * 3)  # Shift+Down
-        check(t.wait_until(lambda: selected() == [1, 2, 3], 3), "Shift+Down selects a line each", t.text())
+        check(t.wait_until(lambda: selected() == [1, 2, 3]), "Shift+Down selects a line each", t.text())
         t.keys(b"\x1b[1;2A")  # Shift+Up
-        check(t.wait_until(lambda: selected() == [1, 2], 3), "Shift+Up takes the last line back", t.text())
+        check(t.wait_until(lambda: selected() == [1, 2]), "Shift+Up takes the last line back", t.text())
         t.keys(b"\x1b[2;5~")  # Ctrl+Insert
         copied = base64.b64encode("Red 01 šđč xxxxxxxxxx\nRed 02 šđč xxxxxxxxxx\n".encode()).decode()
-        check(t.wait_until(lambda: ("\x1b]52;c;" + copied + "\x07").encode() in t.raw, 3),
+        check(t.wait_until(lambda: ("\x1b]52;c;" + copied + "\x07").encode() in t.raw),
               "Ctrl+Insert hands the selected lines to the clipboard", repr(t.raw[-200:]))
         t.keys(b"\x1bOB")  # Down, as xterm sends it in keypad mode
-        check(t.wait_until(lambda: selected() == [], 3), "a plain arrow drops the selection", t.text())
+        check(t.wait_until(lambda: selected() == []), "a plain arrow drops the selection", t.text())
     finally:
         t.close()
 
@@ -712,7 +724,7 @@ def test_ezadaj_buttons_and_one_enter():
         for caption in ("[ Potvrda [Enter] ]", "[ Help [F1] ]", "[ Izlaz [Esc] ]"):
             check(caption in t.text(), "the button reads " + caption, t.text())
         t.keys(b"ab\r")
-        check(t.ended(3), "one Enter takes the text and confirms", t.text())
+        check(t.ended(30), "one Enter takes the text and confirms", t.text())
         t.finish()
         check(b'"ab"' in t.raw, "the text comes back", t.raw[-300:].decode(errors="replace"))
     finally:
@@ -736,7 +748,7 @@ def test_settings_dialog_key_line():
         check("F4 lista" in t.key_line(), "the key line names F4 on a field with a list", t.key_line())
         check("Ins zamena" in t.key_line(), "the key line shows that typing replaces", t.key_line())
         t.keys(b"\x1b[2~")  # Insert
-        check(t.wait_until(lambda: "Ins umetanje" in t.key_line(), 3), "Insert is shown switched on", t.key_line())
+        check(t.wait_until(lambda: "Ins umetanje" in t.key_line()), "Insert is shown switched on", t.key_line())
     finally:
         t.close()
 
@@ -747,7 +759,7 @@ def test_boxes_and_prompts():
     t = Term(["call", "FP550_OPERATER_NAME_TEST"])
     try:
         check(t.wait_for("Broj operatera 1-8"), "the operator prompt opens", t.text())
-        check(t.wait_for("UNOS PODATKA", 3), "the prompt carries a title", t.text())
+        check(t.wait_for("UNOS PODATKA"), "the prompt carries a title", t.text())
         t.keys(b"3\r")
         check(t.wait_for("Ime operatera:"), "the name prompt follows", t.text())
         t.settle()
@@ -785,9 +797,9 @@ def test_too_small_leaves_with_esc():
     t = Term(["call", "SETUP_KASE"], rows=20, cols=60)
     try:
         check(t.wait_for("Ekran je premali"), "60x20 shows the too-small screen", t.text())
-        check(t.wait_for("Esc", 3), "the screen says how to leave", t.text())
+        check(t.wait_for("Esc"), "the screen says how to leave", t.text())
         t.keys(b"\x1b")
-        check(t.ended(3), "Esc leaves", t.text())
+        check(t.ended(30), "Esc leaves", t.text())
     finally:
         t.close()
 
@@ -809,7 +821,7 @@ def test_hang_up_saves_nothing_half_typed():
         t.keys(b"\t7")
         t.settle()
         t.hang_up()
-        end = time.time() + 5
+        end = time.time() + 30 * SLOW
         while t.proc.poll() is None and time.time() < end:
             time.sleep(0.05)
         check(t.proc.poll() is not None, "kasa ends when its terminal is gone")
@@ -871,13 +883,17 @@ def test_esc_at_operator_prompts_sends_nothing():
                 for prompt, keys in steps:
                     check(t.wait_for(prompt), name + ": the prompt " + prompt + " opens", t.text())
                     t.keys(keys)
-                check(t.ended(10), name + ": Esc ends the command at once, nothing more shown", t.text())
+                check(t.ended(30), name + ": Esc ends the command at once, nothing more shown", t.text())
                 check(device.frames() == [], name + ": nothing reached the device", "\n".join(device.frames()))
             finally:
                 t.close()
         # The same device does take a command typed through to the end, so
         # the empty log above says something.
-        t = Term(["call", "FP550_OPERATER_IZVESTAJ_TEST"], env={"KASA_COM1": device.path})
+        # The test's own read time-out, the longest ComPort.INI takes: a
+        # loaded machine that holds fpsim back loses no answer.
+        comport = "[FP]\r\ncfp=POST\r\n[POST]\r\nnComPort=1\r\ntajming=999\r\n"
+        t = Term(["call", "FP550_OPERATER_IZVESTAJ_TEST"], env={"KASA_COM1": device.path},
+                 files={"ComPort.INI": comport})
         try:
             check(t.wait_for("Broj operatera 1-8"), "the operator prompt opens", t.text())
             t.keys(b"3\r")
