@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build=${KASA_SANITIZE_BUILD:-build-sanitize}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKASA_SANITIZE=ON \
-  -DKASA_BENCHMARKS=OFF
+  -DKASA_BENCHMARKS=OFF -DKASA_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
