@@ -10,6 +10,9 @@
 #   include/kasa/       the host interface (export tables and values)
 #   share/kasa/REPORT/  the report templates (nothing compiled under share/)
 #   share/doc/kasa/     the README and examples/
+#   share/man/man1/     the manual pages of kasa and fpsim
+# The install manifest (install_manifest.txt in the build folder) lists
+# every file as installed, the report engine under its installed name.
 # Everything finds its libraries by a RUNPATH relative to $ORIGIN, so a moved
 # install still starts.
 
@@ -33,9 +36,13 @@ install(TARGETS ${kasa_private_libraries} LIBRARY DESTINATION ${KASA_INSTALL_PRI
 install(TARGETS report_engine LIBRARY DESTINATION ${KASA_INSTALL_PRIVATE_LIBDIR})
 install(CODE "
   set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KASA_INSTALL_PRIVATE_LIBDIR}\")
-  file(RENAME \"\${dir}/report_engine.so\" \"\${dir}/VALMERIX9.DLL\")")
+  file(RENAME \"\${dir}/report_engine.so\" \"\${dir}/VALMERIX9.DLL\")
+  list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES \"\${dir}/report_engine.so\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dir}/VALMERIX9.DLL\")")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/reports/REPORT DESTINATION ${KASA_INSTALL_PROGRAMDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_BINARY_DIR}/man/man1/kasa.1 ${CMAKE_BINARY_DIR}/man/man1/fpsim.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOCDIR} USE_SOURCE_PERMISSIONS)
 
 install(FILES

@@ -17,6 +17,12 @@ unset KASA_LIB KASA_PROGRAM_DIR
 fail() { echo "install_test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$tmp/first" >"$tmp/install.log"
+# The install manifest lists exactly what was installed (the report engine
+# under its installed name), nothing more, nothing less.
+find "$tmp/first" ! -type d | sort >"$tmp/installed.txt"
+sort "$build/install_manifest.txt" | diff - "$tmp/installed.txt" >"$tmp/manifest.diff" ||
+  fail "the install manifest (<) and what was installed (>) differ: $(cat "$tmp/manifest.diff")"
+grep -q '/kasa/VALMERIX9.DLL$' "$build/install_manifest.txt" || fail "the manifest does not name VALMERIX9.DLL"
 mv "$tmp/first" "$tmp/moved"
 prefix=$tmp/moved
 libdir=$(dirname "$(find "$prefix" -name 'libkasa-runtime.so.1')")
@@ -28,7 +34,8 @@ private=$libdir/kasa
 for wanted in "$libdir/libkasa-runtime.so" "$libdir/cmake/kasa/kasaConfig.cmake" \
   "$prefix/include/kasa/runtime/exports.h" "$private/libdravek.so" "$private/libmostran.so" \
   "$private/libpeltira.so" "$private/libkasa-tables.so.1" "$private/VALMERIX9.DLL" "$prefix/share/kasa/REPORT" \
-  "$prefix/share/doc/kasa/README.md" "$prefix/share/doc/kasa/examples/shop_day/run.sh"; do
+  "$prefix/share/doc/kasa/README.md" "$prefix/share/doc/kasa/examples/shop_day/run.sh" \
+  "$prefix/share/man/man1/kasa.1" "$prefix/share/man/man1/fpsim.1"; do
   [ -e "$wanted" ] || fail "$wanted was not installed"
 done
 [ "$(readelf -d "$libdir/libkasa-runtime.so.1" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')" = libkasa-runtime.so.1 ] ||
