@@ -78,7 +78,6 @@ class LinkFixture : public ProgramFolderFixture {
     rt::invoke(&UCITAJPORT, {});
     ASSERT_TRUE(ini::INI_WRITE("C", "FP", "cfp", rt::Value("DP35"), dir_ + "/ComPort.INI"));
     ASSERT_TRUE(ini::INI_WRITE("N", "DP35", "tajming", rt::Value(kDeviceReadTimeoutMs), dir_ + "/ComPort.INI"));
-    ASSERT_TRUE(ini::INI_WRITE("N", "DP35", "tajmine", rt::Value(kDeviceReadTimeoutMs), dir_ + "/ComPort.INI"));
   }
 
   // The read time-out (ms) of the model in use ([FP] cfp), from the next

@@ -65,7 +65,6 @@ class ReceiptsFixture : public link::testing::LinkFixture {
     ASSERT_TRUE(ini::INI_WRITE("C", "FP", "cfp", rt::Value(model), ini));
     ASSERT_TRUE(ini::INI_WRITE("N", model, "nComPort", rt::Value(1), ini));
     ASSERT_TRUE(ini::INI_WRITE("N", model, "tajming", rt::Value(link::testing::kDeviceReadTimeoutMs), ini));
-    ASSERT_TRUE(ini::INI_WRITE("N", model, "tajmine", rt::Value(link::testing::kDeviceReadTimeoutMs), ini));
     rt::vars::set_public("fp", rt::Value(model));
   }
 
