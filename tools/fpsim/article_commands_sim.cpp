@@ -135,8 +135,13 @@ std::string delete_article(DeviceState& state, std::string_view rest) {
   return accept(state, "P");
 }
 
+// Reading articles back ("R", "F", "N") is for the models that lay out an
+// article answer.
+bool reads_articles_back(const DeviceState& state) { return article_layout(state.model) != ArticleLayout::None; }
+
 std::string article_command(DeviceState& state, std::string_view data) {
   if (data.empty()) return refuse(state);
+  if ((data[0] == 'R' || data[0] == 'F' || data[0] == 'N') && !reads_articles_back(state)) return refuse(state);
   std::string_view rest = data.substr(1);
   switch (data[0]) {
     case 'P':

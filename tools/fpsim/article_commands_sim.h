@@ -12,7 +12,8 @@
 // An article answer is laid out by the model's family:
 //   FP550 family  P,<plu>,<letter>,<price>,<sold>,<name>
 //   DP35 family   P<plu>,<letter>,<price>,<sold>,<total>,<name>
-// ("F" past the last one, or for an unknown number).
+// ("F" past the last one, or for an unknown number). The POS printers and
+// BINGO give no article back: "R", "F" and "N" are refused there.
 //
 // Programming is refused for a price of 0, a letter that is no tax letter, a
 // name another article has, a new number once the memory holds its capacity

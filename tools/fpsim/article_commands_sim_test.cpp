@@ -136,6 +136,18 @@ TEST_F(ArticleMemory, EachFamilyReadsBackInItsLayout) {
     state_.model = c.model;
     run(c.model, {{0x6B, "R00007", c.read}, {0x6B, "F", c.first}, {0x6B, "N", c.next}, {0x6B, "N", "F"}});
   }
+  // The POS printers and BINGO hold articles and sell them, but give none
+  // back; programming, counting and deleting still work.
+  for (const char* model : {"POSM", "POST", "BINGO"}) {
+    state_.model = model;
+    run(model, {{0x6B, "R00007", "F"},
+                {0x6B, "F", "F"},
+                {0x6B, "N", "F"},
+                {0x6B, "I", "32,03000,00002"},
+                {0x6B, "X", "P,00001"},
+                {0x6B, "P" + kVat20 + "8,2.00,SOK", "P"},
+                {0x6B, "D8", "P"}});
+  }
 }
 
 TEST_F(ArticleMemory, TheRawDeletionPacketIsReadApartFromFramesAndEmptiesTheMemory) {

@@ -118,6 +118,7 @@ const char kUsageText[] =
     "  setting the clock (3D) to a date that does not exist (31-02), to a day before\n"
     "    the last Z report, or while a receipt is open\n"
     "  the fiscal-memory number (5A) on a POS printer, which has no fiscal memory\n"
+    "  reading articles back (6B R, F, N) on POSM, POST and BINGO, which give none\n"
     "Per model: FP600 answers the last document number (71) as COUNT,NUMBER; the\n"
     "balance's field 2 (6E) is the day's takings except on FP550 and FP600 (0).\n"
     "It keeps each operator's receipts, sales and amount (70, 69) until 68 or a Z\n"

@@ -1,9 +1,8 @@
-// The simulator's models against the register's device table: the same
-// codes on both sides (a new row in the table needs a simulated model), and
-// for each model every fact the driver acts on: how it reads the article
-// answers, the last document number and the balance, whether it asks for a
-// fiscal memory, what it says after deleting all articles, whether paper
-// follows a cleared stuck receipt, and the width list that names the model.
+// The device facts per model, written out once here as the devices have
+// them, and both descriptions held to them: the register's device table (what
+// the driver acts on) and the simulator's own (what the tests stand on). A
+// row that changes on one side only, or on both sides but away from these
+// rows, turns a test red.
 #include "tools/fpsim/simulated_models.h"
 
 #include <gtest/gtest.h>
@@ -20,56 +19,120 @@ using settings::store::DeviceModel;
 using settings::store::kDeviceModels;
 using settings::store::ReceiptLines;
 
-TEST(SimulatedModels, EveryModelOfTheRegisterCanBeSimulated) {
-  for (const DeviceModel& d : kDeviceModels)
-    EXPECT_NE(find_simulated_model(d.code), nullptr) << d.code << ": add it to fpsim's simulated models";
-  for (const SimulatedModel& m : kSimulatedModels)
-    EXPECT_NE(settings::store::find_device_model(m.code), nullptr) << m.code << " is no model of the register";
-}
+// One model's facts, a field a trait:
+//   articles   how an article answer (6B R, F, N) is laid out, or "none"
+//   number     the last document number (71): "number", or "count,number"
+//   balance    field 2 of the balance (6E): "takings", or "0"
+//   memory     a fiscal memory whose number it gives (5A): "memory", "no memory"
+//   delete-all deleting all articles at once: "service mode" only, or "any mode"
+//   paper      paper fed, a note and a cut after a stuck receipt: "paper", "no paper"
+//   lines      the width list of non-fiscal lines that names it
+const char* const kDeviceFacts[] = {
+    "POSM  articles none  number       balance takings  no memory  any mode      paper     lines 40",
+    "POST  articles none  number       balance takings  no memory  any mode      paper     lines 40",
+    "FP550 articles FP550 number       balance 0        memory     service mode  paper     lines 30",
+    "BINGO articles none  number       balance takings  memory     any mode      paper     lines unlisted",
+    "FP600 articles FP550 count,number balance 0        memory     service mode  paper     lines 30",
+    "DP35  articles DP35  number       balance takings  memory     any mode      no paper  lines unlisted",
+    "DP55  articles DP35  number       balance takings  memory     any mode      paper     lines unlisted",
+    "GP550 articles FP550 number       balance takings  memory     any mode      paper     lines 30",
+    "GP350 articles FP550 number       balance takings  memory     any mode      paper     lines 20",
+    "GP100 articles FP550 number       balance takings  memory     any mode      paper     lines 20",
+};
 
-TEST(SimulatedModels, TheDriverReadsArticleAnswersInTheLayoutTheDeviceSends) {
-  for (const DeviceModel& d : kDeviceModels) {
-    const SimulatedModel* m = find_simulated_model(d.code);
-    if (m == nullptr) continue;  // the test above names it
-    switch (d.article_answers) {
-      case ArticleAnswers::Fp550:
-        EXPECT_EQ(m->articles, ArticleLayout::Fp550) << d.code;
-        break;
-      case ArticleAnswers::Dp35:
-        EXPECT_EQ(m->articles, ArticleLayout::Dp35) << d.code;
-        break;
-      case ArticleAnswers::None:
-        break;  // the driver reads none: any layout will do
-    }
+const char* articles_text(ArticleAnswers a) {
+  switch (a) {
+    case ArticleAnswers::None:
+      return "none ";
+    case ArticleAnswers::Fp550:
+      return "FP550";
+    case ArticleAnswers::Dp35:
+      return "DP35 ";
   }
+  return "?";
 }
 
-LineWidth width_of(ReceiptLines lines) {
-  switch (lines) {
+const char* articles_text(ArticleLayout a) {
+  switch (a) {
+    case ArticleLayout::None:
+      return "none ";
+    case ArticleLayout::Fp550:
+      return "FP550";
+    case ArticleLayout::Dp35:
+      return "DP35 ";
+  }
+  return "?";
+}
+
+const char* lines_text(ReceiptLines l) {
+  switch (l) {
     case ReceiptLines::Wide30:
-      return LineWidth::Wide30;
+      return "30";
     case ReceiptLines::Narrow20:
-      return LineWidth::Narrow20;
+      return "20";
     case ReceiptLines::Pos40:
-      return LineWidth::Pos40;
+      return "40";
     case ReceiptLines::Unlisted:
-      break;
+      return "unlisted";
   }
-  return LineWidth::Unlisted;
+  return "?";
 }
 
-TEST(SimulatedModels, EveryOtherTraitOfARowIsTheDevices) {
-  for (const DeviceModel& d : kDeviceModels) {
-    const SimulatedModel* m = find_simulated_model(d.code);
-    if (m == nullptr) continue;  // the first test names it
-    SCOPED_TRACE(d.code);
-    EXPECT_EQ(d.receipt_number_second_field, m->number_after_count) << "the last document number's layout";
-    EXPECT_EQ(d.balance_second_total, m->balance_second_total) << "field 2 of the balance";
-    EXPECT_EQ(d.fiscal_memory, m->fiscal_memory) << "the fiscal memory";
-    EXPECT_EQ(d.reset_delete_in_service_mode, m->delete_all_in_service_mode) << "deleting all in service mode";
-    EXPECT_EQ(d.paper_after_stuck_receipt, m->paper_after_stuck_receipt) << "paper after a stuck receipt";
-    EXPECT_EQ(width_of(d.receipt_lines), m->lines) << "the width of its lines";
+const char* lines_text(LineWidth l) {
+  switch (l) {
+    case LineWidth::Wide30:
+      return "30";
+    case LineWidth::Narrow20:
+      return "20";
+    case LineWidth::Pos40:
+      return "40";
+    case LineWidth::Unlisted:
+      return "unlisted";
   }
+  return "?";
+}
+
+std::string facts_row(const std::string& code, const char* articles, bool count_first, bool takings, bool memory,
+                      bool service_mode, bool paper, const char* lines) {
+  std::string row = code + std::string(6 - code.size(), ' ') + "articles " + articles;
+  row += count_first ? " count,number" : " number      ";
+  row += takings ? " balance takings " : " balance 0       ";
+  row += memory ? " memory    " : " no memory ";
+  row += service_mode ? " service mode " : " any mode     ";
+  row += paper ? " paper    " : " no paper ";
+  return row + " lines " + lines;
+}
+
+std::string driver_row(const DeviceModel& d) {
+  return facts_row(d.code, articles_text(d.article_answers), d.receipt_number_second_field, d.balance_second_total,
+                   d.fiscal_memory, d.reset_delete_in_service_mode, d.paper_after_stuck_receipt,
+                   lines_text(d.receipt_lines));
+}
+
+std::string simulated_row(const SimulatedModel& m) {
+  return facts_row(m.code, articles_text(m.articles), m.number_after_count, m.balance_second_total, m.fiscal_memory,
+                   m.delete_all_in_service_mode, m.paper_after_stuck_receipt, lines_text(m.lines));
+}
+
+TEST(SimulatedModels, BothSidesKnowTheSameTenModelsInOneOrder) {
+  ASSERT_EQ(std::size(kDeviceModels), std::size(kDeviceFacts));
+  ASSERT_EQ(std::size(kSimulatedModels), std::size(kDeviceFacts));
+  for (size_t i = 0; i < std::size(kDeviceFacts); ++i) {
+    std::string code = std::string(kDeviceFacts[i]).substr(0, std::string(kDeviceFacts[i]).find(' '));
+    EXPECT_EQ(kDeviceModels[i].code, code);
+    EXPECT_EQ(kSimulatedModels[i].code, code);
+    EXPECT_NE(find_simulated_model(code), nullptr);
+  }
+}
+
+TEST(SimulatedModels, TheDriversTableHoldsTheDevicesFacts) {
+  for (size_t i = 0; i < std::size(kDeviceFacts) && i < std::size(kDeviceModels); ++i)
+    EXPECT_EQ(driver_row(kDeviceModels[i]), kDeviceFacts[i]);
+}
+
+TEST(SimulatedModels, TheSimulatorsDescriptionHoldsTheDevicesFacts) {
+  for (size_t i = 0; i < std::size(kDeviceFacts) && i < std::size(kSimulatedModels); ++i)
+    EXPECT_EQ(simulated_row(kSimulatedModels[i]), kDeviceFacts[i]);
 }
 
 }  // namespace
