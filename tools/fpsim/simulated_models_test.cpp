@@ -14,10 +14,8 @@
 namespace fpsim {
 namespace {
 
-using settings::store::ArticleAnswers;
 using settings::store::DeviceModel;
 using settings::store::kDeviceModels;
-using settings::store::ReceiptLines;
 
 // One model's facts, a field a trait:
 //   articles   how an article answer (6B R, F, N) is laid out, or "none"
@@ -40,56 +38,21 @@ const char* const kDeviceFacts[] = {
     "GP100 articles FP550 number       balance takings  memory     any mode      paper     lines 20",
 };
 
-const char* articles_text(ArticleAnswers a) {
-  switch (a) {
-    case ArticleAnswers::None:
-      return "none ";
-    case ArticleAnswers::Fp550:
-      return "FP550";
-    case ArticleAnswers::Dp35:
-      return "DP35 ";
-  }
-  return "?";
+// The same words for the driver's and the simulator's enumerations, which
+// name the same facts.
+template <typename Articles>
+const char* articles_text(Articles a) {
+  if (a == Articles::Fp550) return "FP550";
+  if (a == Articles::Dp35) return "DP35 ";
+  return a == Articles::None ? "none " : "?";
 }
 
-const char* articles_text(ArticleLayout a) {
-  switch (a) {
-    case ArticleLayout::None:
-      return "none ";
-    case ArticleLayout::Fp550:
-      return "FP550";
-    case ArticleLayout::Dp35:
-      return "DP35 ";
-  }
-  return "?";
-}
-
-const char* lines_text(ReceiptLines l) {
-  switch (l) {
-    case ReceiptLines::Wide30:
-      return "30";
-    case ReceiptLines::Narrow20:
-      return "20";
-    case ReceiptLines::Pos40:
-      return "40";
-    case ReceiptLines::Unlisted:
-      return "unlisted";
-  }
-  return "?";
-}
-
-const char* lines_text(LineWidth l) {
-  switch (l) {
-    case LineWidth::Wide30:
-      return "30";
-    case LineWidth::Narrow20:
-      return "20";
-    case LineWidth::Pos40:
-      return "40";
-    case LineWidth::Unlisted:
-      return "unlisted";
-  }
-  return "?";
+template <typename Lines>
+const char* lines_text(Lines l) {
+  if (l == Lines::Wide30) return "30";
+  if (l == Lines::Narrow20) return "20";
+  if (l == Lines::Pos40) return "40";
+  return l == Lines::Unlisted ? "unlisted" : "?";
 }
 
 std::string facts_row(const std::string& code, const char* articles, bool count_first, bool takings, bool memory,
