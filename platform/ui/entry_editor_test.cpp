@@ -162,8 +162,12 @@ TEST(EntryEditor, ScrollMarksStandOnlyWhereTextGoesOn) {
         const char want = from + c < text.size() ? text[from + c] : ' ';
         ASSERT_EQ(v.text[c], want) << "cell " << c;
       }
-      if (before) EXPECT_GT(v.cursor, 0u) << "the cursor on the left mark";
-      if (after) EXPECT_LT(v.cursor + 1, cells) << "the cursor on the right mark";
+      if (before) {
+        EXPECT_GT(v.cursor, 0u) << "the cursor on the left mark";
+      }
+      if (after) {
+        EXPECT_LT(v.cursor + 1, cells) << "the cursor on the right mark";
+      }
     }
   }
 }

@@ -128,8 +128,10 @@ const rt::ExportEntry* find_export(const std::string& name) {
   const rt::ExportEntry* entry = rt::find_entry(library, own);
   if (!entry) {
     const std::string others = exporters(own);
-    std::fprintf(stderr, "kasa: %s exports no %s (%s)\n", rt::upper_ascii(library).c_str(), own.c_str(),
-                 others.empty() ? "no library does" : (others + (others.find(',') == std::string::npos ? " does" : " do")).c_str());
+    const std::string who = others.empty()                          ? "no library does"
+                            : others.find(',') == std::string::npos ? others + " does"
+                                                                    : others + " do";
+    std::fprintf(stderr, "kasa: %s exports no %s (%s)\n", rt::upper_ascii(library).c_str(), own.c_str(), who.c_str());
   }
   return entry;
 }

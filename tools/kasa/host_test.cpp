@@ -385,6 +385,14 @@ TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
   EXPECT_EQ(help.out.find("DRAVEK"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.rfind("MOSTRAN.LIST_BON(", 0), 0u) << help.out;
   EXPECT_EQ(run({"help", "MOSTRAN.KASA_NTX"}).out, run({"help", "KASA_NTX"}).out);
+  // Every kind in English words.
+  struct Kind {
+    const char* name;
+    const char* says;
+  } kinds[] = {{"ARTIKLI_PRINT", "  l  logical, "},  {"FP550_PERIODICNI_IZVESTAJ", "  d  date, "},
+               {"COMB", "  a  array, "},            {"COMB", "  x  any value, "},
+               {"FP550_NEFISKALNI_BON", "  t  array of texts, "}, {"INITIALIZECOLORS", "  o  object, "}};
+  for (const Kind& k : kinds) EXPECT_NE(run({"help", k.name}).out.find(k.says), std::string::npos) << k.name;
 
   struct Bad {
     std::vector<std::string> args;
