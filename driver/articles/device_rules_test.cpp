@@ -63,6 +63,7 @@ class DeviceRules : public driver::articles::testing::ArticlesFixture {
   // The clock set through its dialog to 05.03.2021 and `time`; the clock
   // the device then reports.
   std::string set_clock_back(const std::string& time = "14:07:09") {
+    rt::vars::set_public("c_PODACI", rt::Value(""));  // the read-back's answer lands here
     script({"set dDatum 05.03.2021", "set cTime " + time, "press Potvrdi", "Y", "7777"});
     call(&driver::service::FP550_UPISI_DATUM);
     return text_var("c_PODACI");
@@ -129,19 +130,25 @@ TEST_F(DeviceRules, EachOperatorsFiguresCountItsSales) {
 TEST_F(DeviceRules, TheClockIsNotSetBackPastTheZReportNorWithAReceiptOpen) {
   sim_->set_rules("mode service");
   sell("1", "4826", false);
-  EXPECT_NE(set_clock_back().substr(0, 8), "05-03-21") << "a receipt open";
+  std::string open = set_clock_back();
+  EXPECT_EQ(open.size(), 17u) << open;
+  EXPECT_NE(open.substr(0, 8), "05-03-21") << "a receipt open";
   ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_NAPLATI_FISKALNI);
   call(&FP550_ZATVORI_FISKALNI);
   driver::link::release_model_port();
   z_report();
-  EXPECT_NE(set_clock_back().substr(0, 8), "05-03-21") << "a day before the Z report";
+  std::string after = set_clock_back();
+  EXPECT_EQ(after.size(), 17u) << after;
+  EXPECT_NE(after.substr(0, 8), "05-03-21") << "a day before the Z report";
 }
 
 // The clock is set in service mode only, which a person switches on the
 // device; the program learns the outcome from the clock it reads back.
 TEST_F(DeviceRules, TheClockIsSetInServiceModeOnly) {
-  EXPECT_NE(set_clock_back(), "05-03-21 14:07:09") << "sales mode";
+  std::string before = set_clock_back();
+  EXPECT_EQ(before.size(), 17u) << before;
+  EXPECT_NE(before.substr(0, 8), "05-03-21") << "sales mode";
   sim_->set_rules("mode service");
   EXPECT_EQ(set_clock_back().substr(0, 14), "05-03-21 14:07");
   z_report();

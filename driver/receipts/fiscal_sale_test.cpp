@@ -113,6 +113,8 @@ TEST_F(DeviceRoad, TheDemosProgramSellAndReportTheStatus) {
 // receipt's total stays what the device took, to the para (2.675 × 473.80
 // holds half a para, which goes up).
 TEST_F(DeviceRoad, TheDeviceComputesInParaAndItsRefusalsReachTheHost) {
+  rt::vars::set_public("c_PODACI", rt::Value(""));  // the commands' copies of the answer land here
+  rt::vars::set_public("c_STATUS", rt::Value(""));
   ASSERT_TRUE(driver::link::open_model_port(false));
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00001", "473.80", "SIR", 10})), ".T.");
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00002", "99999999.99", "ZLATO", 20})), ".T.");

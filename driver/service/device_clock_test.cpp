@@ -47,6 +47,7 @@ TEST_F(Clock, DateAndTimeChecks) {
 
 TEST_F(Clock, SettingTheClockFromTheDialog) {
   sim_->set_rules("mode service");
+  rt::vars::set_public("c_PODACI", rt::Value(""));  // the read-back's answer lands here
   set_service_code("7777");
   script({"set dDatum 05.03.2021", "set cTime 14:07:09", "press Potvrdi", "Y", "7777"});
   EXPECT_EQ(rt::to_literal(call(&FP550_UPISI_DATUM)), "\"\"");

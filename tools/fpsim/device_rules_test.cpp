@@ -75,8 +75,9 @@ TEST_F(DeviceRules, VatRatesChangeOnlyOnADayWithoutSales) {
                              });
   ASSERT_NE(ask(0x30, "1;4826,1"), "F");
   ASSERT_EQ(ask(0x34, "S1"), "P");
-  run("a receipt with a sale", {{0x53, kRatesSwapped, "F"}, {0x53, "", "02,010110000,0.00,0.00,0.00,20.00,10.00,0.00,0.00,0.00,0.00"}});
+  run("a receipt with a sale", {{0x53, kRatesSwapped, "F"}});
   EXPECT_EQ(state_.status[0] & 0x02, 0x02) << "the refusal shows in the status";
+  run("the rates read", {{0x53, "", "02,010110000,0.00,0.00,0.00,20.00,10.00,0.00,0.00,0.00,0.00"}});
   ASSERT_NE(ask(0x35, ""), "F");
   ASSERT_NE(ask(0x38, ""), "F");
   run("after the sale", {{0x53, kRatesSwapped, "F"}, {0x45, "2", "#"}, {0x53, kRatesSwapped, "F"}});
@@ -98,6 +99,7 @@ TEST_F(DeviceRules, AReceiptKeepsTheRateOfItsSale) {
 }
 
 TEST_F(DeviceRules, SoldArticlesTheLastArticleAndABulkDeleteAfterSalesStay) {
+  state_.service_mode = true;  // where FP550 deletes all at once
   ASSERT_NE(ask(0x30, "1;4826,1"), "F");
   ASSERT_EQ(ask(0x34, "S1"), "P");
   run("a receipt with a sale open", {

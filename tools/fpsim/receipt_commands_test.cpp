@@ -67,10 +67,10 @@ TEST_F(ReceiptSide, AFiscalReceiptFollowsItsStates) {
                        {0x71, "", "0000001"},
                    });
   const std::string& paper = fpsim::paper_roll();
-  EXPECT_NE(paper.find("VINO TAMJANIKA                 Ђ\n  1 x 0.11                  0.11\n"), std::string::npos)
+  EXPECT_NE(paper.find("VINO TAMJANIKA               Ђ\n  1 x 0.11                0.11\n"), std::string::npos)
       << paper;
-  EXPECT_NE(paper.find("UKUPNO                      1.11\n"), std::string::npos) << paper;
-  EXPECT_NE(paper.find("GOTOVINA                    1.00\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("UKUPNO                    1.11\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("GOTOVINA                  1.00\n"), std::string::npos) << paper;
   EXPECT_NE(paper.find("ФИСКАЛНИ ИСЕЧАК"), std::string::npos) << paper;
 }
 
@@ -82,7 +82,7 @@ TEST_F(ReceiptSide, ChangeIsDueWhenTheCustomerPaysMore) {
                     {0x35, "P+5.00", "R+434"},
                     {0x38, "", "0000001"},
                 });
-  EXPECT_NE(fpsim::paper_roll().find("KUSUR                       4.34\n"), std::string::npos);
+  EXPECT_NE(fpsim::paper_roll().find("KUSUR                     4.34\n"), std::string::npos);
 }
 
 TEST_F(ReceiptSide, AReceiptOpenedAndClosedAtOnceStaysOpenUntilTheRecovery) {
