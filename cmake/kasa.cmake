@@ -23,7 +23,7 @@ function(kasa_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${kasa_test_optimization})
-  target_link_libraries(${name} PRIVATE kasa_test_main ${T_LIBS} GTest::gtest pthread)
+  target_link_libraries(${name} PRIVATE kasa_test_main ${T_LIBS} kasa_value_printer GTest::gtest pthread)
   # One precompiled GoogleTest header for every test executable.
   target_precompile_headers(${name} REUSE_FROM kasa_test_main)
   gtest_discover_tests(${name}
@@ -51,11 +51,18 @@ if(BUILD_TESTING)
   set_target_properties(kasa_test_main PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(kasa_test_main PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE} ${kasa_test_optimization})
   target_link_libraries(kasa_test_main PUBLIC GTest::gtest)
-  target_precompile_headers(kasa_test_main PRIVATE <gtest/gtest.h> <string> <vector>)
+  # testing/value_printer.h: a failure shows an rt::Value as the host does.
+  target_precompile_headers(kasa_test_main PRIVATE <gtest/gtest.h> <string> <vector>
+    ${PROJECT_SOURCE_DIR}/testing/value_printer.h)
   target_compile_definitions(kasa_test_main PUBLIC
     KASA_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     KASA_TEST_LIB_DIR="${CMAKE_BINARY_DIR}/lib"
     KASA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The value printer the precompiled header declares; static, so only a
+  # test that prints a value takes it (and the runtime it needs) in.
+  add_library(kasa_value_printer STATIC ${PROJECT_SOURCE_DIR}/testing/value_printer.cpp)
+  target_include_directories(kasa_value_printer PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kasa_value_printer PRIVATE runtime)
 endif()
 
 # kasa_benchmark(NAME SOURCES src... LIBS lib...): built, never run by CTest;

@@ -1,6 +1,9 @@
 #include "runtime/literal.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include "runtime/cp1250.h"
 
 namespace rt {
 namespace {
@@ -46,6 +49,25 @@ TEST(Literal, RejectsBadInputWithAReason) {
     EXPECT_FALSE(parsed.ok()) << bad;
     EXPECT_FALSE(parsed.message().empty()) << bad;
   }
+}
+
+// A failed comparison shows each value as the host prints it (through the
+// tests' shared value printer), not as the bytes of the object. The values
+// live outside the test: the checked statement may not name a local.
+const Value& an_array_with_a_serbian_text() {
+  static const Value v = Value::array({1, Value("Šifra"_w), true});
+  return v;
+}
+const ValueList& a_list_of_values() {
+  static const ValueList v = {Value(12.5), Value()};
+  return v;
+}
+
+TEST(Literal, AFailedComparisonShowsTheValuesAsTheHostPrintsThem) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(an_array_with_a_serbian_text(), Value(12.5)),
+                          "Which is: {1, \"Šifra\", .T.}");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(an_array_with_a_serbian_text(), Value(12.5)), "Which is: 12.5");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(a_list_of_values(), ValueList{}), "Which is: { 12.5, NIL }");
 }
 
 }  // namespace
