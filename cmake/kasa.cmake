@@ -29,6 +29,9 @@ function(kasa_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
+    # Listing the cases runs the executable; a loaded machine or a
+    # sanitized build may take far longer than the usual 5 s for it.
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${name})
 endfunction()
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,9 +105,11 @@ TEST_F(AccessCodeTest, RightWrongAndCancelled) {
   }
 }
 
-// Reads from the pty master until `needle` arrived; false after 10 s.
+// Reads from the pty master until `needle` arrived; false after a minute
+// (a bound for a loaded machine, never reached when the text comes).
 bool read_until(int fd, const std::string& needle, std::string& seen) {
-  for (int waited = 0; waited < 100; ++waited) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (seen.find(needle) != std::string::npos) return true;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) continue;

@@ -124,7 +124,10 @@ class Term:
         return self.wait_until(lambda: "Esc " in self.key_line(), timeout)
 
     def settle(self):
-        """Reads until the screen has been quiet for a moment."""
+        """Once kasa has read every key typed, reads until the screen has
+        been quiet for a moment: a loaded machine that holds kasa back
+        before it reads the keys does not end the wait early."""
+        self.taken()
         while self.pump(0.15 * SLOW):
             pass
 
