@@ -23,5 +23,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKASA_WERROR=ON
+# KASA_CCACHE=OFF compiles without ccache (CI from a cold start does).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKASA_WERROR=ON ${KASA_CCACHE:+-DKASA_CCACHE=$KASA_CCACHE}
 cmake --build build -j "$(nproc)"
