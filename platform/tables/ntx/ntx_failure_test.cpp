@@ -289,7 +289,8 @@ TEST(DamagedIndex, AnEraseThatWouldMergeAPageWithItselfIsRefused) {
     EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
     EXPECT_EQ(erased, 40 - ntx::format::max_items_for(10) / 2);  // the leaf one short of half full
     f.close();
-    EXPECT_EQ(ntx::testing::read_bytes(path).substr(ntx::format::kPageSize), before.substr(ntx::format::kPageSize));
+    EXPECT_EQ(ntx::testing::read_bytes(path).substr(ntx::format::kPageSize),
+              before.substr(ntx::format::kPageSize));
   }
 }
 
