@@ -24,6 +24,7 @@ constexpr size_t kScanBlock = 1 << 20;
 constexpr size_t kAppendBlock = 64 << 10;
 // The part of the file a shared open maps: the record count's page.
 constexpr size_t kMappedBytes = 4096;
+constexpr uint32_t kCountReadsBeforeMapping = 8;
 
 std::string errno_text() { return std::strerror(errno); }
 
@@ -174,10 +175,7 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     }
   }
   fd_ = fd;
-  if (!mode_.exclusive) {
-    void* map = ::mmap(nullptr, kMappedBytes, PROT_READ, MAP_SHARED, fd_, 0);
-    map_ = map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
-  }
+  count_reads_ = 0;
   header_ = std::move(header);
   names_.build(header_.fields);
   header_bytes_ = std::move(bytes);
@@ -228,6 +226,13 @@ Status Table::check_writable() const {
 
 Status Table::refresh_count() {
   char b[4];
+  // A shared open that reads the count again and again (a walk, appends)
+  // maps the header page and reads it from memory from then on; an open
+  // that reads it a few times only is spared the mapping.
+  if (!map_ && !mode_.exclusive && ++count_reads_ > kCountReadsBeforeMapping) {
+    void* map = ::mmap(nullptr, kMappedBytes, PROT_READ, MAP_SHARED, fd_, 0);
+    map_ = map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
+  }
   if (map_) {
     std::memcpy(b, map_ + kCountOffset, 4);
   } else if (!tables::read_at(fd_, b, 4, kCountOffset)) {
