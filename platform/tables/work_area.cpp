@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/tables/work_area_checks.h"
+
 namespace tables {
 
 namespace {
@@ -103,7 +105,7 @@ Status WorkArea::put_record(std::string_view rec) {
 // Before the first change of the current record: in a shared open, lock it
 // and take it fresh from the file.
 Status WorkArea::begin_change() {
-  check_cursor();
+  check_cursor(eof_, recno_, table_, pending_append_);
   if (dirty_) return Status();
   if (!table_.exclusive() && !record_locked_) {
     if (Status st = table_.lock_record(recno_); !st.ok()) return st;

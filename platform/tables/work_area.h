@@ -228,10 +228,6 @@ class WorkArea {
                const std::function<Status()>& take_back);
   Status take_back_blank(Status why);
   void release_record();
-  // In the sanitized build: stops the program unless the current record
-  // lies within the table (an APPEND BLANK not yet written counts), or the
-  // area is at the phantom record.
-  void check_cursor() const;
   std::string prefixed(const std::string& what) const;
 
   dbf::Table table_;

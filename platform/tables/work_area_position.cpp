@@ -6,18 +6,9 @@
 #include <algorithm>
 
 #include "platform/tables/dbf/table_writer.h"
-#include "platform/tables/files/invariant.h"
+#include "platform/tables/work_area_checks.h"
 
 namespace tables {
-
-// The end is checked for an open that holds the table alone: in a shared
-// one, another register may take its last append back after this open read
-// the record (the record's own read or write then says so).
-void WorkArea::check_cursor() const {
-  TABLES_INVARIANT(eof_ || (recno_ >= 1 && (!table_.exclusive() ||
-                                            recno_ <= table_.known_count() + (pending_append_ ? 1u : 0u))),
-                   "the current record lies outside the table");
-}
 
 Status WorkArea::load(uint32_t recno) {
   Status st = table_.read_record(recno, buffer_);
@@ -28,7 +19,7 @@ Status WorkArea::load(uint32_t recno) {
   }
   recno_ = recno;
   eof_ = false;
-  check_cursor();
+  check_cursor(eof_, recno_, table_, pending_append_);
   return st;
 }
 
@@ -60,7 +51,7 @@ Status WorkArea::land(uint32_t recno) {
   buffer_.swap(scratch_);
   recno_ = recno;
   eof_ = false;
-  check_cursor();
+  check_cursor(eof_, recno_, table_, pending_append_);
   return Status();
 }
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <utility>
 
-#include "platform/tables/files/invariant.h"
+#include "platform/tables/work_area_checks.h"
 
 namespace tables {
 
@@ -61,7 +61,7 @@ Status WorkArea::start_append() {
   original_ = buffer_;
   eof_ = false;
   blank_appended_ = true;
-  check_cursor();
+  check_cursor(eof_, recno_, table_, pending_append_);
   return Status();
 }
 
@@ -118,7 +118,7 @@ Status WorkArea::take_back_blank(Status why) {
 
 Status WorkArea::write_pending() {
   if (!dirty_) return Status();
-  check_cursor();
+  check_cursor(eof_, recno_, table_, pending_append_);
   // A failed write is reported once; the area does not stay stuck on it.
   dirty_ = false;
   forget_numbers_checked(recno_);
