@@ -621,24 +621,22 @@ PageArea engine_area(const Drawing::Page& page) {
   return {.content_bottom = 17.0079 + (kEngineRows - kEngineFooterRows) * row_height, .row_height = row_height};
 }
 
-// The band a document keeps whole, its first and last text: the invoice's
+// The block a document keeps whole, its first and last text: the invoice's
 // totals (base, VAT, amount to pay, the amount in words and the signature
-// lines, 10 rows), the delivered list's totals (4 rows). When the rows left
-// free on a page cannot take it, it starts the next page whole, though its
-// ink (less than its rows) may well have fit in what was left. What was left
-// is reckoned from the top of the last text line of the page before, less
-// the rows the engine counted as taken below it: the rest of that line's band
-// (an item row, 1.25 rows, starts its text 0.15 down; a VAT row or the note
-// under the VAT summary, 1.2 rows, at 0 and 0.1), and on an invoice without
-// items at 0 % the note band, empty but 1.2 rows high.
+// lines), the delivered list's totals. A page that starts with it, moved
+// whole from the page before, is no waste only where a reader would not
+// have fitted it there: its lines as printed, from its first to its last,
+// and up to kKeptGapRows blank lines above it (the spacing a reader allows
+// above a block of totals) take more lines than the page before left free
+// below its last line. Lines, as the reader counts them on the page: never
+// the heights the templates give their bands.
 struct KeptBand {
   const char* first;
   const char* last;
-  double rows;
 };
-constexpr KeptBand kInvoiceTotals = {"Osnovica za PDV:", "Fakturisao:", 10};
-constexpr KeptBand kDeliveredTotals = {"Ukupno:", "PDV:", 4};
-constexpr double kItemRowFoot = 1.25 - 0.15, kVatRowFoot = 1.2, kNoteFoot = 1.2 - 0.1, kEmptyNoteRows = 1.2;
+constexpr KeptBand kInvoiceTotals = {"Osnovica za PDV:", "Fakturisao:"};
+constexpr KeptBand kDeliveredTotals = {"Ukupno:", "PDV:"};
+constexpr double kKeptGapRows = 2.5;
 
 // Item counts at and around the engine documents' page ends, by the same
 // geometry. The invoice: 16 rows of title and 2 of column headings leave
@@ -647,7 +645,8 @@ constexpr double kItemRowFoot = 1.25 - 0.15, kVatRowFoot = 1.2, kNoteFoot = 1.2 
 // VAT rate, so it leaves page 1 with 13 to 15 items and a later page with 26
 // to 27 of its own; the bands of the summary cross the page end one by one
 // in between. The logo above the header (5 rows) takes page 1's room for
-// 4 items: 25 rows, the summary leaving it with 9 to 11. The delivered list: 10 rows of title, 2 of headings and 1.6
+// 4 items: 25 rows, the summary leaving it with 10 to 12 and a later page
+// at 26 to 28 of its own (logo_item_counts). The delivered list: 10 rows of title, 2 of headings and 1.6
 // of the first group leave page 1 room for 33 rows, a later page for 42;
 // its totals (4 rows) leave page 1 at 30 items, a later page at 40 of its own
 // (the second group's heading, 1.6 rows, moves both).
@@ -664,7 +663,22 @@ std::vector<int> engine_item_counts(Generator& g, bool delivered_list) {
   return counts;
 }
 
-EngineDocument engine_document(Generator& g, bool delivered_list, int n) {
+// The invoice with the logo, around each of its page ends: 25 items on page
+// 1 and 42 on each later page, the summary leaving page 1 at 10 to 12 items,
+// page 2 at 51 to 53 and page 3 at 93 to 95. Where the summary meets a page
+// end, with one, two and three VAT rates (the rows of the VAT summary, and
+// the note under it only with items at 0 %).
+const std::vector<int> kLogoItemCounts = {1,  2,  7,  8,  9,  10, 11, 12, 13, 14, 15, 22, 23, 24, 25, 26, 27,
+                                          28, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 64, 65, 66, 67, 68, 69,
+                                          70, 90, 91, 92, 93, 94, 95, 96, 97, 98};
+const std::vector<std::vector<int>> kSummaryRateSets = {{20, 10}, {20}, {20, 10, 0}};
+bool summary_at_page_end(int count) {
+  return (count >= 7 && count <= 15) || (count >= 47 && count <= 56) || (count >= 90 && count <= 98);
+}
+
+// `rate_set`: the VAT rates the document's items take, each at least once
+// (given as many items); none: 20, 10 and 0 at random.
+EngineDocument engine_document(Generator& g, bool delivered_list, int n, const std::vector<int>* rate_set = nullptr) {
   EngineDocument d;
   d.retail = g.chance(60);
   d.delivered_list = delivered_list;
@@ -681,7 +695,9 @@ EngineDocument engine_document(Generator& g, bool delivered_list, int n) {
     a.code = "G" + rt::strzero(i, 4);
     a.name = g.name(25);
     a.flag = g.one_of(flags);
-    a.rate = g.one_of(rates);
+    a.rate = rate_set == nullptr                     ? g.one_of(rates)
+             : static_cast<size_t>(i) <= rate_set->size() ? (*rate_set)[static_cast<size_t>(i - 1)]
+                                                          : g.one_of(*rate_set);
     a.milli = g.chance(70) ? 1000 * g.between(1, 12) : g.between(1, 250000);
     a.price = large ? static_cast<Cents>(g.between(1, 99999)) * 1000000 + g.between(0, 999999)
                     : g.chance(80) ? g.between(1, 999999) : g.between(1, 99999999);
@@ -803,12 +819,7 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
                           std::vector<std::string>& faults) {
     common_faults(drawing, where, faults);
     LineReader reader(drawing, where, faults);
-    // Above the invoice's totals, the note on items at 0 % or the last VAT
-    // row and the empty note; above the list's totals, an item row.
-    const double foot = d.delivered_list            ? kItemRowFoot
-                        : d.by_rate().contains(0) ? kNoteFoot
-                                                  : kVatRowFoot + kEmptyNoteRows;
-    page_use(d.delivered_list ? kDeliveredTotals : kInvoiceTotals, foot, drawing, reader, where, faults);
+    page_use(d.delivered_list ? kDeliveredTotals : kInvoiceTotals, drawing, reader, where, faults);
     const Cents to_pay = d.sum(&Article::to_pay), vat = d.sum(&Article::vat);
 
     // The items: each anchored on its label, "(n) code".
@@ -879,10 +890,24 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
 
   // No page that the page before had room for, but for the band kept
   // whole, which must stand on one page.
-  static void page_use(const KeptBand& band, double foot, const Drawing& drawing, LineReader& reader,
-                       const std::string& where, std::vector<std::string>& faults) {
+  static void page_use(const KeptBand& band, const Drawing& drawing, LineReader& reader, const std::string& where,
+                       std::vector<std::string>& faults) {
     auto moved_whole = [&](const PageUse& page) {
-      return page.first == band.first && page.below_last_line - foot < band.rows - 1e-6;
+      if (page.first != band.first) return false;
+      const TextRun* first = nullptr;
+      const TextRun* last = nullptr;
+      for (const TextRun& run : drawing.runs) {
+        if (run.page != page.page) continue;
+        if (trimmed(run.text) == band.first) first = &run;
+        if (starts(trimmed(run.text), band.last)) last = &run;
+      }
+      if (first == nullptr || last == nullptr) return false;
+      const double row = engine_area(drawing.pages.at(static_cast<size_t>(page.page - 1))).row_height;
+      const double lines = (last->line - first->line) / row + 1;
+      if (std::getenv("KASA_PAGES_ALL") != nullptr)
+        std::fprintf(stderr, "%s: page %d starts with the kept block, %.2f lines; %.2f lines free before it\n",
+                     where.c_str(), page.page, lines, page.below_last_line - 1);
+      return lines + kKeptGapRows > page.below_last_line - 1 + 1e-6;
     };
     for (const std::string& f : page_use_faults(drawing, engine_area, kEngineGapRows, moved_whole))
       faults.push_back(where + ": " + f);
@@ -911,10 +936,34 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
     }
     report(s, faults);
   }
+
+  // The invoice with the firm's logo at every item count around its page
+  // ends, read as a reader reads its pages (its tables do not change with
+  // the logo).
+  void run_logo_invoices() {
+    const unsigned s = seed() + 3;
+    Generator g(s);
+    std::vector<std::string> faults;
+    int i = 0;
+    for (const int count : kLogoItemCounts) {
+      for (const std::vector<int>& rates : kSummaryRateSets) {
+        EngineDocument doc = engine_document(g, false, count, &rates);
+        doc.logo = true;
+        const std::string where = doc.describe("engine invoice", ++i) + " at " + std::to_string(rates.size()) + " rates";
+        store(doc);
+        PageTap tap;
+        print(doc);
+        check_pages(doc, tap.drawing(), where, faults);
+        if (!summary_at_page_end(count)) break;
+      }
+    }
+    report(s, faults);
+  }
 };
 
 TEST_F(GeneratedEnginePages, EveryInvoiceAmountReadsAsValued) { run_documents(false, 16); }
 TEST_F(GeneratedEnginePages, EveryDeliveredListAmountReadsAsValued) { run_documents(true, 12); }
+TEST_F(GeneratedEnginePages, TheLogoInvoiceUsesItsPagesAtEveryPageEnd) { run_logo_invoices(); }
 
 // ---------------------------------------------------------------------
 // Each laser layout's item columns, pinned: the heading, an item of the

@@ -57,6 +57,14 @@ rt::Value record_for_model(const std::string& answer) {
   return rt::Value();
 }
 
+bool articles_read_back(const std::string& title) {
+  if (link::model_in_use().article_answers != link::ArticleAnswers::None) return true;
+  base::C__GRESKA(joined_lines({"ARTIKLI SE NE MOGU OČITATI IZ PRINTERA "_w + link::current_model(),
+                                "Ovaj model ne daje podatke o svojim artiklima."}),
+                  title, {}, "CB");
+  return false;
+}
+
 rt::Value FP550_ART_PODACI(const rt::Args& args) {
   std::string a = args[0].text_or("");
   return make_record(field(a, 2), field(a, 3), field(a, 4), field(a, 5), field(a, 6));

@@ -26,6 +26,12 @@ std::string record_element(const rt::Value& record, size_t i);
 // model is in neither family. Assigns xTot for the DP35 family.
 rt::Value record_for_model(const std::string& answer);
 
+// True when the model in use gives its articles back (it has an article
+// answer layout). Else an error box titled `title` says that this model's
+// articles cannot be read back, and the caller stops before it asks anything:
+// a walk or a read there finds nothing, whatever the device holds.
+bool articles_read_back(const std::string& title);
+
 // FP550_ART_SLOBODAN(): the first free article number; "" when the frame was
 // not sent or the device refused. Opens and closes the port.
 rt::Value FP550_ART_SLOBODAN(const rt::Args& args);

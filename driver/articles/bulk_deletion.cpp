@@ -103,6 +103,7 @@ rt::Value show_outcome(const std::string& first_line, long before, double second
 rt::Value FP550_ART_DELETE_ALL(const rt::Args&) {
   std::string model = link::current_model();
   const std::string title = "BRISANJE ARTIKALA IZ PRINTERA " + model;
+  if (!articles_read_back(title)) return rt::Value(false);  // the walk would find none
   std::optional<long> count = delete_all_head(title, &all_question);
   if (!count) return rt::Value(false);
   double start = rt::seconds_since_midnight();

@@ -76,7 +76,7 @@ void program_record(BatchRun& run, BatchRates& rates, long& written) {
 
 void reprice_record(BatchRun& run, BatchRates& rates, long& changed) {
   std::string code = text_field("ROBS_");
-  std::string name = text_field("ROBN_");
+  std::string name = text_field("ROBN_");  // the change list shows it as stored
   std::optional<char> letter = rates.letter(number_field("PPUP_"), code, name);
   if (!letter) return;  // no tax letter for the rate: the article is left as it is
   std::string price = price_text();
@@ -88,7 +88,7 @@ void reprice_record(BatchRun& run, BatchRates& rates, long& changed) {
   const std::optional<std::string>& before = read.price;
   std::string old_price = before.value_or("");
   if (!before)
-    (void)receipts::program_article(*letter, code, price, name);  // the price read back below tells
+    (void)receipts::program_article(*letter, code, price, rt::alltrim(name));  // the price read back below tells
   else if (!same_price(old_price, price))
     rt::invoke(&receipts::FP550_ART_CENA, rt::Args{code, price});
   std::string new_price = old_price;
@@ -139,6 +139,9 @@ rt::Value FP550_ART_WRITE_PRICE(const rt::Args&) {
   std::string model = link::current_model();
   BatchSpec spec;
   spec.title = "UPIS CENA ARTIKALA U FISKALNI PRINTER " + model;
+  // Without reading the device's prices back every article would count as
+  // missing and be programmed again.
+  if (!articles_read_back(spec.title)) return rt::Value(false);
   spec.question = &price_question;
   spec.action = [&changed, &rates](BatchRun& run) { reprice_record(run, rates, changed); };
   spec.summary = [&changed](const BatchRun& run, double seconds) {

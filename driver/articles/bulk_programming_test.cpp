@@ -4,6 +4,7 @@
 #include "driver/articles/articles_fixture.h"
 #include "driver/link/port.h"
 #include "driver/receipts/article_commands.h"
+#include "driver/receipts/fiscal_receipt.h"
 #include "driver/service/article_counters.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
@@ -140,7 +141,7 @@ TEST_F(BulkProgramming, RepricingChangesOnlyWhatDiffersAndListsRealChanges) {
   for (const Frame& f : got) data.push_back(f.data);
   EXPECT_EQ(data, (std::vector<std::string>{"R00001", "R00002", "C00002,12", "R00002", "R00003",
                                             "P\xC5"
-                                            "00003,3,SOK                      ",
+                                            "00003,3,SOK",
                                             "R00003"}));
   std::vector<ui::LogEntry> shown = boxes();
   ASSERT_EQ(shown.size(), 3u) << "the VAT box for 00004, the summary, the viewer";
@@ -173,16 +174,14 @@ TEST_F(BulkProgramming, EachRowOfTheRepricingTable) {
        {"00004", "D,1", 20, 4},
        {"R00004",
         "P\x80"
-        "00004,4,D.1" +
-            std::string(22, ' '),
+        "00004,4,D.1",
         "R00004"},
        "00004 " + rt::padr("D,1", 25) + "            -       4.00"},
       {"missing, programming refused (price 0)",
        {"00005", "E", 20, 0},
        {"R00005",
         "P\x80"
-        "00005,0,E" +
-            std::string(24, ' '),
+        "00005,0,E",
         "R00005"},
        ""},
       {"present, the same price", {"00001", "A", 20, 10}, {"R00001"}, ""},
@@ -219,6 +218,32 @@ TEST_F(BulkProgramming, EachRowOfTheRepricingTable) {
   EXPECT_EQ(boxes()[0].lines.back(), "RADNA LISTA: " + work_list_file());
   EXPECT_TRUE(frames_since_mark().empty());
   EXPECT_EQ(tables::current_area(), 9);
+}
+
+// The re-pricing programs a missing article under its name without the
+// field's trailing blanks, as the full write does: after a sale the device
+// takes the full write of the same list, which it would refuse as a change
+// of name.
+TEST_F(BulkProgramming, ARepricedArticleKeepsItsNameForALaterFullWrite) {
+  make_list({{"00007", "SOK", 20, 3}});
+  script({"Y", "1", "1"});
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_PRICE)), ".T.");
+  ASSERT_EQ(frames_since_mark().size(), 3u);
+  EXPECT_EQ(frames_since_mark()[1].data,
+            "P\x80"
+            "00007,3,SOK");
+
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  call(&driver::receipts::FP550_OTVORI_FISKALNI);
+  call(&driver::receipts::FP550_STAMPAJ_FISKALNI, {"+", "00007", "1"});
+  call(&driver::receipts::FP550_NAPLATI_FISKALNI);
+  EXPECT_EQ(rt::to_literal(call(&driver::receipts::FP550_ZATVORI_FISKALNI)), "\"0000001\"") << "the receipt's number";
+  EXPECT_TRUE(driver::link::close_model_port());
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".T.");
+  ASSERT_EQ(boxes().size(), 1u) << "the summary only: nothing refused";
+  EXPECT_EQ(boxes()[0].lines[3], "- neuspeo upis u Fiskalni printer : 0");
 }
 
 TEST_F(BulkProgramming, PricesAgree) {

@@ -94,9 +94,11 @@ rt::Value C__ZAPISI(const rt::Args& args) {
 
 rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   tables::KeepSelection keep;
+  std::string model = link::current_model();
+  const std::string title = "ČITANJE ARTIKALA IZ PRINTERA "_w + model;
+  if (!articles_read_back(title)) return rt::Value(false);
   service::ArticleCounters device = device_counters();
   const rt::Value& counters = device.counters;
-  std::string model = link::current_model();
   if (!counters.is_array() || counters.as_array().size() < 3) {
     // A refusal is the device's answer; silence is said in a box.
     if (!device.answered)
@@ -109,7 +111,6 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
     base::C__GRESKA("NEMA ARTIKALA U FISKALNOM PRINTERU", "ARTIKLI U PRINTERU " + model, {}, "CB");
     return rt::Value(false);
   }
-  const std::string title = "ČITANJE ARTIKALA IZ PRINTERA "_w + model;
   if (!base::C__NEDA(joined_lines({"Iz Spiska artikala Fiskalnog printera",
                                    "koji sadrži ukupno artikala: "_w + std::to_string(device_count),
                                    "artikli se prepisuju je u Radnu listu", ""}),

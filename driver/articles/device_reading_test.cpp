@@ -5,10 +5,14 @@
 #include <regex>
 
 #include "driver/articles/articles_fixture.h"
+#include "driver/articles/article_reading.h"
+#include "driver/articles/bulk_deletion.h"
+#include "driver/articles/bulk_programming.h"
 #include "driver/articles/work_list.h"
 #include "driver/link/port.h"
 #include "driver/link/protocol.h"
 #include "driver/receipts/article_commands.h"
+#include "driver/service/article_counters.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -158,6 +162,51 @@ TEST_F(DeviceReading, EachModelFamilyReadsBackInItsOwnLayout) {
     EXPECT_EQ(field(got[1], 3), "SOK") << model;
     EXPECT_EQ(field(got[1], 7), "10.0") << model;
     EXPECT_EQ(boxes().size(), 1u) << model << ": the summary only";
+  }
+}
+
+// The POS printers and BINGO give no article back. The device holds and
+// counts articles but refuses to read them; the bulk read, the walk deletion
+// and the re-pricing say that they cannot read this model's articles and stop
+// before they ask (never "no article in the device", never a programming of
+// everything again), and send nothing.
+TEST_F(DeviceReading, AModelThatGivesNoArticleBackIsToldSoBeforeAnyQuestion) {
+  rt::vars::set_public("c_PODACI", rt::Value(""));  // as the host declares it
+  for (const char* model : {"POSM", "POST", "BINGO"}) {
+    SCOPED_TRACE(model);
+    restart_device({"--model", model});
+    use_model(model);
+    program({{"", "7", "120.00", "MLEKO", 20}, {"", "8", "1.00", "SOK", 20}});
+    EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00002\"}");
+    ASSERT_TRUE(driver::link::open_model_port(false));
+    EXPECT_EQ(texts(call(&FP550_ART_OCITAJ, {"00007"})), "A");
+    EXPECT_EQ(text_var("c_PODACI"), "F") << "the device refuses the read";
+    EXPECT_EQ(rt::to_literal(call(&FP550_ART_OCITAJ_FIRST_NEXT, {1})), "{}");
+    EXPECT_EQ(text_var("c_PODACI"), "F");
+    EXPECT_TRUE(driver::link::close_model_port());
+    make_list({{"00007", "MLEKO", 20, 125}});
+
+    const std::string cannot = "ARTIKLI SE NE MOGU OČITATI IZ PRINTERA "_w + model;
+    struct Member {
+      rt::ExportFn fn;
+      std::string title;
+    } members[] = {
+        {&FP550_ART_READ_ALL, "ČITANJE ARTIKALA IZ PRINTERA "_w + model},
+        {&FP550_ART_DELETE_ALL, std::string("BRISANJE ARTIKALA IZ PRINTERA ") + model},
+        {&FP550_ART_WRITE_PRICE, std::string("UPIS CENA ARTIKALA U FISKALNI PRINTER ") + model},
+    };
+    for (const Member& m : members) {
+      script({"1"});
+      mark();
+      EXPECT_EQ(rt::to_literal(call(m.fn)), ".F.") << m.title;
+      ASSERT_EQ(boxes().size(), 1u) << ui_->transcript();
+      EXPECT_EQ(boxes()[0].title, m.title);
+      EXPECT_EQ(boxes()[0].lines[0], cannot);
+      EXPECT_EQ(ui_->remaining(), 0u) << "no question";
+      EXPECT_TRUE(frames_since_mark().empty()) << m.title;
+    }
+    EXPECT_EQ(rt::to_literal(call(&driver::service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00002\"}")
+        << "nothing was programmed or deleted";
   }
 }
 

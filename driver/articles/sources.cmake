@@ -27,5 +27,6 @@ set(ARTICLES_TESTS
   articles/bulk_deletion_test.cpp
   articles/device_refusals_test.cpp
   articles/device_rules_test.cpp
+  articles/generated_day_test.cpp
   articles/articles_exports_test.cpp
 )

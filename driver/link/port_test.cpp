@@ -2,7 +2,12 @@
 // opening takes, the fatal open, the send box.
 #include "driver/link/port.h"
 
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/link/comport_settings.h"
@@ -141,6 +146,40 @@ TEST_F(Port, UnsentBytesShowTheirCountAndPort) {
   std::vector<std::string> lines = {"COM_PORT_SLANJE", count, "Sending string failed - COM port 4",
                                     "Slanje podataka na COM port 4"};
   EXPECT_EQ(boxes()[0].lines, lines);
+}
+
+// A line that stops taking bytes part-way (a device that reads nothing more):
+// the box counts the bytes that stayed unsent, not the whole text. What did
+// go is read back from the device's end once the port has let go of it.
+TEST_F(Port, ALineThatStopsTakingBytesCountsWhatStayedUnsent) {
+  int device = -1, line = -1;
+  char name[256];
+  termios raw{};
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::openpty(&device, &line, name, &raw, nullptr), 0);
+  ASSERT_EQ(::setenv("KASA_COM7", name, 1), 0);
+  ASSERT_TRUE(rt::invoke(&COM_PORT_OTVORI, {rt::Value(7)}).as_logical());
+  // A fast line: the send gives up about a second after the last byte taken.
+  ASSERT_TRUE(rt::invoke(&COM_PORT_UKLJUCI,
+                         {rt::Value(7), rt::Value(4000000), rt::Value("N"), rt::Value(8), rt::Value(1), rt::Value(100)})
+                  .as_logical());
+  // More than any pseudo-terminal holds unread.
+  const std::string text(128 * 1024, 'x');
+  script({"1"});
+  EXPECT_FALSE(rt::invoke(&COM_PORT_SLANJE, {rt::Value(7), rt::Value(text)}).as_logical());
+  EXPECT_TRUE(rt::invoke(&COM_PORT_ZATVORI, {rt::Value(7)}).as_logical());
+  ::close(line);
+  size_t delivered = 0;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(device, buf, sizeof buf)) > 0;) delivered += static_cast<size_t>(n);
+  ::close(device);
+  ::unsetenv("KASA_COM7");
+  ASSERT_GT(delivered, 0u);
+  ASSERT_LT(delivered, text.size());
+  ASSERT_EQ(boxes().size(), 1u);
+  ASSERT_EQ(boxes()[0].lines.size(), 4u);
+  EXPECT_EQ(boxes()[0].lines[1], "Greška: "_w + std::to_string(text.size() - delivered));
+  EXPECT_EQ(boxes()[0].lines[3], "Slanje podataka na COM port 7");
 }
 
 TEST_F(Port, TheFiveOperationsByNumber) {

@@ -111,8 +111,8 @@ TransactionStatus read_transaction_status() {
   read.sent = true;
   link::copy_answer(reply);
   const std::string& data = reply.data;
-  bool open = !data.empty() && data[0] == '1';
-  rt::vars::assign("FiskalniNefiskalni", open ? "OTVOREN" : "ZATVOREN");
+  read.open = !data.empty() && data[0] == '1';
+  rt::vars::assign("FiskalniNefiskalni", read.open ? "OTVOREN" : "ZATVOREN");
   read.answered = reply.answered() && !data.empty();
   read.total = para_field(data, 8);
   read.paid = para_field(data, 19);

@@ -29,8 +29,9 @@ link::Reply close_receipt();
 struct TransactionStatus {
   bool sent = false;
   bool answered = false;
-  double total = 0;  // receipt total, dinars
-  double paid = 0;   // amount paid
+  bool open = false;  // a fiscal receipt is open: the answer's first field is "1"
+  double total = 0;   // receipt total, dinars
+  double paid = 0;    // amount paid
 };
 TransactionStatus read_transaction_status();
 

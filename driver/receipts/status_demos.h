@@ -6,11 +6,13 @@
 // initialise ends the demo after the serial layer's box. NIL.
 //
 // FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1(): two status frames, the second
-// answer shown.
+// answer shown, its first line saying whether a receipt is open (the
+// answer's first field), not taking it for closed.
 // FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2(): a receipt of the three demo
 // articles paid with 5.00 in cash, the status shown before payment, after
-// payment and after the close. The boxes are modal: the device waits with
-// the receipt open while the first two stand.
+// payment and after the close; the last box says so when the receipt is
+// still open. The boxes are modal: the device waits with the receipt open
+// while the first two stand.
 #pragma once
 
 #include <string>

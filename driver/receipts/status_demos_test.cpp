@@ -1,6 +1,9 @@
 // The fiscal-transaction status demos, against fpsim.
 #include "driver/receipts/status_demos.h"
 
+#include "driver/link/port.h"
+#include "driver/receipts/article_commands.h"
+#include "driver/receipts/fiscal_receipt.h"
 #include "driver/receipts/receipts_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
@@ -32,6 +35,47 @@ TEST_F(StatusDemos, TheFirstDemoReadsTheStatusTwiceAndShowsTheSecond) {
   EXPECT_EQ(boxes()[0].lines[0], "Fiskalni/Nefiskalni isečci su zatvoreni"_w);
 }
 
+// The first line says what the second status answer's first field says,
+// from the device (fpsim) as it is: no receipt, then one left open.
+TEST_F(StatusDemos, TheFirstDemoTellsAnOpenReceiptFromTheStatusAnswer) {
+  script({"1"});
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines[0], "Fiskalni/Nefiskalni isečci su zatvoreni"_w);
+
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  EXPECT_EQ(rt::to_literal(call(&FP550_OTVORI_FISKALNI)), "\"0000001\"") << "the receipt is open";
+  driver::link::release_model_port();
+  script({"1"});
+  mark();
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1);
+  EXPECT_EQ(driver::receipts::testing::command_list(frames_since_mark()), "4C 4C") << "no frame added";
+  ASSERT_EQ(boxes().size(), 1u);
+  ASSERT_EQ(boxes()[0].lines.size(), 5u);
+  EXPECT_EQ(boxes()[0].lines[0], "Fiskalni ili nefiskalni isečak je otvoren"_w);
+  EXPECT_EQ(boxes()[0].lines[1], "Status zadnjeg fiskalnog isečka je:"_w);
+
+  // Only the second answer counts.
+  sim_->set_rules("4C data 0,0000,0000000000,0000000000");
+  script({"1"});
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST1);
+  EXPECT_EQ(boxes()[0].lines[0], "Fiskalni/Nefiskalni isečci su zatvoreni"_w);
+}
+
+// Box (3) says so when the receipt is still open after the close: here the
+// device holds none of the demo's articles, so nothing is sold, the payment
+// and the close are refused and the receipt stays open.
+TEST_F(StatusDemos, TheThirdBoxTellsAReceiptTheCloseLeftOpen) {
+  script({"1", "1", "1"});
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2);
+  ASSERT_EQ(boxes().size(), 3u);
+  EXPECT_EQ(boxes()[0].lines.size(), 4u) << "no state line before the close";
+  EXPECT_EQ(boxes()[1].lines.size(), 4u);
+  ASSERT_EQ(boxes()[2].lines.size(), 5u);
+  EXPECT_EQ(boxes()[2].lines[0], "Fiskalni ili nefiskalni isečak je otvoren"_w);
+  EXPECT_EQ(boxes()[2].lines[1], "Posle zatvaranja fiskalnog isečka status je:"_w);
+}
+
 TEST_F(StatusDemos, TheSecondDemoShowsTheStatusBeforeAndAfterPaymentAndAfterTheClose) {
   sim_->set_rules("4C data 1,0003,0000000066,0000000500");
   script({"1", "1", "1"});
@@ -47,6 +91,23 @@ TEST_F(StatusDemos, TheSecondDemoShowsTheStatusBeforeAndAfterPaymentAndAfterTheC
   EXPECT_EQ(shown[2].title, "(3) Status fiskalnog isečka - POSLE ZATVARANJA"_w);
   EXPECT_EQ(shown[1].lines[0], "Posle naplate fiskalnog isečka status je:"_w);
   EXPECT_EQ(shown[1].lines[3], "Razlika               =          4.34");
+  EXPECT_EQ(shown[2].lines[0], "Fiskalni ili nefiskalni isečak je otvoren"_w) << "the device says it is open";
+
+  // A receipt the close has closed: box (3) has no state line.
+  sim_->set_rules("");
+  ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVgrupe", rt::Value("000000201000000000"), file("KASA.INI")));
+  ASSERT_TRUE(ini::INI_WRITE("C", "PDV", "PDVflag", rt::Value("010110000"), file("KASA.INI")));
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  for (const char* plu : {"00101", "00102", "00103"})
+    ASSERT_TRUE(call(&FP550_ART_UPISI, {"", plu, "0.22", std::string("DEMO ") + plu, 20}).logical_or(false));
+  driver::link::release_model_port();
+  script({"1", "1", "1"});
+  call(&FP550_STATUS_FISKALNE_TRANSAKCIJE_TEST2);
+  shown = boxes();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[1].lines[3], "Razlika               =          4.34");
+  ASSERT_EQ(shown[2].lines.size(), 4u);
+  EXPECT_EQ(shown[2].lines[0], "Posle zatvaranja fiskalnog isečka status je:"_w);
 }
 
 // A status the device does not answer shows an error box, never figures of

@@ -39,8 +39,10 @@ if [ -n "$program_files" ]; then cp -r "$program_files"/. "$work/program/"; fi
 export KASA_PROGRAM_DIR=$work/program
 cd "$work/data"
 
-step "the access code of level 9, typed twice at a terminal"
-/usr/bin/python3 - "$bin/kasa" primer9 <<'TYPED'
+# The access code of level 9 of the register whose program folder is
+# KASA_PROGRAM_DIR, typed twice at a terminal.
+access_code() {
+  /usr/bin/python3 - "$bin/kasa" primer9 <<'TYPED'
 # Types the code at each of the two prompts of `kasa access-code 9`.
 import os, pty, sys
 pid, fd = pty.fork()
@@ -58,6 +60,10 @@ except OSError:
     pass
 sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
 TYPED
+}
+
+step "the access code of level 9, typed twice at a terminal"
+access_code
 
 step "the first start forms a default database and ends the program (status 3)"
 kasa 3 --ui "script:$here/first_start.answers" run "$here/start.kasa"
@@ -89,7 +95,7 @@ wait "$fpsim_pid" || true
 fpsim_pid=
 step "what the fiscal printer printed"
 cat "$work/paper.txt"
-check "UKUPNO                    379.00" "$work/paper.txt"
+check "UKUPNO                  379.00" "$work/paper.txt"
 
 # Stand-ins for CUPS' lpstat (the queue Kancelarija) and lp (keeps its
 # arguments, one a line, and the file it was given).
@@ -138,3 +144,27 @@ pages=$(pdfinfo "$work/queue/printed.pdf" | sed -n 's/^Pages: *//p')
 for text in "F20-0001" "Udžbenik matematike 5" "Školski pribor" "UKUPNO *20,500.00" "Ukupno strana $pages\$"; do
   grep -q "$text" "$work/printed.txt" || { echo "shop_day: the document on the queue has no \"$text\"" >&2; exit 1; }
 done
+
+step "a second register (02 of store 07) in the same data folder"
+export KASA_PROGRAM_DIR=$work/program02
+mkdir -p "$KASA_PROGRAM_DIR"
+access_code
+# The default database register 01's first start formed is there: the
+# first start of register 02 runs through.
+kasa 0 --ui none run "$here/start.kasa"
+sed 's/"01"/"02"/' "$here/activate.kasa" >"$work/activate-02.kasa"
+kasa 3 --ui "script:$here/activate.answers" --set "podaci=\"$work/data\"" run "$work/activate-02.kasa"
+check $'cBroj_Kase=02\r' "$KASA_PROGRAM_DIR/KASA.INI"
+# The store's invoice tables are there now: no question about them.
+grep -vx 'Y' "$here/../invoice/answers.txt" >"$work/invoice-02.answers"
+if [ -n "$program_files" ]; then
+  # A build tree's register takes the report engine from its program
+  # folder: without it the invoice is a failure inside the call.
+  "$bin/kasa" --ui "script:$work/invoice-02.answers" run "$here/../invoice/faktura.kasa" >"$work/invoice-02.out" 2>&1 &&
+    got=0 || got=$?
+  [ "$got" -eq 4 ] || { cat "$work/invoice-02.out"; echo "shop_day: an invoice without the engine ended with $got, not 4" >&2; exit 1; }
+  grep -q "Nema programa: $KASA_PROGRAM_DIR/VALMERIX9.DLL" "$work/invoice-02.out" ||
+    { cat "$work/invoice-02.out"; echo "shop_day: the failure does not name the engine" >&2; exit 1; }
+  cp -r "$program_files"/. "$KASA_PROGRAM_DIR/"
+fi
+kasa 0 --ui "script:$work/invoice-02.answers" run "$here/../invoice/faktura.kasa"

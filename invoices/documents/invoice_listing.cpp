@@ -13,6 +13,7 @@
 #include "platform/package/print_settings.h"
 #include "platform/package/shared_variables.h"
 #include "runtime/cp1250.h"
+#include "runtime/errors.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -272,16 +273,18 @@ rt::Value finish_listing(const SummedItems& sums, rt::ExportFn preview, bool ret
   return {};
 }
 
-rt::Value show_in_engine(const std::string& template_name) {
+rt::Value show_in_engine(const std::string& template_name, const char* caller) {
   tables::KeepSelection keep;
   const std::string report = rt::program_file("REPORT/" + template_name);
   const std::string engine_file = rt::program_library(kEngineFile);
   if (!rt::file_exists(engine_file)) {
     // An installed register never takes the engine from its program folder:
-    // the box names both places, the install's first.
+    // the error names both places, the install's first.
     const std::string own = rt::in_program_dir(kEngineFile);
-    base::C_GRESKA(own == engine_file ? engine_file : engine_file + "\r\n" + own, "Nema programa:");
-    return false;
+    rt::Error missing;
+    missing.operation = caller;
+    missing.description = "Nema programa: " + (own == engine_file ? engine_file : engine_file + "\r\n" + own);
+    rt::raise_error(std::move(missing));
   }
   if (!rt::file_exists(report)) {
     base::C_GRESKA(template_name, "Nema report fajla:");

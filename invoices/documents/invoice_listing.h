@@ -70,9 +70,11 @@ rt::Value abandon_listing(const std::string& table, const tables::Status& st);
 
 // Shows the template from REPORT of the program folder in the engine's
 // preview over the open work areas TABELA and PDV, through the public
-// manager FrPrn. False after a box when the engine file or the template is
-// missing, or when the preview's PDF was not made (the engine's GetErrors
-// names why); NIL after the preview.
-rt::Value show_in_engine(const std::string& template_name);
+// manager FrPrn. False after a box when the template is missing, or when the
+// preview's PDF was not made (the engine's GetErrors names why); NIL after
+// the preview. An engine file that is not there is a run-time error of the
+// export `caller` ("Nema programa:" and the places looked in): nothing was
+// shown, and the host's run ends as after any failure inside a call.
+rt::Value show_in_engine(const std::string& template_name, const char* caller);
 
 }  // namespace invoices::documents

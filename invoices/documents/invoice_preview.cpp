@@ -9,7 +9,7 @@ rt::Value FAKTURA_FR_STAMPA(const rt::Args& args) {
   const std::string name =
       options::invoice_template(static_cast<int>(args[0].number_or(0)), options::read_option("logoslika"));
   if (name.empty()) return false;
-  return show_in_engine(name);
+  return show_in_engine(name, "FAKTURA_FR_STAMPA");
 }
 
 }  // namespace invoices::documents

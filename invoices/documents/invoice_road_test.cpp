@@ -284,11 +284,13 @@ TEST_F(InvoiceRoadTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
   EXPECT_EQ(engine.script().log().back().title, "Nema report fajla:");
   EXPECT_EQ(engine.script().log().back().lines, Lines{"FAKTURA_KNJIGE1L.FR3"});
 
+  // No engine: a run-time error of the call, whose box names the place.
   std::filesystem::remove(engine.folder().file("VALMERIX9.DLL"));
   engine.script().add("1");
-  EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(1)}), rt::Value(false));
-  EXPECT_EQ(engine.script().log().back().title, "Nema programa:");
-  EXPECT_EQ(engine.script().log().back().lines, Lines{engine.folder().file("VALMERIX9.DLL")});
+  EXPECT_EQ(rt::invoke(FAKTURA_FR_STAMPA, rt::Args{rt::Value(1)}), rt::Value());
+  EXPECT_EQ(engine.script().log().back().title, "GREŠKA U PROGRAMU"_w);
+  EXPECT_EQ(engine.script().log().back().lines,
+            (Lines{"Funkcija: FAKTURA_FR_STAMPA", "Nema programa: " + engine.folder().file("VALMERIX9.DLL")}));
   EXPECT_EQ(engine.script().log().size(), 2u);  // only the engine's box with both missing
   EXPECT_TRUE(engine.take_log().empty());
   EXPECT_FALSE(rt::vars::exists("FrPrn"));

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ class EngineFolder {
     in.close();
     std::filesystem::remove(log_path());
     return lines;
+  }
+
+  // The last line of the engine's log, and a fresh log; nothing when the
+  // engine logged nothing, so that a test comparing it fails rather than
+  // reads past an empty list.
+  std::optional<std::string> take_last_log_line() {
+    std::vector<std::string> lines = take_log();
+    if (lines.empty()) return std::nullopt;
+    return lines.back();
   }
 
   // A started manager on the report engine, with the log emptied.

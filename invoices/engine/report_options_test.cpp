@@ -75,11 +75,11 @@ TEST_F(ReportOptionsTest, ResultsFollowTheEngineAnswer) {
   EXPECT_EQ(print->send("SetCopies", {rt::Value(3)}), rt::Value(3));
   ::unsetenv("KASA_REPORT_ANSWERS");
   EXPECT_EQ(print->send("SetShowDialog", {rt::Value(false)}), rt::Value(true));
-  EXPECT_EQ(engine.take_log().back(), "SetShowDialog(0)");
+  EXPECT_EQ(engine.take_last_log_line(), "SetShowDialog(0)");
 
   EXPECT_EQ(print->send("SetPrinter", {}), rt::Value(""));
   print->send("SetPrinter", {rt::Value("HP")});
-  EXPECT_EQ(engine.take_log().back(), "SetPrinter(1,\"HP\") tmp_RetVal=\"\"");
+  EXPECT_EQ(engine.take_last_log_line(), "SetPrinter(1,\"HP\") tmp_RetVal=\"\"");
 
   auto report = option("ReportOptions");
   EXPECT_TRUE(report->send("SetAuthor", {}).is_nil());
@@ -104,7 +104,7 @@ TEST_F(ReportOptionsTest, VersionAndZoomGoThroughTmpParam) {
   auto preview = option("PreviewOptions");
   EXPECT_TRUE(preview->send("SetZoom", {}).is_nil());
   EXPECT_EQ(preview->send("SetZoom", {rt::Value(150)}), rt::Value(150));
-  EXPECT_EQ(engine.take_log().back(), "SetZoom(150) tmp_Param=150");
+  EXPECT_EQ(engine.take_last_log_line(), "SetZoom(150) tmp_Param=150");
 }
 
 TEST_F(ReportOptionsTest, CallersTmpVariablesKeepTheirValues) {

@@ -137,7 +137,8 @@ rt::Value list_goods(const std::string& list, const std::string& items, const st
 rt::Value FAKTURA_FR_STAMPA_ISPORUCENO(const rt::Args& args) {
   const int number = static_cast<int>(args[0].number_or(0));
   if (number != 1 && number != 2) return false;
-  return docs::show_in_engine("FAKTURA_KNJIGE_ISPORUCENO" + std::to_string(number) + ".FR3");
+  return docs::show_in_engine("FAKTURA_KNJIGE_ISPORUCENO" + std::to_string(number) + ".FR3",
+                              "FAKTURA_FR_STAMPA_ISPORUCENO");
 }
 
 }  // namespace invoices::schoolbooks

@@ -263,9 +263,10 @@ TEST_F(DeliveredGoodsTest, MissingEngineOrTemplateStopsBeforeTheEngine) {
 
   std::filesystem::remove(engine.folder().file("VALMERIX9.DLL"));
   engine.script().add("1");
-  EXPECT_EQ(FAKTURA_FR_STAMPA_ISPORUCENO(rt::Args{rt::Value(1)}), rt::Value(false));
-  EXPECT_EQ(engine.script().log().back().title, "Nema programa:");
-  EXPECT_EQ(engine.script().log().back().lines, Lines{engine.folder().file("VALMERIX9.DLL")});
+  EXPECT_EQ(rt::invoke(FAKTURA_FR_STAMPA_ISPORUCENO, rt::Args{rt::Value(1)}), rt::Value());
+  EXPECT_EQ(engine.script().log().back().title, "GREŠKA U PROGRAMU"_w);
+  EXPECT_EQ(engine.script().log().back().lines, (Lines{"Funkcija: FAKTURA_FR_STAMPA_ISPORUCENO",
+                                                       "Nema programa: " + engine.folder().file("VALMERIX9.DLL")}));
   EXPECT_TRUE(engine.take_log().empty());
   EXPECT_FALSE(rt::vars::exists("FrPrn"));
 }

@@ -1,5 +1,7 @@
 #include "platform/reports/report_render.h"
 
+#include <algorithm>
+
 #include "platform/tables/work_areas.h"
 #include "runtime/ascii_case.h"
 #include "runtime/folders.h"
@@ -109,14 +111,26 @@ class Layout {
     }
   }
 
-  // Places the band at the current row, on a new page when it does not fit;
-  // `walking` is the rows band whose column headers a new page repeats.
+  // The rows a band's items take from its top: a text its line (one row),
+  // a box, line or picture down to its lower edge. Blank rows a band keeps
+  // below its last item part it from the next band; at a page's end they
+  // may fall on the footer's rows, where nothing of the band prints.
+  static double reach(const ReportBand& band) {
+    double rows = 0;
+    for (const ReportItem& item : band.items)
+      rows = std::max(rows, item.kind == ItemKind::Text ? item.top + 1 : std::max(item.top, item.bottom));
+    return rows;
+  }
+
+  // Places the band at the current row, on a new page when its items do not
+  // fit above the footer; `walking` is the rows band whose column headers a
+  // new page repeats.
   void flow(const ReportBand& band, const ReportBand* walking) {
     // Heights are decimal fractions of a row, and their binary sum drifts: a
-    // band that ends on the footer's first row to within a millionth of a
-    // row fits.
+    // band whose items end on the footer's first row to within a millionth
+    // of a row fits.
     constexpr double kDrift = 1e-6;
-    if (row_ + band.height > rows_ - footer_height_ + 1 + kDrift && row_ > first_body_row() + kDrift) {
+    if (row_ + reach(band) > rows_ - footer_height_ + 1 + kDrift && row_ > first_body_row() + kDrift) {
       finish_page();
       if (printer_ != nullptr) printer_->eject();
       ++page_;

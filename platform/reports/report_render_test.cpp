@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -134,12 +135,12 @@ TEST_F(ReportRender, ColumnHeadersRepeatOnEveryPageOfTheRows) {
 // Bands of decimal heights (1.2 rows, as the invoices' VAT rows) that end
 // exactly where the footer starts stay on the page, though their sum in
 // binary comes to a hair more: a title of 0.5, six bands of 1.2 and one of
-// 1.3 fill the 9 rows above the footer.
+// 1.3, its text on its last row, fill the 9 rows above the footer.
 TEST_F(ReportRender, BandsThatEndOnTheFooterStayOnThePage) {
   std::string text = "kasa-report 1\npage portrait 10 80\nband pagefooter height 1\n  text 0 60 \"{page}/{pages}\"\n"
                      "band title height 0.5\n  text 0 4 \"Naslov\"\n";
   for (int i = 1; i <= 6; ++i) text += "band summary height 1.2\n  text 0 4 \"Red " + std::to_string(i) + "\"\n";
-  text += "band summary height 1.3\n  text 0 4 \"Ukupno\"\n";
+  text += "band summary height 1.3\n  text 0.3 4 \"Ukupno\"\n";
   ReportTemplate t;
   ASSERT_TRUE(parse_template(text, "T", ".", t).ok());
   auto log = std::make_shared<std::vector<std::string>>();
@@ -148,8 +149,34 @@ TEST_F(ReportRender, BandsThatEndOnTheFooterStayOnThePage) {
   EXPECT_EQ(render_report(t, {}, p), 1);
   const std::vector<std::string> drawn = texts(*log, p);
   ASSERT_EQ(drawn.size(), 9u);
-  EXPECT_EQ(drawn[7], "1:8.7 Ukupno");
+  EXPECT_EQ(drawn[7], "1:9 Ukupno");
   EXPECT_EQ(drawn[8], "1:10 1/1");
+}
+
+// At a page's end a band needs the rows its items take, not the blank rows
+// it keeps below them: a totals band of 9 rows whose last line is its 8th
+// row stays on a page with 8.5 rows left above the footer; one whose rule
+// reaches its 9th row, or one that needs 9 rows, goes to the next page.
+TEST_F(ReportRender, ABandsBlankRowsMayFallOnTheFooter) {
+  struct Case {
+    const char* last_item;
+    int pages;
+  } cases[] = {{"  text 7.5 4 \"Potpis\"\n", 1}, {"  line 8.6 4 8.6 40\n", 2}, {"  text 8.1 4 \"Potpis\"\n", 2}};
+  for (const Case& c : cases) {
+    std::string text =
+        "kasa-report 1\npage portrait 10 80\nband pagefooter height 1\n  text 0 60 \"{page}/{pages}\"\n"
+        "band title height 0.5\n  text 0 4 \"Naslov\"\nband summary height 9\n  text 0 4 \"Ukupno\"\n";
+    text.append(c.last_item);
+    ReportTemplate t;
+    ASSERT_TRUE(parse_template(text, "T", ".", t).ok()) << c.last_item;
+    auto log = std::make_shared<std::vector<std::string>>();
+    printing::PagePrinter p(page_setup(t, "T"), std::make_unique<printing::RecordingDevice>(log));
+    EXPECT_EQ(count_pages(t, {}), c.pages) << c.last_item;
+    EXPECT_EQ(render_report(t, {}, p), c.pages) << c.last_item;
+    const std::vector<std::string> drawn = texts(*log, p);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.pages == 1 ? "1:1.5 Ukupno" : "2:1 Ukupno"), drawn.end())
+        << c.last_item;
+  }
 }
 
 TEST_F(ReportRender, AnEmptyOrMissingDataSetPrintsNoRows) {

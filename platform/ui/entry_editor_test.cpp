@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
 #include "platform/ui/entry_text.h"
 #include "platform/ui/terminal_keys.h"
 
@@ -118,6 +121,55 @@ TEST(EntryEditor, LongTextScrollsWithMarks) {
   EXPECT_EQ(v.text.back(), '>');
   EXPECT_EQ(v.cursor, 0u);
   EXPECT_EQ(v.text.substr(0, 10), "/srv/kasa/");
+}
+
+// Over random editing of texts longer and shorter than the cells shown, the
+// view is the text from where it scrolled to, but for the two edge cells:
+// '<' exactly when text lies before the first cell shown, '>' exactly when
+// text that is not blank lies after the last; the cursor never stands on a
+// mark's cell, so the character typed or deleted there is always in view.
+// KASA_ENTRY_SEED gives another seed.
+TEST(EntryEditor, ScrollMarksStandOnlyWhereTextGoesOn) {
+  const char* env = std::getenv("KASA_ENTRY_SEED");
+  const unsigned seed = env != nullptr && *env != '\0' ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 57;
+  std::mt19937 random(seed);
+  auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+  const std::string keys = "abcdefghijklmnopqrstuvwxyz0123456789 <<<<>>>>{}~#^";
+  for (int round = 0; round < 300; ++round) {
+    const size_t width = static_cast<size_t>(between(1, 60));
+    const size_t cells = static_cast<size_t>(between(3, 25));
+    rt::Value value(std::string(width, ' '));
+    EntryEditor e(value, "", static_cast<int>(width), entry_display(value, "", static_cast<int>(width)));
+    std::string played;
+    for (int step = 0; step < 80; ++step) {
+      const char k = keys[static_cast<size_t>(between(0, static_cast<int>(keys.size()) - 1))];
+      played += k;
+      play(e, std::string(1, k));
+      const EntryEditor::View v = e.view(cells);
+      const std::string& text = e.text();
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", width " + std::to_string(width) + ", cells " +
+                   std::to_string(cells) + ", keys \"" + played + "\"");
+      ASSERT_EQ(v.text.size(), cells);
+      ASSERT_LE(v.cursor, e.cursor());
+      const size_t from = e.cursor() - v.cursor;  // the first character shown
+      const size_t last = text.find_last_not_of(' ');
+      const bool before = from > 0;
+      const bool after = last != std::string::npos && last >= from + cells;
+      EXPECT_EQ(v.text.front() == '<' && before, before);
+      EXPECT_EQ(v.text.back() == '>' && after, after);
+      for (size_t c = 0; c < cells; ++c) {
+        if ((c == 0 && before) || (c + 1 == cells && after)) continue;
+        const char want = from + c < text.size() ? text[from + c] : ' ';
+        ASSERT_EQ(v.text[c], want) << "cell " << c;
+      }
+      if (before) {
+        EXPECT_GT(v.cursor, 0u) << "the cursor on the left mark";
+      }
+      if (after) {
+        EXPECT_LT(v.cursor + 1, cells) << "the cursor on the right mark";
+      }
+    }
+  }
 }
 
 }  // namespace

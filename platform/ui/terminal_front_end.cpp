@@ -36,15 +36,33 @@ std::string title_of(const Box& box) {
   return "PORUKA";
 }
 
-// The box's lines, each broken at blanks to the room there is.
+// The line with each tab widened to the next multiple of 8 columns, as a
+// text viewer shows it.
+std::string tabs_expanded(const std::string& line) {
+  constexpr size_t kTabStop = 8;
+  std::string out;
+  for (char ch : line) {
+    if (ch == '\t')
+      out.append(kTabStop - out.size() % kTabStop, ' ');
+    else
+      out += ch;
+  }
+  return out;
+}
+
+// The box's lines, each broken at blanks to the room there is. A line that
+// starts with blanks (a help text's indented list) keeps them on every piece.
 std::vector<std::string> wrapped(const std::vector<std::string>& lines, int room) {
   std::vector<std::string> out;
-  for (const std::string& l : lines) {
+  for (const std::string& given : lines) {
+    const std::string l = tabs_expanded(given);
     if (width_of(l) <= room) {
       out.push_back(l);
       continue;
     }
-    for (std::string& piece : wrap_text(l, room)) out.push_back(std::move(piece));
+    const size_t text = l.find_first_not_of(' ');
+    const std::string indent = text == std::string::npos ? "" : l.substr(0, std::min<size_t>(text, room / 2));
+    for (std::string& piece : wrap_text(l, room - width_of(indent))) out.push_back(indent + piece);
   }
   return out;
 }

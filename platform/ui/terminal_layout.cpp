@@ -82,10 +82,14 @@ void measure(const FormSession& s, size_t i, int room, int shrink, Place& p) {
       p.width = std::max(w, p.need);
       p.height = std::max(2, h);
       break;
-    case ControlKind::Entry:
-      p.width = (w > 0 ? w : std::max(1, static_cast<int>(shown.size()))) + (s.has_pick_list(i) ? 2 : 0);
-      p.need = std::min(p.width, kMinEntryCells);
+    case ControlKind::Entry: {
+      // Where room is short an entry shrinks (it scrolls as it is typed
+      // into), but never below what shows its value whole.
+      const int pick = s.has_pick_list(i) ? 2 : 0;
+      p.width = (w > 0 ? w : std::max(1, static_cast<int>(shown.size()))) + pick;
+      p.need = std::min(p.width, std::max(kMinEntryCells, trimmed_width(shown) + pick));
       break;
+    }
     case ControlKind::Radio:
     case ControlKind::CheckBox: {
       std::string cap = caption_text(shown);
@@ -309,9 +313,12 @@ FormLayout layout_form(const FormSession& s, int max_width, int max_height) {
   return lay_out(s, q);
 }
 
-std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols) {
-  // Every round only grows the size, and a form laid out with room to spare
-  // needs no more than its unsqueezed layout: the loop ends.
+namespace {
+
+// The size the form asks for when grown from rows x cols: every round only
+// grows it, and a form laid out with room to spare needs no more than its
+// unsqueezed layout, so the loop ends.
+std::pair<int, int> grown_from(const FormSession& s, int rows, int cols) {
   for (int round = 0; round < 1000; ++round) {
     const FormLayout l = layout_form(s, cols - 2, rows - 3);
     if (rows_needed(l) <= rows && cols_needed(l) <= cols) break;
@@ -319,6 +326,19 @@ std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols) {
     cols = std::max(cols, cols_needed(l));
   }
   return {cols, rows};
+}
+
+}  // namespace
+
+std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols) {
+  // Grown from nothing, the size depends on the form alone: the same ask
+  // whichever size the terminal had.
+  const std::pair<int, int> asked = grown_from(s, 1, 1);
+  // A screen at least that big where the form still does not fit (a form
+  // that takes more room on a wider screen than on a narrower one) asks
+  // for what it needs there.
+  if (asked.first <= cols && asked.second <= rows) return grown_from(s, rows, cols);
+  return asked;
 }
 
 std::vector<std::string> wrap_text(std::string_view text, int width) {

@@ -57,10 +57,12 @@ inline int rows_needed(const FormLayout& l) { return l.height + 3; }
 inline int cols_needed(const FormLayout& l) { return l.width + 2; }
 
 // The terminal size {cols, rows} to ask for when the form does not fit a
-// rows x cols screen: one at which it shows. The room a form needs depends on
-// the room it is given (entries shrink, labels wrap), so the size it needs at
-// the present screen may not be enough once the screen has it; this one is
-// (grown until the form needs no more than it is given).
+// rows x cols screen: one at which it shows, every field with its whole
+// value. The room a form needs depends on the room it is given (entries
+// shrink, labels wrap), so the size it needs at the present screen may not
+// be enough once the screen has it; this one is (grown until the form needs
+// no more than it is given), and it is grown from the smallest screen, so a
+// form asks for one size whatever the screen it met.
 std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols);
 
 // One line per fault ("button \"OK\" overlaps button \"Uputstvo\""); empty

@@ -256,5 +256,26 @@ TEST(SaleSettingsHelp, ThePrinterListFollowsTheDeviceRows) {
   }
 }
 
+// The customer-display helps name the models they are written for by hand,
+// in their heading: the models of the 30-column receipt lines, in the
+// serial pick list's order. A model moved into or out of that list without
+// its help heading fails here.
+TEST(SaleSettingsHelp, TheDisplayHelpsNameTheWide30Models) {
+  std::string wide;
+  for (int place = 1; place <= static_cast<int>(store::kDeviceCount); ++place)
+    for (const store::DeviceModel& row : store::kDeviceModels)
+      if (row.pick_position == place && row.receipt_lines == store::ReceiptLines::Wide30)
+        wide += (wide.empty() ? "" : ",") + std::string(row.code);
+  ASSERT_FALSE(wide.empty());
+  for (const char* function : {"HLP_DISP", "HLP_DISP1"}) {
+    const std::string text = sale_help_text(function).text;
+    const std::string heading = text.substr(0, text.find(';'));
+    const size_t open = heading.rfind('(');
+    ASSERT_NE(open, std::string::npos) << function << ": " << heading;
+    ASSERT_TRUE(heading.ends_with(")")) << function << ": " << heading;
+    EXPECT_EQ(heading.substr(open + 1, heading.size() - open - 2), wide) << function;
+  }
+}
+
 }  // namespace
 }  // namespace settings::dialogs

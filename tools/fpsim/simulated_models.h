@@ -5,12 +5,14 @@
 // table shows up as a disagreement.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace fpsim {
 
 // The layout of a device's article answers (article_commands_sim.h).
 enum class ArticleLayout {
+  None,   // gives no article back: reading one, the first or the next is refused
   Fp550,  // P,<plu>,<letter>,<price>,<sold>,<name>
   Dp35,   // P<plu>,<letter>,<price>,<sold>,<total>,<name>
 };
@@ -44,16 +46,16 @@ struct SimulatedModel {
 };
 
 inline constexpr SimulatedModel kSimulatedModels[] = {
-    {.code = "POSM", .articles = ArticleLayout::Fp550, .number_after_count = false, .balance_second_total = true,
+    {.code = "POSM", .articles = ArticleLayout::None, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = false, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
      .lines = LineWidth::Pos40},
-    {.code = "POST", .articles = ArticleLayout::Fp550, .number_after_count = false, .balance_second_total = true,
+    {.code = "POST", .articles = ArticleLayout::None, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = false, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
      .lines = LineWidth::Pos40},
     {.code = "FP550", .articles = ArticleLayout::Fp550, .number_after_count = false, .balance_second_total = false,
      .fiscal_memory = true, .delete_all_in_service_mode = true, .paper_after_stuck_receipt = true,
      .lines = LineWidth::Wide30},
-    {.code = "BINGO", .articles = ArticleLayout::Fp550, .number_after_count = false, .balance_second_total = true,
+    {.code = "BINGO", .articles = ArticleLayout::None, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = true, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
      .lines = LineWidth::Unlisted},
     {.code = "FP600", .articles = ArticleLayout::Fp550, .number_after_count = true, .balance_second_total = false,
@@ -84,5 +86,9 @@ const SimulatedModel& simulated_model(std::string_view code);
 
 // The article layout of a model code (the FP550 layout for an unknown code).
 ArticleLayout article_layout(std::string_view code);
+
+// The width of a model's paper in characters: its line width, 30 for a model
+// known by no width.
+size_t paper_columns(const SimulatedModel& model);
 
 }  // namespace fpsim

@@ -1,9 +1,8 @@
-// The simulator's models against the register's device table: the same
-// codes on both sides (a new row in the table needs a simulated model), and
-// for each model every fact the driver acts on: how it reads the article
-// answers, the last document number and the balance, whether it asks for a
-// fiscal memory, what it says after deleting all articles, whether paper
-// follows a cleared stuck receipt, and the width list that names the model.
+// The device facts per model, written out once here as the devices have
+// them, and both descriptions held to them: the register's device table (what
+// the driver acts on) and the simulator's own (what the tests stand on). A
+// row that changes on one side only, or on both sides but away from these
+// rows, turns a test red.
 #include "tools/fpsim/simulated_models.h"
 
 #include <gtest/gtest.h>
@@ -15,61 +14,88 @@
 namespace fpsim {
 namespace {
 
-using settings::store::ArticleAnswers;
 using settings::store::DeviceModel;
 using settings::store::kDeviceModels;
-using settings::store::ReceiptLines;
 
-TEST(SimulatedModels, EveryModelOfTheRegisterCanBeSimulated) {
-  for (const DeviceModel& d : kDeviceModels)
-    EXPECT_NE(find_simulated_model(d.code), nullptr) << d.code << ": add it to fpsim's simulated models";
-  for (const SimulatedModel& m : kSimulatedModels)
-    EXPECT_NE(settings::store::find_device_model(m.code), nullptr) << m.code << " is no model of the register";
+// One model's facts, a field a trait:
+//   articles   how an article answer (6B R, F, N) is laid out, or "none"
+//   number     the last document number (71): "number", or "count,number"
+//   balance    field 2 of the balance (6E): "takings", or "0"
+//   memory     a fiscal memory whose number it gives (5A): "memory", "no memory"
+//   delete-all deleting all articles at once: "service mode" only, or "any mode"
+//   paper      paper fed, a note and a cut after a stuck receipt: "paper", "no paper"
+//   lines      the width list of non-fiscal lines that names it
+const char* const kDeviceFacts[] = {
+    "POSM  articles none  number       balance takings  no memory  any mode      paper     lines 40",
+    "POST  articles none  number       balance takings  no memory  any mode      paper     lines 40",
+    "FP550 articles FP550 number       balance 0        memory     service mode  paper     lines 30",
+    "BINGO articles none  number       balance takings  memory     any mode      paper     lines unlisted",
+    "FP600 articles FP550 count,number balance 0        memory     service mode  paper     lines 30",
+    "DP35  articles DP35  number       balance takings  memory     any mode      no paper  lines unlisted",
+    "DP55  articles DP35  number       balance takings  memory     any mode      paper     lines unlisted",
+    "GP550 articles FP550 number       balance takings  memory     any mode      paper     lines 30",
+    "GP350 articles FP550 number       balance takings  memory     any mode      paper     lines 20",
+    "GP100 articles FP550 number       balance takings  memory     any mode      paper     lines 20",
+};
+
+// The same words for the driver's and the simulator's enumerations, which
+// name the same facts.
+template <typename Articles>
+const char* articles_text(Articles a) {
+  if (a == Articles::Fp550) return "FP550";
+  if (a == Articles::Dp35) return "DP35 ";
+  return a == Articles::None ? "none " : "?";
 }
 
-TEST(SimulatedModels, TheDriverReadsArticleAnswersInTheLayoutTheDeviceSends) {
-  for (const DeviceModel& d : kDeviceModels) {
-    const SimulatedModel* m = find_simulated_model(d.code);
-    if (m == nullptr) continue;  // the test above names it
-    switch (d.article_answers) {
-      case ArticleAnswers::Fp550:
-        EXPECT_EQ(m->articles, ArticleLayout::Fp550) << d.code;
-        break;
-      case ArticleAnswers::Dp35:
-        EXPECT_EQ(m->articles, ArticleLayout::Dp35) << d.code;
-        break;
-      case ArticleAnswers::None:
-        break;  // the driver reads none: any layout will do
-    }
+template <typename Lines>
+const char* lines_text(Lines l) {
+  if (l == Lines::Wide30) return "30";
+  if (l == Lines::Narrow20) return "20";
+  if (l == Lines::Pos40) return "40";
+  return l == Lines::Unlisted ? "unlisted" : "?";
+}
+
+std::string facts_row(const std::string& code, const char* articles, bool count_first, bool takings, bool memory,
+                      bool service_mode, bool paper, const char* lines) {
+  std::string row = code + std::string(6 - code.size(), ' ') + "articles " + articles;
+  row += count_first ? " count,number" : " number      ";
+  row += takings ? " balance takings " : " balance 0       ";
+  row += memory ? " memory    " : " no memory ";
+  row += service_mode ? " service mode " : " any mode     ";
+  row += paper ? " paper    " : " no paper ";
+  return row + " lines " + lines;
+}
+
+std::string driver_row(const DeviceModel& d) {
+  return facts_row(d.code, articles_text(d.article_answers), d.receipt_number_second_field, d.balance_second_total,
+                   d.fiscal_memory, d.reset_delete_in_service_mode, d.paper_after_stuck_receipt,
+                   lines_text(d.receipt_lines));
+}
+
+std::string simulated_row(const SimulatedModel& m) {
+  return facts_row(m.code, articles_text(m.articles), m.number_after_count, m.balance_second_total, m.fiscal_memory,
+                   m.delete_all_in_service_mode, m.paper_after_stuck_receipt, lines_text(m.lines));
+}
+
+TEST(SimulatedModels, BothSidesKnowTheSameTenModelsInOneOrder) {
+  ASSERT_EQ(std::size(kDeviceModels), std::size(kDeviceFacts));
+  ASSERT_EQ(std::size(kSimulatedModels), std::size(kDeviceFacts));
+  for (size_t i = 0; i < std::size(kDeviceFacts); ++i) {
+    std::string code = std::string(kDeviceFacts[i]).substr(0, std::string(kDeviceFacts[i]).find(' '));
+    EXPECT_EQ(kDeviceModels[i].code, code);
+    EXPECT_EQ(kSimulatedModels[i].code, code);
+    EXPECT_NE(find_simulated_model(code), nullptr);
   }
 }
 
-LineWidth width_of(ReceiptLines lines) {
-  switch (lines) {
-    case ReceiptLines::Wide30:
-      return LineWidth::Wide30;
-    case ReceiptLines::Narrow20:
-      return LineWidth::Narrow20;
-    case ReceiptLines::Pos40:
-      return LineWidth::Pos40;
-    case ReceiptLines::Unlisted:
-      break;
-  }
-  return LineWidth::Unlisted;
+TEST(SimulatedModels, TheDriversTableHoldsTheDevicesFacts) {
+  for (size_t i = 0; i < std::size(kDeviceFacts) && i < std::size(kDeviceModels); ++i)
+    EXPECT_EQ(driver_row(kDeviceModels[i]), kDeviceFacts[i]);
 }
 
-TEST(SimulatedModels, EveryOtherTraitOfARowIsTheDevices) {
-  for (const DeviceModel& d : kDeviceModels) {
-    const SimulatedModel* m = find_simulated_model(d.code);
-    if (m == nullptr) continue;  // the first test names it
-    SCOPED_TRACE(d.code);
-    EXPECT_EQ(d.receipt_number_second_field, m->number_after_count) << "the last document number's layout";
-    EXPECT_EQ(d.balance_second_total, m->balance_second_total) << "field 2 of the balance";
-    EXPECT_EQ(d.fiscal_memory, m->fiscal_memory) << "the fiscal memory";
-    EXPECT_EQ(d.reset_delete_in_service_mode, m->delete_all_in_service_mode) << "deleting all in service mode";
-    EXPECT_EQ(d.paper_after_stuck_receipt, m->paper_after_stuck_receipt) << "paper after a stuck receipt";
-    EXPECT_EQ(width_of(d.receipt_lines), m->lines) << "the width of its lines";
-  }
+TEST(SimulatedModels, TheSimulatorsDescriptionHoldsTheDevicesFacts) {
+  for (size_t i = 0; i < std::size(kDeviceFacts) && i < std::size(kSimulatedModels); ++i)
+    EXPECT_EQ(simulated_row(kSimulatedModels[i]), kDeviceFacts[i]);
 }
 
 }  // namespace

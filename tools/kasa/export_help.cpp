@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "runtime/ascii_case.h"
-#include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "tools/kasa/host.h"
 
@@ -40,6 +39,53 @@ std::vector<std::string> parameter_names(const rt::ExportEntry& entry) {
   return names;
 }
 
+// A parameter kind in the words of the rest of this help (the run-time
+// error boxes name kinds in the system's own words).
+const char* kind_words(char letter) {
+  switch (std::tolower(static_cast<unsigned char>(letter))) {
+    case 'c':
+      return "text";
+    case 'n':
+      return "number";
+    case 'l':
+      return "logical";
+    case 'd':
+      return "date";
+    case 'a':
+      return "array";
+    case 't':
+      return "array of texts";
+    case 'o':
+      return "object";
+    case 'x':
+      return "any value";
+  }
+  return nullptr;
+}
+
+void print_entry(const std::string& library, const rt::ExportEntry& entry) {
+  std::printf("%s.%s%s\n", library.c_str(), entry.name, signature(entry).c_str());
+  if (entry.purpose && *entry.purpose) std::printf("  %s\n", entry.purpose);
+  const std::vector<std::string> names = parameter_names(entry);
+  size_t width = 0;
+  for (const std::string& n : names) width = std::max(width, n.size());
+  int n = 0;
+  for (const char* p = entry.params ? entry.params : ""; *p; ++p, ++n) {
+    const bool optional = std::islower(static_cast<unsigned char>(*p));
+    const char* kind = kind_words(*p);
+    std::printf("  %d  %-*s  %c  %s, %s\n", n + 1, static_cast<int>(width), names[n].c_str(), *p, kind ? kind : "?",
+                optional ? "may be left out or NIL" : "must be given");
+  }
+}
+
+// The libraries that export the name, "DRAVEK, MOSTRAN"; empty when none.
+std::string exporters(const std::string& name) {
+  std::string found;
+  for (const rt::LibraryExports& lib : rt::registered_exports())
+    if (rt::find_entry(lib.library, name)) found += (found.empty() ? "" : ", ") + lib.library;
+  return found;
+}
+
 }  // namespace
 
 std::string library_names() {
@@ -67,24 +113,42 @@ int list_exports(const std::string& library) {
   return kOk;
 }
 
+const rt::ExportEntry* find_export(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) {
+    const rt::ExportEntry* entry = rt::find_entry(name);
+    if (!entry) std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());
+    return entry;
+  }
+  const std::string library = name.substr(0, dot), own = name.substr(dot + 1);
+  if (!is_library(library)) {
+    std::fprintf(stderr, "kasa: %s is no library (%s)\n", library.c_str(), library_names().c_str());
+    return nullptr;
+  }
+  const rt::ExportEntry* entry = rt::find_entry(library, own);
+  if (!entry) {
+    const std::string others = exporters(own);
+    const std::string who = others.empty()                          ? "no library does"
+                            : others.find(',') == std::string::npos ? others + " does"
+                                                                    : others + " do";
+    std::fprintf(stderr, "kasa: %s exports no %s (%s)\n", rt::upper_ascii(library).c_str(), own.c_str(), who.c_str());
+  }
+  return entry;
+}
+
 int describe_export(const std::string& name) {
+  if (name.find('.') != std::string::npos) {
+    const rt::ExportEntry* entry = find_export(name);
+    if (!entry) return kUsage;
+    print_entry(rt::upper_ascii(name.substr(0, name.find('.'))), *entry);
+    return kOk;
+  }
   int found = 0;
   for (const rt::LibraryExports& lib : rt::registered_exports()) {
     const rt::ExportEntry* entry = rt::find_entry(lib.library, name);
     if (!entry) continue;
     ++found;
-    std::printf("%s.%s%s\n", lib.library.c_str(), entry->name, signature(*entry).c_str());
-    if (entry->purpose && *entry->purpose) std::printf("  %s\n", entry->purpose);
-    const std::vector<std::string> names = parameter_names(*entry);
-    size_t width = 0;
-    for (const std::string& n : names) width = std::max(width, n.size());
-    int n = 0;
-    for (const char* p = entry->params ? entry->params : ""; *p; ++p, ++n) {
-      const bool optional = std::islower(static_cast<unsigned char>(*p));
-      const char* kind = rt::kind_name(*p);
-      std::printf("  %d  %-*s  %c  %s, %s\n", n + 1, static_cast<int>(width), names[n].c_str(), *p,
-                  rt::cp1250_to_utf8(kind ? kind : "?").c_str(), optional ? "may be left out or NIL" : "must be given");
-    }
+    print_entry(lib.library, *entry);
   }
   if (found == 0) {
     std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());

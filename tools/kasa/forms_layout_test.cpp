@@ -39,15 +39,20 @@ class LayoutProbe : public ui::ScriptedFrontEnd {
     ui::FormLayout l = ui::layout_form(s, kCols - 2, kRows - 3);
     std::vector<std::string>& found = faults[s.form().title];
     found = ui::layout_faults(s, l, kRows, kCols);
-    // On a screen too small, the size the form asks for is one it shows at.
-    for (const auto& [rows, cols] : {std::pair{10, 30}, {12, 40}, {6, 20}, {20, 60}, {30, 36}, {24, 50}}) {
-      const auto [asked_cols, asked_rows] = ui::size_to_ask(s, rows, cols);
-      const ui::FormLayout at = ui::layout_form(s, asked_cols - 2, asked_rows - 3);
-      if (ui::rows_needed(at) > asked_rows || ui::cols_needed(at) > asked_cols)
-        found.push_back("at " + std::to_string(cols) + "x" + std::to_string(rows) + " it asks for " +
-                        std::to_string(asked_cols) + "x" + std::to_string(asked_rows) + ", where it needs " +
-                        std::to_string(ui::cols_needed(at)) + "x" + std::to_string(ui::rows_needed(at)));
+    // On a screen too small, the form asks for one size whatever the screen
+    // it met, and shows there cleanly, every field with its whole value.
+    const auto asked = ui::size_to_ask(s, 1, 1);
+    for (const auto& [rows, cols] :
+         {std::pair{10, 30}, {12, 40}, {6, 20}, {20, 60}, {30, 36}, {27, 48}, {21, 48}, {32, 48}, {14, 48}}) {
+      const ui::FormLayout here = ui::layout_form(s, cols - 2, rows - 3);
+      if (ui::rows_needed(here) <= rows && ui::cols_needed(here) <= cols) continue;  // it shows there
+      if (ui::size_to_ask(s, rows, cols) != asked)
+        found.push_back("at " + std::to_string(cols) + "x" + std::to_string(rows) + " it asks for another size");
     }
+    const ui::FormLayout at = ui::layout_form(s, asked.first - 2, asked.second - 3);
+    for (const std::string& fault : ui::layout_faults(s, at, asked.second, asked.first))
+      found.push_back("at the " + std::to_string(asked.first) + "x" + std::to_string(asked.second) +
+                      " it asks for: " + fault);
     s.close_box();
   }
   void message(const ui::Box&) override {}

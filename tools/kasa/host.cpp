@@ -14,25 +14,6 @@ namespace kasa {
 
 namespace {
 
-// LIB.NAME reaches that library's export; a bare NAME the first library's.
-// nullptr (with the message printed) when there is none.
-const rt::ExportEntry* find_entry(const std::string& name) {
-  const size_t dot = name.find('.');
-  if (dot == std::string::npos) {
-    const rt::ExportEntry* entry = rt::find_entry(name);
-    if (!entry) std::fprintf(stderr, "kasa: no library exports %s\n", name.c_str());
-    return entry;
-  }
-  const std::string library = name.substr(0, dot);
-  if (!is_library(library)) {
-    std::fprintf(stderr, "kasa: %s is no library (%s)\n", library.c_str(), library_names().c_str());
-    return nullptr;
-  }
-  const rt::ExportEntry* entry = rt::find_entry(library, name.substr(dot + 1));
-  if (!entry) std::fprintf(stderr, "kasa: %s exports no %s\n", library.c_str(), name.substr(dot + 1).c_str());
-  return entry;
-}
-
 // USE "file" or USE {"file", "index", ...}: shared, in the selected area.
 tables::Status use_host_table(const rt::Value& what) {
   if (what.is_text()) return tables::use(what.as_text(), {.exclusive = false});
@@ -96,7 +77,7 @@ int Host::guarded(const std::string& what, const std::function<rt::Value()>& bod
 }
 
 int Host::call(const std::string& name, const std::vector<Argument>& in) {
-  const rt::ExportEntry* entry = find_entry(name);
+  const rt::ExportEntry* entry = find_export(name);
   if (!entry) return kUsage;
   rt::Args args;
   if (!arguments(in, args)) return kUsage;
@@ -132,7 +113,7 @@ int Host::evaluate(const Expression& e, rt::Value& result) {
   rt::Args args;
   if (!arguments(e.args, args)) return kUsage;
   if (e.kind == Expression::Kind::Call) {
-    const rt::ExportEntry* entry = find_entry(e.name);
+    const rt::ExportEntry* entry = find_export(e.name);
     if (!entry) return kUsage;
     return guarded(
         e.name, [&] { return rt::invoke(*entry, args); }, result);

@@ -362,23 +362,37 @@ TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
   EXPECT_EQ(help.out,
             "DRAVEK.FP550_ART_UPISI(c, c, c, c, n)\n"
             "  Programs one article into the device\n"
-            "  1  tax letter    c  tekst, may be left out or NIL\n"
-            "  2  PLU code      c  tekst, may be left out or NIL\n"
-            "  3  price         c  tekst, may be left out or NIL\n"
-            "  4  article name  c  tekst, may be left out or NIL\n"
-            "  5  VAT rate      n  broj, may be left out or NIL\n");
+            "  1  tax letter    c  text, may be left out or NIL\n"
+            "  2  PLU code      c  text, may be left out or NIL\n"
+            "  3  price         c  text, may be left out or NIL\n"
+            "  4  article name  c  text, may be left out or NIL\n"
+            "  5  VAT rate      n  number, may be left out or NIL\n");
   help = run({"help", "FP550_ART_CENA"});
   EXPECT_EQ(help.out,
             "DRAVEK.FP550_ART_CENA(C, C)\n"
             "  Changes the price of one device article\n"
-            "  1  PLU code   C  tekst, must be given\n"
-            "  2  new price  C  tekst, must be given\n");
+            "  1  PLU code   C  text, must be given\n"
+            "  2  new price  C  text, must be given\n");
   help = run({"help", "fp550_cutter"});
   EXPECT_EQ(help.out, "DRAVEK.FP550_CUTTER()\n  Cuts the paper\n");
   // An export in two libraries is shown for each.
   help = run({"help", "LIST_BON"});
   EXPECT_NE(help.out.find("DRAVEK.LIST_BON"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("MOSTRAN.LIST_BON"), std::string::npos) << help.out;
+  // LIB.NAME as `call` takes it: that library's own, in any case.
+  help = run({"help", "mostran.list_bon"});
+  EXPECT_EQ(help.status, 0) << help.out;
+  EXPECT_EQ(help.out.find("DRAVEK"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.rfind("MOSTRAN.LIST_BON(", 0), 0u) << help.out;
+  EXPECT_EQ(run({"help", "MOSTRAN.KASA_NTX"}).out, run({"help", "KASA_NTX"}).out);
+  // Every kind in English words.
+  struct Kind {
+    const char* name;
+    const char* says;
+  } kinds[] = {{"ARTIKLI_PRINT", "  l  logical, "},  {"FP550_PERIODICNI_IZVESTAJ", "  d  date, "},
+               {"COMB", "  a  array, "},            {"COMB", "  x  any value, "},
+               {"FP550_NEFISKALNI_BON", "  t  array of texts, "}, {"INITIALIZECOLORS", "  o  object, "}};
+  for (const Kind& k : kinds) EXPECT_NE(run({"help", k.name}).out.find(k.says), std::string::npos) << k.name;
 
   struct Bad {
     std::vector<std::string> args;
@@ -386,7 +400,12 @@ TEST(KasaHostHelp, ListsEveryExportWithItsKinds) {
   } bad[] = {{{"list", "NEMA"}, "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"},
              {{"help", "NEMA"}, "kasa: no library exports NEMA"},
              {{"help"}, "kasa: help needs a NAME"},
-             {{"call", "NEMA.LIST_BON"}, "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"}};
+             {{"call", "NEMA.LIST_BON"}, "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"},
+             {{"help", "NEMA.LIST_BON"}, "kasa: NEMA is no library (DRAVEK, MOSTRAN, PELTIRA)"},
+             {{"help", "dravek.KASA_NTX"}, "kasa: DRAVEK exports no KASA_NTX (MOSTRAN does)"},
+             {{"call", "DRAVEK.KASA_NTX"}, "kasa: DRAVEK exports no KASA_NTX (MOSTRAN does)"},
+             {{"help", "PELTIRA.LIST_BON"}, "kasa: PELTIRA exports no LIST_BON (DRAVEK, MOSTRAN do)"},
+             {{"help", "MOSTRAN.NEMA"}, "kasa: MOSTRAN exports no NEMA (no library does)"}};
   for (const Bad& b : bad) {
     Outcome r = run(b.args);
     EXPECT_EQ(r.status, 2) << b.says;

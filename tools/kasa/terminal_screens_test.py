@@ -3,7 +3,8 @@
 pseudo-terminal, python3-pyte renders the screen, the test types keys.
 
 Usage: terminal_screens_test.py KASA_EXE GOLDEN_DIR FPSIM_EXE
-With UPDATE_GOLDEN=1 in the environment the golden screens are rewritten.
+With UPDATE_GOLDEN=1 in the environment the golden screens are rewritten;
+KASA_SCREENS=test_a,test_b runs those tests alone.
 """
 import base64
 import fcntl
@@ -284,6 +285,96 @@ def test_too_small_then_resized():
                   "%s shows at the %dx%d it asked for" % (call, asked_cols, asked_rows), t.text())
         finally:
             t.close()
+
+
+def asked_size(t):
+    """The size the too-small screen asks for, {cols, rows}; None when none."""
+    said = " ".join(" ".join(t.screen.display).split()).split("Potrebno je najmanje ")
+    if len(said) < 2:
+        return None
+    words = said[1].split()
+    return int(words[0]), int(words[2])
+
+
+def model_shown_whole(t):
+    """The serial dialog's model field shows the model of the title whole."""
+    title = next((l for l in t.screen.display if "Fiskalni Printer: " in l), "")
+    model = title.split("Fiskalni Printer: ")[1].split()[0] if title else "?"
+    row = next((l for l in t.screen.display if "Printer Name (alt+L)" in l), "")
+    return (" " + model + " ") in row.split("Printer Name (alt+L)")[-1] + " "
+
+
+def test_too_small_asks_one_size():
+    # Whatever size the terminal had, a dialog asks for one size, and there
+    # every field shows its whole value: the serial dialog's model field is
+    # never cut to a letter and a scroll mark.
+    asked = set()
+    for rows, cols in ((27, 48), (21, 48), (32, 48), (14, 48), (10, 30)):
+        t = Term(["call", "COMPORT_INI"], rows=rows, cols=cols)
+        try:
+            check(t.wait_until(lambda: "Ekran je premali" in t.text() or "Esc " in t.key_line()),
+                  "COMPORT_INI at %dx%d shows the form or the too-small screen" % (cols, rows), t.text())
+            if "Ekran je premali" in t.text():
+                t.wait_for("a ekran ima", 3)
+                size = asked_size(t)
+                check(size is not None, "the too-small screen at %dx%d names a size" % (cols, rows), t.text())
+                if size:
+                    asked.add(size)
+            else:
+                check(model_shown_whole(t), "at %dx%d the model field shows the whole model" % (cols, rows), t.text())
+        finally:
+            t.close()
+    check(len(asked) == 1, "one size asked from every start: %s" % sorted(asked))
+    for cols, rows in sorted(asked)[:1]:
+        t = Term(["call", "COMPORT_INI"], rows=rows, cols=cols)
+        try:
+            check(t.wait_for_form(), "COMPORT_INI shows at the %dx%d it asks for" % (cols, rows), t.text())
+            check("premali" not in t.text(), "no too-small screen at %dx%d" % (cols, rows), t.text())
+            check(model_shown_whole(t), "at %dx%d the model field shows the whole model" % (cols, rows), t.text())
+        finally:
+            t.close()
+
+
+def test_text_view_help_keeps_its_columns():
+    # The text view's help (F11): its tabs reach the next multiple of 8, so
+    # the keys' "=" stand in one column.
+    t = Term(["call", "XVIDIGA_TXT", '"RACUN.TXT"'], files={"RACUN.TXT": "Artikal\r\n"})
+    try:
+        check(t.wait_for("Artikal"), "the text view opens", t.text())
+        t.keys(b"\x1b[23~")  # F11
+        check(t.wait_for("UPUTSTVO"), "F11 opens the help", t.text())
+        check(t.wait_for(" End ", 3), "the help shows its keys", t.text())
+        lines = t.screen.display
+        esc = next((l for l in lines if "(Esc) =" in l), "")
+        left = esc.index("(Esc)") if esc else 0
+
+        def column(key):
+            row = next((l for l in lines if l[left:].startswith(key + " ")), None)
+            return row.index("=", left) - left if row and "=" in row[left:] else None
+        for key in (" Up Arrow", " Down Arrow", " Return", " Page Down", " Ctrl+PageUp", " Home", " End"):
+            check(column(key) == 16, "%r: its \"=\" at the second tab stop, not %s" % (key, column(key)), t.text())
+        check(column(" Page Up") == 24, "two tabs after \" Page Up\" reach the third tab stop", t.text())
+    finally:
+        t.close()
+
+
+def test_wrapped_box_lines_keep_their_indent():
+    # A box narrower than a line breaks it at blanks; a line that starts
+    # with blanks (a help's indented paragraph) keeps them on every piece.
+    text = "Prvi red pomoći;   Uvučeni red pomoći koji je duži od prozora terminala"
+    t = Term(["--set", 'test_mod_rada_programa="DA"', "call", "CC__PORUKA", '"%s"' % text, '"POMOC"'], cols=40)
+    try:
+        check(t.wait_for("Uvučeni"), "the box opens at 40 columns", t.text())
+        lines = t.screen.display
+        first = next((l for l in lines if "Prvi red" in l), "")
+        left = first.index("Prvi red") if first else 0
+        at = next((i for i, l in enumerate(lines) if "Uvučeni" in l), None)
+        check(at is not None and lines[at][left:].startswith("   Uvučeni"), "the wrapped line keeps its three blanks",
+              t.text())
+        check(at is not None and lines[at + 1][left:left + 3] == "   " and lines[at + 1][left + 3] != " ",
+              "and so does its next piece", t.text())
+    finally:
+        t.close()
 
 
 def latin2_locale():
@@ -901,7 +992,11 @@ for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_sto
              test_numbering_dialog_has_no_empty_half, test_esc_at_operator_prompts_sends_nothing,
              test_combining_marks_make_the_letter, test_text_view_pages_by_what_it_shows,
              test_text_view_selects_and_copies_lines,
-             test_read_only_controls_look_read_only, test_buttons_stand_at_their_columns):
+             test_read_only_controls_look_read_only, test_buttons_stand_at_their_columns,
+             test_too_small_asks_one_size, test_text_view_help_keeps_its_columns,
+             test_wrapped_box_lines_keep_their_indent):
+    if os.environ.get("KASA_SCREENS") and test.__name__ not in os.environ["KASA_SCREENS"].split(","):
+        continue  # KASA_SCREENS=test_a,test_b runs those alone
     before = len(FAILURES)
     started = time.time()
     test()
