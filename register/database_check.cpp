@@ -10,6 +10,7 @@
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_forming.h"
+#include "register/start_leftovers.h"
 #include "register/table_names.h"
 #include "register/tables/article_table.h"
 #include "register/tables/customer_tables.h"
@@ -82,6 +83,7 @@ rt::Value KASA(const rt::Args&) {
     return {};
   }
   KASA_DBF_NAZIV({});
+  remove_start_leftovers();
   KASA_DBF({});
   // A first start cut short leaves tables missing for good unless the start
   // forms them.

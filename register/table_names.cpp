@@ -101,6 +101,16 @@ void set_customer_names() {
   set_public("KUPCI_RACUNI_SIFRA", db::kAccountsByCustomer);
 }
 
+std::vector<std::string> register_file_names() {
+  std::vector<std::string> files;
+  for (std::string_view name : kDeclared) {
+    if (name.ends_with("_SELECT")) continue;
+    const std::string file = rt::vars::get(std::string(name)).text_or("");
+    if (!file.empty()) files.push_back(file);
+  }
+  return files;
+}
+
 rt::Value KASA_DBF_NAZIV(const rt::Args&) {
   for (const char* name : kDeclared) rt::vars::declare_public(name);
   // The names follow KASA.INI as it stands now.

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/value.h"
 
@@ -31,6 +32,9 @@ bool safe_file_code(std::string_view code);
 void set_register_names(const std::string& kas);
 void set_store_names(const std::string& mag);
 void set_customer_names();
+
+// The file names the table-name variables hold now, the empty ones left out.
+std::vector<std::string> register_file_names();
 
 // KASA_DBF_NAZIV(): reloads the settings (KASA_INIT_INI) and sets MAG, KAS,
 // every table-name variable and the work-area numbers from the store code

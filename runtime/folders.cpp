@@ -350,7 +350,13 @@ void remove_abandoned_temporaries_of(const std::string& path) {
   }
 }
 
-Status write_file_atomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Writes bytes whole to a held temporary beside path, synced unless it is
+// below the scratch folder, and puts it in path's place: over the file there
+// (replace), or only while no file is there. On failure nothing is left but
+// what was there before; Exists when a file was there and replace is false.
+Status put_whole(const std::string& path, std::string_view bytes, bool replace) {
   // The temporary file sits beside the target, so the rename stays in one
   // folder; it is held while it is written, so a sweep leaves it alone.
   remove_abandoned_temporaries_of(path);
@@ -360,7 +366,7 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) {
 
   struct stat st;
   bool ok = true;
-  if (::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  if (replace && ::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
   size_t done = 0;
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -373,7 +379,10 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) {
   }
   if (ok && syncs_to_disk(path)) ok = ::fsync(fd) == 0;
   int saved = errno;  // of the call that failed
-  if (ok && ::rename(name.c_str(), path.c_str()) == 0) {
+  // link() never replaces: of two writers that both found no file, one
+  // puts its file in place and the other finds it there.
+  if (ok && (replace ? ::rename(name.c_str(), path.c_str()) : ::link(name.c_str(), path.c_str())) == 0) {
+    if (!replace) ::unlink(name.c_str());
     ::close(fd);
     note_created(path);
     count_change(path);
@@ -384,6 +393,12 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) {
   ::close(fd);
   return failure(path, saved);
 }
+
+}  // namespace
+
+Status write_file_atomic(const std::string& path, std::string_view bytes) { return put_whole(path, bytes, true); }
+
+Status create_file_whole(const std::string& path, std::string_view bytes) { return put_whole(path, bytes, false); }
 
 Status replace_file(const std::string& from, const std::string& to) {
   int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);

@@ -105,6 +105,10 @@ bool syncs_to_disk(std::string_view path);
 // failure the old file is intact and the status says why ("path: No space
 // left on device").
 Status write_file_atomic(const std::string& path, std::string_view bytes);
+// Writes the whole file as write_file_atomic does, but only while no file is
+// at path: of several processes that create it at once one succeeds, and the
+// others fail with EEXIST (errno) and leave the file that won as it is.
+Status create_file_whole(const std::string& path, std::string_view bytes);
 // Puts the whole file `from` in the place of `to` (same folder): `from` is
 // synced, renamed over `to`, and the folder synced, so after a crash `to` is
 // the old file or the new one, whole. On failure `to` is as it was, `from`

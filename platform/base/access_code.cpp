@@ -2,6 +2,9 @@
 
 #include <crypt.h>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,12 +94,61 @@ class SilentTerminal {
   termios saved_{};
 };
 
-// Makes the file exist with mode 0600 before anything is written into it; a
-// rewrite keeps the mode of the file it replaces.
-bool ensure_private_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0;
+// The character set of the terminal the code is typed at, as the locale
+// names it ("UTF-8", "ISO-8859-2", ...).
+std::string terminal_charset() {
+  locale_t user = ::newlocale(LC_CTYPE_MASK, "", nullptr);
+  if (user == nullptr) return "UTF-8";
+  std::string charset = ::nl_langinfo_l(CODESET, user);
+  ::freelocale(user);
+  // The C locale names plain ASCII; its terminals send UTF-8 for anything
+  // beyond it, as the program's other input takes it.
+  return charset == "ANSI_X3.4-1968" ? "UTF-8" : charset;
+}
+
+// A line typed at the terminal, in its character set, as UTF-8; false when a
+// byte sequence is not a character of that set (UTF-8 is checked so too).
+bool terminal_to_utf8(std::string_view line, const std::string& charset, std::string& utf8) {
+  iconv_t cd = ::iconv_open("UTF-8", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string in(line);
+  utf8.assign(4 * in.size() + 4, '\0');
+  char* src = in.data();
+  size_t left = in.size();
+  char* dst = utf8.data();
+  size_t room = utf8.size();
+  const bool whole = ::iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1) && left == 0;
+  ::iconv_close(cd);
+  utf8.resize(utf8.size() - room);
+  wipe(in);
+  if (!whole) wipe(utf8);
+  return whole;
+}
+
+// Opens SIFRE.INI for a change of its codes, never through a link and only
+// when it is a regular file; it is made, empty and the owner's alone, when
+// it is not there and `create` is set. A folder shared by a group must not
+// let one member point another's change at some other file. False: nothing
+// may be changed, and `why` says so.
+bool open_code_file(const std::string& path, bool create, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && !create) return true;
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    why = errno == ELOOP ? path + " is a symbolic link, not a file" : path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    why = path + " is not a regular file";
+    ok = false;
+  } else if (ok && create && (st.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) {
+    why = path + ": " + std::strerror(errno);
+    ok = false;
+  } else if (!ok) {
+    why = path + ": " + std::strerror(errno);
+  }
   ::close(fd);
   return ok;
 }
@@ -161,6 +213,12 @@ int set_access_code(int level) {
     std::fprintf(stderr, "kasa: access-code: the level must be 3, 7 or 9\n");
     return 2;
   }
+  const std::string path = access_code_file();
+  std::string why;
+  if (!open_code_file(path, false, why)) {
+    std::fprintf(stderr, "kasa: access-code: %s; nothing changed\n", why.c_str());
+    return 1;
+  }
   SilentTerminal tty;
   if (!tty.ok()) {
     std::fprintf(stderr, "kasa: access-code: no terminal to read the code from\n");
@@ -186,27 +244,42 @@ int set_access_code(int level) {
                               : "kasa: access-code: the two entries differ; nothing changed\n");
     return 1;
   }
-  // The terminal gives UTF-8; the program compares Windows-1250 bytes, as
-  // the front ends deliver them.
-  std::string code = rt::utf8_to_cp1250(first);
+  // The terminal gives its locale's characters; the program compares
+  // Windows-1250 bytes, as the front ends deliver them. A code that cannot
+  // be stored as typed is not stored at all.
+  std::string utf8, code;
+  const bool decoded = terminal_to_utf8(first, terminal_charset(), utf8);
   wipe(first);
+  const bool held = decoded && rt::utf8_to_cp1250_exact(utf8, code, "the code").ok();
+  wipe(utf8);
+  // Which character failed is not said: it is part of the code.
+  if (!held) {
+    if (decoded)
+      std::fprintf(stderr, "kasa: access-code: the code holds a character Windows-1250 has not; nothing changed\n");
+    else
+      std::fprintf(stderr,
+                   "kasa: access-code: the code is not text in this terminal's character set (%s); nothing changed\n",
+                   terminal_charset().c_str());
+    return 1;
+  }
+  if (!open_code_file(path, true, why)) {
+    wipe(code);
+    std::fprintf(stderr, "kasa: access-code: %s; nothing changed\n", why.c_str());
+    return 1;
+  }
   std::string hash = hash_access_code(code);
   wipe(code);
   if (hash.empty()) {
     std::fprintf(stderr, "kasa: access-code: the code could not be hashed\n");
     return 2;
   }
-  std::string path = access_code_file();
-  if (!ensure_private_file(path)) {
-    std::fprintf(stderr, "kasa: access-code: %s: %s\n", path.c_str(), std::strerror(errno));
-    return 2;
-  }
+  // The new file goes through a temporary renamed into place, with the mode
+  // of the one it replaces.
   ini::Status st = ini::write_value(path, kSection, key_of(level), hash);
   if (!st.ok()) {
     std::fprintf(stderr, "kasa: access-code: %s\n", st.message().c_str());
     return 2;
   }
-  ::chmod(path.c_str(), 0600);
   std::fprintf(stderr, "kasa: access code of level %d stored in %s\n", level, path.c_str());
   return 0;
 }

@@ -19,10 +19,13 @@ namespace base {
 bool C__SIFRA(int level);
 
 // Sets the code of level 3, 7 or 9: reads it twice without echo from the
-// controlling terminal (never from arguments or the environment), stores its
-// hash. Returns the process exit status: 0 stored, 1 refused (the two
-// entries differ, empty code), 2 no terminal, bad level or write failure;
-// the reason goes to stderr.
+// controlling terminal (never from arguments or the environment), in the
+// terminal's character set, and stores the hash of its Windows-1250 bytes in
+// SIFRE.INI, replaced through a temporary. Returns the process exit status:
+// 0 stored; 1 refused with nothing changed (the two entries differ, an empty
+// code, a character that is not the terminal's or has no Windows-1250 byte,
+// a SIFRE.INI that is a link or not a regular file); 2 no terminal, bad
+// level or write failure. The reason goes to stderr.
 int set_access_code(int level);
 
 // The SHA-512 crypt hash of code with a fresh random salt; empty on failure.

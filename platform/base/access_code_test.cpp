@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
 
 #include "platform/ini/ini_file.h"
 #include "platform/ui/scripted_front_end.h"
@@ -18,6 +22,13 @@
 
 namespace base {
 namespace {
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
 
 class AccessCodeTest : public ::testing::Test {
  protected:
@@ -107,11 +118,15 @@ bool read_until(int fd, const std::string& needle, std::string& seen) {
   return seen.find(needle) != std::string::npos;
 }
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// The command at a terminal of the locale `env` names (UTF-8 by default).
 int run_set_access_code(const std::string& dir, int level, const std::string& first, const std::string& second,
-                        std::string& seen) {
+                        std::string& seen, const Environment& env = {{"LC_ALL", "C.UTF-8"}}) {
   int master = -1;
   pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
     rt::set_program_dir(dir);
     ::_exit(set_access_code(level));
   }
@@ -161,6 +176,117 @@ TEST_F(AccessCodeTest, DifferentEntriesOrBadLevelChangeNothing) {
   seen.clear();
   EXPECT_EQ(run_set_access_code(dir_, 3, "", "", seen), 1);
   EXPECT_EQ(set_access_code(5), 2);
+}
+
+// What a member of the program folder's group may plant in SIFRE.INI's
+// place: a link to another file, a link to nowhere, a FIFO, a folder. The
+// command says so, asks nothing, follows nothing and changes nothing.
+TEST_F(AccessCodeTest, OnlyARegularFileOfItsOwnIsChanged) {
+  const std::string file = access_code_file();
+  const std::string target = dir_ + "/other.ini";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"link to a file", [&] { ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0); }},
+      {"link to nowhere", [&] { ASSERT_EQ(::symlink((dir_ + "/nowhere.ini").c_str(), file.c_str()), 0); }},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+      {"folder", [&] { ASSERT_EQ(::mkdir(file.c_str(), 0755), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    std::filesystem::remove(dir_ + "/nowhere.ini");
+    std::ofstream(target) << "[SIFRE]\r\nnivo7=drugo\r\n";
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    c.plant();
+    struct stat before {};
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+
+    std::string seen;
+    EXPECT_EQ(run_set_access_code(dir_, 7, "1234", "1234", seen), 1) << seen;
+    EXPECT_EQ(seen.find("nivo"), std::string::npos) << "asked for a code: " << seen;
+    struct stat after {};
+    ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(file_bytes(target), "[SIFRE]\r\nnivo7=drugo\r\n");
+    struct stat target_st {};
+    ASSERT_EQ(::stat(target.c_str(), &target_st), 0);
+    EXPECT_EQ(target_st.st_mode & 0777, 0644u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/nowhere.ini"));
+  }
+}
+
+// A file of its own is replaced whole, not written in place: the other
+// levels' codes stay, and the file becomes the owner's alone.
+TEST_F(AccessCodeTest, TheFileIsReplacedThroughARename) {
+  store(3, "1234");
+  const std::string file = access_code_file();
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  std::string seen;
+  ASSERT_EQ(run_set_access_code(dir_, 9, "abcd", "abcd", seen), 0) << seen;
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 0777, 0600u);
+  EXPECT_TRUE(access_code_matches("1234", ini::read_value(file, "SIFRE", "nivo3").value_or("")));
+  EXPECT_TRUE(access_code_matches("abcd", ini::read_value(file, "SIFRE", "nivo9").value_or("")));
+}
+
+// An ISO-8859-2 locale for a terminal that speaks it: the system's, else
+// one compiled into the test's folder.
+std::optional<Environment> latin2_terminal(const std::string& folder) {
+  const std::string made = folder + "/locales";
+  std::filesystem::create_directories(made);
+  const std::string command = "localedef -i hr_HR -f ISO-8859-2 " + made + "/hr_HR.ISO-8859-2 >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 && !std::filesystem::is_directory(made + "/hr_HR.ISO-8859-2"))
+    return std::nullopt;
+  return Environment{{"LC_ALL", "hr_HR.ISO-8859-2"}, {"LOCPATH", made}};
+}
+
+// A code is stored as the letters typed, whatever the terminal's character
+// set, so that it is the same code at every terminal; what cannot be stored
+// so is refused and nothing is stored.
+TEST_F(AccessCodeTest, TheCodeIsTheLettersTypedInAnyCharacterSet) {
+  const std::string cp1250_code = "\x8a"
+                                  "ifra \x9e"
+                                  "uta";  // "Šifra žuta"
+  std::string seen;
+  ASSERT_EQ(run_set_access_code(dir_, 7, "Šifra žuta", "Šifra žuta", seen), 0) << seen;
+  EXPECT_TRUE(access_code_matches(cp1250_code, ini::read_value(access_code_file(), "SIFRE", "nivo7").value_or("")));
+
+  const std::optional<Environment> latin2 = latin2_terminal(dir_);
+  if (latin2) {
+    const std::string typed = "\xa9"
+                              "ifra \xbe"
+                              "uta";  // the same in ISO-8859-2
+    seen.clear();
+    ASSERT_EQ(run_set_access_code(dir_, 9, typed, typed, seen, *latin2), 0) << seen;
+    EXPECT_TRUE(
+        access_code_matches(cp1250_code, ini::read_value(access_code_file(), "SIFRE", "nivo9").value_or("")));
+  }
+
+  struct Refused {
+    const char* name;
+    std::string typed;
+  };
+  const Refused refused[] = {
+      {"not UTF-8", "ab\xff"
+                    "cd"},
+      {"no Windows-1250 byte", "ab\xd0\x96"},  // U+0416
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    const std::string before = file_bytes(access_code_file());
+    seen.clear();
+    EXPECT_EQ(run_set_access_code(dir_, 3, r.typed, r.typed, seen), 1) << seen;
+    EXPECT_NE(seen.find("nothing changed"), std::string::npos) << seen;
+    EXPECT_EQ(file_bytes(access_code_file()), before);
+  }
 }
 
 }  // namespace

@@ -24,12 +24,13 @@ std::string read_user_tmp() {
   return rt::alltrim(bytes);
 }
 
-// Splits "NN|name|status" as the record is read: the number before the first
-// "|", the name up to the next one, one character of status after it.
+// Splits "NN|name|status": the number before the first "|", the status
+// after the last one, the name between them, so that a name holding "|"
+// stays whole. One character of the status is kept.
 void publish_operator(const std::string& record) {
   const int p1 = static_cast<int>(rt::at("|", record));
-  const int next = static_cast<int>(rt::at("|", rt::substr(record, p1 + 1)));
-  const int p2 = next == 0 ? 0 : p1 + next;
+  const size_t last = record.rfind('|');
+  const int p2 = p1 > 0 && static_cast<int>(last) + 1 > p1 ? static_cast<int>(last) + 1 : 0;
   rt::vars::set_public("KORISNIK", rt::val(rt::substr(record, 1, p1 - 1)));
   rt::vars::set_public("KORISNIKIME", rt::substr(record, p1 + 1, p2 - p1 - 1));
   rt::vars::set_public("KORISNIKSTATUS", rt::substr(record, p2 + 1, 1));

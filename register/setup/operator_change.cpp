@@ -7,6 +7,7 @@
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
 #include "register/setup/current_operator.h"
+#include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -23,7 +24,7 @@ void range_box() { base::C__GRESKA("Prihvataju se brojevi od 5-20", "Broj Kasira
 
 bool restaurant_mode() { return rt::invoke(RESTORANSKI_MOD_DA_NE, {}).logical_or(false); }
 
-enum class Taken { Yes, NoRecord, Busy, Unreadable };
+enum class Taken { Yes, NoRecord, Busy, Unreadable, BadStatus };
 
 // Reads record `number` of USER.CFG into the operator variables and USER.TMP;
 // a USER.TMP that cannot be written gets a box. Unreadable: the record could
@@ -52,6 +53,12 @@ Taken take_operator(const std::string& user_cfg, int number, std::string& failur
   const std::string name = tables::field_get("USERID_").text_or("");
   const std::string status = tables::field_get("STATUS_").text_or("");
   (void)tables::close_area();  // only read
+  // USER.TMP keeps the status after its last "|": one holding "|" would be
+  // read back as another status.
+  if (status.find('|') != std::string::npos) {
+    failure = status;
+    return Taken::BadStatus;
+  }
 
   rt::vars::assign("KORISNIK", id);
   rt::vars::assign("KORISNIKIME", name);
@@ -96,6 +103,9 @@ rt::Value PROMENA_KASIRA(const rt::Args&) {
         break;
       case Taken::Unreadable:
         base::C__GRESKA(failure, "USER.CFG", {}, "G1");
+        return {};
+      case Taken::BadStatus:
+        base::C__GRESKA("Status kasira ne sme sadržati znak |:;"_w + rt::alltrim(failure), "USER.CFG", {}, "G1");
         return {};
     }
   }

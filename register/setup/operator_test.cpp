@@ -84,7 +84,8 @@ TEST_F(Operator, ModeTwoOnlyReadsTheFile) {
 }
 
 // A USER.TMP that is not "number|name|status" is read as it stands: no
-// separator gives number 0 and no name; the file is left as it is.
+// separator gives number 0 and no name, and a "|" more belongs to the name;
+// the file is left as it is.
 TEST_F(Operator, MalformedUserTmpIsReadAsItStands) {
   struct Case {
     const char* file;
@@ -93,7 +94,8 @@ TEST_F(Operator, MalformedUserTmpIsReadAsItStands) {
     const char* status;
   };
   for (const Case& c :
-       {Case{"Marko", 0, "", "M"}, Case{"07|Ana", 7, "", "0"}, Case{"", 0, "", ""}, Case{"|||", 0, "", "|"}}) {
+       {Case{"Marko", 0, "", "M"}, Case{"07|Ana", 7, "", "0"}, Case{"", 0, "", ""}, Case{"|||", 0, "|", ""},
+        Case{"05|ANA|MARIJA|M", 5, "ANA|MARIJA", "M"}}) {
     SCOPED_TRACE(c.file);
     write_user_tmp(c.file);
     EXPECT_EQ(rt::invoke(XKASIR, {}), rt::Value("KASA BROJ 03 | Kasir: " + std::string(c.name) + " Br." +
@@ -175,6 +177,30 @@ TEST_F(Operator, ChangeTakesTheRecordOfTheNumber) {
   answers({"20"});
   rt::invoke(PROMENA_KASIRA, {});
   EXPECT_EQ(user_tmp(), "20|Kasir 20|");
+}
+
+// A name holding "|" comes back whole from USER.TMP with its status; a
+// status holding "|" could not, so it is refused where it is taken.
+TEST_F(Operator, SeparatorInTheNameOrTheStatus) {
+  make_user_cfg({{{"POSTBR_", 1}},
+                 {{"POSTBR_", 2}},
+                 {{"POSTBR_", 3}},
+                 {{"POSTBR_", 4}},
+                 {{"POSTBR_", 5}, {"USERID_", "ANA|MARIJA"}, {"STATUS_", "2"}},
+                 {{"POSTBR_", 6}, {"USERID_", "Pera"}, {"STATUS_", "|3"}}});
+  answers({"5"});
+  rt::invoke(PROMENA_KASIRA, {});
+  EXPECT_EQ(user_tmp(), "05|ANA|MARIJA|2");
+  EXPECT_EQ(var("KORISNIKIME"), rt::Value("ANA|MARIJA"));
+  EXPECT_EQ(var("KORISNIKSTATUS"), rt::Value("2"));
+
+  answers({"6", "1"});
+  rt::invoke(PROMENA_KASIRA, {});
+  ASSERT_EQ(ui_log().size(), 2u);
+  EXPECT_EQ(ui_log()[1].title, "USER.CFG");
+  EXPECT_EQ(ui_log()[1].lines, (std::vector<std::string>{"Status kasira ne sme sadržati znak |:"_w, "|3"}));
+  EXPECT_EQ(user_tmp(), "05|ANA|MARIJA|2");
+  EXPECT_EQ(var("KORISNIKIME"), rt::Value("ANA|MARIJA"));
 }
 
 TEST_F(Operator, RefusalsChangeNothing) {

@@ -1,9 +1,11 @@
 #include "register/setup/start_log.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -28,6 +30,21 @@ std::string operator_name() {
   return kUnknownOperator;
 }
 
+// Appends the record in one write to a file opened for appending, so that
+// the records of registers that start together never mix or overwrite
+// each other.
+void append_record(const std::string& path, std::string_view record) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return;
+  while (!record.empty()) {
+    const ssize_t n = ::write(fd, record.data(), record.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    record.remove_prefix(static_cast<size_t>(n));
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
 std::string running_program_name() {
@@ -41,13 +58,14 @@ rt::Value PRGSTART(const rt::Args& args) {
   const std::string program = args[1].is_text() ? args[1].as_text() : running_program_name();
   const std::string path = rt::resolve_path(file);
 
-  if (!rt::file_exists(path) && !rt::write_file_atomic(path, header()).ok()) return {};
+  // Only the first of several registers starting on a new log writes its
+  // header; the others find the file there and append to it.
+  if (!rt::file_exists(path) && !rt::create_file_whole(path, header()).ok() && !rt::file_exists(path)) return {};
 
   const rt::ClockReading now = rt::clock_now();
   const std::string record = "  " + rt::dtoc(now.date) + " - " + rt::time_text(now) + " - " + operator_name() + " ( " +
                              program + " ) " + kCrLf;
-  std::ofstream log(path, std::ios::binary | std::ios::app);
-  if (log) log << record;
+  append_record(path, record);
   return {};
 }
 

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/ui/event_log.h"
@@ -83,6 +89,54 @@ TEST_F(StartLog, NamedLogAndProgramGoWhereTheyAreGiven) {
   EXPECT_FALSE(has_file("PROGRAM.LOG"));
   EXPECT_NE(log_text("START.LOG").find(" - Nepoznati korisnik ( PRODAJA ) \r\n"), std::string::npos);
   EXPECT_EQ(log_text("START.LOG").rfind(kHeader, 0), 0u);
+}
+
+// Registers that start together on a data folder without a log: one header,
+// then every register's record whole. The starters wait on a pipe and are
+// let go at once, so they meet in the log's creation.
+TEST_F(StartLog, RegistersStartingTogetherKeepEveryRecord) {
+  constexpr int kRegisters = 16;
+  const int rounds = std::getenv("KASA_START_LOG_ROUNDS") ? std::atoi(std::getenv("KASA_START_LOG_ROUNDS")) : 12;
+  rt::set_date_format("dd.mm.yyyy");
+  rt::set_clock([] { return at(2024, 3, 5, 7, 8, 9); });
+  rt::vars::set_public("KORISNIKIME", "KASIR");
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove(data_file("PROGRAM.LOG"));
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> starters;
+    for (int i = 0; i < kRegisters; ++i) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(gate[1]);
+        char byte;
+        while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        rt::invoke(PRGSTART, {rt::Value(), "KASA" + std::to_string(i)});
+        ::_exit(0);
+      }
+      starters.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // every starter reads the end of the pipe now
+    for (pid_t pid : starters) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string log = log_text();
+    ASSERT_EQ(log.rfind(kHeader, 0), 0u) << log;
+    std::set<std::string> records;
+    std::string rest = log.substr(kHeader.size());
+    for (size_t end; (end = rest.find("\r\n")) != std::string::npos; rest.erase(0, end + 2))
+      records.insert(rest.substr(0, end));
+    EXPECT_EQ(rest, "");
+    ASSERT_EQ(records.size(), size_t{kRegisters}) << log;
+    for (int i = 0; i < kRegisters; ++i)
+      EXPECT_EQ(records.count("  05.03.2024 - 07:08:09 - KASIR ( KASA" + std::to_string(i) + " ) "), 1u) << i;
+  }
 }
 
 TEST_F(StartLog, UnwritableLogIsSilent) {
