@@ -22,6 +22,7 @@
 #include "register/tables/table_ops.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "settings/store/settings_loader.h"
@@ -46,6 +47,9 @@ std::string missing_database_text() {
       " * upisano u nalog:                 ",
       " * prodajni objekat sa šifrom  = "_w + mag,
       " * kasa sa jedinstvenim brojem = " + kas,
+      // Where it was looked for: a start in another register's folder
+      // shows here.
+      " * tražena u folderu: "_w + rt::data_dir(),
       " ",
       "Za konekciju na ovu bazu podataka treba",
       "je prvo formirati-aktivirati iz menija:",

@@ -197,6 +197,7 @@ TEST_F(ConfiguredRegister, AMissingTableSwitchesKasaIniToTheDefaultDatabase) {
   }
 }
 
+// ... and the folder where the configured one was looked for.
 TEST_F(ConfiguredRegister, TheFallBackBoxNamesBothDatabases) {
   std::filesystem::remove(data_file("KBON_02.DBF"));
   answers({"1"});
@@ -209,6 +210,7 @@ TEST_F(ConfiguredRegister, TheFallBackBoxNamesBothDatabases) {
                                  " * upisano u nalog:                 ",
                                  " * prodajni objekat sa šifrom  = 05"_w,
                                  " * kasa sa jedinstvenim brojem = 02",
+                                 " * tražena u folderu: "_w + rt::data_dir(),
                                  " ",
                                  "Za konekciju na ovu bazu podataka treba",
                                  "je prvo formirati-aktivirati iz menija:",

@@ -264,7 +264,7 @@ TEST_F(Operator, ChangeThatCannotBeStoredSaysSo) {
   EXPECT_EQ(ui_log()[1].title, "USER.TMP");
   EXPECT_EQ(ui_log()[1].lines.front(), "Izabrani kasir nije upisan:");
   // and why.
-  EXPECT_EQ(ui_log()[1].lines.back(), program_ + "/USER.TMP: Is a directory");
+  EXPECT_EQ(ui_log()[1].lines.back(), program_ + "/USER.TMP: to je folder, a ne datoteka");
   EXPECT_TRUE(std::filesystem::is_directory(program_ + "/USER.TMP/busy"));
 }
 
