@@ -72,14 +72,15 @@ std::string missing_database_text() {
 }
 
 // Every table of the database, opened as the sales screen and the reports
-// open it: one the table engine refuses is named with its cause, one that
-// another register holds exclusively gets the table-in-use box, and either
-// way the program ends before anything is built on it.
+// open it: one the table engine refuses is named with its cause and the
+// program ends before anything is built on it. One that another program
+// holds alone is no damage: the step that needs it says so with its own box
+// (the receipt table's tells the operator which program to close).
 void ensure_tables_open() {
   for (const db::DatabaseTable& t : db::database_tables()) {
     const std::string file = db::file_of(t);
     const ::tables::Status st = ::tables::table_condition(file);
-    if (st.ok()) continue;
+    if (st.ok() || st.kind() == ::tables::Status::Kind::Locked) continue;
     base::table_failure_box(st, file);
     base::QUIT_QUIT();
   }

@@ -17,8 +17,8 @@ namespace mostran {
 // KASA(): the register-database start, called by the host after
 // KASA_INIT_INI and again after a change of store or register. Every table
 // of the database is opened as the sales screen opens it: one the table
-// engine refuses is named with its cause, one another register holds alone
-// gets the table-in-use box, and the program ends. Returns NIL; ends the
+// engine refuses is named with its cause, and the program ends; one another
+// program holds alone is passed over here (no damage). Returns NIL; ends the
 // program after forming the default database.
 rt::Value KASA(const rt::Args& args);
 

@@ -4,8 +4,8 @@
 //
 //   - a table the table engine refuses: a box naming the table and the
 //     cause, and the program ends (status 3 from the host);
-//   - a table another open holds exclusively: the table-in-use box, and the
-//     program ends (KASA.DBF alone goes on after its box);
+//   - a table another open holds exclusively: no damage; only a step that
+//     needs the table alone shows the table-in-use box;
 //   - a damaged index: built again, and said on the wait notice.
 //
 // In every case nothing is replaced without a word and nothing the operator
@@ -52,7 +52,7 @@ enum class FileKind { Table, Index };
 // What the start owes a file in a shape.
 enum class Outcome {
   TableRefused,     // a box naming the table and the cause; the program ends
-  TableInUse,       // the table-in-use box; the program ends (KASA.DBF: goes on)
+  TableInUse,       // no damage: passed over, or the table-in-use box of a step that needs it alone
   IndexBuiltAgain,  // built again and said; no box; the start goes on
 };
 
@@ -528,9 +528,15 @@ void expect_outcome(const Case& c) {
       break;
     }
     case Outcome::TableInUse: {
-      EXPECT_EQ(c.ended, c.target.file != "KASA.DBF");
-      ASSERT_EQ(shown.size(), 1u) << c.transcript;
-      EXPECT_EQ(shown[0]->detail.substr(0, 7), "network") << c.transcript;
+      // No damage: only a step that needs the table alone says it is in
+      // use (the receipt headers' layout check, which ends the program,
+      // and KASA.DBF's mirror).
+      const bool needed_alone = c.target.file == "KBLOK_02.DBF" || c.target.file == "KASA.DBF";
+      EXPECT_EQ(c.ended, c.target.file == "KBLOK_02.DBF") << c.transcript;
+      ASSERT_EQ(shown.size(), needed_alone ? 1u : 0u) << c.transcript;
+      if (needed_alone) {
+        EXPECT_EQ(shown[0]->detail.substr(0, 7), "network") << c.transcript;
+      }
       expect_unchanged(c);
       break;
     }
