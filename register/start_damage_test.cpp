@@ -6,7 +6,16 @@
 //     cause, and the program ends (status 3 from the host);
 //   - a table another open holds exclusively: no damage; only a step that
 //     needs the table alone shows the table-in-use box;
-//   - a damaged index: built again, and said on the wait notice.
+//   - a damaged index: built again, and said on the wait notice;
+//   - a damaged KASA.INI (empty, cut short, garbage, NUL bytes): repaired,
+//     the box names it and its copy KASA.INI.bak, and the program ends; the
+//     next start runs on the repaired file;
+//   - ComPort.INI or USER.TMP with such bytes: read as they are and kept;
+//   - a settings file that is a FIFO, a folder, a link to nothing or to a
+//     device, or is larger than 1 MiB: its box, kept as it is, and the
+//     program ends; a link to a regular file is read through;
+//   - a store code that names no tables: the box naming the folder looked
+//     in, and the start goes on with store 11 and register 11.
 //
 // In every case nothing is replaced without a word and nothing the operator
 // had is lost: a file the start changed is an index it said it built again,
@@ -29,13 +38,17 @@
 #include <vector>
 
 #include "platform/ini/typed_ini.h"
+#include "platform/ini/ini_file.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_check.h"
 #include "register/database_forming.h"
 #include "register/register_fixture.h"
+#include "register/setup/current_operator.h"
 #include "runtime/cp1250.h"
+#include "runtime/ascii_case.h"
 #include "runtime/exports.h"
+#include "runtime/folders.h"
 #include "runtime/program_end.h"
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_startup.h"
@@ -47,13 +60,17 @@ using Kind = ui::LogEntry::Kind;
 using Files = std::map<std::string, std::string>;  // "data/NAME" or "program/NAME" -> bytes
 
 // What a file is to the start.
-enum class FileKind { Table, Index };
+enum class FileKind { Table, Index, Settings };
 
 // What the start owes a file in a shape.
 enum class Outcome {
   TableRefused,     // a box naming the table and the cause; the program ends
   TableInUse,       // no damage: passed over, or the table-in-use box of a step that needs it alone
   IndexBuiltAgain,  // built again and said; no box; the start goes on
+  SettingsDamaged,  // KASA.INI: repaired and said, the program ends; others: read as they are
+  SettingsRefused,  // its box; kept as it is; the program ends
+  ReadThrough,      // read through the link; no box; the start goes on
+  FallBack,         // the missing-database box naming the folder; store 11, register 11
 };
 
 // One file the start reads. index_of names the table of an index; group
@@ -90,6 +107,8 @@ std::vector<Target> targets() {
   out.push_back({"KUPCI_S.NTX", FileKind::Index, "KUPCI.DBF", customers});
   // Alone it is built alone.
   out.push_back({"KUPCI_OS.NTX", FileKind::Index, "KUPCI_OS.DBF", {"KUPCI_OS.NTX"}});
+  // The settings files in the program folder.
+  for (const char* file : {"KASA.INI", "ComPort.INI", "USER.TMP"}) out.push_back({file, FileKind::Settings});
   return out;
 }
 
@@ -359,9 +378,74 @@ std::vector<Shape> index_shapes() {
   };
 }
 
+// Settings files: the bytes a crash, a disk or another program leaves, and
+// what may stand in a file's place.
+std::vector<Shape> settings_shapes() {
+  auto damaged = [](std::string name, std::function<Spoiled(const std::string&, Rng&)> make) {
+    return Shape{std::move(name), FileKind::Settings, Outcome::SettingsDamaged, std::move(make)};
+  };
+  auto instead = [](std::string name, Outcome outcome, std::function<void(const std::string& path)> make) {
+    return Shape{std::move(name), FileKind::Settings, outcome,
+                 [make](const std::string&, Rng&) { return Spoiled{std::nullopt, make}; }};
+  };
+  auto refused = [&](std::string name, std::function<void(const std::string& path)> make) {
+    return instead(std::move(name), Outcome::SettingsRefused, std::move(make));
+  };
+  auto linked = [](const std::string& target, const std::string& path) {
+    std::remove(path.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+  };
+  return {
+      damaged("an empty file", [](const std::string&, Rng&) { return bytes(""); }),
+      // KASA.INI before its device code's value: cut after it, the file
+      // still names its device and loads with the keys it has.
+      damaged("cut short",
+              [](const std::string& s, Rng& rng) {
+                const size_t device = s.find("cFP=");
+                return bytes(s.substr(0, pick(rng, 1, device == std::string::npos ? s.size() - 1 : device + 4)));
+              }),
+      damaged("garbage", [](const std::string&, Rng& rng) { return bytes(garbage(rng, pick(rng, 1, 3000))); }),
+      damaged("NUL bytes inside",
+              [](const std::string& s, Rng& rng) {
+                std::string b = s;
+                for (size_t n = pick(rng, 1, 3); n > 0; --n) b[pick(rng, 0, b.size() - 1)] = '\0';
+                return bytes(b);
+              }),
+      Shape{"larger than 1 MiB", FileKind::Settings, Outcome::SettingsRefused,
+            [](const std::string& s, Rng&) {
+              return bytes(s + "\r\n;" + std::string(rt::kSettingsFileLimit, 'x') + "\r\n");
+            }},
+      refused("a FIFO", [](const std::string& path) {
+        std::remove(path.c_str());
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+      }),
+      refused("a folder", [](const std::string& path) {
+        std::remove(path.c_str());
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+      }),
+      refused("a link to nothing", [linked](const std::string& path) { linked(path + ".nowhere", path); }),
+      refused("a link to /dev/zero", [linked](const std::string& path) { linked("/dev/zero", path); }),
+      instead("a link to a file", Outcome::ReadThrough,
+              [linked](const std::string& path) {
+                std::filesystem::rename(path, path + ".real");
+                linked(path + ".real", path);
+              }),
+      Shape{"a store code that names no tables", FileKind::Settings, Outcome::FallBack,
+            [](const std::string& s, Rng&) {
+              const std::string key = "cObjekat_Kase=";
+              const size_t at = s.find(key);
+              if (at == std::string::npos) return not_applicable();
+              std::string b = s;
+              b.replace(at + key.size(), 2, "77");
+              return bytes(b);
+            }},
+  };
+}
+
 std::vector<Shape> shapes() {
   std::vector<Shape> out = table_shapes();
   for (Shape& s : index_shapes()) out.push_back(std::move(s));
+  for (Shape& s : settings_shapes()) out.push_back(std::move(s));
   return out;
 }
 
@@ -378,6 +462,9 @@ class StartDamage : public test::RegisterFolder {
   // every table (enough for index trees of several pages), indexes built.
   void SetUp() override {
     RegisterFolder::SetUp();
+    // The serial settings as the driver writes them (it is not loaded here).
+    tables::ntx::testing::write_bytes(program_ + "/ComPort.INI",
+                                      "[FP]\r\ncfp=POST\r\n[POST]\r\nnComPort=1\r\nnBaudRate=19200\r\n");
     answers({"1"});
     rt::invoke(&settings::store::KASA_INIT_INI, {});
     ASSERT_THROW(rt::invoke(&KASA, {}), rt::ProgramEnd);
@@ -394,7 +481,7 @@ class StartDamage : public test::RegisterFolder {
     ASSERT_TRUE(ui_log().empty()) << transcript();
     answers({});
     ASSERT_FALSE(start()) << transcript();
-    ASSERT_TRUE(ui_log().empty()) << transcript();
+    for (const ui::LogEntry& e : ui_log()) ASSERT_NE(e.kind, Kind::Box) << transcript();
     whole_ = files();
   }
 
@@ -420,26 +507,45 @@ class StartDamage : public test::RegisterFolder {
     ASSERT_TRUE(::tables::close_area().ok());
   }
 
-  // The start as the host runs it; true when it ended the program.
+  // The start as the host runs it, up to the operator's name; true when it
+  // ended the program.
   bool start() {
     try {
       rt::invoke(&settings::store::KASA_INIT_INI, {});
       rt::invoke(&KASA, {});
       rt::invoke(&settings::store::KASA_INIT, {});
+      rt::invoke(&setup::XKASIR, {});
     } catch (const rt::ProgramEnd&) {
       return true;
     }
     return false;
   }
 
+  // Each file's bytes; a link is told with its target, anything but a file
+  // by its kind (never opened).
   Files files() const {
+    namespace fs = std::filesystem;
     Files out;
     for (const char* folder : {"data", "program"})
-      for (const auto& e : std::filesystem::directory_iterator(root_ + "/" + folder)) {
+      for (const auto& e : fs::directory_iterator(root_ + "/" + folder)) {
         const std::string key = std::string(folder) + "/" + e.path().filename().string();
-        out[key] = e.is_regular_file() ? tables::ntx::testing::read_bytes(e.path().string()) : "<" + key + ">";
+        std::string& entry = out[key];
+        if (e.is_symlink()) entry = "<link to " + fs::read_symlink(e.path()).string() + ">";
+        if (e.is_regular_file())
+          entry += tables::ntx::testing::read_bytes(e.path().string());
+        else if (!e.is_symlink())
+          entry = "<kind " + std::to_string(static_cast<int>(e.status().type())) + ">";
       }
     return out;
+  }
+
+  // Where a target lies, as files() names it: the settings files in the
+  // program folder under the spelling the start gave them.
+  std::string key_of(const Target& t) const {
+    if (t.kind != FileKind::Settings) return "data/" + t.file;
+    for (const auto& [key, b] : whole_)
+      if (rt::equal_ignoring_case(key, "program/" + t.file)) return key;
+    return "program/" + t.file;
   }
 
   void restore() {
@@ -484,6 +590,11 @@ struct Case {
   const Files& spoiled;  // the folders as the shape left them
   const Files& after;
   std::string transcript;
+  std::string key;   // the target as files() names it
+  std::string path;  // and its full path
+  std::string data_folder;
+  // Starts once more: empty when that start ran through without a box.
+  std::function<std::string()> next_start;
 };
 
 std::vector<const ui::LogEntry*> boxes(const std::vector<ui::LogEntry>& log) {
@@ -558,6 +669,59 @@ void expect_outcome(const Case& c) {
       }
       break;
     }
+    case Outcome::SettingsDamaged: {
+      if (c.target.file != "KASA.INI") {
+        // The operator's record and the serial settings are read as they
+        // are; nothing is put in their place.
+        EXPECT_FALSE(c.ended) << c.transcript;
+        EXPECT_TRUE(shown.empty()) << c.transcript;
+        expect_unchanged(c);
+        break;
+      }
+      EXPECT_TRUE(c.ended) << c.transcript;
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_EQ(shown[0]->title, "KASA.INI");
+      EXPECT_NE(text.find("JE OŠTEĆEN:"_w), std::string::npos) << text;
+      EXPECT_NE(text.find("|" + c.path + ".bak"), std::string::npos) << text;
+      // The copy holds the file as it was; nothing else is written, KASA.DBF
+      // least of all.
+      EXPECT_TRUE(c.after.count(c.key + ".bak") && c.after.at(c.key + ".bak") == c.spoiled.at(c.key));
+      EXPECT_EQ(c.after.at("data/KASA.DBF"), c.spoiled.at("data/KASA.DBF"));
+      expect_unchanged(c, {c.key});
+      EXPECT_EQ(c.next_start(), "");
+      break;
+    }
+    case Outcome::SettingsRefused: {
+      EXPECT_TRUE(c.ended) << c.transcript;
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_NE(text.find("|" + c.path + "|"), std::string::npos) << text;
+      EXPECT_NE(text.find("NE MOŽE SE PROČITATI."_w), std::string::npos) << text;
+      expect_unchanged(c);
+      for (const auto& [name, b] : c.after) EXPECT_FALSE(name.ends_with(".bak")) << name;
+      if (c.target.file == "KASA.INI") {
+        EXPECT_EQ(c.after.at("data/KASA.DBF"), c.spoiled.at("data/KASA.DBF"));
+      }
+      break;
+    }
+    case Outcome::ReadThrough: {
+      EXPECT_FALSE(c.ended) << c.transcript;
+      EXPECT_TRUE(shown.empty()) << c.transcript;
+      expect_unchanged(c);
+      break;
+    }
+    case Outcome::FallBack: {
+      EXPECT_FALSE(c.ended) << c.transcript;
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_NE(text.find("= 77|"), std::string::npos) << text;
+      EXPECT_NE(text.find(" * tražena u folderu: "_w + c.data_folder + "|"), std::string::npos) << text;
+      for (const char* key : {"cObjekat_Kase", "cBroj_Kase"})
+        EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", key, c.path).text_or(""), "11") << key;
+      expect_unchanged(c, {c.key});
+      break;
+    }
   }
 }
 
@@ -570,8 +734,10 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
       if (shape.kind != target.kind) continue;
       SCOPED_TRACE(target.file + ", " + shape.name + ", seed " + std::to_string(seed()));
       restore();
-      const std::string path = data_file(target.file);
-      Spoiled s = shape.make(whole_.at("data/" + target.file), rng);
+      const std::string key = key_of(target);
+      const std::string path = root_ + "/" + key;
+      ASSERT_TRUE(whole_.count(key)) << key;
+      Spoiled s = shape.make(whole_.at(key), rng);
       if (!s.bytes && !s.instead) continue;
       if (s.bytes) tables::ntx::testing::write_bytes(path, *s.bytes);
       if (s.instead) s.instead(path);
@@ -580,7 +746,13 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
       const bool ended = start();
       (void)::tables::close_all();
       const Files after = files();
-      expect_outcome({target, shape, ended, ui_log(), spoiled, after, transcript()});
+      auto next_start = [this] {
+        answers({"1", "1"});
+        const bool again_ended = start();
+        (void)::tables::close_all();
+        return again_ended || !boxes(ui_log()).empty() ? transcript() : std::string();
+      };
+      expect_outcome({target, shape, ended, ui_log(), spoiled, after, transcript(), key, path, data_, next_start});
       ++met[target.file];
       if (HasFailure()) return;
     }

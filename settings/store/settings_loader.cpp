@@ -49,7 +49,13 @@ void report_kasa_ini_write_failure(std::string_view section, std::string_view ke
 }
 
 void unreadable_settings_box(const std::string& path, std::string_view title, const rt::Status& why) {
-  base::C_GRESKA("INI fajl\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" + why.message(), title);
+  unreadable_file_box("INI fajl", path, title, why);
+}
+
+void unreadable_file_box(std::string_view kind, const std::string& path, std::string_view title,
+                         const rt::Status& why) {
+  base::C_GRESKA(std::string(kind) + "\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" + why.message(),
+                 title);
 }
 
 bool kasa_ini_usable() {

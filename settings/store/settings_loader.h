@@ -42,6 +42,10 @@ bool kasa_ini_usable();
 // ("INI fajl", the path, "NE MOŽE SE PROČITATI.", the reason), titled with
 // the file's name.
 void unreadable_settings_box(const std::string& path, std::string_view title, const rt::Status& why);
+// The same box for a file of another kind, named by `kind` in place of
+// "INI fajl".
+void unreadable_file_box(std::string_view kind, const std::string& path, std::string_view title,
+                         const rt::Status& why);
 
 // KASA_INI_UCITAJ([nMode]): false (after the error box) when KASA.INI is
 // missing or cannot be read, with no variable and no table touched; NIL
