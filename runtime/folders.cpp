@@ -294,7 +294,8 @@ namespace {
 // Writes bytes whole to a held temporary beside path, synced unless it is
 // below the scratch folder, and puts it in path's place: over the file there
 // (replace), or only while no file is there. On failure nothing is left but
-// what was there before; Exists when a file was there and replace is false.
+// what was there before; a file already there when replace is false fails
+// the call with EEXIST.
 Status put_whole(const std::string& path, std::string_view bytes, bool replace) {
   // The temporary file sits beside the target, so the rename stays in one
   // folder; it is held while it is written, so a sweep leaves it alone.

@@ -132,6 +132,7 @@ TEST_F(BulkDeletion, TheDeleteAllFormsNeedTheZReportAndArticles) {
 }
 
 TEST_F(BulkDeletion, OneCommandIsJudgedByTheCountAfterIt) {
+  sim_->set_rules("mode service");  // FP550 deletes all at once in service mode only
   program_three();
   script({"Y", "1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL_A)), "NIL");
@@ -154,6 +155,20 @@ TEST_F(BulkDeletion, OneCommandIsJudgedByTheCountAfterIt) {
   EXPECT_EQ(shown[0].lines[3], "sadrži ukupno artikala 5"_w);
 }
 
+// In sales mode FP550 refuses to delete all at once; the count after the
+// command tells the host that nothing went.
+TEST_F(BulkDeletion, OneCommandOnFP550InSalesModeDeletesNothing) {
+  program_three();
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL_A)), "NIL");
+  EXPECT_EQ(data_since_mark(), "I DA I");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "NEUSPELO::BRISANJE ARTIKALA IZ PRINTERA FP550");
+  EXPECT_EQ(shown[0].lines[0], "RESET BRISANJE: samo u servisnom modu");
+  EXPECT_EQ(shown[0].lines[3], "sadrži ukupno artikala 3"_w);
+}
+
 // The one-command forms learn their outcome only from the count after them:
 // a device that gives none leaves the outcome unknown, and the box says so.
 TEST_F(BulkDeletion, NoCountAfterTheDeletionSaysTheOutcomeIsUnknown) {
@@ -166,6 +181,7 @@ TEST_F(BulkDeletion, NoCountAfterTheDeletionSaysTheOutcomeIsUnknown) {
       {"raw packet, silent", [this] { return delete_raw(); }, "6B/I silent"},
       {"one command, refused", [] { return call(&FP550_ART_DELETE_ALL_A); }, "6B/I data F"},
   };
+  sim_->set_rules("mode service");  // and it stays while the rules below name no mode
   for (const auto& c : cases) {
     sim_->set_rules("");
     program_three();
@@ -182,6 +198,7 @@ TEST_F(BulkDeletion, NoCountAfterTheDeletionSaysTheOutcomeIsUnknown) {
 }
 
 TEST_F(BulkDeletion, TheTimeTakenIsShownInHundredths) {
+  sim_->set_rules("mode service");
   program_three();
   // 12:34:56.78, then 12:34:56.95: 0.17 s, which as a difference of doubles
   // is 0.16999999999825377.

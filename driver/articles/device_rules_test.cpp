@@ -60,12 +60,20 @@ class DeviceRules : public driver::articles::testing::ArticlesFixture {
     return rt::to_literal(call(&driver::service::FP550_PDVSTOPE, {1}));
   }
 
-  // The clock set through its dialog to 05.03.2021 14:07:09; the clock the
-  // device then reports.
-  std::string set_clock_back() {
-    script({"set dDatum 05.03.2021", "set cTime 14:07:09", "press Potvrdi", "Y", "7777"});
+  // The clock set through its dialog to 05.03.2021 and `time`; the clock
+  // the device then reports.
+  std::string set_clock_back(const std::string& time = "14:07:09") {
+    rt::vars::set_public("c_PODACI", rt::Value(""));  // the read-back's answer lands here
+    script({"set dDatum 05.03.2021", "set cTime " + time, "press Potvrdi", "Y", "7777"});
     call(&driver::service::FP550_UPISI_DATUM);
     return text_var("c_PODACI");
+  }
+
+  // The summer (1) or winter (2) shift; the box it shows.
+  std::string shift_clock(const char* choice) {
+    script({choice, "7777", "1"});
+    call(&driver::service::FP550_LETNJEZIMSKOVREME);
+    return last_box();
   }
 };
 
@@ -120,14 +128,74 @@ TEST_F(DeviceRules, EachOperatorsFiguresCountItsSales) {
 }
 
 TEST_F(DeviceRules, TheClockIsNotSetBackPastTheZReportNorWithAReceiptOpen) {
+  sim_->set_rules("mode service");
   sell("1", "4826", false);
-  EXPECT_NE(set_clock_back().substr(0, 8), "05-03-21") << "a receipt open";
+  std::string open = set_clock_back();
+  EXPECT_EQ(open.size(), 17u) << open;
+  EXPECT_NE(open.substr(0, 8), "05-03-21") << "a receipt open";
   ASSERT_TRUE(driver::link::open_model_port(false));
   call(&FP550_NAPLATI_FISKALNI);
   call(&FP550_ZATVORI_FISKALNI);
   driver::link::release_model_port();
   z_report();
-  EXPECT_NE(set_clock_back().substr(0, 8), "05-03-21") << "a day before the Z report";
+  std::string after = set_clock_back();
+  EXPECT_EQ(after.size(), 17u) << after;
+  EXPECT_NE(after.substr(0, 8), "05-03-21") << "a day before the Z report";
+}
+
+// The clock is set in service mode only, which a person switches on the
+// device; the program learns the outcome from the clock it reads back.
+TEST_F(DeviceRules, TheClockIsSetInServiceModeOnly) {
+  std::string before = set_clock_back();
+  EXPECT_EQ(before.size(), 17u) << before;
+  EXPECT_NE(before.substr(0, 8), "05-03-21") << "sales mode";
+  sim_->set_rules("mode service");
+  EXPECT_EQ(set_clock_back().substr(0, 14), "05-03-21 14:07");
+  z_report();
+  EXPECT_EQ(set_clock_back("10:00:00").substr(0, 11), "05-03-21 14") << "before the Z report, on its day";
+  EXPECT_EQ(set_clock_back("18:00:00").substr(0, 11), "05-03-21 18") << "after it";
+}
+
+// The summer/winter shift is refused while a receipt is open and when it
+// would take the clock back before the last Z report: the hour read before
+// and after the shift is the same, and the box says the clock did not move.
+TEST_F(DeviceRules, TheShiftIsRefusedWithAReceiptOpenAndBeforeTheZReport) {
+  const std::string not_moved = "ZIMSKO VREME-FP550|SAT NIJE POMEREN";
+  EXPECT_EQ(shift_clock("2"), "ZIMSKO VREME-FP550|SAT JE POMEREN");
+  sell("1", "4826", false);
+  EXPECT_EQ(shift_clock("1"), "LETNJE VREME-FP550|SAT NIJE POMEREN") << "a receipt open";
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  call(&FP550_NAPLATI_FISKALNI);
+  call(&FP550_ZATVORI_FISKALNI);
+  driver::link::release_model_port();
+  z_report();
+  EXPECT_EQ(shift_clock("2"), not_moved) << "back before the Z report";
+  EXPECT_EQ(shift_clock("1"), "LETNJE VREME-FP550|SAT JE POMEREN");
+}
+
+// Programming takes what the article's fields hold; FP550_ART_UPISI says
+// .F. for each refusal.
+TEST_F(DeviceRules, ProgrammingOutsideTheArticleFieldsIsRefused) {
+  struct Case {
+    const char* why;
+    rt::Args args;
+    const char* result;
+  } cases[] = {
+      {"PLU 0", {"", "00000", "1.00", "NULA", 20}, ".F."},
+      {"PLU 123456", {"", "123456", "1.00", "VELIKI", 20}, ".F."},
+      {"no name", {"", "00201", "1.00", "", 20}, ".F."},
+      {"a name of 33", {"", "00201", "1.00", std::string(33, 'N'), 20}, ".F."},
+      {"three decimals", {"", "00201", "1.005", "CENA", 20}, ".F."},
+      {"an exponent", {"", "00201", "1e2", "CENA", 20}, ".F."},
+      {"a leading blank", {"", "00201", " 5.00", "CENA", 20}, ".F."},
+      {"a price of 0", {"", "00201", "0.00", "CENA", 20}, ".F."},
+      {"a name another article has", {"", "00201", "1.00", "ART 00101", 20}, ".F."},
+      {"all of it right", {"", "00201", "1.00", std::string(32, 'N'), 20}, ".T."},
+      {"rate 0: a group the factory leaves inactive", {"", "00202", "1.00", "NULTA", 0}, ".T."},
+  };
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  for (const Case& c : cases) EXPECT_EQ(rt::to_literal(call(&driver::receipts::FP550_ART_UPISI, c.args)), c.result) << c.why;
+  driver::link::release_model_port();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "driver/link/port.h"
+#include "driver/receipts/article_commands.h"
 #include "driver/receipts/demo_receipts.h"
 #include "driver/receipts/fiscal_receipt.h"
 #include "driver/receipts/receipts_fixture.h"
@@ -48,9 +49,9 @@ TEST_F(DeviceRoad, TheFiscalSaleOfTheExamplesRunsThroughTheHost) {
       << r.out;
   EXPECT_EQ(command_list(frames()), "21 64 21 64 21 64 6B 6B 6B 30 34 34 34 4C 35 38 71");
   std::string paper = sim_->paper();
-  for (const char* line : {"HLEB BELI 500G                 Е\n", "  2 x 89.50               179.00\n",
-                           "UKUPNO                    373.99\n", "GOTOVINA                  500.00\n",
-                           "KUSUR                     126.01\n", "ФИСКАЛНИ ИСЕЧАК\n"})
+  for (const char* line : {"HLEB BELI 500G               Е\n", "  2 x 89.50             179.00\n",
+                           "UKUPNO                  373.99\n", "GOTOVINA                500.00\n",
+                           "KUSUR                   126.01\n", "ФИСКАЛНИ ИСЕЧАК\n"})
     EXPECT_NE(paper.find(line), std::string::npos) << line << "\n" << paper;
   EXPECT_EQ(sim_->display(),
             "+--------------------+\n|JOGURT 180G         |\n|kom 2       89.50   |\n+--------------------+\n");
@@ -83,7 +84,7 @@ TEST_F(DeviceRoad, TheDemosProgramSellAndReportTheStatus) {
   call(&FP550_FISKALNI_BON_TEST3);
   std::string paper = sim_->paper();
   EXPECT_NE(paper.find("VINO BURGUNDAC"), std::string::npos) << paper;
-  EXPECT_NE(paper.find("UKUPNO                      0.66\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("UKUPNO                    0.66\n"), std::string::npos) << paper;
 
   // The status demo sells them by their five-digit codes and pays 5.00.
   script({"1", "1", "1"});
@@ -103,7 +104,42 @@ TEST_F(DeviceRoad, TheDemosProgramSellAndReportTheStatus) {
   // TEST2 sends its own prices, so the device sells at 0.19 + 0.29 + 0.39.
   script({"1", "1", "1"});
   call(&FP550_FISKALNI_BON_TEST2);
-  EXPECT_NE(sim_->paper().find("UKUPNO                      0.87\n"), std::string::npos) << sim_->paper();
+  EXPECT_NE(sim_->paper().find("UKUPNO                    0.87\n"), std::string::npos) << sim_->paper();
+}
+
+// What the device takes and refuses on a sale, as the host learns it: the
+// sale says only that its frame went out (.T.); a refusal is "F" in
+// c_PODACI with the refusal mark in that answer's status alone, and the
+// receipt's total stays what the device took, to the para (2.675 × 473.80
+// holds half a para, which goes up).
+TEST_F(DeviceRoad, TheDeviceComputesInParaAndItsRefusalsReachTheHost) {
+  rt::vars::set_public("c_PODACI", rt::Value(""));  // the commands' copies of the answer land here
+  rt::vars::set_public("c_STATUS", rt::Value(""));
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00001", "473.80", "SIR", 10})), ".T.");
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00002", "99999999.99", "ZLATO", 20})), ".T.");
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00003", "1e2", "EKSPONENT", 20})), ".F.");
+  EXPECT_EQ(rt::to_literal(call(&FP550_OTVORI_FISKALNI)), "\"0000001\"");
+  struct Sale {
+    const char* code;
+    const char* quantity;
+    bool taken;
+  } sales[] = {{"00001", "2.675", true},  {"00001", "1e1", false},   {"00001", "inf", false},
+               {"00001", "0x10", false},  {"00001", "0.0001", false}, {"00001", "0", false},
+               {"00002", "1", false},  // past what the receipt's total carries
+               {"00003", "1", false}};
+  for (const Sale& sale : sales) {
+    EXPECT_EQ(rt::to_literal(call(&FP550_STAMPAJ_FISKALNI, {"+", sale.code, sale.quantity})), ".T.") << sale.quantity;
+    EXPECT_EQ(text_var("c_PODACI"), sale.taken ? "P" : "F") << sale.code << " " << sale.quantity;
+    EXPECT_EQ(text_var("c_STATUS")[0] & 0x02, sale.taken ? 0 : 0x02) << sale.code << " " << sale.quantity;
+  }
+  EXPECT_EQ(rt::to_literal(call(&FP550_SABERI_FISKALNI)), "{1267.42, 0}");
+  EXPECT_EQ(text_var("c_STATUS")[0] & 0x02, 0) << "the mark went with the refused answer";
+  // The card pays the exact total and the receipt closes.
+  EXPECT_EQ(rt::to_literal(call(&FP550_NAPLATI_FISKALNI, {"D", "+", "1267.42"})), "0");
+  EXPECT_EQ(text_var("c_PODACI"), "R+0");
+  EXPECT_EQ(rt::to_literal(call(&FP550_ZATVORI_FISKALNI)), "\"0000001\"");
+  EXPECT_TRUE(driver::link::close_model_port());
 }
 
 }  // namespace

@@ -46,11 +46,14 @@ TEST_F(Clock, DateAndTimeChecks) {
 }
 
 TEST_F(Clock, SettingTheClockFromTheDialog) {
+  sim_->set_rules("mode service");
+  rt::vars::set_public("c_PODACI", rt::Value(""));  // the read-back's answer lands here
   set_service_code("7777");
   script({"set dDatum 05.03.2021", "set cTime 14:07:09", "press Potvrdi", "Y", "7777"});
   EXPECT_EQ(rt::to_literal(call(&FP550_UPISI_DATUM)), "\"\"");
   EXPECT_EQ(command_list(frames()), "3D 3E");
   EXPECT_EQ(frames()[0].data, "05-03-21 14:07:09");
+  EXPECT_EQ(text_var("c_PODACI").substr(0, 14), "05-03-21 14:07") << "the device took it";
   std::vector<ui::LogEntry> questions = entries(ui::LogEntry::Kind::Question);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].title, "IZMENA DATUMA U PRINTERU-DP35");

@@ -43,6 +43,26 @@ TEST_F(Periodic, PeriodData) {
   }
 }
 
+// The device refuses a reversed period and one that ends after its today;
+// the report still says only that its frame went out (.T.), and the refusal
+// is in the answer the host reads: "F" with the refusal mark.
+TEST_F(Periodic, TheDeviceRefusesAReversedOrFuturePeriod) {
+  struct Case {
+    const char* name;
+    rt::Args args;
+    bool refused;
+  } cases[] = {
+      {"a past year", {date(2010, 1, 1), date(2010, 12, 31)}, false},
+      {"reversed", {date(2010, 12, 31), date(2010, 1, 1)}, true},
+      {"ends after the device's today", {date(2010, 1, 1), date(2098, 12, 30)}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt::to_literal(call(&FP550_PERIODICNI_IZVESTAJ, c.args)), ".T.") << c.name;
+    EXPECT_EQ(text_var("cDataString"), c.refused ? "F" : "") << c.name;
+    EXPECT_EQ(text_var("cStatusString")[0] & 0x02, c.refused ? 0x02 : 0) << c.name;
+  }
+}
+
 TEST_F(Periodic, ThePeriodPrompt) {
   script({"key ESC"});
   call(&FP550_PERIODICNI_IZVESTAJ_TEST);

@@ -204,6 +204,22 @@ TEST_F(ServiceFamily, MemoryTestOutcomes) {
   }
 }
 
+// A POS printer has no fiscal memory: it refuses the memory test as it
+// refuses the memory number, and the test says there is a fault.
+TEST_F(ServiceFamily, APosPrinterFailsTheMemoryTest) {
+  for (const char* model : {"POSM", "POST", "GP550"}) {
+    restart_device({"--model", model});
+    use_model(model);
+    script({"1"});
+    EXPECT_EQ(rt::to_literal(call(&FP550_TESTMEM, {"T"})), ".T.") << model;
+    std::vector<std::string> shown = box_texts();
+    ASSERT_EQ(shown.size(), 1u) << model;
+    EXPECT_EQ(shown[0], std::string("TEST UPISA FISKALNE MEMORIJE|") +
+                            (std::string(model) == "GP550" ? "P: NEMA GREŠKE"_w : "F: POSTOJI GREŠKA"_w))
+        << model;
+  }
+}
+
 TEST_F(ServiceFamily, MemoryNumberBoxSaysWhenItIsMissing) {
   script({"1"});
   call(&FP550_IBFM_BROJ);

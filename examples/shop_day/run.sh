@@ -95,7 +95,7 @@ wait "$fpsim_pid" || true
 fpsim_pid=
 step "what the fiscal printer printed"
 cat "$work/paper.txt"
-check "UKUPNO                    379.00" "$work/paper.txt"
+check "UKUPNO                  379.00" "$work/paper.txt"
 
 # Stand-ins for CUPS' lpstat (the queue Kancelarija) and lp (keeps its
 # arguments, one a line, and the file it was given).

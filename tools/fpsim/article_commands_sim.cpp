@@ -32,12 +32,10 @@ std::string five_digits(long long n) {
 }
 
 std::string article_record(const DeviceState& state, long long plu, const DeviceArticle& a) {
-  char sold[32];
-  std::snprintf(sold, sizeof sold, "%.3f", a.sold);
+  std::string sold = quantity_text(a.sold);
   std::string letter(1, a.letter);
   if (article_layout(state.model) == ArticleLayout::Dp35) {
-    long long total = static_cast<long long>(static_cast<double>(a.price) * a.sold + 0.5);
-    return "P" + five_digits(plu) + "," + letter + "," + money(a.price) + "," + sold + "," + money(total) + "," +
+    return "P" + five_digits(plu) + "," + letter + "," + money(a.price) + "," + sold + "," + money(a.takings) + "," +
            a.name;
   }
   return "P," + five_digits(plu) + "," + letter + "," + money(a.price) + "," + sold + "," + a.name;
@@ -75,6 +73,11 @@ std::string counters(DeviceState& state) {
   return accept(state, buf);
 }
 
+// An article number the memory can hold: 1 to 99999.
+bool article_number(std::string_view text, long long& plu) {
+  return parse_number(text, plu) && plu >= 1 && plu <= kLastPlu;
+}
+
 // "<letter><plu>,<price>,<name>"
 std::string program(DeviceState& state, std::string_view rest) {
   ArticleSimState& s = article_sim_state();
@@ -83,16 +86,17 @@ std::string program(DeviceState& state, std::string_view rest) {
   rest = rest.substr(1);
   size_t c1 = rest.find(','), c2 = c1 == std::string_view::npos ? c1 : rest.find(',', c1 + 1);
   long long plu = 0, price = 0;
-  if (c2 == std::string_view::npos || !parse_number(rest.substr(0, c1), plu) ||
+  if (c2 == std::string_view::npos || !article_number(rest.substr(0, c1), plu) ||
       !parse_amount(rest.substr(c1 + 1, c2 - c1 - 1), price) || price == 0)
     return refuse(state);
   std::string name(rest.substr(c2 + 1));
+  if (name.empty() || name.size() > kArticleNameLength) return refuse(state);
   for (const auto& [other, a] : s.articles)
     if (other != plu && a.name == name) return refuse(state);
   auto it = s.articles.find(plu);
   if (it == s.articles.end()) {
     if (s.articles.size() >= kArticleCapacity) return refuse(state);
-    s.articles[plu] = {name, letter, price, 0, false};
+    s.articles[plu] = {name, letter, price, 0, 0, false};
     return accept(state, "P");
   }
   if (s.sold_since_report && (it->second.name != name || it->second.letter != letter)) return refuse(state);
@@ -106,7 +110,7 @@ std::string program(DeviceState& state, std::string_view rest) {
 std::string change_price(DeviceState& state, std::string_view rest) {
   size_t comma = rest.find(',');
   long long plu = 0, price = 0;
-  if (comma == std::string_view::npos || !parse_number(rest.substr(0, comma), plu) ||
+  if (comma == std::string_view::npos || !article_number(rest.substr(0, comma), plu) ||
       !parse_amount(rest.substr(comma + 1), price))
     return refuse(state);
   auto& articles = article_sim_state().articles;
@@ -123,7 +127,8 @@ bool may_delete_all() { return receipt_state().open == ReceiptState::Open::None 
 std::string delete_article(DeviceState& state, std::string_view rest) {
   auto& articles = article_sim_state().articles;
   if (rest == "A") {
-    if (!may_delete_all()) return refuse(state);
+    if (!may_delete_all() || (simulated_model(state.model).delete_all_in_service_mode && !state.service_mode))
+      return refuse(state);
     articles.clear();
     return accept(state, "P");
   }
@@ -229,8 +234,9 @@ DeviceArticle* find_article(std::string_view number) {
   return it == articles.end() ? nullptr : &it->second;
 }
 
-void record_sale(DeviceArticle& article, double quantity) {
-  article.sold += quantity;
+void record_sale(DeviceArticle& article, long long thousandths, long long value) {
+  article.sold += thousandths;
+  article.takings += value;
   article.sold_since_report = true;
   article_sim_state().sold_since_report = true;
 }
@@ -239,6 +245,7 @@ void clear_article_sales() {
   ArticleSimState& s = article_sim_state();
   for (auto& [plu, a] : s.articles) {
     a.sold = 0;
+    a.takings = 0;
     a.sold_since_report = false;
   }
   s.sold_since_report = false;
@@ -254,6 +261,11 @@ std::optional<size_t> operator_with_password(std::string_view op, std::string_vi
   const OperatorState* o = operator_of(op);
   if (o == nullptr || o->password != password) return std::nullopt;
   return static_cast<size_t>(o - article_sim_state().operators.data());
+}
+
+bool operator_can_take(size_t index, long long amount) {
+  return index < article_sim_state().operators.size() &&
+         article_sim_state().operators[index].amount + amount <= kLargestAmount;
 }
 
 void count_for_operator(size_t index, long long lines, long long amount) {

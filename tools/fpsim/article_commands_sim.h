@@ -12,17 +12,23 @@
 // An article answer is laid out by the model's family:
 //   FP550 family  P,<plu>,<letter>,<price>,<sold>,<name>
 //   DP35 family   P<plu>,<letter>,<price>,<sold>,<total>,<name>
-// ("F" past the last one, or for an unknown number). The POS printers and
-// BINGO give no article back: "R", "F" and "N" are refused there.
+// (<sold> with three decimals, <total> the value of those sales; "F" past
+// the last one, or for an unknown number). The POS printers and BINGO give
+// no article back: "R", "F" and "N" are refused there.
 //
-// Programming is refused for a price of 0, a letter that is no tax letter, a
-// name another article has, a new number once the memory holds its capacity
-// (3,000), and, once the device has sold since its last Z report, a changed
-// name or tax letter of an existing article. Deleting one article is refused
-// for an article sold since the last Z report and for the only article the
-// memory holds; deleting all ("DA", and the raw deletion packet) is refused
-// while a receipt is open and once the device has sold since its last Z
-// report. A refused command changes nothing. The sold quantity of each
+// Programming is refused for a number outside 1-99999, a price of 0, a
+// price that is no plain number with at most two decimals ("1e2", " 5.00",
+// "1.005"), an empty name or one longer than 32 characters, a letter that is
+// no tax letter, a name another article has, a new number once the memory
+// holds its capacity (3,000), and, once the device has sold since its last Z
+// report, a changed name or tax letter of an existing article; a price
+// change for a price of that kind. The tax letter of a group that is not
+// active is taken. Deleting one article is refused for an article sold since
+// the last Z report and for the only article the memory holds; deleting all
+// ("DA", and the raw deletion packet) is refused while a receipt is open and
+// once the device has sold since its last Z report, and "DA" outside service
+// mode on a model that deletes all in service mode only (simulated_models.h).
+// A refused command changes nothing. The sold quantity of each
 // article follows the sales (0x34) of the fiscal receipts; the Z report
 // clears it. The raw deletion packet, sent past the frame protocol, empties
 // the memory when deleting all is allowed (raw_deletion()).
@@ -70,7 +76,8 @@ struct DeviceArticle {
   std::string name;
   char letter = 0;      // Windows-1251 tax letter
   long long price = 0;  // para
-  double sold = 0;      // quantity sold since the last Z report
+  long long sold = 0;     // thousandths sold since the last Z report
+  long long takings = 0;  // their value, para
   bool sold_since_report = false;
 };
 
@@ -86,8 +93,9 @@ ArticleSimState& article_sim_state();
 // The article with a number as the device reads it ("00101" = 101), or nullptr.
 DeviceArticle* find_article(std::string_view number);
 
-// A sale of `quantity` of an article; the receipt side has taken it.
-void record_sale(DeviceArticle& article, double quantity);
+// A sale of `thousandths` of an article worth `value` para; the receipt side
+// has taken it.
+void record_sale(DeviceArticle& article, long long thousandths, long long value);
 
 // The Z report: sold quantities start again from zero.
 void clear_article_sales();
@@ -103,6 +111,9 @@ void raw_deletion();
 // The operator (index 0..7) that a receipt's "<op>" and "<password>" name,
 // when the password is that operator's; nothing otherwise.
 std::optional<size_t> operator_with_password(std::string_view op, std::string_view password);
+
+// Whether operator `index`'s figures can carry `amount` para more.
+bool operator_can_take(size_t index, long long amount);
 
 // A fiscal receipt closed by operator `index` with `lines` sales worth `amount`.
 void count_for_operator(size_t index, long long lines, long long amount);

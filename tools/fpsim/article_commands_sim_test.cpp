@@ -113,6 +113,47 @@ TEST_F(ArticleMemory, AFullMemoryRefusesANewNumberOnly) {
   EXPECT_EQ(state_.status[0] & 0x02, 0x02);
 }
 
+// Programming takes what the article's fields hold: a number of 1 to 99999,
+// a price of two decimals at most in plain digits, a name of 1 to 32
+// characters. The tax letter of a group that is not active is taken (the
+// factory's group 0, rate 0, is one).
+TEST_F(ArticleMemory, ProgrammingTakesOnlyWhatTheFieldsHold) {
+  const std::string name32(32, 'N'), kVat0 = "\xC0";
+  run("numbers", {
+                     {0x6B, "P" + kVat20 + "0,1.00,NULA", "F"},
+                     {0x6B, "P" + kVat20 + "00000,1.00,NULA", "F"},
+                     {0x6B, "P" + kVat20 + "123456,1.00,VELIKI", "F"},
+                     {0x6B, "P" + kVat20 + "99999,1.00,POSLEDNJI", "P"},
+                     {0x6B, "P" + kVat20 + ",1.00,BEZ BROJA", "F"},
+                 });
+  run("names", {
+                   {0x6B, "P" + kVat20 + "1,1.00,", "F"},
+                   {0x6B, "P" + kVat20 + "1,1.00," + name32 + "X", "F"},
+                   {0x6B, "P" + kVat20 + "1,1.00," + name32, "P"},
+               });
+  run("prices", {
+                    {0x6B, "P" + kVat20 + "2,1.005,CENA", "F"},
+                    {0x6B, "P" + kVat20 + "2,1e2,CENA", "F"},
+                    {0x6B, "P" + kVat20 + "2, 5.00,CENA", "F"},
+                    {0x6B, "P" + kVat20 + "2,5.00 ,CENA", "F"},
+                    {0x6B, "P" + kVat20 + "2,-5.00,CENA", "F"},
+                    {0x6B, "P" + kVat20 + "2,0.00,CENA", "F"},
+                    {0x6B, "P" + kVat20 + "2,100000000.00,CENA", "F"},
+                    {0x6B, "P" + kVat20 + "2,5,CENA", "P"},
+                    {0x6B, "C2,1.005", "F"},
+                    {0x6B, "C2,1e2", "F"},
+                    {0x6B, "C2, 5.00", "F"},
+                    {0x6B, "C2,5.5", "P"},
+                    {0x6B, "C123456,5.5", "F"},
+                });
+  run("an inactive group's letter", {{0x6B, "P" + kVat0 + "3,1.00,NULTA", "P"}});
+  run("what is held", {
+                          {0x6B, "I", "32,03000,00004"},
+                          {0x6B, "R2", "P,00002," + kVat20 + ",5.50,0.000,CENA"},
+                          {0x6B, "R1", "P,00001," + kVat20 + ",1.00,0.000," + name32},
+                      });
+}
+
 TEST_F(ArticleMemory, EachFamilyReadsBackInItsLayout) {
   run("programming", {
                          {0x6B, "P" + kVat20 + "7,1.25,MLEKO/LIT", "P"},

@@ -71,6 +71,14 @@ bool Rules::add_line(std::string_view line_in, std::string& error) {
     error = "rule without action: " + line;
     return false;
   }
+  if (w[0] == "mode") {
+    if (w.size() != 2 || (w[1] != "service" && w[1] != "sales")) {
+      error = "mode takes service or sales: " + line;
+      return false;
+    }
+    service_mode_ = w[1] == "service";
+    return true;
+  }
   Behaviour* b = &any_;
   if (w[0] != "*") {
     size_t slash = w[0].find('/');

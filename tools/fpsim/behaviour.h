@@ -11,6 +11,9 @@
 //   silent | late MS | syn N [GAP_MS] | split BYTES [GAP_MS] | nak | broken |
 //   badseq | truncate N | raw HEX... | data TEXT | datahex HEX... |
 //   status HEX HEX HEX HEX HEX HEX | normal (clears that command's rules)
+// A line "mode service" puts the device into service mode, "mode sales" back
+// into sales mode, as a person switches it; the device stays in the mode it
+// is in while no line names one.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +50,15 @@ class Rules {
   // Adds every line of a text; the first bad line is reported in `error`.
   bool add_text(std::string_view text, std::string& error);
   Behaviour for_command(uint8_t command) const;
+  // The mode a "mode" line asks for: true service, false sales; nothing when
+  // no line names one (the last line that does wins).
+  std::optional<bool> service_mode() const { return service_mode_; }
   // What applies to one frame (its command and data).
   Behaviour for_frame(uint8_t command, std::string_view data) const;
 
  private:
   Behaviour any_;
+  std::optional<bool> service_mode_;
   std::map<uint8_t, Behaviour> per_command_;
   std::map<std::pair<uint8_t, std::string>, Behaviour> per_data_;
 };

@@ -46,4 +46,19 @@ TEST(SimRules, ReadsBytesAndRefusesNonsense) {
     EXPECT_FALSE(rules.add_line(bad, error)) << bad;
 }
 
+TEST(SimRules, AModeLineSwitchesServiceModeAndNoLineKeepsIt) {
+  std::string error;
+  fpsim::Rules none;
+  ASSERT_TRUE(none.add_text("3D late 5\n", error)) << error;
+  EXPECT_FALSE(none.service_mode());
+  fpsim::Rules service;
+  ASSERT_TRUE(service.add_text("mode service   # a person turns the key\n3D late 5\n", error)) << error;
+  EXPECT_EQ(service.service_mode(), true);
+  EXPECT_EQ(service.for_command(0x3D).late_ms, 5);
+  ASSERT_TRUE(service.add_line("mode sales", error));
+  EXPECT_EQ(service.service_mode(), false);
+  for (const char* bad : {"mode", "mode servis", "mode service now"}) EXPECT_FALSE(service.add_line(bad, error)) << bad;
+  EXPECT_EQ(service.service_mode(), false);
+}
+
 }  // namespace

@@ -77,15 +77,17 @@ long long amount_at_end(const std::string& line) {
 
 bool starts(const std::string& line, const std::string& word) { return line.rfind(word, 0) == 0; }
 
+// A rule of "=" across the paper, whatever its width.
+bool double_rule(const std::string& line) { return line.size() >= 20 && line.find_first_not_of('=') == std::string::npos; }
+
 // Documents of the roll: the lines between two rules of "=".
 std::vector<std::vector<std::string>> documents(const std::string& roll) {
-  const std::string rule(32, '=');
   std::vector<std::vector<std::string>> docs;
   std::vector<std::string> current;
   bool inside = false;
   std::istringstream in(roll);
   for (std::string line; std::getline(in, line);) {
-    if (line == rule) {
+    if (double_rule(line)) {
       if (inside) docs.push_back(current);
       current.clear();
       inside = !inside;
@@ -215,7 +217,7 @@ const std::vector<Case>& cases() {
         {0x35, "P+10.00", "R+0"},
         {0x34, "S2*1", "F"},
         {0x38, "", "0000001"}},
-       {"UKUPNO                     10.00"},
+       {"UKUPNO                   10.00"},
        {"MLEKO"}},
       {"a card payment beyond the total",
        {},
@@ -226,17 +228,17 @@ const std::vector<Case>& cases() {
         {0x35, "D+100.00", "F"},
         {0x35, "", "R+0"},
         {0x38, "", "0000001"}},
-       {"ČEK                       100.00", "GOTOVINA                   40.00"},
+       {"ČEK                     100.00", "GOTOVINA                 40.00"},
        {"KARTICA"}},
       {"change given in cash",
        {},
        {{0x30, "1;4826,1", "0000001"}, {0x34, "S1*1", "P"}, {0x35, "P+50.00", "R+4000"}, {0x38, "", "0000001"}},
-       {"KUSUR                      40.00"},
+       {"KUSUR                    40.00"},
        {}},
       {"a stuck receipt with a sale, cleared by the recovery",
        {},
        std::vector<Step>{{0x30, "1;4826,1", "0000001"}, {0x34, "S4*1", "P"}, {0x34, "S1*2", "P"}} + recovery("0000001"),
-       {"UKUPNO                     50.00", "GOTOVINA                   50.00"},
+       {"UKUPNO                   50.00", "GOTOVINA                 50.00"},
        {}},
       {"an empty receipt is cancelled, not closed as fiscal",
        {},
@@ -285,7 +287,7 @@ const std::vector<Case>& cases() {
         {0x26, "", ""},
         {0x45, "0", "F"},
         {0x27, "", ""}},
-       {"DNEVNI IZVEŠTAJ", "PRESEK STANJA", "KARTICA                    10.00"},
+       {"DNEVNI IZVEŠTAJ", "PRESEK STANJA", "KARTICA                  10.00"},
        {}},
   };
   return list;
@@ -293,27 +295,41 @@ const std::vector<Case>& cases() {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class DayAndPaper : public ::testing::TestWithParam<Case> {
- protected:
+// The line to a simulator: frames out, the data part of each answer back.
+class Line {
+ public:
+  ~Line() { (void)serial::close(kPort); }  // a test may have closed it
+
+  // False when the simulator's terminal cannot be opened as the port.
+  bool open(const fpsim::Harness& sim) {
+    sim.attach_port(kPort);
+    if (!serial::open(kPort).ok() || !serial::init(kPort, serial::LineSettings{}).ok()) return false;
+    serial::set_read_timeout(kPort, 2000);
+    return true;
+  }
+
   std::string exchange(int command, const std::string& data) {
     sequence_ = sequence_ >= 0x7E ? 0x20 : sequence_ + 1;
     EXPECT_EQ(serial::send(kPort, command_frame(sequence_, command, data)), 0u);
     return data_of(serial::read(kPort));
   }
 
-  void TearDown() override { (void)serial::close(kPort); }  // a test may have closed it
-
+ private:
   int sequence_ = 0x20;
+};
+
+class DayAndPaper : public ::testing::TestWithParam<Case> {
+ protected:
+  std::string exchange(int command, const std::string& data) { return line_.exchange(command, data); }
+
+  Line line_;
 };
 
 TEST_P(DayAndPaper, TheDayHoldsWhatWasPrinted) {
   const Case& c = GetParam();
   fpsim::Harness sim({}, c.options);
   ASSERT_TRUE(sim.ok()) << sim.error();
-  sim.attach_port(kPort);
-  ASSERT_TRUE(serial::open(kPort).ok());
-  ASSERT_TRUE(serial::init(kPort, serial::LineSettings{}).ok());
-  serial::set_read_timeout(kPort, 2000);
+  ASSERT_TRUE(line_.open(sim));
 
   std::vector<Step> steps = kArticles + c.steps;
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -346,6 +362,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, DayAndPaper, ::testing::ValuesIn(cases()),
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
+
+// Service mode as a person switches it: --service-mode starts in it, a line
+// "mode service" or "mode sales" of the control file switches it, and the
+// device stays in its mode while the file names none. The clock is set in
+// service mode only.
+TEST(ServiceMode, TheOptionAndTheControlFileSwitchIt) {
+  const std::string clock = "15-06-25 12:00:00";
+  {
+    fpsim::Harness sim;
+    ASSERT_TRUE(sim.ok()) << sim.error();
+    Line line;
+    ASSERT_TRUE(line.open(sim));
+    EXPECT_EQ(line.exchange(0x3D, clock), "F") << "sales mode by default";
+    sim.set_rules("mode service");
+    EXPECT_EQ(line.exchange(0x3D, clock), "P");
+    sim.set_rules("3E late 1");
+    EXPECT_EQ(line.exchange(0x3D, clock), "P") << "no mode line: the mode stays";
+    sim.set_rules("mode sales\n");
+    EXPECT_EQ(line.exchange(0x3D, clock), "F");
+  }
+  fpsim::Harness sim({}, {"--service-mode"});
+  ASSERT_TRUE(sim.ok()) << sim.error();
+  Line line;
+  ASSERT_TRUE(line.open(sim));
+  EXPECT_EQ(line.exchange(0x3D, clock), "P");
+  EXPECT_EQ(line.exchange(0x3E, "").substr(0, 8), "15-06-25");
+}
 
 TEST(FpsimOptions, AModelTheDeviceListDoesNotKnowIsRefused) {
   testkit::RunResult r =

@@ -7,6 +7,7 @@
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/service_commands.h"
+#include "tools/fpsim/simulated_models.h"
 
 namespace fpsim {
 namespace {
@@ -75,6 +76,7 @@ const CommandEntry* find_command(uint8_t code) {
 }
 
 std::string answer_data(DeviceState& state, uint8_t command, std::string_view data) {
+  clear_refusal(state);
   if (prints(command) && !can_print(state)) return refuse(state);
   if (std::optional<std::string> service = service_answer(state, command, data)) return *service;
   if (std::optional<std::string> article = article_sim_answer(state, command, data)) return *article;
@@ -87,17 +89,21 @@ std::string refuse(DeviceState& state) {
   return "F";
 }
 
+void clear_refusal(DeviceState& state) { state.status[0] = static_cast<char>(state.status[0] & ~kRefusedBit); }
+
 std::string accept(DeviceState& state, std::string data) {
-  state.status[0] = static_cast<char>(state.status[0] & ~kRefusedBit);
+  clear_refusal(state);
   return data;
 }
 
-void reset_device(DeviceState& state) {
+void reset_device(DeviceState& state, std::string_view model) {
   state = DeviceState();
+  state.model = model;
   receipt_state() = ReceiptState();
   service_state() = ServiceState();
   article_sim_state() = ArticleSimState();
   paper_roll().clear();
+  set_paper_width(paper_columns(simulated_model(state.model)));
 }
 
 }  // namespace fpsim

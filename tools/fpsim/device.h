@@ -23,6 +23,10 @@ bool fiscalised(const std::string& status);
 
 struct DeviceState {
   std::string model = "FP550";  // a code of simulated_models.h
+  // Service mode, which a person switches on the device; sales mode when
+  // false. The clock is set, and on some models all articles deleted at once
+  // (simulated_models.h), in service mode only.
+  bool service_mode = false;
   std::string status = initial_status(Condition::Fiscal);  // six status bytes
   long frames = 0;                                         // good frames handled
 };
@@ -40,16 +44,20 @@ const CommandEntry* find_command(uint8_t code);
 
 // The data part of the answer to one command (empty for unknown commands).
 // A command that prints is refused when the device cannot print (paper.h).
+// The answer's status carries the refusal mark only when this command is
+// refused.
 std::string answer_data(DeviceState& state, uint8_t command, std::string_view data);
 
-// A refused command: status byte 0 carries 0x02 until a command is done;
-// the answer is "F".
+// A new answer's status: without the refusal mark of an earlier one.
+void clear_refusal(DeviceState& state);
+// A refused command: status byte 0 carries 0x02 in its answer; the answer is
+// "F".
 std::string refuse(DeviceState& state);
-// A command done: the refusal mark goes; the answer is `data`.
+// A command done: the answer is `data`, without the refusal mark.
 std::string accept(DeviceState& state, std::string data);
 
-// Tests: the device as fpsim starts it (receipts, paper, day, articles and
-// operators all fresh), fiscalised and in sales mode.
-void reset_device(DeviceState& state);
+// Tests: the device as fpsim starts it as `model` (receipts, paper, day,
+// articles and operators all fresh), fiscalised and in sales mode.
+void reset_device(DeviceState& state, std::string_view model = "FP550");
 
 }  // namespace fpsim

@@ -1,7 +1,10 @@
 // What the simulated device refuses as a fiscal device does, and what it
 // keeps: VAT rates fixed while the day has sales, deletions of sold articles
-// and of the last one, passwords that take effect, operators' figures, a
-// clock that takes only real dates from the day of its last Z report on.
+// and of the last one, deleting all in service mode on the models that ask
+// for it, passwords that take effect, operators' figures, a clock set in
+// service mode to real moments from its last Z report on, a summer/winter
+// shift that keeps to them too, periodic reports of past periods only, and a
+// refusal mark that belongs to the refused answer.
 #include <gtest/gtest.h>
 
 #include "tools/fpsim/article_commands_sim.h"
@@ -72,8 +75,9 @@ TEST_F(DeviceRules, VatRatesChangeOnlyOnADayWithoutSales) {
                              });
   ASSERT_NE(ask(0x30, "1;4826,1"), "F");
   ASSERT_EQ(ask(0x34, "S1"), "P");
-  run("a receipt with a sale", {{0x53, kRatesSwapped, "F"}, {0x53, "", "02,010110000,0.00,0.00,0.00,20.00,10.00,0.00,0.00,0.00,0.00"}});
+  run("a receipt with a sale", {{0x53, kRatesSwapped, "F"}});
   EXPECT_EQ(state_.status[0] & 0x02, 0x02) << "the refusal shows in the status";
+  run("the rates read", {{0x53, "", "02,010110000,0.00,0.00,0.00,20.00,10.00,0.00,0.00,0.00,0.00"}});
   ASSERT_NE(ask(0x35, ""), "F");
   ASSERT_NE(ask(0x38, ""), "F");
   run("after the sale", {{0x53, kRatesSwapped, "F"}, {0x45, "2", "#"}, {0x53, kRatesSwapped, "F"}});
@@ -95,6 +99,7 @@ TEST_F(DeviceRules, AReceiptKeepsTheRateOfItsSale) {
 }
 
 TEST_F(DeviceRules, SoldArticlesTheLastArticleAndABulkDeleteAfterSalesStay) {
+  state_.service_mode = true;  // where FP550 deletes all at once
   ASSERT_NE(ask(0x30, "1;4826,1"), "F");
   ASSERT_EQ(ask(0x34, "S1"), "P");
   run("a receipt with a sale open", {
@@ -166,6 +171,9 @@ TEST_F(DeviceRules, EachOperatorCountsItsOwnReceipts) {
 }
 
 TEST_F(DeviceRules, TheClockTakesRealDatesFromTheLastZReportOn) {
+  run("sales mode", {{0x3D, "15-06-25 12:00:00", "F"}});
+  EXPECT_EQ(state_.status[0] & 0x02, 0x02);
+  state_.service_mode = true;
   run("dates", {
                    {0x3D, "15-06-25 12:00:00", "P"},
                    {0x3D, "31-02-25 12:00:00", "F"},
@@ -174,9 +182,14 @@ TEST_F(DeviceRules, TheClockTakesRealDatesFromTheLastZReportOn) {
                    {0x3D, "29-02-24 12:00:00", "P"},  // a leap year
                    {0x3D, "31-12-24 23:59:59", "P"},
                    {0x3D, "15-06-25 12:00:00", "P"},
+                   {0x3D, "15-06-25 12:00:00 ", "F"},
+                   {0x3D, "15-06-25 12:00", "F"},
+                   {0x3D, "15-06-25 24:00:00", "F"},
                    {0x45, "0", "#"},
                    {0x3D, "14-06-25 23:59:59", "F"},  // before the day of the Z report
-                   {0x3D, "15-06-25 08:00:00", "P"},  // that day is allowed
+                   {0x3D, "15-06-25 08:00:00", "F"},  // that day, before its time
+                   {0x3D, "15-06-25 11:59:59", "F"},
+                   {0x3D, "15-06-25 18:00:00", "P"},  // that day, after it
                    {0x3D, "16-06-25 08:00:00", "P"},
                    {0x30, "1;4826,1", "#"},
                    {0x3D, "17-06-25 08:00:00", "F"},  // a receipt open
@@ -185,6 +198,82 @@ TEST_F(DeviceRules, TheClockTakesRealDatesFromTheLastZReportOn) {
                    {0x3D, "17-06-25 08:00:00", "P"},
                });
   EXPECT_EQ(fpsim::device_clock_text().substr(0, 8), "17-06-25");
+  state_.service_mode = false;
+  run("sales mode again", {{0x3D, "18-06-25 08:00:00", "F"}});
+}
+
+TEST_F(DeviceRules, TheSummerWinterShiftWaitsForTheReceiptAndStaysAfterTheLastZReport) {
+  state_.service_mode = true;
+  run("shifts", {
+                    {0x3D, "15-06-25 12:00:00", "P"},
+                    {0x45, "0", "#"},
+                    {0x3C, "0", "F"},  // an hour before the Z report
+                    {0x3C, "1", "P"},
+                    {0x3C, "0", "P"},  // back to the Z report's time, not before it
+                    {0x3C, "0", "F"},
+                    {0x3C, "2", "F"},
+                    {0x30, "1;4826,1", "#"},
+                    {0x3C, "1", "F"},  // a receipt open
+                    {0x35, "", "#"},
+                    {0x38, "", "#"},
+                    {0x3C, "1", "P"},
+                });
+  EXPECT_EQ(fpsim::device_clock_text().substr(0, 11), "15-06-25 13");
+}
+
+TEST_F(DeviceRules, ThePeriodicReportTakesOnlyAPastPeriod) {
+  state_.service_mode = true;
+  run("periods", {
+                     {0x3D, "15-06-25 12:00:00", "P"},
+                     {0x4F, "010625,150625", ""},
+                     {0x4F, "150625,150625", ""},
+                     {0x4F, "010110,311210", ""},
+                     {0x4F, "150625,010625", "F"},  // reversed
+                     {0x4F, "010625,160625", "F"},  // ends tomorrow
+                     {0x4F, "160625,170625", "F"},
+                     {0x4F, "300225,010325", "F"},  // no such date
+                     {0x4F, "010625", "F"},
+                     {0x4F, "01062,150625", "F"},
+                     {0x4F, "", "F"},
+                 });
+  EXPECT_EQ(state_.status[0] & 0x02, 0x02);
+}
+
+// The refusal mark of status byte 0 is the refused answer's alone: the next
+// answer, of whatever command, comes without it.
+TEST_F(DeviceRules, TheRefusalMarkBelongsToTheRefusedAnswerOnly) {
+  struct Next {
+    int command;
+    const char* data;
+  } nexts[] = {{0x4A, "X"}, {0x3E, ""}, {0x53, ""}, {0x6E, ""}, {0x50, ""}, {0x71, ""}, {0x41, ""}, {0x2D, ""}};
+  for (const Next& n : nexts) {
+    ASSERT_EQ(ask(0x34, "S1"), "F");  // no receipt open
+    EXPECT_EQ(state_.status[0] & 0x02, 0x02);
+    ask(n.command, n.data);
+    EXPECT_EQ(state_.status[0] & 0x02, 0) << std::hex << n.command;
+  }
+}
+
+// Deleting all articles at once: FP550 and FP600 do it in service mode only.
+TEST(DeleteAll, FP550AndFP600DeleteAllInServiceModeOnly) {
+  struct Case {
+    const char* model;
+    bool needs_service_mode;
+  } cases[] = {{"FP550", true},  {"FP600", true},  {"GP550", false}, {"GP350", false}, {"GP100", false},
+               {"DP35", false},  {"DP55", false},  {"BINGO", false}, {"POSM", false},  {"POST", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    fpsim::DeviceState state;
+    fpsim::reset_device(state, c.model);
+    auto ask = [&](const std::string& data) { return fpsim::answer_data(state, 0x6B, data); };
+    ASSERT_EQ(ask("P" + kVat20 + "1,1.00,HLEB"), "P");
+    ASSERT_EQ(ask("P" + kVat20 + "2,1.00,MLEKO"), "P");
+    EXPECT_EQ(ask("DA"), c.needs_service_mode ? "F" : "P");
+    state.service_mode = true;
+    ASSERT_EQ(ask("P" + kVat20 + "1,1.00,HLEB"), "P");
+    EXPECT_EQ(ask("DA"), "P");
+    EXPECT_EQ(ask("I"), "32,03000,00000");
+  }
 }
 
 }  // namespace
@@ -193,7 +282,7 @@ namespace {
 
 // What differs from model to model on the line: the last document number
 // after one receipt of 150.00 in cash, the balance, and the fiscal-memory
-// number that POS printers do not have.
+// number and test that POS printers do not have.
 TEST(ModelAnswers, EachModelAnswersInItsOwnLayout) {
   struct Case {
     const char* model;
@@ -210,8 +299,7 @@ TEST(ModelAnswers, EachModelAnswersInItsOwnLayout) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     fpsim::DeviceState state;
-    fpsim::reset_device(state);
-    state.model = c.model;
+    fpsim::reset_device(state, c.model);
     auto ask = [&](int command, const std::string& data) {
       return fpsim::answer_data(state, static_cast<uint8_t>(command), data);
     };
@@ -223,6 +311,8 @@ TEST(ModelAnswers, EachModelAnswersInItsOwnLayout) {
     EXPECT_EQ(ask(0x71, ""), c.last_number);
     EXPECT_EQ(ask(0x6E, ""), c.balance);
     EXPECT_EQ(ask(0x5A, "") != "F", c.fiscal_memory);
+    EXPECT_EQ(ask(0x59, ""), c.fiscal_memory ? "P" : "F") << "the fiscal-memory test";
+    EXPECT_EQ(ask(0x59, "T"), c.fiscal_memory ? "P" : "F");
   }
 }
 

@@ -1,6 +1,5 @@
 #include "tools/fpsim/device_text.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,19 +55,59 @@ bool parse_number(std::string_view text, long long& n) {
   return true;
 }
 
-bool parse_amount(std::string_view text, long long& para) {
-  if (text.empty()) return false;
-  std::string s(text);
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || v < 0) return false;
-  para = std::llround(v * 100.0);
+bool parse_decimal(std::string_view text, int decimals, long long largest, long long& units) {
+  size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || (point != std::string_view::npos && fraction.empty()) ||
+      fraction.size() > static_cast<size_t>(decimals))
+    return false;
+  long long value = 0;
+  auto add_digit = [&](char c) {
+    if (c < '0' || c > '9' || value > (largest - (c - '0')) / 10) return false;
+    value = value * 10 + (c - '0');
+    return true;
+  };
+  for (char c : whole)
+    if (!add_digit(c)) return false;
+  for (int i = 0; i < decimals; ++i)
+    if (!add_digit(static_cast<size_t>(i) < fraction.size() ? fraction[static_cast<size_t>(i)] : '0')) return false;
+  units = value;
   return true;
 }
+
+bool parse_amount(std::string_view text, long long& para) { return parse_decimal(text, 2, kLargestAmount, para); }
+
+bool parse_quantity(std::string_view text, long long& thousandths) {
+  constexpr long long kLargestQuantity = 9'999'999'999'999;  // ten digits and three decimals
+  return parse_decimal(text, 3, kLargestQuantity, thousandths) && thousandths > 0;
+}
+
+long long divide_rounded(long long numerator, long long denominator) {
+  long long half = denominator / 2;
+  return numerator >= 0 ? (numerator + half) / denominator : -((-numerator + half) / denominator);
+}
+
+bool line_value(long long thousandths, long long price, long long& para) {
+  __int128 exact = static_cast<__int128>(thousandths) * price;
+  __int128 rounded = exact >= 0 ? (exact + 500) / 1000 : -((-exact + 500) / 1000);
+  if (rounded > kLargestAmount || rounded < -kLargestAmount) return false;
+  para = static_cast<long long>(rounded);
+  return true;
+}
+
+long long vat_in(long long value, long long rate) { return divide_rounded(value * rate, 10000 + rate); }
 
 std::string money(long long para) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%s%lld.%02lld", para < 0 ? "-" : "", std::llabs(para) / 100, std::llabs(para) % 100);
+  return buf;
+}
+
+std::string quantity_text(long long thousandths) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s%lld.%03lld", thousandths < 0 ? "-" : "", std::llabs(thousandths) / 1000,
+                std::llabs(thousandths) % 1000);
   return buf;
 }
 

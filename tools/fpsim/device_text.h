@@ -13,11 +13,35 @@ std::string device_text_to_utf8(std::string_view bytes);
 // The nine tax letters of groups 0..8 (Windows-1251): А Г Д Ђ Е Ж И Ј К.
 inline constexpr std::string_view kTaxLetters = "\xC0\xC3\xC4\x80\xC5\xC6\xC8\xA3\xCA";
 
+// The largest amount the device's answers carry: ten digits of para (the
+// fields of the transaction status, the day, the reports, the operators).
+inline constexpr long long kLargestAmount = 9'999'999'999;
+
 // A number of up to nine digits and nothing else ("00101" is 101).
 bool parse_number(std::string_view text, long long& n);
-// A decimal amount ("5.00", "12") as para; false when it is not one or < 0.
+// A decimal number as the device's frames write it: digits, then at most one
+// point followed by one to `decimals` digits; no sign, blank or exponent. The
+// value in units of the last decimal (1.5 with three decimals is 1500), when
+// it is at most `largest`.
+bool parse_decimal(std::string_view text, int decimals, long long largest, long long& units);
+// An amount or a price ("5.00", "12", "0.5") in para, at most kLargestAmount.
 bool parse_amount(std::string_view text, long long& para);
+// A sale's quantity ("1", "0.25", "2.500") in thousandths: three decimals at
+// most, ten digits before the point at most, above zero.
+bool parse_quantity(std::string_view text, long long& thousandths);
+
+// numerator / denominator (> 0), the half rounded away from zero.
+long long divide_rounded(long long numerator, long long denominator);
+// A sale line's value in para: `thousandths` of a unit at `price` para, the
+// half para rounded away from zero; false when it is past kLargestAmount.
+bool line_value(long long thousandths, long long price, long long& para);
+// The VAT held in `value` para at `rate` hundredths of a percent, in para:
+// value × rate / (100 % + rate), the half para rounded away from zero.
+long long vat_in(long long value, long long rate);
+
 // Para as a decimal amount: "12.50", "-0.05".
 std::string money(long long para);
+// Thousandths as a decimal quantity: "2.500".
+std::string quantity_text(long long thousandths);
 
 }  // namespace fpsim

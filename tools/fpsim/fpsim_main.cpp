@@ -3,6 +3,7 @@
 //   fpsim [--model CODE] [--condition fiscal|unfiscalised|faulty]
 //         [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]
 //         [--paper FILE] [--display FILE] [--link PATH] [--exit-on-eof]
+//         [--service-mode]
 //   fpsim --show-log FILE
 //   fpsim --help | --version
 //
@@ -82,6 +83,7 @@ struct Options {
   std::string model = "FP550";
   fpsim::Condition condition = fpsim::Condition::Fiscal;
   bool exit_on_eof = false;
+  bool service_mode = false;
 };
 
 const char kUsageText[] =
@@ -106,19 +108,50 @@ const char kUsageText[] =
     "  --display FILE        the customer display's two lines, the same\n"
     "  --link PATH           a symbolic link to the terminal\n"
     "  --exit-on-eof         end when standard input closes\n"
+    "  --service-mode        start in service mode (else sales mode); a control-file\n"
+    "                        line \"mode service\" or \"mode sales\" switches it, as a\n"
+    "                        person switches the device\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
-    "What it refuses (answer F), as a fiscal device does:\n"
-    "  VAT rates (53) programmed while a receipt is open or once the day has sales\n"
-    "    since the last Z report; a receipt prints the rate of its sale\n"
+    "What it refuses (answer F; status byte 0 carries 02 in that answer only),\n"
+    "as a fiscal device does:\n"
+    "  a receipt command its state does not allow: a second open, a sale after the\n"
+    "    first payment, a close with money owed, a daily report with a receipt open\n"
+    "  opening a receipt (30) without the operator's password as last changed (65),\n"
+    "    or on a device that is not fiscalised\n"
+    "  a sale (34) of an unknown article; a quantity that is not digits with at\n"
+    "    most one point and three decimals, above zero (1e1, inf, 0x10, 0.0001,\n"
+    "    0 and \" 1\" are refused); a price (#) with more than two decimals, an\n"
+    "    exponent or a blank\n"
+    "  a sale or payment (35) that takes an amount past ten digits of para: the\n"
+    "    receipt's total and paid amount (4C), the day's fields per tax group and in\n"
+    "    all (41, 43, 6E, the Z report 45) and the operator's figures (70)\n"
+    "  a card or cheque payment beyond the receipt's total\n"
+    "  programming an article (6B P) with a number outside 1-99999, a price of 0,\n"
+    "    a price with more than two decimals, an exponent or a blank, an empty\n"
+    "    name or one over 32 characters, a duplicate name (one another article\n"
+    "    has), a letter that is no tax letter, a full memory (3000), or, after\n"
+    "    sales since the last Z report, a changed name or tax letter; a price\n"
+    "    change (6B C) to a price of that kind\n"
     "  deleting (6B D) an article sold since the last Z report, or the only article;\n"
     "    deleting all (6B DA, the raw deletion packet) with a receipt open or once\n"
-    "    the day has sales\n"
-    "  opening a receipt (30) without the operator's password as last changed (65)\n"
-    "  setting the clock (3D) to a date that does not exist (31-02), to a day before\n"
-    "    the last Z report, or while a receipt is open\n"
-    "  the fiscal-memory number (5A) on a POS printer, which has no fiscal memory\n"
+    "    the day has sales, and DA on FP550 and FP600 outside service mode\n"
+    "  VAT rates (53) programmed while a receipt is open or once the day has sales\n"
+    "    since the last Z report, or that are no number below 100 with at most two\n"
+    "    decimals; a receipt prints the rate of its sale\n"
+    "  setting the clock (3D) outside service mode, to a date that does not exist\n"
+    "    (31-02), to a moment before the last Z report, or while a receipt is open\n"
+    "  the summer/winter shift (3C) while a receipt is open, or back to a moment\n"
+    "    before the last Z report\n"
+    "  the periodic report (4F) of a period that is reversed or ends after today\n"
+    "  the fiscal-memory number and test (5A, 59) on a POS printer, which has no\n"
+    "    fiscal memory\n"
     "  reading articles back (6B R, F, N) on POSM, POST and BINGO, which give none\n"
+    "  everything that prints, on a device that cannot print (--condition faulty)\n"
+    "It computes in integers of para: a line is quantity x price, the VAT of a tax\n"
+    "letter value x rate / (100 + rate), each rounded with the half away from zero.\n"
+    "It prints at the model's width (30 columns, GP350 and GP100 20, POS printers\n"
+    "40) and continues a longer line on the next; no line is refused for its length.\n"
     "Per model: FP600 answers the last document number (71) as COUNT,NUMBER; the\n"
     "balance's field 2 (6E) is the day's takings except on FP550 and FP600 (0).\n"
     "It keeps each operator's receipts, sales and amount (70, 69) until 68 or a Z\n"
@@ -129,14 +162,28 @@ enum class Parsed { Run, Help, Version, Error };
 
 // The options into o; Error with the reason in `why`.
 Parsed parse_options(int argc, char** argv, Options& o, std::string& why) {
-  enum { kModel = 256, kCondition, kLog, kControl, kStats, kPaper, kDisplay, kShowLog, kLink, kRule, kExitOnEof };
+  enum {
+    kModel = 256,
+    kCondition,
+    kLog,
+    kControl,
+    kStats,
+    kPaper,
+    kDisplay,
+    kShowLog,
+    kLink,
+    kRule,
+    kExitOnEof,
+    kServiceMode
+  };
   static const option kOptions[] = {
       {"model", required_argument, nullptr, kModel},     {"condition", required_argument, nullptr, kCondition},
       {"log", required_argument, nullptr, kLog},         {"control", required_argument, nullptr, kControl},
       {"stats", required_argument, nullptr, kStats},     {"paper", required_argument, nullptr, kPaper},
       {"display", required_argument, nullptr, kDisplay}, {"show-log", required_argument, nullptr, kShowLog},
       {"link", required_argument, nullptr, kLink},       {"rule", required_argument, nullptr, kRule},
-      {"exit-on-eof", no_argument, nullptr, kExitOnEof}, {"help", no_argument, nullptr, 'h'},
+      {"exit-on-eof", no_argument, nullptr, kExitOnEof}, {"service-mode", no_argument, nullptr, kServiceMode},
+      {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},            {nullptr, 0, nullptr, 0},
   };
   ::opterr = 0;
@@ -193,6 +240,9 @@ Parsed parse_options(int argc, char** argv, Options& o, std::string& why) {
       case kExitOnEof:
         o.exit_on_eof = true;
         break;
+      case kServiceMode:
+        o.service_mode = true;
+        break;
       case ':':
         why = std::string(argv[::optind - 1]) + " needs a value";
         return Parsed::Error;
@@ -213,6 +263,8 @@ class Simulator {
   Simulator(const Options& o, int master, FILE* log) : opt_(o), master_(master), log_(log) {
     state_.model = o.model;
     state_.status = fpsim::initial_status(o.condition);
+    state_.service_mode = o.service_mode;
+    fpsim::set_paper_width(fpsim::paper_columns(fpsim::simulated_model(o.model)));
   }
 
   // Handles the bytes that came in; returns false when the line is gone.
@@ -309,7 +361,9 @@ class Simulator {
     const fpsim::CommandFrame& f = *r.frame;
     log("RX", f.bytes);
     ++state_.frames;
-    fpsim::Behaviour b = current_rules().for_frame(f.command, f.data);
+    fpsim::Rules rules = current_rules();
+    if (std::optional<bool> service = rules.service_mode()) state_.service_mode = *service;
+    fpsim::Behaviour b = rules.for_frame(f.command, f.data);
     if (b.silent.value_or(false)) return;
     pause_ms(b.late_ms.value_or(0));
 
@@ -319,6 +373,7 @@ class Simulator {
     } else if (b.raw) {
       answer = *b.raw;
     } else {
+      if (b.data) fpsim::clear_refusal(state_);
       std::string data = b.data ? *b.data : fpsim::answer_data(state_, f.command, f.data);
       std::string status = b.status ? *b.status : state_.status;
       uint8_t seq = b.bad_sequence.value_or(false) ? static_cast<uint8_t>(f.sequence == 0x7E ? 0x20 : f.sequence + 1)

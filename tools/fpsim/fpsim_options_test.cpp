@@ -26,7 +26,12 @@ TEST(FpsimOptions, HelpVersionAndUsageErrors) {
   EXPECT_EQ(help.status, 0);
   for (const char* part : {"--model CODE", "--show-log FILE", "--rule RULE", "late MS", "--exit-on-eof", "--version",
                            "What it refuses", "VAT rates (53)", "the only article", "password as last changed",
-                           "(31-02)", "each operator's receipts"})
+                           "(31-02)", "each operator's receipts", "--service-mode", "mode service",
+                           "a duplicate name", "a price of 0", "past ten digits of para", "1e1, inf, 0x10",
+                           "more than two decimals", "outside 1-99999", "over 32 characters",
+                           "DA on FP550 and FP600 outside service mode", "before the last Z report",
+                           "periodic report (4F)", "(5A, 59) on a POS printer", "status byte 0 carries 02",
+                           "half away from zero", "no line is refused for its length"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   testkit::RunResult version = fpsim({"-V"});
   EXPECT_EQ(version.status, 0);

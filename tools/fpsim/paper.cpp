@@ -10,14 +10,32 @@ namespace {
 constexpr char kMechanismFaultBit = 0x10;  // status byte 0
 constexpr char kNoPaperBit = 0x01;         // status byte 2
 
+size_t g_width = 30;
+
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 size_t utf8_length(std::string_view s) {
   size_t n = 0;
   for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    if (!continues_character(c)) ++n;
   return n;
 }
 
+// The bytes of the first `columns` characters of `s`.
+size_t first_characters(std::string_view s, size_t columns) {
+  size_t at = 0;
+  for (size_t n = 0; at < s.size() && n < columns; ++n) {
+    ++at;
+    while (at < s.size() && continues_character(s[at])) ++at;
+  }
+  return at;
+}
+
 }  // namespace
+
+void set_paper_width(size_t columns) { g_width = columns > 0 ? columns : 1; }
+
+size_t paper_width() { return g_width; }
 
 std::string& paper_roll() {
   static std::string roll;
@@ -29,20 +47,24 @@ bool can_print(const DeviceState& state) {
 }
 
 void print(std::string_view line) {
-  paper_roll() += line;
-  paper_roll() += '\n';
+  do {
+    size_t piece = first_characters(line, g_width);
+    paper_roll() += line.substr(0, piece);
+    paper_roll() += '\n';
+    line.remove_prefix(piece);
+  } while (!line.empty());
 }
 
-void print_rule(char c) { print(std::string(kPaperWidth, c)); }
+void print_rule(char c) { print(std::string(g_width, c)); }
 
 void print_two_sides(std::string_view left, std::string_view right) {
   size_t used = utf8_length(left) + utf8_length(right);
-  print(std::string(left) + std::string(used < kPaperWidth ? kPaperWidth - used : 1, ' ') + std::string(right));
+  print(std::string(left) + std::string(used < g_width ? g_width - used : 1, ' ') + std::string(right));
 }
 
 void print_centred(std::string_view text) {
   size_t n = utf8_length(text);
-  print(n >= kPaperWidth ? std::string(text) : std::string((kPaperWidth - n) / 2, ' ') + std::string(text));
+  print(n >= g_width ? std::string(text) : std::string((g_width - n) / 2, ' ') + std::string(text));
 }
 
 void print_document_end(std::string_view title, long long number) {

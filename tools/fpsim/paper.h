@@ -1,5 +1,7 @@
 // The simulated device's paper roll: every document it prints (fiscal and
-// non-fiscal receipts, reports), line by line, as UTF-8 text 32 columns wide.
+// non-fiscal receipts, reports), line by line, as UTF-8 text as wide as the
+// model's paper (simulated_models.h). A line longer than the paper goes on
+// in the next line; no line is refused for its length.
 //
 // A document starts with a rule of "=" and ends with its number line, its
 // title and a rule of "=" (print_document_end). A device whose status shows
@@ -14,10 +16,12 @@
 
 namespace fpsim {
 
-constexpr size_t kPaperWidth = 32;
-
 // The one roll of the simulated device.
 std::string& paper_roll();
+
+// The roll's width in characters, from the model (30 until one is set).
+void set_paper_width(size_t columns);
+size_t paper_width();
 
 // True unless status byte 2 says there is no paper (0x01) or status byte 0
 // that the mechanism is faulty (0x10).

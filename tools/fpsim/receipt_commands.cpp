@@ -1,6 +1,5 @@
 #include "tools/fpsim/receipt_commands.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -40,13 +39,20 @@ std::string digits(long long n, int width) {
 void print_vat(const ReceiptState& r) {
   for (const auto& [letter, value] : r.by_letter) {
     auto kept = r.rate_by_letter.find(letter);
-    double rate = kept == r.rate_by_letter.end() ? 0 : kept->second;
-    long long vat = std::llround(static_cast<double>(value) * rate / (100.0 + rate));
-    char label[32];
-    std::snprintf(label, sizeof label, " %.2f%%", rate);
-    print_two_sides("PDV " + device_text_to_utf8(std::string(1, letter)) + label, money(vat));
+    long long rate = kept == r.rate_by_letter.end() ? 0 : kept->second;
+    print_two_sides("PDV " + device_text_to_utf8(std::string(1, letter)) + " " + money(rate) + "%",
+                    money(vat_in(value, rate)));
   }
   if (!r.by_letter.empty()) print_rule();
+}
+
+// Whether the answers can carry `value` more para on the open receipt: in its
+// total and, once it closes, in the day's fields and its operator's figures.
+// The receipt's total and each tax group of the day are parts of the day's
+// total, so the day's total stops them too.
+bool can_take(const ReceiptState& r, long long value) {
+  long long total_after = r.total + value;
+  return day_can_take(total_after) && operator_can_take(r.operator_index, total_after);
 }
 
 // The closed receipt as the day books it: value per tax group and how it
@@ -109,26 +115,24 @@ std::string sell(DeviceState& state, std::string_view data) {
   size_t star = rest.find('*');
   std::string_view plu_text = rest.substr(0, star);
   std::string_view quantity = star == std::string_view::npos ? "1" : rest.substr(star + 1);
-  std::string_view price_text;
+  std::optional<std::string_view> price_text;
   if (size_t hash = quantity.find('#'); hash != std::string_view::npos) {
     price_text = quantity.substr(hash + 1);
     quantity = quantity.substr(0, hash);
   }
-  long long unit = 0, milli = 0;
+  long long thousandths = 0, unit = 0, value = 0;
   DeviceArticle* article = find_article(plu_text);
-  if (article == nullptr || !parse_amount(quantity, milli) || milli == 0) return refuse(state);
-  if (price_text.empty()) {
+  if (article == nullptr || !parse_quantity(quantity, thousandths)) return refuse(state);
+  if (!price_text)
     unit = article->price;
-  } else if (!parse_amount(price_text, unit)) {
+  else if (!parse_amount(*price_text, unit))
     return refuse(state);
-  }
-  double qty = std::strtod(std::string(quantity).c_str(), nullptr);
-  long long value = std::llround(qty * static_cast<double>(unit));
+  if (!line_value(thousandths, unit, value) || !can_take(r, value)) return refuse(state);
   r.total += value;
   r.by_letter[article->letter] += value;
   r.rate_by_letter.try_emplace(article->letter, tax_rate_of(article->letter));
   ++r.lines;
-  record_sale(*article, qty);
+  record_sale(*article, thousandths, value);
   std::string letter = device_text_to_utf8(std::string(1, article->letter));
   print_two_sides(device_text_to_utf8(article->name), letter);
   print_two_sides("  " + std::string(quantity) + " x " + money(unit), money(value));
@@ -147,7 +151,10 @@ std::string pay(DeviceState& state, std::string_view data) {
     if ((mode != 'P' && mode != 'C' && mode != 'D') || data.size() < 3 || data[1] != '+' ||
         !parse_amount(data.substr(2), amount))
       return refuse(state);
-    if (r.lines == 0 || (mode != 'P' && r.paid + amount > r.total)) return refuse(state);
+    // Card and cheque pay no more than the total; cash no more than the
+    // transaction status can show as paid.
+    if (r.lines == 0 || (mode != 'P' && r.paid + amount > r.total) || r.paid + amount > kLargestAmount)
+      return refuse(state);
   }
   if (r.lines == 0) {  // nothing sold: settled at nothing, nothing printed
     r.payment_made = true;
@@ -235,7 +242,7 @@ std::string feed_paper(DeviceState& state, std::string_view data) {
 }
 
 std::string cut_paper(DeviceState& state, std::string_view) {
-  print("- - - - - - - REZ - - - - - - - -");
+  print_centred("- - - REZ - - -");
   return answer(state, "");
 }
 

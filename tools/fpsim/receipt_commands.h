@@ -20,7 +20,13 @@
 // an unknown article or after payment, a payment of an amount on a receipt
 // with no sale, a close before any payment or with money still owed (so a
 // receipt opened and closed at once stays open, as a real device keeps it),
-// a card or cheque payment beyond the total. The payment command without data
+// a card or cheque payment beyond the total, a sale whose quantity is not a
+// plain number above zero with at most three decimals ("1", "0.001", "2.5";
+// not "1e1", " 1", "0x10", "inf" or "0.0001") or whose price is not one with
+// at most two decimals, and a sale or payment that would take an amount past
+// what the answers carry: ten digits of para in the receipt's total and paid
+// amount, the day's fields (per tax group and in all) and the operator's
+// figures. The payment command without data
 // pays the rest in cash. A receipt with no sale is never closed as fiscal: the
 // payment of the rest settles it at nothing and the close cancels it (this is
 // how the stuck-receipt recovery clears it). Status byte 2 carries 0x08 while
@@ -36,7 +42,10 @@
 // it was sold (the device refuses new rates while a receipt is open). A closed
 // receipt counts for the operator who opened it (operator figures).
 //
-// Amounts are para; texts are the device's Windows-1251 bytes.
+// Amounts are para and quantities thousandths, in integers: a line is worth
+// quantity × price and the VAT of a tax letter value × rate / (100 + rate),
+// each rounded to the para with the half away from zero. Texts are the
+// device's Windows-1251 bytes.
 #pragma once
 
 #include <map>
@@ -59,7 +68,7 @@ struct ReceiptState {
   long long paid_by_cheque = 0;
   bool payment_made = false;
   std::map<char, long long> by_letter;  // the open receipt's value per tax letter
-  std::map<char, double> rate_by_letter;  // the VAT rate of each letter at its sale
+  std::map<char, long long> rate_by_letter;  // the VAT rate of each letter at its sale, 1/100 %
   size_t operator_index = 0;              // who opened the receipt (0 = operator 1)
   // The last fiscal receipt's figures, reported by the status after it closed.
   int last_lines = 0;

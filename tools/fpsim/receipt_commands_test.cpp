@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/device.h"
 #include "tools/fpsim/paper.h"
@@ -65,10 +67,10 @@ TEST_F(ReceiptSide, AFiscalReceiptFollowsItsStates) {
                        {0x71, "", "0000001"},
                    });
   const std::string& paper = fpsim::paper_roll();
-  EXPECT_NE(paper.find("VINO TAMJANIKA                 Ђ\n  1 x 0.11                  0.11\n"), std::string::npos)
+  EXPECT_NE(paper.find("VINO TAMJANIKA               Ђ\n  1 x 0.11                0.11\n"), std::string::npos)
       << paper;
-  EXPECT_NE(paper.find("UKUPNO                      1.11\n"), std::string::npos) << paper;
-  EXPECT_NE(paper.find("GOTOVINA                    1.00\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("UKUPNO                    1.11\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("GOTOVINA                  1.00\n"), std::string::npos) << paper;
   EXPECT_NE(paper.find("ФИСКАЛНИ ИСЕЧАК"), std::string::npos) << paper;
 }
 
@@ -80,7 +82,7 @@ TEST_F(ReceiptSide, ChangeIsDueWhenTheCustomerPaysMore) {
                     {0x35, "P+5.00", "R+434"},
                     {0x38, "", "0000001"},
                 });
-  EXPECT_NE(fpsim::paper_roll().find("KUSUR                       4.34\n"), std::string::npos);
+  EXPECT_NE(fpsim::paper_roll().find("KUSUR                     4.34\n"), std::string::npos);
 }
 
 TEST_F(ReceiptSide, AReceiptOpenedAndClosedAtOnceStaysOpenUntilTheRecovery) {
@@ -122,7 +124,7 @@ TEST_F(ReceiptSide, ANonFiscalReceiptPrintsItsLinesAsTheyCome) {
   const std::string& paper = fpsim::paper_roll();
   EXPECT_NE(paper.find("PRVI RED\nИАША\n"), std::string::npos) << paper;
   EXPECT_NE(paper.find("BR: 0000001"), std::string::npos) << paper;
-  EXPECT_NE(paper.find("\n\n\n- - - - - - - REZ - - - - - - - -\n"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("\n\n\n       - - - REZ - - -\n"), std::string::npos) << paper;
 }
 
 TEST_F(ReceiptSide, TheDisplayKeepsTwoLinesOfTwenty) {
@@ -135,6 +137,46 @@ TEST_F(ReceiptSide, TheDisplayKeepsTwoLinesOfTwenty) {
   run("clock", {{0x3F, "", ""}});
   EXPECT_EQ(receipt_state().display_upper.rfind("DATUM   ", 0), 0u);
   EXPECT_EQ(receipt_state().display_lower.size(), 16u);
+}
+
+// Each model prints on paper of its width (the register's width of its
+// lines, 30 where it names none); a longer line goes on in the next, and no
+// line is refused for its length.
+TEST(ReceiptPaper, EachModelPrintsAtItsWidthAndWrapsLongerLines) {
+  struct Case {
+    const char* model;
+    size_t width;
+  } cases[] = {{"FP550", 30}, {"FP600", 30}, {"GP550", 30}, {"GP350", 20}, {"GP100", 20},
+               {"POSM", 40},  {"POST", 40},  {"BINGO", 30}, {"DP35", 30},  {"DP55", 30}};
+  const std::string line45 = "ABCDEFGHIJ0123456789abcdefghij!@#$%^&*()KLMNO";
+  const std::string demo21 = "VALMERIX - Programski";  // the 20-column demo's line of 21
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    DeviceState state;
+    fpsim::reset_device(state, c.model);
+    auto ask = [&](int command, const std::string& data) {
+      return fpsim::answer_data(state, static_cast<uint8_t>(command), data);
+    };
+    ASSERT_EQ(ask(0x26, ""), "");
+    EXPECT_EQ(ask(0x2A, line45), "");
+    EXPECT_EQ(ask(0x2A, demo21), "");
+    EXPECT_EQ(ask(0x2A, "\xC8\xC0\xD8\xC0" + std::string(40, '-')), "");  // Cyrillic counts by letters
+    EXPECT_EQ(ask(0x2A, ""), "");
+    ASSERT_EQ(ask(0x27, ""), "");
+    std::string expected;
+    for (size_t at = 0; at < line45.size(); at += c.width) expected += line45.substr(at, c.width) + "\n";
+    for (size_t at = 0; at < demo21.size(); at += c.width) expected += demo21.substr(at, c.width) + "\n";
+    const std::string& paper = fpsim::paper_roll();
+    EXPECT_NE(paper.find(expected), std::string::npos) << paper;
+    EXPECT_NE(paper.find("ИАША" + std::string(c.width - 4, '-') + "\n"), std::string::npos) << paper;
+    std::istringstream lines(paper);
+    for (std::string line; std::getline(lines, line);) {
+      size_t characters = 0;
+      for (char ch : line) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+      EXPECT_LE(characters, c.width) << line;
+    }
+    EXPECT_NE(paper.find(std::string(c.width, '=') + "\n"), std::string::npos) << "rules span the paper";
+  }
 }
 
 }  // namespace

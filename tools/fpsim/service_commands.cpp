@@ -42,14 +42,18 @@ long long local_now() {
   return static_cast<long long>(timegm(&t));
 }
 
+// The device clock as seconds of that calendar.
+long long device_now(const ServiceState& s) { return local_now() + s.clock_offset_s; }
+
 std::tm device_time(const ServiceState& s) {
-  std::time_t at = static_cast<std::time_t>(local_now() + s.clock_offset_s);
+  std::time_t at = static_cast<std::time_t>(device_now(s));
   std::tm t{};
   gmtime_r(&at, &t);
   return t;
 }
 
 constexpr long long kDay = 24 * 60 * 60;
+constexpr long long kLargestRate = 9999;  // 99.99 %
 
 std::string two(int n) {
   char buf[8];
@@ -78,16 +82,9 @@ int days_in_month(int month, int year) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-bool receipt_open() { return receipt_state().open != ReceiptState::Open::None; }
-
-// "dd-mm-yy hh:mm:ss": the device takes only a real date and time, not while
-// a receipt is open and not a day before its last Z report.
-std::string set_clock(DeviceState& state, ServiceState& s, std::string_view data) {
-  int d = 0, m = 0, y = 0, hh = 0, mi = 0, ss = 0;
-  if (receipt_open() || !digits(data, 0, 2, d) || !digits(data, 3, 2, m) || !digits(data, 6, 2, y) ||
-      !digits(data, 9, 2, hh) || !digits(data, 12, 2, mi) || !digits(data, 15, 2, ss) || m < 1 || m > 12 || d < 1 ||
-      d > days_in_month(m, 2000 + y) || hh > 23 || mi > 59 || ss > 59)
-    return refuse(state);
+// Seconds since 1970 of a real date and time ("yy" in 2000-2099), or -1.
+long long moment(int d, int m, int y, int hh = 0, int mi = 0, int ss = 0) {
+  if (m < 1 || m > 12 || d < 1 || d > days_in_month(m, 2000 + y) || hh > 23 || mi > 59 || ss > 59) return -1;
   std::tm t{};
   t.tm_mday = d;
   t.tm_mon = m - 1;
@@ -95,9 +92,36 @@ std::string set_clock(DeviceState& state, ServiceState& s, std::string_view data
   t.tm_hour = hh;
   t.tm_min = mi;
   t.tm_sec = ss;
-  long long at = static_cast<long long>(timegm(&t));
-  if (s.last_report_day >= 0 && at / kDay < s.last_report_day) return refuse(state);
+  return static_cast<long long>(timegm(&t));
+}
+
+bool receipt_open() { return receipt_state().open != ReceiptState::Open::None; }
+
+// The device clock moved to `at`: not while a receipt is open, not before the
+// last Z report.
+bool may_move_clock_to(const ServiceState& s, long long at) {
+  return !receipt_open() && (s.last_report_at < 0 || at >= s.last_report_at);
+}
+
+// "dd-mm-yy hh:mm:ss": the device takes only a real date and time, in service
+// mode.
+std::string set_clock(DeviceState& state, ServiceState& s, std::string_view data) {
+  int d = 0, m = 0, y = 0, hh = 0, mi = 0, ss = 0;
+  if (!state.service_mode || data.size() != 17 || !digits(data, 0, 2, d) || !digits(data, 3, 2, m) ||
+      !digits(data, 6, 2, y) || !digits(data, 9, 2, hh) || !digits(data, 12, 2, mi) || !digits(data, 15, 2, ss))
+    return refuse(state);
+  long long at = moment(d, m, y, hh, mi, ss);
+  if (at < 0 || !may_move_clock_to(s, at)) return refuse(state);
   s.clock_offset_s = at - local_now();
+  return accept(state, "P");
+}
+
+// "1" one hour forward (summer time), "0" one hour back (winter time).
+std::string shift_clock(DeviceState& state, ServiceState& s, std::string_view data) {
+  if (data != "1" && data != "0") return refuse(state);
+  long long shift = data == "1" ? 3600 : -3600;
+  if (!may_move_clock_to(s, device_now(s) + shift)) return refuse(state);
+  s.clock_offset_s += shift;
   return accept(state, "P");
 }
 
@@ -113,12 +137,11 @@ std::string program_vat(DeviceState& state, ServiceState& s, std::string_view da
   std::vector<std::string> f = split(data, ',');
   if (f.size() != 11 || f[1].size() != 9 || receipt_open() || sold_since_report() || s.day.receipts > 0)
     return refuse(state);
+  std::array<long long, 9> rates{};
+  for (size_t g = 0; g < rates.size(); ++g)
+    if (!parse_decimal(f[g + 2], 2, kLargestRate, rates[g])) return refuse(state);
   s.vat_flags = f[1];
-  for (int g = 0; g < 9; ++g) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%.2f", std::strtod(f[static_cast<size_t>(g) + 2].c_str(), nullptr));
-    s.vat_rates[static_cast<size_t>(g)] = buf;
-  }
+  for (size_t g = 0; g < rates.size(); ++g) s.vat_rates[g] = money(rates[g]);
   return accept(state, vat_answer(s));
 }
 
@@ -154,7 +177,7 @@ std::string z_report(ServiceState& s, std::string_view data) {
   s.last_report = s.day;
   std::tm t = device_time(s);
   s.last_report_date = two(t.tm_mday) + two(t.tm_mon + 1) + two(t.tm_year);
-  s.last_report_day = static_cast<long long>(timegm(&t)) / kDay;
+  s.last_report_at = static_cast<long long>(timegm(&t));
   clear_article_sales();
   if (data.find('N') == std::string_view::npos) clear_operator_figures();
   std::string answer = report_answer(s.reports, s.day);
@@ -165,6 +188,23 @@ std::string z_report(ServiceState& s, std::string_view data) {
 std::string x_report(const ServiceState& s) {
   print_day(s.day, "PRESEK STANJA", s.reports + 1);
   return report_answer(s.reports + 1, s.day);
+}
+
+// The day of a "ddmmyy" date on the device calendar, or -1.
+long long day_of(std::string_view ddmmyy) {
+  int d = 0, m = 0, y = 0;
+  if (ddmmyy.size() != 6 || !digits(ddmmyy, 0, 2, d) || !digits(ddmmyy, 2, 2, m) || !digits(ddmmyy, 4, 2, y)) return -1;
+  long long at = moment(d, m, y);
+  return at < 0 ? -1 : at / kDay;
+}
+
+// "ddmmyy,ddmmyy": a period of real dates, the first not after the last, the
+// last not after the device's today.
+bool period_is_past(const ServiceState& s, std::string_view data) {
+  size_t comma = data.find(',');
+  if (comma == std::string_view::npos) return false;
+  long long first = day_of(data.substr(0, comma)), last = day_of(data.substr(comma + 1));
+  return first >= 0 && last >= first && last <= device_now(s) / kDay;
 }
 
 // A report that prints a page with its title only (the simulator keeps no
@@ -206,10 +246,14 @@ void book_receipt(const ClosedReceipt& receipt) {
 
 std::string device_clock_text() { return clock_text(device_time(service_state())); }
 
-double tax_rate_of(char letter) {
+long long tax_rate_of(char letter) {
   size_t group = kTaxLetters.find(letter);
-  return group == std::string::npos ? 0 : std::strtod(service_state().vat_rates[group].c_str(), nullptr);
+  long long rate = 0;
+  if (group == std::string::npos || !parse_decimal(service_state().vat_rates[group], 2, kLargestRate, rate)) return 0;
+  return rate;
 }
+
+bool day_can_take(long long amount) { return service_state().day.total() + amount <= kLargestAmount; }
 
 std::optional<std::string> service_answer(DeviceState& state, uint8_t command, std::string_view data) {
   ServiceState& s = service_state();
@@ -219,6 +263,7 @@ std::optional<std::string> service_answer(DeviceState& state, uint8_t command, s
     case 0x47:
       return printed_title("DIJAGNOSTIKA");
     case 0x4F:
+      if (!period_is_past(s, data)) return refuse(state);
       return printed_title("PERIODIČNI IZVEŠTAJ");
     case 0x6F:
       return printed_title("IZVEŠTAJ PO ARTIKLIMA");
@@ -228,15 +273,14 @@ std::optional<std::string> service_answer(DeviceState& state, uint8_t command, s
           "FP550,V1.02,0A1B,11111111,\xA3\xC1"
           "123456789");
     case 0x59:  // fiscal-memory test
+      if (!simulated_model(state.model).fiscal_memory) return refuse(state);
       return std::string("P");
     case 0x3E:
       return clock_text(device_time(s));
     case 0x3D:
       return set_clock(state, s, data);
     case 0x3C:
-      if (data != "1" && data != "0") return std::string("F");
-      s.clock_offset_s += data == "1" ? 3600 : -3600;
-      return std::string("P");
+      return shift_clock(state, s, data);
     case 0x53:
       return data.empty() ? vat_answer(s) : program_vat(state, s, data);
     case 0x45:

@@ -13,11 +13,17 @@
 // What the device refuses ("F"), as a fiscal device does:
 //   0x53 programming of the VAT rates while a receipt is open and once the
 //        device has sold since its last Z report (a receipt keeps the rate
-//        of its sale; the day's groups keep one rate each)
-//   0x3D setting the clock to a date that does not exist (31-02), to a date
-//        before the day of the last Z report, and while a receipt is open
-//   0x5A the fiscal-memory number on a model without a fiscal memory (POS
-//        printers)
+//        of its sale; the day's groups keep one rate each), and rates that
+//        are no number below 100 with at most two decimals
+//   0x3D setting the clock outside service mode (device.h), to a date that
+//        does not exist (31-02), to a moment before the last Z report, and
+//        while a receipt is open
+//   0x3C the summer/winter shift while a receipt is open, and one hour back
+//        when that is before the last Z report
+//   0x4F the periodic report of a period that is no pair of real dates
+//        (ddmmyy,ddmmyy), is reversed, or ends after the device's today
+//   0x5A, 0x59 the fiscal-memory number and test on a model without a fiscal
+//        memory (POS printers)
 //
 // Per model (simulated_models.h): field 2 of the balance (0x6E) is the day's
 // takings on a model whose balance carries a second total, else 0.
@@ -51,7 +57,7 @@ struct ServiceState {
   DayTotals day;
   DayTotals last_report;         // the day closed by the last Z report
   std::string last_report_date;  // DDMMYY, "" before the first Z
-  long long last_report_day = -1;  // its day on the device calendar (days since 1970), -1 before
+  long long last_report_at = -1;  // its moment on the device clock (seconds since 1970), -1 before
   long long reports = 0;         // Z reports made
   long long all_receipts = 0;    // fiscal receipts since the start
   long long clock_offset_s = 0;  // device clock minus the computer's
@@ -71,8 +77,12 @@ void book_receipt(const ClosedReceipt& receipt);
 // The device clock as "dd-mm-yy hh:mm:ss".
 std::string device_clock_text();
 
-// The VAT rate (percent) that tax letter `letter` has now; 0 for no tax letter.
-double tax_rate_of(char letter);
+// The VAT rate that tax letter `letter` has now, in hundredths of a percent;
+// 0 for no tax letter.
+long long tax_rate_of(char letter);
+
+// Whether the day's fields can still carry a receipt of `amount` para.
+bool day_can_take(long long amount);
 
 // The one simulated device's service state (fpsim runs one device).
 ServiceState& service_state();

@@ -5,6 +5,7 @@
 // table shows up as a disagreement.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace fpsim {
@@ -85,5 +86,9 @@ const SimulatedModel& simulated_model(std::string_view code);
 
 // The article layout of a model code (the FP550 layout for an unknown code).
 ArticleLayout article_layout(std::string_view code);
+
+// The width of a model's paper in characters: its line width, 30 for a model
+// known by no width.
+size_t paper_columns(const SimulatedModel& model);
 
 }  // namespace fpsim

@@ -214,7 +214,8 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     set_current();
     return false;
   }
-  if (changed) walk_steps_ = 0;
+  // A walk goes on counting across another program's change: the pages
+  // it reads again are no loop, and the bound is the file's size now.
   if (changed && !path_.empty()) {
     bool exact;
     std::string k = cur_key_;

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -187,21 +189,51 @@ TEST(DamagedIndex, AnIndexFoundDamagedTakesNoChangesAndItsWalksEnd) {
   }
 }
 
-// A tree whose pages are reached from two places: every child of the root
-// names the same leaf. Walks either way end with a corruption status once
-// they met more entries than the file's pages hold, however long the walk
-// would be; walks on a sound tree, to and fro as a browse goes, never do.
+// The index of entries key(0..39) in one leaf, made over into a tree whose
+// root names that leaf as its every child: each page is well formed, the
+// tree is not. The bytes of the sound index first, then of the damaged one.
+std::pair<std::string, std::string> leaf_reached_from_every_child(const std::string& path) {
+  std::vector<KeyField> fields = {{"K", 'C', 10, 0, 1}};
+  KeyExpr expr;
+  EXPECT_TRUE(KeyExpr::compile("K", fields, expr).ok());
+  Entries entries;
+  for (int i = 0; i < 40; ++i) entries.emplace_back(key(i), static_cast<uint32_t>(i + 1));
+  NtxFile f;
+  EXPECT_TRUE(f.create(path, expr, false, false, entries).ok());
+  f.close();
+  const std::string sound = ntx::testing::read_bytes(path);
+  const ntx::format::Geometry g{10, ntx::format::max_items_for(10)};
+  const uint32_t leaf_at = ntx::format::get32(sound.data() + ntx::format::kOffRoot);
+  std::string leaf = sound.substr(leaf_at, ntx::format::kPageSize);
+  EXPECT_TRUE(ntx::format::PageView(leaf.data(), g).leaf());
+  std::string root(ntx::format::kPageSize, '\0');
+  ntx::format::init_page(root.data(), g);
+  ntx::format::PageView rv(root.data(), g);
+  rv.set_count(g.max_items - 1);
+  for (int i = 0; i < g.max_items - 1; ++i) {
+    rv.set_key(i, key(1000 + i).data());
+    rv.set_recno(i, static_cast<uint32_t>(1000 + i));
+  }
+  for (int i = 0; i < g.max_items; ++i) rv.set_child(i, 2 * ntx::format::kPageSize);
+  std::string damaged = sound.substr(0, ntx::format::kPageSize) + root + leaf;
+  ntx::format::put32(damaged.data() + ntx::format::kOffRoot, ntx::format::kPageSize);
+  ntx::testing::write_bytes(path, damaged);
+  return {sound, damaged};
+}
+
+// A tree whose pages are reached from two places. Walks either way end with
+// a corruption status once they met more entries than the file's pages
+// hold, however long the walk would be; walks on a sound tree, to and fro
+// as a browse goes, never do.
 TEST(DamagedIndex, AWalkThatMeetsMoreEntriesThanTheFileHoldsEnds) {
   TempDir dir;
   std::vector<KeyField> fields = {{"K", 'C', 10, 0, 1}};
-  KeyExpr expr;
-  ASSERT_TRUE(KeyExpr::compile("K", fields, expr).ok());
   std::string path = dir.file("X.NTX");
-  Entries entries;
-  for (int i = 0; i < 40; ++i) entries.emplace_back(key(i), static_cast<uint32_t>(i + 1));
+  const auto [sound, bytes] = leaf_reached_from_every_child(path);
   {
+    ntx::testing::write_bytes(path, sound);
     NtxFile f;
-    ASSERT_TRUE(f.create(path, expr, false, false, entries).ok());
+    ASSERT_TRUE(f.open(path, fields).ok());
     // Sound: a walk to and fro, ten times over the file's capacity.
     int moves = 0;
     ASSERT_TRUE(f.first());
@@ -213,26 +245,8 @@ TEST(DamagedIndex, AWalkThatMeetsMoreEntriesThanTheFileHoldsEnds) {
     EXPECT_TRUE(f.last_error().ok()) << f.last_error().message();
     EXPECT_TRUE(f.bof());
   }
-  // A root whose every child is the one leaf of the sound index: each page
-  // is well formed, the tree is not.
-  std::string bytes = ntx::testing::read_bytes(path);
-  const ntx::format::Geometry g{10, ntx::format::max_items_for(10)};
-  const uint32_t leaf_at = ntx::format::get32(bytes.data() + ntx::format::kOffRoot);
-  std::string leaf = bytes.substr(leaf_at, ntx::format::kPageSize);
-  ASSERT_TRUE(ntx::format::PageView(leaf.data(), g).leaf());
-  std::string root(ntx::format::kPageSize, '\0');
-  ntx::format::init_page(root.data(), g);
-  ntx::format::PageView rv(root.data(), g);
-  rv.set_count(g.max_items - 1);
-  for (int i = 0; i < g.max_items - 1; ++i) {
-    rv.set_key(i, key(1000 + i).data());
-    rv.set_recno(i, static_cast<uint32_t>(1000 + i));
-  }
-  for (int i = 0; i < g.max_items; ++i) rv.set_child(i, 2 * ntx::format::kPageSize);
-  bytes = bytes.substr(0, ntx::format::kPageSize) + root + leaf;
-  ntx::format::put32(bytes.data() + ntx::format::kOffRoot, ntx::format::kPageSize);
   ntx::testing::write_bytes(path, bytes);
-  const int most = static_cast<int>(bytes.size() / ntx::format::kPageSize - 1) * g.max_items;
+  const int most = static_cast<int>(bytes.size() / ntx::format::kPageSize - 1) * ntx::format::max_items_for(10);
   for (bool exclusive : {true, false}) {
     SCOPED_TRACE(exclusive);
     NtxFile f;
@@ -249,6 +263,175 @@ TEST(DamagedIndex, AWalkThatMeetsMoreEntriesThanTheFileHoldsEnds) {
     EXPECT_EQ(f.last_error().kind(), Status::Kind::Corruption);
     EXPECT_EQ(f.insert(key(99), 99).kind(), Status::Kind::Corruption);
   }
+}
+
+// The same tree, changed before any walk found the damage: erases empty the
+// leaf until it would take entries from its sibling, which is the leaf
+// itself. That erase is refused with a corruption status and writes
+// nothing; the ones before it went in.
+TEST(DamagedIndex, AnEraseThatWouldMergeAPageWithItselfIsRefused) {
+  TempDir dir;
+  std::vector<KeyField> fields = {{"K", 'C', 10, 0, 1}};
+  std::string path = dir.file("X.NTX");
+  for (bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive);
+    leaf_reached_from_every_child(path);
+    NtxFile f;
+    ASSERT_TRUE(f.open(path, fields, {.exclusive = exclusive}).ok());
+    Status st;
+    int erased = 0;
+    std::string before;
+    for (; erased < 40 && st.ok(); erased += st.ok()) {
+      ASSERT_TRUE(f.flush().ok());
+      before = ntx::testing::read_bytes(path);
+      st = f.erase(key(erased), static_cast<uint32_t>(erased + 1));
+    }
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    EXPECT_EQ(erased, 40 - ntx::format::max_items_for(10) / 2);  // the leaf one short of half full
+    f.close();
+    EXPECT_EQ(ntx::testing::read_bytes(path).substr(ntx::format::kPageSize),
+              before.substr(ntx::format::kPageSize));
+  }
+}
+
+// Indexes kept in the fuzz corpus whose root sends its first two children to
+// one leaf and its third to damage of one of four kinds: an item outside its
+// page, a page past the file's end, a child in a leaf, a child leading back
+// to the root. A walk that keeps being sent back to its entry goes round the
+// leaf and never meets the damage; the bound ends it all the same.
+struct WalkRound {
+  const char* file;
+  const char* verdict;  // what a walk that reaches the damage says
+};
+constexpr WalkRound kWalkRound[] = {
+    {"walk-round-item-outside-page.ntx", "page at 3072 has an item outside the page"},
+    {"walk-round-page-offset-past-file.ntx", "page offset 3072 outside the file"},
+    {"walk-round-child-in-leaf.ntx", "page at 3072 has child 1 in a leaf"},
+    {"walk-round-child-back-on-path.ntx", "page at 1024 is reached again below itself"},
+};
+
+std::string walk_round_bytes(const WalkRound& w) {
+  return ntx::testing::read_bytes(tables::testing::source_file("platform/tables/fuzz_corpus/") + w.file).substr(2);
+}
+
+// Writes bytes into the file at offset, as another program would.
+void patch(const std::string& path, uint32_t offset, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+// Another program's update as an open sees it: the version raised.
+void raise_version(const std::string& path) {
+  std::string h = ntx::testing::read_bytes(path).substr(0, 4);
+  ntx::format::put16(h.data() + ntx::format::kOffVersion,
+                     static_cast<uint16_t>(ntx::format::get16(h.data() + ntx::format::kOffVersion) + 1));
+  patch(path, 0, h.substr(0, 4));
+}
+
+// Steps of a walk one way, with another program changing the file before
+// each step when `changing`; stops at `cap` when the walk does not.
+int walk_steps(NtxFile& f, const std::string& path, bool forward, bool changing, int cap, Entries* met = nullptr) {
+  int steps = 0;
+  for (bool on = forward ? f.first() : f.last(); on && steps <= cap; on = forward ? f.next() : f.prev()) {
+    ++steps;
+    if (met) met->emplace_back(std::string(f.key()), f.recno());
+    if (changing) raise_version(path);
+  }
+  return steps;
+}
+
+// Opened as they are, exclusive or shared, the walk that reaches the damage
+// names it.
+TEST(DamagedIndex, TheFourShapesOfDamageAreNamedByEitherOpen) {
+  TempDir dir;
+  std::vector<KeyField> fields = {{"K", 'C', 10, 0, 1}};
+  const std::string path = dir.file("X.NTX");
+  for (const WalkRound& w : kWalkRound) {
+    SCOPED_TRACE(w.file);
+    ntx::testing::write_bytes(path, walk_round_bytes(w));
+    for (bool exclusive : {true, false}) {
+      NtxFile f;
+      ASSERT_TRUE(f.open(path, fields, {.exclusive = exclusive}).ok());
+      EXPECT_EQ(walk_steps(f, path, true, false, 1000), 42);  // the leaf twice, the root's two entries
+      EXPECT_NE(f.last_error().message().find(w.verdict), std::string::npos) << f.last_error().message();
+      EXPECT_EQ(f.insert(key(99), 99).kind(), Status::Kind::Corruption);
+    }
+  }
+}
+
+// The same files written over a sound index after a shared open checked it,
+// then changed by another program at every step of the walk: each step reads
+// the pages again and finds its entry anew, which sends it round the leaf.
+// Walks either way end with a corruption status within what the file's
+// pages can hold, and no change goes in after it. A sound index changed in
+// the same way is walked whole, with no error: pages read again are no loop.
+TEST(DamagedIndex, ASharedWalkEndsThoughTheFileChangesUnderIt) {
+  TempDir dir;
+  Index ix;
+  const std::string path = dir.file("X.NTX");
+  Entries sound;
+  for (int i = 0; i < 40; ++i) sound.emplace_back(key(i), static_cast<uint32_t>(i + 1));
+  {
+    NtxFile f;
+    ASSERT_TRUE(f.create(path, ix.expr, false, false, sound).ok());
+    for (bool forward : {true, false}) {
+      Entries met;
+      EXPECT_EQ(walk_steps(f, path, forward, true, 1000, &met), 40);
+      if (!forward) std::reverse(met.begin(), met.end());
+      EXPECT_EQ(met, sound);
+      EXPECT_TRUE(f.last_error().ok()) << f.last_error().message();
+    }
+  }
+  const std::string built = ntx::testing::read_bytes(path);
+  for (const WalkRound& w : kWalkRound) {
+    SCOPED_TRACE(w.file);
+    for (bool forward : {true, false}) {
+      ntx::testing::write_bytes(path, built);
+      NtxFile f;
+      ASSERT_TRUE(f.open(path, ix.fields).ok());
+      std::string damaged = walk_round_bytes(w);
+      ntx::format::put16(damaged.data() + ntx::format::kOffVersion,
+                         static_cast<uint16_t>(ntx::format::get16(built.data() + ntx::format::kOffVersion) + 1));
+      ntx::testing::write_bytes(path, damaged);
+      const int most = static_cast<int>(damaged.size() / ntx::format::kPageSize - 1) * ntx::format::max_items_for(10);
+      EXPECT_LE(walk_steps(f, path, forward, true, 10 * most), most);
+      // Back from the last entry, a walk sent back into the root's first
+      // child may reach the first entry before any damage: no error then.
+      if (!forward && f.last_error().ok() && f.bof()) continue;
+      EXPECT_EQ(f.last_error().kind(), Status::Kind::Corruption) << f.last_error().message();
+      EXPECT_TRUE(f.eof());
+      EXPECT_EQ(f.insert(key(99), 99).kind(), Status::Kind::Corruption);
+    }
+  }
+}
+
+// A header whose first free page lies past the file's end (the free page is
+// then not used) is no change by another program: a walk reads each page of
+// the index once, as on any index nobody changes.
+TEST(DamagedIndex, AFreePagePastTheEndIsNoChangeOfTheFile) {
+  TempDir dir;
+  Index ix;
+  const std::string path = dir.file("X.NTX");
+  Entries entries;
+  for (int i = 0; i < 300; ++i) entries.emplace_back(key(i), static_cast<uint32_t>(i + 1));
+  {
+    NtxFile f;
+    ASSERT_TRUE(f.create(path, ix.expr, false, false, entries).ok());
+  }
+  std::string past(4, '\0');
+  ntx::format::put32(past.data(), 1u << 20);
+  patch(path, ntx::format::kOffFree, past);
+  const uint64_t pages = ntx::testing::read_bytes(path).size() / ntx::format::kPageSize - 1;
+  NtxFile f;
+  ASSERT_TRUE(f.open(path, ix.fields).ok());
+  const uint64_t before = shared_pages_read();
+  Entries met;
+  EXPECT_EQ(walk_steps(f, path, true, false, 1000, &met), 300);
+  EXPECT_EQ(met, entries);
+  EXPECT_EQ(shared_pages_read() - before, pages);
+  EXPECT_TRUE(f.insert(key(999), 999).ok());  // the file grows instead
 }
 
 }  // namespace

@@ -32,9 +32,12 @@
 // open has found damage (a Corruption), every later update and hold() of it
 // is refused with Corruption, so that a broken tree is never built on. A walk
 // in one direction (next() or prev() again and again, with no seek, first(),
-// last(), update or change by another program in between) that meets more
-// entries than the file's pages can hold is going round a page it reached
-// before from another place: it ends as eof with Corruption. An update
+// last() or update of this open in between) that meets more entries than the
+// file's pages can hold now is going round a page it reached before from
+// another place: it ends as eof with Corruption. Another program's changes
+// do not start it again (the pages read again after them are no loop), so
+// the bound holds on a shared open as on an exclusive one. A descent that
+// reaches a page already on its own path ends the same way. An update
 // writes the pages it adds at the file's end before the pages that point to
 // them, so a write that fails (a full disk) leaves the file as it was.
 //

@@ -54,7 +54,9 @@ bool NtxFile::refresh() {
   uint16_t version = get16(h + kOffVersion);
   uint32_t root = get32(h + kOffRoot);
   uint32_t free_page = get32(h + kOffFree);
-  if (version == version_ && root == root_ && free_page == free_) return false;
+  // Against the header as last taken, not free_: a first free page outside
+  // the file is not used, but it is no change.
+  if (version == version_ && root == root_ && free_page == get32(header_ + kOffFree)) return false;
   // The file grows only by pages an update wrote, which the log names: its
   // size is asked for when one of them lies past the end known here, or when
   // the log cannot tell.

@@ -263,6 +263,10 @@ Status NtxFile::rebalance(std::vector<Step>& path) {
     PageView pv(pp->bytes, geometry_);
     uint32_t left = ci > 0 ? pv.child(ci - 1) : 0;
     uint32_t right = ci < pv.count() ? pv.child(ci + 1) : 0;
+    // A sibling that is a page of the path itself (the page, its parent, a
+    // page above or below them) is a loop in a damaged tree: nothing moves.
+    if (left && on_path(path, left)) return loop_at(left);
+    if (right && on_path(path, right)) return loop_at(right);
     Page* lp = left ? page(left) : nullptr;
     Page* rp = right ? page(right) : nullptr;
     Page* np = page(node);
@@ -306,6 +310,10 @@ Status NtxFile::rebalance(std::vector<Step>& path) {
     PageView av(page(a_off)->bytes, geometry_);
     PageView bv(page(b_off)->bytes, geometry_);
     int na = av.count(), nb = bv.count();
+    if (na + 1 + nb > geometry_.max_items)  // a sibling that was never this full: damage
+      return Status::corruption(base_name(file_path_) + ": pages at " + std::to_string(a_off) + " and " +
+                                std::to_string(b_off) + " cannot be merged: " + std::to_string(na + 1 + nb) +
+                                " entries, at most " + std::to_string(geometry_.max_items) + " fit a page");
     av.set_entry(na, pv, s);
     av.copy_slots(na + 1, bv, 0, nb + 1);
     av.set_count(na + 1 + nb);
