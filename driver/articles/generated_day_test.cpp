@@ -99,6 +99,7 @@ std::string quantity_text(long long milli) {
     std::snprintf(buf, sizeof buf, "%lld.%03lld", milli / 1000, milli % 1000);
   return buf;
 }
+rt::Date days_after(rt::Date d, int days) { return rt::Date{d.jdn + days}; }
 long long para_of(double dinars) { return std::llround(dinars * 100); }
 long long para_of(const std::string& text) { return para_of(rt::val(text)); }
 // The numbers of an array result; {} for anything else.
@@ -692,12 +693,22 @@ void GeneratedDay::z_report() {
 
 // The VAT each closed receipt printed, receipt by receipt.
 void GeneratedDay::check_receipt_vat_on_paper() {
+  std::vector<std::string> lines;
   std::istringstream paper(sim_->paper());
+  for (std::string line; std::getline(paper, line);) lines.push_back(line);
+  // An amount too wide for a narrow roll goes on in the next line.
+  auto continues_amount = [](const std::string& line) {
+    return !line.empty() && line.find(' ') == std::string::npos &&
+           line.find_first_not_of("0123456789.-") == std::string::npos && line.find_first_of("0123456789") != std::string::npos;
+  };
   std::vector<std::vector<long long>> printed;
   std::vector<long long> current;
-  for (std::string line; std::getline(paper, line);) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     if (line.rfind("PDV ", 0) == 0) {
-      current.push_back(para_of(line.substr(line.find_last_of(' ') + 1)));
+      std::string amount = line.substr(line.find_last_of(' ') + 1);
+      while (i + 1 < lines.size() && continues_amount(lines[i + 1])) amount += lines[++i];
+      current.push_back(para_of(amount));
     } else if (line.find("ФИСКАЛНИ ИСЕЧАК") != std::string::npos) {
       std::sort(current.begin(), current.end());
       printed.push_back(current);
@@ -802,7 +813,7 @@ void GeneratedDay::clock_rules() {
   rt::set_date_german();
   rt::set_century(true);
   std::string today = device_clock();
-  std::string tomorrow = rt::dtoc(rt::ctod(today) + 1);
+  std::string tomorrow = rt::dtoc(days_after(rt::ctod(today), 1));
   set_clock(tomorrow, "12:00:00");
   EXPECT_EQ(device_clock(), today) << "the clock set in sales mode";
   sim_->set_rules("mode service");
@@ -827,9 +838,9 @@ void GeneratedDay::periodic_report_rules() {
     rt::Date first, last;
     const char* answer;
   } cases[] = {
-      {"the last week", today - 7, today, ""},
-      {"reversed", today, today - 7, "F"},
-      {"into the future", today - 1, today + 30, "F"},
+      {"the last week", days_after(today, -7), today, ""},
+      {"reversed", today, days_after(today, -7), "F"},
+      {"into the future", days_after(today, -1), days_after(today, 30), "F"},
   };
   for (const Case& c : cases) {
     script({});
