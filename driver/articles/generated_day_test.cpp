@@ -230,6 +230,8 @@ class GeneratedDay : public driver::articles::testing::ArticlesFixture,
   void refusals_after_sales();
   void after_the_report(Draw& draw);
   void clock_rules();
+  std::string device_clock();
+  void set_clock(const std::string& date, const char* time);
   void periodic_report_rules();
   void fiscal_memory_test();
   void delete_all_at_the_end();
@@ -381,6 +383,10 @@ void GeneratedDay::programming_refusals() {
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_UPISI, c.args)), ".F.") << c.rule;
     EXPECT_EQ(text_var("c_PODACI"), "F") << c.rule;
   }
+  for (const char* price : {"0.00", "1.001", "1e2", " 5.00"}) {
+    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_CENA, {a.plu, price})), ".F.") << "a new price of " << price;
+    EXPECT_EQ(text_var("c_PODACI"), "F") << "a new price of " << price;
+  }
   release_port();
 }
 
@@ -479,6 +485,9 @@ void GeneratedDay::sell(const Receipt& r, Breaks breaks) {
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_NAPLATI_FISKALNI, {"D", "+", money(total + 1)})), "0")
         << "a card payment beyond the total";
     EXPECT_EQ(text_var("c_PODACI"), "F");
+    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_NAPLATI_FISKALNI, {"C", "+", money(total + 1)})), "0")
+        << "a cheque beyond the total";
+    EXPECT_EQ(text_var("c_PODACI"), "F");
     // The report opens and closes the port itself: the host calls it between
     // the receipt's commands, not on the port they hold.
     release_port();
@@ -489,7 +498,22 @@ void GeneratedDay::sell(const Receipt& r, Breaks breaks) {
     script({"1", "7777", "1"});
     EXPECT_EQ(rt::to_literal(call(&service::FP550_LETNJEZIMSKOVREME)), ".T.");
     EXPECT_EQ(last_box(), "LETNJE VREME-" + model() + "|SAT NIJE POMEREN") << "summer time with a receipt open";
+    script({"1"});
+    EXPECT_EQ(rt::to_literal(call(&service::FP550_DNEVNI_IZVESTAJ, {0, 1})), ".T.");
+    EXPECT_NE(last_box().find("FISKALNI PRINTER JE ODBIO IZVE"), std::string::npos)
+        << "a Z report with a receipt open: " << last_box();
+    script({"Y", "7777", "1"});
+    EXPECT_EQ(rt::to_literal(call(&service::FP550_PDVSTOPE, {1})), ".F.") << "VAT rates with a receipt open";
+    EXPECT_NE(last_box().find("FISKALNI PRINTER JE ODBIO KOMANDU"), std::string::npos) << last_box();
+    // Even in service mode the clock stays while a receipt is open.
+    std::string today = device_clock();
+    sim_->set_rules("mode service");
+    set_clock(rt::dtoc(days_after(rt::ctod(today), 1)), "12:00:00");
+    sim_->set_rules("mode sales");
+    EXPECT_EQ(device_clock(), today) << "the clock set with a receipt open";
     hold_port();
+    EXPECT_EQ(rt::to_literal(call(&FP550_ART_OBRISI, {"A"})), ".F.") << "deleting all with a receipt open";
+    EXPECT_EQ(text_var("c_PODACI"), "F");
   }
 
   if (breaks == Breaks::Overflow) {
@@ -740,6 +764,10 @@ void GeneratedDay::refusals_after_sales() {
   EXPECT_EQ(text_var("c_PODACI"), "F");
   EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_UPISI, {"", a.plu, money(a.price), a.name + "X", a.rate})), ".F.")
       << "a new name for a sold article";
+  int other_rate = a.rate == kRates[0] ? kRates[1] : kRates[0];
+  EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_UPISI, {"", a.plu, money(a.price), a.name, other_rate})), ".F.")
+      << "a new VAT rate for a sold article";
+  EXPECT_EQ(text_var("c_PODACI"), "F");
   a.price += 1;
   EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_CENA, {a.plu, money(a.price)})), ".T.")
       << "a new price for a sold article";
@@ -802,16 +830,6 @@ void GeneratedDay::clock_rules() {
   EXPECT_EQ(rt::to_literal(call(&service::FP550_LETNJEZIMSKOVREME)), ".T.");
   EXPECT_EQ(last_box(), "LETNJE VREME-" + model() + "|SAT JE POMEREN");
 
-  auto device_clock = [] {
-    rt::Value pair = call(&service::FP550_PROCITAJ_DATUM);
-    return pair.is_array() && pair.as_array().size() == 2 ? pair.as_array()[0].text_or("") : std::string("<none>");
-  };
-  auto set_clock = [this](const std::string& date, const char* time) {
-    script({"set dDatum " + date, std::string("set cTime ") + time, "press Potvrdi", "Y", "7777"});
-    call(&service::FP550_UPISI_DATUM);
-  };
-  rt::set_date_german();
-  rt::set_century(true);
   std::string today = device_clock();
   std::string tomorrow = rt::dtoc(days_after(rt::ctod(today), 1));
   set_clock(tomorrow, "12:00:00");
@@ -822,6 +840,20 @@ void GeneratedDay::clock_rules() {
   set_clock(today, "00:00:01");
   EXPECT_EQ(device_clock(), tomorrow) << "a moment before the Z report";
   sim_->set_rules("mode sales");
+}
+
+// The device's date as its clock answer gives it (dd.mm.yyyy).
+std::string GeneratedDay::device_clock() {
+  rt::set_date_german();
+  rt::set_century(true);
+  rt::Value pair = call(&service::FP550_PROCITAJ_DATUM);
+  return pair.is_array() && pair.as_array().size() == 2 ? pair.as_array()[0].text_or("") : std::string("<none>");
+}
+
+// The clock set through its dialog, as an operator does.
+void GeneratedDay::set_clock(const std::string& date, const char* time) {
+  script({"set dDatum " + date, std::string("set cTime ") + time, "press Potvrdi", "Y", "7777"});
+  call(&service::FP550_UPISI_DATUM);
 }
 
 // The periodic report: a period of past days is printed; a reversed one and
@@ -856,6 +888,13 @@ void GeneratedDay::fiscal_memory_test() {
   EXPECT_EQ(rt::to_literal(call(&service::FP550_TESTMEM, {"T"})), ".T.");
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].lines[0], row().fiscal_memory ? "P: NEMA GREŠKE"_w : "F: POSTOJI GREŠKA"_w);
+  std::string number = call(&service::FP550_IBFM).text_or("<none>");
+  if (row().fiscal_memory) {
+    EXPECT_EQ(number.size(), 8u) << "the fiscal memory's number: " << number;
+  } else {
+    EXPECT_EQ(number, "") << "a POS printer has no fiscal-memory number";
+    EXPECT_EQ(text_var("c_PODACI"), "F");
+  }
 }
 
 // Deleting every article at once after the last Z report: on the models that
