@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,7 +98,10 @@ std::string in_folder(const std::string& dir, std::string_view name) {
 
 // Reads the names of dir into listing; st is the folder's state taken
 // before, so a change made while it is read shows as a change later.
+std::atomic<uint64_t> g_listings{0};
+
 void read_names(const std::string& dir, const FolderState& st, Listing& listing) {
+  g_listings.fetch_add(1, std::memory_order_relaxed);
   listing.names.clear();
   listing.changed = st.changed;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
@@ -156,6 +160,8 @@ std::string find_ignoring_case(const std::string& dir, std::string_view name) {
     read_names(dir, st, *listing);
   }
 }
+
+uint64_t folder_listings() { return g_listings.load(std::memory_order_relaxed); }
 
 void note_created(const std::string& path) {
   std::lock_guard lock(guard());

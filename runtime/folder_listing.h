@@ -14,6 +14,7 @@
 // reported.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ namespace rt {
 // The name of the entry of dir (empty: the current folder) that matches
 // name ignoring case; empty when there is none.
 std::string find_ignoring_case(const std::string& dir, std::string_view name);
+
+// For tests: how many times this process has read a folder's names.
+uint64_t folder_listings();
 
 // This process made (or renamed into place) the file at path; removed it.
 void note_created(const std::string& path);

@@ -17,6 +17,12 @@ namespace package {
 
 namespace {
 
+// A hidden file the program names itself beside a store's list: in the data
+// folder (the current one) under exactly that name. No person or other
+// program spells it otherwise, so it is never matched ignoring case, which
+// may read every name the folder holds.
+std::string own_file(const std::string& name) { return name; }
+
 bool exists(const std::string& file) { return !file.empty() && rt::file_exists(rt::in_data_dir(file)); }
 
 // Builds the index of `table` on `key` into `index` unless it serves the
@@ -39,7 +45,7 @@ class MakingLock {
  public:
   explicit MakingLock(const std::string& list) : name_(list) {
     if (list.empty() || list.find('/') != std::string::npos) return;
-    const std::string path = rt::in_data_dir("." + list + ".lock");
+    const std::string path = own_file("." + list + ".lock");
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ >= 0) locked_ = tables::wait_lock(fd_, 0, 1, tables::LockMode::Write, kWaitMs, name_).ok();
   }
@@ -116,7 +122,7 @@ std::vector<std::string> archive_files(const StoreTables& n) {
           tables::table_path(n.items), tables::index_path(n.items_number)};
 }
 
-std::string archive_record(const StoreTables& n) { return rt::in_data_dir("." + n.list + ".swap"); }
+std::string archive_record(const StoreTables& n) { return own_file("." + n.list + ".swap"); }
 
 void settle_archive(const StoreTables& n) {
   // Names formed from a store code that is no plain file name are never used.

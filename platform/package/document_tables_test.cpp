@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/package/document_records.h"
 #include "platform/package/package_fixture.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
+#include "runtime/folder_listing.h"
 #include "runtime/folders.h"
 #include "testing/files.h"
 #include "testing/status_checks.h"
@@ -55,6 +58,26 @@ TEST(DocumentTables, MakesWhatIsMissingAndKeepsWhatExists) {
   if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
   auto oracle = testkit::ntx_oracle(data.file(kNames.list), data.file(kNames.list_date));
   EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
+}
+
+// The hidden files the program makes beside a store's list (the lock of
+// making its tables, the record of an archive's swap) are looked up by
+// their exact names: the data folder, which may hold any number of files,
+// is not read for them, even after others changed it. A name a person may
+// have spelled in another case is still looked for in the folder's listing.
+TEST(DocumentTables, OwnHiddenFilesAreLookedUpByTheirExactNames) {
+  testing::DataFolder data("own-names");
+  ASSERT_TRUE(DST_CR(kNames).ok());
+  std::ofstream(data.file("OTHER.TXT")) << "x";  // another program changes the folder
+  const uint64_t listed = rt::folder_listings();
+  settle_archive(kNames);
+  EXPECT_EQ(archive_record(kNames), ".FS_05.DBF.swap");
+  ASSERT_TRUE(DST_CR(kNames).ok());
+  EXPECT_EQ(rt::folder_listings(), listed);
+
+  std::ofstream(data.file("Spisak_Osoba.Txt")) << "x";
+  EXPECT_TRUE(rt::file_exists("SPISAK_osoba.TXT"));
+  EXPECT_EQ(rt::folder_listings(), listed + 1);
 }
 
 TEST(DocumentTables, AnIndexLeftBehindByAPackIsMadeAgainByTheCorrection) {

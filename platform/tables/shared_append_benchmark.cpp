@@ -15,6 +15,9 @@
 // After each run the table is checked: every record there once and both
 // indexes holding exactly the table's keys.
 //
+// BM_SharedAppendsByTries: the same with the wait by tries alone (no
+// sleep in the kernel), the wait the engine had before, side by side.
+//
 // BM_SharedAppendsWithWork: the same with about 20 µs of other work between
 // two appends of a register (the sale's own work), 1, 5 and 10 registers.
 //
@@ -23,7 +26,8 @@
 // under a tracer of this program (ptrace, which slows every call down: the
 // registers meet more often at the locks than in the timed runs), and
 // syscalls is the calls of all the registers' threads from their first
-// append to their last, per append, with the counts above.
+// append to their last, per append, with the counts above, and the same
+// by kind of call (calls_pwrite, calls_fcntl and so on).
 //
 // BM_LockHandOver measures the table lock alone: N processes take the
 // append lock of one file in turn (wait_lock), hold it for one small write
@@ -332,6 +336,23 @@ BENCHMARK(BM_SharedAppends)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The same with the wait by tries alone that the blocking wait replaced,
+// to be run beside BM_SharedAppends.
+void BM_SharedAppendsByTries(benchmark::State& state) {
+  tables::set_wait_style(tables::WaitStyle::Trying);
+  shared_appends(state, 0);
+  tables::set_wait_style(tables::WaitStyle::Blocking);
+}
+BENCHMARK(BM_SharedAppendsByTries)
+    ->ArgName("processes")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_SharedAppendsWithWork(benchmark::State& state) { shared_appends(state, 20); }
 BENCHMARK(BM_SharedAppendsWithWork)
     ->ArgName("processes")
@@ -395,6 +416,8 @@ class CallCounter {
     for (auto& [_, c] : calls_) n += c;
     return n;
   }
+  // ... by the call's number.
+  const std::map<long, uint64_t>& calls_by_kind() const { return by_kind_; }
 
  private:
   pid_t process(pid_t tid) {
@@ -413,18 +436,42 @@ class CallCounter {
       counting_[p] = !counting_[p];
       return;
     }
-    if (counting_[p]) ++calls_[p];
+    if (counting_[p]) {
+      ++calls_[p];
+      ++by_kind_[static_cast<long>(info.entry.nr)];
+    }
   }
 
   std::map<pid_t, pid_t> process_of_;  // thread → its process
   std::map<pid_t, bool> counting_;
   std::map<pid_t, uint64_t> calls_;
+  std::map<long, uint64_t> by_kind_;
 };
+
+// The name of a call an append makes, for its counter.
+std::string call_name(long nr) {
+  switch (nr) {
+    case SYS_pread64: return "pread";
+    case SYS_pwrite64: return "pwrite";
+    case SYS_fcntl: return "fcntl";
+    case SYS_futex: return "futex";
+    case SYS_fstat: return "fstat";
+    case SYS_newfstatat: return "fstatat";
+    case SYS_sched_yield: return "sched_yield";
+    case SYS_nanosleep: return "nanosleep";
+    case SYS_clock_nanosleep: return "clock_nanosleep";
+    case SYS_ftruncate: return "ftruncate";
+    case SYS_lseek: return "lseek";
+    case SYS_mmap: return "mmap";
+    case SYS_munmap: return "munmap";
+    default: return "nr" + std::to_string(nr);
+  }
+}
 
 // Runs processes children doing work(who, start_fd) under the tracer: the
 // system calls between their marks, or none when a process failed.
 template <class Work>
-std::optional<uint64_t> traced_run(int processes, Work work) {
+std::optional<std::map<long, uint64_t>> traced_run(int processes, Work work) {
   int start[2];
   if (::pipe(start) != 0) return std::nullopt;
   std::vector<pid_t> pids;
@@ -448,7 +495,7 @@ std::optional<uint64_t> traced_run(int processes, Work work) {
   starter.join();
   ::close(start[0]);
   if (!ok) return std::nullopt;
-  return counter.calls();
+  return counter.calls_by_kind();
 }
 
 void BM_SharedAppendCalls(benchmark::State& state) {
@@ -461,7 +508,7 @@ void BM_SharedAppendCalls(benchmark::State& state) {
     return;
   }
   auto& results = *shared.get();
-  std::optional<uint64_t> calls;
+  std::optional<std::map<long, uint64_t>> calls;
   for (auto _ : state) {
     fresh_table();
     auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results, work_us); };
@@ -473,7 +520,13 @@ void BM_SharedAppendCalls(benchmark::State& state) {
     if (!sound_after_run(state, processes)) break;
   }
   if (!calls) return;
-  state.counters["syscalls"] = static_cast<double>(*calls) / (processes * kPerProcess);
+  const double appends = processes * kPerProcess;
+  uint64_t all = 0;
+  for (auto [nr, n] : *calls) {
+    all += n;
+    state.counters["calls_" + call_name(nr)] = static_cast<double>(n) / appends;
+  }
+  state.counters["syscalls"] = static_cast<double>(all) / appends;
   report_counts(state, results, processes);
 }
 BENCHMARK(BM_SharedAppendCalls)

@@ -9,7 +9,8 @@
 // "peak_rss_MB" beside "table_MB". Besides: a shared open and close of a
 // small table with its index in a folder holding 0 to 100,000 other files,
 // named as stored or in another case (other_case:1), whose cost should not
-// grow with the folder; and the first writable open of a fresh process in a
+// grow with the folder; an open and close of a table of 100 records beside
+// the same done plainly; and the first writable open of a fresh process in a
 // folder of 100,000 files against one in an empty folder.
 //
 //   build/bin/tables_benchmark [--benchmark_filter=Seek]
@@ -30,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/package/article_record.h"
+#include "platform/tables/files/file_lock.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/cp1250.h"
@@ -373,6 +375,56 @@ void BM_PackTenthDeleted(benchmark::State& state) {
   report_memory(state);
 }
 BENCHMARK(BM_PackTenthDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An open and close of a table of 100 articles, exclusive (exclusive:1) and
+// shared, its first record read, against the same done plainly in the same
+// run, in turn: open(2), the open's lock, a read of the header and of the
+// first record, close(2). Counters: the engine's time (open_us) and the
+// plain one's (plain_us) per open, and their ratio.
+void BM_OpenSmallTable(benchmark::State& state) {
+  const bool exclusive = state.range(0) == 1;
+  Folder small;
+  if (!fill("SMALL", 100)) {
+    state.SkipWithError("the table could not be made");
+    return;
+  }
+  const int fields = static_cast<int>(kArticle.size());
+  const size_t header_size = 32 + 32 * static_cast<size_t>(fields) + 1;
+  std::vector<char> header(header_size), record(512);
+  auto plain = [&] {
+    const int fd = ::open("SMALL.DBF", O_RDWR | O_CLOEXEC);
+    bool ok = fd >= 0 && try_lock(fd, kShareLockOffset, 1, exclusive ? LockMode::Write : LockMode::Read) &&
+              ::pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size()) &&
+              ::pread(fd, record.data(), record.size(), static_cast<off_t>(header.size())) > 0;
+    if (fd >= 0) ::close(fd);
+    return ok;
+  };
+  auto engine = [&] { return use("SMALL", {.exclusive = exclusive}).ok() && recno() == 1 && close_all().ok(); };
+  using Clock = std::chrono::steady_clock;
+  constexpr int kTurn = 200;
+  double engine_s = 0, plain_s = 0;
+  int64_t opens = 0;
+  for (auto _ : state) {
+    bool ok = true;
+    auto t0 = Clock::now();
+    for (int i = 0; i < kTurn; ++i) ok = engine() && ok;
+    auto t1 = Clock::now();
+    for (int i = 0; i < kTurn; ++i) ok = plain() && ok;
+    auto t2 = Clock::now();
+    if (!ok) {
+      state.SkipWithError("an open failed");
+      return;
+    }
+    engine_s += std::chrono::duration<double>(t1 - t0).count();
+    plain_s += std::chrono::duration<double>(t2 - t1).count();
+    opens += kTurn;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["open_us"] = engine_s / static_cast<double>(opens) * 1e6;
+  state.counters["plain_us"] = plain_s / static_cast<double>(opens) * 1e6;
+  state.counters["ratio"] = engine_s / plain_s;
+}
+BENCHMARK(BM_OpenSmallTable)->ArgName("exclusive")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A folder of its own holding a small table KASA.DBF with its index KASA_B.NTX
 // and `others` other files.

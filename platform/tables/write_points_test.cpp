@@ -26,11 +26,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/tables/files/file_io.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "testing/forked_child.h"
 #include "testing/status_checks.h"
+#include "testing/table_reader.h"
 
 namespace tables {
 namespace {
@@ -337,7 +339,7 @@ TEST_F(WritePoints, KeyChangesKilledAtEveryChange) {
   }
 }
 
-TEST_F(WritePoints, PackAndIndexOnKilledAtEveryChange) {
+TEST_F(WritePoints, PackIndexOnAndZapKilledAtEveryChange) {
   auto unchanged = [this](const auto& recs) { return recs == original_; };
   auto packed_or_not = [this](const auto& recs) {
     std::vector<std::pair<std::string, std::string>> packed;
@@ -365,11 +367,84 @@ TEST_F(WritePoints, PackAndIndexOnKilledAtEveryChange) {
          testkit::must(index_on("ROBS_", "ROBA_S"));
        },
        unchanged},
+      {"ZAP",
+       [] {
+         testkit::must(use("ROBA", {.indexes = kIndexes}));
+         testkit::must(zap());
+       },
+       [this](const auto& recs) { return recs == original_ || recs.empty(); }},
   };
   for (const Operation& op : ops) {
     EXPECT_GT(enumerate(op), 0);
     if (HasFailure()) return;
   }
+}
+
+// The table file's count, and what follows the counted records: nothing,
+// or the end mark first.
+struct TableEnd {
+  uint32_t count = 0;
+  bool row_past_count = false;  // bytes past the counted records, not the end mark
+};
+
+TableEnd table_end(const std::string& bytes) {
+  auto u = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n; i-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  TableEnd e;
+  e.count = u(4, 4);
+  const size_t end = u(8, 2) + static_cast<size_t>(e.count) * u(10, 2);
+  e.row_past_count = bytes.size() > end && bytes[end] != '\x1A';
+  return e;
+}
+
+// A shared append killed at each of its changes may leave its record past
+// the header's count, over the end mark. A shared open while another
+// register holds the header lock (in its own append section) changes
+// nothing of the table; the next open that holds the table alone, or a
+// shared one that gets the header lock, leaves count, rows and end mark
+// agreeing for the engine and for python3-dbfread, which reads up to the
+// end mark.
+TEST_F(WritePoints, AKilledSharedAppendLeavesNoRowPastTheCount) {
+  if (const char* missing = testkit::missing_readers()) GTEST_SKIP() << missing;
+  const Operation op{"shared append", [] {
+                       testkit::must(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+                       append_all();
+                     },
+                     [](const auto&) { return true; }};
+  restore();
+  ASSERT_EQ(run(op, 0), 0);
+  const int total = *changes_;
+  const std::string dbf = dir_.file("ROBA.DBF");
+  int rows_left = 0;
+  for (int n = 1; n <= total; ++n) {
+    for (bool exclusive : {false, true}) {
+      SCOPED_TRACE("killed before change " + std::to_string(n) + (exclusive ? ", exclusive open" : ", shared open"));
+      restore();
+      ASSERT_EQ(run(op, n), -SIGKILL);
+      const std::string left = testing::slurp(dbf);
+      if (!table_end(left).row_past_count) continue;
+      rows_left += !exclusive;
+      if (!exclusive) {
+        tables::testing::LockHolder appending(dbf, kLockBase);
+        ASSERT_TRUE(appending.held());
+        (void)use("ROBA", {.exclusive = false});
+        ASSERT_OK(close_all());
+        EXPECT_EQ(testing::slurp(dbf), left) << "an open without the header lock changed the table";
+      }
+      ASSERT_OK(use("ROBA", {.exclusive = exclusive}));
+      const uint32_t engine_count = reccount();
+      ASSERT_OK(close_all());
+      const TableEnd e = table_end(testing::slurp(dbf));
+      EXPECT_FALSE(e.row_past_count);
+      EXPECT_EQ(e.count, engine_count);
+      EXPECT_EQ(testkit::read_table(dbf).records.size(), e.count);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(rows_left, 0) << "no kill point left a row past the count: the test shows nothing";
 }
 
 }  // namespace

@@ -6,16 +6,48 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "platform/tables/files/file_io.h"
 
 namespace tables::dbf {
 
-void BlockCache::Unmap::operator()(char* run) const { ::munmap(run, size); }
-
 namespace {
 
 constexpr size_t kLargeRun = 2 << 20;  // the size of the system's large pages
+constexpr size_t kFirstRun = 2 * BlockCache::kBlock;
+
+// First runs that caches of this process let go, kept for the next cache:
+// every exclusive open of a small table needs one, and mapping and
+// unmapping it each time costs far more than the open itself (the unmap
+// flushes the processors' address caches).
+constexpr size_t kFirstRunsKept = 4;
+struct KeptRuns {
+  std::mutex guard;
+  std::vector<char*> runs;
+};
+KeptRuns& kept_runs() {
+  static KeptRuns* kept = new KeptRuns;  // runs may be given back after exit starts
+  return *kept;
+}
+
+char* kept_first_run() {
+  KeptRuns& kept = kept_runs();
+  std::lock_guard lock(kept.guard);
+  if (kept.runs.empty()) return nullptr;
+  char* run = kept.runs.back();
+  kept.runs.pop_back();
+  return run;
+}
+
+// false: not kept, the caller unmaps it.
+bool keep_first_run(char* run) {
+  KeptRuns& kept = kept_runs();
+  std::lock_guard lock(kept.guard);
+  if (kept.runs.size() >= kFirstRunsKept) return false;
+  kept.runs.push_back(run);
+  return true;
+}
 
 // size bytes of fresh memory, made present now; nullptr when there is none.
 char* map_present(size_t size) {
@@ -45,6 +77,10 @@ char* map_large_run() {
 
 }  // namespace
 
+void BlockCache::Unmap::operator()(char* run) const {
+  if (size != kFirstRun || !keep_first_run(run)) ::munmap(run, size);
+}
+
 // Room for one more block: a new run twice as large as the last (two
 // blocks at first, 64 KiB), mapped present at once. Past 256 KiB each run
 // is 2 MiB, one large page where the system has them: on a virtual machine
@@ -53,9 +89,11 @@ char* map_large_run() {
 // and a large page is paid once.
 char* BlockCache::room() {
   if (free_.empty()) {
-    size_t size = runs_.empty() ? 2 * kBlock : 2 * runs_.back().get_deleter().size;
+    size_t size = runs_.empty() ? kFirstRun : 2 * runs_.back().get_deleter().size;
     if (size > kLargeRun / 8) size = kLargeRun;
-    char* run = size == kLargeRun ? map_large_run() : map_present(size);
+    char* run = size == kLargeRun ? map_large_run() : nullptr;
+    if (size == kFirstRun) run = kept_first_run();
+    if (run == nullptr && size != kLargeRun) run = map_present(size);
     if (run == nullptr) return nullptr;
     runs_.emplace_back(run, Unmap{size});
     for (size_t i = size / kBlock; i-- > 0;) free_.push_back(run + i * kBlock);

@@ -14,7 +14,10 @@
 // The blocks' memory is mapped in growing runs, each made present as it is
 // mapped, the larger ones as large pages where the system has them: a fresh
 // process touching new memory page by page would pay a fault for every
-// page, which costs more than the reads themselves.
+// page, which costs more than the reads themselves. The first run (two
+// blocks, all a small table needs) is kept for the process's next cache
+// when this one lets go of it (a few such runs at most), so an open of a
+// small table maps and unmaps nothing.
 #pragma once
 
 #include <cstdint>

@@ -24,8 +24,59 @@ constexpr size_t kScanBlock = 1 << 20;
 constexpr size_t kAppendBlock = 64 << 10;
 // The part of the file a shared open maps: the record count's page.
 constexpr size_t kMappedBytes = 4096;
+constexpr uint32_t kCountReadsBeforeMapping = 8;
 
 std::string errno_text() { return std::strerror(errno); }
+
+uint32_t count_in(const char* b) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[0])) | static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
+}
+
+// A row where the end mark belongs, past the counted records, was left by
+// an append that died before it counted it (or a taking back that died
+// before it put the mark back): a reader that reads up to the end mark
+// would take it for a record, the count says it is none. An open that
+// holds the table alone (exclusive), or a shared one that gets the header
+// lock at once, puts the mark back after the counted records and cuts the
+// rest. A shared open that cannot have the lock leaves the file as it is:
+// the row may be another register's append in flight, counted a moment
+// later. count is the count the open read.
+Status settle_end(int fd, bool exclusive, const Header& h, uint32_t count, const std::string& name) {
+  if (!exclusive && !try_lock(fd, kLockBase, 1, LockMode::Write)) return Status();
+  Status st;
+  // Under the lock the count and the size are final: read them again.
+  char b[4];
+  if (!exclusive && !tables::read_at(fd, b, sizeof b, kCountOffset))
+    st = Status::io_error(name + ": cannot read the header: " + errno_text());
+  else if (!exclusive)
+    count = count_in(b);
+  struct stat now {};
+  if (st.ok() && ::fstat(fd, &now) != 0) st = Status::io_error(name + ": " + errno_text());
+  const uint64_t end = h.header_length + static_cast<uint64_t>(count) * h.record_length;
+  char at_end = kFileEnd;
+  if (st.ok() && static_cast<uint64_t>(now.st_size) > end + 1 && !tables::read_at(fd, &at_end, 1, end))
+    st = Status::io_error(name + ": cannot read the table's end: " + errno_text());
+  if (st.ok() && at_end != kFileEnd) {
+    const char mark = kFileEnd;
+    if (!tables::write_at(fd, &mark, 1, end) || !tables::cut_to(fd, end + 1))
+      st = Status::io_error(name + ": cannot mark the table's end: " + errno_text());
+  }
+  if (!exclusive) unlock(fd, kLockBase, 1);
+  return st;
+}
+
+// The file a finished writer renamed into the table's place: its
+// descriptor replaces fd, its count and generation go into the header.
+void adopt(TableWriter& w, int& fd, Header& header, std::string& header_bytes) {
+  ::close(fd);
+  fd = w.take_fd();
+  header.record_count = w.count();
+  header.generation = w.generation();
+  header_bytes.replace(1, 7, count_and_date(w.count(), update_date()));
+  header_bytes.replace(kGenerationOffset, 8, generation_bytes(w.generation()));
+}
 
 }  // namespace
 
@@ -114,11 +165,17 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     return st;
   }
   bytes.resize(header.header_length);
-  fd_ = fd;
-  if (!mode_.exclusive) {
-    void* map = ::mmap(nullptr, kMappedBytes, PROT_READ, MAP_SHARED, fd_, 0);
-    map_ = map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
+  // More than the end mark past the counted records: perhaps a row that an
+  // append left uncounted. Nothing to look at otherwise.
+  if (!mode.read_only &&
+      size > header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length + 1) {
+    if (Status st = settle_end(fd, mode.exclusive, header, header.record_count, name_); !st.ok()) {
+      ::close(fd);
+      return st;
+    }
   }
+  fd_ = fd;
+  count_reads_ = 0;
   header_ = std::move(header);
   names_.build(header_.fields);
   header_bytes_ = std::move(bytes);
@@ -169,14 +226,19 @@ Status Table::check_writable() const {
 
 Status Table::refresh_count() {
   char b[4];
+  // A shared open that reads the count again and again (a walk, appends)
+  // maps the header page and reads it from memory from then on; an open
+  // that reads it a few times only is spared the mapping.
+  if (!map_ && !mode_.exclusive && ++count_reads_ > kCountReadsBeforeMapping) {
+    void* map = ::mmap(nullptr, kMappedBytes, PROT_READ, MAP_SHARED, fd_, 0);
+    map_ = map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
+  }
   if (map_) {
     std::memcpy(b, map_ + kCountOffset, 4);
   } else if (!tables::read_at(fd_, b, 4, kCountOffset)) {
     return Status::io_error(name_ + ": cannot read the header: " + errno_text());
   }
-  header_.record_count =
-      static_cast<uint32_t>(static_cast<uint8_t>(b[0])) | static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
-      static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
+  header_.record_count = count_in(b);
   return Status();
 }
 
@@ -440,20 +502,21 @@ Status Table::sync() {
   return Status();
 }
 
+// Like PACK, through a temporary file renamed into place: a crash leaves
+// the old table or the empty one, whole. The new file's own generation keeps
+// an index that a crash keeps from being built again from being taken for it.
 Status Table::zap() {
   if (Status st = check_writable(); !st.ok()) return st;
   if (!mode_.exclusive) return Status::invalid(name_ + ": ZAP needs an exclusive open");
-  appends_.clear();
-  rewrites_.clear();
-  cache_.clear();
-  // The new generation first: an index that a crash keeps from being built
-  // again is never taken for the emptied table.
-  if (Status st = write_generation(new_generation()); !st.ok()) return st;
-  char end = kFileEnd;
-  if (!tables::cut_to(fd_, header_.header_length) || !write_at(&end, 1, header_.header_length))
-    return Status::io_error(name_ + ": cannot empty the table: " + errno_text());
-  header_.record_count = 0;
-  return write_count_and_date();
+  // Collected writes go to the old file first: on failure it is whole.
+  if (Status st = flush_appends(); !st.ok()) return st;
+  cache_.clear();  // of no use for the file that replaces this one
+  TableWriter w;
+  Status st = w.begin(path_, header_bytes_, header_.record_length, false);
+  if (st.ok()) st = w.finish();
+  if (!st.ok()) return st;
+  adopt(w, fd_, header_, header_bytes_);
+  return Status();
 }
 
 Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) {
@@ -476,12 +539,7 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   if (st.ok()) st = w.finish();
   if (!st.ok()) return st;
   cache_.clear();
-  ::close(fd_);
-  fd_ = w.take_fd();
-  header_.record_count = w.count();
-  header_.generation = w.generation();
-  header_bytes_.replace(1, 7, count_and_date(w.count(), update_date()));
-  header_bytes_.replace(kGenerationOffset, 8, generation_bytes(w.generation()));
+  adopt(w, fd_, header_, header_bytes_);
   return Status();
 }
 

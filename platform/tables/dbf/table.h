@@ -171,6 +171,7 @@ class Table {
   // Shared opens: the first page, mapped, where other programs' appends
   // raise the count.
   const unsigned char* map_ = nullptr;
+  uint32_t count_reads_ = 0;  // of a shared open, before the header is mapped
 
   // Exclusive opens only.
   std::string appends_;        // appended records not written yet

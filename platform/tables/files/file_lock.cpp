@@ -4,11 +4,14 @@
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -27,12 +30,23 @@
 // A caller whose time runs out leaves the request behind: the waiting thread
 // stays blocked until the lock comes, then lets it go at once through a
 // descriptor of its own for the same open (the caller's may be closed and its
-// number taken by another file meanwhile). Until then, a request of that open
-// for the same bytes would be granted at once by the kernel, as the open
-// already has what it asks, and then lost to that release: such a request
-// waits for the left request to end first (try_lock says the lock is taken).
-// The waiting threads are kept for later waits; none is made by a wait that
-// does not block.
+// number taken by another file meanwhile), and ends. That descriptor is the
+// one the thread reserved when it started: the caller's open is duplicated
+// onto it, which takes no new descriptor, so a caller leaves at its limit
+// even when the process has no descriptor to spare. Until the left request
+// ends, a request of that open for the same bytes would be granted at once
+// by the kernel, as the open already has what it asks, and then lost to that
+// release: such a request waits for the left request to end first (try_lock
+// says the lock is taken).
+//
+// A process has at most kMostWaiters waiting threads, each holding its one
+// reserved descriptor: idle ones kept for later waits, busy ones and those
+// of left requests. A wait that finds them all busy, or that cannot start
+// one (no thread or descriptor to spare), tries for the lock now and then
+// until its limit instead. So a process that times out again and again
+// holds at most kMostWaiters threads and descriptors for its left requests,
+// and none once their holders let go. None is made by a wait that does not
+// block.
 
 namespace tables {
 
@@ -44,6 +58,11 @@ using Clock = std::chrono::steady_clock;
 // away between tries, for about as long as one holder keeps the lock for an
 // append: a lock that is let go meanwhile costs no thread hand-over.
 constexpr auto kTryingFor = std::chrono::microseconds(20);
+
+constexpr int kMostWaiters = 4;
+
+// A wait without a waiting thread tries at growing intervals up to this.
+constexpr auto kLongestPause = std::chrono::milliseconds(2);
 
 std::atomic<uint64_t> g_waits{0};
 
@@ -77,13 +96,19 @@ void futex_wake(std::atomic<uint32_t>& word, int how_many) {
   ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, how_many, nullptr, nullptr, 0);
 }
 
-// The state of a waiting thread's word.
+// The state of a waiting thread's word, and who moves it:
+//   Idle -> Asked (caller) -> Blocking (thread) -> Granted | Failed (thread)
+//   Granted | Failed -> Idle (caller, taking the answer)
+//   Asked -> Withdrawn (caller at its limit) -> Idle (thread)
+//   Blocking -> Leaving (caller at its limit) -> Left (caller) -> the thread ends
+//   Leaving -> Blocking (caller: its open could not be handed over)
 enum : uint32_t {
   kIdle,       // free for a request
   kAsked,      // a request is handed over, not yet made of the kernel
   kBlocking,   // the request is made of the kernel, on the caller's open
   kGranted,    // the caller's open has the lock
   kFailed,     // the request failed (err)
+  kLeaving,    // the caller is leaving at its limit: the thread waits to know
   kLeft,       // the caller went at its time limit; the lock is let go when it comes
   kWithdrawn,  // the caller went before the request was made: none will be
 };
@@ -96,29 +121,35 @@ struct Waiter {
   int64_t offset = 0, length = 0;
   short type = F_WRLCK;
   int err = 0;
-  // For a left request: the waiter's own descriptor of the caller's open,
-  // and the file's identity.
+  // The descriptor reserved when the thread started; for a left request, the
+  // thread's own descriptor of the caller's open. With the file's identity.
   int own_fd = -1;
   dev_t dev = 0;
   ino_t ino = 0;
 };
 
-// The waiting threads: the idle ones, and those whose caller left.
+// The waiting threads: all of them, the idle ones, and those whose caller left.
 struct Waiters {
+  Waiters() {
+    all.reserve(kMostWaiters);
+    idle.reserve(kMostWaiters);
+    left.reserve(kMostWaiters);
+  }
   std::mutex mutex;
-  std::vector<Waiter*> idle;
-  std::vector<Waiter*> left;
+  std::vector<Waiter*> all, idle, left;
   std::atomic<int> left_count{0};
+  std::atomic<uint32_t> left_ended{0};  // moves on as each left request ends
 };
 
 Waiters* g_waiters = nullptr;
 std::once_flag g_waiters_made;
 
 // A child made by fork has none of its parent's threads: it starts afresh
-// (the requests its parent left are the parent's to end).
+// (the requests its parent left are the parent's to end), and lets go of
+// the descriptors they held.
 void after_fork_in_child() {
   if (g_waiters) {
-    for (Waiter* w : g_waiters->left) ::close(w->own_fd);
+    for (Waiter* w : g_waiters->all) ::close(w->own_fd);
   }
   g_waiters = new Waiters;  // the parent's stays with the parent
 }
@@ -138,6 +169,23 @@ void back_to_idle(Waiter* w) {
   all.idle.push_back(w);
 }
 
+// A left request has ended: its thread lets go of the lock the caller's
+// open got, and of its descriptor, and goes.
+void end_left(Waiter* w, bool granted) {
+  if (granted) set_lock(w->own_fd, w->offset, w->length, F_UNLCK);
+  ::close(w->own_fd);
+  Waiters& all = waiters();
+  {
+    std::lock_guard<std::mutex> guard(all.mutex);
+    std::erase(all.left, w);
+    std::erase(all.all, w);
+    all.left_count.fetch_sub(1, std::memory_order_release);
+    all.left_ended.fetch_add(1, std::memory_order_release);
+  }
+  futex_wake(all.left_ended, INT32_MAX);  // those waiting for a left request to end
+  delete w;
+}
+
 void serve(Waiter* w) {
   for (;;) {
     uint32_t v;
@@ -154,46 +202,43 @@ void serve(Waiter* w) {
     int rc = set_lock(w->fd, w->offset, w->length, w->type, F_OFD_SETLKW);
     int err = rc == 0 ? 0 : errno;
     w->err = err;
-    uint32_t blocking = kBlocking;
-    if (w->word.compare_exchange_strong(blocking, rc == 0 ? kGranted : kFailed, std::memory_order_acq_rel)) {
-      futex_wake(w->word, 1);
-      // The caller takes the answer and hands the waiter back to the idle
-      // ones; the next request wakes it.
-      while ((v = w->word.load(std::memory_order_acquire)) == kGranted || v == kFailed) futex_wait(w->word, v, nullptr);
-      continue;
+    for (;;) {
+      uint32_t now = kBlocking;
+      if (w->word.compare_exchange_strong(now, rc == 0 ? kGranted : kFailed, std::memory_order_acq_rel)) break;
+      if (now == kLeft) return end_left(w, rc == 0);
+      futex_wait(w->word, kLeaving, nullptr);  // the caller is leaving: left, or back to blocking
     }
-    // Left: the lock the caller's open got is let go, through the waiter's
-    // own descriptor of it, which then goes.
-    if (rc == 0) set_lock(w->own_fd, w->offset, w->length, F_UNLCK);
-    ::close(w->own_fd);
-    Waiters& all = waiters();
-    std::lock_guard<std::mutex> guard(all.mutex);
-    std::erase(all.left, w);
-    all.left_count.fetch_sub(1, std::memory_order_release);
-    w->own_fd = -1;
-    w->word.store(kIdle, std::memory_order_release);
-    futex_wake(w->word, INT32_MAX);  // those waiting for the left request to end
-    all.idle.push_back(w);
+    futex_wake(w->word, 1);
+    // The caller takes the answer and hands the waiter back to the idle
+    // ones; the next request wakes it.
+    while ((v = w->word.load(std::memory_order_acquire)) == kGranted || v == kFailed) futex_wait(w->word, v, nullptr);
   }
 }
 
+// An idle waiting thread, or a new one with its reserved descriptor;
+// nullptr when there are kMostWaiters already, or no thread or descriptor
+// can be had.
 Waiter* take_waiter() {
   Waiters& all = waiters();
-  {
-    std::lock_guard<std::mutex> guard(all.mutex);
-    if (!all.idle.empty()) {
-      Waiter* w = all.idle.back();
-      all.idle.pop_back();
-      return w;
-    }
+  std::lock_guard<std::mutex> guard(all.mutex);
+  if (!all.idle.empty()) {
+    Waiter* w = all.idle.back();
+    all.idle.pop_back();
+    return w;
   }
-  auto* w = new Waiter;  // kept for the process's life, like its thread
+  if (all.all.size() >= kMostWaiters) return nullptr;
+  const int reserved = ::eventfd(0, EFD_CLOEXEC);
+  if (reserved < 0) return nullptr;
+  auto* w = new Waiter;
+  w->own_fd = reserved;
   try {
     std::thread(serve, w).detach();
   } catch (...) {
+    ::close(reserved);
     delete w;
     return nullptr;
   }
+  all.all.push_back(w);
   return w;
 }
 
@@ -208,35 +253,101 @@ bool overlaps(const Waiter& w, int64_t offset, int64_t length) {
   return w.offset < end(offset, length) && offset < end(w.offset, w.length);
 }
 
-// A request left by this process for bytes of fd's file that overlap these;
-// nullptr when there is none. Costs nothing while no request is left.
-Waiter* left_request(int fd, int64_t offset, int64_t length) {
+// Whether a request left by this process overlaps these bytes of fd's
+// file. Costs nothing while no request is left.
+bool left_request(int fd, int64_t offset, int64_t length) {
   Waiters& all = waiters();
-  if (all.left_count.load(std::memory_order_acquire) == 0) return nullptr;
+  if (all.left_count.load(std::memory_order_acquire) == 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0) return nullptr;
+  if (::fstat(fd, &st) != 0) return false;
   std::lock_guard<std::mutex> guard(all.mutex);
   for (Waiter* w : all.left)
-    if (w->dev == st.st_dev && w->ino == st.st_ino && overlaps(*w, offset, length)) return w;
-  return nullptr;
+    if (w->dev == st.st_dev && w->ino == st.st_ino && overlaps(*w, offset, length)) return true;
+  return false;
 }
 
 // Waits until no request left by this process overlaps these bytes of fd's
 // file: false when the time ran out first.
 bool outwait_left_requests(int fd, int64_t offset, int64_t length, Clock::time_point deadline) {
-  while (Waiter* w = left_request(fd, offset, length)) {
+  Waiters& all = waiters();
+  for (;;) {
+    const uint32_t ended = all.left_ended.load(std::memory_order_acquire);
+    if (!left_request(fd, offset, length)) return true;
     if (Clock::now() >= deadline) return false;
     struct timespec t = remaining(deadline);
-    if (w->word.load(std::memory_order_acquire) == kLeft) futex_wait(w->word, kLeft, &t);
+    futex_wait(all.left_ended, ended, &t);
   }
+}
+
+// The caller's open becomes the waiting thread's, on the descriptor it
+// reserved (which needs no new one); false when fd cannot be duplicated
+// there.
+bool hand_over_open(Waiter* w, int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  int rc;
+  do {
+    rc = ::dup3(fd, w->own_fd, O_CLOEXEC);
+  } while (rc < 0 && (errno == EINTR || errno == EBUSY));
+  if (rc < 0) return false;
+  w->dev = st.st_dev;
+  w->ino = st.st_ino;
   return true;
+}
+
+// Tries for the lock at growing intervals until the deadline: the wait of a
+// process that has no waiting thread to spare.
+Status try_until(int fd, int64_t offset, int64_t length, short type, Clock::time_point deadline,
+                 const std::string& name) {
+  for (auto pause = std::chrono::microseconds(50);; pause = std::min<std::chrono::microseconds>(2 * pause, kLongestPause)) {
+    const auto now = Clock::now();
+    if (now >= deadline) return timed_out(name);
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    if (set_lock(fd, offset, length, type) == 0) return Status();
+    if (!held_elsewhere(errno)) return failed(name, errno);
+  }
+}
+
+std::atomic<WaitStyle> g_style{WaitStyle::Blocking};
+
+// The wait by tries alone, for benchmarks: tries for 4 ms, giving the
+// processor away between tries, then every 20 µs with a timer slack of
+// 1 µs (the kernel's 50 µs would stretch each pause).
+Status keep_trying(int fd, int64_t offset, int64_t length, short type, Clock::time_point start,
+                   Clock::time_point deadline, const std::string& name) {
+  for (const auto until = start + std::chrono::milliseconds(4);;) {
+    if (set_lock(fd, offset, length, type) == 0) return Status();
+    if (!held_elsewhere(errno)) return failed(name, errno);
+    if (Clock::now() >= until) break;
+    ::sched_yield();
+  }
+  const long slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
+  Status st;
+  for (;;) {
+    struct timespec pause {
+      0, 20'000
+    };
+    ::nanosleep(&pause, nullptr);
+    if (set_lock(fd, offset, length, type) == 0) break;
+    if (!held_elsewhere(errno)) {
+      st = failed(name, errno);
+      break;
+    }
+    if (Clock::now() >= deadline) {
+      st = timed_out(name);
+      break;
+    }
+  }
+  if (slack > 0) ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
+  return st;
 }
 
 // Blocks for the lock through a waiting thread until the deadline.
 Status block_for(int fd, int64_t offset, int64_t length, short type, Clock::time_point deadline,
                  const std::string& name) {
   Waiter* w = take_waiter();
-  if (!w) return failed(name, EAGAIN);
+  if (!w) return try_until(fd, offset, length, type, deadline, name);
   w->fd = fd;
   w->offset = offset;
   w->length = length;
@@ -251,30 +362,24 @@ Status block_for(int fd, int64_t offset, int64_t length, short type, Clock::time
       // to the idle ones by itself.
       uint32_t asked = kAsked;
       if (w->word.compare_exchange_strong(asked, kWithdrawn, std::memory_order_acq_rel)) return timed_out(name);
-      // The waiter's own descriptor of this open, and the file's identity,
-      // go with the request before the caller leaves it.
-      struct stat st {};
-      int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      if (own >= 0 && ::fstat(fd, &st) == 0) {
-        w->own_fd = own;
-        w->dev = st.st_dev;
-        w->ino = st.st_ino;
+      uint32_t blocking = kBlocking;
+      if (!w->word.compare_exchange_strong(blocking, kLeaving, std::memory_order_acq_rel)) continue;  // answered
+      if (hand_over_open(w, fd)) {
+        // Under the mutex: the thread, which may end the request at once,
+        // goes only after this caller is done with it.
         Waiters& all = waiters();
-        std::unique_lock<std::mutex> guard(all.mutex);
-        uint32_t blocking = kBlocking;
-        if (w->word.compare_exchange_strong(blocking, kLeft, std::memory_order_acq_rel)) {
-          all.left.push_back(w);
-          all.left_count.fetch_add(1, std::memory_order_release);
-          return timed_out(name);
-        }
-        guard.unlock();
-        w->own_fd = -1;
-        ::close(own);
-        continue;  // the answer came meanwhile
+        std::lock_guard<std::mutex> guard(all.mutex);
+        all.left.push_back(w);
+        all.left_count.fetch_add(1, std::memory_order_release);
+        w->word.store(kLeft, std::memory_order_release);
+        futex_wake(w->word, 1);
+        return timed_out(name);
       }
-      // Without a descriptor of its own the waiter could not let the lock
-      // go later: the caller waits on for the answer.
-      if (own >= 0) ::close(own);
+      // The open could not be handed over (the descriptor limit was
+      // lowered below the reserved number since): without it the thread
+      // could not let the lock go later, so the caller waits for the answer.
+      w->word.store(kBlocking, std::memory_order_release);
+      futex_wake(w->word, 1);
       futex_wait(w->word, kBlocking, nullptr);
       continue;
     }
@@ -301,6 +406,11 @@ Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int time
   auto start = Clock::now();
   auto deadline = start + std::chrono::milliseconds(timeout_ms);
   if (!outwait_left_requests(fd, offset, length, deadline)) return timed_out(name);
+  if (g_style.load(std::memory_order_relaxed) == WaitStyle::Trying) {
+    if (set_lock(fd, offset, length, type) == 0) return Status();
+    g_waits.fetch_add(1, std::memory_order_relaxed);
+    return keep_trying(fd, offset, length, type, start, deadline, name);
+  }
   for (auto [trying_until, first] = std::pair(start + kTryingFor, true);; first = false) {
     if (set_lock(fd, offset, length, type) == 0) return Status();
     if (!held_elsewhere(errno)) return failed(name, errno);
@@ -317,5 +427,9 @@ void unlock(int fd, int64_t offset, int64_t length) { set_lock(fd, offset, lengt
 uint64_t lock_waits() { return g_waits.load(std::memory_order_relaxed); }
 
 void set_before_blocking_hook(void (*hook)()) { g_before_blocking.store(hook, std::memory_order_release); }
+
+void set_wait_style(WaitStyle style) { g_style.store(style, std::memory_order_relaxed); }
+
+int left_lock_requests() { return waiters().left_count.load(std::memory_order_acquire); }
 
 }  // namespace tables

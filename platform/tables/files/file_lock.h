@@ -34,7 +34,8 @@ enum class LockMode { Read, Write };
 // another user"), with nothing of the request left held. The waiter tries
 // again a few times for some microseconds, then sleeps until the holder lets
 // go (the kernel's own queue of waiters) or the time is up; it uses no
-// signal. Safe from any thread; the lock belongs to the open (fd), as with
+// signal. The limit holds whatever the process has to spare: with no
+// descriptor or thread for a waiting thread, the wait tries now and then. Safe from any thread; the lock belongs to the open (fd), as with
 // try_lock.
 Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int timeout_ms, const std::string& name);
 
@@ -43,6 +44,15 @@ void unlock(int fd, int64_t offset, int64_t length);
 // For tests and benchmarks: how many lock requests of this process found
 // the lock taken and had to wait for it.
 uint64_t lock_waits();
+
+// For benchmarks: how a wait waits. Blocking is the engine's; Trying is the
+// wait by tries alone that it replaced, kept to be measured beside it.
+enum class WaitStyle { Blocking, Trying };
+void set_wait_style(WaitStyle style);
+
+// For tests: how many requests this process left at their time limit are
+// still waiting for their lock (at most four; see file_lock.cpp).
+int left_lock_requests();
 
 // Test seam: runs in a waiting thread as it takes a request, before it asks
 // the kernel (nullptr removes it).

@@ -3,13 +3,16 @@
 // does not, leaving nothing held; meanwhile the waiter sleeps.
 #include "platform/tables/files/file_lock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -197,6 +200,116 @@ TEST_F(LockWait, SleepsInsteadOfTrying) {
   EXPECT_EQ(wait_lock(fd_, kLockBase, 1, LockMode::Write, 300, "T.DBF").kind(), Status::Kind::Locked);
   ::getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 20);
+}
+
+// How many entries a folder of /proc has.
+int entries_of(const char* folder) {
+  int n = 0;
+  if (DIR* d = ::opendir(folder)) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+int open_descriptors() { return entries_of("/proc/self/fd") - 1; }  // less the listing's own
+int threads() { return entries_of("/proc/self/task"); }
+
+// Takes every descriptor the process may still open, under a limit lowered
+// to a few above the highest in use.
+void use_up_descriptors(int fd) {
+  int highest = 0;
+  for (int i = 0; i < 1024; ++i)
+    if (::fcntl(i, F_GETFD) >= 0) highest = i;
+  struct rlimit r {};
+  ::getrlimit(RLIMIT_NOFILE, &r);
+  r.rlim_cur = static_cast<rlim_t>(highest + 4);
+  ::setrlimit(RLIMIT_NOFILE, &r);
+  while (::dup(fd) >= 0) {
+  }
+}
+
+// Whether the child ends while the lock it waits for is still held; the
+// bound is generous, the child's own limit a fraction of a second.
+bool ends_while_held(testkit::ForkedChild& child) {
+  for (auto until = Clock::now() + 60s; child.running() && Clock::now() < until;) std::this_thread::sleep_for(10ms);
+  return !child.running();
+}
+
+std::atomic<bool> g_request_taken{false};
+
+// A process that has no descriptor to spare still ends its wait at the
+// limit, whether its waiting thread is yet to be made or is there already
+// (its open then goes to the thread on a descriptor it holds already).
+TEST_F(LockWait, KeepsItsLimitWithNoDescriptorToSpare) {
+  for (bool thread_there : {false, true}) {
+    SCOPED_TRACE(thread_there ? "an idle waiting thread" : "no waiting thread yet");
+    Holder holder(path_, kLockBase);
+    ASSERT_TRUE(holder.held());
+    testkit::ForkedChild child([&] {
+      if (thread_there) {
+        // A wait that blocks once, and gets its lock.
+        int other = ::open(path_.c_str(), O_RDWR);
+        if (!try_lock(other, kLockBase + 7, 1, LockMode::Write)) return 3;
+        g_request_taken = false;
+        set_before_blocking_hook([] { g_request_taken = true; });
+        auto got = std::async(std::launch::async,
+                              [&] { return wait_lock(fd_, kLockBase + 7, 1, LockMode::Write, 60000, "T.DBF").ok(); });
+        while (!g_request_taken.load()) std::this_thread::sleep_for(1ms);
+        unlock(other, kLockBase + 7, 1);
+        if (!got.get()) return 4;
+        set_before_blocking_hook(nullptr);
+      }
+      use_up_descriptors(fd_);
+      Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 50, "T.DBF");
+      if (st.ok()) return 1;
+      return st.message() == "T.DBF: locked by another user" ? 0 : 2;
+    });
+    EXPECT_TRUE(ends_while_held(child));
+    holder.release();
+    EXPECT_EQ(child.wait(), 0);
+  }
+}
+
+// A process that times out again and again, each time on an open of its
+// own and a record of its own, keeps at most four waiting threads with a
+// descriptor each; once the holder lets go, the requests it left end and
+// their threads with them.
+TEST_F(LockWait, RequestsLeftAtTheLimitHoldABoundedNumberOfThreads) {
+  testkit::ChildWord locked;
+  testkit::ForkedChild holder([&] {
+    int fd = ::open(path_.c_str(), O_RDWR);
+    locked.tell(try_lock(fd, kLockBase, 1000, LockMode::Write) ? '1' : '0');
+    ::pause();
+    return 0;
+  });
+  char ok = 0;
+  ASSERT_TRUE(locked.heard(&ok) && ok == '1');
+  testkit::ChildWord counted;
+  testkit::ForkedChild child([&] {
+    const int base_descriptors = open_descriptors();
+    for (int i = 0; i < 300; ++i) {
+      int fd = ::open(path_.c_str(), O_RDWR);
+      Status st = wait_lock(fd, kLockBase + 1 + i, 1, LockMode::Write, 2, "T.DBF");
+      ::close(fd);
+      if (st.kind() != Status::Kind::Locked) return 1;
+    }
+    const int during = threads(), descriptors_during = open_descriptors() - base_descriptors;
+    counted.tell();
+    // The threads of the left requests end soon after their requests: what
+    // stays are idle waiting threads, each with its one descriptor.
+    auto settled = [&] { return left_lock_requests() == 0 && threads() - 1 == open_descriptors() - base_descriptors; };
+    for (auto until = Clock::now() + 60s; !settled() && Clock::now() < until;) std::this_thread::sleep_for(1ms);
+    const int after = threads(), descriptors_after = open_descriptors() - base_descriptors;
+    std::fprintf(stderr, "threads %d then %d, descriptors %+d then %+d, left %d\n", during, after, descriptors_during,
+                 descriptors_after, left_lock_requests());
+    if (during > 1 + 4 || descriptors_during > 4) return 2;
+    if (left_lock_requests() != 0) return 3;
+    return settled() && after <= during ? 0 : 4;
+  });
+  ASSERT_TRUE(counted.heard());
+  holder.kill();
+  EXPECT_EQ(child.wait(), 0);
 }
 
 // Registers of one process, each with its own open, waiting at once: each

@@ -52,6 +52,9 @@ void NtxFile::close() {
   file_path_.clear();
   cache_.clear();
   dirty_.clear();
+  held_pages_.clear();
+  held_changes_.clear();
+  header_due_ = false;
   path_.clear();
   cur_key_.clear();
   cur_recno_ = 0;

@@ -261,6 +261,8 @@ class NtxFile {
   void free_page(uint32_t offset);
   void mark(uint32_t offset) { dirty_.push_back(offset); }
   Status write_back(uint64_t old_end, bool last);
+  Status write_held_pages();
+  void new_version(const std::vector<uint32_t>& pages);
   Status write_header(bool clear_mark);
   Status write_mark(bool on);
   void fail(Status s);
@@ -297,6 +299,10 @@ class NtxFile {
   bool cached_only_ = false;  // a move that may not read from disk
   bool missed_ = false;       // ... and needed to
   std::vector<uint32_t> dirty_;
+  // A held change of a shared open: the pages it changed that were there
+  // before it (written by release()), and those it added (written already).
+  std::vector<uint32_t> held_pages_;
+  std::vector<uint32_t> held_changes_;
   std::vector<Step> path_;  // root to the current entry; empty = eof
   std::string cur_key_;     // the current entry, kept apart from the pages
   uint32_t cur_recno_ = 0;

@@ -129,12 +129,46 @@ Status NtxFile::release(bool sound) {
   if (!sound) torn_ = true;
   if (options_.exclusive) return Status();  // the mark stays until flush() or close()
   Status s;
+  if (header_due_ && !torn_) s = write_held_pages();
   if (header_due_)
-    s = write_header(!torn_);
+    s.also(write_header(!torn_));
   else if (marked_ && !torn_)
     s = write_mark(false);
+  held_pages_.clear();
+  held_changes_.clear();
   unlock();
   return s;
+}
+
+// The pages of the held change that were there before it, each written once
+// however many of its updates changed it; then the change is one version,
+// whose log names every page it wrote.
+Status NtxFile::write_held_pages() {
+  std::sort(held_pages_.begin(), held_pages_.end());
+  held_pages_.erase(std::unique(held_pages_.begin(), held_pages_.end()), held_pages_.end());
+  for (uint32_t off : held_pages_) {
+    Page* p = page(off);
+    if (!p || !tables::write_at(fd_, p->bytes, kPageSize, off)) {
+      torn_ = true;
+      return p ? Status::io_error(base_name(file_path_) + ": cannot write page at " + std::to_string(off) + ": " +
+                                  std::strerror(errno))
+               : error_;
+    }
+    if (off != held_pages_.back()) update_crash_point("between pages");
+  }
+  held_changes_.insert(held_changes_.end(), held_pages_.begin(), held_pages_.end());
+  std::sort(held_changes_.begin(), held_changes_.end());
+  held_changes_.erase(std::unique(held_changes_.begin(), held_changes_.end()), held_changes_.end());
+  new_version(held_changes_);
+  return Status();
+}
+
+void NtxFile::new_version(const std::vector<uint32_t>& pages) {
+  version_ = static_cast<uint16_t>(version_ + 1);
+  put16(header_ + kOffVersion, version_);
+  put32(header_ + kOffRoot, root_);
+  put32(header_ + kOffFree, free_);
+  log_changes(header_, version_, pages);
 }
 
 Status NtxFile::write_mark(bool on) {
@@ -151,9 +185,10 @@ Status NtxFile::write_mark(bool on) {
 // added at the end of the file: when the disk is full, they fail before any
 // page that points to them was written, and the file is cut back to its old
 // end. Then the changed pages, then the header, which clears the mark when it
-// ends the change (last) of a shared open; inside a held change the header
-// waits for release(). A write that fails after the first changed page keeps
-// the mark: the file may be half changed.
+// ends the change (last) of a shared open. Inside a held change of a shared
+// open the pages that were there before wait for release(), with the header,
+// so that a page two updates change is written once. A write that fails
+// after the first changed page keeps the mark: the file may be half changed.
 Status NtxFile::write_back(uint64_t old_end, bool last) {
   std::string name = base_name(file_path_);
   if (!marked_) {
@@ -162,7 +197,12 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
   std::stable_partition(dirty_.begin(), dirty_.end(), [old_end](uint32_t off) { return off >= old_end; });
-  for (uint32_t off : dirty_) {
+  const bool held = !last && !options_.exclusive;
+  // The pages written now: all of them, or in a held change those added.
+  const auto stop =
+      held ? std::find_if(dirty_.begin(), dirty_.end(), [old_end](uint32_t off) { return off < old_end; }) : dirty_.end();
+  for (auto it = dirty_.begin(); it != stop; ++it) {
+    const uint32_t off = *it;
     Page* p = page(off);
     if (!p) return error_;
     if (!tables::write_at(fd_, p->bytes, kPageSize, off)) {
@@ -174,18 +214,17 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
       }
       return s;
     }
-    if (off != dirty_.back()) update_crash_point("between pages");
+    if (std::next(it) != dirty_.end()) update_crash_point("between pages");
   }
-  version_ = static_cast<uint16_t>(version_ + 1);
-  put16(header_ + kOffVersion, version_);
-  put32(header_ + kOffRoot, root_);
-  put32(header_ + kOffFree, free_);
-  log_changes(header_, version_, dirty_);
-  dirty_.clear();
-  if (!last && !options_.exclusive) {
-    header_due_ = true;  // release() writes it
+  if (held) {
+    held_changes_.insert(held_changes_.end(), dirty_.begin(), stop);
+    held_pages_.insert(held_pages_.end(), stop, dirty_.end());
+    dirty_.clear();
+    header_due_ = true;  // release() writes the held pages and the header
     return Status();
   }
+  new_version(dirty_);
+  dirty_.clear();
   return write_header(last && !options_.exclusive);
 }
 

@@ -35,7 +35,8 @@ std::atomic<uint64_t> g_shared_pages_read{0};
 uint64_t shared_pages_read() { return g_shared_pages_read.load(std::memory_order_relaxed); }
 
 void NtxFile::trim_cache() {
-  if (cache_.size() > kMaxCachedPages) cache_.clear();
+  // Pages a held change has still to write stay.
+  if (cache_.size() > kMaxCachedPages && held_pages_.empty()) cache_.clear();
 }
 
 NtxFile::Page* NtxFile::page(uint32_t offset) {

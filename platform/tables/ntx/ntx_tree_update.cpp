@@ -37,6 +37,8 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   error_ = Status();
   dirty_.clear();
   const uint64_t old_end = file_end_;
+  // Pages of this held change's earlier updates, not written yet.
+  const bool earlier_pending = !held_pages_.empty();
   // The header as the update found it (an earlier update of a held change
   // may not have written its own yet).
   char before[kChangeLogEnd];
@@ -46,7 +48,10 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   walk_steps_ = 0;
   if (s.ok() && !dirty_.empty()) s = write_back(old_end, alone);
   if (!s.ok() && !dirty_.empty()) {
-    // Pages in memory may be half changed: read everything again.
+    // Pages in memory may be half changed: read everything again. What
+    // earlier updates of the held change had not written yet goes with
+    // them, so the change ends marked.
+    if (earlier_pending) torn_ = true;
     dirty_.clear();
     cache_.clear();
     file_end_ = old_end;
