@@ -257,11 +257,11 @@ BENCHMARK(BM_Seek10k)
 // One pass of 10,000 random SEEKs right after the open, in a process of its
 // own (made by fork) that has read nothing yet, as a program that opens the
 // table and seeks does: through an exclusive open and through a shared one
-// in turn, nine times (the repeated passes above hide the first). Counters:
+// in turn, eleven times (the repeated passes above hide the first). Counters:
 // the medians of each kind's pass, of the exclusive pass over the shared one
 // pair by pair, and the megabytes each pass read.
 void BM_Seek10kColdPass(benchmark::State& state) {
-  constexpr int kPairs = 9;
+  constexpr int kPairs = 11;
   use_indexed(state, true);
   testkit::must(close_all());
   std::mt19937 rng(13);

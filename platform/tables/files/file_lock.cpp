@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/tables/files/invariant.h"
+
 // How a wait blocks and still ends at its time limit. A lock request that
 // blocks in the kernel (F_OFD_SETLKW) ends only with the lock or with a
 // signal, and signals belong to the host program. So the request that blocks
@@ -113,6 +115,20 @@ enum : uint32_t {
   kWithdrawn,  // the caller went before the request was made: none will be
 };
 
+// Whether the word may go from one state to the other (the moves above).
+constexpr bool allowed_move(uint32_t from, uint32_t to) {
+  switch (from) {
+    case kIdle: return to == kAsked;
+    case kAsked: return to == kBlocking || to == kWithdrawn;
+    case kBlocking: return to == kGranted || to == kFailed || to == kLeaving;
+    case kGranted:
+    case kFailed:
+    case kWithdrawn: return to == kIdle;
+    case kLeaving: return to == kLeft || to == kBlocking;
+    default: return false;
+  }
+}
+
 std::atomic<void (*)()> g_before_blocking{nullptr};
 
 struct Waiter {
@@ -126,6 +142,23 @@ struct Waiter {
   int own_fd = -1;
   dev_t dev = 0;
   ino_t ino = 0;
+
+  // The word goes to state to from whatever it held, which only one side
+  // can move at that point.
+  void move_to(uint32_t to) {
+#ifdef KASA_CHECK_INVARIANTS
+    const uint32_t was = word.exchange(to, std::memory_order_acq_rel);
+    TABLES_INVARIANT(allowed_move(was, to), "a lock waiter's state moved where its states do not go");
+#else
+    word.store(to, std::memory_order_release);
+#endif
+  }
+  // The word goes from state from to state to, unless another side moved
+  // it first (then from holds what it found).
+  bool try_move(uint32_t& from, uint32_t to) {
+    TABLES_INVARIANT(allowed_move(from, to), "a lock waiter's state asked to move where its states do not go");
+    return word.compare_exchange_strong(from, to, std::memory_order_acq_rel);
+  }
 };
 
 // The waiting threads: all of them, the idle ones, and those whose caller left.
@@ -165,7 +198,7 @@ Waiters& waiters() {
 void back_to_idle(Waiter* w) {
   Waiters& all = waiters();
   std::lock_guard<std::mutex> guard(all.mutex);
-  w->word.store(kIdle, std::memory_order_release);
+  w->move_to(kIdle);
   all.idle.push_back(w);
 }
 
@@ -195,7 +228,7 @@ void serve(Waiter* w) {
     // has gone, and its descriptor may since name another file: the
     // request is not made.
     uint32_t asked = kAsked;
-    if (!w->word.compare_exchange_strong(asked, kBlocking, std::memory_order_acq_rel)) {
+    if (!w->try_move(asked, kBlocking)) {
       back_to_idle(w);
       continue;
     }
@@ -204,7 +237,7 @@ void serve(Waiter* w) {
     w->err = err;
     for (;;) {
       uint32_t now = kBlocking;
-      if (w->word.compare_exchange_strong(now, rc == 0 ? kGranted : kFailed, std::memory_order_acq_rel)) break;
+      if (w->try_move(now, rc == 0 ? kGranted : kFailed)) break;
       if (now == kLeft) return end_left(w, rc == 0);
       futex_wait(w->word, kLeaving, nullptr);  // the caller is leaving: left, or back to blocking
     }
@@ -352,7 +385,7 @@ Status block_for(int fd, int64_t offset, int64_t length, short type, Clock::time
   w->offset = offset;
   w->length = length;
   w->type = type;
-  w->word.store(kAsked, std::memory_order_release);
+  w->move_to(kAsked);
   futex_wake(w->word, 1);
   for (;;) {
     uint32_t v = w->word.load(std::memory_order_acquire);
@@ -361,9 +394,9 @@ Status block_for(int fd, int64_t offset, int64_t length, short type, Clock::time
       // Not yet asked of the kernel: withdrawn, and the thread goes back
       // to the idle ones by itself.
       uint32_t asked = kAsked;
-      if (w->word.compare_exchange_strong(asked, kWithdrawn, std::memory_order_acq_rel)) return timed_out(name);
+      if (w->try_move(asked, kWithdrawn)) return timed_out(name);
       uint32_t blocking = kBlocking;
-      if (!w->word.compare_exchange_strong(blocking, kLeaving, std::memory_order_acq_rel)) continue;  // answered
+      if (!w->try_move(blocking, kLeaving)) continue;  // answered
       if (hand_over_open(w, fd)) {
         // Under the mutex: the thread, which may end the request at once,
         // goes only after this caller is done with it.
@@ -371,14 +404,14 @@ Status block_for(int fd, int64_t offset, int64_t length, short type, Clock::time
         std::lock_guard<std::mutex> guard(all.mutex);
         all.left.push_back(w);
         all.left_count.fetch_add(1, std::memory_order_release);
-        w->word.store(kLeft, std::memory_order_release);
+        w->move_to(kLeft);
         futex_wake(w->word, 1);
         return timed_out(name);
       }
       // The open could not be handed over (the descriptor limit was
       // lowered below the reserved number since): without it the thread
       // could not let the lock go later, so the caller waits for the answer.
-      w->word.store(kBlocking, std::memory_order_release);
+      w->move_to(kBlocking);
       futex_wake(w->word, 1);
       futex_wait(w->word, kBlocking, nullptr);
       continue;

@@ -1,0 +1,317 @@
+// The work area's cursor: which record is the current one, in the table's
+// order or an index's, and the moves between records (GO, SKIP, SEEK,
+// LOCATE).
+#include "platform/tables/work_area.h"
+
+#include <algorithm>
+
+#include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/work_area_checks.h"
+
+namespace tables {
+
+Status WorkArea::load(uint32_t recno) {
+  Status st = table_.read_record(recno, buffer_);
+  if (st.ok()) st = check_numbers(buffer_, recno);
+  if (!st.ok()) {
+    to_phantom();
+    return st;
+  }
+  recno_ = recno;
+  eof_ = false;
+  check_cursor(eof_, recno_, table_, pending_append_);
+  return st;
+}
+
+// A number field whose bytes are no number makes the record a damaged one:
+// read as 0 (or as its leading digits) it would give a wrong value silently.
+Status WorkArea::check_numbers(std::string_view record, uint32_t recno) {
+  const bool remembered = table_.exclusive();
+  if (remembered && recno < numbers_checked_.size() && numbers_checked_[recno]) return Status();
+  for (int i : number_fields_) {
+    const dbf::Field& f = fields()[static_cast<size_t>(i)];
+    const std::string_view bytes =
+        record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+    if (!dbf::is_number_text(bytes))
+      return Status::corruption(prefixed("record " + std::to_string(recno) + ", field " + f.name + ": \"" +
+                                         std::string(bytes) + "\" is not a number"));
+  }
+  if (remembered) {
+    if (recno >= numbers_checked_.size())
+      numbers_checked_.resize(std::max<size_t>(recno + 1, table_.known_count() + 1));
+    numbers_checked_[recno] = true;
+  }
+  return Status();
+}
+
+// Makes the record read into scratch_, number recno, the current one, once
+// its number fields hold numbers; else the area stays where it was.
+Status WorkArea::land(uint32_t recno) {
+  if (Status st = check_numbers(scratch_, recno); !st.ok()) return st;
+  buffer_.swap(scratch_);
+  recno_ = recno;
+  eof_ = false;
+  check_cursor(eof_, recno_, table_, pending_append_);
+  return Status();
+}
+
+void WorkArea::to_phantom() {
+  recno_ = table_.record_count() + 1;
+  buffer_ = table_.blank_record();
+  eof_ = true;
+}
+
+bool WorkArea::visible(std::string_view rec) const { return !deleted_hidden() || rec[0] != '*'; }
+
+Status WorkArea::go_to(uint32_t recno) {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  if (recno >= 1 && recno <= table_.record_count()) return load(recno);
+  to_phantom();
+  return Status();
+}
+
+// Reads the record that the entry under f's cursor names into scratch_. An
+// entry past the table's end is damage, once the record count has been read
+// again under the index's read lock: an append elsewhere has its record and
+// count written by the time its keys can be seen there.
+Status WorkArea::read_entry(ntx::NtxFile& f) {
+  const uint32_t recno = f.recno();
+  Status st = table_.read_record(recno, scratch_);
+  if (st.kind() != Status::Kind::NotFound) return st;
+  uint32_t count = 0;
+  if (Status locked = f.under_read_lock([&] { count = table_.record_count(); }); !locked.ok()) return locked;
+  if (recno >= 1 && recno <= count) return table_.read_record(recno, scratch_);
+  return Status::corruption(dbf::base_name(f.path()) + ": an entry names record " + std::to_string(recno) +
+                            ", past the end of " + table_.name() + " (" + std::to_string(count) +
+                            " records); the index must be built again");
+}
+
+// Loads the first (top) or last visible record of the current order; any
+// tells whether there was one. Without one the area is at the phantom record.
+Status WorkArea::edge(bool top, bool& any) {
+  any = false;
+  if (order_ > 0) {
+    ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+    for (bool on = top ? f.first() : f.last(); on; on = top ? f.next() : f.prev()) {
+      if (Status st = read_entry(f); !st.ok()) {
+        to_phantom();
+        return st;
+      }
+      if (!visible(scratch_)) continue;
+      if (Status st = land(f.recno()); !st.ok()) {
+        to_phantom();
+        return st;
+      }
+      any = true;
+      return Status();
+    }
+    to_phantom();
+    return f.last_error();
+  }
+  uint32_t count = table_.record_count();
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t n = top ? i + 1 : count - i;
+    if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
+    if (!visible(scratch_)) continue;
+    if (Status st = land(n); !st.ok()) {
+      to_phantom();
+      return st;
+    }
+    any = true;
+    return Status();
+  }
+  to_phantom();
+  return Status();
+}
+
+Status WorkArea::go_top() {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  bool any = false;
+  Status st = edge(true, any);
+  if (!any) bof_ = true;
+  return st;
+}
+
+Status WorkArea::go_bottom() {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  bool any = false;
+  Status st = edge(false, any);
+  if (!any) bof_ = true;
+  return st;
+}
+
+// Puts the order's cursor on the current record's entry. exact says whether
+// the entry is there; if not, the cursor is on the entry after it.
+//
+// A cursor that stands on the current record's entry stays there unless
+// another program changed the index since: its key may differ from the
+// record's only when the index no longer agrees with the table (another
+// program changed the record without this index, or a crash came between a
+// record and its keys). Seeking the record's key then would walk the same
+// entries again or pass over some; the walk goes on from the entry instead,
+// and stale says what is wrong (nothing while another open is still changing
+// the record: its keys follow).
+//
+// The record's lock is asked before the index's version: a change holds the
+// lock from its record write until its keys are in, and raises the version
+// before letting go. Asked the other way round, a change finishing between
+// the two questions would look like a broken index.
+Status WorkArea::sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale) {
+  std::string key = f.expr().eval(buffer_, recno_);
+  bool on_entry = !f.eof() && f.recno() == recno_;
+  if (on_entry && f.key() == key) {
+    exact = true;
+    return Status();
+  }
+  if (on_entry) {
+    bool changing = table_.record_held_elsewhere(recno_);
+    if (!f.changed_elsewhere()) {
+      exact = true;
+      if (!changing)
+        stale = Status::corruption(dbf::base_name(f.path()) + ": the entry of record " + std::to_string(recno_) +
+                                   " does not hold its key; the index must be built again");
+      return Status();
+    }
+  }
+  exact = f.seek_entry(key, recno_);
+  return f.last_error();
+}
+
+Status WorkArea::step(bool forward, bool& moved) {
+  moved = false;
+  if (order_ == 0) {
+    uint32_t count = table_.known_count();
+    for (uint32_t n = recno_;;) {
+      n = forward ? n + 1 : n - 1;
+      if (n > count) count = table_.record_count();  // appended elsewhere since?
+      if (n == 0 || n > count) return Status();
+      if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
+      if (!visible(scratch_)) continue;
+      if (Status st = land(n); !st.ok()) return st;
+      moved = true;
+      return Status();
+    }
+  }
+  ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+  bool exact = false;
+  Status stale;
+  if (Status st = sync_cursor(f, exact, stale); !st.ok()) return st;
+  // Off its own entry (the record changed under us), the cursor already
+  // stands on the next entry.
+  bool on = forward ? (exact ? f.next() : !f.eof()) : f.prev();
+  for (; on; on = forward ? f.next() : f.prev()) {
+    if (Status st = read_entry(f); !st.ok()) return st;
+    if (!visible(scratch_)) continue;
+    if (Status st = land(f.recno()); !st.ok()) return st;
+    moved = true;
+    break;
+  }
+  if (!f.last_error().ok()) return f.last_error();
+  return stale;
+}
+
+Status WorkArea::skip(long n) {
+  if (!used()) return Status::invalid("no table in use");
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  if (n == 0) return eof_ ? Status() : load(recno_);
+  bool forward = n > 0;
+  for (long left = forward ? n : -n; left > 0; --left) {
+    if (eof_) {
+      if (forward) return Status();
+      // A step back from the phantom record lands on the last record.
+      bool any = false;
+      if (Status st = edge(false, any); !st.ok()) return st;
+      if (!any) {
+        bof_ = true;
+        return Status();
+      }
+      continue;
+    }
+    bool moved = false;
+    Status st = step(forward, moved);
+    if (!moved) {
+      if (forward) {
+        to_phantom();
+      } else {
+        bof_ = true;
+      }
+      return st;
+    }
+    if (!st.ok()) return st;
+  }
+  return Status();
+}
+
+Status WorkArea::seek(const rt::Value& value, bool soft) {
+  if (!used()) return Status::invalid("no table in use");
+  if (order_ == 0) return Status::invalid(prefixed("SEEK needs a controlling order"));
+  if (Status st = flush(); !st.ok()) return st;
+  found_ = bof_ = false;
+  ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
+  std::string key = f.expr().seek_key(value);
+  f.seek(key);
+  for (bool on = !f.eof(); on; on = f.next()) {
+    if (Status st = read_entry(f); !st.ok()) {
+      to_phantom();
+      return st;
+    }
+    if (!visible(scratch_)) continue;
+    bool match = f.key().substr(0, key.size()) == key;
+    if (!match && !soft) break;
+    if (Status st = land(f.recno()); !st.ok()) {
+      to_phantom();
+      return st;
+    }
+    found_ = match;
+    return Status();
+  }
+  to_phantom();
+  return f.last_error();
+}
+
+Status WorkArea::scan_locate(const Condition& cond) {
+  while (!eof_) {
+    if (cond()) {
+      found_ = true;
+      return Status();
+    }
+    if (Status st = skip(1); !st.ok()) return st;
+  }
+  found_ = false;
+  return Status();
+}
+
+Status WorkArea::locate(const Condition& cond) {
+  locate_cond_ = cond;
+  if (Status st = go_top(); !st.ok()) return st;
+  return scan_locate(cond);
+}
+
+Status WorkArea::continue_locate() {
+  if (!used()) return Status::invalid("no table in use");
+  if (!locate_cond_) {
+    found_ = false;
+    return Status();
+  }
+  Condition cond = locate_cond_;
+  if (Status st = skip(1); !st.ok()) return st;
+  return scan_locate(cond);
+}
+
+Status WorkArea::for_each(const std::function<Status()>& fn) {
+  Status st = go_top();
+  while (st.ok() && !eof_) {
+    st = fn();
+    if (st.ok()) st = skip(1);
+  }
+  return st;
+}
+
+}  // namespace tables
