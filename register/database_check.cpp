@@ -8,6 +8,7 @@
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_forming.h"
 #include "register/start_leftovers.h"
@@ -21,6 +22,7 @@
 #include "register/tables/table_ops.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "settings/store/settings_loader.h"
@@ -45,6 +47,9 @@ std::string missing_database_text() {
       " * upisano u nalog:                 ",
       " * prodajni objekat sa šifrom  = "_w + mag,
       " * kasa sa jedinstvenim brojem = " + kas,
+      // Where it was looked for: a start in another register's folder
+      // shows here.
+      " * tražena u folderu: "_w + rt::data_dir(),
       " ",
       "Za konekciju na ovu bazu podataka treba",
       "je prvo formirati-aktivirati iz menija:",
@@ -66,6 +71,21 @@ std::string missing_database_text() {
   return text;
 }
 
+// Every table of the database, opened as the sales screen and the reports
+// open it: one the table engine refuses is named with its cause and the
+// program ends before anything is built on it. One that another program
+// holds alone is no damage: the step that needs it says so with its own box
+// (the receipt table's tells the operator which program to close).
+void ensure_tables_open() {
+  for (const db::DatabaseTable& t : db::database_tables()) {
+    const std::string file = db::file_of(t);
+    const ::tables::Status st = ::tables::table_condition(file);
+    if (st.ok() || st.kind() == ::tables::Status::Kind::Locked) continue;
+    base::table_failure_box(st, file);
+    base::QUIT_QUIT();
+  }
+}
+
 }  // namespace
 
 rt::Value KASA(const rt::Args&) {
@@ -84,6 +104,7 @@ rt::Value KASA(const rt::Args&) {
   // A first start cut short leaves tables missing for good unless the start
   // forms them.
   form_missing_tables();
+  ensure_tables_open();
   KASA_NTX1({});
   return {};
 }
@@ -123,11 +144,11 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
   ::tables::Status st = ::tables::use(table, {.alias = "KB", .exclusive = true, .new_area = true});
   if (!st.ok()) {
     // A table that is not a readable table is named with its cause; one that
-    // is held elsewhere gets the network-error box.
+    // is held elsewhere gets the network-error box. Either way the start ends.
     if (db::held_elsewhere(st))
       base::S_NET(kTitle);
     else
-      base::C__GRESKA(st.message(), kTitle);
+      base::table_failure_box(st);
     base::QUIT_QUIT();
   }
   bool current = ::tables::field_exists(db::kCurrentLayoutField);
@@ -139,12 +160,13 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
 }
 
 rt::Value KASA_NTX1(const rt::Args&) {
-  // An index is built again when it is missing, an update of it was cut
-  // short, or its table was rewritten after it was built (a PACK or period
-  // deletion that a crash cut short, or the table saved whole by another
-  // program). Each such index is said on the wait notice while its table's
-  // indexes are built; a table that cannot be read is left to the build,
-  // which names it.
+  // An index is built again when it is missing, damaged (cut short, or
+  // pages that are not a tree of its table's records), an update of it was
+  // cut short, or its table was rewritten after it was built (a PACK or
+  // period deletion that a crash cut short, or the table saved whole by
+  // another program). Each such index is said on the wait notice while its
+  // table's indexes are built; a table that cannot be read is left to the
+  // build, which names it.
   using ::tables::IndexState;
   struct Unfit {
     std::string index;
@@ -154,7 +176,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
   auto unfit = [](const std::string& table, const std::vector<std::string>& indexes) {
     std::vector<Unfit> out;
     for (const std::string& index : indexes) {
-      IndexState why = ::tables::index_state(table, index);
+      IndexState why = ::tables::index_condition(table, index);
       if (why != IndexState::Fits) out.push_back({index, table, why});
     }
     return out;
@@ -165,6 +187,13 @@ rt::Value KASA_NTX1(const rt::Args&) {
   // rewritten. A table that is not there is left to the check that forms it.
   auto build = [](const std::vector<Unfit>& said,
                   const std::vector<std::pair<rt::Value (*)(const rt::Args&), std::string>>& builders) {
+    // A table saved whole by another program lost its code-page mark with
+    // its generation: once its indexes are built again it gets the mark
+    // the register's own tables carry (a mark it has stays).
+    std::vector<std::string> unmarked;
+    for (const Unfit& u : said)
+      if (u.why == IndexState::Rewritten && ::tables::saved_whole_elsewhere(u.table, u.index))
+        unmarked.push_back(u.table);
     bool shown = false;
     for (const Unfit& u : said) {
       if (u.why == IndexState::TableUnreadable || !data_file_exists(u.table)) continue;
@@ -179,6 +208,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
       base::table_failure_box(why, table);
       base::QUIT_QUIT();
     }
+    for (const std::string& table : unmarked) (void)::tables::mark_windows_1250(table);
     if (shown) base::index_rebuild_done();
   };
   auto check = [&](const char* table_var, const std::vector<const char*>& index_vars,

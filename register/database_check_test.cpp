@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,7 @@ TEST_F(ConfiguredRegister, AMissingTableSwitchesKasaIniToTheDefaultDatabase) {
   }
 }
 
+// ... and the folder where the configured one was looked for.
 TEST_F(ConfiguredRegister, TheFallBackBoxNamesBothDatabases) {
   std::filesystem::remove(data_file("KBON_02.DBF"));
   answers({"1"});
@@ -207,6 +210,7 @@ TEST_F(ConfiguredRegister, TheFallBackBoxNamesBothDatabases) {
                                  " * upisano u nalog:                 ",
                                  " * prodajni objekat sa šifrom  = 05"_w,
                                  " * kasa sa jedinstvenim brojem = 02",
+                                 " * tražena u folderu: "_w + rt::data_dir(),
                                  " ",
                                  "Za konekciju na ovu bazu podataka treba",
                                  "je prvo formirati-aktivirati iz menija:",
@@ -383,10 +387,13 @@ TEST_F(RegisterDatabase, AMissingIndexFileRebuildsItsTablesIndexes) {
 TEST_F(RegisterDatabase, AMissingSecondAccountIndexAloneRebuildsOnlyItself) {
   form_default_database();
   std::filesystem::remove(data_file("KUPCI_OS.NTX"));
-  tables::ntx::testing::write_bytes(data_file("KUP_S.NTX"), "spoiled");
+  // The customer builders pack their tables: a table rewritten is a
+  // builder that ran.
+  const std::string customers = bytes_of("KUP.DBF"), by_code = bytes_of("KUP_S.NTX");
   EXPECT_FALSE(start());
   EXPECT_EQ(oracle_differences("KUPCI_OS.DBF", "KUPCI_OS.NTX"), "");
-  EXPECT_EQ(bytes_of("KUP_S.NTX"), "spoiled");
+  EXPECT_EQ(bytes_of("KUP.DBF"), customers);
+  EXPECT_EQ(bytes_of("KUP_S.NTX"), by_code);
 }
 
 // An index that does not fit its table is built again by the start without
@@ -445,6 +452,157 @@ TEST_F(RegisterDatabase, AnIndexBuiltAgainAtTheStartIsSaid) {
       EXPECT_EQ(oracle_differences(table, index), "") << index;
     }
   }
+}
+
+// An index file that is there but is not a sound index is built again at
+// the start, and said, as a missing one is: cut short anywhere up to its
+// header's end, a header and no root page, garbage after a readable header,
+// a tree cut at a page, entries out of order, an entry naming no record.
+TEST_F(RegisterDatabase, ADamagedIndexIsBuiltAgainAtTheStartAndSaid) {
+  form_default_database();
+  std::vector<Row> customers;
+  for (int i = 0; i < 300; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%04d", 1000 + (i * 37) % 300);
+    customers.push_back({{"KUDS_", code}, {"KUDN_", std::string("KUPAC ") + code}});
+  }
+  add_rows("KUP.DBF", customers);
+  rt::invoke(&KASA_NTX, {});
+  std::map<std::string, std::string> complete = folder();
+  const std::string whole = complete.at("KUP_S.NTX");
+  ASSERT_GE(whole.size(), 4u * 1024) << "a tree of several pages";
+  std::mt19937 random(54);
+  auto garbage = [&](size_t n) {
+    std::string b(n, '\0');
+    for (char& c : b) c = static_cast<char>(random());
+    return b;
+  };
+  // The first two keys of a leaf swapped (an item: left page, record
+  // number, key; the page's offset table after its item count).
+  auto swapped = [&] {
+    std::string b = whole;
+    auto u16 = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8); };
+    for (size_t page = 1024; page + 1024 <= b.size(); page += 1024) {
+      const size_t first = page + u16(page + 2), second = page + u16(page + 4);
+      if (u16(page) < 2 || b.substr(first, 4) != std::string(4, '\0')) continue;
+      std::string key = b.substr(first + 8, 4);
+      b.replace(first + 8, 4, b.substr(second + 8, 4));
+      b.replace(second + 8, 4, key);
+      return b;
+    }
+    ADD_FAILURE() << "no leaf";
+    return b;
+  };
+  struct Shape {
+    const char* name;
+    std::string bytes;
+  };
+  const Shape shapes[] = {
+      {"empty", ""},
+      {"cut at 100 bytes", whole.substr(0, 100)},
+      {"cut at 1,023 bytes", whole.substr(0, 1023)},
+      {"a header and no root page", whole.substr(0, 1024)},
+      {"garbage after a readable header", whole.substr(0, 1024) + garbage(whole.size() - 1024)},
+      {"cut at a page inside the tree", whole.substr(0, whole.size() - 1024)},
+      {"cut inside a page", whole.substr(0, whole.size() - 300)},
+      {"all garbage", garbage(whole.size())},
+      {"entries out of order", swapped()},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    tables::ntx::testing::write_bytes(data_file("KUP_S.NTX"), shape.bytes);
+    answers({});
+    EXPECT_FALSE(start());
+    std::vector<std::string> said;
+    for (const ui::LogEntry* e : entries(Kind::Wait)) said.push_back(e->title);
+    EXPECT_EQ(said, std::vector<std::string>{"Indeks KUP_S.NTX se ne može otvoriti: indeks se formira ponovo"_w}) << transcript();
+    EXPECT_TRUE(entries(Kind::Box).empty()) << transcript();
+    EXPECT_EQ(oracle_differences("KUP.DBF", "KUP_S.NTX"), "");
+    EXPECT_EQ(rows_of("KUP.DBF", "KUDS_").size(), 301u);
+  }
+}
+
+// A table saved whole by a spreadsheet loses its generation and its
+// code-page mark. The start, building its indexes again, gives it the
+// Windows-1250 mark the register's own tables carry, so that a reader that
+// goes by the mark reads its letters; every other byte stays but the new
+// generation. Any other case keeps the mark the table had.
+TEST_F(RegisterDatabase, ATableSavedWholeElsewhereGetsItsCodePageMarkBack) {
+  form_default_database();
+  add_rows("KUP.DBF", {{{"KUDS_", "0002"}, {"KUDN_", "ŠIŠARKA ĆEVAPI ĐAK ŽAR ČAJ"_w}}});
+  rt::invoke(&KASA_NTX, {});
+  std::map<std::string, std::string> complete = folder();
+  auto header_byte = [&](const std::string& table, size_t at) { return static_cast<unsigned char>(bytes_of(table)[at]); };
+  ASSERT_EQ(header_byte("KUP.DBF", 29), 0xC8);
+  // Bytes 20..27 (the generation) and 29 (the mark) aside.
+  auto rest = [](std::string b) {
+    b.replace(20, 10, 10, '\0');
+    return b;
+  };
+  struct Case {
+    const char* name;
+    const char* table;
+    std::string generation;  // bytes 20..27 as the other program left them
+    char mark;
+    unsigned char expected_mark;
+    bool rebuilt;
+  };
+  const std::string none(8, '\0');
+  const Case cases[] = {
+      {"customers saved from a spreadsheet", "KUP.DBF", none, '\0', 0xC8, true},
+      {"articles saved from a spreadsheet", "KROBA_11.DBF", none, '\0', 0xC8, true},
+      {"items saved from a spreadsheet", "KASA_11.DBF", none, '\0', 0xC8, true},
+      {"headers saved from a spreadsheet", "KBLOK_11.DBF", none, '\0', 0xC8, true},
+      {"saved elsewhere with a mark of its own", "KUP.DBF", none, '\x57', 0x57, true},
+      {"a rewrite cut short here, no mark", "KUP.DBF", "\x01\x02\x03\x04\x05\x06\x07\x08", '\0', 0x00, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    std::string b = complete.at(c.table);
+    b.replace(20, 8, c.generation);
+    b[29] = c.mark;
+    tables::ntx::testing::write_bytes(data_file(c.table), b);
+    answers({});
+    EXPECT_FALSE(start());
+    EXPECT_EQ(!entries(Kind::Wait).empty(), c.rebuilt) << transcript();
+    EXPECT_EQ(header_byte(c.table, 29), c.expected_mark);
+    EXPECT_EQ(rest(bytes_of(c.table)), rest(b));
+  }
+  // Table and index both without a generation: nothing to tell, nothing
+  // rebuilt, the mark left as it is.
+  for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+  for (const char* index : {"KUP_S.NTX", "KUP_N.NTX"}) {
+    std::string x = complete.at(index);
+    x.replace(1012, 8, none);
+    tables::ntx::testing::write_bytes(data_file(index), x);
+  }
+  std::string b = complete.at("KUP.DBF");
+  b.replace(20, 8, none);
+  b[29] = '\0';
+  tables::ntx::testing::write_bytes(data_file("KUP.DBF"), b);
+  answers({});
+  EXPECT_FALSE(start());
+  EXPECT_TRUE(entries(Kind::Wait).empty()) << transcript();
+  EXPECT_EQ(bytes_of("KUP.DBF"), b);
+
+  // A reader that goes by the mark reads the letters of a table given it.
+  for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+  b = complete.at("KUP.DBF");
+  b.replace(20, 8, none);
+  b[29] = '\0';
+  tables::ntx::testing::write_bytes(data_file("KUP.DBF"), b);
+  answers({});
+  EXPECT_FALSE(start());
+  testkit::RunResult read = testkit::run(
+      {"/usr/bin/python3", "-c",
+       "import dbfread, sys\n"
+       "rows = list(dbfread.DBF(sys.argv[1]))\n"
+       "sys.stdout.buffer.write(rows[-1]['KUDN_'].encode('utf-8'))\n",
+       data_file("KUP.DBF")});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "ŠIŠARKA ĆEVAPI ĐAK ŽAR ČAJ");
 }
 
 // A table whose indexes the start must build again but cannot, being

@@ -86,5 +86,59 @@ TEST_F(KasaStart, AConfiguredRegisterWithoutTablesFallsBackToTheDefault) {
   }
 }
 
+// What the host's start ends with when it meets a file it cannot run on: a
+// damaged table or KASA.DBF ends it with status 3 after the box naming the
+// file; a table another register holds open shared is no damage, and a
+// damaged index is built again, said, and the start runs through.
+TEST_F(KasaStart, ADamagedFileEndsTheStartWithStatusThree) {
+  ASSERT_EQ(start("1\n").status, 3);
+  ASSERT_EQ(start("").status, 0);
+  const std::map<std::string, std::string> formed = folder();
+  const std::string kasa_dbf = tables::ntx::testing::read_bytes(data_ + "/KASA.DBF");
+  struct Case {
+    const char* file;
+    std::string bytes;
+    int status;
+    const char* shown;  // in what the run showed
+    const char* answers;
+  };
+  const Case cases[] = {
+      {"KUP.DBF", formed.at("KUP.DBF").substr(0, 100), 3, "KUP.DBF", "1\n"},
+      {"KROBA_11.DBF", "", 3, "KROBA_11.DBF", "1\n"},
+      {"KASA.DBF", kasa_dbf.substr(0, 40), 3, "KASA.DBF", "1\n"},
+      {"KUP_S.NTX", formed.at("KUP_S.NTX").substr(0, 1024), 0, "KUP_S.NTX", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const auto& [name, bytes] : formed) tables::ntx::testing::write_bytes(data_ + "/" + name, bytes);
+    tables::ntx::testing::write_bytes(data_ + "/KASA.DBF", kasa_dbf);
+    tables::ntx::testing::write_bytes(data_ + "/" + c.file, c.bytes);
+    RunResult r = start(c.answers);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(KasaStart, TablesAnotherRegisterHoldsAreNoDamage) {
+  ASSERT_EQ(start("1\n").status, 3);
+  ASSERT_EQ(start("").status, 0);
+  // Another register at work: the store's articles and the customers open
+  // shared.
+  for (const char* table : {"KROBA_11.DBF", "KUP.DBF", "KUPCI.DBF"})
+    ASSERT_TRUE(tables::use(data_ + "/" + table, {.exclusive = false, .new_area = true}).ok()) << table;
+  RunResult shared = start("");
+  EXPECT_EQ(shared.status, 0) << shared.err;
+  EXPECT_EQ(shared.err.find("box"), std::string::npos) << shared.err;
+  // One that holds a table alone (the customers program at work) is no
+  // damage either: the start names no damaged table and runs through; the
+  // sales screen says the table is in use when it needs it.
+  ASSERT_TRUE(tables::close_all().ok());
+  ASSERT_TRUE(tables::use(data_ + "/KUPCI.DBF", {.exclusive = true, .new_area = true}).ok());
+  RunResult alone = start("");
+  EXPECT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(alone.err.find("box"), std::string::npos) << alone.err;
+  ASSERT_TRUE(tables::close_all().ok());
+}
+
 }  // namespace
 }  // namespace mostran

@@ -6,12 +6,14 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -54,6 +56,64 @@ Status failure(const std::string& path, int error) {
   errno = error;
   std::string message = path + ": " + std::strerror(error);
   return error == ENOENT ? Status::not_found(std::move(message)) : Status::io_error(std::move(message));
+}
+
+// A file that is missing, or whose folder is: the folder is named when it
+// is the folder that is missing ("dir: no such folder") or not a folder at
+// all ("dir: Not a directory"), so that a box does not blame the file; a
+// link that leads nowhere is told as such.
+Status missing_file(const std::string& path, int error) {
+  if (error != ENOENT && error != ENOTDIR) return failure(path, error);
+  struct stat link {};
+  if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    errno = ENOENT;
+    return Status::not_found(path + ": a link to a file that does not exist");
+  }
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return failure(path, error);
+  const std::string folder = path.substr(0, slash);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? failure(path, error) : failure(folder, ENOTDIR);
+  const int why = errno;
+  if (why == ENOTDIR) return missing_file(folder, ENOTDIR);
+  if (why != ENOENT) return failure(path, error);
+  errno = ENOENT;
+  return Status::not_found(folder + ": no such folder");
+}
+
+// A name that is there but is no regular file: a folder, a FIFO, a device.
+Status not_a_regular_file(const std::string& path, mode_t mode) {
+  if (S_ISDIR(mode)) return failure(path, EISDIR);
+  errno = EINVAL;
+  const char* what = S_ISFIFO(mode)                   ? "a FIFO"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISSOCK(mode)                 ? "a socket"
+                                                      : "a special file";
+  return Status::io_error(path + ": " + what + ", not a regular file");
+}
+
+Status larger_than(const std::string& path, size_t limit) {
+  errno = EFBIG;
+  constexpr size_t kMiB = 1024 * 1024;
+  const std::string size =
+      limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes";
+  return Status::io_error(path + ": larger than " + size);
+}
+
+struct OwnChanges {
+  std::mutex guard;
+  std::unordered_map<std::string, uint64_t> count;
+};
+
+OwnChanges& own_changes() {
+  static OwnChanges* c = new OwnChanges;
+  return *c;
+}
+
+void count_change(const std::string& path) {
+  OwnChanges& c = own_changes();
+  std::lock_guard lock(c.guard);
+  ++c.count[path];
 }
 
 // A folder as the system names it: no trailing separator (the root stays "/").
@@ -179,6 +239,7 @@ bool erase_file(std::string_view name) {
   const std::string path = resolve_path(name);
   if (::unlink(path.c_str()) != 0) return false;
   note_removed(path);
+  count_change(path);
   return true;
 }
 
@@ -302,7 +363,7 @@ Status put_whole(const std::string& path, std::string_view bytes, bool replace) 
   remove_abandoned_temporaries_of(path);
   std::string name;
   int fd = create_temporary(path, name);
-  if (fd < 0) return failure(path, errno);
+  if (fd < 0) return missing_file(path, errno);
 
   struct stat st;
   bool ok = true;
@@ -325,6 +386,7 @@ Status put_whole(const std::string& path, std::string_view bytes, bool replace) 
     if (!replace) ::unlink(name.c_str());
     ::close(fd);
     note_created(path);
+    count_change(path);
     return Status();
   }
   if (ok) saved = errno;
@@ -348,6 +410,7 @@ Status replace_file(const std::string& from, const std::string& to) {
   if (!synced) return failure(from, saved);
   if (::rename(from.c_str(), to.c_str()) != 0) return failure(to, errno);
   note_created(to);
+  count_change(to);
   // The rename itself reaches the disk with the folder.
   if (int dir = ::open(folder_of(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);
@@ -356,13 +419,29 @@ Status replace_file(const std::string& from, const std::string& to) {
   return Status();
 }
 
-Status read_file(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failure(path, errno);
+Status read_file(const std::string& path, std::string& bytes, size_t limit) {
   bytes.clear();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return missing_file(path, errno);
+  if (!S_ISREG(st.st_mode)) return not_a_regular_file(path, st.st_mode);
+  // Not blocking and not taking a terminal: the name may have been given to
+  // a FIFO or a device since the look above.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return missing_file(path, errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return not_a_regular_file(path, st.st_mode);
+  }
+  if (limit != kNoReadLimit && static_cast<uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    return larger_than(path, limit);
+  }
   char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  // One byte past the limit tells a file that grew while it was read.
+  while (limit == kNoReadLimit || bytes.size() <= limit) {
+    size_t want = sizeof buf;
+    if (limit != kNoReadLimit) want = std::min(want, limit + 1 - bytes.size());
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int saved = errno;
@@ -373,7 +452,18 @@ Status read_file(const std::string& path, std::string& bytes) {
     bytes.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
+  if (limit != kNoReadLimit && bytes.size() > limit) {
+    bytes.clear();
+    return larger_than(path, limit);
+  }
   return Status();
+}
+
+uint64_t changes_made_here(const std::string& path) {
+  OwnChanges& c = own_changes();
+  std::lock_guard lock(c.guard);
+  auto found = c.count.find(path);
+  return found == c.count.end() ? 0 : found->second;
 }
 
 }  // namespace rt

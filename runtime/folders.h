@@ -15,6 +15,7 @@
 // in a name built by the system is a folder separator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -113,8 +114,20 @@ Status create_file_whole(const std::string& path, std::string_view bytes);
 // the old file or the new one, whole. On failure `to` is as it was, `from`
 // stays, and the status names `to` and the cause.
 [[nodiscard]] Status replace_file(const std::string& from, const std::string& to);
-// Reads a whole file into bytes. NotFound when it does not exist, IOError
-// when it cannot be read.
-Status read_file(const std::string& path, std::string& bytes);
+// Reads a whole file into bytes: a regular file, after following links.
+// NotFound when it does not exist (or its folder does not: the status then
+// names the folder); IOError when it cannot be read, when it is a folder, a
+// FIFO, a device or a socket (never opened: a FIFO would wait for a writer
+// and a device never ends), or when it holds more than `limit` bytes (never
+// read cut short).
+inline constexpr size_t kNoReadLimit = static_cast<size_t>(-1);
+Status read_file(const std::string& path, std::string& bytes, size_t limit = kNoReadLimit);
+// The settings files (INI files, USER.TMP) are small; a larger one is damaged.
+inline constexpr size_t kSettingsFileLimit = 1024 * 1024;
+
+// How many times this process has written, replaced or removed the file at
+// path (spelled as the writer spelled it), so that a reader keeping what it
+// read knows its own changes even within the file system's clock tick.
+uint64_t changes_made_here(const std::string& path);
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -214,8 +215,15 @@ TEST_F(Folders, FailuresNameTheFileAndTheCause) {
   EXPECT_EQ(missing.kind(), Status::Kind::NotFound);
   EXPECT_EQ(missing.message(), dir_ + "/NEMA.INI: No such file or directory");
 
+  // A missing folder is named, not the file in it.
   Status no_folder = write_file_atomic(dir_ + "/no/such/folder/X.INI", "x");
-  EXPECT_EQ(no_folder.message(), dir_ + "/no/such/folder/X.INI: No such file or directory");
+  EXPECT_EQ(no_folder.kind(), Status::Kind::NotFound);
+  EXPECT_EQ(no_folder.message(), dir_ + "/no/such/folder: no such folder");
+  touch("plain");
+  Status not_folder = write_file_atomic(dir_ + "/plain/X.INI", "x");
+  EXPECT_EQ(not_folder.message(), dir_ + "/plain: Not a directory");
+  EXPECT_EQ(read_file(dir_ + "/plain/sub/X.INI", bytes).message(), dir_ + "/plain: Not a directory");
+  EXPECT_EQ(read_file(dir_ + "/no/X.INI", bytes).message(), dir_ + "/no: no such folder");
 
   ::mkdir((dir_ + "/ro").c_str(), 0555);
   if (::geteuid() != 0) {
@@ -226,6 +234,67 @@ TEST_F(Folders, FailuresNameTheFileAndTheCause) {
   Status a_folder = read_file(dir_ + "/ro", bytes);
   EXPECT_EQ(a_folder.kind(), Status::Kind::IOError);
   EXPECT_EQ(a_folder.message(), dir_ + "/ro: Is a directory");
+}
+
+// A file is read only when it is a regular file after its links, and only
+// whole: what stands in its place is named and never opened (a FIFO would
+// wait for a writer, a device never ends), a file past the limit is not
+// read at all.
+TEST_F(Folders, ReadsOnlyWholeRegularFiles) {
+  touch("KASA.INI", "0123456789");
+  std::filesystem::create_symlink(dir_ + "/KASA.INI", dir_ + "/link");
+  std::filesystem::create_symlink(dir_ + "/nowhere", dir_ + "/dangling");
+  std::filesystem::create_symlink("/dev/zero", dir_ + "/zero");
+  std::filesystem::create_directory(dir_ + "/folder");
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    size_t limit;
+    Status::Kind kind;
+    std::string message;  // after the path and ": "
+  } cases[] = {
+      {"KASA.INI", kNoReadLimit, Status::Kind::Ok, ""},
+      {"KASA.INI", 10, Status::Kind::Ok, ""},
+      {"KASA.INI", 9, Status::Kind::IOError, "larger than 9 bytes"},
+      {"link", 10, Status::Kind::Ok, ""},
+      {"dangling", kNoReadLimit, Status::Kind::NotFound, "a link to a file that does not exist"},
+      {"zero", kNoReadLimit, Status::Kind::IOError, "a device, not a regular file"},
+      {"fifo", kNoReadLimit, Status::Kind::IOError, "a FIFO, not a regular file"},
+      {"folder", kNoReadLimit, Status::Kind::IOError, std::strerror(EISDIR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+    std::string bytes = "old";
+    Status read = read_file(dir_ + "/" + c.name, bytes, c.limit);
+    EXPECT_EQ(read.kind(), c.kind);
+    if (c.kind == Status::Kind::Ok) {
+      EXPECT_EQ(bytes, "0123456789");
+      continue;
+    }
+    EXPECT_EQ(read.message(), dir_ + "/" + c.name + ": " + c.message);
+    EXPECT_EQ(bytes, "");
+  }
+  std::string bytes;
+  EXPECT_EQ(read_file("/dev/zero", bytes, kSettingsFileLimit).message(), "/dev/zero: a device, not a regular file");
+}
+
+// A reader that keeps what it read learns of every change this process made
+// to the file, whatever the file system's clock says.
+TEST_F(Folders, ChangesMadeHereAreCountedPerFile) {
+  const std::string file = dir_ + "/KASA.INI";
+  const std::string other = dir_ + "/ComPort.INI";
+  EXPECT_EQ(changes_made_here(file), 0u);
+  ASSERT_OK(write_file_atomic(file, "a"));
+  ASSERT_OK(write_file_atomic(file, "b"));
+  EXPECT_EQ(changes_made_here(file), 2u);
+  touch("new", "c");
+  ASSERT_OK(replace_file(dir_ + "/new", file));
+  EXPECT_EQ(changes_made_here(file), 3u);
+  EXPECT_TRUE(erase_file(file));
+  EXPECT_EQ(changes_made_here(file), 4u);
+  EXPECT_FALSE(write_file_atomic(dir_ + "/none/X", "x").ok());
+  EXPECT_EQ(changes_made_here(dir_ + "/none/X"), 0u);
+  EXPECT_EQ(changes_made_here(other), 0u);
 }
 
 }  // namespace

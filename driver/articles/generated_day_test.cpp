@@ -7,6 +7,10 @@
 // the Z report; then it changes prices and an operator's password, moves the
 // clock, and sells a second day up to its Z report.
 //
+// Amounts reach half a para (rounded away from zero) and the fields their
+// widest: names of 32 characters, the article number 99999, quantities to the
+// thousandth, a receipt of 99,999,999.99 that fills the day's ten-digit total.
+//
 // Every figure the driver gives back is compared with this test's own
 // recomputation in whole para, from the inputs alone: the receipt's total and
 // paid amount, the change, the VAT printed on each receipt, the day per VAT
@@ -42,7 +46,9 @@
 #include "driver/service/daily_reports.h"
 #include "driver/service/device_clock.h"
 #include "driver/service/device_vat_rates.h"
+#include "driver/service/periodic_reports.h"
 #include "driver/service/running_totals.h"
+#include "driver/service/service_family.h"
 #include "platform/base/access_code.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
@@ -59,6 +65,7 @@ namespace receipts = driver::receipts;
 namespace service = driver::service;
 
 constexpr uint64_t kFixedSeed = 20261216;
+constexpr long long kLargestAmount = 9'999'999'999;  // ten digits of para in the device's answers
 
 // The register's VAT groups for the day: 0 % (group 0), 20 % (3), 10 % (4)
 // and 8 % (5).
@@ -92,6 +99,7 @@ std::string quantity_text(long long milli) {
     std::snprintf(buf, sizeof buf, "%lld.%03lld", milli / 1000, milli % 1000);
   return buf;
 }
+rt::Date days_after(rt::Date d, int days) { return rt::Date{d.jdn + days}; }
 long long para_of(double dinars) { return std::llround(dinars * 100); }
 long long para_of(const std::string& text) { return para_of(rt::val(text)); }
 // The numbers of an array result; {} for anything else.
@@ -135,6 +143,13 @@ struct Sale {
 
 enum class Payment { Cash, Card, ChequeThenCash };
 
+// What a receipt tries beyond its own sales.
+enum class Breaks {
+  Nothing,
+  ReceiptRules,  // every rule of an open receipt, once
+  Overflow,      // one para more than the device's fields carry
+};
+
 struct Receipt {
   int op = 1;
   std::vector<Sale> sales;
@@ -176,7 +191,9 @@ class GeneratedDay : public driver::articles::testing::ArticlesFixture,
     ArticlesFixture::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(ini::write_value(base::access_code_file(), "SIFRE", "nivo7", base::hash_access_code("7777")).ok());
-    rt::vars::set_public("c_PODACI", rt::Value(""));  // as the host declares it, to read a refusal
+    // As the host declares them, to read a refusal and its status.
+    rt::vars::set_public("c_PODACI", rt::Value(""));
+    rt::vars::set_public("c_STATUS", rt::Value(""));
   }
 
   std::string model() const { return GetParam(); }
@@ -193,7 +210,9 @@ class GeneratedDay : public driver::articles::testing::ArticlesFixture,
 
   // Trade.
   Receipt draw_receipt(Draw& draw);
-  void sell(const Receipt& r, bool break_rules);
+  void sell(const Receipt& r, Breaks breaks = Breaks::Nothing);
+  void bad_numbers_refused(const Article& a);
+  void widest_receipt(Draw& draw);
   void cancelled_receipt();
   void wrong_password_refused(int op);
   long long sale_price(const Sale& s) const { return s.price ? *s.price : articles_[s.article].price; }
@@ -210,6 +229,12 @@ class GeneratedDay : public driver::articles::testing::ArticlesFixture,
   // Between the days.
   void refusals_after_sales();
   void after_the_report(Draw& draw);
+  void clock_rules();
+  std::string device_clock();
+  void set_clock(const std::string& date, const char* time);
+  void periodic_report_rules();
+  void fiscal_memory_test();
+  void delete_all_at_the_end();
 
   // Opens the port for a series of commands; closes it again.
   void hold_port() { ASSERT_TRUE(driver::link::open_model_port(false)); }
@@ -246,7 +271,7 @@ void GeneratedDay::run_day(uint64_t seed) {
     if (i == cancelled) cancelled_receipt();
     Receipt r = draw_receipt(draw);
     if (i == rule_breaker) wrong_password_refused(r.op);
-    sell(r, i == rule_breaker);
+    sell(r, i == rule_breaker ? Breaks::ReceiptRules : Breaks::Nothing);
     if (HasFatalFailure()) return;
   }
   check_running_totals("after the first receipts");
@@ -264,14 +289,23 @@ void GeneratedDay::run_day(uint64_t seed) {
   // The second day.
   count = draw.between(3, 5);
   for (long long i = 0; i < count; ++i) {
-    sell(draw_receipt(draw), false);
+    sell(draw_receipt(draw));
     if (HasFatalFailure()) return;
   }
   check_running_totals("on the second day");
   check_operators("on the second day");
   check_articles("on the second day");
   z_report();
+
+  // A third day of one receipt as wide as the fields go.
+  widest_receipt(draw);
+  check_running_totals("after the widest receipt");
+  check_operators("after the widest receipt");
+  x_report();
+  z_report();
   check_receipt_vat_on_paper();
+  fiscal_memory_test();
+  delete_all_at_the_end();
 }
 
 void GeneratedDay::program_vat_rates() {
@@ -336,11 +370,22 @@ void GeneratedDay::programming_refusals() {
   } cases[] = {
       {"a price of 0", {"", unused, "0.00", "NULA CENA", 20}},
       {"a name another article has", {"", unused, "1.00", a.name, a.rate}},
+      {"article number 0", {"", "00000", "1.00", "NULTI", 20}},
+      {"a six-digit article number", {"", "123456", "1.00", "SESTOCIFRENI", 20}},
+      {"a name past 32 characters", {"", unused, "1.00", std::string(33, 'D'), 20}},
+      {"an empty name", {"", unused, "1.00", "", 20}},
+      {"a price with three decimals", {"", unused, "1.001", "TRI DECIMALE", 20}},
+      {"a price with an exponent", {"", unused, "1e2", "EKSPONENT", 20}},
+      {"a price after a blank", {"", unused, " 5.00", "RAZMAK", 20}},
   };
   hold_port();
   for (const Case& c : cases) {
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_UPISI, c.args)), ".F.") << c.rule;
     EXPECT_EQ(text_var("c_PODACI"), "F") << c.rule;
+  }
+  for (const char* price : {"0.00", "1.001", "1e2", " 5.00"}) {
+    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_CENA, {a.plu, price})), ".F.") << "a new price of " << price;
+    EXPECT_EQ(text_var("c_PODACI"), "F") << "a new price of " << price;
   }
   release_port();
 }
@@ -374,6 +419,13 @@ Receipt GeneratedDay::draw_receipt(Draw& draw) {
     }
     r.sales.push_back(s);
   }
+  if (draw.one_in(2)) {  // a line worth an odd number of half para: rounded up
+    Sale s;
+    s.article = draw.index(articles_.size());
+    s.price = 2 * draw.between(0, 49'999) + 1;
+    s.milli = 500 + 1000 * draw.between(0, 3);
+    r.sales.push_back(s);
+  }
   r.payment = static_cast<Payment>(draw.between(0, 2));
   r.extra_cash = draw.one_in(3) ? 0 : draw.between(1, 500'000);
   return r;
@@ -389,7 +441,8 @@ void GeneratedDay::wrong_password_refused(int op) {
 
 // One receipt as the host makes it, checked at each step. With `break_rules`
 // every rule of an open receipt is broken once on the way.
-void GeneratedDay::sell(const Receipt& r, bool break_rules) {
+void GeneratedDay::sell(const Receipt& r, Breaks breaks) {
+  const bool break_rules = breaks == Breaks::ReceiptRules;
   const std::string op = std::to_string(r.op);
   hold_port();
   std::string opened =
@@ -404,6 +457,8 @@ void GeneratedDay::sell(const Receipt& r, bool break_rules) {
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, {"+", "88888", "1"})), ".T.")
         << "the frame went out";
     EXPECT_EQ(text_var("c_PODACI"), "F") << "an article the device does not hold";
+    EXPECT_NE(text_var("c_STATUS")[0] & 0x02, 0) << "the refused answer carries the refusal bit";
+    bad_numbers_refused(articles_[0]);
   }
 
   long long total = 0;
@@ -414,6 +469,7 @@ void GeneratedDay::sell(const Receipt& r, bool break_rules) {
     if (s.price) args = rt::Args{"+", a.plu, quantity_text(s.milli), money(*s.price)};
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, args)), ".T.");
     EXPECT_EQ(text_var("c_PODACI"), "P") << a.plu << " x " << quantity_text(s.milli);
+    EXPECT_EQ(text_var("c_STATUS")[0] & 0x02, 0) << "an answer that refuses nothing carries no refusal bit";
     long long value = line_value(sale_price(s), s.milli);
     total += value;
     by_group[a.group] += value;
@@ -429,6 +485,9 @@ void GeneratedDay::sell(const Receipt& r, bool break_rules) {
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_NAPLATI_FISKALNI, {"D", "+", money(total + 1)})), "0")
         << "a card payment beyond the total";
     EXPECT_EQ(text_var("c_PODACI"), "F");
+    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_NAPLATI_FISKALNI, {"C", "+", money(total + 1)})), "0")
+        << "a cheque beyond the total";
+    EXPECT_EQ(text_var("c_PODACI"), "F");
     // The report opens and closes the port itself: the host calls it between
     // the receipt's commands, not on the port they hold.
     release_port();
@@ -436,7 +495,32 @@ void GeneratedDay::sell(const Receipt& r, bool break_rules) {
     EXPECT_EQ(rt::to_literal(call(&service::FP550_PRESEK_STANJA, {1, 1})), ".T.");
     EXPECT_NE(last_box().find("FISKALNI PRINTER JE ODBIO IZVE"), std::string::npos)
         << "an X report with a receipt open: " << last_box();
+    script({"1", "7777", "1"});
+    EXPECT_EQ(rt::to_literal(call(&service::FP550_LETNJEZIMSKOVREME)), ".T.");
+    EXPECT_EQ(last_box(), "LETNJE VREME-" + model() + "|SAT NIJE POMEREN") << "summer time with a receipt open";
+    script({"1"});
+    EXPECT_EQ(rt::to_literal(call(&service::FP550_DNEVNI_IZVESTAJ, {0, 1})), ".T.");
+    EXPECT_NE(last_box().find("FISKALNI PRINTER JE ODBIO IZVE"), std::string::npos)
+        << "a Z report with a receipt open: " << last_box();
+    script({"Y", "7777", "1"});
+    EXPECT_EQ(rt::to_literal(call(&service::FP550_PDVSTOPE, {1})), ".F.") << "VAT rates with a receipt open";
+    EXPECT_NE(last_box().find("FISKALNI PRINTER JE ODBIO KOMANDU"), std::string::npos) << last_box();
+    // Even in service mode the clock stays while a receipt is open.
+    std::string today = device_clock();
+    sim_->set_rules("mode service");
+    set_clock(rt::dtoc(days_after(rt::ctod(today), 1)), "12:00:00");
+    sim_->set_rules("mode sales");
+    EXPECT_EQ(device_clock(), today) << "the clock set with a receipt open";
     hold_port();
+    EXPECT_EQ(rt::to_literal(call(&FP550_ART_OBRISI, {"A"})), ".F.") << "deleting all with a receipt open";
+    EXPECT_EQ(text_var("c_PODACI"), "F");
+  }
+
+  if (breaks == Breaks::Overflow) {
+    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, {"+", articles_[0].plu, "1", "0.01"})), ".T.");
+    EXPECT_EQ(text_var("c_PODACI"), "F") << "one para past the receipt's widest total";
+    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_NAPLATI_FISKALNI, {"P", "+", money(kLargestAmount + 1)})), "0");
+    EXPECT_EQ(text_var("c_PODACI"), "F") << "cash past the widest amount";
   }
 
   long long card = 0, cheque = 0, paid = 0;
@@ -490,6 +574,41 @@ void GeneratedDay::sell(const Receipt& r, bool break_rules) {
   ++o.receipts;
   o.lines += static_cast<long long>(r.sales.size());
   o.amount += total;
+}
+
+// Numbers a frame cannot hold, in a quantity or a price: each refused, told
+// in c_PODACI (the sale's frame went out, which is all its result says).
+void GeneratedDay::bad_numbers_refused(const Article& a) {
+  for (const char* quantity : {"inf", "nan", "1e1", "0x10", "1.0001", "0", "0.0", "-1", " 1", "1,5", ""}) {
+    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, {"+", a.plu, quantity})), ".T.");
+    EXPECT_EQ(text_var("c_PODACI"), "F") << "the quantity \"" << quantity << "\"";
+  }
+  for (const char* price : {"1e2", " 5.00", "1.001", "-1.00", "inf", "100000000.00"}) {
+    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, {"+", a.plu, "1", price})), ".T.");
+    EXPECT_EQ(text_var("c_PODACI"), "F") << "the price \"" << price << "\"";
+  }
+}
+
+// Fields at their widest on a day of its own: one sale of 99,999,999.99 fills
+// the receipt's and the day's ten digits; one para more is refused, so is
+// cash past that amount, and so is any sale on the next receipt (which the
+// host then cancels).
+void GeneratedDay::widest_receipt(Draw& draw) {
+  Receipt r;
+  r.op = static_cast<int>(draw.between(1, 8));
+  r.sales.push_back(Sale{draw.index(articles_.size()), 1000, kLargestAmount});
+  r.payment = Payment::Card;
+  sell(r, Breaks::Overflow);
+  hold_port();
+  EXPECT_NE(call(&receipts::FP550_OTVORI_FISKALNI,
+                 {std::to_string(r.op), book_.passwords[static_cast<size_t>(r.op - 1)], "1"})
+                .text_or("F"),
+            "F");
+  EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, {"+", articles_[0].plu, "1", "0.01"})), ".T.");
+  EXPECT_EQ(text_var("c_PODACI"), "F") << "a sale past the day's widest total";
+  EXPECT_EQ(rt::to_literal(call(&receipts::FP550_NAPLATI_FISKALNI)), "0");
+  EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ZATVORI_FISKALNI)), "\"\"") << "cancelled";
+  release_port();
 }
 
 // A receipt opened and cancelled: the payment without data settles it at
@@ -598,12 +717,22 @@ void GeneratedDay::z_report() {
 
 // The VAT each closed receipt printed, receipt by receipt.
 void GeneratedDay::check_receipt_vat_on_paper() {
+  std::vector<std::string> lines;
   std::istringstream paper(sim_->paper());
+  for (std::string line; std::getline(paper, line);) lines.push_back(line);
+  // An amount too wide for a narrow roll goes on in the next line.
+  auto continues_amount = [](const std::string& line) {
+    return !line.empty() && line.find(' ') == std::string::npos &&
+           line.find_first_not_of("0123456789.-") == std::string::npos && line.find_first_of("0123456789") != std::string::npos;
+  };
   std::vector<std::vector<long long>> printed;
   std::vector<long long> current;
-  for (std::string line; std::getline(paper, line);) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     if (line.rfind("PDV ", 0) == 0) {
-      current.push_back(para_of(line.substr(line.find_last_of(' ') + 1)));
+      std::string amount = line.substr(line.find_last_of(' ') + 1);
+      while (i + 1 < lines.size() && continues_amount(lines[i + 1])) amount += lines[++i];
+      current.push_back(para_of(amount));
     } else if (line.find("ФИСКАЛНИ ИСЕЧАК") != std::string::npos) {
       std::sort(current.begin(), current.end());
       printed.push_back(current);
@@ -635,6 +764,10 @@ void GeneratedDay::refusals_after_sales() {
   EXPECT_EQ(text_var("c_PODACI"), "F");
   EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_UPISI, {"", a.plu, money(a.price), a.name + "X", a.rate})), ".F.")
       << "a new name for a sold article";
+  int other_rate = a.rate == kRates[0] ? kRates[1] : kRates[0];
+  EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_UPISI, {"", a.plu, money(a.price), a.name, other_rate})), ".F.")
+      << "a new VAT rate for a sold article";
+  EXPECT_EQ(text_var("c_PODACI"), "F");
   a.price += 1;
   EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_CENA, {a.plu, money(a.price)})), ".T.")
       << "a new price for a sold article";
@@ -680,9 +813,107 @@ void GeneratedDay::after_the_report(Draw& draw) {
       << "the old password";
   release_port();
 
+  clock_rules();
+  periodic_report_rules();
+}
+
+// The clock after the Z report: winter time would take it back before the
+// report, refused; summer time moves it on. Setting it needs service mode (a
+// person switches the device, the register neither sets nor checks that
+// mode): refused in sales mode, taken in service mode, and refused there too
+// for a moment before the Z report.
+void GeneratedDay::clock_rules() {
+  script({"2", "7777", "1"});
+  EXPECT_EQ(rt::to_literal(call(&service::FP550_LETNJEZIMSKOVREME)), ".T.");
+  EXPECT_EQ(last_box(), "ZIMSKO VREME-" + model() + "|SAT NIJE POMEREN") << "back before the Z report";
   script({"1", "7777", "1"});
   EXPECT_EQ(rt::to_literal(call(&service::FP550_LETNJEZIMSKOVREME)), ".T.");
   EXPECT_EQ(last_box(), "LETNJE VREME-" + model() + "|SAT JE POMEREN");
+
+  std::string today = device_clock();
+  std::string tomorrow = rt::dtoc(days_after(rt::ctod(today), 1));
+  set_clock(tomorrow, "12:00:00");
+  EXPECT_EQ(device_clock(), today) << "the clock set in sales mode";
+  sim_->set_rules("mode service");
+  set_clock(tomorrow, "12:00:00");
+  EXPECT_EQ(device_clock(), tomorrow) << "the clock set in service mode";
+  set_clock(today, "00:00:01");
+  EXPECT_EQ(device_clock(), tomorrow) << "a moment before the Z report";
+  sim_->set_rules("mode sales");
+}
+
+// The device's date as its clock answer gives it (dd.mm.yyyy).
+std::string GeneratedDay::device_clock() {
+  rt::set_date_german();
+  rt::set_century(true);
+  rt::Value pair = call(&service::FP550_PROCITAJ_DATUM);
+  return pair.is_array() && pair.as_array().size() == 2 ? pair.as_array()[0].text_or("") : std::string("<none>");
+}
+
+// The clock set through its dialog, as an operator does.
+void GeneratedDay::set_clock(const std::string& date, const char* time) {
+  script({"set dDatum " + date, std::string("set cTime ") + time, "press Potvrdi", "Y", "7777"});
+  call(&service::FP550_UPISI_DATUM);
+}
+
+// The periodic report: a period of past days is printed; a reversed one and
+// one that ends after the device's today are refused, told in the answer
+// variables (the report's result says only that its frame went out).
+void GeneratedDay::periodic_report_rules() {
+  rt::set_date_german();
+  rt::set_century(true);
+  rt::Value pair = call(&service::FP550_PROCITAJ_DATUM);
+  ASSERT_TRUE(pair.is_array() && pair.as_array().size() == 2);
+  rt::Date today = rt::ctod(pair.as_array()[0].text_or(""));
+  struct Case {
+    const char* period;
+    rt::Date first, last;
+    const char* answer;
+  } cases[] = {
+      {"the last week", days_after(today, -7), today, ""},
+      {"reversed", today, days_after(today, -7), "F"},
+      {"into the future", days_after(today, -1), days_after(today, 30), "F"},
+  };
+  for (const Case& c : cases) {
+    script({});
+    EXPECT_EQ(rt::to_literal(call(&service::FP550_PERIODICNI_IZVESTAJ, {c.first, c.last})), ".T.") << c.period;
+    EXPECT_EQ(text_var("cDataString"), c.answer) << c.period;
+  }
+}
+
+// The fiscal memory's test: a POS printer has no fiscal memory and refuses
+// it, which the test's box tells.
+void GeneratedDay::fiscal_memory_test() {
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&service::FP550_TESTMEM, {"T"})), ".T.");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].lines[0], row().fiscal_memory ? "P: NEMA GREŠKE"_w : "F: POSTOJI GREŠKA"_w);
+  std::string number = call(&service::FP550_IBFM).text_or("<none>");
+  if (row().fiscal_memory) {
+    EXPECT_EQ(number.size(), 8u) << "the fiscal memory's number: " << number;
+  } else {
+    EXPECT_EQ(number, "") << "a POS printer has no fiscal-memory number";
+    EXPECT_EQ(text_var("c_PODACI"), "F");
+  }
+}
+
+// Deleting every article at once after the last Z report: on the models that
+// allow it only in service mode it is refused in sales mode, then done in
+// service mode; the outcome box tells which.
+void GeneratedDay::delete_all_at_the_end() {
+  const std::string done = "USPELO::BRISANJE ARTIKALA IZ PRINTERA " + model();
+  const std::string refused = "NEUSPELO::BRISANJE ARTIKALA IZ PRINTERA " + model();
+  if (row().reset_delete_in_service_mode) {
+    script({"Y", "1"});
+    EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL_A)), "NIL");
+    EXPECT_EQ(boxes().back().title, refused) << "in sales mode";
+    sim_->set_rules("mode service");
+  }
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_DELETE_ALL_A)), "NIL");
+  EXPECT_EQ(boxes().back().title, done);
+  sim_->set_rules("mode sales");
+  EXPECT_EQ(rt::to_literal(call(&service::FP550_ART_IZBROJI)), "{\"32\", \"03000\", \"00000\"}");
 }
 
 TEST_P(GeneratedDay, HoldsEveryFigureAndEveryRule) {

@@ -4,6 +4,7 @@
 
 #include "driver/link/device_models.h"
 #include "platform/base/table_failure.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ini/ini_parse.h"
 #include "platform/ini/typed_ini.h"
 #include "runtime/folders.h"
@@ -139,7 +140,7 @@ rt::Value UCITAJPORT(const rt::Args&) {
 
   // One read of the file for all nine values.
   std::string text;
-  if (!rt::read_file(rt::resolve_path(file), text).ok()) text.clear();
+  if (!ini::read_text(file, text).ok()) text.clear();
   for (LoadedSetting& s : settings_from_text(text)) rt::vars::set_public(s.name, std::move(s.value));
   return rt::Value();
 }

@@ -126,7 +126,7 @@ TEST_F(Port, APortThatIsThereButDoesNotOpenIsNotCalledMissing) {
   const std::vector<std::string> lines = boxes()[0].lines;
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[3], "Nije otvoren COM port 1");
-  EXPECT_EQ(lines[4], dir_ + ": " + std::strerror(EISDIR));
+  EXPECT_EQ(lines[4], dir_ + ": to je folder, a ne datoteka");
 }
 
 // Permission denied says what to do about it (tests run as root, where a

@@ -306,7 +306,7 @@ TEST_F(InvoiceRoadTest, AnUnwritableOutputFolderIsAFailure) {
     const size_t seen = engine.script().log().size();
     EXPECT_EQ(FAKTURA_FR_STAMPA(rt::Args{rt::Value(1)}), rt::Value(false)) << folder;
     ASSERT_EQ(engine.script().log().size(), seen + 1) << engine.script().transcript();
-    EXPECT_EQ(engine.script().log().back().lines, (Lines{"PDF datoteka nije napravljena:", folder + ": Not a directory"}));
+    EXPECT_EQ(engine.script().log().back().lines, (Lines{"PDF datoteka nije napravljena:", folder + ": nije folder"}));
   }
   EXPECT_EQ(data.read("PDF"), "a file where the folder should be");
 }

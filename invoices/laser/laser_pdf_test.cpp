@@ -261,7 +261,7 @@ TEST(LaserPdfTest, NoPrintWhenThePrinterDoesNotOpenOrLpFails) {
        "",
        0,
        false,
-       {{"PDF datoteka nije napravljena:", "@KUP.DBF: Not a directory"}, not_working}},
+       {{"PDF datoteka nije napravljena:", "@KUP.DBF: nije folder"}, not_working}},
       {"cancelled choice",
        "odrediste=PDF\r\n",
        "touch $LP_RAN\n",

@@ -76,7 +76,7 @@ TEST_F(AccessCodeTest, UnreadableCodesAreToldAsSuch) {
   ASSERT_EQ(fe.log().size(), 1u);
   EXPECT_EQ(fe.log()[0].detail, "error");
   EXPECT_NE(fe.transcript().find("se ne mogu pro"), std::string::npos) << fe.transcript();
-  EXPECT_NE(fe.transcript().find(dir_ + "/SIFRE.INI: Is a directory"), std::string::npos) << fe.transcript();
+  EXPECT_NE(fe.transcript().find(dir_ + "/SIFRE.INI: to je folder, a ne datoteka"), std::string::npos) << fe.transcript();
   EXPECT_EQ(fe.transcript().find("nije zadata"), std::string::npos);
 }
 

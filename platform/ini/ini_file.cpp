@@ -22,14 +22,26 @@ namespace ini {
 namespace {
 
 // A file as last read: its text parsed once, kept while the file on disk is
-// the same (same file, size and change time), so that a start reading many
-// keys of a large KASA.INI reads and parses it once, and still sees at once
-// a change made by anybody.
+// the same (same file, size, change and modification times to the
+// nanosecond) and this process has not written it since, so that a start
+// reading many keys of KASA.INI reads and parses it once, and still sees at
+// once a change made by anybody.
 struct Loaded {
   struct stat id {};
+  uint64_t own_changes = 0;
   std::string text;
   Document doc;
 };
+
+struct Reads {
+  std::unordered_map<std::string, std::unique_ptr<Loaded>> files;
+  std::unordered_map<std::string, uint64_t> from_disk;  // per path, for times_read()
+};
+
+Reads& reads() {
+  static Reads r;
+  return r;
+}
 
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -37,27 +49,35 @@ bool same_file(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// The parsed file as it is on disk now; empty when it is missing or cannot
-// be read.
-const Document& load(const std::string& path) {
-  static std::unordered_map<std::string, std::unique_ptr<Loaded>> files;
-  static const Document empty;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    files.erase(path);
-    return empty;
-  }
-  std::unique_ptr<Loaded>& slot = files[path];
-  if (slot && same_file(slot->id, st)) return slot->doc;
+// The file as it is on disk now, parsed; null with the reason when it is
+// missing or cannot be read as a settings file (a folder, a FIFO, a device,
+// more than rt::kSettingsFileLimit bytes, no permission).
+const Loaded* load(const std::string& path, Status* why = nullptr) {
+  Reads& r = reads();
+  // The identity is taken before the read: a file replaced between the two
+  // differs from it at the next look and is read again then.
   auto fresh = std::make_unique<Loaded>();
-  if (!rt::read_file(path, fresh->text).ok()) {
-    files.erase(path);
-    return empty;
+  fresh->own_changes = rt::changes_made_here(path);
+  if (::stat(path.c_str(), &fresh->id) == 0) {
+    auto found = r.files.find(path);
+    if (found != r.files.end() && same_file(found->second->id, fresh->id) &&
+        found->second->own_changes == fresh->own_changes)
+      return found->second.get();
   }
-  fresh->id = st;
+  r.files.erase(path);
+  ++r.from_disk[path];
+  if (Status read = rt::read_file(path, fresh->text, rt::kSettingsFileLimit); !read.ok()) {
+    if (why) *why = std::move(read);
+    return nullptr;
+  }
   fresh->doc = parse(fresh->text);
-  slot = std::move(fresh);
-  return slot->doc;
+  return (r.files[path] = std::move(fresh)).get();
+}
+
+const Document& document(const std::string& path) {
+  static const Document empty;
+  const Loaded* loaded = load(path);
+  return loaded ? loaded->doc : empty;
 }
 
 std::string describe(const std::string& path, const std::string& cause) { return path + ": " + cause; }
@@ -72,11 +92,12 @@ Status load_for_write(const std::string& path, std::string& text, bool& exists) 
     if (errno == ENOENT) return Status::ok_status();
     return Status::io_error(describe(path, std::strerror(errno)));
   }
-  if (!S_ISREG(st.st_mode)) return Status::io_error(describe(path, "not a regular file"));
+  // Never a folder, FIFO or device, never a file cut short.
+  if (Status read = rt::read_file(path, text, rt::kSettingsFileLimit); !read.ok())
+    return Status::io_error(read.message());
   // A file without write permission is read-only, for root too.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
     return Status::io_error(describe(path, "the file is read-only"));
-  if (Status read = rt::read_file(path, text); !read.ok()) return Status::io_error(read.message());
   return Status::ok_status();
 }
 
@@ -140,6 +161,21 @@ Status change(std::string_view file, bool create, const Edit& edit) {
 
 }  // namespace
 
+Status read_text(std::string_view file, std::string& bytes) {
+  bytes.clear();
+  Status why;
+  const Loaded* loaded = load(rt::resolve_path(file), &why);
+  if (!loaded) return why;
+  bytes = loaded->text;
+  return Status::ok_status();
+}
+
+uint64_t times_read(std::string_view file) {
+  const Reads& r = reads();
+  auto found = r.from_disk.find(rt::resolve_path(file));
+  return found == r.from_disk.end() ? 0 : found->second;
+}
+
 std::string_view unquoted(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     return value.substr(1, value.size() - 2);
@@ -147,7 +183,7 @@ std::string_view unquoted(std::string_view value) {
 }
 
 std::optional<std::string> read_value(std::string_view file, std::string_view section, std::string_view key) {
-  std::optional<std::string_view> value = find_value(load(rt::resolve_path(file)), section, key);
+  std::optional<std::string_view> value = find_value(document(rt::resolve_path(file)), section, key);
   if (!value) return std::nullopt;
   return std::string(unquoted(*value));
 }
@@ -159,15 +195,15 @@ int32_t read_int(std::string_view file, std::string_view section, std::string_vi
 }
 
 std::vector<std::string> read_section_names(std::string_view file) {
-  return section_names(load(rt::resolve_path(file)));
+  return section_names(document(rt::resolve_path(file)));
 }
 
 std::vector<std::string> read_key_names(std::string_view file, std::string_view section) {
-  return key_names(load(rt::resolve_path(file)), section);
+  return key_names(document(rt::resolve_path(file)), section);
 }
 
 std::vector<std::string> read_key_lines(std::string_view file, std::string_view section) {
-  return key_lines(load(rt::resolve_path(file)), section);
+  return key_lines(document(rt::resolve_path(file)), section);
 }
 
 Status write_value(std::string_view file, std::string_view section, std::string_view key, std::string_view value) {
@@ -177,6 +213,13 @@ Status write_value(std::string_view file, std::string_view section, std::string_
     return Status::invalid(std::string(file) + ": key name not allowed: " + std::string(key));
   value = writable_value(value);
   return change(file, true, [&](std::string_view text) { return set_value(text, section, key, value); });
+}
+
+Status write_text(std::string_view file, std::string_view text) {
+  return change(file, true, [&](std::string_view old) -> std::optional<std::string> {
+    if (old == text && !old.empty()) return std::nullopt;
+    return std::string(text);
+  });
 }
 
 Status delete_key(std::string_view file, std::string_view section, std::string_view key) {

@@ -3,13 +3,19 @@
 //
 //  - A read sees every write made before it, by this object, another object
 //    or another process: a file is read and parsed again whenever it is not
-//    the same file on disk (identity, size, change time) as when last read.
+//    the same file on disk (identity, size, modification and change times)
+//    as when last read, or this process has written it since. So a file
+//    that does not change is read from disk and parsed once per process.
 //  - A change (read, edit, rename) holds a lock on the file's folder, so that
 //    changes by several processes follow one another and none is lost.
 //  - The file name resolves without regard to case (rt::resolve_path), so
 //    "ComPort.ini" and "ComPort.INI" are one file; "\" separates folders; a new
 //    file gets the caller's spelling.
-//  - A missing or unreadable file reads as empty: every read gives its default.
+//  - Only a regular file is read (a link is followed to one); a folder, a
+//    FIFO or a device in its place is never opened, and a file of more than
+//    rt::kSettingsFileLimit bytes is not read at all, never cut short. Such a
+//    file, a missing one and an unreadable one read as empty: every read
+//    gives its default (read_text says why), and a write to it fails.
 //  - Every write builds the whole new text (ini_edit.h) and hands it to
 //    rt::write_file_atomic: a temporary file in the same folder renamed into
 //    place, so a crash leaves either the old file or the new one, never half.
@@ -18,6 +24,7 @@
 // Parsing rules: ini_parse.h; where a write puts its line: ini_edit.h.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +33,14 @@
 #include "platform/ini/status.h"
 
 namespace ini {
+
+// The whole text of the file as the reads above see it. NotFound when it is
+// missing (or its folder is); IOError, with the cause, when it is there but
+// is not read (see above).
+Status read_text(std::string_view file, std::string& bytes);
+// How many times the file has been read from disk by this process (reads
+// served from what was read before do not count).
+uint64_t times_read(std::string_view file);
 
 // The value of section/key, trimmed, with one pair of surrounding quotes
 // (double or single, as a hand or another program may write it) taken off;
@@ -48,6 +63,9 @@ std::vector<std::string> read_key_lines(std::string_view file, std::string_view 
 // or a key starting with ";"; fails (IOError) when the file exists but cannot
 // be read, is read-only, or the new text cannot be written.
 Status write_value(std::string_view file, std::string_view section, std::string_view key, std::string_view value);
+// Replaces the whole text of the file (creating it), under the same rules as
+// write_value: never a file that cannot be read or is read-only.
+Status write_text(std::string_view file, std::string_view text);
 // Removes the key from its section; a missing file, section or key is no error
 // and nothing is written.
 Status delete_key(std::string_view file, std::string_view section, std::string_view key);

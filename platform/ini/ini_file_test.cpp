@@ -12,6 +12,7 @@
 #include <string>
 
 #include "runtime/folder_fixture.h"
+#include "runtime/folders.h"
 #include "testing/forked_child.h"
 #include "testing/status_checks.h"
 
@@ -127,10 +128,10 @@ TEST(IniFile, DeleteAndEraseOnMissingThingsWriteNothing) {
 
 TEST(IniFile, RefusedWritesLeaveEverythingAsItWas) {
   TestFolder dir;
-  // A missing folder.
+  // A missing folder, named as such.
   Status s = write_value(dir.file("nosuch/KASA.INI"), "A", "x", "1");
   EXPECT_EQ(s.kind(), Status::Kind::IOError);
-  EXPECT_NE(s.message().find("nosuch/KASA.INI"), std::string::npos) << s.message();
+  EXPECT_EQ(s.message(), dir.file("nosuch") + ": no such folder");
   // A read-only file (refused for root too).
   std::string file = dir.file("KASA.INI");
   dir.write("KASA.INI", "[A]\r\nx=1\r\n");
@@ -221,6 +222,59 @@ TEST(IniFile, ReadsSeeEveryChangeOnDisk) {
   EXPECT_EQ(read_value(file, "A", "x"), "3");
   ASSERT_EQ(::unlink(file.c_str()), 0);
   EXPECT_EQ(read_value(file, "A", "x"), std::nullopt);
+}
+
+// What is no regular file after its links, or is larger than a settings
+// file can be, is never opened or read cut short: it reads as empty, says
+// why, and takes no write. A link to a regular file is read through.
+TEST(IniFile, OnlyRegularFilesOfAtMostOneMiBAreRead) {
+  TestFolder dir;
+  dir.write("real.ini", "[A]\r\nx=1\r\n");
+  dir.write("big.ini", "[A]\r\nx=1\r\n" + std::string(rt::kSettingsFileLimit, ';'));
+  ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.ini").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.file("real.ini").c_str(), dir.file("link.ini").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("dir.ini").c_str(), 0755), 0);
+  for (const char* name : {"big.ini", "fifo.ini", "zero.ini", "dir.ini"}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir.file(name);
+    struct stat before {};
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+    EXPECT_EQ(read_value(file, "A", "x"), std::nullopt);
+    std::string text = "old";
+    Status why = read_text(file, text);
+    EXPECT_EQ(why.kind(), Status::Kind::IOError);
+    EXPECT_EQ(why.message().rfind(file + ": ", 0), 0u) << why.message();
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(write_value(file, "A", "x", "2").ok());
+    struct stat after {};
+    ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_size, after.st_size);
+  }
+  EXPECT_EQ(read_value(dir.file("link.ini"), "A", "x"), "1");
+  std::string text;
+  EXPECT_EQ(read_text(dir.file("none.ini"), text).kind(), Status::Kind::NotFound);
+}
+
+// A file that stays as it is on disk is read once per process, however often
+// its keys are read; a change on disk, or this process's own write, is read
+// at the next read, also when it keeps the size within one clock tick.
+TEST(IniFile, AFileIsReadOnceWhileItStaysTheSame) {
+  TestFolder dir;
+  const std::string file = dir.file("KASA.INI");
+  dir.write("KASA.INI", "[A]\r\nx=1\r\n");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(read_value(file, "A", "x"), "1");
+  EXPECT_EQ(read_section_names(file).size(), 1u);
+  EXPECT_EQ(times_read(file), 1u);
+  dir.write("KASA.INI", "[A]\r\nx=22\r\n");
+  EXPECT_EQ(read_value(file, "A", "x"), "22");
+  EXPECT_EQ(times_read(file), 2u);
+  for (const char* v : {"33", "44", "55"}) {
+    ASSERT_TRUE(write_value(file, "A", "x", v).ok());
+    EXPECT_EQ(read_value(file, "A", "x"), v);
+  }
+  EXPECT_EQ(times_read(file), 5u);
 }
 
 }  // namespace

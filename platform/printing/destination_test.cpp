@@ -245,8 +245,8 @@ TEST_F(Destinations, AnUnwritableOutputFolderIsNamedInABox) {
     std::string folder;
     const char* cause;
   };
-  std::vector<Case> cases = {{out_.file("datoteka"), "Not a directory"},
-                             {out_.file("datoteka/PDF"), "Not a directory"}};
+  std::vector<Case> cases = {{out_.file("datoteka"), "nije folder"},
+                             {out_.file("datoteka/PDF"), "nije folder"}};
   if (read_only.mounted()) cases.push_back({read_only.path(), "nema dozvole za upis"});
   for (const Case& c : cases) {
     out_.set("folder", c.folder);

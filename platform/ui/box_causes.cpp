@@ -1,6 +1,10 @@
 #include "platform/ui/box_causes.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "runtime/cp1250.h"
@@ -10,9 +14,14 @@ namespace ui {
 namespace {
 
 struct Cause {
-  std::string_view english;  // lower case; matched as whole words
-  std::string_view serbian;
+  std::string english;  // lower case; matched as whole words
+  std::string serbian;
 };
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 // Longer phrases before the shorter ones they contain.
 const std::vector<Cause>& causes() {
@@ -25,33 +34,84 @@ const std::vector<Cause>& causes() {
   static const std::string kFull = "disk je pun";
   static const std::string kDeviceBusy = "uređaj je zauzet (koristi ga drugi program)"_w;
   static const std::string kInUse = "u upotrebi je kod drugog korisnika ili programa";
-  static const std::vector<Cause> list = {
-      // The system's texts (strerror in the C locale); a serial port's
-      // refusal carries what to do about it.
-      {"permission denied (the user must be in the dialout group)", kDialout},
-      {"no such file or directory", kMissingFile},
-      {"permission denied", kDenied},
-      {"operation not permitted", kDenied},
-      {"read-only file system", kReadOnly},
-      {"no space left on device", kFull},
-      {"disk quota exceeded", kFull},
-      {"device or resource busy", kDeviceBusy},
-      {"text file busy", kInUse},
-      // The table engine's and the file services' own.
-      {"no such file", kMissingFile},
-      {"no such table", kMissingTable},
-      {"no such index", kMissingIndex},
-      {"no write access", kReadOnly},
-      {"the file is read-only", kReadOnly},
-      {"is read-only", kReadOnly},
-      {"locked by another user", kInUse},
-      {"being changed by another user", kInUse},
-      {"being changed by another program", kInUse},
-      {"being replaced by another run", kInUse},
-      {"keeps changing the folder's settings", kInUse},
-      {"already in use", kInUse},
-      {"in use", kInUse},
-  };
+  static const std::string kNoDevice = "uređaj ne postoji ili nije priključen"_w;
+  static const std::string kTooManyOpen = "previše otvorenih datoteka"_w;
+  static const std::string kUnsupported = "operacija nije podržana"_w;
+  static const std::vector<Cause> list = [] {
+    std::vector<Cause> l = {
+        // The system's texts (strerror in the C locale); a serial port's
+        // refusal carries what to do about it.
+        {"permission denied (the user must be in the dialout group)", kDialout},
+        {"no such file or directory", kMissingFile},
+        // The file services' own: what stands in a file's place.
+        {"no such folder", "folder ne postoji"},
+        {"a link to a file that does not exist", "veza (link) vodi na datoteku koja ne postoji"},
+        {"a fifo, not a regular file", "to je FIFO (imenovana cev), a ne obična datoteka"_w},
+        {"a device, not a regular file", "to je uređaj, a ne obična datoteka"_w},
+        {"a socket, not a regular file", "to je soket, a ne obična datoteka"_w},
+        {"a special file, not a regular file", "to nije obična datoteka"_w},
+        {"larger than 1 mib", "datoteka je veća od 1 MiB"_w},
+    };
+    // Every other reason the system gives for a file, a folder or a device,
+    // in the words of this system's strerror.
+    const std::pair<int, std::string> system[] = {
+        {EACCES, kDenied},
+        {EPERM, kDenied},
+        {EROFS, kReadOnly},
+        {ENOSPC, kFull},
+        {EDQUOT, kFull},
+        {EBUSY, kDeviceBusy},
+        {ETXTBSY, kInUse},
+        {ENXIO, kNoDevice},
+        {ENODEV, kNoDevice},
+        {ENOTDIR, "nije folder"},
+        {EISDIR, "to je folder, a ne datoteka"},
+        {ELOOP, "previše simboličkih veza u nizu (ili veza u krug)"_w},
+        {ENAMETOOLONG, "ime datoteke je predugačko"_w},
+        {EIO, "greška pri čitanju ili upisu (disk ili uređaj)"_w},
+        {EFBIG, "datoteka je prevelika"},
+        {EEXIST, "datoteka već postoji"_w},
+        {ENOTEMPTY, "folder nije prazan"},
+        {EXDEV, "premeštanje na drugi disk nije moguće"_w},
+        {EMLINK, "previše veza na datoteku"_w},
+        {EMFILE, kTooManyOpen},
+        {ENFILE, kTooManyOpen},
+        {ENOMEM, "nema dovoljno memorije"},
+        {EAGAIN, "privremeno nedostupno, pokušajte ponovo"_w},
+        {EINTR, "prekinuto"},
+        {ETIMEDOUT, "isteklo je vreme čekanja"_w},
+        {ESTALE, "mrežna datoteka više nije dostupna"_w},
+        {ENOLCK, "zaključavanje nije moguće"_w},
+        {EDEADLK, "zaključavanje bi izazvalo međusobno čekanje"_w},
+        {ENOTTY, "uređaj nije serijski port"_w},
+        {EPIPE, "veza je prekinuta"},
+        {EBADF, "datoteka nije otvorena"},
+        {EINVAL, "neispravna vrednost"},
+        {EOVERFLOW, "vrednost je prevelika"},
+        {ENOEXEC, "datoteka nije izvršni program"_w},
+        {ENOSYS, kUnsupported},
+        {EOPNOTSUPP, kUnsupported},
+    };
+    for (const auto& [error, serbian] : system) l.push_back({lowered(std::strerror(error)), serbian});
+    const Cause own[] = {
+        // The table engine's and the file services' own.
+        {"no such file", kMissingFile},
+        {"no such table", kMissingTable},
+        {"no such index", kMissingIndex},
+        {"no write access", kReadOnly},
+        {"the file is read-only", kReadOnly},
+        {"is read-only", kReadOnly},
+        {"locked by another user", kInUse},
+        {"being changed by another user", kInUse},
+        {"being changed by another program", kInUse},
+        {"being replaced by another run", kInUse},
+        {"keeps changing the folder's settings", kInUse},
+        {"already in use", kInUse},
+        {"in use", kInUse},
+    };
+    l.insert(l.end(), std::begin(own), std::end(own));
+    return l;
+  }();
   return list;
 }
 

@@ -4,17 +4,20 @@
 // the system's error texts ("No space left on device") and the table
 // engine's and the file services' own ("SP_OB_S.NTX: no such file"). Every
 // box the front end shows passes its lines through here, so a box names the
-// common causes in Serbian wherever it got them:
-//   - a missing file, table or index;
+// causes in Serbian wherever it got them:
+//   - a missing file, folder, table or index;
 //   - no permission (denied, a read-only file or file system);
 //   - a full disk (no space left, quota exceeded);
-//   - a device, table or record in use by someone else.
+//   - a device, table or record in use by someone else;
+//   - a folder, FIFO or device where a file was expected, a file too large;
+//   - every other reason the system gives for a file, a folder or a device
+//     (not a folder, too many links, an input/output error, ...).
 // A line that names one of these keeps its leading names (a file, a path,
 // one-word labels: the segments before ": " that hold no blank or hold a
 // "/") and takes the Serbian cause in place of the rest; the English words
 // in between only said what the engine was doing. Any other line is kept as
-// it is: rarer causes (a damaged page, a key too long) stay as the engine
-// tells them. Statuses, standard error and logs are not touched.
+// it is: the engine's rarer causes (a damaged page, a key too long) stay as
+// it tells them. Statuses, standard error and logs are not touched.
 #pragma once
 
 #include <string>

@@ -53,6 +53,16 @@ TEST(BoxCauses, CommonCausesAreToldInSerbian) {
       {"in use", "KASA.DBF: in use, not replaced", "KASA.DBF: u upotrebi je kod drugog korisnika ili programa"},
       {"alias in use", "ROBA.DBF: alias ROBA is already in use",
        "ROBA.DBF: u upotrebi je kod drugog korisnika ili programa"},
+      // What stands in a file's place, and a missing folder.
+      {"folder", "/p/KASA.INI: " + sys(EISDIR), "/p/KASA.INI: to je folder, a ne datoteka"},
+      {"not a folder", "/p/KASA.INI: " + sys(ENOTDIR), "/p/KASA.INI: nije folder"},
+      {"no folder", "/p: no such folder", "/p: folder ne postoji"},
+      {"fifo", "/p/KASA.INI: a FIFO, not a regular file", "/p/KASA.INI: to je FIFO (imenovana cev), a ne obična datoteka"_w},
+      {"device", "/p/KASA.INI: a device, not a regular file", "/p/KASA.INI: to je uređaj, a ne obična datoteka"_w},
+      {"too large", "/p/KASA.INI: larger than 1 MiB", "/p/KASA.INI: datoteka je veća od 1 MiB"_w},
+      {"link nowhere", "/p/KASA.INI: a link to a file that does not exist",
+       "/p/KASA.INI: veza (link) vodi na datoteku koja ne postoji"},
+      {"links in a ring", "/p/KASA.INI: " + sys(ELOOP), "/p/KASA.INI: previše simboličkih veza u nizu (ili veza u krug)"_w},
       // Kept as they are.
       {"rare cause", "KUP_S.NTX: key length 300 > 256", "KUP_S.NTX: key length 300 > 256"},
       {"a Serbian line", "Upis u KASA.INI nije uspeo:", "Upis u KASA.INI nije uspeo:"},
@@ -62,6 +72,19 @@ TEST(BoxCauses, CommonCausesAreToldInSerbian) {
       {"empty", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(serbian_cause(c.line), c.shown) << c.name;
+}
+
+// Every reason the system gives for a file, a folder or a device is told in
+// Serbian.
+TEST(BoxCauses, EverySystemReasonOfAFileIsSerbian) {
+  for (int error : {EPERM, ENOENT, EIO, ENXIO, EAGAIN, ENOMEM, EACCES, EBUSY, EEXIST, EXDEV, ENODEV, ENOTDIR, EISDIR,
+                    EINVAL, ENFILE, EMFILE, ENOTTY, ETXTBSY, EFBIG, ENOSPC, EROFS, EMLINK, EPIPE, ENAMETOOLONG,
+                    ENOLCK, ENOTEMPTY, ELOOP, EDQUOT, ESTALE, ETIMEDOUT, EINTR, EBADF, EOVERFLOW, EDEADLK}) {
+    const std::string line = "/p/KASA.INI: " + sys(error);
+    const std::string shown = serbian_cause(line);
+    EXPECT_NE(shown, line) << line;
+    EXPECT_EQ(shown.rfind("/p/KASA.INI: ", 0), 0u) << shown;
+  }
 }
 
 // Every box the libraries show passes through the translation; a text to

@@ -18,10 +18,19 @@
 namespace mostran::setup {
 namespace {
 
+// The operator record. A USER.TMP that is there but is no file to read as
+// one (a folder, a FIFO, a device, a link to nothing, more than 1 MiB, no
+// permission) is told and kept, and the program ends: it is never waited
+// on or read without end, and the register never runs under an operator it
+// could not read.
 std::string read_user_tmp() {
+  const std::string path = user_tmp_path();
   std::string bytes;
-  if (!rt::read_file(user_tmp_path(), bytes).ok()) return {};
-  return rt::alltrim(bytes);
+  const rt::Status read = rt::read_file(path, bytes, rt::kSettingsFileLimit);
+  if (read.ok()) return rt::alltrim(bytes);
+  if (read.kind() == rt::Status::Kind::NotFound && !rt::file_exists(path)) return {};
+  settings::store::unreadable_file_box("Fajl izabranog kasira", path, "USER.TMP", read);
+  base::QUIT_QUIT();
 }
 
 // Splits "NN|name|status": the number before the first "|", the status
@@ -78,7 +87,7 @@ rt::Value XKONOBAR(const rt::Args&) { return rt::invoke(XKASIR, {3}); }
 
 rt::Value XKONOBARCBROJ(const rt::Args&) {
   std::string bytes;
-  if (!rt::read_file(user_tmp_path(), bytes).ok()) bytes.clear();
+  if (!rt::read_file(user_tmp_path(), bytes, rt::kSettingsFileLimit).ok()) bytes.clear();
   const std::string number = rt::left(bytes, 2);
   return rt::alltrim(number).empty() ? std::string("05") : number;
 }

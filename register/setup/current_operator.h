@@ -25,11 +25,14 @@ std::string user_tmp_path();
 // record first when missing) and does nothing else; 3 leaves the waiter form
 // "KASA BROJ kk | KONOBAR: nn" in KASANASLOV and the title; any other mode
 // the cashier form "KASA BROJ kk | Kasir: name Br.nn". Returns KASANASLOV.
+// A USER.TMP that is there but cannot be read as a file of at most 1 MiB
+// (a folder, FIFO, device, link to nothing, one too large) gets a box naming
+// it and the reason, is kept, and the program ends.
 rt::Value XKASIR(const rt::Args& args);
 // XKONOBAR([ignored]): XKASIR(3).
 rt::Value XKONOBAR(const rt::Args& args);
 // XKONOBARCBROJ(): the first two characters of USER.TMP, "05" when they are
-// blank or the file is missing. Writes nothing.
+// blank or the file is missing or cannot be read. Writes nothing.
 rt::Value XKONOBARCBROJ(const rt::Args& args);
 // RESTORANSKI_MOD_DA_NE(): reads KASA.INI [KASA_CFG] cModRada into the
 // visible cModRada; true exactly when it is "restoranski mod rada".

@@ -16,6 +16,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
+#include "runtime/program_end.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "testing/status_checks.h"
 
@@ -257,14 +258,18 @@ TEST_F(Operator, ChangeThatCannotBeStoredSaysSo) {
   make_user_cfg(rows);
   // A folder in USER.TMP's place: the file cannot be written.
   std::filesystem::create_directories(program_ + "/USER.TMP/busy");
-  answers({"5", "1"});
-  rt::invoke(PROMENA_KASIRA, {});
-  ASSERT_GE(ui_log().size(), 2u);
+  // Then the operator cannot be read back either: told, and the program
+  // ends rather than run under no operator.
+  answers({"5", "1", "1"});
+  EXPECT_THROW(rt::invoke(PROMENA_KASIRA, {}), rt::ProgramEnd);
+  ASSERT_GE(ui_log().size(), 3u);
+  EXPECT_EQ(ui_log()[2].title, "USER.TMP");
+  EXPECT_EQ(ui_log()[2].lines.front(), "Fajl izabranog kasira");
   EXPECT_EQ(ui_log()[1].kind, Kind::Box);
   EXPECT_EQ(ui_log()[1].title, "USER.TMP");
   EXPECT_EQ(ui_log()[1].lines.front(), "Izabrani kasir nije upisan:");
   // and why.
-  EXPECT_EQ(ui_log()[1].lines.back(), program_ + "/USER.TMP: Is a directory");
+  EXPECT_EQ(ui_log()[1].lines.back(), program_ + "/USER.TMP: to je folder, a ne datoteka");
   EXPECT_TRUE(std::filesystem::is_directory(program_ + "/USER.TMP/busy"));
 }
 

@@ -1,6 +1,7 @@
 #include "settings/store/kasa_dbf.h"
 
 #include "platform/base/boxes.h"
+#include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -167,11 +168,13 @@ rt::Value KASA_INIT(const rt::Args&) {
     return rt::Value();
   } else {
     // Held exclusively elsewhere: the table-in-use box. Damaged or not to be
-    // read: its name and the cause. Either way nothing is examined or
-    // replaced on this call: the values it holds are kept for whoever mends it.
+    // read: its name and the cause, and the program ends, so that nobody
+    // works on until it is mended. Either way nothing is examined or
+    // replaced: the values it holds are kept for whoever mends it.
     (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
     base::table_failure_box(st);
+    if (st.kind() != tables::Status::Kind::Locked) base::QUIT_QUIT();
     return rt::Value();
   }
   (void)tables::close_area();  // only its fields were looked at

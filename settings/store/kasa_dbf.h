@@ -5,7 +5,7 @@
 // States of the file: missing (a data folder used for the first time), old
 // (no field LOOBJEKT_), current, and damaged. KASA_INIT turns the first two
 // into the third through CR_KASA, which makes the table anew with its default
-// record; a damaged one is told and left alone.
+// record; a damaged one is told and left alone, and the program ends.
 //
 // All registers of one data folder share the table. Its guards:
 //   - CR_KASA replaces the file only when no open holds it (else the table-in-
@@ -46,8 +46,9 @@ rt::Value CR_KASA(const rt::Args& args);
 // Missing: CR_KASA. Without LOOBJEKT_: CR_KASA and the box "Izmena u
 // KASA.DBF". A table another open holds exclusively: the table-in-use box,
 // nothing examined. A file that is damaged or cannot be read: a box naming
-// it and the cause, and the file is left as it is. Still missing after
-// CR_KASA: nothing more is said (CR_KASA's box gave the cause).
+// it and the cause, the file is left as it is, and the program ends. Still
+// missing after CR_KASA: nothing more is said (CR_KASA's box gave the
+// cause).
 rt::Value KASA_INIT(const rt::Args& args);
 
 }  // namespace settings::store

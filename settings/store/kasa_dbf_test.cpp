@@ -123,9 +123,9 @@ TEST_F(KasaDbfTest, OldStructureIsReplacedWithTheBox) {
   EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000"), {"box", "info", "DATABASE", {"Izmena u KASA.DBF"}}}));
 }
 
-// A damaged KASA.DBF is named with its cause and kept as it is: the values
-// it holds are never replaced by the default record.
-TEST_F(KasaDbfTest, DamagedTableIsToldAndKept) {
+// A damaged KASA.DBF is named with its cause and kept as it is (the values
+// it holds are never replaced by the default record), and the program ends.
+TEST_F(KasaDbfTest, DamagedTableIsToldAndKeptAndEndsTheProgram) {
   struct Case {
     const char* name;
     std::function<void(std::string&)> damage;
@@ -147,7 +147,7 @@ TEST_F(KasaDbfTest, DamagedTableIsToldAndKept) {
     c.damage(bytes);
     spit(kasa_dbf(), bytes);
     script({"1"});
-    call(&KASA_INIT);
+    EXPECT_THROW(call(&KASA_INIT), rt::ProgramEnd);
     EXPECT_EQ(slurp(kasa_dbf()), bytes);
     ASSERT_EQ(seen().size(), 1u);
     EXPECT_EQ(seen()[0].kind, "box");

@@ -83,9 +83,22 @@ TEST_F(StartupTest, ComPortIniUnderAnotherSpellingCountsAsPresent) {
   EXPECT_EQ(slurp(prog() / "COMPORT.INI"), "[FP]\r\ncfp=DP35\r\n");
 }
 
+// The box of a repaired KASA.INI: the file, the cause, the copy.
+std::vector<Seen> repaired_box(const std::filesystem::path& kasa_ini, const std::string& cause) {
+  return {{"box",
+           "error",
+           "KASA.INI",
+           {"INI fajl", kasa_ini.string(), "JE OŠTEĆEN: "_w + cause + ".",
+            "Podešavanja koja nedostaju vraćena su na fabričke vrednosti;"_w, "prethodni sadržaj sačuvan je u fajlu"_w,
+            kasa_ini.string() + ".bak", "Proverite podešavanja i ponovo pokrenite program."_w}}};
+}
+
+const std::string kNoDevice = "ne navodi fiskalni uređaj ([PRINTER_CFG] cFP)"_w;
+
 // A KASA.INI without a device code keeps the user's settings: a copy first,
 // then the missing factory keys, the device from ComPort.INI when it names
-// one of the ten models, else the factory device.
+// one of the ten models, else the factory device. The repair is said and
+// the program ends; the next start runs on the repaired file.
 TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
   const struct {
     const char* comport_code;
@@ -100,6 +113,7 @@ TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comport_code);
     start_again();
+    std::filesystem::remove(kasa_dbf());
     const std::string before =
         "; set up by hand\r\n"
         "[KASA_CFG]\r\n"
@@ -119,7 +133,12 @@ TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
     edited.replace(edited.find("cfp=POST"), 8, std::string("cfp=") + c.comport_code);
     spit(comport_ini(), edited);
 
-    call(&KASA_INIT_INI);
+    script({"1"});
+    EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+    EXPECT_EQ(seen(), repaired_box(kasa_ini(), kNoDevice));
+    // Nothing was loaded or mirrored from the damaged file.
+    EXPECT_FALSE(std::filesystem::exists(kasa_dbf()));
+    EXPECT_FALSE(rt::vars::exists("ModRada"));
 
     EXPECT_EQ(slurp(prog() / "KASA.INI.bak"), before);
     const std::string after = slurp(kasa_ini());
@@ -162,11 +181,14 @@ TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
       comport_expected.replace(comport_expected.find("cfp="), 4 + std::string(c.comport_code).size(),
                                std::string("cfp=") + c.code);
     EXPECT_EQ(slurp(comport_ini()), comport_expected);
+
+    // The next start loads the repaired file without a word.
+    script({});
+    call(&KASA_INIT_INI);
     EXPECT_EQ(var("fp").text_or("?"), c.code);
     EXPECT_EQ(var("ModRada").text_or("?"), "2");
     EXPECT_EQ(var("cObjekat_Kase").text_or("?"), "05");
-    // The serial settings were loaded for the device.
-    EXPECT_TRUE(rt::vars::exists("nComPort"));
+    EXPECT_EQ(slurp(kasa_ini()), expected);
     for (const Seen& s : seen()) EXPECT_NE(s.kind, "box") << s;
   }
 }
@@ -177,14 +199,17 @@ TEST_F(StartupTest, BlankDeviceCodeThatCannotBeRepairedEndsTheProgram) {
   const struct {
     const char* name;
     void (*block)(const std::filesystem::path& kasa_ini);
+    std::string (*why)(const std::string& kasa_ini);
   } cases[] = {
       {"read-only KASA.INI",
        [](const std::filesystem::path& kasa_ini) {
          std::filesystem::permissions(kasa_ini,
                                       std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-       }},
+       },
+       [](const std::string& kasa_ini) { return kasa_ini + ": nema dozvole za upis"; }},
       {"no room for the copy",
-       [](const std::filesystem::path& kasa_ini) { std::filesystem::create_directory(kasa_ini.string() + ".bak"); }},
+       [](const std::filesystem::path& kasa_ini) { std::filesystem::create_directory(kasa_ini.string() + ".bak"); },
+       [](const std::string& kasa_ini) { return kasa_ini + ".bak: to je folder, a ne datoteka"; }},
   };
   const std::string before = "[KASA_CFG]\r\ncObjekat_Kase=05\r\n[PRINTER_CFG]\r\ncFP=\r\n";
   for (const auto& c : cases) {
@@ -200,8 +225,11 @@ TEST_F(StartupTest, BlankDeviceCodeThatCannotBeRepairedEndsTheProgram) {
 
     EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
     EXPECT_EQ(slurp(kasa_ini()), before);
-    EXPECT_EQ(seen(),
-              (std::vector<Seen>{{"box", "error", "KASA.INI", {"Upis u KASA.INI nije uspeo:", "[PRINTER_CFG] cFP"}}}));
+    EXPECT_EQ(seen(), (std::vector<Seen>{{"box",
+                                          "error",
+                                          "KASA.INI",
+                                          {"INI fajl", kasa_ini().string(), "JE OŠTEĆEN: "_w + kNoDevice + ".",
+                                           "Popravka nije uspela:", c.why(kasa_ini().string())}}}));
   }
 }
 
@@ -220,11 +248,11 @@ TEST_F(StartupTest, UnreadableKasaIniIsNeverErasedAndEndsTheProgram) {
                           "error",
                           "KASA.INI",
                           {"INI fajl", kasa_ini().string(), "NE MOŽE SE PROČITATI."_w,
-                           kasa_ini().string() + ": Is a directory"}}}));
+                           kasa_ini().string() + ": to je folder, a ne datoteka"}}}));
 }
 
 // A program folder where KASA.INI cannot be made: the box once, saying the
-// write failed and why (never that the file is missing), then the end.
+// write failed and why (the folder, never the file, is missing), then the end.
 TEST_F(StartupTest, KasaIniThatCannotBeWrittenEndsTheProgram) {
   const std::filesystem::path missing = prog() / "no-such-folder";
   rt::set_program_dir(missing.string());
@@ -240,7 +268,7 @@ TEST_F(StartupTest, KasaIniThatCannotBeWrittenEndsTheProgram) {
                           "error",
                           "KASA.INI",
                           {"Upis u KASA.INI nije uspeo:",
-                           (missing / "KASA.INI").string() + ": datoteka ne postoji"}}}));
+                           missing.string() + ": folder ne postoji"}}}));
 }
 
 // A full program folder with KASA.INI missing: ComPort.INI is never removed,
@@ -333,7 +361,7 @@ TEST_F(StartupTest, FactoryFileAskedForButNotWrittenSaysSo) {
   EXPECT_EQ(after.back(), (Seen{"box",
                                 "error",
                                 "Postavljanje Sistema na Default",
-                                {"Upis u KASA.INI nije uspeo:", rt::in_program_dir("KASA.INI") + ": Is a directory"}}));
+                                {"Upis u KASA.INI nije uspeo:", rt::in_program_dir("KASA.INI") + ": to je folder, a ne datoteka"}}));
   for (const Seen& s : after) EXPECT_NE(s.kind + s.detail, "boxinfo") << s;
 }
 

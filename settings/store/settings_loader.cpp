@@ -5,6 +5,7 @@
 
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -47,17 +48,29 @@ void report_kasa_ini_write_failure(std::string_view section, std::string_view ke
   base::ini_write_failure_box("KASA.INI", section, key);
 }
 
+void unreadable_settings_box(const std::string& path, std::string_view title, const rt::Status& why) {
+  unreadable_file_box("INI fajl", path, title, why);
+}
+
+void unreadable_file_box(std::string_view kind, const std::string& path, std::string_view title,
+                         const rt::Status& why) {
+  base::C_GRESKA(std::string(kind) + "\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" + why.message(),
+                 title);
+}
+
 bool kasa_ini_usable() {
-  std::string path = kasa_ini_path();
-  if (!rt::file_exists(path)) {
+  const std::string path = kasa_ini_path();
+  std::string bytes;
+  const rt::Status read = ini::read_text(path, bytes);
+  if (read.kind() == rt::Status::Kind::NotFound && !rt::file_exists(path)) {
     base::C_GRESKA("INI fajl\r\n" + path + "\r\nNE POSTOJI.", "KASA.INI");
     return false;
   }
-  std::string bytes;
-  if (rt::Status read = rt::read_file(path, bytes); !read.ok()) {
-    // Present but unreadable: never taken for an empty file; the system's
-    // reason follows (another user's file, say).
-    base::C_GRESKA("INI fajl\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" + read.message(), "KASA.INI");
+  if (!read.ok()) {
+    // Present but not readable as a settings file: never taken for an
+    // empty one; the reason follows (another user's file, a folder, a FIFO,
+    // a device, a file too large, a link to nothing).
+    unreadable_settings_box(path, "KASA.INI", read);
     return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/status.h"
 #include "runtime/value.h"
 #include "settings/store/loaded_settings.h"
 
@@ -36,6 +37,15 @@ void publish_derived(const DerivedSettings& d);
 // True when KASA.INI exists and can be read; otherwise shows the KASA.INI
 // error box and gives false.
 bool kasa_ini_usable();
+
+// The box for a settings file that is there but cannot be read as one
+// ("INI fajl", the path, "NE MOŽE SE PROČITATI.", the reason), titled with
+// the file's name.
+void unreadable_settings_box(const std::string& path, std::string_view title, const rt::Status& why);
+// The same box for a file of another kind, named by `kind` in place of
+// "INI fajl".
+void unreadable_file_box(std::string_view kind, const std::string& path, std::string_view title,
+                         const rt::Status& why);
 
 // KASA_INI_UCITAJ([nMode]): false (after the error box) when KASA.INI is
 // missing or cannot be read, with no variable and no table touched; NIL

@@ -8,6 +8,8 @@ set(STORE_SOURCES
   store/kasa_dbf.cpp
   store/comport_default.cpp
   store/kasa_ini_factory.cpp
+  store/kasa_ini_repair.cpp
+  store/data_folder_check.cpp
   store/kasa_ini_startup.cpp
   store/operator_password.cpp
   store/store_exports.cpp
@@ -19,4 +21,5 @@ set(STORE_TESTS
   store/settings_loader_test.cpp
   store/kasa_dbf_test.cpp
   store/kasa_ini_startup_test.cpp
+  store/kasa_ini_damage_test.cpp
 )

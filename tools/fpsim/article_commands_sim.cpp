@@ -111,7 +111,7 @@ std::string change_price(DeviceState& state, std::string_view rest) {
   size_t comma = rest.find(',');
   long long plu = 0, price = 0;
   if (comma == std::string_view::npos || !article_number(rest.substr(0, comma), plu) ||
-      !parse_amount(rest.substr(comma + 1), price))
+      !parse_amount(rest.substr(comma + 1), price) || price == 0)
     return refuse(state);
   auto& articles = article_sim_state().articles;
   auto it = articles.find(plu);

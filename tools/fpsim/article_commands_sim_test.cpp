@@ -143,6 +143,7 @@ TEST_F(ArticleMemory, ProgrammingTakesOnlyWhatTheFieldsHold) {
                     {0x6B, "C2,1.005", "F"},
                     {0x6B, "C2,1e2", "F"},
                     {0x6B, "C2, 5.00", "F"},
+                    {0x6B, "C2,0.00", "F"},
                     {0x6B, "C2,5.5", "P"},
                     {0x6B, "C123456,5.5", "F"},
                 });

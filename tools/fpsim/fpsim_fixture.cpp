@@ -96,13 +96,19 @@ Harness::~Harness() {
 
 void Harness::attach_port(int port) const { setenv(("KASA_COM" + std::to_string(port)).c_str(), pty_path_.c_str(), 1); }
 
+void Harness::settle() const { report("stats"); }
+
 void Harness::set_rules(std::string_view text) const {
+  settle();
   std::string tmp = dir_ + "/control.tmp";
   std::ofstream(tmp, std::ios::binary | std::ios::trunc) << text;
   std::rename(tmp.c_str(), (dir_ + "/control").c_str());
 }
 
-std::string Harness::log_text() const { return read_file(dir_ + "/log"); }
+std::string Harness::log_text() const {
+  settle();
+  return read_file(dir_ + "/log");
+}
 
 std::vector<std::string> Harness::logged(std::string_view tag) const {
   std::vector<std::string> out;
@@ -117,11 +123,7 @@ std::vector<std::string> Harness::received() const { return logged("RX"); }
 
 Harness::Stats Harness::stats() const {
   Stats s;
-  std::string path = dir_ + "/stats";
-  ::unlink(path.c_str());
-  session_->signal(SIGUSR1);
-  wait_for_file(path);
-  std::istringstream in(read_file(path));
+  std::istringstream in(report("stats"));
   for (std::string key; in >> key;) {
     if (key == "frames") in >> s.frames;
     if (key == "busy_ns") in >> s.busy_ns;
@@ -132,7 +134,7 @@ Harness::Stats Harness::stats() const {
 std::string Harness::report(const char* name) const {
   std::string path = dir_ + "/" + name;
   ::unlink(path.c_str());
-  session_->signal(SIGUSR1);
+  if (!session_->signal(SIGUSR1)) return "";
   wait_for_file(path);
   return read_file(path);
 }

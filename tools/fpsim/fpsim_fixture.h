@@ -34,10 +34,15 @@ class Harness {
   // Sets KASA_COM<port> to the simulator's terminal.
   void attach_port(int port) const;
 
-  // Replaces the control file (rules, one per line); used from the next frame on.
+  // Waits until the simulator has handled every byte written to it so far.
+  void settle() const;
+
+  // Replaces the control file (rules, one per line); used from the next frame
+  // on (frames already written are handled under the rules before).
   void set_rules(std::string_view text) const;
 
-  // The frames fpsim received so far, as bytes, in order (log lines "RX").
+  // The frames fpsim received so far, as bytes, in order (log lines "RX"),
+  // every frame already written included.
   std::vector<std::string> received() const;
   // Log lines of one kind ("RX", "TX", "BAD check", ...), as bytes.
   std::vector<std::string> logged(std::string_view tag) const;

@@ -524,6 +524,17 @@ void announce(const std::string& path) {
   std::fflush(stdout);
 }
 
+// Handles whatever the host has already written, so that the counters and
+// the log written on SIGUSR1 hold every frame sent before it; false when the
+// line is gone.
+bool take_waiting_bytes(Simulator& sim, int master) {
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return true;
+    if (!sim.on_readable()) return false;
+  }
+}
+
 // Answers frames until SIGTERM or SIGINT, until the host's end is gone, or
 // with --exit-on-eof until standard input closes; writes the statistics on
 // each SIGUSR1.
@@ -534,6 +545,7 @@ void serve(Simulator& sim, int master, bool exit_on_eof, const sigset_t& waiting
     int r = ppoll(fds, nfds, nullptr, &waiting);
     if (g_stats) {
       g_stats = 0;
+      if (!take_waiting_bytes(sim, master)) break;
       sim.write_stats();
     }
     if (r < 0) {

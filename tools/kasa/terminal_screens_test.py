@@ -57,7 +57,8 @@ class Screen(pyte.Screen):
 class Term:
     """kasa on a pty of its own, rendered by pyte."""
 
-    def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8", ini="[KASA_CFG]\ncModFP=prodaja iz racunara\n",
+    def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8", ini="[KASA_CFG]\ncLokacija_Prijema=C:\\VALMERIX\\FIRME\\FIRMA-01\\2001\ncObjekat_Kase=11\ncBroj_Kase=11\n"
+                 "cModFP=prodaja iz racunara\n[PRINTER_CFG]\ncFP=POST\n",
                  ui=("--ui", "terminal"), ignore_hangup=False, files=None):
         # Under /tmp: the folder's name, shown by some forms, keeps one length.
         self.dir = tempfile.mkdtemp(prefix="kasa-term-", dir="/tmp")

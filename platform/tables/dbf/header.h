@@ -13,9 +13,9 @@
 //           table made elsewhere). Other xBase programs leave these bytes as
 //           they are and read nothing from them.
 //   28      reserved, zero
-//   29      code-page mark: 0xC8 (Windows-1250) in every table made here; a
-//           rewrite keeps the mark the table had. Readers that go by it
-//           decode the texts right; other xBase programs ignore it.
+//   29      code-page mark: 0xC8 (Windows-1250) in every table made here. A rewrite
+//           keeps it; a table another program saved whole with none (0x00) gets it
+//           when the start builds its indexes again. Other xBase programs ignore it.
 //   30..31  reserved, zero
 //   32..    one 32-byte descriptor per field:
 //             0..10  name, zero-padded

@@ -1,0 +1,111 @@
+#include "platform/tables/table_check.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/tables/dbf/header.h"
+#include "platform/tables/dbf/table.h"
+#include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/files/file_io.h"
+#include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/work_areas.h"
+
+namespace tables {
+
+namespace {
+
+// Entries cannot be more than the file's pages hold: each page beyond the
+// header holds at most (1022 / (key length + 10)) items, the slot of the
+// rightmost child included.
+uint64_t most_entries(const std::string& index_path, int key_length) {
+  struct stat st {};
+  if (::stat(index_path.c_str(), &st) != 0 || key_length < 1) return 0;
+  const uint64_t pages = static_cast<uint64_t>(st.st_size) / 1024;
+  return (pages > 1 ? pages - 1 : 0) * static_cast<uint64_t>(1022 / (key_length + 10));
+}
+
+// Walks every entry of the open order f over the table of area: each names
+// a record of the table and follows the one before it. The record count is
+// read again under the index's read lock before an entry past it is called
+// damage: another register's append writes its record before its keys.
+Status walk(WorkArea& area, ntx::NtxFile& f) {
+  const std::string name = dbf::base_name(f.path());
+  const uint64_t most = most_entries(f.path(), f.expr().length());
+  uint64_t met = 0;
+  std::string last_key;
+  uint32_t last_recno = 0;
+  uint32_t count = area.table().record_count();
+  for (bool on = f.first(); on; on = f.next()) {
+    if (++met > most)
+      return Status::corruption(name + ": more entries than the file's pages can hold");
+    const uint32_t recno = f.recno();
+    if (recno < 1 || recno > count) {
+      if (Status st = f.under_read_lock([&] { count = area.table().record_count(); }); !st.ok()) return st;
+      if (recno < 1 || recno > count)
+        return Status::corruption(name + ": an entry names record " + std::to_string(recno) + " of " +
+                                  std::to_string(count));
+    }
+    const std::string_view key = f.key();
+    if (met > 1) {
+      int c = key.compare(last_key);
+      bool before = c < 0 || (c == 0 && recno < last_recno);
+      if (f.descending()) before = c > 0 || (c == 0 && recno > last_recno);
+      if (before) return Status::corruption(name + ": entries out of order");
+    }
+    last_key.assign(key);
+    last_recno = recno;
+  }
+  return f.last_error();
+}
+
+}  // namespace
+
+Status table_condition(std::string_view table_file) {
+  WorkArea area;
+  Status st = area.open(table_path(table_file), "TABLECHECK", {.exclusive = false, .read_only = false});
+  if (st.ok()) st = area.close();
+  return st;
+}
+
+IndexState index_condition(std::string_view table_file, std::string_view index_file) {
+  const IndexState state = index_state(table_file, index_file);
+  if (state != IndexState::Fits) return state;
+  WorkArea area;
+  Status st = area.open(table_path(table_file), "INDEXCHECK", {.exclusive = false, .read_only = true});
+  if (!st.ok()) return st.kind() == Status::Kind::Corruption ? IndexState::TableUnreadable : state;
+  st = area.add_order(index_path(index_file));
+  if (st.ok()) st = walk(area, *area.order_file(1));
+  (void)area.close();
+  if (st.ok() || st.kind() == Status::Kind::Locked) return IndexState::Fits;
+  return st.kind() == Status::Kind::NotFound ? IndexState::Missing : IndexState::Unreadable;
+}
+
+bool saved_whole_elsewhere(std::string_view table_file, std::string_view index_file) {
+  uint64_t generation = 0;
+  return index_state(table_file, index_file) == IndexState::Rewritten &&
+         dbf::read_generation(table_path(table_file), generation).ok() && generation == 0;
+}
+
+Status mark_windows_1250(std::string_view table_file) {
+  const std::string path = table_path(table_file);
+  WorkArea area;  // holds the table alone while its mark is looked at and written
+  if (Status st = area.open(path, "MARK", {.exclusive = true, .read_only = false}); !st.ok()) return st;
+  Status st;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  char mark = 0;
+  if (fd < 0 || !read_at(fd, &mark, 1, dbf::kCodePageOffset)) {
+    st = Status::io_error(dbf::base_name(path) + ": cannot read the header");
+  } else if (mark == 0) {
+    const char windows_1250 = static_cast<char>(dbf::kWindows1250Mark);
+    if (!write_at(fd, &windows_1250, 1, dbf::kCodePageOffset))
+      st = Status::io_error(dbf::base_name(path) + ": cannot write the header");
+  }
+  if (fd >= 0) ::close(fd);
+  st.also(area.close());
+  return st;
+}
+
+}  // namespace tables

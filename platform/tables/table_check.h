@@ -1,0 +1,43 @@
+// Whether a table, and an index file of it, can serve as a USE of them would
+// take them, and for the index further: every entry walked. The register's
+// start asks it of each table and index it relies on, so that a file that
+// would fail later (cut short, a header and no root page, pages that are not
+// a tree) is told, or built again, before the sales screen meets it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/tables/work_area.h"
+
+namespace tables {
+
+// Opens the table as a shared USE would (for reading and writing, in an area
+// of its own, so no alias or work area of the caller is touched) and closes
+// it again: ok when a USE of it would succeed; else why not (Locked when
+// another open holds it exclusively, NotFound when it is not there,
+// Corruption or IOError when the engine refuses the file).
+Status table_condition(std::string_view table_file);
+
+// index_state(), and for an index that state calls fitting: the table is
+// opened shared and read-only, the index as its order, and every entry is
+// walked. Unreadable when the engine refuses the index or a page of it, an
+// entry names no record of the table, the entries are out of order, or the
+// walk meets more entries than the file's pages can hold: such an index
+// cannot serve the table, as one that cannot be opened cannot. A table that
+// cannot be opened (held exclusively elsewhere, or damaged itself) is not
+// the index's fault: then index_state()'s answer stands, or TableUnreadable
+// for a damaged table.
+IndexState index_condition(std::string_view table_file, std::string_view index_file);
+
+// Whether the table holds no generation (its bytes 20..27 zero) while the
+// index records one: the table was saved whole by a program that keeps
+// none (a spreadsheet's dBase export), which drops the code-page mark too.
+bool saved_whole_elsewhere(std::string_view table_file, std::string_view index_file);
+
+// Gives the table the Windows-1250 code-page mark, as the register's own
+// tables carry it, when it has none (0x00); any other mark, and every other
+// byte, stays. Done under an exclusive open: Locked when another open holds
+// the table.
+Status mark_windows_1250(std::string_view table_file);
+
+}  // namespace tables

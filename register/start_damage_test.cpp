@@ -1,0 +1,775 @@
+// The start against every file it reads, in every shape a damaged or
+// unexpected file takes: a generated matrix of targets (the files) and
+// shapes, each shape with the outcome the start owes it.
+//
+//   - a table the table engine refuses: a box naming the table and the
+//     cause, and the program ends (status 3 from the host);
+//   - a table another open holds exclusively: no damage; only a step that
+//     needs the table alone shows the table-in-use box;
+//   - a damaged index: built again, and said on the wait notice;
+//   - a damaged KASA.INI (empty, cut short, garbage, NUL bytes): repaired,
+//     the box names it and its copy KASA.INI.bak, and the program ends; the
+//     next start runs on the repaired file;
+//   - ComPort.INI or USER.TMP with such bytes: read as they are and kept;
+//   - a settings file that is a FIFO, a folder, a link to nothing or to a
+//     device, or is larger than 1 MiB: its box, kept as it is, and the
+//     program ends; a link to a regular file is read through;
+//   - a store code that names no tables: the box naming the folder looked
+//     in, and the start goes on with store 11 and register 11.
+//
+// In every case nothing is replaced without a word and nothing the operator
+// had is lost: a file the start changed is an index it said it built again,
+// or a table of such an index whose rows stayed as they were.
+//
+// The garbage, cut points and header bytes come from a seed: 54 by default,
+// another through KASA_DAMAGE_SEED. A new kind of file joins the matrix as a
+// row of targets(), its shapes in shapes() and the outcome they owe in
+// expect_outcome().
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ini/typed_ini.h"
+#include "platform/ini/ini_file.h"
+#include "platform/tables/table_check.h"
+#include "platform/tables/work_areas.h"
+#include "register/database_check.h"
+#include "register/database_forming.h"
+#include "register/register_fixture.h"
+#include "register/setup/current_operator.h"
+#include "runtime/cp1250.h"
+#include "runtime/ascii_case.h"
+#include "runtime/exports.h"
+#include "runtime/folders.h"
+#include "runtime/program_end.h"
+#include "settings/store/kasa_dbf.h"
+#include "settings/store/kasa_ini_startup.h"
+
+namespace mostran {
+namespace {
+
+using Kind = ui::LogEntry::Kind;
+using Files = std::map<std::string, std::string>;  // "data/NAME" or "program/NAME" -> bytes
+
+// What a file is to the start.
+enum class FileKind { Table, Index, Settings };
+
+// What the start owes a file in a shape.
+enum class Outcome {
+  TableRefused,     // a box naming the table and the cause; the program ends
+  TableInUse,       // no damage: passed over, or the table-in-use box of a step that needs it alone
+  IndexBuiltAgain,  // built again and said; no box; the start goes on
+  SettingsDamaged,  // KASA.INI: repaired and said, the program ends; others: read as they are
+  SettingsRefused,  // its box; kept as it is; the program ends
+  ReadThrough,      // read through the link; no box; the start goes on
+  FallBack,         // the missing-database box naming the folder; store 11, register 11
+};
+
+// One file the start reads. index_of names the table of an index; group
+// lists the indexes one builder makes together (the start builds them all
+// when one is said).
+struct Target {
+  std::string file;
+  FileKind kind;
+  std::string table = {};
+  std::vector<std::string> group = {};
+};
+
+// The register the matrix starts: register 02 of store 05, beside the
+// default database of store 11 and register 11.
+std::vector<Target> targets() {
+  const std::vector<std::string> items = {"KASAB_02.NTX", "KASAD_02.NTX"};
+  const std::vector<std::string> second = {"KASOB_02.NTX", "KASOD_02.NTX"};
+  const std::vector<std::string> headers = {"KBLOK_02.NTX"};
+  const std::vector<std::string> articles = {"KROBA_05_S.NTX", "KROBA_05_N.NTX", "KROBA_05_B.NTX", "KROBA_05_K.NTX"};
+  const std::vector<std::string> customers = {"KUP_S.NTX", "KUP_N.NTX", "KUPCI_S.NTX", "KUPCI_OS.NTX"};
+  std::vector<Target> out;
+  for (const char* table : {"KASA_02.DBF", "KASO_02.DBF", "KBON_02.DBF", "KBLOK_02.DBF", "KROBA_05.DBF", "KUP.DBF",
+                            "KUPCI.DBF", "KUPCI_OS.DBF", "KASA.DBF"})
+    out.push_back({table, FileKind::Table});
+  auto indexes = [&](const std::string& table, const std::vector<std::string>& group) {
+    for (const std::string& index : group) out.push_back({index, FileKind::Index, table, group});
+  };
+  indexes("KASA_02.DBF", items);
+  indexes("KASO_02.DBF", second);
+  indexes("KBLOK_02.DBF", headers);
+  indexes("KROBA_05.DBF", articles);
+  out.push_back({"KUP_S.NTX", FileKind::Index, "KUP.DBF", customers});
+  out.push_back({"KUP_N.NTX", FileKind::Index, "KUP.DBF", customers});
+  out.push_back({"KUPCI_S.NTX", FileKind::Index, "KUPCI.DBF", customers});
+  // Alone it is built alone.
+  out.push_back({"KUPCI_OS.NTX", FileKind::Index, "KUPCI_OS.DBF", {"KUPCI_OS.NTX"}});
+  // The settings files in the program folder.
+  for (const char* file : {"KASA.INI", "ComPort.INI", "USER.TMP"}) out.push_back({file, FileKind::Settings});
+  return out;
+}
+
+// ---- Shapes ----
+
+using Rng = std::mt19937;
+
+uint32_t u16(const std::string& b, size_t at) {
+  return static_cast<unsigned char>(b[at]) | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+uint32_t u32(const std::string& b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
+void put16(std::string& b, size_t at, uint32_t v) {
+  b[at] = static_cast<char>(v & 0xFF);
+  b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& b, size_t at, uint32_t v) {
+  put16(b, at, v & 0xFFFF);
+  put16(b, at + 2, v >> 16);
+}
+std::string garbage(Rng& rng, size_t n) {
+  std::string b(n, '\0');
+  for (char& c : b) c = static_cast<char>(rng());
+  return b;
+}
+size_t pick(Rng& rng, size_t lo, size_t hi) { return std::uniform_int_distribution<size_t>(lo, hi)(rng); }
+
+// The file as a shape leaves it: its bytes, nullopt for a shape that does
+// not apply to it, or a step of its own (a folder in its place, an open
+// that holds it).
+struct Spoiled {
+  std::optional<std::string> bytes;
+  std::function<void(const std::string& path)> instead = nullptr;
+};
+
+struct Shape {
+  std::string name;
+  FileKind kind;
+  Outcome outcome;
+  std::function<Spoiled(const std::string& bytes, Rng& rng)> make;
+};
+
+Spoiled bytes(std::string b) { return {std::move(b)}; }
+Spoiled not_applicable() { return {}; }
+
+// Table bytes: the header length, record length and count as written.
+size_t header_length(const std::string& t) { return u16(t, 8); }
+size_t record_length(const std::string& t) { return u16(t, 10); }
+size_t record_count(const std::string& t) { return u32(t, 4); }
+size_t field_count(const std::string& t) { return (header_length(t) - 33) / 32; }
+
+// Whether the table engine refuses a table of these bytes.
+bool refused(const std::string& table_bytes) {
+  const std::string name = "SHAPE_PROBE.DBF";
+  tables::ntx::testing::write_bytes(name, table_bytes);
+  const bool no = !tables::table_condition(name).ok();
+  std::remove(name.c_str());
+  return no;
+}
+
+std::vector<Shape> table_shapes() {
+  auto table = [](std::string name, std::function<Spoiled(const std::string&, Rng&)> make) {
+    return Shape{std::move(name), FileKind::Table, Outcome::TableRefused, std::move(make)};
+  };
+  return {
+      table("a count past the file",
+            [](const std::string& t, Rng& rng) {
+              std::string b = t;
+              put32(b, 4, static_cast<uint32_t>(record_count(t) + pick(rng, 1, 1000)));
+              return bytes(b);
+            }),
+      table("a count of 0xFFFFFFFF",
+            [](const std::string& t, Rng&) {
+              std::string b = t;
+              put32(b, 4, 0xFFFFFFFF);
+              return bytes(b);
+            }),
+      table("a header length of 0xFFFF",
+            [](const std::string& t, Rng&) {
+              std::string b = t;
+              put16(b, 8, 0xFFFF);
+              return bytes(b);
+            }),
+      table("a record length of 0",
+            [](const std::string& t, Rng&) {
+              std::string b = t;
+              put16(b, 10, 0);
+              return bytes(b);
+            }),
+      table("a record length of +7",
+            [](const std::string& t, Rng&) {
+              std::string b = t;
+              put16(b, 10, static_cast<uint32_t>(record_length(t) + 7));
+              return bytes(b);
+            }),
+      table("a memo field",
+            [](const std::string& t, Rng& rng) {
+              std::string b = t;
+              b[32 + 32 * pick(rng, 0, field_count(t) - 1) + 11] = 'M';
+              return bytes(b);
+            }),
+      table("no end mark on the descriptors",
+            [](const std::string& t, Rng&) {
+              std::string b = t;
+              b[32 + 32 * field_count(t)] = 'X';
+              return bytes(b);
+            }),
+      table("a header cut at 100 bytes", [](const std::string& t, Rng&) { return bytes(t.substr(0, 100)); }),
+      table("the last record cut in half",
+            [](const std::string& t, Rng&) {
+              if (record_count(t) == 0) return not_applicable();
+              return bytes(t.substr(0, header_length(t) + (record_count(t) - 1) * record_length(t) +
+                                           record_length(t) / 2));
+            }),
+      table("random header bytes that break the layout",
+            [](const std::string& t, Rng& rng) {
+              for (int attempt = 0; attempt < 100; ++attempt) {
+                std::string b = t;
+                for (size_t n = pick(rng, 1, 8); n > 0; --n) b[pick(rng, 0, header_length(t) - 1)] = static_cast<char>(rng());
+                if (refused(b)) return bytes(b);
+              }
+              return not_applicable();
+            }),
+      // The engine's other refusals.
+      table("an unknown version byte",
+            [](const std::string& t, Rng&) {
+              std::string b = t;
+              b[0] = 0x30;
+              return bytes(b);
+            }),
+      table("a field without a name",
+            [](const std::string& t, Rng& rng) {
+              std::string b = t;
+              b[32 + 32 * pick(rng, 0, field_count(t) - 1)] = '\0';
+              return bytes(b);
+            }),
+      table("a field of width 0",
+            [](const std::string& t, Rng& rng) {
+              std::string b = t;
+              b[32 + 32 * pick(rng, 0, field_count(t) - 1) + 16] = '\0';
+              return bytes(b);
+            }),
+      table("no fields",
+            [](const std::string& t, Rng&) {
+              std::string b = t.substr(0, 32) + "\x0D\x1A";
+              put32(b, 4, 0);
+              put16(b, 8, 33);
+              put16(b, 10, 1);
+              return bytes(b);
+            }),
+      table("an empty file", [](const std::string&, Rng&) { return bytes(""); }),
+      table("cut inside the first 32 bytes",
+            [](const std::string& t, Rng& rng) { return bytes(t.substr(0, pick(rng, 1, 31))); }),
+      table("a folder in its place",
+            [](const std::string&, Rng&) {
+              return Spoiled{std::nullopt, [](const std::string& path) {
+                               std::remove(path.c_str());
+                               ::mkdir(path.c_str(), 0755);
+                             }};
+            }),
+      Shape{"held exclusively by another open", FileKind::Table, Outcome::TableInUse,
+            [](const std::string&, Rng&) {
+              return Spoiled{std::nullopt, [](const std::string& path) {
+                               ::tables::KeepSelection keep;
+                               ASSERT_TRUE(::tables::use(path, {.alias = "HOLDER", .exclusive = true, .new_area = true})
+                                               .ok());
+                             }};
+            }},
+  };
+}
+
+// NTX bytes: header fields and pages.
+constexpr size_t kPage = 1024;
+
+// The first leaf holding at least two entries, or 0.
+size_t leaf_with_two(const std::string& x) {
+  for (size_t page = kPage; page + kPage <= x.size(); page += kPage) {
+    const size_t first = page + u16(x, page + 2);
+    if (u16(x, page) >= 2 && first + 8 <= page + kPage && u32(x, first) == 0) return page;
+  }
+  return 0;
+}
+
+std::vector<Shape> index_shapes() {
+  auto index = [](std::string name, std::function<Spoiled(const std::string&, Rng&)> make) {
+    return Shape{std::move(name), FileKind::Index, Outcome::IndexBuiltAgain, std::move(make)};
+  };
+  return {
+      index("missing",
+            [](const std::string&, Rng&) {
+              return Spoiled{std::nullopt, [](const std::string& path) { std::remove(path.c_str()); }};
+            }),
+      index("an empty file", [](const std::string&, Rng&) { return bytes(""); }),
+      index("cut inside its header",
+            [](const std::string& x, Rng& rng) { return bytes(x.substr(0, pick(rng, 1, kPage - 1))); }),
+      index("a header and no root page", [](const std::string& x, Rng&) { return bytes(x.substr(0, kPage)); }),
+      index("garbage after a readable header",
+            [](const std::string& x, Rng& rng) {
+              return bytes(x.substr(0, kPage) + garbage(rng, std::max(x.size(), 2 * kPage) - kPage));
+            }),
+      index("garbage throughout", [](const std::string& x, Rng& rng) { return bytes(garbage(rng, x.size())); }),
+      index("cut at a page inside the tree",
+            [](const std::string& x, Rng& rng) {
+              if (x.size() < 3 * kPage) return not_applicable();
+              return bytes(x.substr(0, x.size() - kPage * pick(rng, 1, x.size() / kPage - 2)));
+            }),
+      index("cut inside a page",
+            [](const std::string& x, Rng& rng) { return bytes(x.substr(0, x.size() - pick(rng, 1, kPage - 1))); }),
+      index("root page offset outside the file",
+            [](const std::string& x, Rng& rng) {
+              std::string b = x;
+              put32(b, 4, static_cast<uint32_t>(x.size() + kPage * pick(rng, 0, 100)));
+              return bytes(b);
+            }),
+      index("the signature of a conditional index",
+            [](const std::string& x, Rng&) {
+              std::string b = x;
+              put16(b, 0, 7);
+              return bytes(b);
+            }),
+      index("a key length of 0",
+            [](const std::string& x, Rng&) {
+              std::string b = x;
+              put16(b, 14, 0);
+              return bytes(b);
+            }),
+      index("a key naming no field of the table",
+            [](const std::string& x, Rng&) {
+              std::string b = x;
+              const std::string expr = "NEMA_POLJA_";
+              std::memset(&b[22], 0, 256);
+              std::memcpy(&b[22], expr.data(), expr.size());
+              return bytes(b);
+            }),
+      index("an update cut short",
+            [](const std::string& x, Rng&) {
+              std::string b = x;
+              b.replace(568, 4, "UPDT");
+              return bytes(b);
+            }),
+      index("built for another table",
+            [](const std::string& x, Rng& rng) {
+              std::string b = x;
+              put32(b, 1016, static_cast<uint32_t>(rng()) | 1);  // after the tag "TGEN"
+              return bytes(b);
+            }),
+      index("entries out of order",
+            [](const std::string& x, Rng&) {
+              const size_t page = leaf_with_two(x);
+              if (page == 0) return not_applicable();
+              std::string b = x;
+              const size_t key_length = u16(x, 14);
+              const size_t first = page + u16(x, page + 2) + 8, second = page + u16(x, page + 4) + 8;
+              if (b.compare(first, key_length, b, second, key_length) == 0) return not_applicable();
+              std::string key = b.substr(first, key_length);
+              b.replace(first, key_length, b.substr(second, key_length));
+              b.replace(second, key_length, key);
+              return bytes(b);
+            }),
+      index("an entry past the table's end",
+            [](const std::string& x, Rng& rng) {
+              const size_t page = leaf_with_two(x);
+              if (page == 0) return not_applicable();
+              std::string b = x;
+              put32(b, page + u16(x, page + 2) + 4, static_cast<uint32_t>(1000000 + pick(rng, 0, 1000)));
+              return bytes(b);
+            }),
+  };
+}
+
+// Settings files: the bytes a crash, a disk or another program leaves, and
+// what may stand in a file's place.
+std::vector<Shape> settings_shapes() {
+  auto damaged = [](std::string name, std::function<Spoiled(const std::string&, Rng&)> make) {
+    return Shape{std::move(name), FileKind::Settings, Outcome::SettingsDamaged, std::move(make)};
+  };
+  auto instead = [](std::string name, Outcome outcome, std::function<void(const std::string& path)> make) {
+    return Shape{std::move(name), FileKind::Settings, outcome,
+                 [make](const std::string&, Rng&) { return Spoiled{std::nullopt, make}; }};
+  };
+  auto refused = [&](std::string name, std::function<void(const std::string& path)> make) {
+    return instead(std::move(name), Outcome::SettingsRefused, std::move(make));
+  };
+  auto linked = [](const std::string& target, const std::string& path) {
+    std::remove(path.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+  };
+  return {
+      damaged("an empty file", [](const std::string&, Rng&) { return bytes(""); }),
+      // KASA.INI before its device code's value: cut after it, the file
+      // still names its device and loads with the keys it has.
+      damaged("cut short",
+              [](const std::string& s, Rng& rng) {
+                const size_t device = s.find("cFP=");
+                return bytes(s.substr(0, pick(rng, 1, device == std::string::npos ? s.size() - 1 : device + 4)));
+              }),
+      damaged("garbage", [](const std::string&, Rng& rng) { return bytes(garbage(rng, pick(rng, 1, 3000))); }),
+      damaged("NUL bytes inside",
+              [](const std::string& s, Rng& rng) {
+                std::string b = s;
+                for (size_t n = pick(rng, 1, 3); n > 0; --n) b[pick(rng, 0, b.size() - 1)] = '\0';
+                return bytes(b);
+              }),
+      Shape{"larger than 1 MiB", FileKind::Settings, Outcome::SettingsRefused,
+            [](const std::string& s, Rng&) {
+              return bytes(s + "\r\n;" + std::string(rt::kSettingsFileLimit, 'x') + "\r\n");
+            }},
+      refused("a FIFO", [](const std::string& path) {
+        std::remove(path.c_str());
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+      }),
+      refused("a folder", [](const std::string& path) {
+        std::remove(path.c_str());
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+      }),
+      refused("a link to nothing", [linked](const std::string& path) { linked(path + ".nowhere", path); }),
+      refused("a link to /dev/zero", [linked](const std::string& path) { linked("/dev/zero", path); }),
+      instead("a link to a file", Outcome::ReadThrough,
+              [linked](const std::string& path) {
+                std::filesystem::rename(path, path + ".real");
+                linked(path + ".real", path);
+              }),
+      Shape{"a store code that names no tables", FileKind::Settings, Outcome::FallBack,
+            [](const std::string& s, Rng&) {
+              const std::string key = "cObjekat_Kase=";
+              const size_t at = s.find(key);
+              if (at == std::string::npos) return not_applicable();
+              std::string b = s;
+              b.replace(at + key.size(), 2, "77");
+              return bytes(b);
+            }},
+  };
+}
+
+std::vector<Shape> shapes() {
+  std::vector<Shape> out = table_shapes();
+  for (Shape& s : index_shapes()) out.push_back(std::move(s));
+  for (Shape& s : settings_shapes()) out.push_back(std::move(s));
+  return out;
+}
+
+uint32_t seed() {
+  const char* env = std::getenv("KASA_DAMAGE_SEED");
+  return env && *env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 54u;
+}
+
+// ---- The fixture ----
+
+class StartDamage : public test::RegisterFolder {
+ protected:
+  // The default database, register 02 of store 05 set up beside it, rows in
+  // every table (enough for index trees of several pages), indexes built.
+  void SetUp() override {
+    RegisterFolder::SetUp();
+    // The serial settings as the driver writes them (it is not loaded here).
+    tables::ntx::testing::write_bytes(program_ + "/ComPort.INI",
+                                      "[FP]\r\ncfp=POST\r\n[POST]\r\nnComPort=1\r\nnBaudRate=19200\r\n");
+    answers({"1"});
+    rt::invoke(&settings::store::KASA_INIT_INI, {});
+    ASSERT_THROW(rt::invoke(&KASA, {}), rt::ProgramEnd);
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", "05", program_ + "/KASA.INI"));
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", "02", program_ + "/KASA.INI"));
+    answers({"Y", "1"});
+    ASSERT_THROW(rt::invoke(&FORMIRAJ_DBF_NTX_KASE, {}), rt::ProgramEnd);
+    Rng rng(seed());
+    for (const char* table : {"KASA_02.DBF", "KASO_02.DBF", "KBON_02.DBF", "KBLOK_02.DBF", "KROBA_05.DBF", "KUP.DBF",
+                              "KUPCI.DBF", "KUPCI_OS.DBF"})
+      fill(table, table == std::string("KBON_02.DBF") ? 3 : 120, rng);
+    answers({});
+    rt::invoke(&KASA_NTX, {});
+    ASSERT_TRUE(ui_log().empty()) << transcript();
+    answers({});
+    ASSERT_FALSE(start()) << transcript();
+    for (const ui::LogEntry& e : ui_log()) ASSERT_NE(e.kind, Kind::Box) << transcript();
+    whole_ = files();
+  }
+
+  // Rows of digits and dates: no code the builders purge.
+  static void fill(const std::string& table, int rows, Rng& rng) {
+    ::tables::KeepSelection keep;
+    ASSERT_TRUE(::tables::use(table, {.exclusive = true, .new_area = true}).ok()) << table;
+    const std::vector<::tables::FieldInfo> fields = ::tables::dbstruct();
+    for (int r = 0; r < rows; ++r) {
+      ASSERT_TRUE(::tables::append_blank().ok());
+      for (const ::tables::FieldInfo& f : fields) {
+        if (f.type == 'C') {
+          std::string text;
+          for (int i = 0; i < std::min(f.width, 8); ++i) text += static_cast<char>('0' + rng() % 10);
+          ASSERT_TRUE(::tables::replace(f.name, text).ok()) << f.name;
+        } else if (f.type == 'D') {
+          ASSERT_TRUE(::tables::replace(f.name, rt::Date::from_ymd(2026, 1 + static_cast<int>(rng() % 12),
+                                                                     1 + static_cast<int>(rng() % 28)))
+                          .ok());
+        }
+      }
+    }
+    ASSERT_TRUE(::tables::close_area().ok());
+  }
+
+  // The start as the host runs it, up to the operator's name; true when it
+  // ended the program.
+  bool start() {
+    try {
+      rt::invoke(&settings::store::KASA_INIT_INI, {});
+      rt::invoke(&KASA, {});
+      rt::invoke(&settings::store::KASA_INIT, {});
+      rt::invoke(&setup::XKASIR, {});
+    } catch (const rt::ProgramEnd&) {
+      return true;
+    }
+    return false;
+  }
+
+  // Each file's bytes; a link is told with its target, anything but a file
+  // by its kind (never opened).
+  Files files() const {
+    namespace fs = std::filesystem;
+    Files out;
+    for (const char* folder : {"data", "program"})
+      for (const auto& e : fs::directory_iterator(root_ + "/" + folder)) {
+        const std::string key = std::string(folder) + "/" + e.path().filename().string();
+        std::string& entry = out[key];
+        if (e.is_symlink()) entry = "<link to " + fs::read_symlink(e.path()).string() + ">";
+        if (e.is_regular_file())
+          entry += tables::ntx::testing::read_bytes(e.path().string());
+        else if (!e.is_symlink())
+          entry = "<kind " + std::to_string(static_cast<int>(e.status().type())) + ">";
+      }
+    return out;
+  }
+
+  // Where a target lies, as files() names it: the settings files in the
+  // program folder under the spelling the start gave them.
+  std::string key_of(const Target& t) const {
+    if (t.kind != FileKind::Settings) return "data/" + t.file;
+    for (const auto& [key, b] : whole_)
+      if (rt::equal_ignoring_case(key, "program/" + t.file)) return key;
+    return "program/" + t.file;
+  }
+
+  void restore() {
+    (void)::tables::close_all();
+    for (const char* folder : {"data", "program"})
+      for (const auto& e : std::filesystem::directory_iterator(root_ + "/" + folder))
+        std::filesystem::remove_all(e.path());
+    for (const auto& [name, b] : whole_) tables::ntx::testing::write_bytes(root_ + "/" + name, b);
+  }
+
+  Files whole_;
+};
+
+// The indexes the start said it builds again.
+std::set<std::string> said(const std::vector<ui::LogEntry>& log) {
+  std::set<std::string> out;
+  for (const ui::LogEntry& e : log) {
+    if (e.kind != Kind::Wait) continue;
+    size_t end = e.title.find(".NTX");
+    if (end == std::string::npos) continue;
+    size_t begin = e.title.rfind(' ', end);
+    out.insert(e.title.substr(begin + 1, end + 4 - begin - 1));
+  }
+  return out;
+}
+
+// A table's bytes but for the date of its last change and its generation,
+// which a build that packs it writes anew.
+std::string table_rows(std::string b) {
+  if (b.size() >= 28) {
+    b.replace(1, 3, 3, '\0');
+    b.replace(20, 8, 8, '\0');
+  }
+  return b;
+}
+
+struct Case {
+  const Target& target;
+  const Shape& shape;
+  bool ended;
+  const std::vector<ui::LogEntry>& log;
+  const Files& spoiled;  // the folders as the shape left them
+  const Files& after;
+  std::string transcript;
+  std::string key;   // the target as files() names it
+  std::string path;  // and its full path
+  std::string data_folder;
+  // Starts once more: empty when that start ran through without a box.
+  std::function<std::string()> next_start;
+};
+
+std::vector<const ui::LogEntry*> boxes(const std::vector<ui::LogEntry>& log) {
+  std::vector<const ui::LogEntry*> out;
+  for (const ui::LogEntry& e : log)
+    if (e.kind == Kind::Box) out.push_back(&e);
+  return out;
+}
+
+std::string text_of(const ui::LogEntry& e) {
+  std::string t = e.title;
+  for (const std::string& l : e.lines) t += "|" + l;
+  return t;
+}
+
+void expect_unchanged(const Case& c, const std::set<std::string>& except = {}) {
+  for (const auto& [name, b] : c.spoiled) {
+    if (except.count(name) || (name == "data/KASA.DBF" && c.target.file != "KASA.DBF")) continue;
+    auto it = c.after.find(name);
+    if (it == c.after.end()) {
+      ADD_FAILURE() << name << " is gone";
+      continue;
+    }
+    if (name.ends_with(".DBF") ? table_rows(it->second) != table_rows(b) : it->second != b)
+      ADD_FAILURE() << name << " changed without a word";
+  }
+}
+
+void expect_outcome(const Case& c) {
+  const std::vector<const ui::LogEntry*> shown = boxes(c.log);
+  switch (c.shape.outcome) {
+    case Outcome::TableRefused: {
+      EXPECT_TRUE(c.ended);
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      EXPECT_EQ(shown[0]->detail, "error") << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_TRUE(text.find("Tabela je oštećena:"_w) != std::string::npos ||
+                  text.find("Tabela se ne može pročitati:"_w) != std::string::npos)
+          << text;
+      EXPECT_NE(text.find(c.target.file), std::string::npos) << text;
+      expect_unchanged(c);
+      break;
+    }
+    case Outcome::TableInUse: {
+      // No damage: only a step that needs the table alone says it is in
+      // use (the receipt headers' layout check, which ends the program,
+      // and KASA.DBF's mirror).
+      const bool needed_alone = c.target.file == "KBLOK_02.DBF" || c.target.file == "KASA.DBF";
+      EXPECT_EQ(c.ended, c.target.file == "KBLOK_02.DBF") << c.transcript;
+      ASSERT_EQ(shown.size(), needed_alone ? 1u : 0u) << c.transcript;
+      if (needed_alone) {
+        EXPECT_EQ(shown[0]->detail.substr(0, 7), "network") << c.transcript;
+      }
+      expect_unchanged(c);
+      break;
+    }
+    case Outcome::IndexBuiltAgain: {
+      EXPECT_FALSE(c.ended) << c.transcript;
+      EXPECT_TRUE(shown.empty()) << c.transcript;
+      const std::set<std::string> told = said(c.log);
+      EXPECT_TRUE(told.count(c.target.file)) << c.transcript << ::testing::PrintToString(told);
+      // The builder makes its whole group again, and may pack the tables
+      // under it; nothing outside the group is touched.
+      std::set<std::string> rebuilt;
+      for (const Target& t : targets())
+        if (t.kind == FileKind::Index && told.count(t.file))
+          for (const std::string& g : t.group) rebuilt.insert("data/" + g);
+      expect_unchanged(c, rebuilt);
+      for (const Target& t : targets()) {
+        if (t.kind != FileKind::Index) continue;
+        EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
+      }
+      break;
+    }
+    case Outcome::SettingsDamaged: {
+      if (c.target.file != "KASA.INI") {
+        // The operator's record and the serial settings are read as they
+        // are; nothing is put in their place.
+        EXPECT_FALSE(c.ended) << c.transcript;
+        EXPECT_TRUE(shown.empty()) << c.transcript;
+        expect_unchanged(c);
+        break;
+      }
+      EXPECT_TRUE(c.ended) << c.transcript;
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_EQ(shown[0]->title, "KASA.INI");
+      EXPECT_NE(text.find("JE OŠTEĆEN:"_w), std::string::npos) << text;
+      EXPECT_NE(text.find("|" + c.path + ".bak"), std::string::npos) << text;
+      // The copy holds the file as it was; nothing else is written, KASA.DBF
+      // least of all.
+      EXPECT_TRUE(c.after.count(c.key + ".bak") && c.after.at(c.key + ".bak") == c.spoiled.at(c.key));
+      EXPECT_EQ(c.after.at("data/KASA.DBF"), c.spoiled.at("data/KASA.DBF"));
+      expect_unchanged(c, {c.key});
+      EXPECT_EQ(c.next_start(), "");
+      break;
+    }
+    case Outcome::SettingsRefused: {
+      EXPECT_TRUE(c.ended) << c.transcript;
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_NE(text.find("|" + c.path + "|"), std::string::npos) << text;
+      EXPECT_NE(text.find("NE MOŽE SE PROČITATI."_w), std::string::npos) << text;
+      expect_unchanged(c);
+      for (const auto& [name, b] : c.after) EXPECT_FALSE(name.ends_with(".bak")) << name;
+      if (c.target.file == "KASA.INI") {
+        EXPECT_EQ(c.after.at("data/KASA.DBF"), c.spoiled.at("data/KASA.DBF"));
+      }
+      break;
+    }
+    case Outcome::ReadThrough: {
+      EXPECT_FALSE(c.ended) << c.transcript;
+      EXPECT_TRUE(shown.empty()) << c.transcript;
+      expect_unchanged(c);
+      break;
+    }
+    case Outcome::FallBack: {
+      EXPECT_FALSE(c.ended) << c.transcript;
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_NE(text.find("= 77|"), std::string::npos) << text;
+      EXPECT_NE(text.find(" * tražena u folderu: "_w + c.data_folder + "|"), std::string::npos) << text;
+      for (const char* key : {"cObjekat_Kase", "cBroj_Kase"})
+        EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", key, c.path).text_or(""), "11") << key;
+      expect_unchanged(c, {c.key});
+      break;
+    }
+  }
+}
+
+TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
+  Rng rng(seed() ^ 0x5A17u);
+  const std::vector<Shape> all = shapes();
+  std::map<std::string, int> met;  // per target: shapes that applied
+  for (const Target& target : targets()) {
+    for (const Shape& shape : all) {
+      if (shape.kind != target.kind) continue;
+      SCOPED_TRACE(target.file + ", " + shape.name + ", seed " + std::to_string(seed()));
+      restore();
+      const std::string key = key_of(target);
+      const std::string path = root_ + "/" + key;
+      ASSERT_TRUE(whole_.count(key)) << key;
+      Spoiled s = shape.make(whole_.at(key), rng);
+      if (!s.bytes && !s.instead) continue;
+      if (s.bytes) tables::ntx::testing::write_bytes(path, *s.bytes);
+      if (s.instead) s.instead(path);
+      const Files spoiled = files();
+      answers({"1", "1", "1", "1"});
+      const bool ended = start();
+      (void)::tables::close_all();
+      const Files after = files();
+      auto next_start = [this] {
+        answers({"1", "1"});
+        const bool again_ended = start();
+        (void)::tables::close_all();
+        return again_ended || !boxes(ui_log()).empty() ? transcript() : std::string();
+      };
+      expect_outcome({target, shape, ended, ui_log(), spoiled, after, transcript(), key, path, data_, next_start});
+      ++met[target.file];
+      if (HasFailure()) return;
+    }
+  }
+  // An index built again from garbage is one the independent reader agrees
+  // with, each index once.
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index) continue;
+    restore();
+    const std::string& x = whole_.at("data/" + t.file);
+    tables::ntx::testing::write_bytes(data_file(t.file), x.substr(0, kPage) + garbage(rng, x.size()));
+    answers({});
+    EXPECT_FALSE(start()) << transcript();
+    EXPECT_EQ(oracle_differences(t.table, t.file), "") << t.file;
+  }
+  for (const Target& t : targets()) EXPECT_GE(met[t.file], 10) << t.file << ": too few shapes applied";
+}
+
+}  // namespace
+}  // namespace mostran

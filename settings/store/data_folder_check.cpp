@@ -1,0 +1,45 @@
+#include "settings/store/data_folder_check.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/base/boxes.h"
+#include "runtime/cp1250.h"
+#include "runtime/folders.h"
+#include "runtime/xbase_text.h"
+#include "settings/store/factory_keys.h"
+
+namespace settings::store {
+
+namespace {
+
+// The path with every link followed; empty when it does not exist.
+std::string real_path(const std::string& path) {
+  std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+}  // namespace
+
+std::optional<ForeignFolder> foreign_data_folder(const std::string& location) {
+  const std::string named = rt::alltrim(location);
+  if (named.empty() || named == kDefaultDataFolder) return std::nullopt;
+  const std::string folder = rt::resolve_path(named);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  ForeignFolder f{real_path(folder), real_path(rt::data_dir())};
+  if (f.configured.empty() || f.current.empty() || f.configured == f.current) return std::nullopt;
+  return f;
+}
+
+void foreign_folder_box(const ForeignFolder& folders) {
+  base::C_GRESKA("Kasa je pokrenuta u folderu\r\n" + folders.current +
+                     "\r\na njena baza podataka je u folderu\r\n" + folders.configured +
+                     "\r\n(KASA.INI, [KASA_CFG] cLokacija_Prijema).\r\n"
+                     "Ništa nije promenjeno. Pokrenite kasu u folderu njene baze podataka."_w,
+                 "POGREŠAN FOLDER BAZE PODATAKA KASE"_w);
+}
+
+}  // namespace settings::store

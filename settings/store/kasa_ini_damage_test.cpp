@@ -1,0 +1,338 @@
+// The settings files as the start may find them: damaged, in another shape
+// than a file, too large, or outside the register's data folder. The cases
+// are generated: KASA_DAMAGE_SEED gives another seed than CTest's.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "platform/ini/ini_file.h"
+#include "platform/ini/ini_parse.h"
+#include "platform/ini/typed_ini.h"
+#include "runtime/cp1250.h"
+#include "runtime/xbase_text.h"
+#include "settings/store/kasa_dbf.h"
+#include "settings/store/kasa_ini_repair.h"
+#include "settings/store/kasa_ini_startup.h"
+#include "settings/store/settings_loader.h"
+#include "testing/store_fixture.h"
+
+namespace settings::store {
+namespace {
+
+using testing::Seen;
+using testing::slurp;
+using testing::spit;
+namespace fs = std::filesystem;
+
+unsigned damage_seed() {
+  const char* s = std::getenv("KASA_DAMAGE_SEED");
+  return s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 20261216u;
+}
+
+// A register's own KASA.INI: store 05, register 02, its VAT groups.
+std::string own_kasa_ini() {
+  std::string text = testing::testdata("kasa_ini_factory.ini");
+  auto set = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  set("cObjekat_Kase=11", "cObjekat_Kase=05");
+  set("cBroj_Kase=11", "cBroj_Kase=02");
+  set("cModRada=trgovacki mod rada", "cModRada=restoranski mod rada");
+  text += "[PDV]\r\nPDVgrupe=00,20,10,00,00,00,00,00,00\r\n";
+  return text;
+}
+
+struct Shape {
+  std::string name;
+  std::string bytes;
+  IniDamage damage;
+};
+
+// The damaged files of one seed: empty, blank, cut short anywhere before the
+// device code, a NUL or another control byte anywhere, random bytes.
+std::vector<Shape> damaged_shapes(unsigned seed) {
+  std::mt19937 random(seed);
+  const std::string own = own_kasa_ini();
+  // A cut before the device code's value; one inside or after it leaves a
+  // device named, and the file loads with the keys it still has.
+  const size_t device_value = own.find("cFP=") + 4;
+  std::vector<Shape> out = {{"empty", "", IniDamage::Blank}, {"blanks", " \r\n\t\r\n", IniDamage::Blank}};
+  for (int i = 0; i < 6; ++i) {
+    const size_t cut = 1 + random() % device_value;
+    const std::string part = own.substr(0, cut);
+    out.push_back({"cut at " + std::to_string(cut), part,
+                   rt::alltrim(part).empty() ? IniDamage::Blank : IniDamage::NoDevice});
+  }
+  const char controls[] = {'\0', '\x01', '\x08', '\x0B', '\x0C', '\x1A', '\x1F', '\x7F'};
+  for (int i = 0; i < 6; ++i) {
+    std::string odd = own;
+    const char c = controls[random() % sizeof controls];
+    odd[random() % odd.size()] = c;
+    out.push_back({"byte " + std::to_string(static_cast<unsigned char>(c)) + " inside", odd, IniDamage::NotText});
+  }
+  for (int i = 0; i < 3; ++i) {
+    std::string garbage(1 + random() % 3000, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    out.push_back({"random bytes", garbage, find_damage(garbage)});
+  }
+  return out;
+}
+
+class KasaIniShapes : public testing::StoreTest {
+ protected:
+  // What was shown, without the tones (a KASA.DBF made anew sounds one).
+  std::vector<Seen> boxes() const {
+    std::vector<Seen> out;
+    for (const Seen& s : seen())
+      if (s.kind != "tone") out.push_back(s);
+    return out;
+  }
+  // The box a damaged file gets after its repair.
+  std::vector<Seen> repaired_box(IniDamage damage) const {
+    return {{"box",
+             "error",
+             "KASA.INI",
+             {"INI fajl", kasa_ini().string(), "JE OŠTEĆEN: "_w + damage_cause(damage) + ".",
+              "Podešavanja koja nedostaju vraćena su na fabričke vrednosti;"_w,
+              "prethodni sadržaj sačuvan je u fajlu"_w, kasa_ini().string() + ".bak",
+              "Proverite podešavanja i ponovo pokrenite program."_w}}};
+  }
+  // The box of a file that is there but is not read.
+  static std::vector<Seen> unreadable_box(const fs::path& file, const std::string& title, const std::string& cause) {
+    return {{"box", "error", title, {"INI fajl", file.string(), "NE MOŽE SE PROČITATI."_w, file.string() + ": " + cause}}};
+  }
+  // A device that ComPort.INI names.
+  void comport_naming(const std::string& code) {
+    std::string text = testing::testdata("comport_default.ini");
+    text.replace(text.find("cfp=POST"), 8, "cfp=" + code);
+    spit(comport_ini(), text);
+  }
+};
+
+// Every damaged KASA.INI is repaired and said, the start ends (status 3
+// through the program end), the copy holds the file as it was, KASA.DBF is
+// not written from it, the lines that were whole keep their values, and the
+// next start runs on the repaired file without a word.
+TEST_F(KasaIniShapes, DamagedKasaIniIsRepairedSaidAndKept) {
+  const unsigned seed = damage_seed();
+  SCOPED_TRACE("KASA_DAMAGE_SEED=" + std::to_string(seed));
+  for (const Shape& shape : damaged_shapes(seed)) {
+    SCOPED_TRACE(shape.name);
+    start_again();
+    fs::remove(prog() / "KASA.INI.bak");
+    fs::remove(kasa_dbf());
+    comport_naming("DP55");
+    spit(kasa_ini(), shape.bytes);
+    ASSERT_NE(shape.damage, IniDamage::None);
+    ASSERT_EQ(find_damage(shape.bytes), shape.damage);
+    script({"1"});
+
+    EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+    EXPECT_EQ(boxes(), repaired_box(shape.damage));
+    EXPECT_EQ(slurp(prog() / "KASA.INI.bak"), shape.bytes);
+    EXPECT_FALSE(fs::exists(kasa_dbf()));
+
+    const std::string repaired = slurp(kasa_ini());
+    EXPECT_EQ(find_damage(repaired), IniDamage::None);
+    // Each entry on a whole line of text keeps its value (random bytes may
+    // repeat a key: only the first one of a name is read).
+    const ini::Document before = ini::parse(shape.bytes);
+    auto damaged = [&](const ini::Line& line) {
+      return !line.has_line_end() ||
+             find_damage(std::string_view(shape.bytes).substr(line.start, line.next - line.start)) ==
+                 IniDamage::NotText;
+    };
+    for (const ini::Section& section : before.sections) {
+      // A damaged header leaves its keys to the section above (the copy
+      // keeps them).
+      if (damaged(before.lines[section.header])) continue;
+      for (size_t i = section.header + 1; i < section.end; ++i) {
+        const ini::Line& line = before.lines[i];
+        if (line.kind != ini::LineKind::Entry || damaged(line) || line.name == "cFP" ||
+            line.name == "cFiskalni_Printer" || rt::alltrim(ini::unquoted(line.value)).empty() ||
+            ini::find_entry(before, *ini::find_section(before, section.name), line.name) != &line ||
+            ini::find_section(before, section.name) != &section)
+          continue;
+        EXPECT_EQ(ini::INI_READ("C", section.name, line.name, kasa_ini().string()).text_or("?"),
+                  ini::unquoted(line.value))
+            << line.name;
+      }
+    }
+    EXPECT_EQ(ini::INI_READ("C", "PRINTER_CFG", "cFP", kasa_ini().string()).text_or(""), "DP55");
+
+    script({});
+    call(&KASA_INIT_INI);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(var("fp").text_or(""), "DP55");
+    EXPECT_TRUE(fs::exists(kasa_dbf()));
+  }
+}
+
+// A KASA.INI or ComPort.INI that is no regular file, or is too large, is
+// told with its cause and kept as it is; the start ends before it writes
+// anything. A link to a regular file is read through.
+TEST_F(KasaIniShapes, SettingsFilesThatAreNoRegularFileAreToldAndKept) {
+  const std::string good_kasa = own_kasa_ini();
+  const std::string good_comport = testing::testdata("comport_default.ini");
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> make;
+    std::string cause;  // empty: read through
+  };
+  const std::string big(rt::kSettingsFileLimit + 1, ';');
+  const Case cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "to je FIFO (imenovana cev), a ne obična datoteka"_w},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "to je uređaj, a ne obična datoteka"_w},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, "to je folder, a ne datoteka"},
+      {"link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".nowhere", p); },
+       "veza (link) vodi na datoteku koja ne postoji"},
+      {"socket",
+       [](const fs::path& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un at{};
+         at.sun_family = AF_UNIX;
+         ASSERT_LT(p.string().size(), sizeof at.sun_path);
+         std::snprintf(at.sun_path, sizeof at.sun_path, "%s", p.c_str());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+         ::close(fd);
+       },
+       "to je soket, a ne obična datoteka"_w},
+      {"1 MiB and a byte", [&](const fs::path& p) { spit(p, big); }, "datoteka je veća od 1 MiB"_w},
+      {"link to a file", [](const fs::path& p) { fs::create_symlink(p.string() + ".real", p); }, ""},
+  };
+  for (const bool kasa : {true, false}) {
+    for (const Case& c : cases) {
+      const fs::path file = kasa ? kasa_ini() : comport_ini();
+      SCOPED_TRACE(file.filename().string() + ": " + c.name);
+      start_again();
+      for (const fs::path& p : {kasa_ini(), comport_ini()}) {
+        fs::remove_all(p);
+        fs::remove(p.string() + ".real");
+        fs::remove(p.string() + ".bak");
+      }
+      fs::remove(kasa_dbf());
+      spit(kasa ? comport_ini() : kasa_ini(), kasa ? good_comport : good_kasa);
+      spit(file.string() + ".real", kasa ? good_kasa : good_comport);
+      c.make(file);
+      const auto kind = fs::symlink_status(file).type();
+      const std::string other = slurp(kasa ? comport_ini() : kasa_ini());
+      script({"1"});
+
+      if (c.cause.empty()) {
+        call(&KASA_INIT_INI);
+        EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+        EXPECT_EQ(var("cObjekat_Kase").text_or(""), "05");
+        EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::symlink);
+        continue;
+      }
+      EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+      EXPECT_EQ(boxes(), unreadable_box(file, kasa ? "KASA.INI" : "ComPort.INI", c.cause));
+      EXPECT_EQ(fs::symlink_status(file).type(), kind);
+      if (kind == fs::file_type::regular) {
+        EXPECT_EQ(slurp(file), big);
+      }
+      EXPECT_EQ(slurp(kasa ? comport_ini() : kasa_ini()), other);
+      EXPECT_FALSE(fs::exists(prog() / "KASA.INI.bak"));
+      EXPECT_FALSE(fs::exists(kasa_dbf()));
+    }
+  }
+}
+
+// A start reads KASA.INI from disk once while the file stays as it is; a
+// change on disk, or a write of this process, is read at the next start
+// step, however soon it comes.
+TEST_F(KasaIniShapes, AStartReadsKasaIniOnceUntilItChanges) {
+  spit(kasa_ini(), own_kasa_ini());
+  const std::string path = kasa_ini().string();
+  call(&KASA_INIT_INI);
+  call(&KASA_INIT_INI);
+  call(&KASA_INI_UCITAJ);
+  call(&INI_OTVORI);
+  EXPECT_EQ(ini::times_read(path), 1u);
+
+  // Another program's change: a new file in its place.
+  std::string changed = slurp(kasa_ini());
+  changed.replace(changed.find("cBroj_Kase=02"), 13, "cBroj_Kase=03");
+  spit(prog() / "KASA.new", changed);
+  fs::rename(prog() / "KASA.new", kasa_ini());
+  call(&KASA_INIT_INI);
+  EXPECT_EQ(var("cBroj_Kase").text_or(""), "03");
+  EXPECT_EQ(ini::times_read(path), 2u);
+
+  // This process's own writes, each of the same size as the one before.
+  for (const char* number : {"04", "05", "06"}) {
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", std::string(number), path));
+    call(&KASA_INIT_INI);
+    EXPECT_EQ(var("cBroj_Kase").text_or(""), number);
+  }
+  EXPECT_EQ(ini::times_read(path), 5u);
+}
+
+// The register's data folder in KASA.INI and the current folder: another
+// existing folder stops the start with both named, before anything is
+// written; the same folder through a link, the factory value, an empty key
+// or a folder that does not exist let it run.
+TEST_F(KasaIniShapes, AStartOutsideTheRegistersDataFolderStops) {
+  const fs::path other = prog().parent_path() / "other-data";
+  const fs::path link = prog().parent_path() / "data-link";
+  fs::create_directories(other);
+  fs::create_symlink(data(), link);
+  const std::string real_data = fs::canonical(data()).string();
+  struct Case {
+    std::string location;
+    bool stops;
+  };
+  std::string backslashed = data().string();
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  const Case cases[] = {
+      {other.string(), true},
+      {other.string() + "/", true},
+      {data().string(), false},
+      {link.string(), false},
+      {backslashed, false},
+      {"C:\\VALMERIX\\FIRME\\FIRMA-01\\2001", false},
+      {"", false},
+      {(prog().parent_path() / "no-such-folder").string(), false},
+      {(prog() / "KASA.INI").string(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    start_again();
+    fs::remove(kasa_dbf());
+    std::string text = own_kasa_ini();
+    const std::string key = "cLokacija_Prijema=";
+    const size_t at = text.find(key) + key.size();
+    text.replace(at, text.find("\r\n", at) - at, c.location);
+    text.erase(text.find("cStampaRacunaKupcu="), text.find("\r\n", text.find("cStampaRacunaKupcu=")) + 2 -
+                                                        text.find("cStampaRacunaKupcu="));
+    spit(kasa_ini(), text);
+    spit(comport_ini(), testing::testdata("comport_default.ini"));
+    script({"1"});
+    if (!c.stops) {
+      call(&KASA_INIT_INI);
+      EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+      continue;
+    }
+    EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+    EXPECT_EQ(boxes(), (std::vector<Seen>{{"box",
+                                          "error",
+                                          "POGREŠAN FOLDER BAZE PODATAKA KASE"_w,
+                                          {"Kasa je pokrenuta u folderu", real_data,
+                                           "a njena baza podataka je u folderu", fs::canonical(other).string(),
+                                           "(KASA.INI, [KASA_CFG] cLokacija_Prijema).",
+                                           "Ništa nije promenjeno. Pokrenite kasu u folderu njene baze podataka."_w}}}));
+    // Nothing written: not the missing key of the load, not KASA.DBF.
+    EXPECT_EQ(slurp(kasa_ini()), text);
+    EXPECT_FALSE(fs::exists(kasa_dbf()));
+  }
+}
+
+}  // namespace
+}  // namespace settings::store
