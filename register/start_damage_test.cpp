@@ -758,9 +758,15 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
     }
   }
   // An index built again from garbage is one the independent reader agrees
-  // with, each index once.
-  for (const Target& t : targets()) {
-    if (t.kind != FileKind::Index) continue;
+  // with: one index of each builder's group, picked by the seed (the
+  // builder writes the whole group the same way, and the matrix above holds
+  // every index of it to the table engine's own walk).
+  std::map<std::vector<std::string>, std::vector<const Target*>> by_group;
+  const std::vector<Target> all_targets = targets();
+  for (const Target& t : all_targets)
+    if (t.kind == FileKind::Index) by_group[t.group].push_back(&t);
+  for (const auto& [group, members] : by_group) {
+    const Target& t = *members[pick(rng, 0, members.size() - 1)];
     restore();
     const std::string& x = whole_.at("data/" + t.file);
     tables::ntx::testing::write_bytes(data_file(t.file), x.substr(0, kPage) + garbage(rng, x.size()));
