@@ -1,7 +1,6 @@
 #include "platform/tables/table_check.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -17,30 +16,20 @@ namespace tables {
 
 namespace {
 
-// Entries cannot be more than the file's pages hold: each page beyond the
-// header holds at most (1022 / (key length + 10)) items, the slot of the
-// rightmost child included.
-uint64_t most_entries(const std::string& index_path, int key_length) {
-  struct stat st {};
-  if (::stat(index_path.c_str(), &st) != 0 || key_length < 1) return 0;
-  const uint64_t pages = static_cast<uint64_t>(st.st_size) / 1024;
-  return (pages > 1 ? pages - 1 : 0) * static_cast<uint64_t>(1022 / (key_length + 10));
-}
-
 // Walks every entry of the open order f over the table of area: each names
-// a record of the table and follows the one before it. The record count is
+// a record of the table and follows the one before it. A walk that goes
+// round a page reached from two places is ended by the order itself, as
+// Corruption (last_error()). The record count is
 // read again under the index's read lock before an entry past it is called
 // damage: another register's append writes its record before its keys.
 Status walk(WorkArea& area, ntx::NtxFile& f) {
   const std::string name = dbf::base_name(f.path());
-  const uint64_t most = most_entries(f.path(), f.expr().length());
   uint64_t met = 0;
   std::string last_key;
   uint32_t last_recno = 0;
   uint32_t count = area.table().record_count();
   for (bool on = f.first(); on; on = f.next()) {
-    if (++met > most)
-      return Status::corruption(name + ": more entries than the file's pages can hold");
+    ++met;
     const uint32_t recno = f.recno();
     if (recno < 1 || recno > count) {
       if (Status st = f.under_read_lock([&] { count = area.table().record_count(); }); !st.ok()) return st;
