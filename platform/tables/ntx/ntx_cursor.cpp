@@ -143,14 +143,46 @@ bool NtxFile::step_prev() {
   return false;
 }
 
-// Counts an entry met by a walk going one way. A tree whose pages are each
-// reached once holds no more entries than its pages can hold; a walk that
-// met more is going round a page reached from two places, and ends.
-bool NtxFile::walk_bounded(bool forward) {
+// A walk begins on the entry the cursor is on now (none at eof).
+void NtxFile::begin_walk(bool forward) {
+  walk_steps_ = !path_.empty();
+  walk_forward_ = forward;
+  walk_went_back_ = false;
+}
+
+// Counts the entry a walk going one way has just stepped onto. A tree whose
+// pages are each reached once holds no more entries than its pages can hold,
+// and meets them in index order: a walk that met more is going round a page
+// reached from two places, and ends.
+//
+// Across another program's change the walk finds its entry again by key and
+// steps from there, so on a sound tree it still meets entries in index
+// order; but it may meet more of them than the file holds, as a key moved
+// ahead of the cursor is met again. So a step that crossed such a change
+// checks the order instead: an entry not after the one the walk stood on
+// (the index's own order, either way) means a loop, and the walk ends; one
+// after it starts the count again. A walk that went back once before, on
+// cached pages, is on a damaged tree and keeps its count, so that one
+// changed now and then still ends within the bound.
+bool NtxFile::walk_bounded(bool forward, bool crossed_change) {
   if (forward != walk_forward_) {
     walk_forward_ = forward;
     walk_steps_ = 1;  // the entry it stood on
   }
+  Page* p = page(path_.back().page);
+  if (!p) return false;
+  PageView v = view(p);
+  const int i = path_.back().index;
+  const int c = compare(v.key(i), v.recno(i), cur_key_.data(), cur_recno_);
+  const bool in_order = forward ? c > 0 : c < 0;
+  if (crossed_change && !in_order) {
+    fail(Status::corruption(base_name(file_path_) + ": a walk met an entry out of order after another " +
+                            "program's change (a page is reached from two places)"));
+    path_.clear();
+    return false;
+  }
+  walk_went_back_ = walk_went_back_ || !in_order;
+  if (crossed_change && !walk_went_back_) walk_steps_ = 1;
   const uint64_t pages = file_end_ / kPageSize;
   const uint64_t most = (pages > 1 ? pages - 1 : 0) * static_cast<uint64_t>(geometry_.max_items);
   if (++walk_steps_ <= most) return true;
@@ -177,7 +209,7 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
   if (options_.exclusive || holding_) {
     error_ = Status();
     trim_cache();
-    return do_move(m, key, recno, false);
+    return do_move(m, key, recno, false, false);
   }
   if (map_ && mapped_version() == version_) {
     std::vector<Step> path = path_;
@@ -186,9 +218,10 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     bool bof = bof_;
     uint64_t walk_steps = walk_steps_;
     bool walk_forward = walk_forward_;
+    bool walk_went_back = walk_went_back_;
     cached_only_ = true;
     missed_ = false;
-    bool ok = do_move(m, key, recno, false);
+    bool ok = do_move(m, key, recno, false, false);
     cached_only_ = false;
     if (!missed_) return ok;
     path_ = std::move(path);
@@ -197,6 +230,7 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     bof_ = bof;
     walk_steps_ = walk_steps;
     walk_forward_ = walk_forward;
+    walk_went_back_ = walk_went_back;
   }
   ReadScope scope(*this);
   error_ = Status();
@@ -207,56 +241,56 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     return false;
   }
   bool relocated = false;
-  bool changed = refresh();
+  const bool changed = refresh();
   if (interrupted_) {
     fail(interrupted_status());
     path_.clear();
     set_current();
     return false;
   }
-  // A walk goes on counting across another program's change: the pages
-  // it reads again are no loop, and the bound is the file's size now.
-  if (changed && !path_.empty()) {
+  // The cursor finds its entry again after another program's change: the
+  // pages it reads again are no loop, and the bound is the file's size now.
+  const bool crossed_change = changed && !path_.empty();
+  if (crossed_change) {
     bool exact;
     std::string k = cur_key_;
     locate(k, cur_recno_, false, exact);
     relocated = !exact;
   }
   trim_cache();
-  return do_move(m, key, recno, relocated);
+  return do_move(m, key, recno, relocated, crossed_change);
 }
 
-// relocated: the current entry was gone after another program's change and
-// the cursor is on the entry after it.
-bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocated) {
+// crossed_change: another program changed the file since the cursor's last
+// move, and the cursor found its entry again; relocated: that entry was gone
+// and the cursor is on the entry after it.
+bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocated, bool crossed_change) {
   bool ok = false;
   switch (m) {
     case Move::First:
     case Move::Last:
       path_.clear();
       ok = descend_to(root_, m == Move::First);
-      walk_steps_ = ok;
-      walk_forward_ = m == Move::First;
+      begin_walk(m == Move::First);
       bof_ = !ok;
       break;
     case Move::Next:
       bof_ = false;
       if (!path_.empty() && !relocated && !step_next()) path_.clear();
-      if (!path_.empty() && !walk_bounded(true)) path_.clear();
+      if (!path_.empty() && !walk_bounded(true, crossed_change)) path_.clear();
       ok = !path_.empty();
       break;
     case Move::Prev:
       if (path_.empty()) {  // from eof: the last entry
         ok = descend_to(root_, false);
-        walk_steps_ = ok;
-        walk_forward_ = false;
+        begin_walk(false);
         bof_ = !ok;
         break;
       } else {
         std::vector<Step> here = path_;
         ok = step_prev();
         if (ok) {
-          ok = walk_bounded(false);
+          ok = walk_bounded(false, crossed_change);
           bof_ = false;
         } else {
           path_ = std::move(here);  // before the first entry: stay on it
@@ -267,14 +301,12 @@ bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocat
       break;
     case Move::Seek:
       locate(key, 0, true, ok);
-      walk_steps_ = !path_.empty();
-      walk_forward_ = true;
+      begin_walk(true);
       bof_ = false;
       break;
     case Move::SeekEntry:
       locate(key, recno, false, ok);
-      walk_steps_ = !path_.empty();
-      walk_forward_ = true;
+      begin_walk(true);
       bof_ = false;
       break;
   }

@@ -407,6 +407,70 @@ TEST(DamagedIndex, ASharedWalkEndsThoughTheFileChangesUnderIt) {
   }
 }
 
+// The tree reached from every child of its root, changed by another program
+// now and then: a walk that went back on cached pages is going round, and a
+// change it crosses later in order does not start its count again.
+TEST(DamagedIndex, AWalkChangedNowAndThenStillEndsWithinTheBound) {
+  TempDir dir;
+  std::vector<KeyField> fields = {{"K", 'C', 10, 0, 1}};
+  const std::string path = dir.file("X.NTX");
+  const std::string bytes = leaf_reached_from_every_child(path).second;
+  const int most = static_cast<int>(bytes.size() / ntx::format::kPageSize - 1) * ntx::format::max_items_for(10);
+  // Every 40 steps the change falls on an entry of the leaf, never on the
+  // step back to its start.
+  for (int every : {2, 7, 40}) {
+    SCOPED_TRACE(every);
+    NtxFile f;
+    ASSERT_TRUE(f.open(path, fields).ok());
+    int steps = 0;
+    for (bool on = f.first(); on && steps <= 10 * most; on = f.next())
+      if (++steps % every == 0) raise_version(path);
+    EXPECT_LE(steps, 2 * most);
+    EXPECT_EQ(f.last_error().kind(), Status::Kind::Corruption) << f.last_error().message();
+  }
+}
+
+// A sound index that another program changes under a shared walk: before
+// each step it moves the record just met to a key past the walk's far end,
+// where the walk meets it again. The walk meets more entries than the
+// file's pages hold, each once and in index order, and ends with no error;
+// either way, on an ascending and on a descending index.
+TEST(SharedWalk, KeysMovedAheadOfTheCursorAreMetAgainInOrder) {
+  TempDir dir;
+  Index ix;
+  const std::string path = dir.file("X.NTX");
+  Entries start;
+  for (int i = 0; i < 40; ++i) start.emplace_back(key(i), static_cast<uint32_t>(i + 1));
+  for (bool descending : {false, true}) {
+    for (bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(descending ? "descending" : "ascending") + (forward ? ", forward" : ", backward"));
+      NtxFile walker, other;
+      ASSERT_TRUE(walker.create(path, ix.expr, descending, false, start).ok());
+      ASSERT_TRUE(other.open(path, ix.fields).ok());
+      const bool ascending_walk = forward != descending;
+      const std::string far = ascending_walk ? "L" : "J";  // past every "K" key the way the walk goes
+      Entries met, expected = start;
+      for (bool on = forward ? walker.first() : walker.last(); on && met.size() <= 4 * start.size();
+           on = forward ? walker.next() : walker.prev()) {
+        met.emplace_back(std::string(walker.key()), walker.recno());
+        const auto& [k, recno] = met.back();
+        if (k[0] != 'K') continue;
+        ASSERT_TRUE(other.erase(k, recno).ok());
+        ASSERT_TRUE(other.insert(far + k.substr(1), recno).ok());
+        expected.emplace_back(far + k.substr(1), recno);
+      }
+      EXPECT_TRUE(walker.last_error().ok()) << walker.last_error().message();
+      EXPECT_TRUE(forward ? walker.eof() : walker.bof());
+      EXPECT_GT(met.size(), static_cast<size_t>(ntx::format::max_items_for(10)));
+      auto out_of_order = [&](const auto& a, const auto& b) { return ascending_walk ? !(a < b) : !(b < a); };
+      EXPECT_EQ(std::adjacent_find(met.begin(), met.end(), out_of_order), met.end());
+      std::sort(met.begin(), met.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(met, expected);
+    }
+  }
+}
+
 // A header whose first free page lies past the file's end (the free page is
 // then not used) is no change by another program: a walk reads each page of
 // the index once, as on any index nobody changes.

@@ -241,13 +241,14 @@ class NtxFile {
   // Tree walks.
   enum class Move { First, Last, Next, Prev, Seek, SeekEntry };
   bool move(Move m, std::string_view key, uint32_t recno);
-  bool do_move(Move m, std::string_view key, uint32_t recno, bool relocated);
+  bool do_move(Move m, std::string_view key, uint32_t recno, bool relocated, bool crossed_change);
   void set_current();
   bool descend_to(uint32_t page, bool leftmost);
   bool locate(std::string_view key, uint32_t recno, bool prefix_only, bool& exact);
   bool step_next();
   bool step_prev();
-  bool walk_bounded(bool forward);
+  void begin_walk(bool forward);
+  bool walk_bounded(bool forward, bool crossed_change);
   Status damaged_status() const;
 
   // Updates.
@@ -292,6 +293,7 @@ class NtxFile {
   Status damage_;              // the first damage this open found: no more updates
   uint64_t walk_steps_ = 0;    // entries met by next() or prev() since the walk began
   bool walk_forward_ = true;   // ... going this way
+  bool walk_went_back_ = false;  // ... and met an entry out of order on the way
 
   const unsigned char* map_ = nullptr;  // the header page, mapped: its version
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
