@@ -431,10 +431,12 @@ TEST(DamagedIndex, AWalkChangedNowAndThenStillEndsWithinTheBound) {
 }
 
 // A sound index that another program changes under a shared walk: before
-// each step it moves the record just met to a key past the walk's far end,
-// where the walk meets it again. The walk meets more entries than the
-// file's pages hold, each once and in index order, and ends with no error;
-// either way, on an ascending and on a descending index.
+// each step it moves a record the walk has met to a key past the walk's far
+// end, where the walk meets it again. The record is the one the cursor is on
+// (the walk then steps from the entry after its place) or the one met just
+// before. The walk meets more entries than the file's pages hold, each once
+// and in index order, and ends with no error; either way, on an ascending
+// and on a descending index.
 TEST(SharedWalk, KeysMovedAheadOfTheCursorAreMetAgainInOrder) {
   TempDir dir;
   Index ix;
@@ -443,30 +445,34 @@ TEST(SharedWalk, KeysMovedAheadOfTheCursorAreMetAgainInOrder) {
   for (int i = 0; i < 40; ++i) start.emplace_back(key(i), static_cast<uint32_t>(i + 1));
   for (bool descending : {false, true}) {
     for (bool forward : {true, false}) {
-      SCOPED_TRACE(std::string(descending ? "descending" : "ascending") + (forward ? ", forward" : ", backward"));
-      NtxFile walker, other;
-      ASSERT_TRUE(walker.create(path, ix.expr, descending, false, start).ok());
-      ASSERT_TRUE(other.open(path, ix.fields).ok());
-      const bool ascending_walk = forward != descending;
-      const std::string far = ascending_walk ? "L" : "J";  // past every "K" key the way the walk goes
-      Entries met, expected = start;
-      for (bool on = forward ? walker.first() : walker.last(); on && met.size() <= 4 * start.size();
-           on = forward ? walker.next() : walker.prev()) {
-        met.emplace_back(std::string(walker.key()), walker.recno());
-        const auto& [k, recno] = met.back();
-        if (k[0] != 'K') continue;
-        ASSERT_TRUE(other.erase(k, recno).ok());
-        ASSERT_TRUE(other.insert(far + k.substr(1), recno).ok());
-        expected.emplace_back(far + k.substr(1), recno);
+      for (size_t behind : {0, 1}) {
+        SCOPED_TRACE(std::string(descending ? "descending" : "ascending") + (forward ? ", forward" : ", backward") +
+                     (behind ? ", the record met before moves" : ", the current record moves"));
+        NtxFile walker, other;
+        ASSERT_TRUE(walker.create(path, ix.expr, descending, false, start).ok());
+        ASSERT_TRUE(other.open(path, ix.fields).ok());
+        const bool ascending_walk = forward != descending;
+        const std::string far = ascending_walk ? "L" : "J";  // past every "K" key the way the walk goes
+        Entries met, expected = start;
+        for (bool on = forward ? walker.first() : walker.last(); on && met.size() <= 4 * start.size();
+             on = forward ? walker.next() : walker.prev()) {
+          met.emplace_back(std::string(walker.key()), walker.recno());
+          if (met.size() <= behind) continue;
+          const auto [k, recno] = met[met.size() - 1 - behind];
+          if (k[0] != 'K') continue;
+          ASSERT_TRUE(other.erase(k, recno).ok());
+          ASSERT_TRUE(other.insert(far + k.substr(1), recno).ok());
+          expected.emplace_back(far + k.substr(1), recno);
+        }
+        EXPECT_TRUE(walker.last_error().ok()) << walker.last_error().message();
+        EXPECT_TRUE(forward ? walker.eof() : walker.bof());
+        EXPECT_EQ(met.size(), 2 * start.size());
+        auto out_of_order = [&](const auto& x, const auto& y) { return ascending_walk ? !(x < y) : !(y < x); };
+        EXPECT_EQ(std::adjacent_find(met.begin(), met.end(), out_of_order), met.end());
+        std::sort(met.begin(), met.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(met, expected);
       }
-      EXPECT_TRUE(walker.last_error().ok()) << walker.last_error().message();
-      EXPECT_TRUE(forward ? walker.eof() : walker.bof());
-      EXPECT_GT(met.size(), static_cast<size_t>(ntx::format::max_items_for(10)));
-      auto out_of_order = [&](const auto& a, const auto& b) { return ascending_walk ? !(a < b) : !(b < a); };
-      EXPECT_EQ(std::adjacent_find(met.begin(), met.end(), out_of_order), met.end());
-      std::sort(met.begin(), met.end());
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(met, expected);
     }
   }
 }
