@@ -152,25 +152,28 @@ void NtxFile::begin_walk(bool forward) {
 
 // Counts the entry a walk going one way has just stepped onto. A tree whose
 // pages are each reached once holds no more entries than its pages can hold,
-// and meets them in index order: a walk that met more is going round a page
+// and gives them in index order: a walk that met more is going round a page
 // reached from two places, and ends.
 //
 // Across another program's change the walk finds its entry again by key and
-// steps from there, so on a sound tree it still meets entries in index
-// order; but it may meet more of them than the file holds, as a key moved
-// ahead of the cursor is met again. So a step that crossed such a change
-// checks the order instead: an entry not after the one the walk stood on
-// (the index's own order, either way) means a loop, and the walk ends; one
-// after it starts the count again. A walk that went back once before, on
-// cached pages, is on a damaged tree and keeps its count, so that one
-// changed now and then still ends within the bound.
+// steps on from there, so on a sound tree it still meets entries in index
+// order, but it may meet more of them than the file holds: a key moved ahead
+// of the cursor is met again. A step that crossed such a change therefore
+// checks the order instead of the count: an entry not after the one the walk
+// stood on (in the index's own order, either way) is a loop and ends the
+// walk; one after it starts the count again. A walk that met an entry out of
+// order on an earlier step is on a damaged tree and keeps its count, so that
+// it ends within the bound however often the file changes under it.
 bool NtxFile::walk_bounded(bool forward, bool crossed_change) {
   if (forward != walk_forward_) {
     walk_forward_ = forward;
     walk_steps_ = 1;  // the entry it stood on
   }
   Page* p = page(path_.back().page);
-  if (!p) return false;
+  if (!p) {
+    path_.clear();
+    return false;
+  }
   PageView v = view(p);
   const int i = path_.back().index;
   const int c = compare(v.key(i), v.recno(i), cur_key_.data(), cur_recno_);
