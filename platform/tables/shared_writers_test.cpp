@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tables/files/file_io.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "testing/forked_child.h"
@@ -182,6 +183,43 @@ TEST_F(SharedWriters, AppendsWalksAndKeyChangesAtOnce) {
 
   for (const char* index : {"ROBA_S.NTX", "ROBA_N.NTX"}) {
     testkit::RunResult oracle = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file(index));
+    EXPECT_EQ(oracle.status, 0) << index << "\n" << oracle.out << oracle.err;
+  }
+}
+
+// The writes of one register's shared append, counted where every change
+// of the engine passes, into two indexes of one page each (no page splits):
+// the blank record's section writes each index's mark, the record with the
+// end mark, the count, each index's page and its header (8); the first
+// write's section the marks, the record, each page once although its blank
+// key goes out and the record's key comes in, and the headers (7).
+TEST_F(SharedWriters, AnAppendWritesEachChangedPageOncePerSection) {
+  ASSERT_OK(dbcreate("KASA", {{"BRJ0_", 'C', 8, 0}, {"ROBN_", 'C', 25, 0}}));
+  ASSERT_OK(use("KASA"));
+  ASSERT_OK(index_on("BRJ0_", "KASA_B"));
+  ASSERT_OK(index_on("ROBN_", "KASA_N"));
+  ASSERT_OK(close_all());
+  ASSERT_OK(use("KASA", {.exclusive = false, .indexes = {"KASA_B", "KASA_N"}}));
+  int writes = 0;
+  set_write_hook([&](std::string_view) {
+    ++writes;
+    return WriteFate::Proceed;
+  });
+  constexpr int kAppends = 6;
+  for (int i = 0; i < kAppends; ++i) {
+    const int before = writes;
+    ASSERT_OK(append_blank());
+    EXPECT_EQ(writes - before, 8) << "the blank record's section of append " << i;
+    ASSERT_OK(replace("BRJ0_", std::string("0000000") + std::to_string(i)));
+    ASSERT_OK(replace("ROBN_", "ARTICLE " + std::to_string(kAppends - i)));
+    ASSERT_OK(skip(0));
+    EXPECT_EQ(writes - before, 15) << "append " << i;
+  }
+  set_write_hook(nullptr);
+  ASSERT_OK(close_all());
+  if (testing::missing_readers()) return;
+  for (const char* index : {"KASA_B.NTX", "KASA_N.NTX"}) {
+    testkit::RunResult oracle = testkit::ntx_oracle(dir_.file("KASA.DBF"), dir_.file(index));
     EXPECT_EQ(oracle.status, 0) << index << "\n" << oracle.out << oracle.err;
   }
 }

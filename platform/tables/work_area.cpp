@@ -55,7 +55,9 @@ Status WorkArea::open(const std::string& path, const std::string& alias, dbf::Op
   dirty_ = pending_append_ = blank_appended_ = false;
   found_ = false;
   locate_cond_ = nullptr;
-  return go_top();
+  // At the top by the count the open has just read: read again, it could
+  // only tell of an append made in these few microseconds.
+  return to_top(true);
 }
 
 Status WorkArea::close() {

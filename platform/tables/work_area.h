@@ -210,7 +210,10 @@ class WorkArea {
     if (recno < numbers_checked_.size()) numbers_checked_[recno] = false;
   }
   bool visible(std::string_view rec) const;
-  Status edge(bool top, bool& any);
+  // count_as_read: without an order, the table's count as last read
+  // serves (the open that has just read it), not a count read again.
+  Status edge(bool top, bool& any, bool count_as_read = false);
+  Status to_top(bool count_as_read);
   Status step(bool forward, bool& moved);
   Status read_entry(ntx::NtxFile& f);
   Status sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale);

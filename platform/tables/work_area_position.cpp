@@ -90,7 +90,7 @@ Status WorkArea::read_entry(ntx::NtxFile& f) {
 
 // Loads the first (top) or last visible record of the current order; any
 // tells whether there was one. Without one the area is at the phantom record.
-Status WorkArea::edge(bool top, bool& any) {
+Status WorkArea::edge(bool top, bool& any, bool count_as_read) {
   any = false;
   if (order_ > 0) {
     ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
@@ -110,7 +110,7 @@ Status WorkArea::edge(bool top, bool& any) {
     to_phantom();
     return f.last_error();
   }
-  uint32_t count = table_.record_count();
+  uint32_t count = count_as_read ? table_.known_count() : table_.record_count();
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t n = top ? i + 1 : count - i;
     if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
@@ -129,9 +129,13 @@ Status WorkArea::edge(bool top, bool& any) {
 Status WorkArea::go_top() {
   if (!used()) return Status::invalid("no table in use");
   if (Status st = flush(); !st.ok()) return st;
+  return to_top(false);
+}
+
+Status WorkArea::to_top(bool count_as_read) {
   found_ = bof_ = false;
   bool any = false;
-  Status st = edge(true, any);
+  Status st = edge(true, any, count_as_read);
   if (!any) bof_ = true;
   return st;
 }

@@ -1,5 +1,6 @@
 #include "platform/tables/work_areas.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -62,6 +63,13 @@ std::string with_extension(std::string_view file, std::string_view ext) {
     for (char& c : e)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return name + e;
+}
+
+// A file's name with the system's separators, as its user spelled it.
+std::string as_spelled(std::string_view file) {
+  std::string path(file);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
 }
 
 // The alias a file gets by default: its base name without the extension.
@@ -144,13 +152,19 @@ Status use(std::string_view file, const UseOptions& options) {
     state().neterr = true;
     return st;
   }
-  std::string path = table_path(file);
+  // The name as spelled first: nearly always it is the file's, and then the
+  // open needs no look at the folder before it. Only a name not there as
+  // spelled is looked up ignoring case.
+  std::string path = as_spelled(with_extension(file, ".DBF"));
   std::string name = options.alias.empty() ? default_alias(path) : upper(options.alias);
   if (area_of(name) != 0) {
     state().neterr = true;
     return Status::locked(dbf::base_name(path) + ": alias " + name + " is already in use");
   }
-  Status st = a.open(path, name, {.exclusive = options.exclusive, .read_only = options.read_only});
+  const dbf::OpenMode mode{.exclusive = options.exclusive, .read_only = options.read_only};
+  Status st = a.open(path, name, mode);
+  if (st.kind() == Status::Kind::NotFound)
+    if (std::string found = table_path(file); found != path) st = a.open(found, name, mode);
   for (size_t i = 0; st.ok() && i < options.indexes.size(); ++i) st = a.add_order(index_path(options.indexes[i]));
   if (st.ok() && !options.indexes.empty()) st = a.go_top();
   if (!st.ok()) {

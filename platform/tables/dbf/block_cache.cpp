@@ -116,7 +116,12 @@ BlockCache::Block* BlockCache::load(int fd, uint64_t number) {
   Block b;
   b.bytes = room();
   if (b.bytes == nullptr) return nullptr;
-  const ssize_t got = tables::read_up_to(fd, b.bytes, kBlock, number * kBlock);
+  const uint64_t start = number * kBlock;
+  const uint64_t want = size_ == UINT64_MAX ? kBlock : std::min(kBlock, size_ - std::min(size_, start));
+  ssize_t got = static_cast<ssize_t>(want);
+  // A file cut short elsewhere meanwhile is read on to its end.
+  if (size_ == UINT64_MAX || (want > 0 && !tables::read_at(fd, b.bytes, want, start)))
+    got = tables::read_up_to(fd, b.bytes, kBlock, start);
   if (got < 0) {
     free_.push_back(b.bytes);
     return nullptr;
@@ -169,6 +174,7 @@ void BlockCache::wrote(uint64_t offset, std::string_view data) {
     std::memcpy(b.bytes + (lo - start), data.data() + (lo - offset), hi - lo);
     b.valid = std::max(b.valid, hi - start);
   }
+  if (size_ != UINT64_MAX) size_ = std::max(size_, end);
 }
 
 void BlockCache::clear() {
@@ -178,6 +184,7 @@ void BlockCache::clear() {
   free_.clear();
   runs_.clear();
   held_ = 0;
+  size_ = UINT64_MAX;
 }
 
 }  // namespace tables::dbf

@@ -45,6 +45,10 @@ class BlockCache {
   // The file's bytes at offset are now data.
   void wrote(uint64_t offset, std::string_view data);
 
+  // The file holds size bytes (then as many as the writes reported make
+  // it): a block is read in one call, not read on until the file ends.
+  void knows_size(uint64_t size) { size_ = size; }
+
   void clear();
 
  private:
@@ -68,6 +72,7 @@ class BlockCache {
   std::vector<char*> free_;  // room for a block in the runs, unused
   // The bytes asked for last: [last_from_, last_to_).
   uint64_t last_from_ = UINT64_MAX, last_to_ = UINT64_MAX;
+  uint64_t size_ = UINT64_MAX;  // the file's size; UINT64_MAX: not known
 };
 
 }  // namespace tables::dbf

@@ -78,6 +78,35 @@ void adopt(TableWriter& w, int& fd, Header& header, std::string& header_bytes) {
   header_bytes.replace(kGenerationOffset, 8, generation_bytes(w.generation()));
 }
 
+// The open file's size and kind, and whether it is still the file the path
+// names (replaced tells it is not).
+Status look_at(int fd, const std::string& path, const std::string& name, struct stat& by_fd, bool& replaced) {
+  struct stat by_path {};
+  if (::fstat(fd, &by_fd) != 0) return Status::io_error(name + ": " + errno_text());
+  if (::stat(path.c_str(), &by_path) != 0 || by_path.st_ino != by_fd.st_ino || by_path.st_dev != by_fd.st_dev) {
+    replaced = true;
+    return Status::io_error(name + ": the file keeps being replaced");
+  }
+  if (!S_ISREG(by_fd.st_mode)) return Status::corruption(name + ": not a DBF table (not a regular file)");
+  return Status();
+}
+
+// The header's bytes (fewer when the file ends first).
+Status read_header(int fd, const std::string& name, std::string& bytes) {
+  bytes.assign(4096, '\0');
+  ssize_t got = tables::read_up_to(fd, bytes.data(), bytes.size(), 0);
+  if (got >= 0) {
+    bytes.resize(static_cast<size_t>(got));
+    if (const uint32_t length = header_length_of(bytes); length > bytes.size()) {
+      bytes.resize(length);
+      got = tables::read_up_to(fd, bytes.data(), bytes.size(), 0);
+    }
+  }
+  if (got < 0) return Status::io_error(name + ": cannot read the header: " + errno_text());
+  bytes.resize(static_cast<size_t>(got));
+  return Status();
+}
+
 }  // namespace
 
 // The owner closes first and acts on the result; here nobody is left to tell.
@@ -103,6 +132,18 @@ Status Table::open(const std::string& path, OpenMode mode) {
   }
 }
 
+// The same through the cache of an exclusive open, for a file of size bytes.
+Status Table::read_header_cached(int fd, uint64_t size, std::string& bytes) {
+  cache_.knows_size(size);
+  bytes.resize(static_cast<size_t>(std::min<uint64_t>(size, 4096)));
+  if (!cache_.read(fd, 0, bytes.size(), bytes.data())) return read_header(fd, name_, bytes);
+  if (const uint32_t length = header_length_of(bytes); length > bytes.size() && length <= size) {
+    bytes.resize(length);
+    if (!cache_.read(fd, 0, bytes.size(), bytes.data())) return read_header(fd, name_, bytes);
+  }
+  return Status();
+}
+
 Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) {
   path_ = path;
   name_ = base_name(path);
@@ -123,44 +164,31 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     return Status::locked(name_ +
                           (mode.exclusive ? ": in use, cannot open exclusively" : ": opened exclusively elsewhere"));
   }
-  struct stat by_fd {
-  }, by_path{};
-  if (::fstat(fd, &by_fd) != 0) {
-    ::close(fd);
-    return Status::io_error(name_ + ": " + errno_text());
+  // A shared open reads the header first, the size after: another open
+  // appends a record before it counts it, so every record the header counts
+  // is inside that size. An exclusive open, whose file no other open
+  // changes, takes the size first and reads the header with the first
+  // records, as one block of its cache.
+  std::string bytes;
+  struct stat by_fd {};
+  Status st;
+  if (mode.exclusive) {
+    st = look_at(fd, path, name_, by_fd, replaced);
+    if (st.ok()) st = read_header_cached(fd, static_cast<uint64_t>(by_fd.st_size), bytes);
+  } else {
+    Status read = read_header(fd, name_, bytes);
+    st = look_at(fd, path, name_, by_fd, replaced);  // what the file is tells more than a failed read
+    if (st.ok()) st = read;
   }
-  if (::stat(path.c_str(), &by_path) != 0 || by_path.st_ino != by_fd.st_ino || by_path.st_dev != by_fd.st_dev) {
+  if (!st.ok()) {
+    cache_.clear();
     ::close(fd);
-    replaced = true;
-    return Status::io_error(name_ + ": the file keeps being replaced");
-  }
-  if (!S_ISREG(by_fd.st_mode)) {
-    ::close(fd);
-    return Status::corruption(name_ + ": not a DBF table (not a regular file)");
-  }
-
-  // The header first, the size after: another open appends a record before
-  // it counts it, so every record the header counts is inside that size.
-  std::string bytes(4096, '\0');
-  ssize_t got = tables::read_up_to(fd, bytes.data(), bytes.size(), 0);
-  if (got < 0) {
-    ::close(fd);
-    return Status::io_error(name_ + ": cannot read the header: " + errno_text());
-  }
-  bytes.resize(static_cast<size_t>(got));
-  uint32_t header_length = header_length_of(bytes);
-  if (header_length > bytes.size()) {
-    bytes.resize(header_length);
-    got = tables::read_up_to(fd, bytes.data(), bytes.size(), 0);
-    bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
-  }
-  if (::fstat(fd, &by_fd) != 0) {
-    ::close(fd);
-    return Status::io_error(name_ + ": " + errno_text());
+    return st;
   }
   uint64_t size = static_cast<uint64_t>(by_fd.st_size);
   Header header;
   if (Status st = parse_header(bytes, size, name_, header); !st.ok()) {
+    cache_.clear();
     ::close(fd);
     return st;
   }
@@ -169,6 +197,7 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   // append left uncounted. Nothing to look at otherwise.
   if (!mode.read_only &&
       size > header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length + 1) {
+    cache_.clear();  // the end it changes may be held there
     if (Status st = settle_end(fd, mode.exclusive, header, header.record_count, name_); !st.ok()) {
       ::close(fd);
       return st;

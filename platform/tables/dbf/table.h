@@ -148,6 +148,7 @@ class Table {
 
  private:
   Status open_once(const std::string& path, OpenMode mode, bool& replaced);
+  Status read_header_cached(int fd, uint64_t size, std::string& bytes);
   Status write_count_and_date();
   Status write_generation(uint64_t generation);
   Status refresh_count();

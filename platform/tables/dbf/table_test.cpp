@@ -190,13 +190,26 @@ TEST_F(TableTest, PackKeepsLiveRecordsAndTheOpen) {
 }
 
 TEST_F(TableTest, OpenRefusesMissingAndBrokenFiles) {
-  Table t;
-  EXPECT_EQ(t.open(dir_.file("NONE.DBF"), {}).kind(), Status::Kind::NotFound);
   std::ofstream(dir_.file("TEXT.DBF")) << "this is not a table, just some words in a file";
-  Status st = t.open(dir_.file("TEXT.DBF"), {});
-  EXPECT_EQ(st.kind(), Status::Kind::Corruption);
-  EXPECT_NE(st.message().find("TEXT.DBF: not a DBF"), std::string::npos) << st.message();
-  EXPECT_FALSE(t.is_open());
+  ASSERT_EQ(::mkfifo(dir_.file("PIPE.DBF").c_str(), 0644), 0);
+  ASSERT_TRUE(Table::create(path_, kFields).ok());
+  const std::string whole = slurp(path_);
+  testkit::spit(dir_.file("CUT.DBF"), whole.substr(0, 40));  // ends inside its header
+  // An exclusive open reads the header after its look at the file, a shared
+  // one before: both tell the same.
+  for (const bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    Table t;
+    EXPECT_EQ(t.open(dir_.file("NONE.DBF"), {.exclusive = exclusive}).kind(), Status::Kind::NotFound);
+    for (const auto& [file, says] : {std::pair{"TEXT.DBF", "TEXT.DBF: not a DBF"},
+                                     {"PIPE.DBF", "PIPE.DBF: not a DBF table (not a regular file)"},
+                                     {"CUT.DBF", "CUT.DBF: "}}) {
+      Status st = t.open(dir_.file(file), {.exclusive = exclusive});
+      EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+      EXPECT_NE(st.message().find(says), std::string::npos) << st.message();
+      EXPECT_FALSE(t.is_open());
+    }
+  }
 }
 
 TEST_F(TableTest, AbandonedWriterLeavesNothing) {
