@@ -33,8 +33,7 @@ namespace {
 
 using db::data_file_exists;
 using db::name_from;
-
-bool var_file_exists(const char* var) { return data_file_exists(name_from(var)); }
+using db::var_file_exists;
 
 // The lines of the box shown when the configured register's database is
 // incomplete, joined by ";".

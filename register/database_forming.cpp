@@ -20,8 +20,7 @@ namespace {
 
 using db::data_file_exists;
 using db::name_from;
-
-bool var_file_exists(const char* var) { return data_file_exists(name_from(var)); }
+using db::var_file_exists;
 
 // The copy of a newly created article table under its ".TMP" name.
 void copy_new_article_table() {

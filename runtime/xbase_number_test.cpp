@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text_cases_fixture.h"
+
 namespace rt {
 namespace {
 
@@ -97,15 +99,7 @@ TEST(Val, TakesTheLeadingNumber) {
   EXPECT_EQ(val("0.11"), 0.11) << "the nearest double, as a literal";
 }
 
-struct StrCase {
-  const char* name;
-  std::string actual;
-  const char* expected;
-};
-
-void expect_all(const std::vector<StrCase>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
-}
+using testing::expect_all;
 
 TEST(Str, WidthsDecimalsAndOverflow) {
   expect_all({

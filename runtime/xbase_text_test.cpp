@@ -6,21 +6,14 @@
 #include <vector>
 
 #include "runtime/cp1250.h"
+#include "runtime/text_cases_fixture.h"
 #include "runtime/xbase_date.h"
 #include "testing/process_state.h"
 
 namespace rt {
 namespace {
 
-struct Case {
-  const char* name;
-  std::string actual;
-  std::string expected;
-};
-
-void expect_all(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
-}
+using testing::expect_all;
 
 TEST(Pad, PadsOrCutsToByteWidths) {
   expect_all({

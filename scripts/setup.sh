@@ -24,5 +24,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # KASA_CCACHE=OFF compiles without ccache (CI from a cold start does).
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKASA_WERROR=ON ${KASA_CCACHE:+-DKASA_CCACHE=$KASA_CCACHE}
+# Sources are compiled in batches (a unity build: a cold build takes about a
+# quarter of the CPU); KASA_UNITY_BUILD=OFF compiles file by file, which
+# rebuilds less after a change to one file.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKASA_WERROR=ON -DKASA_UNITY_BUILD=${KASA_UNITY_BUILD:-ON} ${KASA_CCACHE:+-DKASA_CCACHE=$KASA_CCACHE}
 cmake --build build -j "$(nproc)"

@@ -4,13 +4,13 @@
 # A memory error or undefined behaviour anywhere, in a test or in the kasa
 # and fpsim a test starts, fails that test. Run scripts/setup.sh first for
 # the packages. KASA_SANITIZE_BUILD names another build folder; KASA_CCACHE=OFF
-# compiles without ccache.
+# compiles without ccache; KASA_UNITY_BUILD=OFF compiles file by file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${KASA_SANITIZE_BUILD:-build-sanitize}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKASA_SANITIZE=ON \
-  -DKASA_BENCHMARKS=OFF -DKASA_WERROR=ON ${KASA_CCACHE:+-DKASA_CCACHE=$KASA_CCACHE}
+  -DKASA_BENCHMARKS=OFF -DKASA_WERROR=ON -DKASA_UNITY_BUILD=${KASA_UNITY_BUILD:-ON} ${KASA_CCACHE:+-DKASA_CCACHE=$KASA_CCACHE}
 cmake --build "$build" -j "$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}

@@ -32,6 +32,10 @@ rt::Value record_for_model(const std::string& answer);
 // a walk or a read there finds nothing, whatever the device holds.
 bool articles_read_back(const std::string& title);
 
+// The most "next" steps a walk of the device's articles takes: a device that
+// never ends its list does not hold the walk for ever.
+inline constexpr long kMostNextCommands = 100000;
+
 // FP550_ART_SLOBODAN(): the first free article number; "" when the frame was
 // not sent or the device refused. Opens and closes the port.
 rt::Value FP550_ART_SLOBODAN(const rt::Args& args);

@@ -29,7 +29,6 @@ namespace driver::articles {
 
 namespace {
 
-constexpr long kMostNextCommands = 100000;
 constexpr int kRawPauseHundredths = 3000;
 const std::string kRawPacket("\x02\x01\x0E\x00\x0F", 5);
 constexpr std::string_view kAck = "\x06";

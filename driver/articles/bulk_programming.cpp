@@ -4,6 +4,7 @@
 
 #include "driver/articles/article_reading.h"
 #include "driver/articles/box_lines.h"
+#include "driver/articles/record_fields.h"
 #include "driver/articles/work_list_batch.h"
 #include "driver/articles/work_list_printouts.h"
 #include "driver/receipts/article_commands.h"
@@ -21,8 +22,6 @@ namespace driver::articles {
 
 namespace {
 
-std::string text_field(const char* name) { return tables::field_get(name).text_or(""); }
-double number_field(const char* name) { return tables::field_get(name).number_or(0); }
 std::string price_text() { return rt::num_text(number_field("CENA_MPR_")); }
 
 std::string n(long v) { return std::to_string(v); }

@@ -26,8 +26,6 @@ namespace driver::articles {
 
 namespace {
 
-constexpr long kMostNextCommands = 100000;
-
 // One step of the walk: FP550_ART_OCITAJ_FIRST_NEXT as a call of its own.
 rt::Value walk_step(int mode) { return rt::invoke(&FP550_ART_OCITAJ_FIRST_NEXT, rt::Args{mode}); }
 

@@ -1,5 +1,6 @@
 #include "driver/articles/work_list_printouts.h"
 
+#include "driver/articles/record_fields.h"
 #include "driver/articles/work_list.h"
 #include "driver/receipts/viewer_settings.h"
 #include "platform/base/boxes.h"
@@ -19,9 +20,6 @@ namespace {
 
 const std::string kListTitle = "RADNA LISTA ARTIKALA";
 const std::string kFrameRule = "|----|--|-----|-------------|-------------------------|---|------------|-|----|";
-
-std::string text_field(const char* name) { return tables::field_get(name).text_or(""); }
-double number_field(const char* name) { return tables::field_get(name).number_or(0); }
 
 bool write_and_show(const std::vector<std::string>& lines, int width) {
   std::string file = base::CTXT();

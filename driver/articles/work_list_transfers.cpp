@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/articles/entry_prompt.h"
+#include "driver/articles/record_fields.h"
 #include "driver/articles/work_list.h"
 #include "driver/articles/work_list_printouts.h"
 #include "driver/link/device_exchange.h"
@@ -31,7 +32,7 @@ std::string ini_text(const char* key) {
   return ini::INI_READ("C", "KASA_CFG", key, settings::store::kasa_ini_path()).text_or("");
 }
 
-std::string free_alias(const std::string& wanted) {
+std::string free_numbered_alias(const std::string& wanted) {
   if (tables::area_of(wanted) == 0) return wanted;
   for (int n = 1;; ++n) {
     std::string alias = wanted + std::to_string(n);
@@ -44,7 +45,8 @@ int open_in_new_area(const std::string& file, const std::string& alias, bool exc
                      const std::vector<std::string>& indexes = {}) {
   tables::select_area(0);
   int area = tables::current_area();
-  if (tables::use(file, {.alias = free_alias(alias), .exclusive = exclusive, .indexes = indexes}).ok()) return area;
+  if (tables::use(file, {.alias = free_numbered_alias(alias), .exclusive = exclusive, .indexes = indexes}).ok())
+    return area;
   return 0;
 }
 
@@ -61,8 +63,6 @@ std::string source_of(const std::string& answer) {
   if (number > 0 && number < 100) return package::article_table_file(rt::strzero(number, 2));
   return rt::alltrim(answer);
 }
-
-std::string text_field(const char* name) { return tables::field_get(name).text_or(""); }
 
 bool blank(const rt::Value& v) { return v.is_text() ? rt::alltrim(v.as_text()).empty() : v.is_nil(); }
 

@@ -6,11 +6,11 @@ namespace {
 
 using namespace driver::link;
 
-const std::string kStatus = "\x80\x81\x82\x83\x84\x85";
+const std::string kFrameStatus = "\x80\x81\x82\x83\x84\x85";
 
 // An answer frame around the given data (check bytes are not looked at).
-std::string answer(const std::string& data) {
-  return "\x01\x2B\x21\x4A" + data + "\x04" + kStatus + "\x05\x30\x30\x30\x30\x03";
+std::string answer_frame(const std::string& data) {
+  return "\x01\x2B\x21\x4A" + data + "\x04" + kFrameStatus + "\x05\x30\x30\x30\x30\x03";
 }
 
 TEST(Frame, TheThreeWorkedFrames) {
@@ -60,12 +60,12 @@ TEST(Frame, AnswerSplitByPosition) {
       {"one byte", "X", "X", false, "", ""},
       {"two bytes", "AB", "AB", false, "", ""},
       {"sixteen bytes", std::string(16, 'Q'), std::string(16, 'Q'), false, "", ""},
-      {"exactly 17", answer(""), answer(""), false, "", kStatus},
-      {"data answer", answer("R+434"), answer("R+434"), false, "R+434", kStatus},
-      {"leading SYN SYN", "\x16\x16" + answer("P"), answer("P"), false, "P", kStatus},
-      {"SYN in the middle is kept", answer("P\x16"), answer("P\x16"), false, "P\x16", kStatus},
-      {"NAK first clears SYN and NAK", "\x15\x16" + answer("1\x15"), answer("1"), false, "1", kStatus},
-      {"surrounding blanks", "  " + answer(" 12 ") + "  ", answer(" 12 "), false, " 12 ", kStatus},
+      {"exactly 17", answer_frame(""), answer_frame(""), false, "", kFrameStatus},
+      {"data answer", answer_frame("R+434"), answer_frame("R+434"), false, "R+434", kFrameStatus},
+      {"leading SYN SYN", "\x16\x16" + answer_frame("P"), answer_frame("P"), false, "P", kFrameStatus},
+      {"SYN in the middle is kept", answer_frame("P\x16"), answer_frame("P\x16"), false, "P\x16", kFrameStatus},
+      {"NAK first clears SYN and NAK", "\x15\x16" + answer_frame("1\x15"), answer_frame("1"), false, "1", kFrameStatus},
+      {"surrounding blanks", "  " + answer_frame(" 12 ") + "  ", answer_frame(" 12 "), false, " 12 ", kFrameStatus},
       {"lone NAK", "\x15", "", true, "", ""},
   };
   for (const Case& c : cases) {

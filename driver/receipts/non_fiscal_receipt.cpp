@@ -10,8 +10,8 @@ namespace driver::receipts {
 
 namespace {
 
-const link::Command kOpen{.byte = 0x26, .title = "OTVARANJE NEFISKALNOG BONA", .code = "NI-38"};
-const link::Command kClose{.byte = 0x27, .title = "ZATVARANJE NEFISKALNOG BONA", .code = "NI-39"};
+const link::Command kOpenNonFiscal{.byte = 0x26, .title = "OTVARANJE NEFISKALNOG BONA", .code = "NI-38"};
+const link::Command kCloseNonFiscal{.byte = 0x27, .title = "ZATVARANJE NEFISKALNOG BONA", .code = "NI-39"};
 
 // The lines of the receipt argument: an array's elements (texts as they are,
 // other values in their text form), a single text as one line.
@@ -27,14 +27,14 @@ std::vector<std::string> receipt_lines(const rt::Value& v) {
 
 }  // namespace
 
-bool open_non_fiscal() { return link::send_command(kOpen, "", link::PortUse::Held).sent; }
+bool open_non_fiscal() { return link::send_command(kOpenNonFiscal, "", link::PortUse::Held).sent; }
 
 bool print_non_fiscal_line(const std::string& line) {
   static const std::string title = "ŠTAMPANJE NEFISKALNOG BONA"_w;
   return link::send_command({.byte = 0x2A, .title = title, .code = "NI-42"}, line, link::PortUse::Held).sent;
 }
 
-bool close_non_fiscal() { return link::send_command(kClose, "", link::PortUse::Held).sent; }
+bool close_non_fiscal() { return link::send_command(kCloseNonFiscal, "", link::PortUse::Held).sent; }
 
 rt::Value FP550_OTVORI_NEFISKALNI(const rt::Args&) { return rt::Value(open_non_fiscal()); }
 

@@ -53,11 +53,11 @@ class Summaries : public Totals {
   }
 };
 
-std::string numbers(const rt::Value& v) { return rt::to_literal(v); }
+std::string literal(const rt::Value& v) { return rt::to_literal(v); }
 
 TEST_F(Summaries, TheWorkedBalance) {
   sim_->set_rules("6E data 12345,0,500,250,7,1234");
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_SALDO)), "{123.45, 0, 5, 2.5, 7, 1234}");
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_SALDO)), "{123.45, 0, 5, 2.5, 7, 1234}");
   script({"1"});
   call(&FP550_DNEVNI_SALDO_MSG);
   std::vector<std::string> expected =
@@ -93,7 +93,7 @@ TEST_F(Summaries, SecondBalanceFieldIsNotTakenOnFp550AndFp600) {
     use_model(model);
     const std::string code = model;
     std::string second = code == "FP550" || code == "FP600" ? "0" : "9.99";
-    EXPECT_EQ(numbers(call(&FP550_DNEVNI_SALDO)), "{1, " + second + ", 3, 4, 5, 6}") << model;
+    EXPECT_EQ(literal(call(&FP550_DNEVNI_SALDO)), "{1, " + second + ", 3, 4, 5, 6}") << model;
   }
 }
 
@@ -164,14 +164,14 @@ TEST_F(Summaries, AFailedReadPrintsNothing) {
   rt::Value last = call(&FP550_ZADNJI_DNEVNI_IZVESTAJ);
   ASSERT_EQ(last.as_array().size(), 11u);
   EXPECT_TRUE(last.as_array()[10].as_date().empty());
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_POPUST)), "{0, 0, 0, 0, 0}");
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_POPUST)), "{0, 0, 0, 0, 0}");
 }
 
 TEST_F(Summaries, ANotSentReadGivesItsCodeInTestMode) {
   break_line_settings();
   test_mode_on();
   script({"1", "1"});
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_SALDO)), "{0, 0, 0, 0, 0, 0}");
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_SALDO)), "{0, 0, 0, 0, 0, 0}");
   ASSERT_EQ(box_texts().size(), 2u);
   EXPECT_EQ(box_texts()[1], "110|TRENUTNI-SALDO-KASE");
   script({"1", "1"});
@@ -271,9 +271,9 @@ TEST_F(Day, ThreeReceiptsXAndZ) {
   receipt({{"103", "3", ""}, {"101", "1", "80.00"}}, "D", "140.00");
   receipt({{"102", "2", ""}}, "C", "100.00");
 
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_PDV)), "{60, 0, 0, 280, 150, 0, 0, 0, 0, 490}");
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_SALDO)), "{250, 0, 140, 100, 0, 3}");
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_POPUST)), "{490, 0, 0, 3, 3}");
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_PDV)), "{60, 0, 0, 280, 150, 0, 0, 0, 0, 490}");
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_SALDO)), "{250, 0, 140, 100, 0, 3}");
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_POPUST)), "{490, 0, 0, 3, 3}");
 
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI)), ".F.");
@@ -285,7 +285,7 @@ TEST_F(Day, ThreeReceiptsXAndZ) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].lines[1], "zbir dnevnog izvestaja =         490.00");
   EXPECT_EQ(boxes()[0].lines[6], "zbir poreske grupe___\xD0 =         280.00");
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_PDV)), "{60, 0, 0, 280, 150, 0, 0, 0, 0, 490}");  // X keeps the day
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_PDV)), "{60, 0, 0, 280, 150, 0, 0, 0, 0, 490}");  // X keeps the day
 
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ)), ".T.");
@@ -301,7 +301,7 @@ TEST_F(Day, ThreeReceiptsXAndZ) {
   EXPECT_EQ(rt::to_literal(rt::Value::array(rt::ValueList(last.as_array().begin(), last.as_array().begin() + 10))),
             "{60, 0, 0, 280, 150, 0, 0, 0, 0, 1}");
   EXPECT_FALSE(last.as_array()[10].as_date().empty());
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_SALDO)), "{0, 0, 0, 0, 1, 3}");
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_SALDO)), "{0, 0, 0, 0, 1, 3}");
 
   silent_device();
   script({"1"});
@@ -318,7 +318,7 @@ TEST_F(Day, AReceiptTheRecoveryClosedStaysInTheDay) {
 
   script({"1"});
   call(&FP550_OTKLONI_ZAGLAVU);
-  EXPECT_EQ(numbers(call(&FP550_DNEVNI_PDV)), "{0, 0, 0, 30, 0, 0, 0, 0, 0, 30}");
+  EXPECT_EQ(literal(call(&FP550_DNEVNI_PDV)), "{0, 0, 0, 30, 0, 0, 0, 0, 0, 30}");
   EXPECT_EQ(rt::to_literal(call(&FP550_DNEVNI_IZVESTAJ_PROVERI, {0})), ".F.");
 }
 

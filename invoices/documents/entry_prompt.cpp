@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "invoices/documents/field_values.h"
 #include "platform/base/boxes.h"
 #include "platform/base/dialog_look.h"
 #include "platform/ui/form_session.h"
@@ -21,11 +22,6 @@ const std::string& default_help() {
       "Sa tasterom (Enter) potvrdi se upisani podatak\r\n"
       "Sa tasterom (Esc) izlaz - prekida se dalji rad."_w;
   return text;
-}
-
-std::string caption_of(const char* variable, const char* fallback) {
-  rt::Value v = rt::vars::get(variable);
-  return v.is_text() ? v.as_text() : fallback;
 }
 
 // The form's positions are given in pixels; the grid has 20 pixels a row

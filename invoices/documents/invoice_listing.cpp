@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "invoices/documents/document_titles.h"
+#include "invoices/documents/field_values.h"
 #include "invoices/documents/item_filling.h"
 #include "invoices/documents/work_tables.h"
 #include "invoices/engine/report_manager.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr const char* kEngineFile = "VALMERIX9.DLL";
 constexpr const char* kMakerLine = "VALMERIX - demo.valmerix.local";
-
-std::string trimmed(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
 
 double sum_of(const char* name) { return rt::vars::get(name).number_or(0); }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "invoices/documents/field_values.h"
 #include "invoices/documents/item_values.h"
 #include "invoices/documents/store_kinds.h"
 #include "invoices/options/invoice_options.h"
@@ -37,10 +38,7 @@ Options read_options() {
           .brojacstavki = options::read_option("brojacstavki")};
 }
 
-double R(double x) { return rt::round_half_away(x, 2); }
-double num(const char* field) { return tables::field_get(field).number_or(0); }
 std::string text(const char* field) { return tables::field_get(field).text_or(""); }
-std::string trimmed(const char* field) { return rt::alltrim(text(field)); }
 
 // A missing wholesale price from the retail one, then a missing retail
 // price from the wholesale one, written into the temporary copy.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "invoices/documents/field_values.h"
 #include "invoices/documents/store_kinds.h"
 #include "platform/base/record_values.h"
 #include "platform/tables/work_areas.h"
@@ -12,11 +13,6 @@
 namespace invoices::documents {
 
 namespace {
-
-double R(double x) { return rt::round_half_away(x, 2); }
-
-// The field's stored value.
-double num(const char* field) { return tables::field_get(field).number_or(0); }
 
 // The writes of one valuation; after the first failure the rest are skipped
 // and `status` names it.

@@ -1,5 +1,6 @@
 #include "invoices/documents/numbering_mode.h"
 
+#include "invoices/documents/field_values.h"
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
@@ -13,11 +14,6 @@
 namespace invoices::documents {
 
 namespace {
-
-std::string caption_of(const char* variable, const char* fallback) {
-  rt::Value v = rt::vars::get(variable);
-  return v.is_text() ? v.as_text() : fallback;
-}
 
 // HELPOPISARTIKLA: the help text written to the report text file, then
 // read back and shown.

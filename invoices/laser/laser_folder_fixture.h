@@ -23,6 +23,9 @@ namespace invoices::laser::testing {
 
 using Row = std::vector<std::pair<std::string, rt::Value>>;
 
+// The six layouts by the names STAMPA_LASER takes.
+inline constexpr const char* kLayouts[] = {"MALA", "VELIKA", "MEMORANDUM", "DUGACKA", "DUGACKALANDSCAPE", "VOZILA"};
+
 // Creates the table, appends the rows and, when key is given, builds an index.
 inline void make_table(const std::string& name, const std::vector<tables::FieldInfo>& fields,
                        const std::vector<Row>& rows, const std::string& index = {}, const std::string& key = {}) {

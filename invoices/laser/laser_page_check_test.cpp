@@ -26,10 +26,10 @@
 namespace invoices::laser {
 namespace {
 
+using testing::kLayouts;
 using testing::make_table;
 using testing::Row;
 
-constexpr const char* kLayouts[] = {"MALA", "VELIKA", "MEMORANDUM", "DUGACKA", "DUGACKALANDSCAPE", "VOZILA"};
 const std::vector<std::pair<std::string, double>> kCurrencies = {{"EUR", 117.2}, {"USD", 108.4}, {"CHF", 121.9},
                                                                  {"GBP", 136.5}, {"RUB", 1.15},  {"BAM", 59.9}};
 

@@ -19,18 +19,18 @@
 namespace invoices::laser {
 namespace {
 
+using testing::kLayouts;
 using testing::make_table;
 using testing::Row;
 
-constexpr const char* kLayouts[] = {"MALA", "VELIKA", "MEMORANDUM", "DUGACKA", "DUGACKALANDSCAPE", "VOZILA"};
-
-struct Item {
+// An item whose code is its place on the document.
+struct NumberedItem {
   std::string name;  // Windows-1250
   double quantity, price, vat;
 };
 
-std::vector<Item> items(int n, const std::string& name = "Čaj Šumadija "_w) {
-  std::vector<Item> out;
+std::vector<NumberedItem> numbered_items(int n, const std::string& name = "Čaj Šumadija "_w) {
+  std::vector<NumberedItem> out;
   const double rates[] = {20, 10, 0};
   for (int i = 1; i <= n; ++i) out.push_back({name + rt::strzero(i, 3), 1.0 + i % 4, 1234.56 + i, rates[i % 3]});
   return out;
@@ -61,7 +61,7 @@ class LaserPageUseTest : public ::testing::Test, public testing::LaserFolder {
 
   // Every seller field set, the second bank-account line too; `more`
   // adds print settings.
-  void store(const std::vector<Item>& list, bool vat_table = true, const std::string& more = "") {
+  void store(const std::vector<NumberedItem>& list, bool vat_table = true, const std::string& more = "") {
     tables::testing::spit(file("VALMERIX.INI"),
                           std::string("[STAMPA]\r\njezik=srb\r\noznaka_firme=1\r\n") + more + "pdv_tabele=" +
                               (vat_table ? "1" : "0") +
@@ -72,7 +72,7 @@ class LaserPageUseTest : public ::testing::Test, public testing::LaserFolder {
                               "a2=Isporuka: Beograd\r\n");
     std::vector<Row> rows;
     int i = 0;
-    for (const Item& it : list) {
+    for (const NumberedItem& it : list) {
       rows.push_back(testing::item_row(rt::strzero(++i, 5), it.name, it.quantity, it.price, it.vat));
       rows.back().push_back({"BRJ0_", "7"});
     }
@@ -115,7 +115,7 @@ std::vector<std::string> faults_of(const testkit::pages::Drawing& d) {
 TEST_F(LaserPageUseTest, EveryLayoutTakesTheRoomItNeeds) {
   for (bool vat_table : {true, false}) {
     for (int n : {1, 2, 6, 12, 26, 27, 45}) {
-      store(items(n), vat_table);
+      store(numbered_items(n), vat_table);
       for (const char* layout : kLayouts) {
         const testkit::pages::Drawing d = print(layout);
         const std::vector<std::string> faults = faults_of(d);
@@ -139,7 +139,7 @@ TEST_F(LaserPageUseTest, PageCounts) {
   const Case cases[] = {{"MALA", 26, 2},    {"MALA", 27, 2},    {"VELIKA", 27, 2},           {"DUGACKA", 26, 2},
                         {"DUGACKA", 27, 2}, {"MEMORANDUM", 27, 2}, {"DUGACKALANDSCAPE", 1, 1}, {"DUGACKALANDSCAPE", 6, 2}};
   for (const Case& c : cases) {
-    store(items(c.items));
+    store(numbered_items(c.items));
     EXPECT_EQ(print(c.layout).pages.size(), c.pages) << c.layout << ", " << c.items << " items";
   }
 }
@@ -160,7 +160,7 @@ TEST_F(LaserPageUseTest, CatalogueBandsAndDescriptions) {
              catalogue);
   make_table("OPISI", {{"ROBS_", 'C', 5}, {"OPIS_", 'C', 40}}, descriptions);
   for (int n : {1, 14, 27}) {
-    store(items(n), true, "kataloski_broj=1\r\nopis_artikla=1\r\n");
+    store(numbered_items(n), true, "kataloski_broj=1\r\nopis_artikla=1\r\n");
     for (const char* layout : kLayouts) {
       const testkit::pages::Drawing d = print(layout);
       const std::vector<std::string> faults = faults_of(d);
@@ -180,7 +180,7 @@ TEST_F(LaserPageUseTest, CatalogueBandsAndDescriptions) {
 TEST_F(LaserPageUseTest, WideNamesStayInTheirColumn) {
   const std::string wide[] = {std::string(25, 'W'), std::string(25, 'M'), "ŠĐŽŠĐŽŠĐŽŠĐŽŠĐŽŠĐŽŠĐŽŠĐŽŠ"_w,
                               "WŽMWŽMWŽMWŽMWŽMWŽMWŽMWŽM"_w};
-  std::vector<Item> list;
+  std::vector<NumberedItem> list;
   for (const std::string& name : wide) list.push_back({name, 9999999.999, 1.0, 20});
   store(list);
   for (const char* layout : kLayouts) {

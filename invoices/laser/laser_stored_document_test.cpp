@@ -28,7 +28,7 @@ namespace {
 using testing::make_table;
 using testing::Row;
 
-struct Item {
+struct StoredItem {
   const char* code;
   const char* name;
   double quantity, price, vat;  // price with VAT, VAT in percent
@@ -48,10 +48,10 @@ class StoredDocumentTest : public ::testing::Test, public testing::LaserFolder {
 
   // The store's invoice tables as the invoice road makes them, with one
   // document listed and its items stored (and an item of another document).
-  void store_document(const std::string& number, const std::vector<Item>& items, const std::string& buyer = "") {
+  void store_document(const std::string& number, const std::vector<StoredItem>& items, const std::string& buyer = "") {
     std::vector<Row> rows = {
         {{"BRJ0_", "999"}, {"ROBS_", "X9"}, {"ROBN_", "Tudja stavka"}, {"KOLI_", 1}, {"VRED_MPR_", 5}}};
-    for (const Item& it : items) {
+    for (const StoredItem& it : items) {
       rows.push_back(testing::item_row(it.code, it.name, it.quantity, it.price, it.vat));
       rows.back().push_back({"BRJ0_", number});
     }

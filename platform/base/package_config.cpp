@@ -7,7 +7,7 @@
 namespace base {
 namespace {
 
-constexpr const char* kSection = "CFG";
+constexpr const char* kConfigSection = "CFG";
 // The parameters every configuration has, each set even when the file lacks it.
 constexpr const char* kParameters[] = {"CFG_LPTPRINT"};
 
@@ -26,9 +26,9 @@ bool variable_name(const std::string& key) {
 void CFG_PROCITAJ_PARAMETRE() {
   for (const char* name : kParameters) rt::vars::set_public(name, std::string());
   const std::string file = rt::in_program_dir("VALMERIX.CFG");
-  for (const std::string& key : ini::read_key_names(file, kSection)) {
+  for (const std::string& key : ini::read_key_names(file, kConfigSection)) {
     if (!variable_name(key)) continue;
-    rt::vars::set_public("CFG_" + key, ini::read_value(file, kSection, key).value_or(""));
+    rt::vars::set_public("CFG_" + key, ini::read_value(file, kConfigSection, key).value_or(""));
   }
 }
 

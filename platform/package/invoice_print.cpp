@@ -23,7 +23,7 @@ constexpr const char* kQuantity = "9,999,999.999";
 
 using printing::Align;
 
-double number(const char* field) { return tables::field_get(field).number_or(0); }
+double field_number(const char* field) { return tables::field_get(field).number_or(0); }
 double var(std::string_view name) { return rt::vars::get(name).number_or(0); }
 std::string text(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
 std::string amount(double n) { return rt::alltrim(rt::transform(n, kAmount)); }
@@ -37,14 +37,14 @@ void right(printing::PagePrinter& p, double row, double column, const std::strin
 // The buyer pays the item's DKUR_ (its value less the discount, VAT
 // included); XVRED is the value before the discount.
 void item_values() {
-  const double quantity = number("KOLI_");
-  const double to_pay = number("DKUR_");
-  rt::vars::assign("XVRED", number("VRED_MPR_"));
+  const double quantity = field_number("KOLI_");
+  const double to_pay = field_number("DKUR_");
+  rt::vars::assign("XVRED", field_number("VRED_MPR_"));
   rt::vars::assign(vars::xKupac, to_pay);
   rt::vars::assign("vrednost_za_kupca", to_pay);
   rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(to_pay / quantity, 2));
   rt::vars::assign("CENA_BEZ_PDV",
-                   quantity == 0 ? 0.0 : rt::round_half_away((to_pay - number("PPOD_")) / quantity, 2));
+                   quantity == 0 ? 0.0 : rt::round_half_away((to_pay - field_number("PPOD_")) / quantity, 2));
 }
 
 // The document's amount to pay and that amount less its VAT.
@@ -55,8 +55,8 @@ void document_totals() {
                   {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
     const tables::Status walked = tables::for_each_record([&] {
-      vat += number("PPOD_");
-      to_pay += number("DKUR_");
+      vat += field_number("PPOD_");
+      to_pay += field_number("DKUR_");
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only
@@ -116,10 +116,10 @@ double item_table_rows(printing::PagePrinter& p, const ItemColumns& c, std::stri
     p.say(row, 4, rt::num_text(var("br_stavki")) + ".");
     p.say(row, 8, text("ROBS_"));
     say_within(p, row, 15, rt::left(text("ROBN_"), c.name_width), c.name);
-    right(p, row, c.quantity, rt::alltrim(rt::transform(number("KOLI_"), kQuantity)));
+    right(p, row, c.quantity, rt::alltrim(rt::transform(field_number("KOLI_"), kQuantity)));
     if (long_form) {
       right(p, row, c.net_price, amount(var("CENA_BEZ_PDV")));
-      right(p, row, c.rate, rt::num_text(number("PPUP_")));
+      right(p, row, c.rate, rt::num_text(field_number("PPUP_")));
     }
     right(p, row, c.price, amount(var("XCENA")));
     right(p, row, c.value, amount(var(vars::xKupac)));
@@ -176,8 +176,8 @@ double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row, const PageBrea
     p.say(row, 6,
           (tables::field_get("DAT0_").is_date() ? rt::dtoc(tables::field_get("DAT0_").as_date()) : std::string()) +
               "  " + text("OPIS_"));
-    right(p, row, 78, amount(number("IZNOS_")));
-    sum += number("IZNOS_");
+    right(p, row, 78, amount(field_number("IZNOS_")));
+    sum += field_number("IZNOS_");
   });
   row = next_line(row + 1, page_break, [&](double r) { return heading(r) + 1; });
   p.say(row, 6, caption("Ukupno avansi"_w, "Advances total"));
@@ -216,10 +216,10 @@ double _POREZ_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::st
   row = heading(heading_row(row, page_break));
   const tables::Status walked = tables::for_each_record([&] {
     row = next_line(row + 1, page_break, [&](double r) { return heading(r) + 1; });
-    p.say(row, 6, caption("Stopa "_w, "Rate ") + rt::num_text(number("PPUP_")) + " %");
-    right(p, row, 44, amount(number("OSNOVICA_")));
-    right(p, row, 58, amount(number("PPOD_")));
-    right(p, row, 72, amount(number("VRED_MPR_")));
+    p.say(row, 6, caption("Stopa "_w, "Rate ") + rt::num_text(field_number("PPUP_")) + " %");
+    right(p, row, 44, amount(field_number("OSNOVICA_")));
+    right(p, row, 58, amount(field_number("PPOD_")));
+    right(p, row, 72, amount(field_number("VRED_MPR_")));
     return tables::Status();
   });
   (void)tables::close_area();  // opened read-only
@@ -238,8 +238,8 @@ double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::s
     row = page_break(row);
     p.say(row, 4,
           caption("Iznos u valuti "_w, "Amount in ") + text("VALU_") + caption(" po kursu "_w, " at rate ") +
-              rt::num_text(number("KURS_"), 4));
-    right(p, row, 72, amount(number("IZNOS_")) + " " + text("VALU_"));
+              rt::num_text(field_number("KURS_"), 4));
+    right(p, row, 72, amount(field_number("IZNOS_")) + " " + text("VALU_"));
     return tables::Status();
   });
   (void)tables::close_area();  // opened read-only

@@ -7,8 +7,8 @@ namespace printing {
 
 namespace {
 
-std::string num(double n) { return rt::num_text(n); }
-std::string point(Point p) { return "(" + num(p.x) + "," + num(p.y) + ")"; }
+std::string number_text(double n) { return rt::num_text(n); }
+std::string point(Point p) { return "(" + number_text(p.x) + "," + number_text(p.y) + ")"; }
 
 }  // namespace
 

@@ -30,8 +30,8 @@ namespace {
 
 // Long keys: the indexes grow faster than the table, so a full disk is met
 // by an index write more often than by the record's.
-const std::vector<FieldInfo> kFields = {{"ROBS_", 'C', 60, 0}, {"ROBN_", 'C', 60, 0}};
-const std::vector<std::string> kIndexes = {"ROBA_S", "ROBA_N"};
+const std::vector<FieldInfo> kLongKeyFields = {{"ROBS_", 'C', 60, 0}, {"ROBN_", 'C', 60, 0}};
+const std::vector<std::string> kLongKeyIndexes = {"ROBA_S", "ROBA_N"};
 
 std::string code(int i) { return "S" + std::to_string(i * 7919 % 100003); }
 std::string name(int i) { return "N" + std::to_string(i * 104729 % 100019); }
@@ -45,7 +45,7 @@ class RecordKeys : public ::testing::Test {
   void move_data_to(const std::string& dir) { ASSERT_TRUE(rt::set_data_dir(dir)); }
 
   void make_table(int records) {
-    ASSERT_OK(dbcreate("ROBA", kFields));
+    ASSERT_OK(dbcreate("ROBA", kLongKeyFields));
     ASSERT_OK(use("ROBA"));
     for (int i = 0; i < records; ++i) ASSERT_OK(append_record({{"ROBS_", code(i)}, {"ROBN_", name(i)}}));
     ASSERT_OK(index_on("ROBS_", "ROBA_S"));
@@ -57,7 +57,7 @@ class RecordKeys : public ::testing::Test {
   // independent readers see them.
   void expect_indexes_agree() {
     if (const char* why = testing::missing_readers()) GTEST_SKIP() << why;
-    for (const std::string& idx : kIndexes) {
+    for (const std::string& idx : kLongKeyIndexes) {
       auto r = ntx::testing::ntx_oracle(table_path("ROBA"), index_path(idx));
       EXPECT_EQ(r.status, 0) << idx << ":\n" << r.out << r.err;
     }
@@ -76,7 +76,7 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
     SCOPED_TRACE(exclusive ? "exclusive" : "shared");
     make_table(200);
     disk.fill(24 * 1024);
-    ASSERT_OK(use("ROBA", {.exclusive = exclusive, .indexes = kIndexes}));
+    ASSERT_OK(use("ROBA", {.exclusive = exclusive, .indexes = kLongKeyIndexes}));
     int index_failures = 0;
     // Appends until the disk says no a few times.
     for (int i = 1000, failures = 0; failures < 5 && i < 20000; ++i) {
@@ -116,7 +116,7 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
 // with Locked; the first index holds nothing of either.
 TEST_F(RecordKeys, AnIndexLockedTooLongTakesBackTheAppendAndTheChange) {
   make_table(50);
-  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
   testing::LockHolder holder(index_path("ROBA_N"), ntx::format::kIndexLockOffset);
   ASSERT_TRUE(holder.held());
   Status st = append_record({{"ROBS_", code(900)}, {"ROBN_", name(900)}});
@@ -139,7 +139,7 @@ TEST_F(RecordKeys, AnIndexLockedTooLongTakesBackTheAppendAndTheChange) {
 // lock, as its append did, and holds no index lock while it waits.
 TEST_F(RecordKeys, AnAppendedRecordsWriteWaitsForTheTableLockFirst) {
   make_table(5);
-  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
   ASSERT_OK(append_blank());
   ASSERT_OK(replace("ROBS_", code(900)));
   ASSERT_OK(replace("ROBN_", name(900)));
@@ -147,14 +147,14 @@ TEST_F(RecordKeys, AnAppendedRecordsWriteWaitsForTheTableLockFirst) {
   ASSERT_TRUE(holder.held());
   auto written = std::async(std::launch::async, [] { return commit(); });
   EXPECT_EQ(written.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-  for (const std::string& idx : kIndexes) {
+  for (const std::string& idx : kLongKeyIndexes) {
     testing::LockHolder other(index_path(idx), ntx::format::kIndexLockOffset);
     EXPECT_TRUE(other.held()) << idx;
   }
   holder.release();
   ASSERT_OK(written.get());
   ASSERT_OK(close_all());
-  ASSERT_OK(use("ROBA", {.indexes = kIndexes}));
+  ASSERT_OK(use("ROBA", {.indexes = kLongKeyIndexes}));
   ASSERT_OK(go_to(6));
   EXPECT_EQ(field_text("ROBS_"), code(900));
   ASSERT_OK(close_all());
@@ -168,13 +168,13 @@ TEST_F(RecordKeys, AWritableOpenRefusesAnIndexItCannotWrite) {
   ASSERT_EQ(::chmod(index_path("ROBA_N").c_str(), 0444), 0);
   for (bool exclusive : {true, false}) {
     SCOPED_TRACE(exclusive ? "exclusive" : "shared");
-    Status st = use("ROBA", {.exclusive = exclusive, .indexes = kIndexes});
+    Status st = use("ROBA", {.exclusive = exclusive, .indexes = kLongKeyIndexes});
     EXPECT_EQ(st.kind(), Status::Kind::IOError) << st.message();
     EXPECT_NE(st.message().find("ROBA_N.NTX"), std::string::npos) << st.message();
     EXPECT_TRUE(neterr());
     EXPECT_FALSE(used());
   }
-  ASSERT_OK(use("ROBA", {.exclusive = false, .read_only = true, .indexes = kIndexes}));
+  ASSERT_OK(use("ROBA", {.exclusive = false, .read_only = true, .indexes = kLongKeyIndexes}));
   ASSERT_OK(set_order(2));
   EXPECT_TRUE(seek(rt::Value(name(3))).ok() && found());
   ASSERT_OK(close_all());
@@ -209,7 +209,7 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
       ntx::set_update_crash_hook([&](std::string_view stage) {
         if (stage == c.stage) ::raise(SIGKILL);
       });
-      if (!use("ROBA", {.exclusive = c.exclusive, .indexes = kIndexes}).ok()) return 1;
+      if (!use("ROBA", {.exclusive = c.exclusive, .indexes = kLongKeyIndexes}).ok()) return 1;
       for (int i = 0; i < 1000; ++i) {
         Status st = c.append ? append_record({{"ROBS_", code(5000 + i)}, {"ROBN_", name(5000 + i)}})
                              : go_to(static_cast<uint32_t>(1 + i % 200));
@@ -223,10 +223,10 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     ASSERT_EQ(ended, -SIGKILL) << "the writer ended with " << ended;
 
     std::vector<std::string> interrupted;
-    for (const std::string& idx : kIndexes)
+    for (const std::string& idx : kLongKeyIndexes)
       if (index_state("ROBA", idx) == IndexState::Interrupted) interrupted.push_back(idx + ".NTX");
     EXPECT_FALSE(interrupted.empty());
-    Status st = use("ROBA", {.exclusive = false, .indexes = kIndexes});
+    Status st = use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes});
     EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
     EXPECT_NE(st.message().find("interrupted"), std::string::npos) << st.message();
     EXPECT_TRUE(neterr());
@@ -234,12 +234,12 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     // build and after; its orders say which they are.
     std::vector<IndexRebuild> told;
     IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
-    st = use("ROBA", {.indexes = kIndexes});
+    st = use("ROBA", {.indexes = kLongKeyIndexes});
     set_index_rebuild_listener(std::move(kept));
     ASSERT_OK(st);
     std::vector<std::string> rebuilt;
     for (int n = 1; n <= 2; ++n)
-      if (area().order_file(n)->rebuilt()) rebuilt.push_back(kIndexes[static_cast<size_t>(n - 1)] + ".NTX");
+      if (area().order_file(n)->rebuilt()) rebuilt.push_back(kLongKeyIndexes[static_cast<size_t>(n - 1)] + ".NTX");
     EXPECT_EQ(rebuilt, interrupted);
     ASSERT_EQ(told.size(), 2 * rebuilt.size());
     for (size_t i = 0; i < told.size(); ++i) {
@@ -251,7 +251,7 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     }
     ASSERT_OK(close_all());
     EXPECT_TRUE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
-    ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+    ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
     ASSERT_OK(close_all());
     expect_indexes_agree();
   }

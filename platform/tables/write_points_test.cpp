@@ -38,7 +38,7 @@ namespace tables {
 namespace {
 
 // Long keys: few entries per page, so a few records split and merge pages.
-const std::vector<FieldInfo> kFields = {{"ROBS_", 'C', 60, 0}, {"ROBN_", 'C', 60, 0}};
+const std::vector<FieldInfo> kPageSplitFields = {{"ROBS_", 'C', 60, 0}, {"ROBN_", 'C', 60, 0}};
 const std::vector<std::string> kIndexes = {"ROBA_S", "ROBA_N"};
 constexpr int kRecords = 60;
 
@@ -133,7 +133,7 @@ class WritePoints : public ::testing::Test {
     // disk, and syncs would only make the many runs slow.
     rt::set_scratch_folder(dir_.path());
     std::mt19937 rng(seed());
-    ASSERT_OK(dbcreate("ROBA", kFields));
+    ASSERT_OK(dbcreate("ROBA", kPageSplitFields));
     ASSERT_OK(use("ROBA"));
     for (int i = 0; i < kRecords; ++i) {
       std::string code = "S" + std::to_string(1000 + rng() % 9000) + "-" + std::to_string(i);

@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-bool is_mask_char(char c) { return std::string_view("9AXNaxn!").find(c) != std::string_view::npos; }
+bool is_typing_place(char c) { return std::string_view("9AXNaxn!").find(c) != std::string_view::npos; }
 
 // A date is typed around its dots.
 constexpr std::string_view kDateMask = "99.99.9999";
@@ -51,7 +51,7 @@ EntryEditor::EntryEditor(const rt::Value& current, std::string picture, int leng
 }
 
 bool EntryEditor::literal_at(size_t pos) const {
-  return (current_.is_text() || current_.is_date()) && pos < mask_.size() && !is_mask_char(mask_[pos]);
+  return (current_.is_text() || current_.is_date()) && pos < mask_.size() && !is_typing_place(mask_[pos]);
 }
 
 void EntryEditor::clear() {

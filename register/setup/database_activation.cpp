@@ -12,6 +12,7 @@
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
 #include "register/database_forming.h"
+#include "register/setup/setup_texts.h"
 #include "register/table_names.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -57,12 +58,6 @@ Check check(const Proposal& p) {
   c.articles = c.folder && table_exists(p.folder, "KROBA_", p.store);
   c.items = c.folder && table_exists(p.folder, "KASA_", p.reg);
   return c;
-}
-
-std::string join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) text += (i ? ";" : "") + lines[i];
-  return text;
 }
 
 void show_report(const Proposal& p, const Check& c) {

@@ -7,6 +7,7 @@
 #include "platform/tables/work_areas.h"
 #include "register/database_check.h"
 #include "register/setup/current_operator.h"
+#include "register/setup/setup_texts.h"
 #include "register/table_names.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -18,7 +19,6 @@ namespace mostran::setup {
 namespace {
 
 rt::Value var(const char* name) { return rt::vars::get(name); }
-std::string text(const char* name) { return var(name).text_or(""); }
 
 void declare_screen_variables() {
   rt::vars::set_public("EXEnaziv", var("KASAIME"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "register/setup/line_end.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kDefaultLog = "PROGRAM.LOG";
 constexpr const char* kUnknownOperator = "Nepoznati korisnik";
-constexpr const char* kCrLf = "\r\n";
 
 std::string header() {
   const std::string rule = "  " + std::string(49, '-');

@@ -11,6 +11,7 @@
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
 #include "register/setup/sales_screen_restart.h"
+#include "register/setup/setup_texts.h"
 #include "register/table_names.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -28,14 +29,6 @@ namespace {
 
 constexpr double kAlarmHz = 3000;
 const std::string kThirteen(13, ' ');
-
-std::string text(const char* name) { return rt::vars::get(name).text_or(""); }
-
-std::string join(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) out += (i ? ";" : "") + lines[i];
-  return out;
-}
 
 bool refuse(const std::vector<std::string>& lines, std::string_view title = {}) {
   ui::tone(kAlarmHz);

@@ -11,6 +11,7 @@
 #include "platform/ui/form_session.h"
 #include "platform/ui/front_end.h"
 #include "platform/ui/keys.h"
+#include "register/setup/line_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -21,7 +22,6 @@
 namespace mostran::setup {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr int kPaleBackground = 0xC8FAFA;  // red 250, green 250, blue 200
 
 void print_to_lpt1(const std::string& file) {

@@ -24,6 +24,9 @@ std::string name_from(std::string_view var);
 // ignoring case). An empty name never exists.
 bool data_file_exists(std::string_view name);
 
+// True when the file named by the variable var exists in the data folder.
+inline bool var_file_exists(std::string_view var) { return data_file_exists(name_from(var)); }
+
 // Creates the table `name` empty with `fields`, replacing an existing file.
 // A table that some open holds (here or in another process) is left as it is
 // and the network-error box names it; any other failure shows an error box

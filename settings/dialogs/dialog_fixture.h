@@ -12,6 +12,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "platform/ui/event_log.h"
+#include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "settings/dialogs/dialogs_exports.h"
 #include "settings/store/kasa_dbf.h"
@@ -21,6 +22,9 @@ namespace settings::dialogs::testing {
 
 using settings::store::testing::slurp;
 using settings::store::testing::spit;
+
+// A text of the test, written in UTF-8, in the code page the dialogs show.
+inline std::string w(const char* utf8) { return rt::utf8_to_cp1250(utf8); }
 
 class DialogTest : public settings::store::testing::StoreTest {
  protected:

@@ -12,6 +12,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "settings/dialogs/kasa_ini_sections.h"
 #include "settings/dialogs/sale_settings_help.h"
 #include "settings/store/settings_loader.h"
 #include "settings/tini_file.h"
@@ -22,7 +23,6 @@ namespace {
 
 const store::DeviceModel& listed_device(int k) { return store::kDeviceModels[k - 1]; }
 
-const char* const kPrinterCfg = "PRINTER_CFG";
 constexpr int kDarkRed = 10;
 const char* const kPointer = "user32.dll,114";
 const char* const kComportIni = "ComPort.INI";

@@ -4,16 +4,14 @@
 #include <string>
 
 #include "runtime/cp1250.h"
+#include "settings/dialogs/kasa_ini_sections.h"
 #include "settings/dialogs/receipt_settings_help.h"
 
 namespace settings::dialogs {
 namespace {
 
-const char* const kPrinterCfg = "PRINTER_CFG";
-const char* const kKasaCfg = "KASA_CFG";
-
 // Every dialog of the family, one row each, by export name.
-std::map<std::string, SettingDialog, std::less<>> build_table() {
+std::map<std::string, SettingDialog, std::less<>> build_receipt_table() {
   const std::string archive_title = "DIALOG DA-NE ZA UPIS RAČUNA U DNEVNI PAZAR"_w;
   const std::string archive_explanation = "Traži se ogovor DA ili NE za upis računa u danevni pazar"_w;
   const std::string archive_no_question = "&1. Ne prikazuj dijalog i upiši račun u dnevni pazar"_w;
@@ -240,34 +238,34 @@ std::map<std::string, SettingDialog, std::less<>> build_table() {
   };
 }
 
-const std::map<std::string, SettingDialog, std::less<>>& table() {
-  static const auto t = build_table();
+const std::map<std::string, SettingDialog, std::less<>>& receipt_table() {
+  static const auto t = build_receipt_table();
   return t;
 }
 
-rt::Value run(std::string_view name) { return run_setting_dialog(*receipt_setting(name)); }
+rt::Value run_receipt_dialog(std::string_view name) { return run_setting_dialog(*receipt_setting(name)); }
 
 }  // namespace
 
 const SettingDialog* receipt_setting(std::string_view name) {
-  auto it = table().find(name);
-  return it == table().end() ? nullptr : &it->second;
+  auto it = receipt_table().find(name);
+  return it == receipt_table().end() ? nullptr : &it->second;
 }
 
-rt::Value ZABRANI_BRISANJE(const rt::Args&) { return run("ZABRANI_BRISANJE"); }
-rt::Value DIALOG_ARHIVA_NEFISKALNI(const rt::Args&) { return run("DIALOG_ARHIVA_NEFISKALNI"); }
-rt::Value DIALOG_ARHIVA_KASABLOK(const rt::Args&) { return run("DIALOG_ARHIVA_KASABLOK"); }
-rt::Value ARHIVA_NEFISKALNI(const rt::Args&) { return run("ARHIVA_NEFISKALNI"); }
-rt::Value STAMPA_RACUNA_KUPCU(const rt::Args&) { return run("STAMPA_RACUNA_KUPCU"); }
-rt::Value STAMPA_RACUNA_KUPCU_TIP(const rt::Args&) { return run("STAMPA_RACUNA_KUPCU_TIP"); }
-rt::Value STAMPA_RACUNA_UGOSTITELJA(const rt::Args&) { return run("STAMPA_RACUNA_UGOSTITELJA"); }
-rt::Value DATUM_FP2COMPUTER(const rt::Args&) { return run("DATUM_FP2COMPUTER"); }
-rt::Value DATUM_UPIS2COMPUTER(const rt::Args&) { return run("DATUM_UPIS2COMPUTER"); }
-rt::Value KASA_APOTEKA(const rt::Args&) { return run("KASA_APOTEKA"); }
-rt::Value KASA_RACUNAR(const rt::Args&) { return run("KASA_RACUNAR"); }
-rt::Value TREMILA_CFG(const rt::Args&) { return run("TREMILA_CFG"); }
-rt::Value KASA_TOUCH_MOD(const rt::Args&) { return run("KASA_TOUCH_MOD"); }
-rt::Value DIALOG_KUPAC_PLATIO(const rt::Args&) { return run("DIALOG_KUPAC_PLATIO"); }
-rt::Value TOTAL___PO_ARTIKLU(const rt::Args&) { return run("TOTAL___PO_ARTIKLU"); }
+rt::Value ZABRANI_BRISANJE(const rt::Args&) { return run_receipt_dialog("ZABRANI_BRISANJE"); }
+rt::Value DIALOG_ARHIVA_NEFISKALNI(const rt::Args&) { return run_receipt_dialog("DIALOG_ARHIVA_NEFISKALNI"); }
+rt::Value DIALOG_ARHIVA_KASABLOK(const rt::Args&) { return run_receipt_dialog("DIALOG_ARHIVA_KASABLOK"); }
+rt::Value ARHIVA_NEFISKALNI(const rt::Args&) { return run_receipt_dialog("ARHIVA_NEFISKALNI"); }
+rt::Value STAMPA_RACUNA_KUPCU(const rt::Args&) { return run_receipt_dialog("STAMPA_RACUNA_KUPCU"); }
+rt::Value STAMPA_RACUNA_KUPCU_TIP(const rt::Args&) { return run_receipt_dialog("STAMPA_RACUNA_KUPCU_TIP"); }
+rt::Value STAMPA_RACUNA_UGOSTITELJA(const rt::Args&) { return run_receipt_dialog("STAMPA_RACUNA_UGOSTITELJA"); }
+rt::Value DATUM_FP2COMPUTER(const rt::Args&) { return run_receipt_dialog("DATUM_FP2COMPUTER"); }
+rt::Value DATUM_UPIS2COMPUTER(const rt::Args&) { return run_receipt_dialog("DATUM_UPIS2COMPUTER"); }
+rt::Value KASA_APOTEKA(const rt::Args&) { return run_receipt_dialog("KASA_APOTEKA"); }
+rt::Value KASA_RACUNAR(const rt::Args&) { return run_receipt_dialog("KASA_RACUNAR"); }
+rt::Value TREMILA_CFG(const rt::Args&) { return run_receipt_dialog("TREMILA_CFG"); }
+rt::Value KASA_TOUCH_MOD(const rt::Args&) { return run_receipt_dialog("KASA_TOUCH_MOD"); }
+rt::Value DIALOG_KUPAC_PLATIO(const rt::Args&) { return run_receipt_dialog("DIALOG_KUPAC_PLATIO"); }
+rt::Value TOTAL___PO_ARTIKLU(const rt::Args&) { return run_receipt_dialog("TOTAL___PO_ARTIKLU"); }
 
 }  // namespace settings::dialogs

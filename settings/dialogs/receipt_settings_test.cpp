@@ -26,7 +26,7 @@ class ReceiptSettingsTest : public DialogTest {
   }
 };
 
-struct Row {
+struct ReceiptRow {
   const char* name;
   const char* section;
   const char* key;
@@ -40,7 +40,7 @@ struct Row {
   size_t help_lines;
 };
 
-const Row kRows[] = {
+const ReceiptRow kReceiptRows[] = {
     {"ZABRANI_BRISANJE", "PRINTER_CFG", "ZABRANI_BRISANJE", "ZABRANI_BRISANJE", rt::Value(false), rt::Value(true), "0",
      "1", 1, "ZABRANA BRISANJA RAČUNA ZA KUPCA", "H", 6},
     {"DIALOG_ARHIVA_NEFISKALNI", "PRINTER_CFG", "DIALOG_ARHIVA_NEFISKALNI", "DIALOG_ARHIVA_NEFISKALNI",
@@ -74,7 +74,7 @@ const Row kRows[] = {
      "ŠTAMPA FISKALNOG ISEČKA ZBIRNO", "V", 13},
 };
 
-std::string w(const char* utf8) { return rt::utf8_to_cp1250(utf8); }
+using testing::w;
 
 std::vector<std::string> split(const std::string& text) {
   std::vector<std::string> lines;
@@ -88,7 +88,7 @@ std::vector<std::string> split(const std::string& text) {
 // A first-created KASA.INI: each dialog opens where its test sends a missing
 // key, and closing it unchanged brings the key into the file.
 TEST_F(ReceiptSettingsTest, FirstCreatedFileOpensOnTheMissingKeysRadio) {
-  for (const Row& row : kRows) {
+  for (const ReceiptRow& row : kReceiptRows) {
     SCOPED_TRACE(row.name);
     EXPECT_TRUE(run(row.name, {"press OK"}) == rt::Value(true));
     EXPECT_EQ(opened_on(), row.factory_radio);
@@ -103,7 +103,7 @@ TEST_F(ReceiptSettingsTest, FirstCreatedFileOpensOnTheMissingKeysRadio) {
 // (the reload leaves it alone, or loads the same value), the inline help
 // box, and the radio shown at the next opening.
 TEST_F(ReceiptSettingsTest, EachDialogStoresEachRadio) {
-  for (const Row& row : kRows) {
+  for (const ReceiptRow& row : kReceiptRows) {
     for (int radio : {1, 2}) {
       SCOPED_TRACE(std::string(row.name) + " radio " + std::to_string(radio));
       rt::vars::set_public(row.variable, rt::Value("host"));
@@ -296,7 +296,7 @@ TEST(ReceiptSettingsHelp, TextsKeepTheirBlanks) {
   // The archive texts fill their lines to 58 bytes (the last one shorter).
   const std::vector<std::string> archive = split(receipt_setting("DIALOG_ARHIVA_KASABLOK")->help_text);
   for (size_t i = 0; i + 1 < archive.size(); ++i) EXPECT_EQ(archive[i].size(), 58u) << i;
-  for (const Row& row : kRows) {
+  for (const ReceiptRow& row : kReceiptRows) {
     const std::string& text = receipt_setting(row.name)->help_text;
     EXPECT_FALSE(text.ends_with(";")) << row.name;
     EXPECT_EQ(text.find('\xC5'), std::string::npos) << row.name;

@@ -4,13 +4,11 @@
 #include <string>
 
 #include "runtime/cp1250.h"
+#include "settings/dialogs/kasa_ini_sections.h"
 #include "settings/dialogs/sale_settings_help.h"
 
 namespace settings::dialogs {
 namespace {
-
-const char* const kKasaCfg = "KASA_CFG";
-const char* const kPrinterCfg = "PRINTER_CFG";
 
 // Every dialog of the family, one row each, by export name. The text-form
 // ones are titled "PODEŠAVANJE KASE" and compare the read value with radio

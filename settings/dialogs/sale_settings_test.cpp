@@ -103,7 +103,7 @@ const Row kRows[] = {
      "DIJALOG ZA FISKALNI PRINTER :: ZA ŠTAMPU NEFISKALNIOG ISEČKA"},
 };
 
-std::string w(const char* utf8) { return rt::utf8_to_cp1250(utf8); }
+using testing::w;
 
 // Each dialog, each radio: the key holds the radio's value, the reload has
 // derived its setting, the help button shows the dialog's own help, and a

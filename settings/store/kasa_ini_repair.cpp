@@ -29,7 +29,7 @@ bool holds_non_text(std::string_view bytes) {
   return false;
 }
 
-bool blank(std::string_view value) { return rt::alltrim(ini::unquoted(ini::trim(value))).empty(); }
+bool blank_value(std::string_view value) { return rt::alltrim(ini::unquoted(ini::trim(value))).empty(); }
 
 // The text without its lines that hold bytes no text holds, and without a
 // last line that has no line end: in a damaged file that line was most
@@ -51,7 +51,7 @@ IniDamage find_damage(std::string_view text) {
   if (holds_non_text(text)) return IniDamage::NotText;
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return IniDamage::Blank;
   std::optional<std::string_view> device = ini::find_value(ini::parse(text), "PRINTER_CFG", "cFP");
-  if (!device || blank(*device)) return IniDamage::NoDevice;
+  if (!device || blank_value(*device)) return IniDamage::NoDevice;
   return IniDamage::None;
 }
 
@@ -80,7 +80,7 @@ std::string repaired_text(std::string_view text, const std::string& code, const 
     } else {
       // A key the file gives a value keeps it.
       std::optional<std::string_view> now = ini::find_value(ini::parse(out), k.section, k.key);
-      if (now && !blank(*now)) continue;
+      if (now && !blank_value(*now)) continue;
     }
     if (std::optional<std::string> next = ini::set_value(out, k.section, k.key, ini::writable_value(value)))
       out = std::move(*next);

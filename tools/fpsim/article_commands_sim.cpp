@@ -13,18 +13,6 @@ namespace {
 
 constexpr long long kLastPlu = 99999;
 
-
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> out(1);
-  for (char c : text) {
-    if (c == separator)
-      out.emplace_back();
-    else
-      out.back() += c;
-  }
-  return out;
-}
-
 std::string five_digits(long long n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%05lld", n);
@@ -178,9 +166,9 @@ std::string operators_report(DeviceState& state) {
   print_rule();
   const auto& ops = article_sim_state().operators;
   for (size_t i = 0; i < ops.size(); ++i)
-    print_two_sides(std::to_string(i + 1) + " " + device_text_to_utf8(ops[i].name) + " (" +
-                        std::to_string(ops[i].receipts) + ")",
-                    money(ops[i].amount));
+    print_two_sides(
+        std::to_string(i + 1) + " " + device_text_to_utf8(ops[i].name) + " (" + std::to_string(ops[i].receipts) + ")",
+        money(ops[i].amount));
   print_rule();
   print_document_end("IZVEŠTAJ PO OPERATERIMA");
   return accept(state, "P");
@@ -194,7 +182,7 @@ OperatorState* operator_of(std::string_view text) {
 }
 
 std::string operator_command(DeviceState& state, uint8_t command, std::string_view data) {
-  std::vector<std::string> f = split(data, ',');
+  std::vector<std::string> f = split_fields(data, ',');
   if (command == 0x69) return operators_report(state);
   OperatorState* op = operator_of(f[0]);
   if (op == nullptr) return refuse(state);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/fpsim/command_steps.h"
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/service_commands.h"
 #include "tools/fpsim/sim_frame.h"
@@ -11,14 +12,9 @@
 namespace {
 
 using fpsim::DeviceState;
-
-struct Step {
-  int command;
-  std::string data;
-  std::string answer;
-};
-
-const std::string kVat10 = "\xC5", kVat20 = "\x80";
+using fpsim::Step;
+using fpsim::kVat10;
+using fpsim::kVat20;
 
 class ArticleMemory : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/serial/serial_port.h"
+#include "tools/fpsim/command_steps.h"
 #include "tools/fpsim/fpsim_fixture.h"
 #include "testing/run_program.h"
 
@@ -163,11 +164,9 @@ PaperDay read_paper(const std::string& roll) {
 
 // ---- the cases ----
 
-struct Step {
-  int command;
-  std::string data;
-  std::string answer;  // the data part expected
-};
+using fpsim::Step;
+using fpsim::kVat10;
+using fpsim::kVat20;
 
 struct Case {
   const char* name;
@@ -176,8 +175,6 @@ struct Case {
   std::vector<std::string> printed;      // lines the paper must hold
   std::vector<std::string> not_printed;  // and must not
 };
-
-const std::string kVat20 = "\x80", kVat10 = "\xC5";
 
 // Articles 1 to 4 at 10.00, 50.00, 40.00 and 30.00.
 const std::vector<Step> kArticles = {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/fpsim/article_commands_sim.h"
+#include "tools/fpsim/command_steps.h"
 #include "tools/fpsim/device.h"
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
@@ -15,13 +16,10 @@
 
 namespace {
 
-struct Step {
-  int command;
-  std::string data;
-  std::string answer;  // "#": any answer but "F"
-};
+using fpsim::Step;
+using fpsim::kVat10;
+using fpsim::kVat20;
 
-const std::string kVat20 = "\x80", kVat10 = "\xC5";
 // Groups 3 (Ђ) and 4 (Е) at 20 % and 10 %, as a fresh device has them, or
 // swapped.
 const std::string kRatesAsSold = "02,010110000,0,0,0,20,10,0,0,0,0";
@@ -38,6 +36,7 @@ class DeviceRules : public ::testing::Test {
     return fpsim::answer_data(state_, static_cast<uint8_t>(command), data);
   }
 
+  // Runs the steps in order; an answer "#" stands for any answer but "F".
   void run(const char* scenario, const std::vector<Step>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];

@@ -35,6 +35,17 @@ void append_utf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
+std::vector<std::string> split_fields(std::string_view text, char separator) {
+  std::vector<std::string> out(1);
+  for (char c : text) {
+    if (c == separator)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
 std::string device_text_to_utf8(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {

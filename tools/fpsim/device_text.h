@@ -5,10 +5,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fpsim {
 
 std::string device_text_to_utf8(std::string_view bytes);
+
+// A frame's data cut at every `separator` (an empty text is one empty field).
+std::vector<std::string> split_fields(std::string_view text, char separator);
 
 // The nine tax letters of groups 0..8 (Windows-1251): А Г Д Ђ Е Ж И Ј К.
 inline constexpr std::string_view kTaxLetters = "\xC0\xC3\xC4\x80\xC5\xC6\xC8\xA3\xCA";

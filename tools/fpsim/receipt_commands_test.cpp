@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tools/fpsim/article_commands_sim.h"
+#include "tools/fpsim/command_steps.h"
 #include "tools/fpsim/device.h"
 #include "tools/fpsim/paper.h"
 
@@ -14,12 +15,9 @@ namespace {
 using fpsim::DeviceState;
 using fpsim::receipt_state;
 using fpsim::ReceiptState;
-
-struct Step {
-  int command;
-  std::string data;
-  std::string answer;
-};
+using fpsim::Step;
+using fpsim::kVat10;
+using fpsim::kVat20;
 
 class ReceiptSide : public ::testing::Test {
  protected:
@@ -38,8 +36,6 @@ class ReceiptSide : public ::testing::Test {
 
   DeviceState state_;
 };
-
-const std::string kVat10 = "\xC5", kVat20 = "\x80";
 
 TEST_F(ReceiptSide, AFiscalReceiptFollowsItsStates) {
   run("programming", {

@@ -14,17 +14,6 @@
 namespace fpsim {
 namespace {
 
-std::vector<std::string> split(std::string_view text, char sep) {
-  std::vector<std::string> out(1);
-  for (char c : text) {
-    if (c == sep)
-      out.emplace_back();
-    else
-      out.back() += c;
-  }
-  return out;
-}
-
 std::string join_numbers(const std::vector<long long>& values) {
   std::string out;
   for (size_t i = 0; i < values.size(); ++i) {
@@ -134,7 +123,7 @@ std::string vat_answer(const ServiceState& s) {
 // New rates: not with a receipt open, not once the day has sales (its groups
 // hold one rate each until the Z report).
 std::string program_vat(DeviceState& state, ServiceState& s, std::string_view data) {
-  std::vector<std::string> f = split(data, ',');
+  std::vector<std::string> f = split_fields(data, ',');
   if (f.size() != 11 || f[1].size() != 9 || receipt_open() || sold_since_report() || s.day.receipts > 0)
     return refuse(state);
   std::array<long long, 9> rates{};
@@ -287,8 +276,8 @@ std::optional<std::string> service_answer(DeviceState& state, uint8_t command, s
       if (receipt_state().open != ReceiptState::Open::None) return refuse(state);
       return accept(state, !data.empty() && data[0] == '0' ? z_report(s, data) : x_report(s));
     case 0x6E:
-      return join_numbers({s.day.cash, simulated_model(state.model).balance_second_total ? s.day.total() : 0, s.day.card,
-                           s.day.cheque, s.reports, s.all_receipts});
+      return join_numbers({s.day.cash, simulated_model(state.model).balance_second_total ? s.day.total() : 0,
+                           s.day.card, s.day.cheque, s.reports, s.all_receipts});
     case 0x43:
       return join_numbers({s.day.total(), s.day.discounts, 0, s.day.receipts, s.all_receipts});
     case 0x41: {

@@ -76,7 +76,7 @@ TEST_P(ExclusiveWrites, ReadsShowItsOwnWrites) {
   std::vector<std::string> model;
   uint32_t n = 0;
   auto code = [](int i) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "%05d", i);
     return std::string(b);
   };

@@ -30,7 +30,7 @@ void reach(std::string_view stage) {
   if (crash_hook()) crash_hook()(stage);
 }
 
-std::string errno_text() { return std::strerror(errno); }
+std::string system_reason() { return std::strerror(errno); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && guard_existing) {
     guard_fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (guard_fd_ < 0) return Status::io_error(name_ + ": cannot open to replace it: " + errno_text());
+    if (guard_fd_ < 0) return Status::io_error(name_ + ": cannot open to replace it: " + system_reason());
     if (!try_lock(guard_fd_, kShareLockOffset, 1, LockMode::Write))
       return Status::locked(name_ + ": in use, not replaced");
   }
@@ -78,7 +78,7 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(fd_, mode) != 0) return Status::io_error(name_ + ": " + errno_text());
+  if (::fchmod(fd_, mode) != 0) return Status::io_error(name_ + ": " + system_reason());
   buffer_ = header_;
   buffer_.reserve(kBlock + record_length_);
   return Status();
@@ -93,14 +93,14 @@ Status TableWriter::create_temporary(const std::string& path) {
   static_assert(kShareLockOffset == rt::kHoldOffset, "a sweep must know a writer's temporary file for held");
   std::string name;
   fd_ = rt::create_temporary(path, name, [] { reach("temporary made"); });
-  if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + errno_text());
+  if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + system_reason());
   tmp_ = std::move(name);
   return Status();
 }
 
 Status TableWriter::flush_buffer() {
   if (!tables::write_at(fd_, buffer_.data(), buffer_.size(), written_))
-    return Status::io_error(name_ + ": write failed: " + errno_text());
+    return Status::io_error(name_ + ": write failed: " + system_reason());
   written_ += buffer_.size();
   buffer_.clear();
   return Status();
@@ -122,14 +122,14 @@ Status TableWriter::finish() {
   reach("writing");
   std::string count = count_and_date(count_, update_date());
   if (!tables::write_at(fd_, count.data(), count.size(), 1))
-    return Status::io_error(name_ + ": write failed: " + errno_text());
+    return Status::io_error(name_ + ": write failed: " + system_reason());
   const bool durable = rt::syncs_to_disk(path_);
-  if (durable && ::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + errno_text());
+  if (durable && ::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + system_reason());
   // The lock taken at the start, held across the rename, means no other open
   // gets in between.
   reach("renaming");
   if (!tables::rename_into_place(tmp_.c_str(), path_.c_str()))
-    return Status::io_error(name_ + ": cannot rename into place: " + errno_text());
+    return Status::io_error(name_ + ": cannot rename into place: " + system_reason());
   tmp_.clear();
   finished_ = true;
   rt::note_created(path_);

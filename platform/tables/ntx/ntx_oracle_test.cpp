@@ -113,7 +113,7 @@ TEST_F(MadeElsewhereTest, UpdatedInPlace) {
 
 // ---- Indexes on the register's tables ----
 
-const std::vector<Column> kCols = {
+const std::vector<Column> kRegisterCols = {
     {"BRJ0_", 'C', 12, 0},  {"DAT0_", 'D', 8, 0}, {"ROBS_", 'C', 5, 0},  {"ROBN_", 'C', 25, 0}, {"ROBK_", 'C', 25, 0},
     {"DOBK_", 'C', 25, 0},  {"KUDS_", 'C', 4, 0}, {"KUDN_", 'C', 40, 0}, {"PPUP_", 'N', 5, 1},  {"BRJ1_", 'C', 12, 0},
     {"VEZA2_", 'C', 20, 0}, {"DOBS_", 'C', 4, 0}, {"ZBIR_", 'N', 15, 2},
@@ -149,9 +149,10 @@ std::vector<std::string> random_values(std::mt19937& rng) {
 class RegisterKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fields_ = ntx::testing::key_fields(kCols);
+    fields_ = ntx::testing::key_fields(kRegisterCols);
     std::mt19937 rng(11);
-    for (int i = 0; i < 700; ++i) records_.push_back(ntx::testing::make_record(kCols, random_values(rng), i % 9 == 0));
+    for (int i = 0; i < 700; ++i)
+      records_.push_back(ntx::testing::make_record(kRegisterCols, random_values(rng), i % 9 == 0));
   }
   KeyExpr compile(const char* text) {
     KeyExpr e;
@@ -181,7 +182,7 @@ TEST_F(RegisterKeysTest, TextKeysMatchTheOracle) {
                         "BRJ1_",
                         "VEZA2_ + ROBS_",
                         "DOBS_+ROBS_"};
-  ntx::testing::write_dbf(dir_.file("T.DBF"), kCols, records_);
+  ntx::testing::write_dbf(dir_.file("T.DBF"), kRegisterCols, records_);
   for (const char* text : keys) {
     SCOPED_TRACE(text);
     KeyExpr expr = compile(text);
@@ -270,7 +271,7 @@ TEST_F(RegisterKeysTest, ThousandUpdatesMatchFreshBuilds) {
   }
   std::mt19937 rng(23);
   for (int op = 0; op < 1000; ++op) {
-    std::string rec = ntx::testing::make_record(kCols, random_values(rng), rng() % 10 == 0);
+    std::string rec = ntx::testing::make_record(kRegisterCols, random_values(rng), rng() % 10 == 0);
     uint32_t r;
     if (op % 3 == 0) {
       records_.push_back(rec);
@@ -287,7 +288,7 @@ TEST_F(RegisterKeysTest, ThousandUpdatesMatchFreshBuilds) {
     }
     records_[r - 1] = rec;
   }
-  ntx::testing::write_dbf(dir_.file("T.DBF"), kCols, records_);
+  ntx::testing::write_dbf(dir_.file("T.DBF"), kRegisterCols, records_);
   for (size_t k = 0; k < exprs.size(); ++k) {
     SCOPED_TRACE(keys[k]);
     Entries walked = ntx::testing::walk(*indexes[k]);
