@@ -29,8 +29,9 @@ void NtxFile::set_current() {
 }
 
 // Walks from `offset` down to the leftmost or rightmost entry below it,
-// appending the steps to path_. False (path_ cleared) when there is none.
-bool NtxFile::descend_to(uint32_t offset, bool leftmost) {
+// appending the steps to path_. The leaf it ends on; null (path_ cleared)
+// when there is none.
+NtxFile::Page* NtxFile::descend_to(uint32_t offset, bool leftmost) {
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     if (on_path(path_, offset)) {
       fail(loop_at(offset));
@@ -43,7 +44,7 @@ bool NtxFile::descend_to(uint32_t offset, bool leftmost) {
     if (v.leaf()) {
       if (n == 0) break;
       path_.push_back({offset, leftmost ? 0 : n - 1});
-      return true;
+      return p;
     }
     int i = leftmost ? 0 : n;
     path_.push_back({offset, i});
@@ -51,7 +52,7 @@ bool NtxFile::descend_to(uint32_t offset, bool leftmost) {
     if (depth + 1 == kMaxDepth) fail(Status::corruption(base_name(file_path_) + ": tree too deep"));
   }
   path_.clear();
-  return false;
+  return nullptr;
 }
 
 // Positions at the first entry, in index order, not before the target: the
@@ -99,10 +100,12 @@ bool NtxFile::locate(std::string_view key, uint32_t recno, bool prefix_only, boo
   return true;
 }
 
-bool NtxFile::step_next() {
+// The steps to the entry after or before the current one: the page of the
+// entry they reach, null when there is none.
+NtxFile::Page* NtxFile::step_next() {
   Step& s = path_.back();
   Page* p = page(s.page);
-  if (!p) return false;
+  if (!p) return nullptr;
   PageView v = view(p);
   if (!v.leaf()) {
     s.index += 1;
@@ -110,37 +113,37 @@ bool NtxFile::step_next() {
   }
   if (s.index + 1 < v.count()) {
     s.index += 1;
-    return true;
+    return p;
   }
   path_.pop_back();
   while (!path_.empty()) {
     Page* up = page(path_.back().page);
-    if (!up) return false;
-    if (path_.back().index < view(up).count()) return true;
+    if (!up) return nullptr;
+    if (path_.back().index < view(up).count()) return up;
     path_.pop_back();
   }
-  return false;
+  return nullptr;
 }
 
-bool NtxFile::step_prev() {
+NtxFile::Page* NtxFile::step_prev() {
   Step& s = path_.back();
   Page* p = page(s.page);
-  if (!p) return false;
+  if (!p) return nullptr;
   PageView v = view(p);
   if (!v.leaf()) return descend_to(v.child(s.index), false);
   if (s.index > 0) {
     s.index -= 1;
-    return true;
+    return p;
   }
   path_.pop_back();
   while (!path_.empty()) {
     if (path_.back().index > 0) {
       path_.back().index -= 1;
-      return true;
+      return page(path_.back().page);
     }
     path_.pop_back();
   }
-  return false;
+  return nullptr;
 }
 
 // A walk begins on the entry the cursor is on now (none at eof).
@@ -164,28 +167,25 @@ void NtxFile::begin_walk(bool forward) {
 // walk; one after it starts the count again. A walk that met an entry out of
 // order on an earlier step is on a damaged tree and keeps its count, so that
 // it ends within the bound however often the file changes under it.
-bool NtxFile::walk_bounded(bool forward, bool crossed_change) {
+bool NtxFile::walk_bounded(bool forward, bool crossed_change, Page* at) {
   if (forward != walk_forward_) {
     walk_forward_ = forward;
     walk_steps_ = 1;  // the entry it stood on
   }
-  Page* p = page(path_.back().page);
-  if (!p) {
-    path_.clear();
-    return false;
+  if (!options_.exclusive) {  // an exclusive open is the only one: nobody changes the file under it
+    PageView v = view(at);
+    const int i = path_.back().index;
+    const int c = compare(v.key(i), v.recno(i), cur_key_.data(), cur_recno_);
+    const bool in_order = forward ? c > 0 : c < 0;
+    if (crossed_change && !in_order) {
+      fail(Status::corruption(base_name(file_path_) + ": a walk met an entry out of order after another " +
+                              "program's change (a page is reached from two places)"));
+      path_.clear();
+      return false;
+    }
+    walk_went_back_ = walk_went_back_ || !in_order;
+    if (crossed_change && !walk_went_back_) walk_steps_ = 1;
   }
-  PageView v = view(p);
-  const int i = path_.back().index;
-  const int c = compare(v.key(i), v.recno(i), cur_key_.data(), cur_recno_);
-  const bool in_order = forward ? c > 0 : c < 0;
-  if (crossed_change && !in_order) {
-    fail(Status::corruption(base_name(file_path_) + ": a walk met an entry out of order after another " +
-                            "program's change (a page is reached from two places)"));
-    path_.clear();
-    return false;
-  }
-  walk_went_back_ = walk_went_back_ || !in_order;
-  if (crossed_change && !walk_went_back_) walk_steps_ = 1;
   const uint64_t pages = file_end_ / kPageSize;
   const uint64_t most = (pages > 1 ? pages - 1 : 0) * static_cast<uint64_t>(geometry_.max_items);
   if (++walk_steps_ <= most) return true;
@@ -273,27 +273,29 @@ bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocat
     case Move::First:
     case Move::Last:
       path_.clear();
-      ok = descend_to(root_, m == Move::First);
+      ok = descend_to(root_, m == Move::First) != nullptr;
       begin_walk(m == Move::First);
       bof_ = !ok;
       break;
-    case Move::Next:
+    case Move::Next: {
       bof_ = false;
-      if (!path_.empty() && !relocated && !step_next()) path_.clear();
-      if (!path_.empty() && !walk_bounded(true, crossed_change)) path_.clear();
+      Page* at = path_.empty() ? nullptr : relocated ? page(path_.back().page) : step_next();
+      if (!at || !walk_bounded(true, crossed_change, at)) path_.clear();
       ok = !path_.empty();
       break;
+    }
     case Move::Prev:
       if (path_.empty()) {  // from eof: the last entry
-        ok = descend_to(root_, false);
+        ok = descend_to(root_, false) != nullptr;
         begin_walk(false);
         bof_ = !ok;
         break;
       } else {
         std::vector<Step> here = path_;
-        ok = step_prev();
+        Page* at = step_prev();
+        ok = at != nullptr;
         if (ok) {
-          ok = walk_bounded(false, crossed_change);
+          ok = walk_bounded(false, crossed_change, at);
           bof_ = false;
         } else {
           path_ = std::move(here);  // before the first entry: stay on it

@@ -243,12 +243,12 @@ class NtxFile {
   bool move(Move m, std::string_view key, uint32_t recno);
   bool do_move(Move m, std::string_view key, uint32_t recno, bool relocated, bool crossed_change);
   void set_current();
-  bool descend_to(uint32_t page, bool leftmost);
+  Page* descend_to(uint32_t page, bool leftmost);
   bool locate(std::string_view key, uint32_t recno, bool prefix_only, bool& exact);
-  bool step_next();
-  bool step_prev();
+  Page* step_next();
+  Page* step_prev();
   void begin_walk(bool forward);
-  bool walk_bounded(bool forward, bool crossed_change);
+  bool walk_bounded(bool forward, bool crossed_change, Page* at);
   Status damaged_status() const;
 
   // Updates.
