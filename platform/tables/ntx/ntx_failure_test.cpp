@@ -41,6 +41,13 @@ std::string key(int i) {
   return k + std::string(10 - k.size(), ' ');
 }
 
+// Forty entries K1000.. with record numbers 1..40: one leaf's worth.
+Entries forty_entries() {
+  Entries entries;
+  for (int i = 0; i < 40; ++i) entries.emplace_back(key(i), static_cast<uint32_t>(i + 1));
+  return entries;
+}
+
 TEST(NtxFailure, AFullDiskLeavesTheIndexWholeAndSaysSo) {
   TempDir dir;
   Index ix;
@@ -196,10 +203,8 @@ std::pair<std::string, std::string> leaf_reached_from_every_child(const std::str
   std::vector<KeyField> fields = {{"K", 'C', 10, 0, 1}};
   KeyExpr expr;
   EXPECT_TRUE(KeyExpr::compile("K", fields, expr).ok());
-  Entries entries;
-  for (int i = 0; i < 40; ++i) entries.emplace_back(key(i), static_cast<uint32_t>(i + 1));
   NtxFile f;
-  EXPECT_TRUE(f.create(path, expr, false, false, entries).ok());
+  EXPECT_TRUE(f.create(path, expr, false, false, forty_entries()).ok());
   f.close();
   const std::string sound = ntx::testing::read_bytes(path);
   const ntx::format::Geometry g{10, ntx::format::max_items_for(10)};
@@ -371,8 +376,7 @@ TEST(DamagedIndex, ASharedWalkEndsThoughTheFileChangesUnderIt) {
   TempDir dir;
   Index ix;
   const std::string path = dir.file("X.NTX");
-  Entries sound;
-  for (int i = 0; i < 40; ++i) sound.emplace_back(key(i), static_cast<uint32_t>(i + 1));
+  const Entries sound = forty_entries();
   {
     NtxFile f;
     ASSERT_TRUE(f.create(path, ix.expr, false, false, sound).ok());
@@ -441,8 +445,7 @@ TEST(SharedWalk, KeysMovedAheadOfTheCursorAreMetAgainInOrder) {
   TempDir dir;
   Index ix;
   const std::string path = dir.file("X.NTX");
-  Entries start;
-  for (int i = 0; i < 40; ++i) start.emplace_back(key(i), static_cast<uint32_t>(i + 1));
+  const Entries start = forty_entries();
   for (bool descending : {false, true}) {
     for (bool forward : {true, false}) {
       for (size_t behind : {0, 1}) {
