@@ -56,7 +56,11 @@ class Children {
   void start(int line, const std::function<std::string()>& work) {
     lines_.push_back(line);
     children_.emplace_back([this, line, &work] {
-      ::alarm(30);  // a walk that never ends ends here
+      // A child that hangs ends here, before the test runner's own time
+      // limit, so the report names it. Walks have their own bound: this
+      // stops only a hang, far beyond the slowest run seen (about 8 s with
+      // the sanitizers, four runs at once on two cores).
+      ::alarm(240);
       std::string failure = work();
       EXPECT_OK(close_all());
       std::snprintf(board_.failure[line], sizeof board_.failure[line], "%s", failure.c_str());
