@@ -16,6 +16,9 @@ namespace {
 struct Cause {
   std::string english;  // lower case; matched as whole words
   std::string serbian;
+  // Not a literal type, so no compiler tries the list below at compile
+  // time: clang 14, the fuzzing build's compiler, crashes doing so.
+  ~Cause() {}
 };
 
 std::string lowered(std::string text) {
