@@ -7,6 +7,11 @@
 //                   the time one append takes (APPEND BLANK, three REPLACEs
 //                   and the record written), waits for locks included
 //   spread_ms       the last process's finishing time less the first one's
+//   calls           the system calls of each process from the start signal
+//                   to its end, per append, all its threads included, as the
+//                   kernel's system-call tracepoint counts them (nothing
+//                   stops the processes, unlike BM_SharedAppendCalls' tracer);
+//                   absent where that counter cannot be had (not root)
 //   sections, handovers, page_reads (each per append)
 //                   the locked sections the writes passed, the lock
 //                   requests that found the lock taken, and the index pages
@@ -37,6 +42,7 @@
 //
 //   build/bin/shared_append_benchmark [--benchmark_filter=/10]
 #include <fcntl.h>
+#include <linux/perf_event.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/ptrace.h>
@@ -51,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -157,6 +164,45 @@ struct Run {
   bool started = false;
   bool all_ok = false;
   double wall_s = 0;
+  std::optional<uint64_t> calls;  // of all the processes, where counted
+};
+
+// The system calls a process makes from now on, its threads included, as
+// the kernel's tracepoint counts them: entries into any call.
+class KernelCalls {
+ public:
+  explicit KernelCalls(pid_t pid) {
+    static const int id = tracepoint_id();
+    if (id < 0) return;
+    struct perf_event_attr attr {};
+    attr.size = sizeof attr;
+    attr.type = PERF_TYPE_TRACEPOINT;
+    attr.config = static_cast<uint64_t>(id);
+    attr.inherit = 1;  // the threads it starts, whose counts join at their end
+    fd_ = static_cast<int>(::syscall(SYS_perf_event_open, &attr, pid, -1, -1, 0));
+  }
+  KernelCalls(const KernelCalls&) = delete;
+  KernelCalls& operator=(const KernelCalls&) = delete;
+  ~KernelCalls() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // The count once the process has ended; none where it could not be had.
+  std::optional<uint64_t> count() const {
+    uint64_t n = 0;
+    if (fd_ < 0 || ::read(fd_, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) return std::nullopt;
+    return n;
+  }
+
+ private:
+  static int tracepoint_id() {
+    for (const char* root : {"/sys/kernel/tracing", "/sys/kernel/debug/tracing"}) {
+      std::ifstream in(std::string(root) + "/events/raw_syscalls/sys_enter/id");
+      int id = -1;
+      if (in >> id) return id;
+    }
+    return -1;
+  }
+  int fd_ = -1;
 };
 
 // Forks processes children, each doing work(who, start_fd) and exiting with
@@ -178,25 +224,31 @@ Run run_together(int processes, Work work) {
   // Every process has done its preparations (opened its table or file) by
   // the time the signal comes.
   ::usleep(200000);
+  std::vector<std::unique_ptr<KernelCalls>> counted;
+  for (pid_t pid : pids) counted.push_back(std::make_unique<KernelCalls>(pid));
   auto t0 = Clock::now();
   ::close(start[1]);
-  Run run{.started = true, .all_ok = true};
+  Run run{.started = true, .all_ok = true, .calls = 0};
   for (pid_t pid : pids) {
     int st = 0;
     ::waitpid(pid, &st, 0);
     run.all_ok = run.all_ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
   }
   run.wall_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  for (const auto& c : counted) {
+    std::optional<uint64_t> n = c->count();
+    run.calls = n && run.calls ? std::optional<uint64_t>(*run.calls + *n) : std::nullopt;
+  }
   ::close(start[0]);
   return run;
 }
 
 // One timed iteration of run_together: its time goes to the benchmark, and
 // a run that did not start or in which a process failed stops the benchmark
-// with an error naming `failure`. Its time in seconds; none when the
-// benchmark must stop.
+// with an error naming `failure`. The run; none when the benchmark must
+// stop.
 template <class Work>
-std::optional<double> timed_run(benchmark::State& state, int processes, Work work, const char* failure) {
+std::optional<Run> timed_run(benchmark::State& state, int processes, Work work, const char* failure) {
   Run run = run_together(processes, work);
   if (!run.started) {
     state.SkipWithError("no pipe");
@@ -207,7 +259,7 @@ std::optional<double> timed_run(benchmark::State& state, int processes, Work wor
     state.SkipWithError(failure);
     return std::nullopt;
   }
-  return run.wall_s;
+  return run;
 }
 
 // Waits for the start signal asleep (the end of the pipe), taking no
@@ -307,19 +359,22 @@ void shared_appends(benchmark::State& state, int work_us) {
   auto& results = *shared.get();
   std::vector<int64_t> waits;
   double rate = 0, spread = 0;
+  std::optional<uint64_t> calls;
   for (auto _ : state) {
     fresh_table();
     auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results, work_us); };
-    std::optional<double> wall_s = timed_run(state, processes, append, "a process failed to append");
-    if (!wall_s) break;
+    std::optional<Run> run = timed_run(state, processes, append, "a process failed to append");
+    if (!run) break;
     if (!sound_after_run(state, processes)) break;
-    rate = processes * kPerProcess / *wall_s;
+    rate = processes * kPerProcess / run->wall_s;
+    calls = run->calls;
     for (int who = 0; who < processes; ++who)
       waits.insert(waits.end(), results.append_ns[who], results.append_ns[who] + kPerProcess);
     spread = spread_ms(results.done_ns, processes);
   }
   if (waits.empty()) return;
   state.counters["appends_per_s"] = rate;
+  if (calls) state.counters["calls"] = static_cast<double>(*calls) / (processes * kPerProcess);
   report_times(state, waits, "median_us", spread);
   report_counts(state, results, processes);
 }
