@@ -7,11 +7,6 @@
 //                   the time one append takes (APPEND BLANK, three REPLACEs
 //                   and the record written), waits for locks included
 //   spread_ms       the last process's finishing time less the first one's
-//   calls           the system calls of each process from the start signal
-//                   to its end, per append, all its threads included, as the
-//                   kernel's system-call tracepoint counts them (nothing
-//                   stops the processes, unlike BM_SharedAppendCalls' tracer);
-//                   absent where that counter cannot be had (not root)
 //   sections, handovers, page_reads (each per append)
 //                   the locked sections the writes passed, the lock
 //                   requests that found the lock taken, and the index pages
@@ -27,8 +22,11 @@
 // two appends of a register (the sale's own work), 1, 5 and 10 registers.
 //
 // BM_SharedAppendCalls counts the system calls of an append, 1 and 5
-// registers, with and without the 20 µs of work: the registers run once more
-// under a tracer of this program (ptrace, which slows every call down: the
+// registers, with and without the 20 µs of work. kernel_calls: the registers
+// run once untimed while the kernel's system-call tracepoint counts each
+// one's calls from the start signal to its end, all its threads included
+// (absent where that counter cannot be had: not root). Then they run once
+// more under a tracer of this program (ptrace, which slows every call down: the
 // registers meet more often at the locks than in the timed runs), and
 // syscalls is the calls of all the registers' threads from their first
 // append to their last, per append, with the counts above, and the same
@@ -209,7 +207,7 @@ class KernelCalls {
 // its result. A child waits for the start signal by reading start_fd, which
 // ends when the parent closes the pipe: all start at once.
 template <class Work>
-Run run_together(int processes, Work work) {
+Run run_together(int processes, Work work, bool count_calls = false) {
   int start[2];
   if (::pipe(start) != 0) return {};
   std::vector<pid_t> pids;
@@ -224,11 +222,14 @@ Run run_together(int processes, Work work) {
   // Every process has done its preparations (opened its table or file) by
   // the time the signal comes.
   ::usleep(200000);
+  // Counting slows every call a little: only a run that reports the count
+  // does it, never a timed one.
   std::vector<std::unique_ptr<KernelCalls>> counted;
-  for (pid_t pid : pids) counted.push_back(std::make_unique<KernelCalls>(pid));
+  if (count_calls)
+    for (pid_t pid : pids) counted.push_back(std::make_unique<KernelCalls>(pid));
   auto t0 = Clock::now();
   ::close(start[1]);
-  Run run{.started = true, .all_ok = true, .calls = 0};
+  Run run{.started = true, .all_ok = true, .calls = count_calls ? std::optional<uint64_t>(0) : std::nullopt};
   for (pid_t pid : pids) {
     int st = 0;
     ::waitpid(pid, &st, 0);
@@ -245,10 +246,10 @@ Run run_together(int processes, Work work) {
 
 // One timed iteration of run_together: its time goes to the benchmark, and
 // a run that did not start or in which a process failed stops the benchmark
-// with an error naming `failure`. The run; none when the benchmark must
-// stop.
+// with an error naming `failure`. Its time in seconds; none when the
+// benchmark must stop.
 template <class Work>
-std::optional<Run> timed_run(benchmark::State& state, int processes, Work work, const char* failure) {
+std::optional<double> timed_run(benchmark::State& state, int processes, Work work, const char* failure) {
   Run run = run_together(processes, work);
   if (!run.started) {
     state.SkipWithError("no pipe");
@@ -259,7 +260,7 @@ std::optional<Run> timed_run(benchmark::State& state, int processes, Work work, 
     state.SkipWithError(failure);
     return std::nullopt;
   }
-  return run;
+  return run.wall_s;
 }
 
 // Waits for the start signal asleep (the end of the pipe), taking no
@@ -359,22 +360,19 @@ void shared_appends(benchmark::State& state, int work_us) {
   auto& results = *shared.get();
   std::vector<int64_t> waits;
   double rate = 0, spread = 0;
-  std::optional<uint64_t> calls;
   for (auto _ : state) {
     fresh_table();
     auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results, work_us); };
-    std::optional<Run> run = timed_run(state, processes, append, "a process failed to append");
-    if (!run) break;
+    std::optional<double> wall_s = timed_run(state, processes, append, "a process failed to append");
+    if (!wall_s) break;
     if (!sound_after_run(state, processes)) break;
-    rate = processes * kPerProcess / run->wall_s;
-    calls = run->calls;
+    rate = processes * kPerProcess / *wall_s;
     for (int who = 0; who < processes; ++who)
       waits.insert(waits.end(), results.append_ns[who], results.append_ns[who] + kPerProcess);
     spread = spread_ms(results.done_ns, processes);
   }
   if (waits.empty()) return;
   state.counters["appends_per_s"] = rate;
-  if (calls) state.counters["calls"] = static_cast<double>(*calls) / (processes * kPerProcess);
   report_times(state, waits, "median_us", spread);
   report_counts(state, results, processes);
 }
@@ -564,9 +562,18 @@ void BM_SharedAppendCalls(benchmark::State& state) {
   }
   auto& results = *shared.get();
   std::optional<std::map<long, uint64_t>> calls;
+  std::optional<uint64_t> kernel_calls;
   for (auto _ : state) {
     fresh_table();
     auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results, work_us); };
+    Run counted = run_together(processes, append, true);
+    if (!counted.started || !counted.all_ok) {
+      state.SkipWithError("a process failed to append");
+      break;
+    }
+    if (!sound_after_run(state, processes)) break;
+    kernel_calls = counted.calls;
+    fresh_table();
     calls = traced_run(processes, append);
     if (!calls) {
       state.SkipWithError("a traced process failed (or could not be traced)");
@@ -582,6 +589,7 @@ void BM_SharedAppendCalls(benchmark::State& state) {
     state.counters["calls_" + call_name(nr)] = static_cast<double>(n) / appends;
   }
   state.counters["syscalls"] = static_cast<double>(all) / appends;
+  if (kernel_calls) state.counters["kernel_calls"] = static_cast<double>(*kernel_calls) / appends;
   report_counts(state, results, processes);
 }
 BENCHMARK(BM_SharedAppendCalls)
