@@ -52,6 +52,7 @@
 #include "runtime/program_end.h"
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/english_words.h"
 
 namespace mostran {
 namespace {
@@ -635,6 +636,8 @@ void expect_outcome(const Case& c) {
                   text.find("Tabela se ne može pročitati:"_w) != std::string::npos)
           << text;
       EXPECT_NE(text.find(c.target.file), std::string::npos) << text;
+      // The cause in Serbian, whatever the engine found.
+      EXPECT_EQ(testkit::english_words(text), std::vector<std::string>{}) << rt::cp1250_to_utf8(text);
       expect_unchanged(c);
       break;
     }

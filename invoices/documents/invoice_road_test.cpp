@@ -389,7 +389,7 @@ TEST_F(InvoiceRoadTest, NoInvoiceWithoutBuyerStoreOrReadableLists) {
       {"price that is no number",
        [this] { patch_field(data.file("CROBA.DBF"), 3, "CENA_MPR_", "        12x.4"); },
        {"Y", "set DATUM 15.03.2024", "press Potvrdi", "1"},
-       {"Tabela je oštećena:"_w, "CROBA.DBF", "CENA_MPR_", "record 3"}},
+       {"Tabela je oštećena:"_w, "CROBA.DBF: zapis 3, polje CENA_MPR_: \"        12x.4\" nije broj"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

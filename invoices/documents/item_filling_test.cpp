@@ -5,7 +5,9 @@
 #include "invoices/documents/documents_fixture.h"
 #include "invoices/documents/work_tables.h"
 #include "platform/base/temp_names.h"
+#include "runtime/cp1250.h"
 #include "runtime/xbase_date.h"
+#include "testing/english_words.h"
 
 namespace invoices::documents {
 namespace {
@@ -146,6 +148,22 @@ TEST_F(ItemFillingTest, MissingOrBusyListGivesItsBoxAndKeepsTheSelection) {
   fill("20", "R1", false);
   EXPECT_EQ(engine.script().log().back().detail.rfind("network", 0), 0u);
   EXPECT_EQ(engine.script().log().back().lines.back(), "LISTE ARTIKALA ZA FAKTURISANJE");
+}
+
+// An amount no field of the items table can hold stops the invoice with a
+// box that names the table, the field and the amount, in Serbian.
+TEST_F(ItemFillingTest, AnAmountTheItemsTableCannotHoldIsToldInSerbian) {
+  articles({{{"ROBS_", "A1"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_VPR_", 99999999}, {"ZALI_", 99999}}});
+  stores();
+  buyer_selected();
+  engine.script().add("1");
+  fill("20", "R1", false);
+  ASSERT_EQ(engine.script().log().size(), 1u) << engine.script().transcript();
+  const std::vector<std::string>& lines = engine.script().log()[0].lines;
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Radna tabela fakture nije napravljena:"_w);
+  EXPECT_NE(lines[2].find(") ne može da primi broj "_w), std::string::npos) << rt::cp1250_to_utf8(lines[2]);
+  EXPECT_EQ(testkit::english_words(lines[2]), std::vector<std::string>{}) << rt::cp1250_to_utf8(lines[2]);
 }
 
 }  // namespace

@@ -4,7 +4,15 @@
 // the system's error texts ("No space left on device") and the table
 // engine's and the file services' own ("SP_OB_S.NTX: no such file"). Every
 // box the front end shows passes its lines through here, so a box names the
-// causes in Serbian wherever it got them:
+// causes in Serbian wherever it got them.
+//
+// The table engine's causes are read back through their rows
+// (engine_causes.h): a line whose rest, from its start or after a ": ",
+// is one of them keeps what stands before it (the file's name, what the
+// caller was doing) and takes the Serbian row with the engine's names and
+// numbers put in; a cause inside it (the system's reason) is told in turn.
+//
+// The other common causes are found as phrases:
 //   - a missing file, folder, table or index;
 //   - no permission (denied, a read-only file or file system);
 //   - a full disk (no space left, quota exceeded);
@@ -15,9 +23,8 @@
 // A line that names one of these keeps its leading names (a file, a path,
 // one-word labels: the segments before ": " that hold no blank or hold a
 // "/") and takes the Serbian cause in place of the rest; the English words
-// in between only said what the engine was doing. Any other line is kept as
-// it is: the engine's rarer causes (a damaged page, a key too long) stay as
-// it tells them. Statuses, standard error and logs are not touched.
+// in between only said what was being done. Any other line is kept as it
+// is. Statuses, standard error and logs are not touched.
 #pragma once
 
 #include <string>

@@ -313,7 +313,7 @@ TEST_F(StartupTest, AFullDataDiskSaysNoSpaceOnce) {
   ASSERT_EQ(boxes[0].lines.size(), 3u);
   EXPECT_EQ(boxes[0].lines[0], "KASA.DBF nije napravljena:");
   EXPECT_EQ(boxes[0].lines[1], disk.file("KASA.DBF"));
-  EXPECT_NE(boxes[0].lines[2].find("KASA.DBF: disk je pun"), std::string::npos) << boxes[0].lines[2];
+  EXPECT_NE(boxes[0].lines[2].find("KASA.DBF: upis nije uspeo: disk je pun"), std::string::npos) << boxes[0].lines[2];
 }
 
 TEST_F(StartupTest, FactoryResetAsksFirst) {
