@@ -184,8 +184,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
   // is named with its cause and ends the program: the register does not run
   // on indexes that do not fit their tables, and no table after it is
   // rewritten. A table that is not there is left to the check that forms it.
-  auto build = [](const std::vector<Unfit>& said,
-                  const std::vector<std::pair<rt::Value (*)(const rt::Args&), std::string>>& builders) {
+  auto build = [](const std::vector<Unfit>& said, const std::vector<std::pair<db::IndexPlan, std::string>>& builders) {
     // A table saved whole by another program lost its code-page mark with
     // its generation: once its indexes are built again it gets the mark
     // the register's own tables carry (a mark it has stays).
@@ -199,8 +198,9 @@ rt::Value KASA_NTX1(const rt::Args&) {
       base::index_rebuild_notice(u.index, u.table, u.why);
       shown = true;
     }
-    for (const auto& [builder, table] : builders) {
-      if (builder({}).logical_or(false)) continue;
+    // The builders' own form, which tells nothing: the box below is the one.
+    for (const auto& [plan, table] : builders) {
+      if (db::build_indexes(plan())) continue;
       const ::tables::Status& why = db::last_build_failure();
       if (why.ok() || why.kind() == ::tables::Status::Kind::NotFound) continue;
       if (shown) base::index_rebuild_done();
@@ -211,29 +211,29 @@ rt::Value KASA_NTX1(const rt::Args&) {
     if (shown) base::index_rebuild_done();
   };
   auto check = [&](const char* table_var, const std::vector<const char*>& index_vars,
-                   rt::Value (*builder)(const rt::Args&)) {
+                   db::IndexPlan builder) {
     std::vector<std::string> indexes;
     for (const char* v : index_vars) indexes.push_back(name_from(v));
     std::string table = name_from(table_var);
     std::vector<Unfit> bad = unfit(table, indexes);
     if (!bad.empty()) build(bad, {{builder, table}});
   };
-  std::vector<const char*> article_indexes;
-  for (const db::ArticleIndexName& n : db::kArticleIndexNames) article_indexes.push_back(n.var);
-  check("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"}, &db::KASASTAV_NTX);
-  check("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"}, &db::KASADEL_NTX);
-  check("KASA_BLOK", {"KASA_BLOK_BROJ"}, &db::KASABLOK_NTX);
-  check("SPISAK_ROBE", article_indexes, &db::ROBA_NTX);
+  std::vector<const char*> article_index_vars;
+  for (const db::ArticleIndexName& n : db::kArticleIndexNames) article_index_vars.push_back(n.var);
+  check("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"}, &db::item_indexes);
+  check("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"}, &db::deleted_item_indexes);
+  check("KASA_BLOK", {"KASA_BLOK_BROJ"}, &db::receipt_header_indexes);
+  check("SPISAK_ROBE", article_index_vars, &db::article_indexes);
   std::vector<Unfit> customers = unfit(name_from("KUPCI_SPISAK"),
                                        {name_from("KUPCI_SPISAK_SIFRA"), name_from("KUPCI_SPISAK_NAZIV")});
   for (Unfit& u : unfit(name_from("KUPCI_RACUNI"), {name_from("KUPCI_RACUNI_SIFRA")})) customers.push_back(u);
   if (!customers.empty()) {
-    build(customers, {{&db::KUP_NTX, db::kCustomers},
-                      {&db::KUPCI_NTX, db::kAccounts},
-                      {&db::KUPCIOS_NTX, db::kSecondAccounts}});
+    build(customers, {{&db::customer_indexes, db::kCustomers},
+                      {&db::account_indexes, db::kAccounts},
+                      {&db::second_account_indexes, db::kSecondAccounts}});
   } else if (std::vector<Unfit> alone = unfit(db::kSecondAccounts, {db::kSecondAccountsByCustomer}); !alone.empty()) {
     // Alone it is built alone: a first start cut short may leave it missing.
-    build(alone, {{&db::KUPCIOS_NTX, db::kSecondAccounts}});
+    build(alone, {{&db::second_account_indexes, db::kSecondAccounts}});
   }
   return {};
 }

@@ -21,6 +21,7 @@
 #include "register/database_forming.h"
 #include "register/register_fixture.h"
 #include "register/table_names.h"
+#include "register/tables/customer_tables.h"
 #include "register/tables/receipt_headers.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -629,6 +630,34 @@ TEST_F(RegisterDatabase, ADamagedTableWhoseIndexesCannotBeBuiltEndsTheStart) {
     EXPECT_NE(text.find(table), std::string::npos) << text;
     EXPECT_EQ(folder(), before);
   }
+}
+
+// A table the start reads well whose indexes it cannot build (a number
+// field that holds no number, met by the purge): the start's box alone names
+// the table and the cause, however the builder it ran tells a failure when
+// the operator calls it.
+TEST_F(RegisterDatabase, AnIndexBuildThatFailsIsToldOnceAtTheStart) {
+  form_default_database();
+  add_rows("KUP.DBF", {{{"KUDS_", "0002"}, {"RABAT_", 1.5}}});
+  std::string kup = bytes_of("KUP.DBF");
+  const size_t header = static_cast<uint8_t>(kup[8]) | static_cast<size_t>(static_cast<uint8_t>(kup[9])) << 8;
+  const size_t record = static_cast<uint8_t>(kup[10]) | static_cast<size_t>(static_cast<uint8_t>(kup[11])) << 8;
+  size_t rabat = 1;
+  for (const ::tables::FieldInfo& f : db::partner_record()) {
+    if (f.name == "RABAT_") break;
+    rabat += static_cast<size_t>(f.width);
+  }
+  kup.replace(header + record + rabat, 6, "12.3E ");  // the second record's RABAT_ (N 6.2)
+  tables::ntx::testing::write_bytes(data_file("KUP.DBF"), kup);
+  std::filesystem::remove(data_file("KUP_S.NTX"));
+  answers({"1"});
+  EXPECT_TRUE(start());
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  std::string text;
+  for (const std::string& line : boxes[0]->lines) text += line + "|";
+  EXPECT_NE(text.find("KUP.DBF: zapis 2, polje RABAT_: \"12.3E \" nije broj"), std::string::npos) << text;
+  EXPECT_EQ(bytes_of("KUP.DBF"), kup);
 }
 
 // ---- Set-up of a register's database ----

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/base/boxes.h"
+#include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 
 namespace base {
@@ -15,6 +16,18 @@ void table_failure_box(const rt::Status& st, std::string_view net_text) {
   const std::string head =
       st.kind() == rt::Status::Kind::Corruption ? "Tabela je oštećena:"_w : "Tabela se ne može pročitati:"_w;
   C_GRESKA(head + "\r" + st.message(), "TABELA");
+}
+
+void index_build_failure_box(const rt::Status& st, std::string_view table) {
+  if (st.kind() == rt::Status::Kind::Locked) {
+    S_NET(table);
+    return;
+  }
+  if (rt::starts_with_ignoring_case(st.message(), std::string(table) + ":")) {
+    table_failure_box(st);
+    return;
+  }
+  C_GRESKA("Indeksi tabele " + std::string(table) + " nisu napravljeni:\r" + st.message(), "TABELA");
 }
 
 bool table_written(const rt::Status& st, std::string_view file) {

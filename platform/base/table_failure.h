@@ -16,6 +16,13 @@ namespace base {
 // REQUIRES: !st.ok().
 void table_failure_box(const rt::Status& st, std::string_view net_text = {});
 
+// The box for the indexes of `table` that an index builder the operator (or
+// the host) called could not build: the network box naming the table when
+// another open holds it; the box above when the failure names the table
+// itself (missing, damaged, unreadable); else "Indeksi tabele <table> nisu
+// napravljeni:" and the cause, which names the index. REQUIRES: !st.ok().
+void index_build_failure_box(const rt::Status& st, std::string_view table);
+
 // The box for writes to `file` that did not all reach it: "Upis u <file>
 // nije uspeo:" and the cause. Returns st.ok(), so a caller can write
 // `if (!table_written(st, file)) return false;`.

@@ -10,6 +10,7 @@
 
 #include "platform/package/article_record.h"
 #include "platform/tables/dbf/field.h"
+#include "register/tables/table_ops.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
@@ -38,6 +39,11 @@ rt::Value ROBA(const rt::Args& args);
 // Removes the rows marked for removal (and any row deleted earlier), packs
 // the table and builds its four indexes. True when done; false, without a
 // message, when the table is missing or cannot be opened exclusively.
+// The store's article table (SPISAK_ROBE): rows marked for removal go, then
+// its four indexes.
+BuildPlan article_indexes();
+
+// The exported builder: the plan above, a failure told in a box.
 rt::Value ROBA_NTX(const rt::Args& args);
 
 }  // namespace mostran::db

@@ -89,25 +89,31 @@ rt::Value KUPCIOS(const rt::Args&) {
   return {};
 }
 
-rt::Value KUP_NTX(const rt::Args&) {
-  return build_indexes({.table = kCustomers,
-                        .indexes = {{kCustomersByCode, "KUDS_"}, {kCustomersByName, "KUDN_"}},
-                        .purge = removed_customer(),
-                        .erase_indexes_first = true});
+BuildPlan customer_indexes() {
+  return {.table = kCustomers,
+          .indexes = {{kCustomersByCode, "KUDS_"}, {kCustomersByName, "KUDN_"}},
+          .purge = removed_customer(),
+          .erase_indexes_first = true};
 }
 
-rt::Value KUPCI_NTX(const rt::Args&) {
-  return build_indexes({.table = kAccounts,
-                        .indexes = {{kAccountsByCustomer, "KUDS_+DTOS(DAT0_)"}},
-                        .purge = removed_account(),
-                        .erase_indexes_first = true});
+BuildPlan account_indexes() {
+  return {.table = kAccounts,
+          .indexes = {{kAccountsByCustomer, "KUDS_+DTOS(DAT0_)"}},
+          .purge = removed_account(),
+          .erase_indexes_first = true};
 }
 
-rt::Value KUPCIOS_NTX(const rt::Args&) {
-  return build_indexes({.table = kSecondAccounts,
-                        .indexes = {{kSecondAccountsByCustomer, "KUDS_+ BRJ0_+ DTOS(DAT0_)"}},
-                        .purge = removed_account(),
-                        .erase_indexes_first = true});
+BuildPlan second_account_indexes() {
+  return {.table = kSecondAccounts,
+          .indexes = {{kSecondAccountsByCustomer, "KUDS_+ BRJ0_+ DTOS(DAT0_)"}},
+          .purge = removed_account(),
+          .erase_indexes_first = true};
 }
+
+rt::Value KUP_NTX(const rt::Args&) { return build_indexes_told(customer_indexes()); }
+
+rt::Value KUPCI_NTX(const rt::Args&) { return build_indexes_told(account_indexes()); }
+
+rt::Value KUPCIOS_NTX(const rt::Args&) { return build_indexes_told(second_account_indexes()); }
 
 }  // namespace mostran::db

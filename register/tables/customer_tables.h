@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
+#include "register/tables/table_ops.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
@@ -37,9 +38,14 @@ rt::Value KUP(const rt::Args& args);
 rt::Value KUPCI(const rt::Args& args);
 rt::Value KUPCIOS(const rt::Args& args);
 
-// Purge, pack, erase and rebuild the table's index files. True when done;
-// false, without a message, when the table is missing or cannot be opened
-// exclusively.
+// Purge, pack, erase and rebuild the table's index files.
+BuildPlan customer_indexes();
+BuildPlan account_indexes();
+BuildPlan second_account_indexes();
+
+// The exported builders: the plans above. True when done; false when the
+// table is missing, held by another open or cannot be read, or an index
+// cannot be written, after a box that names the table and the cause.
 rt::Value KUP_NTX(const rt::Args& args);
 rt::Value KUPCI_NTX(const rt::Args& args);
 rt::Value KUPCIOS_NTX(const rt::Args& args);

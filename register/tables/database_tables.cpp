@@ -1,5 +1,6 @@
 #include "register/tables/database_tables.h"
 
+#include "platform/base/table_failure.h"
 #include "register/tables/article_table.h"
 #include "register/tables/customer_tables.h"
 #include "register/tables/item_tables.h"
@@ -12,10 +13,14 @@ namespace {
 
 // Existing customer tables are left as they are by forming, indexes included.
 const DatabaseTable kDatabaseTables[] = {
-    {"KASA_STAV", nullptr, &KASASTAV, &KASASTAV_NTX, true}, {"KASA_DEL", nullptr, &KASADEL, &KASADEL_NTX, true},
-    {"KASA_BON", nullptr, &KASABON, nullptr, false},        {"KASA_BLOK", nullptr, &KASABLOK, &KASABLOK_NTX, true},
-    {"SPISAK_ROBE", nullptr, &ROBA, &ROBA_NTX, true},       {nullptr, kCustomers, &KUP, &KUP_NTX, false},
-    {nullptr, kAccounts, &KUPCI, &KUPCI_NTX, false},        {nullptr, kSecondAccounts, &KUPCIOS, &KUPCIOS_NTX, false},
+    {"KASA_STAV", nullptr, &KASASTAV, &item_indexes, true},
+    {"KASA_DEL", nullptr, &KASADEL, &deleted_item_indexes, true},
+    {"KASA_BON", nullptr, &KASABON, nullptr, false},
+    {"KASA_BLOK", nullptr, &KASABLOK, &receipt_header_indexes, true},
+    {"SPISAK_ROBE", nullptr, &ROBA, &article_indexes, true},
+    {nullptr, kCustomers, &KUP, &customer_indexes, false},
+    {nullptr, kAccounts, &KUPCI, &account_indexes, false},
+    {nullptr, kSecondAccounts, &KUPCIOS, &second_account_indexes, false},
 };
 
 }  // namespace
@@ -25,8 +30,12 @@ std::span<const DatabaseTable> database_tables() { return kDatabaseTables; }
 std::string file_of(const DatabaseTable& table) { return table.var ? name_from(table.var) : table.file; }
 
 void rebuild_all_indexes() {
-  for (const DatabaseTable& t : kDatabaseTables)
-    if (t.index) t.index({});
+  for (const DatabaseTable& t : kDatabaseTables) {
+    if (!t.indexes) continue;
+    const BuildPlan plan = t.indexes();
+    if (build_indexes(plan) || last_build_failure().kind() == ::tables::Status::Kind::NotFound) continue;
+    base::index_build_failure_box(last_build_failure(), plan.table);
+  }
 }
 
 }  // namespace mostran::db

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "register/tables/table_ops.h"
 #include "runtime/exports.h"
 
 namespace mostran::db {
@@ -15,7 +16,7 @@ struct DatabaseTable {
   const char* var;   // the variable holding the file name, or nullptr
   const char* file;  // the fixed file name when var is nullptr
   rt::ExportFn create;
-  rt::ExportFn index;  // nullptr: the table has no index
+  IndexPlan indexes;   // nullptr: the table has no index
   bool reindexed;      // forming an existing database indexes it again
 };
 
@@ -26,8 +27,10 @@ std::string file_of(const DatabaseTable& table);
 
 // Rebuilds every index of the database, table by table: the item tables, the
 // receipt headers, the articles and the three customer tables. The article
-// and customer builders purge their tables first. A table that is missing or
-// in use elsewhere is skipped without a word; its old index files stay.
+// and customer builders purge their tables first. A table that is missing is
+// passed over; one whose indexes could not be built (in use elsewhere,
+// damaged, an index that cannot be written) is told in a box naming it and
+// the cause, its old index files kept, and the next table is built.
 void rebuild_all_indexes();
 
 }  // namespace mostran::db

@@ -76,7 +76,8 @@ bool upgrade_header_table() {
                     kTitle);
     return false;
   }
-  KASABLOK_NTX({});
+  // An index not built here is built by the start's check of the indexes.
+  (void)build_indexes(receipt_header_indexes());
   return true;
 }
 

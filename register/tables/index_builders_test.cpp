@@ -1,13 +1,14 @@
 // The index builders, checked by independent readers: which rows the purge
 // removes and keeps (python3-dbfread), that every index holds its table's
 // keys in order (the NTX oracle with Perl XBase), the key texts stored as
-// written, and what a builder leaves alone when its table is missing or in
-// use.
+// written, and what a builder tells and leaves alone when its table is
+// missing, in use or damaged, or an index cannot be written.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/tables/work_areas.h"
+#include "register/database_check.h"
 #include "register/register_fixture.h"
 #include "register/tables/article_table.h"
 #include "register/tables/customer_tables.h"
@@ -15,6 +16,7 @@
 #include "register/tables/receipt_headers.h"
 #include "runtime/cp1250.h"
 #include "runtime/date.h"
+#include "testing/english_words.h"
 #include "testing/status_checks.h"
 
 namespace mostran::db {
@@ -212,21 +214,40 @@ TEST_F(IndexBuilders, AnEmptyAccountDateSortsFirstAmongItsCustomersRows) {
             (std::vector<std::string>{"000120240505", "0002        ", "000220231231", "000220240301"}));
 }
 
-// ---- Missing and busy tables ----
+// ---- A build that fails is told ----
 
-TEST_F(IndexBuilders, AMissingTableBuildsNothing) {
+// The boxes shown since the last answers(), each as its lines joined by "|".
+std::vector<std::string> boxes_shown(const std::vector<ui::LogEntry>& log) {
+  std::vector<std::string> out;
+  for (const ui::LogEntry& e : log) {
+    if (e.kind != ui::LogEntry::Kind::Box) continue;
+    std::string text = e.detail + ":";
+    for (const std::string& line : e.lines) text += line + "|";
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The operator runs a builder to put a table right (after an edit of it,
+// say): whatever keeps it from building is told in one box that names the
+// table and the cause in Serbian, and .F. comes back.
+TEST_F(IndexBuilders, AMissingTableIsToldAndBuildsNothing) {
   for (const BuilderCase& b : kBuilders) {
     SCOPED_TRACE(b.name);
     std::filesystem::remove(data_file(b.table));
+    answers({"1"});
     ::tables::select_area(3);
     EXPECT_FALSE(b.builder({}).as_logical());
     EXPECT_EQ(::tables::current_area(), 3);
     for (const IndexCase& ix : b.indexes) EXPECT_FALSE(has_file(ix.file)) << ix.file;
+    const std::vector<std::string> boxes = boxes_shown(ui_log());
+    ASSERT_EQ(boxes.size(), 1u) << transcript();
+    EXPECT_NE(boxes[0].find(std::string(b.table) + ": tabela ne postoji"), std::string::npos) << boxes[0];
+    EXPECT_EQ(testkit::english_words(boxes[0]), std::vector<std::string>{}) << boxes[0];
   }
-  EXPECT_TRUE(ui_log().empty()) << transcript();
 }
 
-TEST_F(IndexBuilders, ATableInUseKeepsItsRowsAndIndexes) {
+TEST_F(IndexBuilders, ATableInUseIsToldAndKeepsItsRowsAndIndexes) {
   // Rows the purge would remove, so that a purge despite the failed open shows.
   add_rows("KROBA_11.DBF", {{{"ROBS_", "BRISI"}}});
   add_rows("KUP.DBF", {{{"KUDS_", "****"}}});
@@ -237,15 +258,79 @@ TEST_F(IndexBuilders, ATableInUseKeepsItsRowsAndIndexes) {
     std::string rows_before = bytes_of(b.table);
     ::tables::select_area(9);
     ASSERT_TRUE(::tables::use(b.table, {.exclusive = false}).ok());
+    answers({"1"});
     ::tables::select_area(3);
     EXPECT_FALSE(b.builder({}).as_logical());
     EXPECT_EQ(::tables::current_area(), 3);
     EXPECT_EQ(bytes_of(b.table), rows_before);
     for (const IndexCase& ix : b.indexes) EXPECT_EQ(bytes_of(ix.file), "old index") << ix.file;
+    const std::vector<std::string> boxes = boxes_shown(ui_log());
+    ASSERT_EQ(boxes.size(), 1u) << transcript();
+    EXPECT_EQ(boxes[0].rfind("network:", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find(b.table), std::string::npos) << boxes[0];
     ::tables::select_area(9);
     EXPECT_OK(::tables::close_area());
   }
-  EXPECT_TRUE(ui_log().empty()) << transcript();
+}
+
+// A table the engine finds damaged gets the damaged table's box, with the
+// table and the cause; an index that cannot be written, a box that names
+// the table whose indexes were not made and the index. The table's bytes
+// stay as they were.
+TEST_F(IndexBuilders, ADamagedTableOrAnUnwritableIndexIsToldByName) {
+  for (const BuilderCase& b : kBuilders) {
+    SCOPED_TRACE(b.name);
+    const std::string whole = bytes_of(b.table);
+    std::string damaged = whole;
+    damaged[4] = static_cast<char>(damaged[4] + 5);  // five records more than the file holds
+    tables::ntx::testing::write_bytes(data_file(b.table), damaged);
+    answers({"1"});
+    EXPECT_FALSE(b.builder({}).as_logical());
+    std::vector<std::string> boxes = boxes_shown(ui_log());
+    ASSERT_EQ(boxes.size(), 1u) << transcript();
+    EXPECT_NE(boxes[0].find("error:Tabela je oštećena:|"_w + b.table + ": datoteka je skraćena: zaglavlje broji"_w),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(testkit::english_words(boxes[0]), std::vector<std::string>{}) << boxes[0];
+    EXPECT_EQ(bytes_of(b.table), damaged);
+
+    tables::ntx::testing::write_bytes(data_file(b.table), whole);
+    const std::string index = b.indexes.back().file;
+    std::filesystem::remove(data_file(index));
+    std::filesystem::create_directory(data_file(index));  // no file can be renamed over it
+    answers({"1"});
+    EXPECT_FALSE(b.builder({}).as_logical());
+    boxes = boxes_shown(ui_log());
+    ASSERT_EQ(boxes.size(), 1u) << transcript();
+    EXPECT_EQ(boxes[0].rfind("error:Indeksi tabele " + std::string(b.table) + " nisu napravljeni:|" + index +
+                                 ": indeks se ne može upisati: "_w,
+                             0),
+              0u)
+        << boxes[0];
+    EXPECT_EQ(testkit::english_words(boxes[0]), std::vector<std::string>{}) << boxes[0];
+    std::filesystem::remove(data_file(index));
+  }
+}
+
+// The full rebuild (after a period deletion, or called by the host) passes
+// over a table that is not there, tells one it cannot build, and builds the
+// others.
+TEST_F(IndexBuilders, TheFullRebuildTellsEachTableItCouldNotBuild) {
+  std::filesystem::remove(data_file("KUPCI_OS.DBF"));
+  std::string damaged = bytes_of("KUP.DBF");
+  damaged[4] = static_cast<char>(damaged[4] + 5);
+  tables::ntx::testing::write_bytes(data_file("KUP.DBF"), damaged);
+  for (const BuilderCase& b : kBuilders)
+    for (const IndexCase& ix : b.indexes) std::filesystem::remove(data_file(ix.file));
+  answers({"1"});
+  EXPECT_TRUE(KASA_NTX({}).is_nil());
+  const std::vector<std::string> boxes = boxes_shown(ui_log());
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  EXPECT_NE(boxes[0].find("KUP.DBF: datoteka je skraćena"_w), std::string::npos) << boxes[0];
+  for (const BuilderCase& b : kBuilders) {
+    const bool built = std::string(b.table) != "KUP.DBF" && std::string(b.table) != "KUPCI_OS.DBF";
+    for (const IndexCase& ix : b.indexes) EXPECT_EQ(has_file(ix.file), built) << ix.file;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
+#include "register/tables/table_ops.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
@@ -29,6 +30,12 @@ rt::Value KASABON(const rt::Args& args);
 // Index builders: both index files of the table. True when built; false,
 // without a message, when the table is missing or cannot be opened
 // exclusively.
+// The indexes of the receipt items (KASA_STAV) and of the second item table
+// (KASA_DEL): by document number and by date.
+BuildPlan item_indexes();
+BuildPlan deleted_item_indexes();
+
+// The exported builders: the plans above, a failure told in a box.
 rt::Value KASASTAV_NTX(const rt::Args& args);
 rt::Value KASADEL_NTX(const rt::Args& args);
 

@@ -24,8 +24,10 @@ rt::Value KASABLOK(const rt::Args&) {
   return {};
 }
 
-rt::Value KASABLOK_NTX(const rt::Args&) {
-  return build_indexes({.table = name_from("KASA_BLOK"), .indexes = {{name_from("KASA_BLOK_BROJ"), "BRJ0_"}}});
+BuildPlan receipt_header_indexes() {
+  return {.table = name_from("KASA_BLOK"), .indexes = {{name_from("KASA_BLOK_BROJ"), "BRJ0_"}}};
 }
+
+rt::Value KASABLOK_NTX(const rt::Args&) { return build_indexes_told(receipt_header_indexes()); }
 
 }  // namespace mostran::db

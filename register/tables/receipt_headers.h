@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
+#include "register/tables/table_ops.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
@@ -22,6 +23,10 @@ rt::Value KASABLOK(const rt::Args& args);
 
 // Builds the index named by KASA_BLOK_BROJ. True when built; false, without
 // a message, when the table is missing or cannot be opened exclusively.
+// The index of the receipt headers (KASA_BLOK), by document number.
+BuildPlan receipt_header_indexes();
+
+// The exported builder: the plan above, a failure told in a box.
 rt::Value KASABLOK_NTX(const rt::Args& args);
 
 }  // namespace mostran::db

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -54,6 +55,7 @@ namespace {
 
 ::tables::Status build(const BuildPlan& plan) {
   ::tables::KeepSelection keep;
+  if (plan.table.empty()) return ::tables::Status::not_found("no table name set");
   if (!data_file_exists(plan.table)) return ::tables::Status::not_found(plan.table + ": no such table");
   for (const IndexSpec& ix : plan.indexes)
     if (ix.file.empty()) return ::tables::Status::not_found(plan.table + ": an index without a name");
@@ -74,6 +76,12 @@ bool build_indexes(const BuildPlan& plan) {
 }
 
 const ::tables::Status& last_build_failure() { return build_failure(); }
+
+bool build_indexes_told(const BuildPlan& plan) {
+  if (build_indexes(plan)) return true;
+  base::index_build_failure_box(build_failure(), plan.table);
+  return false;
+}
 
 ::tables::Condition field_is_one_of(std::string field, std::vector<std::string> values) {
   // The field's number is looked up once, on the first row.

@@ -68,6 +68,18 @@ struct BuildPlan {
 // naming the file (ok after a build that went through).
 const ::tables::Status& last_build_failure();
 
+// The plan of one table's index builder, formed from the table-name
+// variables as they stand when it is called.
+using IndexPlan = BuildPlan (*)();
+
+// The build of an exported index builder, which the operator or the host
+// calls (after an edit of a table, say): build_indexes, and a build that
+// failed is told in a box that names the table and the cause (a missing
+// table too), base::index_build_failure_box. The start, the forming of a
+// database and the full rebuild call build_indexes and tell what they find
+// themselves, so that a failure is told once.
+[[nodiscard]] bool build_indexes_told(const BuildPlan& plan);
+
 // A test on the current record of the selected work area: the field `field`
 // holds exactly one of `values` (full width, case-sensitive).
 ::tables::Condition field_is_one_of(std::string field, std::vector<std::string> values);
