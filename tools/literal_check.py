@@ -22,7 +22,6 @@ SOURCE_DIRS = ["runtime", "platform", "settings", "driver", "register", "invoice
 # at output, so their own literals are UTF-8 on purpose.
 ALLOWED = [
     re.compile(r"^platform/ui/terminal_[a-z_]+\.(cpp|h)$"),  # terminal front end
-    re.compile(r"^platform/base/access_code\.cpp$"),  # prompts of `kasa access-code` on the tty
     re.compile(r"^tools/fpsim/"),  # the device simulator's own log and paper
 ]
 

@@ -16,6 +16,7 @@
 
 #include "platform/base/boxes.h"
 #include "platform/ini/ini_file.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -106,6 +107,38 @@ std::string terminal_charset() {
   return charset == "ANSI_X3.4-1968" ? "UTF-8" : charset;
 }
 
+// A program text (Windows-1250) in the terminal's character set, as the
+// code is read in it; a letter the set lacks as the converter's nearest
+// (or "?"), never as bytes of another set.
+std::string in_terminal_charset(std::string_view text) {
+  iconv_t cd = ::iconv_open((terminal_charset() + "//TRANSLIT").c_str(), "WINDOWS-1250");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return rt::cp1250_to_utf8(text);
+  std::string in(text);
+  std::string out(4 * in.size() + 4, '\0');
+  char* src = in.data();
+  size_t left = in.size();
+  char* dst = out.data();
+  size_t room = out.size();
+  while (left > 0 && ::iconv(cd, &src, &left, &dst, &room) == static_cast<size_t>(-1)) {
+    if (errno != EILSEQ || room == 0) break;
+    *dst++ = '?';  // no nearer letter either
+    --room;
+    ++src;
+    --left;
+  }
+  ::iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+// A line of the command's outcome on standard error: the command is a
+// dialog at the terminal, so `text` (Windows-1250) is Serbian, in the
+// terminal's character set; `path`, before it, as the file system names it.
+void tell(std::string_view text, std::string_view path = {}) {
+  const std::string line = "kasa: access-code: " + std::string(path) + in_terminal_charset(text) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
 // A line typed at the terminal, in its character set, as UTF-8; false when a
 // byte sequence is not a character of that set (UTF-8 is checked so too).
 bool terminal_to_utf8(std::string_view line, const std::string& charset, std::string& utf8) {
@@ -129,25 +162,25 @@ bool terminal_to_utf8(std::string_view line, const std::string& charset, std::st
 // when it is a regular file; it is made, empty and the owner's alone, when
 // it is not there and `create` is set. A folder shared by a group must not
 // let one member point another's change at some other file. False: nothing
-// may be changed, and `why` says so.
+// may be changed, and `why` says so after the file's path.
 bool open_code_file(const std::string& path, bool create, std::string& why) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT && !create) return true;
   if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    why = errno == ELOOP ? path + " is a symbolic link, not a file" : path + ": " + std::strerror(errno);
+    why = errno == ELOOP ? " je simbolička veza, a ne datoteka"_w : ": " + ui::serbian_cause(std::strerror(errno));
     return false;
   }
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0;
   if (ok && !S_ISREG(st.st_mode)) {
-    why = path + " is not a regular file";
+    why = " nije obična datoteka"_w;
     ok = false;
   } else if (ok && create && (st.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) {
-    why = path + ": " + std::strerror(errno);
+    why = ": " + ui::serbian_cause(std::strerror(errno));
     ok = false;
   } else if (!ok) {
-    why = path + ": " + std::strerror(errno);
+    why = ": " + ui::serbian_cause(std::strerror(errno));
   }
   ::close(fd);
   return ok;
@@ -210,38 +243,38 @@ bool C__SIFRA(int level) {
 
 int set_access_code(int level) {
   if (level != 3 && level != 7 && level != 9) {
-    std::fprintf(stderr, "kasa: access-code: the level must be 3, 7 or 9\n");
+    tell("nivo mora biti 3, 7 ili 9");
     return 2;
   }
   const std::string path = access_code_file();
+  const std::string unchanged = "; ništa nije promenjeno"_w;
   std::string why;
   if (!open_code_file(path, false, why)) {
-    std::fprintf(stderr, "kasa: access-code: %s; nothing changed\n", why.c_str());
+    tell(why + unchanged, path);
     return 1;
   }
   SilentTerminal tty;
   if (!tty.ok()) {
-    std::fprintf(stderr, "kasa: access-code: no terminal to read the code from\n");
+    tell("nema terminala sa kog bi se šifra pročitala"_w);
     return 2;
   }
   std::string first, second;
-  tty.say("Nova šifra za nivo " + std::to_string(level) + ": ");
+  tty.say(in_terminal_charset("Nova šifra za nivo "_w + std::to_string(level) + ": "));
   bool got = tty.read_line(first);
-  tty.say("\r\nPonovite šifru: ");
+  tty.say(in_terminal_charset("\r\nPonovite šifru: "_w));
   got = got && tty.read_line(second);
   tty.say("\r\n");
   if (!got) {
     wipe(first);
     wipe(second);
-    std::fprintf(stderr, "kasa: access-code: no code entered\n");
+    tell("šifra nije uneta"_w + unchanged);
     return 1;
   }
   bool same = same_bytes(first, second);
   wipe(second);
   if (!same || first.empty()) {
     wipe(first);
-    std::fprintf(stderr, same ? "kasa: access-code: an empty code is not allowed\n"
-                              : "kasa: access-code: the two entries differ; nothing changed\n");
+    tell((same ? "prazna šifra nije dozvoljena"_w : "dva unosa se razlikuju"_w) + unchanged);
     return 1;
   }
   // The terminal gives its locale's characters; the program compares
@@ -254,33 +287,29 @@ int set_access_code(int level) {
   wipe(utf8);
   // Which character failed is not said: it is part of the code.
   if (!held) {
-    if (decoded)
-      std::fprintf(stderr, "kasa: access-code: the code holds a character Windows-1250 has not; nothing changed\n");
-    else
-      std::fprintf(stderr,
-                   "kasa: access-code: the code is not text in this terminal's character set (%s); nothing changed\n",
-                   terminal_charset().c_str());
+    tell(decoded ? "šifra sadrži znak kog nema u kodnoj strani Windows-1250"_w + unchanged
+                 : "šifra nije tekst u skupu znakova ovog terminala ("_w + terminal_charset() + ")" + unchanged);
     return 1;
   }
   if (!open_code_file(path, true, why)) {
     wipe(code);
-    std::fprintf(stderr, "kasa: access-code: %s; nothing changed\n", why.c_str());
+    tell(why + unchanged, path);
     return 1;
   }
   std::string hash = hash_access_code(code);
   wipe(code);
   if (hash.empty()) {
-    std::fprintf(stderr, "kasa: access-code: the code could not be hashed\n");
+    tell("heš šifre se ne može napraviti"_w + unchanged);
     return 2;
   }
   // The new file goes through a temporary renamed into place, with the mode
   // of the one it replaces.
   ini::Status st = ini::write_value(path, kSection, key_of(level), hash);
   if (!st.ok()) {
-    std::fprintf(stderr, "kasa: access-code: %s\n", st.message().c_str());
+    tell("šifra nije upisana: "_w + ui::serbian_cause(st.message()));
     return 2;
   }
-  std::fprintf(stderr, "kasa: access code of level %d stored in %s\n", level, path.c_str());
+  tell(": upisana je šifra za nivo "_w + std::to_string(level), path);
   return 0;
 }
 

@@ -25,7 +25,9 @@ bool C__SIFRA(int level);
 // 0 stored; 1 refused with nothing changed (the two entries differ, an empty
 // code, a character that is not the terminal's or has no Windows-1250 byte,
 // a SIFRE.INI that is a link or not a regular file); 2 no terminal, bad
-// level or write failure. The reason goes to stderr.
+// level or write failure. It is a dialog at the terminal: its prompts (on
+// the terminal) and the line that tells how it ended (on stderr) are
+// Serbian, written in the terminal's character set as the code is read.
 int set_access_code(int level);
 
 // The SHA-512 crypt hash of code with a fresh random salt; empty on failure.

@@ -209,7 +209,9 @@ TEST_F(AccessCodeTest, OnlyARegularFileOfItsOwnIsChanged) {
 
     std::string seen;
     EXPECT_EQ(run_set_access_code(dir_, 7, "1234", "1234", seen), 1) << seen;
-    EXPECT_EQ(seen.find("nivo"), std::string::npos) << "asked for a code: " << seen;
+    EXPECT_EQ(seen.find("Nova "), std::string::npos) << "asked for a code: " << seen;
+    EXPECT_NE(seen.find("SIFRE.INI"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("ništa nije promenjeno"), std::string::npos) << seen;
     struct stat after {};
     ASSERT_EQ(::lstat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -240,8 +242,8 @@ TEST_F(AccessCodeTest, TheFileIsReplacedThroughARename) {
   EXPECT_TRUE(access_code_matches("abcd", ini::read_value(file, "SIFRE", "nivo9").value_or("")));
 }
 
-// An ISO-8859-2 locale for a terminal that speaks it: the system's, else
-// one compiled into the test's folder.
+// An ISO-8859-2 locale for a terminal that speaks it, compiled into the
+// test's folder from the system's locale sources (no root needed).
 std::optional<Environment> latin2_terminal(const std::string& folder) {
   const std::string made = folder + "/locales";
   std::filesystem::create_directories(made);
@@ -249,6 +251,39 @@ std::optional<Environment> latin2_terminal(const std::string& folder) {
   if (std::system(command.c_str()) != 0 && !std::filesystem::is_directory(made + "/hr_HR.ISO-8859-2"))
     return std::nullopt;
   return Environment{{"LC_ALL", "hr_HR.ISO-8859-2"}, {"LOCPATH", made}};
+}
+
+// The command is a dialog at the terminal: its prompts and the line that
+// tells how it ended are Serbian, in the character set the terminal's
+// locale names, the one the code is read in (the C locale's terminal as
+// UTF-8, as its input).
+TEST_F(AccessCodeTest, TheDialogIsSerbianInTheTerminalsCharacterSet) {
+  const std::optional<Environment> latin2 = latin2_terminal(dir_);
+  if (!latin2) GTEST_SKIP() << "localedef could not make hr_HR.ISO-8859-2 (are the locales package's sources there?)";
+  struct Case {
+    const char* name;
+    Environment env;
+    std::string sh;  // "š" in the terminal's character set
+  };
+  const Case cases[] = {
+      {"ISO-8859-2", *latin2, "\xb9"},
+      {"UTF-8", {{"LC_ALL", "C.UTF-8"}}, "\xc5\xa1"},
+      {"C", {{"LC_ALL", "C"}}, "\xc5\xa1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string seen;
+    ASSERT_EQ(run_set_access_code(dir_, 9, "abcd", "abcd", seen, c.env), 0) << seen;
+    EXPECT_NE(seen.find("Nova " + c.sh + "ifra za nivo 9: "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Ponovite " + c.sh + "ifru: "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(access_code_file() + ": upisana je " + c.sh + "ifra za nivo 9"), std::string::npos) << seen;
+    seen.clear();
+    EXPECT_EQ(run_set_access_code(dir_, 9, "abcd", "abce", seen, c.env), 1) << seen;
+    EXPECT_NE(seen.find("dva unosa se razlikuju; ni" + c.sh + "ta nije promenjeno"), std::string::npos) << seen;
+    if (c.sh.size() == 1) {
+      EXPECT_EQ(seen.find("\xc5"), std::string::npos) << "UTF-8 on a Latin-2 terminal: " << seen;
+    }
+  }
 }
 
 // A code is stored as the letters typed, whatever the terminal's character
@@ -287,7 +322,7 @@ TEST_F(AccessCodeTest, TheCodeIsTheLettersTypedInAnyCharacterSet) {
     const std::string before = file_bytes(access_code_file());
     seen.clear();
     EXPECT_EQ(run_set_access_code(dir_, 3, r.typed, r.typed, seen), 1) << seen;
-    EXPECT_NE(seen.find("nothing changed"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("ništa nije promenjeno"), std::string::npos) << seen;
     EXPECT_EQ(file_bytes(access_code_file()), before);
   }
 }
