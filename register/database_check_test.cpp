@@ -113,6 +113,17 @@ class RegisterDatabase : public test::RegisterFolder {
     return out;
   }
   static std::string var(const char* name) { return rt::vars::get(name).text_or("<not a text>"); }
+
+  // The lines of the one box shown, joined by "|"; empty (and a failure)
+  // when there was not exactly one.
+  std::string the_one_box() const {
+    auto boxes = entries(Kind::Box);
+    EXPECT_EQ(boxes.size(), 1u) << transcript();
+    std::string text;
+    if (boxes.size() == 1)
+      for (const std::string& line : boxes[0]->lines) text += line + "|";
+    return text;
+  }
 };
 
 // ---- The first start and the next ----
@@ -622,10 +633,7 @@ TEST_F(RegisterDatabase, ADamagedTableWhoseIndexesCannotBeBuiltEndsTheStart) {
     std::map<std::string, std::string> before = folder();
     answers({"1"});
     EXPECT_TRUE(start());
-    auto boxes = entries(Kind::Box);
-    ASSERT_EQ(boxes.size(), 1u) << transcript();
-    std::string text;
-    for (const std::string& line : boxes[0]->lines) text += line + "|";
+    const std::string text = the_one_box();
     EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
     EXPECT_NE(text.find(table), std::string::npos) << text;
     EXPECT_EQ(folder(), before);
@@ -652,10 +660,7 @@ TEST_F(RegisterDatabase, AnIndexBuildThatFailsIsToldOnceAtTheStart) {
   std::filesystem::remove(data_file("KUP_S.NTX"));
   answers({"1"});
   EXPECT_TRUE(start());
-  auto boxes = entries(Kind::Box);
-  ASSERT_EQ(boxes.size(), 1u) << transcript();
-  std::string text;
-  for (const std::string& line : boxes[0]->lines) text += line + "|";
+  const std::string text = the_one_box();
   EXPECT_NE(text.find("KUP.DBF: zapis 2, polje RABAT_: \"12.3E \" nije broj"), std::string::npos) << text;
   EXPECT_EQ(bytes_of("KUP.DBF"), kup);
 }
