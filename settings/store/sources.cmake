@@ -9,6 +9,7 @@ set(STORE_SOURCES
   store/comport_default.cpp
   store/kasa_ini_factory.cpp
   store/kasa_ini_repair.cpp
+  store/kasa_ini_identity.cpp
   store/data_folder_check.cpp
   store/kasa_ini_startup.cpp
   store/operator_password.cpp
