@@ -55,10 +55,9 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
-#include "runtime/xbase_text.h"
-#include "settings/store/factory_keys.h"
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/register_identity.h"
 
 namespace mostran {
 namespace {
@@ -645,34 +644,6 @@ void expect_unchanged(const Case& c, const std::set<std::string>& except = {}) {
   }
 }
 
-// The values a KASA.INI's lines of text give the store code, the register
-// number and the data folder, wherever they stand, but for the factory
-// ones (a file saved as UTF-8 read as such; a line holding a byte that is
-// no text, or a letter Windows-1250 lacks, is not read).
-std::map<std::string, std::set<std::string>> register_codes(const std::string& bytes) {
-  const std::string_view mark = ini::kUtf8Mark;
-  const std::string text = bytes.starts_with(mark) ? rt::utf8_to_cp1250(bytes.substr(mark.size()), '\x01', nullptr) : bytes;
-  std::map<std::string, std::set<std::string>> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = rt::alltrim(text.substr(at, end - at));
-    at = end + 1;
-    const size_t eq = line.find('=');
-    bool readable = eq != std::string::npos;
-    for (char ch : line) readable = readable && (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t');
-    if (!readable) continue;
-    for (const char* key : {"cObjekat_Kase", "cBroj_Kase", "cLokacija_Prijema"})
-      if (rt::equal_ignoring_case(rt::alltrim(line.substr(0, eq)), key)) {
-        const std::string value = rt::alltrim(line.substr(eq + 1));
-        if (!value.empty() && value != "11" && value != "00" && value != settings::store::kDefaultDataFolder)
-          out[key].insert(value);
-      }
-  }
-  return out;
-}
-
 void expect_outcome(const Case& c) {
   const std::vector<const ui::LogEntry*> shown = boxes(c.log);
   switch (c.shape.outcome) {
@@ -733,7 +704,7 @@ void expect_outcome(const Case& c) {
       const std::string text = text_of(*shown[0]);
       EXPECT_EQ(shown[0]->title, "KASA.INI");
       EXPECT_NE(text.find("JE OŠTEĆEN:"_w), std::string::npos) << text;
-      const auto codes = register_codes(c.spoiled.at(c.key));
+      const auto codes = testkit::register_identity(c.spoiled.at(c.key));
       if (text.find("nisu na svom mestu u odeljku [KASA_CFG]") != std::string::npos) {
         // A repair would have put 11 in place of a code a line still names:
         // nothing is written, and the box names such a line.

@@ -77,7 +77,7 @@ std::string damage_cause(IniDamage damage, const std::optional<ini::MarkFault>& 
     case IniDamage::NotWindows1250: {
       char letter[16];
       std::snprintf(letter, sizeof letter, "U+%04X", fault ? static_cast<unsigned>(fault->letter) : 0u);
-      return "sačuvan je kao UTF-8, a red "_w + line + " sadrži znak " + letter +
+      return "sačuvan je kao UTF-8, a red "_w + line + " sadrži znak "_w + letter +
              " kog nema u kodnoj strani Windows-1250";
     }
     case IniDamage::None:
