@@ -5,8 +5,8 @@
 //
 // The copy takes the usual name (`first`, "KASA.INI.bak", "KBLOK_02.BAK")
 // when nothing stands there. Otherwise the end of its extension becomes a
-// number, so that the name keeps its length and an 8.3 name stays one that
-// other programs of the package can open:
+// number, so that a name with a three-letter extension keeps its length and
+// an 8.3 name stays one that other programs of the package can open:
 //   NAME.BAK, NAME.BA1 ... NAME.BA9, NAME.B10 ... NAME.B99, NAME.100 ... NAME.999
 // The first of these under which nothing stands (no file, link or folder,
 // in any case of the letters) is taken. The copy is made whole under a new

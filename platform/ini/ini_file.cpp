@@ -94,16 +94,16 @@ std::string describe(const std::string& path, const std::string& cause) { return
 
 // Reads the file's bytes for a change. ok with `exists` false for a missing
 // file; an error for a file that is there but cannot be read or written.
-Status load_for_write(const std::string& path, std::string& text, bool& exists) {
+Status load_for_write(const std::string& path, std::string& bytes, bool& exists) {
   struct stat st;
   exists = ::stat(path.c_str(), &st) == 0;
-  text.clear();
+  bytes.clear();
   if (!exists) {
     if (errno == ENOENT) return Status::ok_status();
     return Status::io_error(describe(path, std::strerror(errno)));
   }
   // Never a folder, FIFO or device, never a file cut short.
-  if (Status read = rt::read_file(path, text, rt::kSettingsFileLimit); !read.ok())
+  if (Status read = rt::read_file(path, bytes, rt::kSettingsFileLimit); !read.ok())
     return Status::io_error(read.message());
   // A file without write permission is read-only, for root too.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
