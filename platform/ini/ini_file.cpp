@@ -76,10 +76,13 @@ const Loaded* load(const std::string& path, Status* why = nullptr) {
     if (why) *why = std::move(read);
     return nullptr;
   }
-  StoredText stored = stored_text(bytes);
-  fresh->text = std::move(stored.text);
-  fresh->marked = stored.marked;
-  if (stored.marked) fresh->bytes = std::move(bytes);
+  if (bytes.starts_with(kUtf8Mark)) {
+    fresh->text = stored_text(bytes).text;
+    fresh->marked = true;
+    fresh->bytes = std::move(bytes);
+  } else {
+    fresh->text = std::move(bytes);
+  }
   fresh->doc = parse(fresh->text);
   return (r.files[path] = std::move(fresh)).get();
 }
