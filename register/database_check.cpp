@@ -154,7 +154,10 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
   (void)::tables::close_area();  // only its fields were looked at
   ::tables::select_area(keep.area());
   if (current) return {};
-  if (db::upgrade_header_table()) base::C_PORUKA("Korekcija baze podataka izvršena"_w, "Nova Baza podataka");
+  // The box names the copy that keeps the old rows.
+  if (std::optional<std::string> copy = db::upgrade_header_table())
+    base::C_PORUKA("Korekcija baze podataka izvršena\r\nstari zapisi sačuvani su u fajlu "_w + *copy,
+                   "Nova Baza podataka");
   return {};
 }
 

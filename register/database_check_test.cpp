@@ -327,7 +327,8 @@ TEST_F(RegisterDatabase, AnOldHeaderTableKeepsItsRowsInTheNewLayout) {
   auto boxes = entries(Kind::Box);
   ASSERT_EQ(boxes.size(), 1u) << transcript();
   EXPECT_EQ(boxes[0]->title, "Nova Baza podataka");
-  EXPECT_EQ(boxes[0]->lines, std::vector<std::string>{"Korekcija baze podataka izvršena"_w});
+  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{"Korekcija baze podataka izvršena"_w,
+                                                       "stari zapisi sačuvani su u fajlu KBLOK_11.BAK"_w}));
   EXPECT_EQ(bytes_of("KBLOK_11.BAK"), old_table);
   std::string layout = layout_of("KBLOK_11.DBF");
   EXPECT_NE(layout.find("DOBE_ C 40 0"), std::string::npos) << layout;
@@ -337,6 +338,29 @@ TEST_F(RegisterDatabase, AnOldHeaderTableKeepsItsRowsInTheNewLayout) {
                 "000002      |KUPAC B" + std::string(33, ' ') + "|          12.50|" + std::string(40, ' '),
                 "000001      |KUPAC A" + std::string(33, ' ') + "|           7.00|" + std::string(40, ' ')}));
   EXPECT_EQ(oracle_differences("KBLOK_11.DBF", "KBLOK_11.NTX"), "");
+}
+
+// Copies already there (an operator's, an earlier upgrade's) are kept byte
+// for byte; the old rows go to the first free name, which the box gives.
+TEST_F(RegisterDatabase, AnOldHeaderTableNeverOverwritesAnEarlierCopy) {
+  form_default_database();
+  ASSERT_TRUE(::tables::dbcreate("KBLOK_11.DBF", {{"BRJ0_", 'C', 12, 0}, {"ZBIR_", 'N', 15, 2}}).ok());
+  add_rows("KBLOK_11.DBF", {{{"BRJ0_", "000007"}, {"ZBIR_", 3.5}}});
+  const std::string old_table = bytes_of("KBLOK_11.DBF");
+  const std::string earlier = "an operator's copy of another day";
+  tables::ntx::testing::write_bytes(data_file("kblok_11.bak"), earlier);
+  tables::ntx::testing::write_bytes(data_file("KBLOK_11.BA1"), earlier + " (2)");
+  answers({"1"});
+  EXPECT_FALSE(start());
+
+  auto boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{"Korekcija baze podataka izvršena"_w,
+                                                       "stari zapisi sačuvani su u fajlu KBLOK_11.BA2"_w}));
+  EXPECT_EQ(bytes_of("kblok_11.bak"), earlier);
+  EXPECT_EQ(bytes_of("KBLOK_11.BA1"), earlier + " (2)");
+  EXPECT_EQ(bytes_of("KBLOK_11.BA2"), old_table);
+  EXPECT_EQ(rows_of("KBLOK_11.DBF", "BRJ0_"), std::vector<std::string>{"000007      "});
 }
 
 TEST_F(RegisterDatabase, TheHeaderTableIsCorrectedBeforeTheFallBack) {

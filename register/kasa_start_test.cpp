@@ -119,6 +119,48 @@ TEST_F(KasaStart, ADamagedFileEndsTheStartWithStatusThree) {
   }
 }
 
+// Register 01 of store 07, its KASA.INI saved as UTF-8 with the mark by an
+// editor: the start runs on store 07's and register 01's tables and writes
+// nothing. The same file damaged where its codes stand (a letter
+// Windows-1250 lacks in the [KASA_CFG] header) is never repaired to store
+// 11 and register 11: the start names the lines, writes nothing and ends
+// with status 3.
+TEST_F(KasaStart, AKasaIniSavedAsUtf8KeepsItsStoreAndRegister) {
+  ASSERT_EQ(start("1\n").status, 3);
+  ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", "07", kasa_ini()));
+  ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", "01", kasa_ini()));
+  tables::ntx::testing::write_bytes(root_ + "/start.prg", "FORMIRAJ_DBF_NTX_KASE()\n");
+  ASSERT_EQ(start("Y\n1\n").status, 3);
+  tables::ntx::testing::write_bytes(root_ + "/start.prg", "KASA_INIT_INI()\nKASA()\nKASA_INIT()\n");
+  ASSERT_EQ(start("").status, 0);
+  const std::string own = tables::ntx::testing::read_bytes(kasa_ini());
+  std::string lf = own;
+  for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const std::map<std::string, std::string> tables_before = folder();
+
+  for (const std::string& text : {own, lf}) {
+    const std::string utf8 = "\xEF\xBB\xBF" + text;
+    tables::ntx::testing::write_bytes(kasa_ini(), utf8);
+    RunResult r = start("", {"--show", "KASA_STAV", "--show", "SPISAK_ROBE"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("box"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("KASA_STAV = \"KASA_01.DBF\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SPISAK_ROBE = \"KROBA_07.DBF\""), std::string::npos) << r.out;
+    EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), utf8);
+  }
+
+  std::string damaged = "\xEF\xBB\xBF" + own;
+  damaged.insert(damaged.find("[KASA_CFG]") + 10, " Ж");
+  tables::ntx::testing::write_bytes(kasa_ini(), damaged);
+  RunResult r = start("1\n");
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("cObjekat_Kase=07"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cBroj_Kase=01"), std::string::npos) << r.err;
+  EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), damaged);
+  EXPECT_FALSE(std::filesystem::exists(kasa_ini() + ".bak"));
+  EXPECT_EQ(folder(), tables_before);
+}
+
 TEST_F(KasaStart, TablesAnotherRegisterHoldsAreNoDamage) {
   ASSERT_EQ(start("1\n").status, 3);
   ASSERT_EQ(start("").status, 0);

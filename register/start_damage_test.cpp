@@ -7,9 +7,13 @@
 //   - a table another open holds exclusively: no damage; only a step that
 //     needs the table alone shows the table-in-use box;
 //   - a damaged index: built again, and said on the wait notice;
-//   - a damaged KASA.INI (empty, cut short, garbage, NUL bytes): repaired,
-//     the box names it and its copy KASA.INI.bak, and the program ends; the
-//     next start runs on the repaired file;
+//   - a damaged KASA.INI (empty, cut short, garbage, NUL bytes, a letter
+//     its UTF-8 cannot give in Windows-1250): repaired, the box names it and
+//     its copy KASA.INI.bak, and the program ends; the next start runs on
+//     the repaired file. Where the repair would put a factory value in place
+//     of a store code, register number or data folder a line of the file
+//     still names, nothing is written and the program ends;
+//   - KASA.INI or ComPort.INI saved as UTF-8 with its mark: read as such;
 //   - ComPort.INI or USER.TMP with such bytes: read as they are and kept;
 //   - a settings file that is a FIFO, a folder, a link to nothing or to a
 //     device, or is larger than 1 MiB: its box, kept as it is, and the
@@ -38,6 +42,7 @@
 #include <vector>
 
 #include "platform/ini/typed_ini.h"
+#include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
@@ -53,6 +58,7 @@
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "testing/english_words.h"
+#include "testing/register_identity.h"
 
 namespace mostran {
 namespace {
@@ -392,6 +398,12 @@ std::vector<Shape> settings_shapes() {
   auto refused = [&](std::string name, std::function<void(const std::string& path)> make) {
     return instead(std::move(name), Outcome::SettingsRefused, std::move(make));
   };
+  // INI files only: USER.TMP is no INI file.
+  auto ini_bytes = [](std::string name, Outcome outcome, std::function<std::string(const std::string&, Rng&)> make) {
+    return Shape{std::move(name), FileKind::Settings, outcome, [make](const std::string& s, Rng& rng) {
+                   return s.find('[') == std::string::npos ? not_applicable() : bytes(make(s, rng));
+                 }};
+  };
   auto linked = [](const std::string& target, const std::string& path) {
     std::remove(path.c_str());
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
@@ -431,6 +443,15 @@ std::vector<Shape> settings_shapes() {
                 std::filesystem::rename(path, path + ".real");
                 linked(path + ".real", path);
               }),
+      // An editor's "UTF-8": the mark at the head, read as UTF-8.
+      ini_bytes("saved as UTF-8 with its mark", Outcome::ReadThrough,
+                [](const std::string& s, Rng&) { return std::string(ini::kUtf8Mark) + rt::cp1250_to_utf8(s); }),
+      ini_bytes("saved as UTF-8 with a letter Windows-1250 lacks", Outcome::SettingsDamaged,
+                [](const std::string& s, Rng& rng) {
+                  std::string b = rt::cp1250_to_utf8(s);
+                  b.insert(pick(rng, 0, b.size()), "Ж");
+                  return std::string(ini::kUtf8Mark) + b;
+                }),
       Shape{"a store code that names no tables", FileKind::Settings, Outcome::FallBack,
             [](const std::string& s, Rng&) {
               const std::string key = "cObjekat_Kase=";
@@ -686,6 +707,18 @@ void expect_outcome(const Case& c) {
       const std::string text = text_of(*shown[0]);
       EXPECT_EQ(shown[0]->title, "KASA.INI");
       EXPECT_NE(text.find("JE OŠTEĆEN:"_w), std::string::npos) << text;
+      const auto codes = testkit::register_identity(c.spoiled.at(c.key));
+      if (text.find("nisu na svom mestu u odeljku [KASA_CFG]") != std::string::npos) {
+        // A repair would have put 11 in place of a code a line still names:
+        // nothing is written, and the box names such a line.
+        EXPECT_FALSE(codes.empty()) << text;
+        expect_unchanged(c);
+        for (const auto& [name, b] : c.after) EXPECT_FALSE(name.ends_with(".bak")) << name;
+        break;
+      }
+      // The repair keeps each code a line of the file names.
+      for (const auto& [key, values] : codes)
+        EXPECT_TRUE(values.count(ini::INI_READ("C", "KASA_CFG", key, c.path).text_or(""))) << key << "\n" << text;
       EXPECT_NE(text.find("|" + c.path + ".bak"), std::string::npos) << text;
       // The copy holds the file as it was; nothing else is written, KASA.DBF
       // least of all.

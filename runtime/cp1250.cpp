@@ -71,12 +71,22 @@ std::string cp1250_to_utf8(std::string_view bytes) {
   return out;
 }
 
-std::string utf8_to_cp1250(std::string_view utf8) {
+std::string utf8_to_cp1250(std::string_view utf8) { return utf8_to_cp1250(utf8, '?', nullptr); }
+
+std::string utf8_to_cp1250(std::string_view utf8, char stand_in, std::optional<Utf8Gap>* first_gap) {
   std::string out;
+  out.reserve(utf8.size());
+  if (first_gap) first_gap->reset();
   for (size_t i = 0; i < utf8.size();) {
+    const size_t at = i;
     const char32_t cp = next_code_point(utf8, i);
     const int b = cp == kNotUtf8 ? -1 : cp1250_byte(cp);
-    out += b < 0 ? '?' : static_cast<char>(b);
+    if (b >= 0) {
+      out += static_cast<char>(b);
+      continue;
+    }
+    if (first_gap && !*first_gap) *first_gap = Utf8Gap{at, cp == kNotUtf8 ? 0 : cp};
+    out += stand_in;
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,14 @@ std::string cp1251_to_utf8(std::string_view bytes);
 // Characters with no Windows-1250 byte, and bytes that are not UTF-8, become
 // "?".
 std::string utf8_to_cp1250(std::string_view utf8);
+// A place in a UTF-8 text that has no Windows-1250 byte.
+struct Utf8Gap {
+  size_t offset = 0;        // of its first byte in the UTF-8 text
+  char32_t code_point = 0;  // the character Windows-1250 lacks; 0: bytes that are not UTF-8
+};
+// The same with `stand_in` in each such place; *first_gap, when given, gets
+// the first place, or stays empty when there is none.
+std::string utf8_to_cp1250(std::string_view utf8, char stand_in, std::optional<Utf8Gap>* first_gap);
 // The same for text a person typed, which must arrive whole: InvalidArgument
 // naming the place instead of a "?" ("character 6 of the text (U+0416) has
 // no Windows-1250 byte", "character 6 of the text is not UTF-8"; `what` is

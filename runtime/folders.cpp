@@ -235,6 +235,19 @@ bool file_exists(std::string_view name) {
   return found;
 }
 
+std::string real_path(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string out(real);
+  ::free(real);
+  return out;
+}
+
+bool is_link(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool erase_file(std::string_view name) {
   const std::string path = resolve_path(name);
   if (::unlink(path.c_str()) != 0) return false;

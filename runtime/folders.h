@@ -61,6 +61,11 @@ std::string in_data_dir(std::string_view name);
 std::string package_settings_path();
 
 bool file_exists(std::string_view name);  // after case-insensitive resolution
+// The path with every link followed, from the root; empty when it leads to
+// nothing.
+std::string real_path(const std::string& path);
+// Whether the name itself is a symbolic link (not followed).
+bool is_link(const std::string& path);
 [[nodiscard]] bool erase_file(std::string_view name);   // FERASE: true when removed
 
 // The folder of a path: "." for a bare name, "/" for a file at the root.

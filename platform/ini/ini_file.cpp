@@ -8,14 +8,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 
 #include "platform/ini/ini_edit.h"
+#include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_parse.h"
 #include "runtime/folders.h"
+#include "runtime/kept_copy.h"
 
 namespace ini {
 
@@ -29,7 +32,9 @@ namespace {
 struct Loaded {
   struct stat id {};
   uint64_t own_changes = 0;
-  std::string text;
+  std::string text;   // as the parser reads it (ini_encoding.h)
+  std::string bytes;  // as on disk, when they differ from the text
+  bool marked = false;
   Document doc;
 };
 
@@ -66,9 +71,17 @@ const Loaded* load(const std::string& path, Status* why = nullptr) {
   }
   r.files.erase(path);
   ++r.from_disk[path];
-  if (Status read = rt::read_file(path, fresh->text, rt::kSettingsFileLimit); !read.ok()) {
+  std::string bytes;
+  if (Status read = rt::read_file(path, bytes, rt::kSettingsFileLimit); !read.ok()) {
     if (why) *why = std::move(read);
     return nullptr;
+  }
+  if (bytes.starts_with(kUtf8Mark)) {
+    fresh->text = stored_text(bytes).text;
+    fresh->marked = true;
+    fresh->bytes = std::move(bytes);
+  } else {
+    fresh->text = std::move(bytes);
   }
   fresh->doc = parse(fresh->text);
   return (r.files[path] = std::move(fresh)).get();
@@ -82,18 +95,18 @@ const Document& document(const std::string& path) {
 
 std::string describe(const std::string& path, const std::string& cause) { return path + ": " + cause; }
 
-// Reads the file for a change. ok with `exists` false for a missing file; an
-// error for a file that is there but cannot be read or written.
-Status load_for_write(const std::string& path, std::string& text, bool& exists) {
+// Reads the file's bytes for a change. ok with `exists` false for a missing
+// file; an error for a file that is there but cannot be read or written.
+Status load_for_write(const std::string& path, std::string& bytes, bool& exists) {
   struct stat st;
   exists = ::stat(path.c_str(), &st) == 0;
-  text.clear();
+  bytes.clear();
   if (!exists) {
     if (errno == ENOENT) return Status::ok_status();
     return Status::io_error(describe(path, std::strerror(errno)));
   }
   // Never a folder, FIFO or device, never a file cut short.
-  if (Status read = rt::read_file(path, text, rt::kSettingsFileLimit); !read.ok())
+  if (Status read = rt::read_file(path, bytes, rt::kSettingsFileLimit); !read.ok())
     return Status::io_error(read.message());
   // A file without write permission is read-only, for root too.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
@@ -140,33 +153,94 @@ class FolderLock {
   bool busy_ = false;
 };
 
+UnmarkedNotice& unmarked_notice() {
+  static UnmarkedNotice notice = nullptr;
+  return notice;
+}
+
+// Why a marked file cannot be changed key by key: a line of it that could
+// not be read would be lost.
+std::string unreadable_mark(const std::string& path, const MarkFault& fault) {
+  std::string why = path + ": begins with the UTF-8 mark, but line " + std::to_string(fault.line);
+  if (fault.letter == 0) return why + " is not UTF-8";
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(fault.letter));
+  return why + " holds " + code + ", which Windows-1250 lacks";
+}
+
+// What an edit does to the text; the whole new text, or nullopt for no change.
 using Edit = std::function<std::optional<std::string>(std::string_view)>;
 
+// A change, and where a marked file's bytes were kept before it.
+struct Changed {
+  Status status;
+  std::string copy;
+};
+
 // Applies the edit to the file's text and writes the result in one piece.
-// A missing file is edited only when create is true.
-Status change(std::string_view file, bool create, const Edit& edit) {
+// A missing file is edited only when create is true. A whole new text
+// (whole) replaces whatever the file held; an edit of a marked file keeps
+// its bytes in a copy first, and is refused when a line of it could not be
+// read.
+Changed change(std::string_view file, bool create, bool whole, const Edit& edit) {
+  Changed out;
   std::string path = rt::resolve_path(file);
   FolderLock lock(path);
-  if (lock.busy()) return Status::io_error(describe(path, "another program keeps changing the folder's settings"));
-  std::string text;
+  if (lock.busy()) {
+    out.status = Status::io_error(describe(path, "another program keeps changing the folder's settings"));
+    return out;
+  }
+  std::string bytes;
   bool exists = false;
-  Status s = load_for_write(path, text, exists);
-  if (!s.ok()) return s;
-  if (!exists && !create) return Status::ok_status();
-  std::optional<std::string> changed = edit(text);
-  if (!changed) return Status::ok_status();
-  if (Status written = rt::write_file_atomic(path, *changed); !written.ok()) return Status::io_error(written.message());
-  return Status::ok_status();
+  out.status = load_for_write(path, bytes, exists);
+  if (!out.status.ok() || (!exists && !create)) return out;
+  const StoredText stored = stored_text(bytes);
+  if (stored.fault && !whole) {
+    out.status = Status::io_error(unreadable_mark(path, *stored.fault));
+    return out;
+  }
+  std::optional<std::string> changed = edit(stored.marked && whole ? std::string_view(bytes) : stored.text);
+  if (!changed) return out;
+  if (stored.marked && !whole) {
+    if (Status kept = rt::keep_copy(path + ".bak", bytes, out.copy); !kept.ok()) {
+      out.status = Status::io_error(kept.message());
+      return out;
+    }
+  }
+  if (Status written = rt::write_file_atomic(path, *changed); !written.ok()) {
+    out.status = Status::io_error(written.message());
+    out.copy.clear();
+  }
+  return out;
+}
+
+// The change's outcome, told to the notice when it stored a marked file
+// anew (after the folder's lock is let go: the notice may wait for a person).
+Status told(const Changed& changed, std::string_view file) {
+  if (changed.status.ok() && !changed.copy.empty() && unmarked_notice())
+    unmarked_notice()(rt::resolve_path(file), changed.copy);
+  return changed.status;
 }
 
 }  // namespace
 
-Status read_text(std::string_view file, std::string& bytes) {
+void set_unmarked_notice(UnmarkedNotice notice) { unmarked_notice() = notice; }
+
+Status read_text(std::string_view file, std::string& text) {
+  text.clear();
+  Status why;
+  const Loaded* loaded = load(rt::resolve_path(file), &why);
+  if (!loaded) return why;
+  text = loaded->text;
+  return Status::ok_status();
+}
+
+Status read_bytes(std::string_view file, std::string& bytes) {
   bytes.clear();
   Status why;
   const Loaded* loaded = load(rt::resolve_path(file), &why);
   if (!loaded) return why;
-  bytes = loaded->text;
+  bytes = loaded->marked ? loaded->bytes : loaded->text;
   return Status::ok_status();
 }
 
@@ -212,22 +286,25 @@ Status write_value(std::string_view file, std::string_view section, std::string_
   if (!writable_key_name(key))
     return Status::invalid(std::string(file) + ": key name not allowed: " + std::string(key));
   value = writable_value(value);
-  return change(file, true, [&](std::string_view text) { return set_value(text, section, key, value); });
+  return told(change(file, true, false, [&](std::string_view text) { return set_value(text, section, key, value); }),
+              file);
 }
 
 Status write_text(std::string_view file, std::string_view text) {
-  return change(file, true, [&](std::string_view old) -> std::optional<std::string> {
-    if (old == text && !old.empty()) return std::nullopt;
-    return std::string(text);
-  });
+  return told(change(file, true, true,
+                     [&](std::string_view old) -> std::optional<std::string> {
+                       if (old == text && !old.empty()) return std::nullopt;
+                       return std::string(text);
+                     }),
+              file);
 }
 
 Status delete_key(std::string_view file, std::string_view section, std::string_view key) {
-  return change(file, false, [&](std::string_view text) { return remove_key(text, section, key); });
+  return told(change(file, false, false, [&](std::string_view text) { return remove_key(text, section, key); }), file);
 }
 
 Status erase_section(std::string_view file, std::string_view section) {
-  return change(file, false, [&](std::string_view text) { return remove_section(text, section); });
+  return told(change(file, false, false, [&](std::string_view text) { return remove_section(text, section); }), file);
 }
 
 }  // namespace ini

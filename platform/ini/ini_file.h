@@ -20,7 +20,13 @@
 //    rt::write_file_atomic: a temporary file in the same folder renamed into
 //    place, so a crash leaves either the old file or the new one, never half.
 //  - A write that changes nothing does not touch the file.
-//  - Bytes pass through unchanged (Windows-1250, no BOM, no conversion).
+//  - Bytes pass through unchanged (Windows-1250, no conversion), but for a
+//    file that begins with the UTF-8 mark: it is read as UTF-8 (ini_encoding.h)
+//    and written back in Windows-1250 without the mark. Before the first
+//    such write its bytes are kept in a copy (kept_copy.h: FILE.bak, or the
+//    first free name after it) and the notice set below is told. A marked
+//    file with a line that cannot be read is not changed key by key (that
+//    line would be lost); only a whole new text replaces it.
 // Parsing rules: ini_parse.h; where a write puts its line: ini_edit.h.
 #pragma once
 
@@ -37,7 +43,10 @@ namespace ini {
 // The whole text of the file as the reads above see it. NotFound when it is
 // missing (or its folder is); IOError, with the cause, when it is there but
 // is not read (see above).
-Status read_text(std::string_view file, std::string& bytes);
+Status read_text(std::string_view file, std::string& text);
+// The same file's bytes as they are on disk (a marked file's mark and UTF-8
+// included).
+Status read_bytes(std::string_view file, std::string& bytes);
 // How many times the file has been read from disk by this process (reads
 // served from what was read before do not count).
 uint64_t times_read(std::string_view file);
@@ -71,5 +80,11 @@ Status write_text(std::string_view file, std::string_view text);
 Status delete_key(std::string_view file, std::string_view section, std::string_view key);
 // Removes the whole section; a missing file or section is no error.
 Status erase_section(std::string_view file, std::string_view section);
+
+// Told, once the change is on disk, that a file read as UTF-8 is now stored
+// in Windows-1250 without the mark, and where its earlier bytes were kept.
+// None set: nothing is said (the copy is made all the same).
+using UnmarkedNotice = void (*)(const std::string& file, const std::string& copy);
+void set_unmarked_notice(UnmarkedNotice notice);
 
 }  // namespace ini

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "runtime/cp1250.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "testing/forked_child.h"
@@ -35,6 +38,44 @@ TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
   EXPECT_EQ(read_int(file, "A", "y", 7), 7);
   EXPECT_EQ(read_int(file, "A", "blank", 7), 7);  // an empty value counts as missing
   EXPECT_EQ(read_int(file, "A", "x", 7), 1);
+}
+
+// A file saved as UTF-8 with its mark: read in Windows-1250; a change
+// stores it so, without the mark, after a copy of its bytes, and tells the
+// notice once; a write that changes nothing leaves it as it is. One with a
+// line that is not UTF-8 is not changed key by key (that line would be
+// lost), only replaced whole.
+TEST(IniFile, AFileSavedAsUtf8IsStoredBackInWindows1250AfterACopy) {
+  static std::vector<std::pair<std::string, std::string>> told;
+  told.clear();
+  set_unmarked_notice([](const std::string& file, const std::string& copy) { told.emplace_back(file, copy); });
+  TestFolder dir;
+  const std::string file = dir.file("LIST.INI");
+  const std::string utf8 = "\xEF\xBB\xBF[A]\r\nx=Čačak\r\n";
+  dir.write("LIST.INI", utf8);
+  EXPECT_EQ(read_value(file, "A", "x"), "Čačak"_w);
+  EXPECT_OK(write_value(file, "A", "x", "Čačak"_w));
+  EXPECT_EQ(dir.read("LIST.INI"), utf8);
+  EXPECT_TRUE(told.empty());
+
+  EXPECT_OK(write_value(file, "A", "y", "1"));
+  EXPECT_EQ(dir.read("LIST.INI"), "[A]\r\nx="_w + "Čačak"_w + "\r\ny=1\r\n");
+  EXPECT_EQ(dir.read("LIST.INI.bak"), utf8);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], std::make_pair(file, dir.file("LIST.INI.bak")));
+  EXPECT_OK(write_value(file, "A", "y", "2"));
+  EXPECT_EQ(told.size(), 1u);
+
+  const std::string bad = "\xEF\xBB\xBF[A]\r\nx=\x8A\r\n";
+  dir.write("LIST.INI", bad);
+  const Status refused = write_value(file, "A", "y", "3");
+  EXPECT_EQ(refused.message(), file + ": begins with the UTF-8 mark, but line 2 is not UTF-8");
+  EXPECT_EQ(dir.read("LIST.INI"), bad);
+  EXPECT_OK(write_text(file, "[A]\r\ny=3\r\n"));
+  EXPECT_EQ(dir.read("LIST.INI"), "[A]\r\ny=3\r\n");
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(dir.listing(), "LIST.INI LIST.INI.bak");
+  set_unmarked_notice(nullptr);
 }
 
 // A value in quotes reads without them, one pair of the same quote only;

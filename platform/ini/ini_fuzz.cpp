@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ini/ini_edit.h"
+#include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_parse.h"
 
 namespace {
@@ -42,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view name = take(in);
   std::string_view value = ini::writable_value(take(in));
   std::string_view text = in;
+
+  // A file without the mark is read byte for byte; one with it parses too.
+  const ini::StoredText stored = ini::stored_text(text);
+  check(stored.marked == text.starts_with(ini::kUtf8Mark));
+  check(stored.marked || (stored.text == text && !stored.fault));
+  if (stored.marked) check_lines(ini::parse(stored.text));
 
   ini::Document doc = ini::parse(text);
   check_lines(doc);

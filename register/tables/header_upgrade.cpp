@@ -5,6 +5,7 @@
 #include "register/tables/receipt_headers.h"
 #include "register/tables/table_ops.h"
 #include "runtime/folders.h"
+#include "runtime/kept_copy.h"
 
 namespace mostran::db {
 
@@ -12,14 +13,15 @@ namespace {
 
 constexpr const char* kTitle = "Korekcija baze podataka";
 
-// A raw copy of the table file, written whole through a temporary file.
-bool copy_file(const std::string& from, const std::string& to, std::string& why) {
+// A raw copy of the table file, written whole under the first free copy
+// name; `made` gets that name.
+bool copy_file(const std::string& from, const std::string& to, std::string& made, std::string& why) {
   std::string bytes;
   if (rt::Status read = rt::read_file(rt::resolve_path(from), bytes); !read.ok()) {
     why = read.message();
     return false;
   }
-  if (rt::Status written = rt::write_file_atomic(rt::resolve_path(to), bytes); !written.ok()) {
+  if (rt::Status written = rt::keep_copy(to, bytes, made); !written.ok()) {
     why = written.message();
     return false;
   }
@@ -56,29 +58,29 @@ std::string fresh_name(const std::string& table) { return with_extension(table, 
 
 std::string backup_name(const std::string& table) { return with_extension(table, ".BAK"); }
 
-bool upgrade_header_table() {
+std::optional<std::string> upgrade_header_table() {
   std::string table = name_from("KASA_BLOK");
-  std::string backup = backup_name(table);
+  std::string backup;
   std::string why;
-  if (!copy_file(table, backup, why)) {
+  if (!copy_file(table, backup_name(table), backup, why)) {
     base::C__GRESKA("Kopija tabele nije napravljena:;" + why + ";Tabela " + table + " nije menjana.", kTitle);
-    return false;
+    return std::nullopt;
   }
   // The new layout is filled under another name and then renamed over the
   // old table, so that a crash leaves the old table or the new one whole.
   std::string fresh = fresh_name(table);
-  if (!create_table(fresh, block_header_record())) return false;
+  if (!create_table(fresh, block_header_record())) return std::nullopt;
   ::tables::Status st = append_old_rows(fresh, backup);
   if (st.ok()) st = rt::replace_file(rt::resolve_path(fresh), rt::resolve_path(table));
   if (!st.ok()) {
     (void)rt::erase_file(fresh);  // a left-over new layout is made anew by the next upgrade
     base::C__GRESKA("Stari zapisi nisu svi preneti:;" + st.message() + ";Svi stari zapisi su u " + backup + ".",
                     kTitle);
-    return false;
+    return std::nullopt;
   }
   // An index not built here is built by the start's check of the indexes.
   (void)build_indexes(receipt_header_indexes());
-  return true;
+  return backup;
 }
 
 }  // namespace mostran::db

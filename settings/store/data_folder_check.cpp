@@ -1,9 +1,6 @@
 #include "settings/store/data_folder_check.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
-
-#include <memory>
 
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -13,23 +10,13 @@
 
 namespace settings::store {
 
-namespace {
-
-// The path with every link followed; empty when it does not exist.
-std::string real_path(const std::string& path) {
-  std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
-  return real ? std::string(real.get()) : std::string();
-}
-
-}  // namespace
-
 std::optional<ForeignFolder> foreign_data_folder(const std::string& location) {
   const std::string named = rt::alltrim(location);
   if (named.empty() || named == kDefaultDataFolder) return std::nullopt;
   const std::string folder = rt::resolve_path(named);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  ForeignFolder f{real_path(folder), real_path(rt::data_dir())};
+  ForeignFolder f{rt::real_path(folder), rt::real_path(rt::data_dir())};
   if (f.configured.empty() || f.current.empty() || f.configured == f.current) return std::nullopt;
   return f;
 }

@@ -8,12 +8,18 @@ const char* const kDefaultDataFolder = "C:\\VALMERIX\\FIRME\\FIRMA-01\\2001";
 const char* const kFactoryDeviceCode = "POST";
 const char* const kFactoryDeviceName = "POS printer termalni";
 
+namespace {
+
+constexpr bool kIdentity = true;
+
+}  // namespace
+
 std::vector<IniKey> factory_keys(const std::string& data_folder) {
   return {
-      {"KASA_CFG", "cLokacija_Prijema", data_folder},
+      {"KASA_CFG", "cLokacija_Prijema", data_folder, kIdentity},
       {"KASA_CFG", "cLokacija_Slanja", data_folder},
-      {"KASA_CFG", "cObjekat_Kase", "11"},
-      {"KASA_CFG", "cBroj_Kase", "11"},
+      {"KASA_CFG", "cObjekat_Kase", "11", kIdentity},
+      {"KASA_CFG", "cBroj_Kase", "11", kIdentity},
       {"KASA_CFG", "cModFP", "prodaja iz racunara"},
       {"KASA_CFG", "cModZaliha", "dozvola prodaje robe bez zaliha"},
       {"KASA_CFG", "cRadSaRacunom", "rad sa racunom kupca iskljucen"},

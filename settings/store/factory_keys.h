@@ -2,6 +2,10 @@
 // values, in the order they are written. [KASA_CFG] gets its last key
 // (cStampaRacunaKupcu) after [PRINTER_CFG] has been started, so that key
 // ends [KASA_CFG]; FISKALNI_PRINTER_DISPLAY and _ZBIR end [PRINTER_CFG].
+//
+// Identity keys say which register this is and where its tables are: the
+// store code, the register number and the data folder. A start never puts
+// a factory value in place of one the file holds (kasa_ini_identity.h).
 #pragma once
 
 #include <string>
@@ -13,6 +17,7 @@ struct IniKey {
   std::string section;
   std::string key;
   std::string value;
+  bool identity = false;
 };
 
 // The stored data-folder path of a register that has no data folder of its

@@ -6,11 +6,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 
+#include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/ini_parse.h"
 #include "platform/ini/typed_ini.h"
@@ -20,6 +23,7 @@
 #include "settings/store/kasa_ini_repair.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "settings/store/settings_loader.h"
+#include "testing/register_identity.h"
 #include "testing/store_fixture.h"
 
 namespace settings::store {
@@ -50,35 +54,75 @@ struct Shape {
   std::string name;
   std::string bytes;
   IniDamage damage;
+  std::string cause;  // as the box gives it
 };
 
+// Where an editor's UTF-8 may go wrong: bytes that are no UTF-8, and
+// letters that Windows-1250 lacks.
+struct Utf8Fault {
+  const char* name;
+  std::string bytes;
+  char32_t letter;  // 0: no UTF-8
+};
+const Utf8Fault kUtf8Faults[] = {
+    {"a Windows-1250 byte", "\x8A", 0},     {"a lone continuation byte", "\xA9", 0},
+    {"a letter cut short", "\xC4", 0},      {"an overlong form", "\xC0\xAF", 0},
+    {"a surrogate", "\xED\xA0\x80", 0},     {"a Cyrillic letter", "Ж", 0x0416},
+    {"a letter outside the BMP", "\U0001F600", 0x1F600},
+};
+
+// The line (from 1) of the byte at `at`, line ends as the INI parser takes them.
+size_t line_of(const std::string& text, size_t at) {
+  size_t line = 1;
+  for (size_t i = 0; i < at; ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++line;
+  return line;
+}
+
 // The damaged files of one seed: empty, blank, cut short anywhere before the
-// device code, a NUL or another control byte anywhere, random bytes.
+// device code, a NUL or another control byte anywhere, random bytes, and
+// the file saved as UTF-8 with each fault at a place of the seed's.
 std::vector<Shape> damaged_shapes(unsigned seed) {
   std::mt19937 random(seed);
   const std::string own = own_kasa_ini();
   // A cut before the device code's value; one inside or after it leaves a
   // device named, and the file loads with the keys it still has.
   const size_t device_value = own.find("cFP=") + 4;
-  std::vector<Shape> out = {{"empty", "", IniDamage::Blank}, {"blanks", " \r\n\t\r\n", IniDamage::Blank}};
+  std::vector<Shape> out = {{"empty", "", IniDamage::Blank, {}}, {"blanks", " \r\n\t\r\n", IniDamage::Blank, {}}};
   for (int i = 0; i < 6; ++i) {
     const size_t cut = 1 + random() % device_value;
     const std::string part = own.substr(0, cut);
     out.push_back({"cut at " + std::to_string(cut), part,
-                   rt::alltrim(part).empty() ? IniDamage::Blank : IniDamage::NoDevice});
+                   rt::alltrim(part).empty() ? IniDamage::Blank : IniDamage::NoDevice, {}});
   }
   const char controls[] = {'\0', '\x01', '\x08', '\x0B', '\x0C', '\x1A', '\x1F', '\x7F'};
   for (int i = 0; i < 6; ++i) {
     std::string odd = own;
     const char c = controls[random() % sizeof controls];
     odd[random() % odd.size()] = c;
-    out.push_back({"byte " + std::to_string(static_cast<unsigned char>(c)) + " inside", odd, IniDamage::NotText});
+    out.push_back({"byte " + std::to_string(static_cast<unsigned char>(c)) + " inside", odd, IniDamage::NotText, {}});
   }
   for (int i = 0; i < 3; ++i) {
     std::string garbage(1 + random() % 3000, '\0');
     for (char& c : garbage) c = static_cast<char>(random());
-    out.push_back({"random bytes", garbage, find_damage(garbage)});
+    out.push_back({"random bytes", garbage, find_damage(garbage), {}});
   }
+  const std::string utf8 = rt::cp1250_to_utf8(own);
+  for (const Utf8Fault& f : kUtf8Faults) {
+    const size_t at = random() % (utf8.size() + 1);
+    std::string marked = utf8;
+    marked.insert(at, f.bytes);
+    const std::string line = std::to_string(line_of(marked, at));
+    char letter[16];
+    std::snprintf(letter, sizeof letter, "U+%04X", static_cast<unsigned>(f.letter));
+    out.push_back({std::string("UTF-8 with ") + f.name + " at " + std::to_string(at),
+                   "\xEF\xBB\xBF" + marked, f.letter ? IniDamage::NotWindows1250 : IniDamage::NotUtf8,
+                   f.letter ? "sačuvan je kao UTF-8, a red "_w + line + " sadrži znak "_w + letter +
+                                  " kog nema u kodnoj strani Windows-1250"
+                            : "sačuvan je kao UTF-8, a red "_w + line + " nije ispravan UTF-8"});
+  }
+  for (Shape& shape : out)
+    if (shape.cause.empty()) shape.cause = damage_cause(shape.damage);
   return out;
 }
 
@@ -91,14 +135,14 @@ class KasaIniShapes : public testing::StoreTest {
       if (s.kind != "tone") out.push_back(s);
     return out;
   }
-  // The box a damaged file gets after its repair.
-  std::vector<Seen> repaired_box(IniDamage damage) const {
+  // The box a damaged file gets after its repair, naming its copy.
+  std::vector<Seen> repaired_box(const std::string& cause, const std::string& copy = "KASA.INI.bak") const {
     return {{"box",
              "error",
              "KASA.INI",
-             {"INI fajl", kasa_ini().string(), "JE OŠTEĆEN: "_w + damage_cause(damage) + ".",
+             {"INI fajl", kasa_ini().string(), "JE OŠTEĆEN: "_w + cause + ".",
               "Podešavanja koja nedostaju vraćena su na fabričke vrednosti;"_w,
-              "prethodni sadržaj sačuvan je u fajlu"_w, kasa_ini().string() + ".bak",
+              "prethodni sadržaj sačuvan je u fajlu"_w, (prog() / copy).string(),
               "Proverite podešavanja i ponovo pokrenite program."_w}}};
   }
   // The box of a file that is there but is not read.
@@ -111,12 +155,22 @@ class KasaIniShapes : public testing::StoreTest {
     text.replace(text.find("cfp=POST"), 8, "cfp=" + code);
     spit(comport_ini(), text);
   }
+  // The files of the program folder and KASA.DBF, by name.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(prog())) out[e.path().filename().string()] = slurp(e.path());
+    out["KASA.DBF"] = fs::exists(kasa_dbf()) ? slurp(kasa_dbf()) : "<none>";
+    return out;
+  }
 };
 
-// Every damaged KASA.INI is repaired and said, the start ends (status 3
-// through the program end), the copy holds the file as it was, KASA.DBF is
-// not written from it, the lines that were whole keep their values, and the
-// next start runs on the repaired file without a word.
+// Every damaged KASA.INI is said, the start ends (status 3 through the
+// program end) and KASA.DBF is not written from it. Either the file is
+// repaired: the copy holds it as it was, the lines that were whole keep
+// their values, the store code, register number and data folder its lines
+// name are kept, and the next start runs on the repaired file without a
+// word. Or the repair would have put a factory value in place of one of
+// those: the box names the line and nothing is written.
 TEST_F(KasaIniShapes, DamagedKasaIniIsRepairedSaidAndKept) {
   const unsigned seed = damage_seed();
   SCOPED_TRACE("KASA_DAMAGE_SEED=" + std::to_string(seed));
@@ -128,34 +182,47 @@ TEST_F(KasaIniShapes, DamagedKasaIniIsRepairedSaidAndKept) {
     comport_naming("DP55");
     spit(kasa_ini(), shape.bytes);
     ASSERT_NE(shape.damage, IniDamage::None);
-    ASSERT_EQ(find_damage(shape.bytes), shape.damage);
+    ASSERT_EQ(find_damage(ini::stored_text(shape.bytes)), shape.damage);
+    const auto before = files();
+    const auto identity = testkit::register_identity(shape.bytes);
     script({"1"});
 
     EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
-    EXPECT_EQ(boxes(), repaired_box(shape.damage));
-    EXPECT_EQ(slurp(prog() / "KASA.INI.bak"), shape.bytes);
     EXPECT_FALSE(fs::exists(kasa_dbf()));
+    const std::vector<Seen> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+    if (shown[0].lines.size() > 3 && shown[0].lines[3] == "Podaci kase koje fajl navodi nisu na svom mestu u odeljku [KASA_CFG]") {
+      EXPECT_EQ(shown[0].lines[2], "JE OŠTEĆEN: "_w + shape.cause + ".");
+      EXPECT_FALSE(identity.empty()) << ::testing::PrintToString(shown);
+      EXPECT_EQ(files(), before);
+      continue;
+    }
+    EXPECT_EQ(shown, repaired_box(shape.cause));
+    EXPECT_EQ(slurp(prog() / "KASA.INI.bak"), shape.bytes);
 
     const std::string repaired = slurp(kasa_ini());
-    EXPECT_EQ(find_damage(repaired), IniDamage::None);
+    EXPECT_EQ(find_damage(ini::stored_text(repaired)), IniDamage::None);
+    EXPECT_FALSE(repaired.starts_with(ini::kUtf8Mark));
+    for (const auto& [key, values] : identity)
+      EXPECT_TRUE(values.count(ini::INI_READ("C", "KASA_CFG", key, kasa_ini().string()).text_or(""))) << key;
     // Each entry on a whole line of text keeps its value (random bytes may
     // repeat a key: only the first one of a name is read).
-    const ini::Document before = ini::parse(shape.bytes);
+    const std::string text = ini::stored_text(shape.bytes).text;
+    const ini::Document doc = ini::parse(text);
     auto damaged = [&](const ini::Line& line) {
       return !line.has_line_end() ||
-             find_damage(std::string_view(shape.bytes).substr(line.start, line.next - line.start)) ==
-                 IniDamage::NotText;
+             find_damage(std::string_view(text).substr(line.start, line.next - line.start)) == IniDamage::NotText;
     };
-    for (const ini::Section& section : before.sections) {
+    for (const ini::Section& section : doc.sections) {
       // A damaged header leaves its keys to the section above (the copy
       // keeps them).
-      if (damaged(before.lines[section.header])) continue;
+      if (damaged(doc.lines[section.header])) continue;
       for (size_t i = section.header + 1; i < section.end; ++i) {
-        const ini::Line& line = before.lines[i];
+        const ini::Line& line = doc.lines[i];
         if (line.kind != ini::LineKind::Entry || damaged(line) || line.name == "cFP" ||
             line.name == "cFiskalni_Printer" || rt::alltrim(ini::unquoted(line.value)).empty() ||
-            ini::find_entry(before, *ini::find_section(before, section.name), line.name) != &line ||
-            ini::find_section(before, section.name) != &section)
+            ini::find_entry(doc, *ini::find_section(doc, section.name), line.name) != &line ||
+            ini::find_section(doc, section.name) != &section)
           continue;
         EXPECT_EQ(ini::INI_READ("C", section.name, line.name, kasa_ini().string()).text_or("?"),
                   ini::unquoted(line.value))
@@ -330,6 +397,162 @@ TEST_F(KasaIniShapes, AStartOutsideTheRegistersDataFolderStops) {
                                            "Ništa nije promenjeno. Pokrenite kasu u folderu njene baze podataka."_w}}}));
     // Nothing written: not the missing key of the load, not KASA.DBF.
     EXPECT_EQ(slurp(kasa_ini()), text);
+    EXPECT_FALSE(fs::exists(kasa_dbf()));
+  }
+}
+
+// The same register's file as an editor saves it "UTF-8": line by line,
+// with the mark at the head.
+std::string saved_as_utf8(const std::vector<std::string>& lines, const std::string& eol) {
+  std::string out(ini::kUtf8Mark);
+  for (const std::string& line : lines) out += line + eol;
+  return out;
+}
+
+// A KASA.INI saved as UTF-8 with its mark (CR LF or LF line ends) runs as
+// the store and register it names, its letters in Windows-1250; a file an
+// earlier start had moved to store 11 and register 11 below the unread
+// first section runs as its own again. The first write that changes it
+// stores it in Windows-1250 without the mark, after a copy of its bytes,
+// and says so once; later writes say nothing.
+TEST_F(KasaIniShapes, KasaIniSavedAsUtf8RunsAsItsRegisterAndIsStoredBackWithoutTheMark) {
+  const std::vector<std::string> lines = {
+      "; kasa u Čačku",
+      "[KASA_CFG]",
+      "cObjekat_Kase=07",
+      "cBroj_Kase=01",
+      "cLokacija_Slanja=D:\\FIRME\\Šabac-Žabalj\\2025",
+      "cModRada=trgovacki mod rada",
+      "cStampaRacunaKupcu=printer nefiskalni",
+      "[PRINTER_CFG]",
+      "cFiskalni_Printer=DP55 fiskalna kasa",
+      "cFP=DP55",
+  };
+  const std::vector<std::string> moved = {"[KASA_CFG]", "cObjekat_Kase=11", "cBroj_Kase=11"};
+  struct Case {
+    std::string name;
+    std::string eol;
+    bool moved_before;
+  } cases[] = {{"CR LF", "\r\n", false}, {"LF", "\n", false}, {"moved to 11/11 before", "\r\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_again();
+    for (const char* f : {"KASA.INI.bak", "KASA.INI.ba1"}) fs::remove(prog() / f);
+    std::vector<std::string> all = lines;
+    if (c.moved_before) all.insert(all.end(), moved.begin(), moved.end());
+    const std::string utf8 = saved_as_utf8(all, c.eol);
+    spit(kasa_ini(), utf8);
+    spit(comport_ini(), testing::testdata("comport_default.ini"));
+    script({});
+
+    call(&KASA_INIT_INI);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(var("cObjekat_Kase").text_or(""), "07");
+    EXPECT_EQ(var("cBroj_Kase").text_or(""), "01");
+    EXPECT_EQ(var("fp").text_or(""), "DP55");
+    EXPECT_EQ(var("cLokacija_Slanja").text_or(""), "D:\\FIRME\\Šabac-Žabalj\\2025"_w);
+    EXPECT_EQ(slurp(kasa_ini()), utf8);
+    EXPECT_FALSE(fs::exists(prog() / "KASA.INI.bak"));
+
+    // A settings dialog's write: the whole file in Windows-1250, no mark,
+    // the changed line with the program's CR LF, every other byte as read.
+    script({"1"});
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cModRada", "restoranski mod rada", kasa_ini().string()));
+    std::string expected;
+    for (const std::string& line : all)
+      expected += line == "cModRada=trgovacki mod rada" ? "cModRada=restoranski mod rada\r\n"
+                                                         : rt::utf8_to_cp1250(line) + c.eol;
+    EXPECT_EQ(slurp(kasa_ini()), expected);
+    EXPECT_EQ(slurp(prog() / "KASA.INI.bak"), utf8);
+    EXPECT_EQ(boxes(), (std::vector<Seen>{{"box",
+                                          "info",
+                                          "KASA.INI",
+                                          {"INI fajl", kasa_ini().string(),
+                                           "bio je sačuvan kao UTF-8 (sa oznakom na početku);"_w,
+                                           "sada je sačuvan u kodnoj strani Windows-1250, bez oznake."_w,
+                                           "Prethodni sadržaj sačuvan je u fajlu"_w,
+                                           (prog() / "KASA.INI.bak").string()}}}));
+
+    script({});
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cModRada", "trgovacki mod rada", kasa_ini().string()));
+    call(&KASA_INIT_INI);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(var("cObjekat_Kase").text_or(""), "07");
+    EXPECT_FALSE(fs::exists(prog() / "KASA.INI.ba1"));
+  }
+}
+
+// Copies of KASA.INI already there (the operator's own, an earlier
+// repair's, in any case of the letters) are kept byte for byte: the repair
+// copies to the first free name, and its box gives that name. A repair that
+// cannot be written leaves no copy behind.
+TEST_F(KasaIniShapes, ARepairKeepsEveryEarlierCopy) {
+  const std::string damaged = "[KASA_CFG]\r\ncObjekat_Kase=05\r\n[PRINTER_CFG]\r\ncFP=\r\n";
+  spit(comport_ini(), testing::testdata("comport_default.ini"));
+  spit(prog() / "KASA.INI.bak", "the operator's copy");
+  spit(prog() / "kasa.ini.BA1", "an earlier repair's copy");
+  spit(kasa_ini(), damaged);
+  script({"1"});
+  EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+  EXPECT_EQ(boxes(), repaired_box(damage_cause(IniDamage::NoDevice), "KASA.INI.ba2"));
+  EXPECT_EQ(slurp(prog() / "KASA.INI.bak"), "the operator's copy");
+  EXPECT_EQ(slurp(prog() / "kasa.ini.BA1"), "an earlier repair's copy");
+  EXPECT_EQ(slurp(prog() / "KASA.INI.ba2"), damaged);
+
+  // Read-only: nothing repaired, and no new copy.
+  start_again();
+  spit(kasa_ini(), damaged);
+  fs::permissions(kasa_ini(), fs::perms::owner_read | fs::perms::group_read);
+  script({"1"});
+  EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+  EXPECT_FALSE(fs::exists(prog() / "KASA.INI.ba3"));
+  EXPECT_EQ(slurp(kasa_ini()), damaged);
+  fs::permissions(kasa_ini(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A KASA.INI that needs repair and is a link to a file elsewhere: the box
+// names the link and the file it leads to; neither is changed, no copy is
+// made, and the program ends.
+TEST_F(KasaIniShapes, ALinkedKasaIniIsToldAndNotRepaired) {
+  const fs::path elsewhere = prog().parent_path() / "shared-settings";
+  fs::create_directories(elsewhere / "sub");
+  const std::string damaged = "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncModRada=restoranski mod rada\r\n[PRINTER_CFG]\r\ncFP=\r\n";
+  struct Case {
+    std::string name;
+    fs::path target;  // as the link names it
+    fs::path file;    // the file it leads to
+  } cases[] = {
+      {"absolute", elsewhere / "KASA.INI", elsewhere / "KASA.INI"},
+      {"relative, through a second link", "../shared-settings/link.ini", elsewhere / "sub" / "KASA.INI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_again();
+    fs::remove(kasa_ini());
+    fs::remove(elsewhere / "link.ini");
+    spit(comport_ini(), testing::testdata("comport_default.ini"));
+    spit(c.file, damaged);
+    if (c.file != c.target.lexically_normal() && c.target.is_relative())
+      fs::create_symlink(c.file, elsewhere / "link.ini");
+    fs::create_symlink(c.target, kasa_ini());
+    const std::string comport = slurp(comport_ini());
+    script({"1"});
+
+    EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+    EXPECT_EQ(boxes(), (std::vector<Seen>{{"box",
+                                          "error",
+                                          "KASA.INI",
+                                          {"INI fajl", kasa_ini().string(),
+                                           "JE OŠTEĆEN: "_w + damage_cause(IniDamage::NoDevice) + ".",
+                                           "To je veza (link) na fajl", fs::canonical(c.file).string(),
+                                           "Ništa nije promenjeno. Popravite taj fajl i ponovo pokrenite program."_w}}}));
+    EXPECT_TRUE(fs::is_symlink(kasa_ini()));
+    EXPECT_EQ(fs::read_symlink(kasa_ini()), c.target);
+    EXPECT_EQ(slurp(c.file), damaged);
+    EXPECT_EQ(slurp(comport_ini()), comport);
+    for (const fs::path& folder : {prog(), elsewhere, elsewhere / "sub"})
+      for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().extension().string().find(".ba"), std::string::npos) << e.path();
     EXPECT_FALSE(fs::exists(kasa_dbf()));
   }
 }

@@ -1,5 +1,6 @@
 #include "settings/store/kasa_ini_repair.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "platform/ini/ini_edit.h"
@@ -9,6 +10,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "runtime/kept_copy.h"
 #include "runtime/xbase_text.h"
 #include "settings/store/device_models.h"
 #include "settings/store/factory_keys.h"
@@ -31,11 +33,14 @@ bool holds_non_text(std::string_view bytes) {
 
 bool blank_value(std::string_view value) { return rt::alltrim(ini::unquoted(ini::trim(value))).empty(); }
 
-// The text without its lines that hold bytes no text holds, and without a
-// last line that has no line end: in a damaged file that line was most
-// likely cut, and a value cut short ("rad sa kupcima iskljuc") reads as the
-// other option.
-std::string text_lines(std::string_view text) {
+}  // namespace
+
+bool is_text(std::string_view bytes) { return !holds_non_text(bytes); }
+
+// Without a last line that has no line end: in a damaged file that line was
+// most likely cut, and a value cut short ("rad sa kupcima iskljuc") reads as
+// the other option.
+std::string kept_lines(std::string_view text) {
   const ini::Document doc = ini::parse(text);
   std::string kept;
   for (const ini::Line& line : doc.lines) {
@@ -45,8 +50,6 @@ std::string text_lines(std::string_view text) {
   return kept;
 }
 
-}  // namespace
-
 IniDamage find_damage(std::string_view text) {
   if (holds_non_text(text)) return IniDamage::NotText;
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return IniDamage::Blank;
@@ -55,7 +58,13 @@ IniDamage find_damage(std::string_view text) {
   return IniDamage::None;
 }
 
-std::string damage_cause(IniDamage damage) {
+IniDamage find_damage(const ini::StoredText& stored) {
+  if (stored.fault) return stored.fault->letter == 0 ? IniDamage::NotUtf8 : IniDamage::NotWindows1250;
+  return find_damage(stored.text);
+}
+
+std::string damage_cause(IniDamage damage, const std::optional<ini::MarkFault>& fault) {
+  const std::string line = fault ? std::to_string(fault->line) : std::string("?");
   switch (damage) {
     case IniDamage::NotText:
       return "sadrži bajtove koji nisu tekst"_w;
@@ -63,6 +72,14 @@ std::string damage_cause(IniDamage damage) {
       return "prazan je";
     case IniDamage::NoDevice:
       return "ne navodi fiskalni uređaj ([PRINTER_CFG] cFP)"_w;
+    case IniDamage::NotUtf8:
+      return "sačuvan je kao UTF-8, a red "_w + line + " nije ispravan UTF-8";
+    case IniDamage::NotWindows1250: {
+      char letter[16];
+      std::snprintf(letter, sizeof letter, "U+%04X", fault ? static_cast<unsigned>(fault->letter) : 0u);
+      return "sačuvan je kao UTF-8, a red "_w + line + " sadrži znak "_w + letter +
+             " kog nema u kodnoj strani Windows-1250";
+    }
     case IniDamage::None:
       break;
   }
@@ -70,7 +87,7 @@ std::string damage_cause(IniDamage damage) {
 }
 
 std::string repaired_text(std::string_view text, const std::string& code, const std::string& name) {
-  std::string out = text_lines(text);
+  std::string out = kept_lines(text);
   for (const IniKey& k : factory_keys(factory_data_folder())) {
     std::string_view value = k.value;
     if (k.key == "cFP") {
@@ -88,10 +105,9 @@ std::string repaired_text(std::string_view text, const std::string& code, const 
   return out;
 }
 
-std::string backup_path(const std::string& kasa_ini) { return rt::resolve_path(kasa_ini + ".bak"); }
-
-rt::Status repair_kasa_ini(const std::string& kasa_ini, std::string_view text, const std::string& comport_ini) {
-  if (rt::Status copied = rt::write_file_atomic(backup_path(kasa_ini), text); !copied.ok()) return copied;
+rt::Status repair_kasa_ini(const std::string& kasa_ini, std::string_view bytes, std::string_view text,
+                           const std::string& comport_ini, std::string& copy) {
+  if (rt::Status copied = rt::keep_copy(kasa_ini + ".bak", bytes, copy); !copied.ok()) return copied;
 
   std::string code = rt::alltrim(ini::INI_READ("C", "FP", "cfp", comport_ini).text_or(""));
   const char* name = device_name(code);
@@ -99,8 +115,13 @@ rt::Status repair_kasa_ini(const std::string& kasa_ini, std::string_view text, c
     code = kFactoryDeviceCode;
     name = kFactoryDeviceName;
   }
-  if (rt::Status written = ini::write_text(kasa_ini, repaired_text(text, code, name)); !written.ok())
+  if (rt::Status written = ini::write_text(kasa_ini, repaired_text(text, code, name)); !written.ok()) {
+    // Nothing was repaired: the copy made a moment ago goes again, so that
+    // starts that keep failing do not pile up copies of one file.
+    (void)rt::erase_file(copy);
+    copy.clear();
     return written;
+  }
   // The driver records the device in ComPort.INI [FP] as well.
   rt::call("UPISIFP", rt::Args{code});
   return rt::Status();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
@@ -16,6 +17,7 @@
 #include "settings/store/comport_default.h"
 #include "settings/store/data_folder_check.h"
 #include "settings/store/kasa_ini_factory.h"
+#include "settings/store/kasa_ini_identity.h"
 #include "settings/store/kasa_ini_repair.h"
 #include "settings/store/settings_loader.h"
 
@@ -35,18 +37,60 @@ bool missing(const rt::Status& read, const std::string& path) {
   return read.kind() == rt::Status::Kind::NotFound && !rt::file_exists(path);
 }
 
-void damaged_box(const std::string& path, IniDamage damage, const std::vector<std::string>& after) {
-  std::string text = "INI fajl\r\n" + path + "\r\n" + "JE OŠTEĆEN: "_w + damage_cause(damage) + ".";
+void damaged_box(const std::string& path, const std::string& cause, const std::vector<std::string>& after) {
+  std::string text = "INI fajl\r\n" + path + "\r\n" + "JE OŠTEĆEN: "_w + cause + ".";
   for (const std::string& line : after) text += "\r\n" + line;
   base::C_GRESKA(text, "KASA.INI");
+}
+
+// A settings file read as UTF-8 and now stored in Windows-1250: said once,
+// by the write that did it.
+void unmarked_box(const std::string& file, const std::string& copy) {
+  const size_t slash = file.find_last_of('/');
+  base::C_PORUKA("INI fajl\r\n" + file +
+                     "\r\nbio je sačuvan kao UTF-8 (sa oznakom na početku);\r\n"
+                     "sada je sačuvan u kodnoj strani Windows-1250, bez oznake.\r\n"
+                     "Prethodni sadržaj sačuvan je u fajlu\r\n"_w +
+                     copy,
+                 slash == std::string::npos ? file : file.substr(slash + 1));
+}
+
+// The repair of a damaged KASA.INI, said in its box; the program ends either
+// way. Never where it would write away the register's identity, and never
+// through a link: the file it names stays as it is, and is named.
+[[noreturn]] void repair_damaged(const std::string& kasa_ini, const std::string& bytes, const ini::StoredText& stored,
+                                 const std::string& comport_ini) {
+  const std::string cause = damage_cause(find_damage(stored), stored.fault);
+  if (rt::is_link(kasa_ini)) {
+    damaged_box(kasa_ini, cause,
+                {"To je veza (link) na fajl", rt::real_path(kasa_ini),
+                 "Ništa nije promenjeno. Popravite taj fajl i ponovo pokrenite program."_w});
+    rt::end_program();
+  }
+  if (std::vector<IdentityLine> kept = identity_out_of_place(stored.text, kept_lines(stored.text)); !kept.empty()) {
+    identity_kept_box(kasa_ini, cause, kept);
+    rt::end_program();
+  }
+  std::string copy;
+  if (rt::Status repaired = repair_kasa_ini(kasa_ini, bytes, stored.text, comport_ini, copy); !repaired.ok())
+    damaged_box(kasa_ini, cause, {"Popravka nije uspela:", repaired.message()});
+  else
+    damaged_box(kasa_ini, cause,
+                {"Podešavanja koja nedostaju vraćena su na fabričke vrednosti;"_w,
+                 "prethodni sadržaj sačuvan je u fajlu"_w, copy,
+                 "Proverite podešavanja i ponovo pokrenite program."_w});
+  // The register does not go on under settings it has not been shown: the
+  // next start loads the repaired file.
+  rt::end_program();
 }
 
 }  // namespace
 
 rt::Value KASA_INIT_INI(const rt::Args&) {
+  ini::set_unmarked_notice(&unmarked_box);
   const std::string kasa_ini = kasa_ini_path();
-  std::string text;
-  rt::Status read = ini::read_text(kasa_ini, text);
+  std::string bytes;
+  rt::Status read = ini::read_bytes(kasa_ini, bytes);
   // A folder, FIFO, device or oversized file in KASA.INI's place, or a link
   // to nothing, is told and kept; nothing is written in its place.
   if (!read.ok() && !missing(read, kasa_ini)) {
@@ -62,7 +106,7 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
       base::C_GRESKA("Upis u KASA.INI nije uspeo:\r\n" + made.message(), "KASA.INI");
       rt::end_program();
     }
-    (void)ini::read_text(kasa_ini, text);
+    (void)ini::read_bytes(kasa_ini, bytes);
   }
 
   const std::string comport_ini = comport_ini_path();
@@ -81,16 +125,13 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
   rt::vars::declare_private("ComIni", comport_ini);
   rt::vars::set_public("fp", ini::INI_READ("C", "PRINTER_CFG", "cFP", kasa_ini));
 
-  if (const IniDamage damage = find_damage(text); damage != IniDamage::None) {
-    // Repaired and said; the register does not go on under settings it
-    // has not been shown: the next start loads the repaired file.
-    if (rt::Status repaired = repair_kasa_ini(kasa_ini, text, comport_ini); !repaired.ok())
-      damaged_box(kasa_ini, damage, {"Popravka nije uspela:", repaired.message()});
-    else
-      damaged_box(kasa_ini, damage,
-                  {"Podešavanja koja nedostaju vraćena su na fabričke vrednosti;"_w,
-                   "prethodni sadržaj sačuvan je u fajlu"_w, backup_path(kasa_ini),
-                   "Proverite podešavanja i ponovo pokrenite program."_w});
+  const ini::StoredText stored = ini::stored_text(bytes);
+  if (find_damage(stored) != IniDamage::None) repair_damaged(kasa_ini, bytes, stored, comport_ini);
+  // Store code, register number or data folder out of their place: the
+  // fall-back to the default database would write the factory ones over
+  // them.
+  if (std::vector<IdentityLine> kept = identity_out_of_place(stored.text, stored.text); !kept.empty()) {
+    identity_kept_box(kasa_ini, "", kept);
     rt::end_program();
   }
 

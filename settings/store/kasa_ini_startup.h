@@ -17,12 +17,23 @@
 //      writes the serial layer's defaults;
 //   4. privates IniFile, KasaIni, ComIni; public fp := [PRINTER_CFG] cFP;
 //   5. KASA.INI damaged (kasa_ini_repair.h): repaired, the box names the file,
-//      the cause and the copy KASA.INI.bak, and the program ends, so that
-//      nobody works under factory settings unawares; KASA.DBF is not
-//      written;
-//   6. a start outside the register's data folder (data_folder_check.h): the
+//      the cause and the copy (KASA.INI.bak, or the first free name after
+//      it), and the program ends, so that nobody works under factory
+//      settings unawares; KASA.DBF is not written. Nothing is written, and
+//      the box says why, when KASA.INI is a link (the box names the file it
+//      leads to) or the repair would put a factory value in place of the
+//      store code, register number or data folder the file holds
+//      (kasa_ini_identity.h); the program ends;
+//   6. those identity values out of their place in a file that is not
+//      damaged: named, nothing written, and the program ends;
+//   7. a start outside the register's data folder (data_folder_check.h): the
 //      box naming both folders, and the program ends;
-//   7. KASA_INI_UCITAJ; when it cannot load KASA.INI the program ends.
+//   8. KASA_INI_UCITAJ; when it cannot load KASA.INI the program ends.
+//
+// A KASA.INI saved as UTF-8 with its mark is read as UTF-8 (ini_file.h). The
+// first write that changes it stores it in Windows-1250 without the mark,
+// after a copy, and the start has arranged that this is said in a box
+// naming the copy.
 #pragma once
 
 #include "runtime/value.h"

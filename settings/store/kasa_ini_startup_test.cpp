@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "runtime/cp1250.h"
+#include "runtime/kept_copy.h"
 #include "runtime/xbase_text.h"
 #include "settings/store/comport_default.h"
 #include "settings/store/kasa_dbf.h"
@@ -114,6 +115,7 @@ TEST_F(StartupTest, BlankDeviceCodeIsRepairedInPlace) {
     SCOPED_TRACE(c.comport_code);
     start_again();
     std::filesystem::remove(kasa_dbf());
+    std::filesystem::remove(prog() / "KASA.INI.bak");
     const std::string before =
         "; set up by hand\r\n"
         "[KASA_CFG]\r\n"
@@ -207,15 +209,21 @@ TEST_F(StartupTest, BlankDeviceCodeThatCannotBeRepairedEndsTheProgram) {
                                       std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
        },
        [](const std::string& kasa_ini) { return kasa_ini + ": nema dozvole za upis"; }},
-      {"no room for the copy",
-       [](const std::filesystem::path& kasa_ini) { std::filesystem::create_directory(kasa_ini.string() + ".bak"); },
-       [](const std::string& kasa_ini) { return kasa_ini + ".bak: to je folder, a ne datoteka"; }},
+      {"every name for a copy taken",
+       [](const std::filesystem::path& kasa_ini) {
+         std::filesystem::create_directory(kasa_ini.string() + ".bak");
+         for (const std::string& name : rt::copy_names(kasa_ini.string() + ".bak"))
+           if (!std::filesystem::exists(name)) spit(name, "an older copy");
+       },
+       [](const std::string& kasa_ini) {
+         return kasa_ini + ".bak ... " + kasa_ini + ".999: datoteka već postoji"_w;
+       }},
   };
   const std::string before = "[KASA_CFG]\r\ncObjekat_Kase=05\r\n[PRINTER_CFG]\r\ncFP=\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     start_again();
-    std::filesystem::remove_all(prog() / "KASA.INI.bak");
+    for (const std::string& name : rt::copy_names((prog() / "KASA.INI.bak").string())) std::filesystem::remove_all(name);
     if (std::filesystem::exists(kasa_ini()))
       std::filesystem::permissions(kasa_ini(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     spit(kasa_ini(), before);

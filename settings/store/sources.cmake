@@ -9,6 +9,7 @@ set(STORE_SOURCES
   store/comport_default.cpp
   store/kasa_ini_factory.cpp
   store/kasa_ini_repair.cpp
+  store/kasa_ini_identity.cpp
   store/data_folder_check.cpp
   store/kasa_ini_startup.cpp
   store/operator_password.cpp
@@ -22,4 +23,5 @@ set(STORE_TESTS
   store/kasa_dbf_test.cpp
   store/kasa_ini_startup_test.cpp
   store/kasa_ini_damage_test.cpp
+  store/kasa_ini_identity_test.cpp
 )
