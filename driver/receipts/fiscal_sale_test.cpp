@@ -142,4 +142,48 @@ TEST_F(DeviceRoad, TheDeviceComputesInParaAndItsRefusalsReachTheHost) {
   EXPECT_TRUE(driver::link::close_model_port());
 }
 
+// An answer damaged on the way, carrying the frame's own sequence, is no
+// answer: no figure of it reaches the host, and the link logs it.
+TEST_F(DeviceRoad, AnAnswerDamagedOnTheWayIsNeverTheDevicesWord) {
+  setenv("KASA_LINK_LOG", file("link.log").c_str(), 1);
+  rt::vars::set_public("c_PODACI", rt::Value(""));
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00001", "30.00", "KAFA", 0})), ".T.");
+  EXPECT_EQ(rt::to_literal(call(&FP550_OTVORI_FISKALNI)), "\"0000001\"");
+  EXPECT_EQ(rt::to_literal(call(&FP550_STAMPAJ_FISKALNI, {"+", "00001", "1"})), ".T.");
+
+  // The total's digit changed after the check bytes were made: 30.00 would
+  // read 90.00.
+  sim_->set_rules("4C flip 18 0A");
+  EXPECT_EQ(rt::to_literal(call(&FP550_SABERI_FISKALNI)), "{0, 0}");
+  sim_->set_rules("");
+  EXPECT_EQ(rt::to_literal(call(&FP550_SABERI_FISKALNI)), "{30, 0}");
+
+  // The change R+2000 would read R+9000. The device took the payment; the
+  // driver tells no change and sends nothing more.
+  sim_->set_rules("35 flip 7 0B");
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_NAPLATI_FISKALNI, {"P", "+", "50.00"})), "0");
+  EXPECT_EQ(command_list(frames_since_mark()), "35");
+  EXPECT_EQ(text_var("c_PODACI"), "");
+  sim_->set_rules("");
+  EXPECT_EQ(rt::to_literal(call(&FP550_SABERI_FISKALNI)), "{30, 50}") << "the host learns it from the status";
+  EXPECT_EQ(rt::to_literal(call(&FP550_ZATVORI_FISKALNI)), "\"0000001\"");
+
+  // A frame in the payment's sequence that names the status command.
+  EXPECT_EQ(rt::to_literal(call(&FP550_OTVORI_FISKALNI)), "\"0000002\"");
+  EXPECT_EQ(rt::to_literal(call(&FP550_STAMPAJ_FISKALNI, {"+", "00001", "1"})), ".T.");
+  sim_->set_rules("35 othercmd 4C");
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_NAPLATI_FISKALNI, {"P", "+", "50.00"})), "0");
+  EXPECT_EQ(command_list(frames_since_mark()), "35");
+  EXPECT_TRUE(driver::link::close_model_port());
+
+  std::string log = read("link.log");
+  EXPECT_NE(log.find("(check bytes): sent 01 25 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" 30 30 30 30 30 30 39 30 30 30 2C "), std::string::npos) << "0000009000 passed over\n" << log;
+  EXPECT_NE(log.find(" 52 2B 39 30 30 30 04 "), std::string::npos) << "R+9000 passed over\n" << log;
+  EXPECT_NE(log.find("(another command): sent 01 2B "), std::string::npos) << log;
+}
+
 }  // namespace
