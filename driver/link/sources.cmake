@@ -7,6 +7,7 @@ set(LINK_SOURCES
   link/device_models.cpp
   link/comport_settings.cpp
   link/link_log.cpp
+  link/number_fields.cpp
   link/port.cpp
   link/device_exchange.cpp
   link/test_mode_boxes.cpp
@@ -27,6 +28,7 @@ set(LINK_TESTS
 set(LINK_PTY_TESTS
   link/protocol_test.cpp
   link/damaged_answers_test.cpp
+  link/number_fields_test.cpp
   link/port_test.cpp
   link/kasa_cli_test.cpp
 )
