@@ -739,18 +739,14 @@ void GeneratedDay::check_receipt_vat_on_paper() {
   std::vector<std::string> lines;
   std::istringstream paper(sim_->paper());
   for (std::string line; std::getline(paper, line);) lines.push_back(line);
-  // An amount too wide for a narrow roll goes on in the next line.
-  auto continues_amount = [](const std::string& line) {
-    return !line.empty() && line.find(' ') == std::string::npos &&
-           line.find_first_not_of("0123456789.-") == std::string::npos && line.find_first_of("0123456789") != std::string::npos;
-  };
   std::vector<std::vector<long long>> printed;
   std::vector<long long> current;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.rfind("PDV ", 0) == 0) {
+      // An amount too wide for a narrow roll goes whole to the next line.
       std::string amount = line.substr(line.find_last_of(' ') + 1);
-      while (i + 1 < lines.size() && continues_amount(lines[i + 1])) amount += lines[++i];
+      if (amount.ends_with('%') && i + 1 < lines.size()) amount = lines[++i];
       current.push_back(para_of(amount));
     } else if (line.find("ФИСКАЛНИ ИСЕЧАК") != std::string::npos) {
       std::sort(current.begin(), current.end());
