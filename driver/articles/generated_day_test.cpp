@@ -212,6 +212,10 @@ class GeneratedDay : public driver::articles::testing::ArticlesFixture,
   Receipt draw_receipt(Draw& draw);
   void sell(const Receipt& r, Breaks breaks = Breaks::Nothing);
   void bad_numbers_refused(const Article& a);
+  // A call whose number the driver refuses: `result`, the box naming the
+  // field and the value, and no frame.
+  void refused_before_sending(rt::ExportFn fn, rt::Args args, const char* result, const std::string& field,
+                              const std::string& value);
   void widest_receipt(Draw& draw);
   void cancelled_receipt();
   void wrong_password_refused(int op);
@@ -374,20 +378,34 @@ void GeneratedDay::programming_refusals() {
       {"a six-digit article number", {"", "123456", "1.00", "SESTOCIFRENI", 20}},
       {"a name past 32 characters", {"", unused, "1.00", std::string(33, 'D'), 20}},
       {"an empty name", {"", unused, "1.00", "", 20}},
-      {"a price with three decimals", {"", unused, "1.001", "TRI DECIMALE", 20}},
-      {"a price with an exponent", {"", unused, "1e2", "EKSPONENT", 20}},
-      {"a price after a blank", {"", unused, " 5.00", "RAZMAK", 20}},
   };
   hold_port();
   for (const Case& c : cases) {
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_UPISI, c.args)), ".F.") << c.rule;
     EXPECT_EQ(text_var("c_PODACI"), "F") << c.rule;
   }
-  for (const char* price : {"0.00", "1.001", "1e2", " 5.00"}) {
-    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_CENA, {a.plu, price})), ".F.") << "a new price of " << price;
-    EXPECT_EQ(text_var("c_PODACI"), "F") << "a new price of " << price;
+  EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_CENA, {a.plu, "0.00"})), ".F.") << "a new price of 0";
+  EXPECT_EQ(text_var("c_PODACI"), "F") << "a new price of 0";
+  // A price the device cannot read never reaches it.
+  for (const char* price : {"1.001", "1e2", "1,5"}) {
+    refused_before_sending(&receipts::FP550_ART_UPISI, {"", unused, price, "CENA", 20}, ".F.", "CENA ARTIKLA " + unused,
+                           price);
+    refused_before_sending(&receipts::FP550_ART_CENA, {a.plu, price}, ".F.", "CENA ARTIKLA " + a.plu, price);
   }
   release_port();
+}
+
+void GeneratedDay::refused_before_sending(rt::ExportFn fn, rt::Args args, const char* result, const std::string& field,
+                                          const std::string& value) {
+  const size_t frames = sim_->received().size();
+  const std::string podaci = text_var("c_PODACI");
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(fn, args)), result) << field << " = " << value;
+  EXPECT_EQ(sim_->received().size(), frames) << field << " = " << value << ": no frame";
+  EXPECT_EQ(text_var("c_PODACI"), podaci) << field << " = " << value;
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u) << field << " = " << value;
+  EXPECT_EQ(shown[0].lines.at(0), field + " = \"" + value + "\"") << "the box names the field and what it holds";
 }
 
 Receipt GeneratedDay::draw_receipt(Draw& draw) {
@@ -519,8 +537,8 @@ void GeneratedDay::sell(const Receipt& r, Breaks breaks) {
   if (breaks == Breaks::Overflow) {
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, {"+", articles_[0].plu, "1", "0.01"})), ".T.");
     EXPECT_EQ(text_var("c_PODACI"), "F") << "one para past the receipt's widest total";
-    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_NAPLATI_FISKALNI, {"P", "+", money(kLargestAmount + 1)})), "0");
-    EXPECT_EQ(text_var("c_PODACI"), "F") << "cash past the widest amount";
+    refused_before_sending(&receipts::FP550_NAPLATI_FISKALNI, {"P", "+", money(kLargestAmount + 1)}, "0", "IZNOS",
+                           money(kLargestAmount + 1));
   }
 
   long long card = 0, cheque = 0, paid = 0;
@@ -576,17 +594,18 @@ void GeneratedDay::sell(const Receipt& r, Breaks breaks) {
   o.amount += total;
 }
 
-// Numbers a frame cannot hold, in a quantity or a price: each refused, told
-// in c_PODACI (the sale's frame went out, which is all its result says).
+// Numbers a sale cannot hold: a quantity of nothing is the device's refusal,
+// told in c_PODACI (the sale's frame went out, which is all its result
+// says); a number the device cannot read is the driver's, before any frame.
 void GeneratedDay::bad_numbers_refused(const Article& a) {
-  for (const char* quantity : {"inf", "nan", "1e1", "0x10", "1.0001", "0", "0.0", "-1", " 1", "1,5", ""}) {
+  for (const char* quantity : {"0", "0.0"}) {
     EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, {"+", a.plu, quantity})), ".T.");
     EXPECT_EQ(text_var("c_PODACI"), "F") << "the quantity \"" << quantity << "\"";
   }
-  for (const char* price : {"1e2", " 5.00", "1.001", "-1.00", "inf", "100000000.00"}) {
-    EXPECT_EQ(rt::to_literal(call(&receipts::FP550_STAMPAJ_FISKALNI, {"+", a.plu, "1", price})), ".T.");
-    EXPECT_EQ(text_var("c_PODACI"), "F") << "the price \"" << price << "\"";
-  }
+  for (const char* quantity : {"inf", "nan", "1e1", "0x10", "1.0001", "-1", "1,5", "", "00000000001"})
+    refused_before_sending(&receipts::FP550_STAMPAJ_FISKALNI, {"+", a.plu, quantity}, ".F.", "KOLIČINA"_w, quantity);
+  for (const char* price : {"1e2", "1.001", "-1.00", "inf", "100000000.00"})
+    refused_before_sending(&receipts::FP550_STAMPAJ_FISKALNI, {"+", a.plu, "1", price}, ".F.", "CENA", price);
 }
 
 // Fields at their widest on a day of its own: one sale of 99,999,999.99 fills
@@ -720,18 +739,14 @@ void GeneratedDay::check_receipt_vat_on_paper() {
   std::vector<std::string> lines;
   std::istringstream paper(sim_->paper());
   for (std::string line; std::getline(paper, line);) lines.push_back(line);
-  // An amount too wide for a narrow roll goes on in the next line.
-  auto continues_amount = [](const std::string& line) {
-    return !line.empty() && line.find(' ') == std::string::npos &&
-           line.find_first_not_of("0123456789.-") == std::string::npos && line.find_first_of("0123456789") != std::string::npos;
-  };
   std::vector<std::vector<long long>> printed;
   std::vector<long long> current;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.rfind("PDV ", 0) == 0) {
+      // An amount too wide for a narrow roll goes whole to the next line.
       std::string amount = line.substr(line.find_last_of(' ') + 1);
-      while (i + 1 < lines.size() && continues_amount(lines[i + 1])) amount += lines[++i];
+      if (amount.ends_with('%') && i + 1 < lines.size()) amount = lines[++i];
       current.push_back(para_of(amount));
     } else if (line.find("ФИСКАЛНИ ИСЕЧАК") != std::string::npos) {
       std::sort(current.begin(), current.end());

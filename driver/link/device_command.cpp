@@ -16,6 +16,11 @@ void not_sent_message(const Command& command) {
   if (!command.code.empty()) test_mode_error(command.failure.empty() ? command.title : command.failure, command.code);
 }
 
+void refused_before_sending(const Command& command) {
+  if (command.keep_result) rt::vars::assign("lRet", false);
+  not_sent_message(command);
+}
+
 void copy_answer(const Reply& reply) {
   rt::vars::assign("c_PODACI", reply.data);
   rt::vars::assign("c_STATUS", reply.status);

@@ -30,6 +30,13 @@ Reply send_command(const Command& command, std::string_view data, PortUse port);
 // the command has no code).
 void not_sent_message(const Command& command);
 
+// A command whose data was refused before any exchange (number_fields.h):
+// lRet := .F. (unless the command keeps no result) and the test-mode
+// message, as for a frame the port did not take. Nothing else changes: no
+// sequence number is taken and the answer variables keep the last
+// exchange's values.
+void refused_before_sending(const Command& command);
+
 // c_PODACI, c_STATUS := the reply's data and status parts.
 void copy_answer(const Reply& reply);
 

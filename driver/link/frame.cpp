@@ -50,6 +50,18 @@ std::string build_frame(char command, std::string_view data, int sequence) {
   return frame;
 }
 
+bool is_command_frame(std::string_view bytes) { return bytes.size() >= 4 && bytes[0] == '\x01'; }
+
+AnswerFit answer_fit(std::string_view command_frame, std::string_view answer_frame) {
+  // 0x01 length sequence command ... 0x05 check(4) 0x03: at least ten bytes.
+  const std::string_view& a = answer_frame;
+  if (a.size() < 4 || a[2] != command_frame[2]) return AnswerFit::OtherSequence;
+  if (a[3] != command_frame[3]) return AnswerFit::OtherCommand;
+  if (a.size() < 10 || check_bytes(a.substr(1, a.size() - 6)) != a.substr(a.size() - 5, 4))
+    return AnswerFit::WrongCheck;
+  return AnswerFit::Fits;
+}
+
 std::string clean_answer(std::string_view raw) {
   std::string answer = rt::alltrim(raw);
   if (answer.empty() || (answer[0] != kSyn && answer[0] != kNak)) return answer;
@@ -74,6 +86,19 @@ AnswerParts split_answer(std::string_view answer) {
   parts.data = a.substr(4, n - 13 - 4);
   parts.status = a.substr(n - 12, 6);
   return parts;
+}
+
+std::string hex_text(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (char c : bytes) {
+    auto u = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += kDigits[u >> 4];
+    out += kDigits[u & 15];
+  }
+  return out;
 }
 
 }  // namespace driver::link

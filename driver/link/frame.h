@@ -10,8 +10,10 @@
 // Answer frame (received), positions 1-based in the cleaned answer of n bytes:
 //   1 start | 2 length | 3 sequence | 4 command | 5..n-13 data |
 //   n-12 0x04 | n-11..n-6 six status bytes | n-5 0x05 | n-4..n-1 check | n end
-// The split trusts the positions only: no byte of the answer's framing is
-// verified, and an answer of fewer than 17 bytes has neither data nor status.
+// A read takes as the answer only a frame that answers the command frame
+// sent (answer_fit: its sequence and command byte, its check bytes); the
+// split then trusts the positions, and an answer of fewer than 17 bytes has
+// neither data nor status.
 #pragma once
 
 #include <string>
@@ -44,6 +46,19 @@ int hex_digit_value(std::string_view digit);
 // sequence in 32..126.
 std::string build_frame(char command, std::string_view data, int sequence);
 
+// Whether an answer frame, as a read cut it out (from its 0x01 to its 0x03),
+// answers a command frame: it carries the command frame's sequence byte
+// (another one is a late answer to an earlier command) and command byte, and
+// its four check bytes are check_bytes() of its bytes from the length byte
+// to the 0x05. The first of these that fails is told.
+enum class AnswerFit { Fits, OtherSequence, OtherCommand, WrongCheck };
+// REQUIRES: is_command_frame(command_frame).
+AnswerFit answer_fit(std::string_view command_frame, std::string_view answer_frame);
+
+// True when bytes begin as a command frame does (0x01, length, sequence,
+// command), so that an answer to them can be recognised.
+bool is_command_frame(std::string_view bytes);
+
 // The answer as the exchange keeps it: trimmed of blanks, and when it begins
 // with SYN or NAK, cleared of every SYN and NAK byte.
 std::string clean_answer(std::string_view raw);
@@ -58,5 +73,8 @@ struct AnswerParts {
 
 // Splits an answer (trimmed of blanks first) by position.
 AnswerParts split_answer(std::string_view answer);
+
+// Bytes as upper-case hex pairs with a blank between: "01 25 23".
+std::string hex_text(std::string_view bytes);
 
 }  // namespace driver::link

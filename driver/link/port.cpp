@@ -1,6 +1,8 @@
 #include "driver/link/port.h"
 
 #include "driver/link/comport_settings.h"
+#include "driver/link/frame.h"
+#include "driver/link/link_log.h"
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/serial/serial_port.h"
@@ -77,7 +79,15 @@ bool send_text(int port, std::string_view text) {
   return false;
 }
 
-std::string receive(int port) { return serial::read(port); }
+std::string receive(int port) {
+  const std::string sent = serial::last_sent(port);
+  if (!is_command_frame(sent)) return serial::read(port);  // raw bytes: no answer frame to recognise
+  return serial::read(port, [&sent](std::string_view frame) {
+    AnswerFit fit = answer_fit(sent, frame);
+    if (fit != AnswerFit::Fits) log_dropped_answer(fit, sent, frame);
+    return fit == AnswerFit::Fits;
+  });
+}
 
 void flush_port(int port) {
   serial::flush_receive(port);

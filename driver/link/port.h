@@ -9,7 +9,10 @@
 //                                line settings, read time-out, both buffers
 //                                emptied; false after a box when refused
 //   COM_PORT_SLANJE(port, text)  false after a box when bytes stayed unsent
-//   COM_PORT_PRIJEM(port)        one read (serial_port.h says how it ends)
+//   COM_PORT_PRIJEM(port)        one read (serial_port.h says how it ends);
+//                                after a command frame it takes only the
+//                                frame that answers it (frame.h answer_fit),
+//                                and logs each frame passed over (link_log.h)
 //   COM_PORT_ZATVORI(port)       close; false when it was not open
 //   OTVORIPORT([x])              UCITAJPORT, then open and initialise port
 //                                nComPort; read time-out tajming, or tajmine
@@ -30,6 +33,8 @@ namespace driver::link {
 [[nodiscard]] bool open_port(int port);
 // False after the serial layer's box when bytes stayed unsent.
 [[nodiscard]] bool send_text(int port, std::string_view text);
+// One read, as COM_PORT_PRIJEM: after a command frame, its answer frame
+// alone or "" (no answer); after other bytes, everything that arrived.
 std::string receive(int port);
 void flush_port(int port);
 // OTVORIPORT / ZATVORIPORT. A series of commands on one opening passes no

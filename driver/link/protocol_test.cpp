@@ -1,7 +1,13 @@
 // The frame exchange against fpsim over a real pseudo-terminal.
 #include "driver/link/protocol.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 #include "testing/link_fixture.h"
+#include "driver/link/frame.h"
+#include "driver/link/link_log.h"
 #include "driver/link/port.h"
 #include "runtime/exports.h"
 
@@ -18,22 +24,25 @@ rt::Value exchange(const std::string& command, const std::string& data, const rt
   return rt::invoke(&FP550_PROTOCOL, {rt::Value(command), rt::Value(data), rt::Value("TEST"), open_and_close});
 }
 
-// An answer frame as a device sends it (check bytes left as zeros: nothing
-// verifies them).
+// An answer frame to command 0x4A sent with sequence 0x21, as a device sends
+// it.
 std::string answer(const std::string& data, const std::string& status = kStatus) {
-  return "\x01\x2B\x21\x4A" + data + "\x04" + status + "\x05\x30\x30\x30\x30\x03";
+  std::string body = "\x2B\x21\x4A" + data + "\x04" + status + "\x05";
+  return "\x01" + body + check_bytes(body) + "\x03";
 }
 
-std::string hex(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (char c : bytes) {
-    auto u = static_cast<unsigned char>(c);
-    if (!out.empty()) out += ' ';
-    out += digits[u >> 4];
-    out += digits[u & 15];
-  }
-  return out;
+// The frame with its check bytes made for another frame (one data byte
+// changed on the way).
+std::string damaged(std::string frame) {
+  frame[frame.size() - 2] = static_cast<char>(frame[frame.size() - 2] ^ 0x01);
+  return frame;
+}
+
+// The frame naming another command, its check bytes made for it.
+std::string naming(std::string frame, char command) {
+  frame[3] = command;
+  std::string body = frame.substr(1, frame.size() - 6);
+  return "\x01" + body + check_bytes(body) + "\x03";
 }
 
 using Protocol = LinkFixture;
@@ -112,18 +121,26 @@ TEST_F(Protocol, TheAnswerSplitOverTheLine) {
       {"no answer", "4A silent", "", "PRN", "", ""},
       // Bytes that make no whole frame carrying the sequence sent are no answer.
       {"one byte", "4A raw 41", "", "PRN", "", ""},
-      {"sixteen bytes", "4A raw " + hex(std::string(16, 'Q')), "", "PRN", "", ""},
-      {"a frame cut short", "4A raw " + hex(answer("P").substr(0, 12)), "", "PRN", "", ""},
-      {"exactly 17", "4A raw " + hex(answer("")), answer(""), "OK", "", kStatus},
-      {"a data answer", "4A raw " + hex(answer("R+434")), answer("R+434"), "OK", "R+434", kStatus},
-      {"leading SYN SYN", "4A raw 16 16 " + hex(answer("P")), answer("P"), "OK", "P", kStatus},
-      {"SYN in the middle stays", "4A raw " + hex(answer("P\x16")), answer("P\x16"), "OK", "P\x16", kStatus},
-      {"surrounding blanks", "4A raw 20 20 " + hex(answer(" 7 ")) + " 20", answer(" 7 "), "OK", " 7 ", kStatus},
+      {"sixteen bytes", "4A raw " + hex_text(std::string(16, 'Q')), "", "PRN", "", ""},
+      {"a frame cut short", "4A raw " + hex_text(answer("P").substr(0, 12)), "", "PRN", "", ""},
+      {"exactly 17", "4A raw " + hex_text(answer("")), answer(""), "OK", "", kStatus},
+      {"a data answer", "4A raw " + hex_text(answer("R+434")), answer("R+434"), "OK", "R+434", kStatus},
+      {"leading SYN SYN", "4A raw 16 16 " + hex_text(answer("P")), answer("P"), "OK", "P", kStatus},
+      {"SYN in the middle stays", "4A raw " + hex_text(answer("P\x16")), answer("P\x16"), "OK", "P\x16", kStatus},
+      {"surrounding blanks", "4A raw 20 20 " + hex_text(answer(" 7 ")) + " 20", answer(" 7 "), "OK", " 7 ", kStatus},
       // The answer is its frame: what comes before or after it is dropped.
-      {"trailing SYN SYN", "4A raw " + hex(answer("P")) + " 16 16", answer("P"), "OK", "P", kStatus},
-      {"the frame repeated", "4A raw " + hex(answer("P") + answer("P")), answer("P"), "OK", "P", kStatus},
-      {"the tail of an earlier answer first", "4A raw 80 80 05 30 30 30 30 03 " + hex(answer("P")), answer("P"),
+      {"trailing SYN SYN", "4A raw " + hex_text(answer("P")) + " 16 16", answer("P"), "OK", "P", kStatus},
+      {"the frame repeated", "4A raw " + hex_text(answer("P") + answer("P")), answer("P"), "OK", "P", kStatus},
+      {"the tail of an earlier answer first", "4A raw 80 80 05 30 30 30 30 03 " + hex_text(answer("P")), answer("P"),
        "OK", "P", kStatus},
+      // A frame that does not answer the command is passed over, and the
+      // read goes on to the answer.
+      {"a damaged frame first", "4A raw " + hex_text(damaged(answer("R+9000"))) + " " + hex_text(answer("R+2000")),
+       answer("R+2000"), "OK", "R+2000", kStatus},
+      {"a frame naming another command first",
+       "4A raw " + hex_text(naming(answer("1,0003"), '\x4C')) + " " + hex_text(answer("P")), answer("P"), "OK", "P",
+       kStatus},
+      {"only a damaged frame", "4A raw " + hex_text(damaged(answer("R+9000"))), "", "PRN", "", ""},
       {"a lone NAK", "4A nak", "", "PRN", "", ""},
       {"a lone CR", "4A raw 0D", "", "PRN", "", ""},
   };
@@ -190,23 +207,46 @@ TEST_F(Protocol, TheTailOfAnAnswerCutByTheTimeOutIsNotTheNextAnswer) {
   EXPECT_EQ(text_var("cStatusString"), kDeviceStatus);
 }
 
-TEST_F(Protocol, BadAnswersAreSplitAsTheyCome) {
+TEST_F(Protocol, AnAnswerThatDoesNotAnswerTheFrameIsNoAnswer) {
+  // Each carries the sequence of the frame it answers. A whole frame is
+  // passed over and logged with why; bytes that make no whole frame are no
+  // answer, as a silent device gives.
+  const std::string log = file("link.log");
+  setenv("KASA_LINK_LOG", log.c_str(), 1);
   struct Case {
     const char* name;
     std::string rule;
+    const char* logged;  // why, or nothing when no whole frame came
   } cases[] = {
-      {"wrong check bytes", "4A broken"},
-      {"wrong sequence", "4A badseq"},
-      {"cut short", "4A truncate 12"},
-      {"garbage", "4A raw 00 FF 03 05 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13"},
-      {"control bytes only", "4A raw 05 05 05 03 03 03"},
+      {"check bytes off by one", "4A broken", "check bytes"},
+      {"a status byte changed on the way", "4A flip -12 01", "check bytes"},
+      {"the data changed on the way", "4A data R+2000\n4A flip 7 0B", "check bytes"},
+      {"the length byte changed on the way", "4A flip 2 01", "check bytes"},
+      {"another command's byte", "4A othercmd 4C", "another command"},
+      {"another sequence", "4A badseq", "another sequence"},
+      {"a check byte left out", "4A omit -2", nullptr},
+      {"cut short", "4A truncate 12", nullptr},
+      {"garbage", "4A raw 00 FF 03 05 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13", nullptr},
+      {"control bytes only", "4A raw 05 05 05 03 03 03", nullptr},
   };
   for (const Case& c : cases) {
     sim_->set_rules(c.rule);
+    ASSERT_TRUE(std::filesystem::remove(log) || !std::filesystem::exists(log));
+    const long dropped = dropped_answers();
     EXPECT_TRUE(exchange("\x4A", "", rt::Value(true)).as_logical()) << c.name;
-    std::string got = text_var("cFP_Odgovor");
-    EXPECT_EQ(text_var("cFP_greska"), got.empty() ? "PRN" : "OK") << c.name;
-    EXPECT_EQ(text_var("cStatusString").size(), got.size() >= 17 ? 6u : 0u) << c.name;
+    EXPECT_EQ(text_var("cFP_Odgovor"), "") << c.name;
+    EXPECT_EQ(text_var("cFP_greska"), "PRN") << c.name;
+    EXPECT_EQ(text_var("cDataString"), "") << c.name;
+    EXPECT_EQ(text_var("cStatusString"), "") << c.name;
+    EXPECT_EQ(dropped_answers() - dropped, c.logged ? 1 : 0) << c.name;
+    if (!c.logged) continue;
+    // One line: the count, why, the frame sent and the frame passed over.
+    std::string line = read("link.log");
+    std::string sent = sim_->received().back();
+    EXPECT_EQ(line.substr(0, line.find(':')), "dropped " + std::to_string(dropped + 1) + " (" + c.logged + ")")
+        << c.name;
+    EXPECT_NE(line.find("sent " + hex_text(sent) + "; got 01 "), std::string::npos) << c.name << ": " << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << c.name;
   }
 }
 

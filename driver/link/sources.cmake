@@ -6,6 +6,8 @@ set(LINK_SOURCES
   link/tax_letters.cpp
   link/device_models.cpp
   link/comport_settings.cpp
+  link/link_log.cpp
+  link/number_fields.cpp
   link/port.cpp
   link/device_exchange.cpp
   link/test_mode_boxes.cpp
@@ -25,6 +27,8 @@ set(LINK_TESTS
 # Over a real pseudo-terminal, with fpsim as the device.
 set(LINK_PTY_TESTS
   link/protocol_test.cpp
+  link/damaged_answers_test.cpp
+  link/number_fields_test.cpp
   link/port_test.cpp
   link/kasa_cli_test.cpp
 )

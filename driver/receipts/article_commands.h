@@ -8,6 +8,11 @@
 // above 0 that no group holds sends nothing: the VAT units' "STOP" box, then
 // false (an article under a wrong tax group would be a wrong fiscal record).
 //
+// The price goes out with its blanks trimmed, and only in the device's
+// number form: another text is refused before any exchange with a box that
+// names the article's price and what it holds (link/number_fields.h), lRet
+// .F., and false.
+//
 // Results: true when the device confirmed. False when the frame was not sent
 // (test-mode box "107-P" / "107-C"), and when the answer's data part, blanks
 // trimmed, is "F" (refused) or empty (no confirmation): test-mode error box

@@ -1,8 +1,10 @@
 #include "driver/receipts/fiscal_receipt.h"
 
+#include <optional>
 #include <string>
 
 #include "driver/link/device_command.h"
+#include "driver/link/number_fields.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "settings/store/operator_password.h"
@@ -58,14 +60,22 @@ rt::Value FP550_OTVORI_FISKALNI(const rt::Args& args) {
 }
 
 rt::Value FP550_STAMPAJ_FISKALNI(const rt::Args& args) {
-  // The sign (first argument) is accepted and not sent.
-  std::string data = "S" + args[1].text_or("1") + "*" + args[2].text_or("1");
-  if (args[3].is_text()) data += "#" + args[3].as_text();
   std::string title = "ŠTAMPANJE FISKALNOG BONA"_w;
   std::string failure = "ŠTAMPAJ FISKALNI"_w;
   link::Command sell = kSell;
   sell.title = title;
   sell.failure = failure;
+  // The sign (first argument) is accepted and not sent.
+  std::optional<std::string> quantity =
+      link::device_number(device::kQuantity, "KOLIČINA"_w, args[2].text_or("1"), title);
+  std::optional<std::string> price;
+  if (quantity && args[3].is_text()) price = link::device_number(device::kPrice, "CENA", args[3].as_text(), title);
+  if (!quantity || (args[3].is_text() && !price)) {
+    link::refused_before_sending(sell);
+    return rt::Value(false);
+  }
+  std::string data = "S" + args[1].text_or("1") + "*" + *quantity;
+  if (price) data += "#" + *price;
   link::Reply reply = link::send_command(sell, data, link::PortUse::Held);
   if (!reply.sent) return rt::Value(false);
   link::copy_answer(reply);
@@ -77,8 +87,13 @@ rt::Value FP550_DOPLATI_FISKALNI(const rt::Args&) { return rt::Value(pay_rest().
 rt::Value FP550_NAPLATI_FISKALNI(const rt::Args& args) {
   std::string data;
   if (!blank(args[0]) && !blank(args[2])) {
+    std::optional<std::string> amount = link::device_number(device::kPrice, "IZNOS", args[2].as_text(), kPay.title);
+    if (!amount) {
+      link::refused_before_sending(kPay);
+      return rt::Value(0);
+    }
     // A missing sign counts as "+".
-    data = args[0].as_text() + args[1].text_or("+") + args[2].as_text();
+    data = args[0].as_text() + args[1].text_or("+") + *amount;
   }
   link::Reply reply = link::send_command(kPay, data, link::PortUse::Held);
   if (!reply.sent) return rt::Value(0);

@@ -115,24 +115,39 @@ TEST_F(DeviceRoad, TheDemosProgramSellAndReportTheStatus) {
 TEST_F(DeviceRoad, TheDeviceComputesInParaAndItsRefusalsReachTheHost) {
   rt::vars::set_public("c_PODACI", rt::Value(""));  // the commands' copies of the answer land here
   rt::vars::set_public("c_STATUS", rt::Value(""));
+  script({"1", "1", "1", "1", "1"});  // the driver's boxes for numbers the device cannot read
   ASSERT_TRUE(driver::link::open_model_port(false));
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00001", "473.80", "SIR", 10})), ".T.");
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00002", "99999999.99", "ZLATO", 20})), ".T.");
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00003", "1e2", "EKSPONENT", 20})), ".F.");
   EXPECT_EQ(rt::to_literal(call(&FP550_OTVORI_FISKALNI)), "\"0000001\"");
+  enum class Outcome { Taken, RefusedByTheDevice, NeverSent };
   struct Sale {
     const char* code;
     const char* quantity;
-    bool taken;
-  } sales[] = {{"00001", "2.675", true},  {"00001", "1e1", false},   {"00001", "inf", false},
-               {"00001", "0x10", false},  {"00001", "0.0001", false}, {"00001", "0", false},
-               {"00002", "1", false},  // past what the receipt's total carries
-               {"00003", "1", false}};
+    Outcome outcome;
+  } sales[] = {{"00001", "2.675", Outcome::Taken},
+               {"00001", "0", Outcome::RefusedByTheDevice},
+               {"00002", "1", Outcome::RefusedByTheDevice},  // past what the receipt's total carries
+               {"00003", "1", Outcome::RefusedByTheDevice},  // never programmed
+               {"00001", "1e1", Outcome::NeverSent},
+               {"00001", "inf", Outcome::NeverSent},
+               {"00001", "0x10", Outcome::NeverSent},
+               {"00001", "0.0001", Outcome::NeverSent}};
   for (const Sale& sale : sales) {
-    EXPECT_EQ(rt::to_literal(call(&FP550_STAMPAJ_FISKALNI, {"+", sale.code, sale.quantity})), ".T.") << sale.quantity;
-    EXPECT_EQ(text_var("c_PODACI"), sale.taken ? "P" : "F") << sale.code << " " << sale.quantity;
-    EXPECT_EQ(text_var("c_STATUS")[0] & 0x02, sale.taken ? 0 : 0x02) << sale.code << " " << sale.quantity;
+    const size_t frames = sim_->received().size();
+    rt::Value sold = call(&FP550_STAMPAJ_FISKALNI, {"+", sale.code, sale.quantity});
+    if (sale.outcome == Outcome::NeverSent) {
+      EXPECT_EQ(rt::to_literal(sold), ".F.") << sale.quantity;
+      EXPECT_EQ(sim_->received().size(), frames) << sale.quantity;
+      continue;
+    }
+    EXPECT_EQ(rt::to_literal(sold), ".T.") << sale.quantity;
+    bool taken = sale.outcome == Outcome::Taken;
+    EXPECT_EQ(text_var("c_PODACI"), taken ? "P" : "F") << sale.code << " " << sale.quantity;
+    EXPECT_EQ(text_var("c_STATUS")[0] & 0x02, taken ? 0 : 0x02) << sale.code << " " << sale.quantity;
   }
+  EXPECT_EQ(boxes().size(), 5u);
   EXPECT_EQ(rt::to_literal(call(&FP550_SABERI_FISKALNI)), "{1267.42, 0}");
   EXPECT_EQ(text_var("c_STATUS")[0] & 0x02, 0) << "the mark went with the refused answer";
   // The card pays the exact total and the receipt closes.
@@ -140,6 +155,50 @@ TEST_F(DeviceRoad, TheDeviceComputesInParaAndItsRefusalsReachTheHost) {
   EXPECT_EQ(text_var("c_PODACI"), "R+0");
   EXPECT_EQ(rt::to_literal(call(&FP550_ZATVORI_FISKALNI)), "\"0000001\"");
   EXPECT_TRUE(driver::link::close_model_port());
+}
+
+// An answer damaged on the way, carrying the frame's own sequence, is no
+// answer: no figure of it reaches the host, and the link logs it.
+TEST_F(DeviceRoad, AnAnswerDamagedOnTheWayIsNeverTheDevicesWord) {
+  setenv("KASA_LINK_LOG", file("link.log").c_str(), 1);
+  rt::vars::set_public("c_PODACI", rt::Value(""));
+  ASSERT_TRUE(driver::link::open_model_port(false));
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_UPISI, {"", "00001", "30.00", "KAFA", 0})), ".T.");
+  EXPECT_EQ(rt::to_literal(call(&FP550_OTVORI_FISKALNI)), "\"0000001\"");
+  EXPECT_EQ(rt::to_literal(call(&FP550_STAMPAJ_FISKALNI, {"+", "00001", "1"})), ".T.");
+
+  // The total's digit changed after the check bytes were made: 30.00 would
+  // read 90.00.
+  sim_->set_rules("4C flip 18 0A");
+  EXPECT_EQ(rt::to_literal(call(&FP550_SABERI_FISKALNI)), "{0, 0}");
+  sim_->set_rules("");
+  EXPECT_EQ(rt::to_literal(call(&FP550_SABERI_FISKALNI)), "{30, 0}");
+
+  // The change R+2000 would read R+9000. The device took the payment; the
+  // driver tells no change and sends nothing more.
+  sim_->set_rules("35 flip 7 0B");
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_NAPLATI_FISKALNI, {"P", "+", "50.00"})), "0");
+  EXPECT_EQ(command_list(frames_since_mark()), "35");
+  EXPECT_EQ(text_var("c_PODACI"), "");
+  sim_->set_rules("");
+  EXPECT_EQ(rt::to_literal(call(&FP550_SABERI_FISKALNI)), "{30, 50}") << "the host learns it from the status";
+  EXPECT_EQ(rt::to_literal(call(&FP550_ZATVORI_FISKALNI)), "\"0000001\"");
+
+  // A frame in the payment's sequence that names the status command.
+  EXPECT_EQ(rt::to_literal(call(&FP550_OTVORI_FISKALNI)), "\"0000002\"");
+  EXPECT_EQ(rt::to_literal(call(&FP550_STAMPAJ_FISKALNI, {"+", "00001", "1"})), ".T.");
+  sim_->set_rules("35 othercmd 4C");
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_NAPLATI_FISKALNI, {"P", "+", "50.00"})), "0");
+  EXPECT_EQ(command_list(frames_since_mark()), "35");
+  EXPECT_TRUE(driver::link::close_model_port());
+
+  std::string log = read("link.log");
+  EXPECT_NE(log.find("(check bytes): sent 01 25 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" 30 30 30 30 30 30 39 30 30 30 2C "), std::string::npos) << "0000009000 passed over\n" << log;
+  EXPECT_NE(log.find(" 52 2B 39 30 30 30 04 "), std::string::npos) << "R+9000 passed over\n" << log;
+  EXPECT_NE(log.find("(another command): sent 01 2B "), std::string::npos) << log;
 }
 
 }  // namespace

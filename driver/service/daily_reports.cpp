@@ -1,6 +1,7 @@
 #include "driver/service/daily_reports.h"
 
 #include "driver/link/device_command.h"
+#include "driver/link/frame.h"
 #include "driver/service/answer_fields.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -23,18 +24,6 @@ std::string join_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The six status bytes in hex, "82 80 88 88 80 BA".
-std::string status_hex(const std::string& status) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (char c : status) {
-    if (!out.empty()) out += ' ';
-    out += digits[(static_cast<unsigned char>(c) >> 4) & 15];
-    out += digits[static_cast<unsigned char>(c) & 15];
-  }
-  return out;
-}
-
 rt::Value run_report(const std::string& data, const std::string& title, const std::string& label,
                      const rt::Args& args) {
   link::Reply reply = link::send_command({.byte = 0x45, .title = title, .code = label, .keep_result = false}, data,
@@ -48,7 +37,7 @@ rt::Value run_report(const std::string& data, const std::string& title, const st
                       box_title, {}, "C", "R");
     else if (report_refused(reply))
       base::C__GRESKA("FISKALNI PRINTER JE ODBIO IZVEŠTAJ;ODGOVOR PRINTERA: "_w + rt::alltrim(answer) +
-                          ";STATUS PRINTERA: " + status_hex(reply.status) +
+                          ";STATUS PRINTERA: " + link::hex_text(reply.status) +
                           ";PROVERITE OTVORENE ISEČKE I PRINTER"_w,
                       box_title, {}, "C", "R");
     else

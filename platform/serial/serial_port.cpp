@@ -26,7 +26,7 @@ struct Port {
   std::string path;
   int timeout_ms = 0;
   long baud = 19200;
-  int sequence = kAnySequence;  // of the last command frame sent
+  std::string sent;  // the bytes of the last send, for the caller's test of an answer
 };
 
 std::map<int, Port>& ports() {
@@ -123,7 +123,7 @@ void flush_send(int port) {
 size_t send(int port, std::string_view bytes) {
   Port* p = find_port(port);
   if (p == nullptr) return bytes.size();
-  p->sequence = sent_sequence(bytes);
+  p->sent.assign(bytes);
   // Ten bits per byte on the wire, plus a second for a slow line to start.
   long long limit_ms = 1000 + static_cast<long long>(bytes.size()) * 10000 / (p->baud > 0 ? p->baud : 1);
   Clock::time_point start = Clock::now();
@@ -144,15 +144,21 @@ size_t send(int port, std::string_view bytes) {
   return bytes.size() - done;
 }
 
+std::string read(int port, const FrameTest& is_answer) {
+  Port* p = find_port(port);
+  if (p == nullptr) return "";
+  return read_answer(p->fd, p->timeout_ms, kHardReadCapMs, &is_answer);
+}
+
 std::string read(int port) {
   Port* p = find_port(port);
   if (p == nullptr) return "";
-  return read_answer(p->fd, p->timeout_ms, kHardReadCapMs, p->sequence);
+  return read_answer(p->fd, p->timeout_ms, kHardReadCapMs);
 }
 
-int sent_sequence(std::string_view bytes) {
-  if (bytes.size() < 3 || bytes[0] != kFrameStart) return kAnySequence;
-  return static_cast<unsigned char>(bytes[2]);
+std::string last_sent(int port) {
+  Port* p = find_port(port);
+  return p == nullptr ? "" : p->sent;
 }
 
 // The position of the 0x03 that ends the first complete answer frame whose
@@ -176,33 +182,47 @@ bool ends_answer_frame(std::string_view bytes, size_t from) {
 
 namespace {
 
-struct Found {
-  bool complete = false;  // the read may end
-  std::string answer;     // what it returns then
-};
+// The frames of a read's bytes as they come, each looked at once.
+class FrameScan {
+ public:
+  explicit FrameScan(const FrameTest* is_answer) : is_answer_(is_answer) {}
 
-// What a read has found in the bytes so far. With a sequence: the first
-// complete frame that carries it, from its 0x01 to its 0x03 and nothing
-// else; complete frames with another sequence (late answers) and bytes
-// outside a frame (SYN, the tail of a frame whose head an earlier read took)
-// are passed over. Without one: everything, once any frame is complete.
-Found find_answer(const std::string& got, int sequence) {
-  size_t from = 0;
-  for (size_t end; (end = answer_frame_end(got, from)) != std::string::npos; from = end + 1) {
-    if (sequence == kAnySequence) return {true, got};
-    size_t start = got.rfind(kFrameStart, end);
-    if (start == std::string::npos || start < from || start + 2 >= end) continue;
-    if (static_cast<unsigned char>(got[start + 2]) == sequence) return {true, got.substr(start, end + 1 - start)};
+  // True when the bytes so far end the read; then `answer` is what it returns.
+  // With a test: the first complete frame it takes, from its 0x01 to its
+  // 0x03 and nothing else; frames it refuses and bytes outside a frame (SYN,
+  // the tail of a frame whose head an earlier read took) are passed over.
+  // Without one: everything, once any frame is complete.
+  bool done(const std::string& got, std::string& answer) {
+    for (size_t end; (end = answer_frame_end(got, from_)) != std::string::npos;) {
+      if (is_answer_ == nullptr) {
+        answer = got;
+        return true;
+      }
+      size_t start = got.rfind(kFrameStart, end);
+      bool whole = start != std::string::npos && start >= from_ && start + 2 < end;
+      from_ = end + 1;
+      if (!whole) continue;
+      std::string_view frame(got.data() + start, end + 1 - start);
+      if ((*is_answer_)(frame)) {
+        answer.assign(frame);
+        return true;
+      }
+    }
+    return false;
   }
-  return {};
-}
+
+ private:
+  const FrameTest* is_answer_;
+  size_t from_ = 0;  // bytes before this are judged
+};
 
 }  // namespace
 
-std::string read_answer(int fd, int timeout_ms, int cap_ms, int sequence) {
+std::string read_answer(int fd, int timeout_ms, int cap_ms, const FrameTest* is_answer) {
   std::string got;
   if (timeout_ms < 0) timeout_ms = 0;
   Clock::time_point start = Clock::now();
+  FrameScan scan(is_answer);
   char buf[4096];
   for (;;) {
     long long left = cap_ms - ms_since(start);
@@ -220,11 +240,11 @@ std::string read_answer(int fd, int timeout_ms, int cap_ms, int sequence) {
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) break;
     got.append(buf, static_cast<size_t>(n));
-    Found found = find_answer(got, sequence);
-    if (found.complete) return found.answer;
+    std::string answer;
+    if (scan.done(got, answer)) return answer;
   }
-  // No complete frame: with a sequence to answer that is no answer at all.
-  return sequence == kAnySequence ? got : std::string();
+  // No frame taken: with a test that is no answer at all.
+  return is_answer == nullptr ? got : std::string();
 }
 
 bool close(int port) {

@@ -11,26 +11,28 @@
 //
 // How a read ends (read()):
 //   1. Nothing arrives within the read time-out: returns "".
-//   2. A complete answer frame is in (0x01 ... 0x05, four check bytes
-//      0x30..0x3F, 0x03) that carries the sequence byte of the last command
-//      frame sent on the port: returns at once with that frame alone, from
-//      its 0x01 to its 0x03; bytes before and after it (SYN, the tail of an
-//      earlier answer, a repeated frame) are dropped. A complete frame with
-//      another sequence answers an earlier command (it came after that read
-//      had ended): it is dropped and the read goes on.
+//   2. A complete frame is in (0x01 ... 0x05, four check bytes 0x30..0x3F,
+//      0x03). Without a test, the read returns at once with everything that
+//      arrived. With one (read(port, is_answer)), the frame alone, from its
+//      0x01 to its 0x03, is handed to the test: a frame it takes ends the
+//      read at once and is returned alone (bytes before and after it, SYN,
+//      the tail of an earlier answer, a repeated frame, are dropped); a frame
+//      it refuses (a late answer to an earlier command, a frame damaged on
+//      the line: the caller judges) is passed over and the read goes on.
+//      The test sees each frame once.
 //   3. No byte has come for the read time-out since the last one (SYN bytes
 //      count as bytes, so a busy device that keeps sending SYN keeps the read
 //      alive), 10 s have passed since the read began, or the line fails
-//      (hang-up, I/O error): returns "" when a sequence was sent (a partial
-//      or foreign frame is no answer), else what arrived.
+//      (hang-up, I/O error): returns "" with a test (a partial or refused
+//      frame is no answer), else what arrived.
 //   4. The port is not open: returns "".
-// When the last bytes sent were no command frame (a raw packet), no sequence
-// is known: the read returns everything that arrived, ending at the first
-// complete frame as in 2 or as in 3. A read never raises and never reports an
-// error.
+// The port knows of frames only where one ends; what a frame must carry to
+// answer the bytes sent (last_sent()) is the caller's test. A read never
+// raises and never reports an error.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -87,8 +89,18 @@ void flush_send(int port);
 // byte for a while (about 1 s plus the bytes' time on the wire) gives up.
 size_t send(int port, std::string_view bytes);
 
-// One read, ended as the note at the top of this file says.
+// Whether a complete frame (from its 0x01 to its 0x03) is the answer sought.
+using FrameTest = std::function<bool(std::string_view frame)>;
+
+// One read, ended as the note at the top of this file says: with a test, the
+// first frame it takes, alone; without one, everything that arrived up to
+// the first frame's end.
+std::string read(int port, const FrameTest& is_answer);
 std::string read(int port);
+
+// The bytes of the last send() on the port ("" when nothing was sent since
+// it was opened), for a caller's test of the answer.
+std::string last_sent(int port);
 
 // Closes the port; false when it was not open or the close failed.
 [[nodiscard]] bool close(int port);
@@ -97,14 +109,10 @@ void close_all();
 bool is_open(int port);
 
 // The read loop on a file descriptor, for the port layer and its tests.
-// timeout_ms: the quiet time that ends a read; cap_ms: the hard bound.
-// sequence: the sequence byte the answer must carry (kAnySequence: any).
-constexpr int kAnySequence = -1;
+// timeout_ms: the quiet time that ends a read; cap_ms: the hard bound;
+// is_answer: the test of a complete frame (nullptr: none).
 constexpr char kFrameStart = '\x01';
-std::string read_answer(int fd, int timeout_ms, int cap_ms = kHardReadCapMs, int sequence = kAnySequence);
-// The sequence byte of a command frame (0x01, length, sequence, ...);
-// kAnySequence for bytes that are no command frame.
-int sent_sequence(std::string_view bytes);
+std::string read_answer(int fd, int timeout_ms, int cap_ms = kHardReadCapMs, const FrameTest* is_answer = nullptr);
 
 // True when bytes[from..] completes an answer frame, i.e. some 0x03 at a
 // position >= from is preceded by 0x05 and four bytes in 0x30..0x3F.

@@ -188,36 +188,56 @@ TEST_F(PtyPort, AQuietLineEndsAPartialAnswer) {
   EXPECT_EQ(serial::read(kPort), kFrame.substr(8));
 }
 
-TEST_F(PtyPort, AfterACommandFrameTheReadKeepsItsAnswerFrameAlone) {
-  // kFrame answers sequence 0x21; a frame with 0x20 answers an earlier command.
-  std::string late = kFrame;
-  late[2] = '\x20';
+TEST_F(PtyPort, WithATestTheReadKeepsTheFrameItTakesAlone) {
+  // The test takes frames whose third byte is 0x21 (kFrame); a frame with
+  // 0x20 stands for one the caller refuses.
+  std::string other = kFrame;
+  other[2] = '\x20';
+  std::vector<std::string> judged;
+  serial::FrameTest takes_0x21 = [&judged](std::string_view frame) {
+    judged.emplace_back(frame);
+    return frame[2] == '\x21';
+  };
   struct Case {
     const char* name;
     std::string line;
     std::string answer;
+    std::vector<std::string> judged;
   } cases[] = {
-      {"the frame", kFrame, kFrame},
-      {"SYN before and after", "\x16\x16" + kFrame + "\x16\x16", kFrame},
-      {"the frame twice", kFrame + kFrame, kFrame},
-      {"a late frame first", late + kFrame, kFrame},
-      {"the tail of an earlier answer first", kFrame.substr(5) + kFrame, kFrame},
-      {"only a late frame", late, ""},
-      {"half a frame", kFrame.substr(0, 9), ""},
+      {"the frame", kFrame, kFrame, {kFrame}},
+      {"SYN before and after", "\x16\x16" + kFrame + "\x16\x16", kFrame, {kFrame}},
+      {"the frame twice", kFrame + kFrame, kFrame, {kFrame}},
+      {"a refused frame first", other + kFrame, kFrame, {other, kFrame}},
+      {"the tail of an earlier answer first", kFrame.substr(5) + kFrame, kFrame, {kFrame}},
+      {"only a refused frame", other, "", {other}},
+      {"half a frame", kFrame.substr(0, 9), "", {}},
   };
   serial::set_read_timeout(kPort, 100);
   for (const Case& c : cases) {
-    ASSERT_EQ(serial::send(kPort, "\x01\x24\x21\x4A\x05\x30\x30\x36\x3B\x03"), 0u);
-    drain_master();
+    judged.clear();
     ASSERT_EQ(::write(master_, c.line.data(), c.line.size()), static_cast<ssize_t>(c.line.size()));
-    EXPECT_EQ(serial::read(kPort), c.answer) << c.name;
+    EXPECT_EQ(serial::read(kPort, takes_0x21), c.answer) << c.name;
+    EXPECT_EQ(judged, c.judged) << c.name << ": each frame is judged once";
   }
-  // After bytes that are no command frame no sequence is known: everything
-  // that arrived.
-  ASSERT_EQ(serial::send(kPort, "\x02\x01\x0E\x00\x0F"), 0u);
-  drain_master();
+  // Without a test: everything that arrived, up to the first frame's end.
+  ASSERT_EQ(::write(master_, ("\x06\x16" + other).data(), 2 + other.size()), static_cast<ssize_t>(2 + other.size()));
+  EXPECT_EQ(serial::read(kPort), "\x06\x16" + other);
   ASSERT_EQ(::write(master_, "\x06\x16", 2), 2);
   EXPECT_EQ(serial::read(kPort), "\x06\x16");
+}
+
+TEST_F(PtyPort, ThePortKeepsTheBytesLastSentForTheCallersTest) {
+  EXPECT_EQ(serial::last_sent(kPort), "");
+  ASSERT_EQ(serial::send(kPort, "\x01\x24\x21\x4A\x05\x30\x30\x36\x3B\x03"), 0u);
+  EXPECT_EQ(serial::last_sent(kPort), "\x01\x24\x21\x4A\x05\x30\x30\x36\x3B\x03");
+  const std::string raw("\x02\x01\x0E\x00\x0F", 5);
+  ASSERT_EQ(serial::send(kPort, raw), 0u);
+  EXPECT_EQ(serial::last_sent(kPort), raw);
+  drain_master();
+  // A new opening has sent nothing yet.
+  ASSERT_TRUE(serial::open(kPort).ok());
+  EXPECT_EQ(serial::last_sent(kPort), "");
+  EXPECT_EQ(serial::last_sent(9), "");
 }
 
 TEST_F(PtyPort, SynBytesKeepTheReadAliveUntilTheAnswer) {

@@ -21,6 +21,16 @@ bool parse_int(const std::string& s, int& out) {
   return true;
 }
 
+// A position in an answer: 1.. from its start, -1.. from its end.
+bool parse_position(const std::string& s, int& out) {
+  if (s.empty() || s == "-") return false;
+  bool from_end = s[0] == '-';
+  int n = 0;
+  if (!parse_int(from_end ? s.substr(1) : s, n) || n == 0) return false;
+  out = from_end ? -n : n;
+  return true;
+}
+
 bool parse_hex_byte(std::string s, uint8_t& out) {
   if (s.size() > 2 && (s.rfind("0x", 0) == 0 || s.rfind("0X", 0) == 0)) s = s.substr(2);
   if (s.empty() || s.size() > 2) return false;
@@ -54,6 +64,9 @@ Behaviour Behaviour::over(const Behaviour& base) const {
   take(b.nak, base.nak);
   take(b.broken, base.broken);
   take(b.bad_sequence, base.bad_sequence);
+  take(b.other_command, base.other_command);
+  take(b.flip, base.flip);
+  take(b.omit, base.omit);
   take(b.truncate, base.truncate);
   take(b.raw, base.raw);
   take(b.data, base.data);
@@ -102,6 +115,18 @@ bool Rules::add_line(std::string_view line_in, std::string& error) {
     b->broken = true;
   } else if (act == "badseq") {
     b->bad_sequence = true;
+  } else if (act == "othercmd") {
+    uint8_t code = 0;
+    ok = w.size() == 3 && parse_hex_byte(w[2], code);
+    if (ok) b->other_command = code;
+  } else if (act == "flip") {
+    Behaviour::Flip f;
+    ok = w.size() == 4 && parse_position(w[2], f.position) && parse_hex_byte(w[3], f.mask) && f.mask != 0;
+    if (ok) b->flip = f;
+  } else if (act == "omit") {
+    int position = 0;
+    ok = w.size() == 3 && parse_position(w[2], position);
+    if (ok) b->omit = position;
   } else if (act == "late") {
     ok = w.size() == 3 && parse_int(w[2], n);
     if (ok) b->late_ms = n;
@@ -152,6 +177,12 @@ bool Rules::add_text(std::string_view text, std::string& error) {
     pos = nl + 1;
   }
   return all;
+}
+
+std::optional<size_t> answer_index(int position, size_t size) {
+  if (position > 0 && static_cast<size_t>(position) <= size) return static_cast<size_t>(position) - 1;
+  if (position < 0 && static_cast<size_t>(-position) <= size) return size - static_cast<size_t>(-position);
+  return std::nullopt;
 }
 
 Behaviour Rules::for_command(uint8_t command) const {

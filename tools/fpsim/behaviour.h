@@ -1,6 +1,8 @@
 // How the simulator misbehaves, per command: stay silent, answer late, send
 // SYN first, split the answer into pieces, answer NAK, a broken frame, a wrong
-// sequence, a cut answer or raw bytes, or answer with given data or status.
+// sequence, another command's byte, a byte changed or left out after the
+// check bytes were made, a cut answer or raw bytes, or answer with given data
+// or status.
 //
 // Rules come from --rule options and from the control file, one per line:
 //   <cmd> <action> [arguments]        # comment
@@ -9,8 +11,13 @@
 // of that command whose data begins so). The most particular rule wins, field
 // by field: command and data over command over "*". Actions:
 //   silent | late MS | syn N [GAP_MS] | split BYTES [GAP_MS] | nak | broken |
-//   badseq | truncate N | raw HEX... | data TEXT | datahex HEX... |
-//   status HEX HEX HEX HEX HEX HEX | normal (clears that command's rules)
+//   badseq | othercmd HEX | flip POS HEX | omit POS | truncate N | raw HEX... |
+//   data TEXT | datahex HEX... | status HEX HEX HEX HEX HEX HEX |
+//   normal (clears that command's rules)
+// broken: the last check byte off by one. othercmd: a sound frame that names
+// command HEX. flip: the byte at POS is XORed with HEX, the check bytes kept
+// as they were; omit: the byte at POS is left out. POS counts from 1 at the
+// answer's first byte, or from -1 at its last (-2 is the last check byte).
 // A line "mode service" puts the device into service mode, "mode sales" back
 // into sales mode, as a person switches it; the device stays in the mode it
 // is in while no line names one.
@@ -34,6 +41,13 @@ struct Behaviour {
   std::optional<bool> nak;
   std::optional<bool> broken;
   std::optional<bool> bad_sequence;
+  std::optional<uint8_t> other_command;
+  struct Flip {
+    int position = 0;  // 1.. from the start, -1.. from the end
+    uint8_t mask = 0;
+  };
+  std::optional<Flip> flip;
+  std::optional<int> omit;  // a position as flip's
   std::optional<int> truncate;
   std::optional<std::string> raw;
   std::optional<std::string> data;
@@ -42,6 +56,10 @@ struct Behaviour {
   // Fields set here win over `base`.
   Behaviour over(const Behaviour& base) const;
 };
+
+// The 0-based index of a rule's position in an answer of `size` bytes;
+// nothing when it lies outside.
+std::optional<size_t> answer_index(int position, size_t size);
 
 class Rules {
  public:

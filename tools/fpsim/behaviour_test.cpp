@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/serial/serial_port.h"
+#include "testing/process_state.h"
+#include "tools/fpsim/fpsim_fixture.h"
+#include "tools/fpsim/sim_frame.h"
+
 namespace {
 
 TEST(SimRules, CommandRulesWinOverTheGeneralOnes) {
@@ -44,6 +49,65 @@ TEST(SimRules, ReadsBytesAndRefusesNonsense) {
   EXPECT_FALSE(rules.for_command(0x30).raw);
   for (const char* bad : {"zz silent", "30", "30 late", "30 late x", "30 status 80", "30 dance"})
     EXPECT_FALSE(rules.add_line(bad, error)) << bad;
+}
+
+TEST(SimRules, DamageOnTheWayNamesAPositionFromEitherEnd) {
+  fpsim::Rules rules;
+  std::string error;
+  ASSERT_TRUE(rules.add_text("35 flip 7 0B\n35 omit -2\n4C othercmd 0x35\n", error)) << error;
+  fpsim::Behaviour pay = rules.for_command(0x35);
+  ASSERT_TRUE(pay.flip);
+  EXPECT_EQ(pay.flip->position, 7);
+  EXPECT_EQ(pay.flip->mask, 0x0B);
+  EXPECT_EQ(pay.omit, -2);
+  EXPECT_EQ(rules.for_command(0x4C).other_command, 0x35);
+  for (const char* bad : {"35 flip 7", "35 flip 0 01", "35 flip 7 00", "35 flip - 01", "35 flip x 01", "35 omit",
+                          "35 omit 0", "35 othercmd", "35 othercmd 123"})
+    EXPECT_FALSE(rules.add_line(bad, error)) << bad;
+
+  // Positions 1.. from the start, -1.. from the end; outside: none.
+  EXPECT_EQ(fpsim::answer_index(1, 17), 0u);
+  EXPECT_EQ(fpsim::answer_index(17, 17), 16u);
+  EXPECT_EQ(fpsim::answer_index(-1, 17), 16u);
+  EXPECT_EQ(fpsim::answer_index(-17, 17), 0u);
+  EXPECT_FALSE(fpsim::answer_index(18, 17));
+  EXPECT_FALSE(fpsim::answer_index(-18, 17));
+}
+
+// Over the line: the damage is done to the answer the device made, after its
+// check bytes; "othercmd" is a sound frame of another command.
+TEST(SimMisbehaviour, DamagesTheAnswerAfterItsCheckBytes) {
+  constexpr int kPort = 8;
+  testkit::ProcessStateGuard state;
+  fpsim::Harness sim;
+  ASSERT_TRUE(sim.ok()) << sim.error();
+  sim.attach_port(kPort);
+  ASSERT_TRUE(serial::open(kPort).ok());
+  ASSERT_TRUE(serial::init(kPort, serial::LineSettings{}).ok());
+  serial::set_read_timeout(kPort, 2000);
+  const std::string body = std::string("\x25\x21\x4A") + "X\x05";  // command 4A, sequence 0x21, data X
+  const std::string frame = "\x01" + body + fpsim::sim_check(body) + "\x03";
+  auto answer_to = [&](const std::string& rules) {
+    sim.set_rules("4A data R+2000\n" + rules);
+    EXPECT_EQ(serial::send(kPort, frame), 0u);
+    return serial::read(kPort);
+  };
+  const std::string sound = answer_to("");
+  ASSERT_EQ(sound.substr(0, 10), "\x01\x31\x21\x4AR+2000") << fpsim::to_hex(sound);
+  const std::string status = sound.substr(11, 6);
+
+  std::string changed = sound;
+  changed[6] = '9';
+  EXPECT_EQ(answer_to("4A flip 7 0B"), changed) << "R+9000 under the check bytes of R+2000";
+  std::string off_by_one = sound;
+  off_by_one[off_by_one.size() - 2] ^= 0x01;
+  EXPECT_EQ(answer_to("4A broken"), off_by_one);
+  EXPECT_EQ(answer_to("4A flip -2 01"), off_by_one);
+  EXPECT_EQ(answer_to("4A othercmd 4C"), fpsim::build_answer(0x21, 0x4C, "R+2000", status));
+  std::string short_check = sound;
+  short_check.erase(short_check.size() - 2, 1);
+  EXPECT_EQ(answer_to("4A omit -2"), short_check) << "no whole frame: the read ends when the line is quiet";
+  EXPECT_TRUE(serial::close(kPort));
 }
 
 TEST(SimRules, AModeLineSwitchesServiceModeAndNoLineKeepsIt) {

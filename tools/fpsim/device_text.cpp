@@ -1,7 +1,10 @@
 #include "tools/fpsim/device_text.h"
 
+#include "platform/device/number_form.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace fpsim {
 namespace {
@@ -67,31 +70,22 @@ bool parse_number(std::string_view text, long long& n) {
 }
 
 bool parse_decimal(std::string_view text, int decimals, long long largest, long long& units) {
-  size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (whole.empty() || (point != std::string_view::npos && fraction.empty()) ||
-      fraction.size() > static_cast<size_t>(decimals))
-    return false;
-  long long value = 0;
-  auto add_digit = [&](char c) {
-    if (c < '0' || c > '9' || value > (largest - (c - '0')) / 10) return false;
-    value = value * 10 + (c - '0');
-    return true;
-  };
-  for (char c : whole)
-    if (!add_digit(c)) return false;
-  for (int i = 0; i < decimals; ++i)
-    if (!add_digit(static_cast<size_t>(i) < fraction.size() ? fraction[static_cast<size_t>(i)] : '0')) return false;
-  units = value;
-  return true;
+  std::optional<long long> value = device::read_number(text, {.decimals = decimals, .largest = largest});
+  if (value) units = *value;
+  return value.has_value();
 }
 
-bool parse_amount(std::string_view text, long long& para) { return parse_decimal(text, 2, kLargestAmount, para); }
+bool parse_amount(std::string_view text, long long& para) {
+  std::optional<long long> value = device::read_number(text, device::kPrice);
+  if (value) para = *value;
+  return value.has_value();
+}
 
 bool parse_quantity(std::string_view text, long long& thousandths) {
-  constexpr long long kLargestQuantity = 9'999'999'999'999;  // ten digits and three decimals
-  return parse_decimal(text, 3, kLargestQuantity, thousandths) && thousandths > 0;
+  std::optional<long long> value = device::read_number(text, device::kQuantity);
+  if (!value || *value == 0) return false;
+  thousandths = *value;
+  return true;
 }
 
 long long divide_rounded(long long numerator, long long denominator) {

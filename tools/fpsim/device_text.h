@@ -23,15 +23,18 @@ inline constexpr long long kLargestAmount = 9'999'999'999;
 
 // A number of up to nine digits and nothing else ("00101" is 101).
 bool parse_number(std::string_view text, long long& n);
-// A decimal number as the device's frames write it: digits, then at most one
-// point followed by one to `decimals` digits; no sign, blank or exponent. The
-// value in units of the last decimal (1.5 with three decimals is 1500), when
-// it is at most `largest`.
+// A decimal number as the device's frames write it (platform/device/
+// number_form.h): digits, then at most one point followed by one to
+// `decimals` digits; no sign, blank or exponent. The value in units of the
+// last decimal (1.5 with three decimals is 1500), when it is at most
+// `largest`.
 bool parse_decimal(std::string_view text, int decimals, long long largest, long long& units);
-// An amount or a price ("5.00", "12", "0.5") in para, at most kLargestAmount.
+// An amount or a price ("5.00", "12", "0.5") in para: the device's price
+// form, at most 99,999,999.99 (kLargestAmount para).
 bool parse_amount(std::string_view text, long long& para);
-// A sale's quantity ("1", "0.25", "2.500") in thousandths: three decimals at
-// most, ten digits before the point at most, above zero.
+// A sale's quantity ("1", "0.25", "2.500") in thousandths: the device's
+// quantity form (three decimals at most, ten digits before the point at
+// most, leading zeros counted), above zero.
 bool parse_quantity(std::string_view text, long long& thousandths);
 
 // numerator / denominator (> 0), the half rounded away from zero.

@@ -99,9 +99,12 @@ const char kUsageText[] =
     "                          CMD ACTION [ARGUMENTS], CMD two hex digits (4A), * for\n"
     "                          every command, or 6B/I for the frames whose data begins I;\n"
     "                          ACTION silent | late MS | syn N [GAP_MS] | split BYTES\n"
-    "                          [GAP_MS] | nak | broken | badseq | truncate N | raw HEX... |\n"
-    "                          data TEXT | datahex HEX... | status HEX HEX HEX HEX HEX HEX |\n"
-    "                          normal\n"
+    "                          [GAP_MS] | nak | broken | badseq | othercmd HEX | flip POS HEX |\n"
+    "                          omit POS | truncate N | raw HEX... | data TEXT | datahex HEX... |\n"
+    "                          status HEX HEX HEX HEX HEX HEX | normal\n"
+    "                          (broken: last check byte off by one; othercmd: a sound frame\n"
+    "                          naming another command; flip: byte POS XOR HEX, omit: byte POS\n"
+    "                          left out, the check bytes kept; POS from 1, or from -1 at the end)\n"
     "  --control FILE        rules, one a line, read again before each frame\n"
     "  --stats FILE          frames and busy time, on SIGUSR1 and at the end\n"
     "  --paper FILE          the paper roll (UTF-8 text), on SIGUSR1 and at the end\n"
@@ -120,8 +123,9 @@ const char kUsageText[] =
     "  opening a receipt (30) without the operator's password as last changed (65),\n"
     "    or on a device that is not fiscalised\n"
     "  a sale (34) of an unknown article; a quantity that is not digits with at\n"
-    "    most one point and three decimals, above zero (1e1, inf, 0x10, 0.0001,\n"
-    "    0 and \" 1\" are refused); a price (#) with more than two decimals, an\n"
+    "    most one point, three decimals and ten digits before the point (leading\n"
+    "    zeros count), above zero (1e1, inf, 0x10, 0.0001, 0, \" 1\" and\n"
+    "    00000000001 are refused); a price (#) with more than two decimals, an\n"
     "    exponent or a blank\n"
     "  a sale or payment (35) that takes an amount past ten digits of para: the\n"
     "    receipt's total and paid amount (4C), the day's fields per tax group and in\n"
@@ -151,7 +155,9 @@ const char kUsageText[] =
     "It computes in integers of para: a line is quantity x price, the VAT of a tax\n"
     "letter value x rate / (100 + rate), each rounded with the half away from zero.\n"
     "It prints at the model's width (30 columns, GP350 and GP100 20, POS printers\n"
-    "40) and continues a longer line on the next; no line is refused for its length.\n"
+    "40) and continues a longer line on the next, broken at a blank so that no\n"
+    "number is cut (only a word wider than the paper is);\n"
+    "no line is refused for its length.\n"
     "Per model: FP600 answers the last document number (71) as COUNT,NUMBER; the\n"
     "balance's field 2 (6E) is the day's takings except on FP550 and FP600 (0).\n"
     "It keeps each operator's receipts, sales and amount (70, 69) until 68 or a Z\n"
@@ -378,9 +384,15 @@ class Simulator {
       std::string status = b.status ? *b.status : state_.status;
       uint8_t seq = b.bad_sequence.value_or(false) ? static_cast<uint8_t>(f.sequence == 0x7E ? 0x20 : f.sequence + 1)
                                                    : f.sequence;
-      answer = fpsim::build_answer(seq, f.command, data, status);
+      answer = fpsim::build_answer(seq, b.other_command.value_or(f.command), data, status);
       if (b.broken.value_or(false)) answer[answer.size() - 2] ^= 0x01;
     }
+    // Damage done on the way: the check bytes stay those of the answer made.
+    if (b.flip)
+      if (std::optional<size_t> at = fpsim::answer_index(b.flip->position, answer.size()))
+        answer[*at] = static_cast<char>(answer[*at] ^ b.flip->mask);
+    if (b.omit)
+      if (std::optional<size_t> at = fpsim::answer_index(*b.omit, answer.size())) answer.erase(*at, 1);
     if (b.truncate && static_cast<size_t>(*b.truncate) < answer.size()) answer.resize(static_cast<size_t>(*b.truncate));
 
     std::string sent;

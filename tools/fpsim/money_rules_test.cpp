@@ -66,6 +66,10 @@ TEST_F(DeviceMoney, QuantitiesArePlainNumbersAboveZeroWithThreeDecimalsAtMost) {
       {"1.0005", -1}, {"inf", -1},    {"nan", -1},    {"1e1", -1},   {"0x10", -1},  {" 1", -1},
       {"1 ", -1},     {"+1", -1},     {"-1", -1},     {"1.", -1},    {".5", -1},    {"1.2.3", -1},
       {"1,5", -1},    {"", -1},       {"99999999999", -1},
+      // Ten digits before the point at most, leading zeros counted.
+      {"0000000001", 100},
+      {"00000000001", -1},
+      {"0000000000000000000000000000001", -1},
   };
   long long total = 0;
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "tools/fpsim/paper.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/fpsim/service_commands.h"
@@ -31,6 +32,20 @@ size_t first_characters(std::string_view s, size_t columns) {
   return at;
 }
 
+// The bytes of the first line a long line is broken into: up to its last
+// blank that leaves at most the paper's width before it (a blank right after
+// the width counts too), so that a word or a number is never cut; a word
+// longer than the paper is cut where the paper ends. Indentation is no place
+// to break.
+size_t first_line_of(std::string_view line) {
+  size_t fits = first_characters(line, g_width);
+  if (fits == line.size()) return fits;
+  size_t blank = line.substr(0, fits + 1).find_last_of(' ');
+  if (blank == std::string_view::npos || line.substr(0, blank).find_first_not_of(' ') == std::string_view::npos)
+    return fits;
+  return blank;
+}
+
 }  // namespace
 
 void set_paper_width(size_t columns) { g_width = columns > 0 ? columns : 1; }
@@ -48,10 +63,15 @@ bool can_print(const DeviceState& state) {
 
 void print(std::string_view line) {
   do {
-    size_t piece = first_characters(line, g_width);
-    paper_roll() += line.substr(0, piece);
+    size_t piece = first_line_of(line);
+    std::string_view head = line.substr(0, piece);
+    bool broken_at_blank = piece < line.size() && line[piece] == ' ';
+    if (broken_at_blank) head = head.substr(0, head.find_last_not_of(' ') + 1);
+    paper_roll() += head;
     paper_roll() += '\n';
     line.remove_prefix(piece);
+    // The blanks the line was broken at go with the break.
+    if (broken_at_blank) line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
   } while (!line.empty());
 }
 

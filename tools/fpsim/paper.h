@@ -1,7 +1,9 @@
 // The simulated device's paper roll: every document it prints (fiscal and
 // non-fiscal receipts, reports), line by line, as UTF-8 text as wide as the
 // model's paper (simulated_models.h). A line longer than the paper goes on
-// in the next line; no line is refused for its length.
+// in the next line, broken at a blank so that no word or number is cut (the
+// blanks of the break are not printed); only a word longer than the paper is
+// cut where the paper ends. No line is refused for its length.
 //
 // A document starts with a rule of "=" and ends with its number line, its
 // title and a rule of "=" (print_document_end). A device whose status shows

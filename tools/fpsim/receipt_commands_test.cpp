@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/command_steps.h"
 #include "tools/fpsim/device.h"
+#include "tools/fpsim/device_text.h"
 #include "tools/fpsim/paper.h"
 
 namespace {
@@ -159,9 +163,11 @@ TEST(ReceiptPaper, EachModelPrintsAtItsWidthAndWrapsLongerLines) {
     EXPECT_EQ(ask(0x2A, "\xC8\xC0\xD8\xC0" + std::string(40, '-')), "");  // Cyrillic counts by letters
     EXPECT_EQ(ask(0x2A, ""), "");
     ASSERT_EQ(ask(0x27, ""), "");
+    // A word wider than the paper is cut where the paper ends; a line of
+    // words breaks at a blank.
     std::string expected;
     for (size_t at = 0; at < line45.size(); at += c.width) expected += line45.substr(at, c.width) + "\n";
-    for (size_t at = 0; at < demo21.size(); at += c.width) expected += demo21.substr(at, c.width) + "\n";
+    expected += c.width < demo21.size() ? "VALMERIX -\nProgramski\n" : demo21 + "\n";
     const std::string& paper = fpsim::paper_roll();
     EXPECT_NE(paper.find(expected), std::string::npos) << paper;
     EXPECT_NE(paper.find("ИАША" + std::string(c.width - 4, '-') + "\n"), std::string::npos) << paper;
@@ -172,6 +178,75 @@ TEST(ReceiptPaper, EachModelPrintsAtItsWidthAndWrapsLongerLines) {
       EXPECT_LE(characters, c.width) << line;
     }
     EXPECT_NE(paper.find(std::string(c.width, '=') + "\n"), std::string::npos) << "rules span the paper";
+  }
+}
+
+// The words of a paper roll, as a reader takes them apart at blanks and
+// line ends.
+std::set<std::string> words_of(const std::string& paper) {
+  std::set<std::string> words;
+  std::istringstream in(paper);
+  for (std::string w; in >> w;) words.insert(w);
+  return words;
+}
+
+// On 20-column paper a figure wider than what is left of its line goes whole
+// to the next line: the VAT of a receipt of 99,999,999.99 at 20 % is never
+// printed as "1666666" and "6.67". Then receipts of one line at prices drawn
+// up to the widest (a fixed seed; KASA_FPSIM_PAPER_SEED draws another): every
+// figure the device computed is a whole word on its paper.
+TEST(ReceiptPaper, ANarrowRollNeverCutsANumber) {
+  unsigned seed = 20261216;
+  if (const char* s = std::getenv("KASA_FPSIM_PAPER_SEED")) seed = static_cast<unsigned>(std::strtoul(s, nullptr, 10));
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  auto pick = [&](long long low, long long high) {
+    return std::uniform_int_distribution<long long>(low, high)(random);
+  };
+  for (const char* model : {"GP350", "GP100"}) {
+    SCOPED_TRACE(model);
+    DeviceState state;
+    auto ask = [&](int command, const std::string& data) {
+      return fpsim::answer_data(state, static_cast<uint8_t>(command), data);
+    };
+    // A device of its own for each receipt: a receipt may fill the day.
+    auto fresh_device = [&](const std::string& price) {
+      fpsim::reset_device(state, model);
+      ASSERT_NE(ask(0x53, "02,111110000,0,0,8,20,10,0,0,0,0"), "F");
+      ASSERT_EQ(ask(0x6B,
+                    "P\x80"
+                    "1," +
+                        price + ",ZLATO"),
+                "P");
+    };
+    fresh_device("99999999.99");
+    ASSERT_NE(ask(0x30, "1;4826,1"), "F");
+    ASSERT_EQ(ask(0x34, "S1"), "P");
+    ASSERT_EQ(ask(0x35, "D+99999999.99"), "R+0");
+    ASSERT_NE(ask(0x38, ""), "F");
+    EXPECT_NE(fpsim::paper_roll().find("\nPDV Ђ 20.00%\n16666666.67\n"), std::string::npos) << fpsim::paper_roll();
+
+    for (int receipt = 0; receipt < 30; ++receipt) {
+      const long long price = pick(1, 9'999'999'999), thousandths = pick(1, 1000);
+      const long long value = fpsim::divide_rounded(price * thousandths, 1000);
+      const long long vat = fpsim::vat_in(value, 2000);
+      fresh_device(fpsim::money(price));
+      ASSERT_NE(ask(0x30, "1;4826,1"), "F");
+      const std::string quantity = fpsim::quantity_text(thousandths);
+      ASSERT_EQ(ask(0x34, "S1*" + quantity), "P") << quantity << " x " << fpsim::money(price);
+      ASSERT_EQ(ask(0x35, "D+" + fpsim::money(value)), "R+0");
+      ASSERT_NE(ask(0x38, ""), "F");
+      const std::string paper = fpsim::paper_roll();
+      const std::set<std::string> words = words_of(paper);
+      for (const std::string& figure : {quantity, fpsim::money(price), fpsim::money(value), fpsim::money(vat)})
+        EXPECT_TRUE(words.contains(figure)) << figure << " is not whole on\n" << paper;
+      std::istringstream lines(paper);
+      for (std::string line; std::getline(lines, line);) {
+        size_t characters = 0;
+        for (char ch : line) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        EXPECT_LE(characters, 20u) << line;
+      }
+    }
   }
 }
 
