@@ -12,12 +12,14 @@ rt::Value ROBA(const rt::Args&) {
   return {};
 }
 
-rt::Value ROBA_NTX(const rt::Args&) {
+BuildPlan roba_plan() {
   std::vector<IndexSpec> indexes;
   for (const ArticleIndexName& n : kArticleIndexNames) indexes.push_back({name_from(n.var), n.index.key});
-  return build_indexes({.table = name_from("SPISAK_ROBE"),
-                        .indexes = std::move(indexes),
-                        .purge = field_is_one_of("ROBS_", {"BRISI", "*****", "     "})});
+  return {.table = name_from("SPISAK_ROBE"),
+          .indexes = std::move(indexes),
+          .purge = field_is_one_of("ROBS_", {"BRISI", "*****", "     "})};
 }
+
+rt::Value ROBA_NTX(const rt::Args&) { return build_indexes(roba_plan()); }
 
 }  // namespace mostran::db

@@ -10,6 +10,7 @@
 
 #include "platform/package/article_record.h"
 #include "platform/tables/dbf/field.h"
+#include "register/tables/table_ops.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
@@ -34,6 +35,9 @@ const std::vector<::tables::FieldInfo>& article_record();
 // Creates the table named by SPISAK_ROBE new and empty (an existing file is
 // replaced unless it is in use). Returns NIL.
 rt::Value ROBA(const rt::Args& args);
+
+// What ROBA_NTX does: the purge and the four indexes.
+BuildPlan roba_plan();
 
 // Removes the rows marked for removal (and any row deleted earlier), packs
 // the table and builds its four indexes. True when done; false, without a

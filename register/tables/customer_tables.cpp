@@ -89,25 +89,31 @@ rt::Value KUPCIOS(const rt::Args&) {
   return {};
 }
 
-rt::Value KUP_NTX(const rt::Args&) {
-  return build_indexes({.table = kCustomers,
-                        .indexes = {{kCustomersByCode, "KUDS_"}, {kCustomersByName, "KUDN_"}},
-                        .purge = removed_customer(),
-                        .erase_indexes_first = true});
+BuildPlan kup_plan() {
+  return {.table = kCustomers,
+          .indexes = {{kCustomersByCode, "KUDS_"}, {kCustomersByName, "KUDN_"}},
+          .purge = removed_customer(),
+          .erase_indexes_first = true};
 }
 
-rt::Value KUPCI_NTX(const rt::Args&) {
-  return build_indexes({.table = kAccounts,
-                        .indexes = {{kAccountsByCustomer, "KUDS_+DTOS(DAT0_)"}},
-                        .purge = removed_account(),
-                        .erase_indexes_first = true});
+BuildPlan kupci_plan() {
+  return {.table = kAccounts,
+          .indexes = {{kAccountsByCustomer, "KUDS_+DTOS(DAT0_)"}},
+          .purge = removed_account(),
+          .erase_indexes_first = true};
 }
 
-rt::Value KUPCIOS_NTX(const rt::Args&) {
-  return build_indexes({.table = kSecondAccounts,
-                        .indexes = {{kSecondAccountsByCustomer, "KUDS_+ BRJ0_+ DTOS(DAT0_)"}},
-                        .purge = removed_account(),
-                        .erase_indexes_first = true});
+BuildPlan kupcios_plan() {
+  return {.table = kSecondAccounts,
+          .indexes = {{kSecondAccountsByCustomer, "KUDS_+ BRJ0_+ DTOS(DAT0_)"}},
+          .purge = removed_account(),
+          .erase_indexes_first = true};
 }
+
+rt::Value KUP_NTX(const rt::Args&) { return build_indexes(kup_plan()); }
+
+rt::Value KUPCI_NTX(const rt::Args&) { return build_indexes(kupci_plan()); }
+
+rt::Value KUPCIOS_NTX(const rt::Args&) { return build_indexes(kupcios_plan()); }
 
 }  // namespace mostran::db

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
+#include "register/tables/table_ops.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
@@ -36,6 +37,11 @@ const std::vector<::tables::FieldInfo>& second_account_record();
 rt::Value KUP(const rt::Args& args);
 rt::Value KUPCI(const rt::Args& args);
 rt::Value KUPCIOS(const rt::Args& args);
+
+// What the builders below do: the purge and the table's index files.
+BuildPlan kup_plan();
+BuildPlan kupci_plan();
+BuildPlan kupcios_plan();
 
 // Purge, pack, erase and rebuild the table's index files. True when done;
 // false, without a message, when the table is missing or cannot be opened

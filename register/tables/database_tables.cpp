@@ -12,10 +12,22 @@ namespace {
 
 // Existing customer tables are left as they are by forming, indexes included.
 const DatabaseTable kDatabaseTables[] = {
-    {"KASA_STAV", nullptr, &KASASTAV, &KASASTAV_NTX, true}, {"KASA_DEL", nullptr, &KASADEL, &KASADEL_NTX, true},
-    {"KASA_BON", nullptr, &KASABON, nullptr, false},        {"KASA_BLOK", nullptr, &KASABLOK, &KASABLOK_NTX, true},
-    {"SPISAK_ROBE", nullptr, &ROBA, &ROBA_NTX, true},       {nullptr, kCustomers, &KUP, &KUP_NTX, false},
-    {nullptr, kAccounts, &KUPCI, &KUPCI_NTX, false},        {nullptr, kSecondAccounts, &KUPCIOS, &KUPCIOS_NTX, false},
+    {.var = "KASA_STAV", .file = nullptr, .create = &KASASTAV, .record = &item_record,
+     .index = &KASASTAV_NTX, .plan = &kasastav_plan, .reindexed = true},
+    {.var = "KASA_DEL", .file = nullptr, .create = &KASADEL, .record = &item_record,
+     .index = &KASADEL_NTX, .plan = &kasadel_plan, .reindexed = true},
+    {.var = "KASA_BON", .file = nullptr, .create = &KASABON, .record = &item_record,
+     .index = nullptr, .plan = nullptr, .reindexed = false},
+    {.var = "KASA_BLOK", .file = nullptr, .create = &KASABLOK, .record = &block_header_record,
+     .index = &KASABLOK_NTX, .plan = &kasablok_plan, .reindexed = true},
+    {.var = "SPISAK_ROBE", .file = nullptr, .create = &ROBA, .record = &article_record,
+     .index = &ROBA_NTX, .plan = &roba_plan, .reindexed = true},
+    {.var = nullptr, .file = kCustomers, .create = &KUP, .record = &partner_record,
+     .index = &KUP_NTX, .plan = &kup_plan, .reindexed = false},
+    {.var = nullptr, .file = kAccounts, .create = &KUPCI, .record = &account_record,
+     .index = &KUPCI_NTX, .plan = &kupci_plan, .reindexed = false},
+    {.var = nullptr, .file = kSecondAccounts, .create = &KUPCIOS, .record = &second_account_record,
+     .index = &KUPCIOS_NTX, .plan = &kupcios_plan, .reindexed = false},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
+#include "register/tables/table_ops.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
@@ -25,6 +26,11 @@ const std::vector<::tables::FieldInfo>& item_record();
 rt::Value KASASTAV(const rt::Args& args);
 rt::Value KASADEL(const rt::Args& args);
 rt::Value KASABON(const rt::Args& args);
+
+// What the index builders below build: the table's two index files, by
+// document number and by date, named from the variables when called.
+BuildPlan kasastav_plan();
+BuildPlan kasadel_plan();
 
 // Index builders: both index files of the table. True when built; false,
 // without a message, when the table is missing or cannot be opened

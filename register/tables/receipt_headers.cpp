@@ -24,8 +24,10 @@ rt::Value KASABLOK(const rt::Args&) {
   return {};
 }
 
-rt::Value KASABLOK_NTX(const rt::Args&) {
-  return build_indexes({.table = name_from("KASA_BLOK"), .indexes = {{name_from("KASA_BLOK_BROJ"), "BRJ0_"}}});
+BuildPlan kasablok_plan() {
+  return {.table = name_from("KASA_BLOK"), .indexes = {{name_from("KASA_BLOK_BROJ"), kByDocumentNumber}}};
 }
+
+rt::Value KASABLOK_NTX(const rt::Args&) { return build_indexes(kasablok_plan()); }
 
 }  // namespace mostran::db

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
+#include "register/tables/table_ops.h"
 #include "runtime/value.h"
 
 namespace mostran::db {
@@ -19,6 +20,10 @@ inline constexpr const char* kCurrentLayoutField = "DOBE_";
 // Creates the table named by KASA_BLOK new and empty (an existing file is
 // replaced unless it is in use). Returns NIL.
 rt::Value KASABLOK(const rt::Args& args);
+
+// What KASABLOK_NTX builds: the index named by KASA_BLOK_BROJ, by document
+// number.
+BuildPlan kasablok_plan();
 
 // Builds the index named by KASA_BLOK_BROJ. True when built; false, without
 // a message, when the table is missing or cannot be opened exclusively.

@@ -39,6 +39,9 @@ inline bool var_file_exists(std::string_view var) { return data_file_exists(name
 // Other failures (missing, unreadable, not a table) are not.
 bool held_elsewhere(const ::tables::Status& st);
 
+// The key of the indexes by document number (item and receipt-header tables).
+inline constexpr const char* kByDocumentNumber = "BRJ0_";
+
 // One index file of a table and the key it is built on (stored as written).
 struct IndexSpec {
   std::string file;
