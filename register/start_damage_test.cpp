@@ -979,8 +979,15 @@ void expect_layout_outcome(const Case& c) {
       expect_unchanged(c);
       if (testkit::missing_readers()) break;
       const testkit::TableRead read = testkit::read_table(c.path, testkit::TableValues::Stored);
-      EXPECT_EQ(read_by_engine(c.path), read.records);
-      EXPECT_FALSE(read.records.empty());
+      const std::vector<testkit::TableRecord> engine = read_by_engine(c.path);
+      ASSERT_EQ(engine.size(), read.records.size());
+      EXPECT_FALSE(engine.empty());
+      for (size_t i = 0; i < engine.size(); ++i)
+        if (engine[i] != read.records[i]) {
+          ADD_FAILURE() << "record " << i + 1 << ": the engine reads" << engine[i] << "\nthe independent reader"
+                        << read.records[i];
+          break;
+        }
       break;
     }
     case Outcome::OtherKey: {
