@@ -112,6 +112,19 @@ class RegisterDatabase : public test::RegisterFolder {
     return out;
   }
   static std::string var(const char* name) { return rt::vars::get(name).text_or("<not a text>"); }
+
+  // A start that ends after one box (answered): the box's lines, each
+  // followed by "|"; empty, and a failure, otherwise.
+  std::string box_of_ending_start() {
+    answers({"1"});
+    EXPECT_TRUE(start());
+    auto boxes = entries(Kind::Box);
+    EXPECT_EQ(boxes.size(), 1u) << transcript();
+    std::string text;
+    if (boxes.size() == 1)
+      for (const std::string& line : boxes[0]->lines) text += line + "|";
+    return text;
+  }
 };
 
 // ---- The first start and the next ----
@@ -643,12 +656,7 @@ TEST_F(RegisterDatabase, ADamagedTableWhoseIndexesCannotBeBuiltEndsTheStart) {
     damaged.resize(20);
     tables::ntx::testing::write_bytes(data_file(table), damaged);
     std::map<std::string, std::string> before = folder();
-    answers({"1"});
-    EXPECT_TRUE(start());
-    auto boxes = entries(Kind::Box);
-    ASSERT_EQ(boxes.size(), 1u) << transcript();
-    std::string text;
-    for (const std::string& line : boxes[0]->lines) text += line + "|";
+    const std::string text = box_of_ending_start();
     EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
     EXPECT_NE(text.find(table), std::string::npos) << text;
     EXPECT_EQ(folder(), before);
@@ -701,12 +709,7 @@ TEST_F(RegisterDatabase, ATableOfAnotherLayoutEndsTheStartNamingTheFieldItLacks)
     for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
     c.spoil();
     const std::map<std::string, std::string> before = folder();
-    answers({"1"});
-    EXPECT_TRUE(start());
-    auto boxes = entries(Kind::Box);
-    ASSERT_EQ(boxes.size(), 1u) << transcript();
-    std::string text;
-    for (const std::string& line : boxes[0]->lines) text += line + "|";
+    const std::string text = box_of_ending_start();
     EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
     EXPECT_NE(text.find(std::string(c.table) + ": " + c.field + ": "), std::string::npos) << text;
     EXPECT_TRUE(entries(Kind::Wait).empty()) << transcript();

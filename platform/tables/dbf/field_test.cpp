@@ -297,6 +297,14 @@ TEST(Header, BadHeadersSayWhy) {
   std::vector<Field> fields;
   ASSERT_TRUE(make_layout({{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 13, 2}}, fields).ok());
   std::string good = build_header(fields, 2, rt::Date::from_ymd(2024, 5, 6)) + std::string(2 * 19, ' ');
+  // `good` with `bytes` put after the terminator and its header length
+  // changed by `by`.
+  auto padded = [&](const std::string& bytes, int by) {
+    std::string b = good;
+    b.insert(97, bytes);
+    b[8] = static_cast<char>(b[8] + by);
+    return b;
+  };
   struct Case {
     const char* name;
     std::string bytes;
@@ -344,36 +352,10 @@ TEST(Header, BadHeadersSayWhy) {
        "CENA_ (N 13.14) has more decimals than its width"},
       // The header length one past the terminator with nothing put there:
       // every record would be read one byte on.
-      {"header length +1",
-       [&] {
-         std::string b = good;
-         b[8] = static_cast<char>(b[8] + 1);
-         return b;
-       }(),
-       "header length 98 disagrees with its 2 fields (97)"},
-      {"header length +2 over padding",
-       [&] {
-         std::string b = good;
-         b.insert(97, 2, '\0');
-         b[8] = static_cast<char>(b[8] + 2);
-         return b;
-       }(),
-       "header length 99 disagrees"},
-      {"header length +1 over a byte other writers do not pad with",
-       [&] {
-         std::string b = good;
-         b.insert(97, 1, ' ');
-         b[8] = static_cast<char>(b[8] + 1);
-         return b;
-       }(),
-       "header length 98 disagrees"},
-      {"header length -1",
-       [&] {
-         std::string b = good;
-         b[8] = static_cast<char>(b[8] - 1);
-         return b;
-       }(),
-       "no end mark"},
+      {"header length +1", padded("", 1), "header length 98 disagrees with its 2 fields (97)"},
+      {"header length +2 over padding", padded(std::string(2, '\0'), 2), "header length 99 disagrees"},
+      {"header length +1 over a byte other writers do not pad with", padded(" ", 1), "header length 98 disagrees"},
+      {"header length -1", padded("", -1), "no end mark"},
   };
   for (const Case& c : cases) {
     Header out;
