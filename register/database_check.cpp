@@ -177,7 +177,8 @@ rt::Value KASA_NTX1(const rt::Args&) {
   };
   // Each index is held to the key its builder writes: one built on another
   // key (another index of the table copied in its place) is built again.
-  auto unfit = [](const db::BuildPlan& plan) {
+  auto unfit = [](db::IndexPlan indexes) {
+    const db::BuildPlan plan = indexes();
     std::vector<Unfit> out;
     for (const db::IndexSpec& ix : plan.indexes) {
       IndexState why = ::tables::index_condition(plan.table, ix.file, ix.key);
@@ -189,8 +190,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
   // is named with its cause and ends the program: the register does not run
   // on indexes that do not fit their tables, and no table after it is
   // rewritten. A table that is not there is left to the check that forms it.
-  auto build = [](const std::vector<Unfit>& said,
-                  const std::vector<std::pair<rt::Value (*)(const rt::Args&), std::string>>& builders) {
+  auto build = [](const std::vector<Unfit>& said, const std::vector<std::pair<db::IndexPlan, std::string>>& builders) {
     // A table saved whole by another program lost its code-page mark with
     // its generation: once its indexes are built again it gets the mark
     // the register's own tables carry (a mark it has stays).
@@ -204,8 +204,8 @@ rt::Value KASA_NTX1(const rt::Args&) {
       base::index_rebuild_notice(u.index, u.table, u.why);
       shown = true;
     }
-    for (const auto& [builder, table] : builders) {
-      if (builder({}).logical_or(false)) continue;
+    for (const auto& [plan, table] : builders) {
+      if (db::build_indexes(plan())) continue;
       const ::tables::Status& why = db::last_build_failure();
       if (why.ok() || why.kind() == ::tables::Status::Kind::NotFound) continue;
       if (shown) base::index_rebuild_done();
@@ -215,23 +215,23 @@ rt::Value KASA_NTX1(const rt::Args&) {
     for (const std::string& table : unmarked) (void)::tables::mark_windows_1250(table);
     if (shown) base::index_rebuild_done();
   };
-  auto check = [&](const db::BuildPlan& plan, rt::Value (*builder)(const rt::Args&)) {
-    std::vector<Unfit> bad = unfit(plan);
-    if (!bad.empty()) build(bad, {{builder, plan.table}});
+  auto check = [&](db::IndexPlan indexes) {
+    std::vector<Unfit> bad = unfit(indexes);
+    if (!bad.empty()) build(bad, {{indexes, indexes().table}});
   };
-  check(db::kasastav_plan(), &db::KASASTAV_NTX);
-  check(db::kasadel_plan(), &db::KASADEL_NTX);
-  check(db::kasablok_plan(), &db::KASABLOK_NTX);
-  check(db::roba_plan(), &db::ROBA_NTX);
-  std::vector<Unfit> customers = unfit(db::kup_plan());
-  for (Unfit& u : unfit(db::kupci_plan())) customers.push_back(u);
+  check(&db::item_indexes);
+  check(&db::deleted_item_indexes);
+  check(&db::receipt_header_indexes);
+  check(&db::article_indexes);
+  std::vector<Unfit> customers = unfit(&db::customer_indexes);
+  for (Unfit& u : unfit(&db::account_indexes)) customers.push_back(u);
   if (!customers.empty()) {
-    build(customers, {{&db::KUP_NTX, db::kCustomers},
-                      {&db::KUPCI_NTX, db::kAccounts},
-                      {&db::KUPCIOS_NTX, db::kSecondAccounts}});
-  } else if (std::vector<Unfit> alone = unfit(db::kupcios_plan()); !alone.empty()) {
+    build(customers, {{&db::customer_indexes, db::kCustomers},
+                      {&db::account_indexes, db::kAccounts},
+                      {&db::second_account_indexes, db::kSecondAccounts}});
+  } else if (std::vector<Unfit> alone = unfit(&db::second_account_indexes); !alone.empty()) {
     // Alone it is built alone: a first start cut short may leave it missing.
-    build(alone, {{&db::KUPCIOS_NTX, db::kSecondAccounts}});
+    build(alone, {{&db::second_account_indexes, db::kSecondAccounts}});
   }
   return {};
 }

@@ -113,11 +113,9 @@ class RegisterDatabase : public test::RegisterFolder {
   }
   static std::string var(const char* name) { return rt::vars::get(name).text_or("<not a text>"); }
 
-  // A start that ends after one box (answered): the box's lines, each
-  // followed by "|"; empty, and a failure, otherwise.
-  std::string box_of_ending_start() {
-    answers({"1"});
-    EXPECT_TRUE(start());
+  // The lines of the one box shown, joined by "|"; empty (and a failure)
+  // when there was not exactly one.
+  std::string the_one_box() const {
     auto boxes = entries(Kind::Box);
     EXPECT_EQ(boxes.size(), 1u) << transcript();
     std::string text;
@@ -656,7 +654,9 @@ TEST_F(RegisterDatabase, ADamagedTableWhoseIndexesCannotBeBuiltEndsTheStart) {
     damaged.resize(20);
     tables::ntx::testing::write_bytes(data_file(table), damaged);
     std::map<std::string, std::string> before = folder();
-    const std::string text = box_of_ending_start();
+    answers({"1"});
+    EXPECT_TRUE(start());
+    const std::string text = the_one_box();
     EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
     EXPECT_NE(text.find(table), std::string::npos) << text;
     EXPECT_EQ(folder(), before);
@@ -709,9 +709,14 @@ TEST_F(RegisterDatabase, ATableOfAnotherLayoutEndsTheStartNamingTheFieldItLacks)
     for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
     c.spoil();
     const std::map<std::string, std::string> before = folder();
-    const std::string text = box_of_ending_start();
+    answers({"1"});
+    EXPECT_TRUE(start());
+    const std::string text = the_one_box();
     EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
-    EXPECT_NE(text.find(std::string(c.table) + ": " + c.field + ": "), std::string::npos) << text;
+    // The table, then the field it lacks, whatever words the cause is told in.
+    const size_t table_at = text.find(std::string(c.table) + ": ");
+    EXPECT_NE(table_at, std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(" ") + c.field + "|", table_at), std::string::npos) << text;
     EXPECT_TRUE(entries(Kind::Wait).empty()) << transcript();
     EXPECT_EQ(folder(), before);
   }

@@ -45,7 +45,7 @@ constexpr const char* kRestart = "R E S T A R T  P R O G R A M A";
 
 void form_table(const db::DatabaseTable& t) {
   t.create({});
-  if (t.index) t.index({});
+  if (t.indexes) (void)db::build_indexes(t.indexes());  // one not built is built at the next start
   if (t.create == &db::ROBA) copy_new_article_table();
 }
 
@@ -56,7 +56,7 @@ void form_database() {
     if (!data_file_exists(db::file_of(t)))
       form_table(t);
     else if (t.reindexed)
-      t.index({});
+      (void)db::build_indexes(t.indexes());
   }
 }
 

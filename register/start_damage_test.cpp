@@ -966,9 +966,12 @@ void expect_layout_outcome(const Case& c) {
       } else {
         EXPECT_TRUE(c.ended) << c.transcript;
         ASSERT_EQ(shown.size(), 1u) << c.transcript;
-        const std::string text = text_of(*shown[0]);
+        const std::string text = text_of(*shown[0]) + "|";
         EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
-        EXPECT_NE(text.find(c.target.file + ": " + lacks + ": "), std::string::npos) << text;
+        // The table, then the field it lacks, whatever words the cause is told in.
+        const size_t table_at = text.find(c.target.file + ": ");
+        EXPECT_NE(table_at, std::string::npos) << text;
+        EXPECT_NE(text.find(" " + lacks + "|", table_at), std::string::npos) << text;
         expect_unchanged(c);
       }
       break;
@@ -1000,8 +1003,8 @@ void expect_layout_outcome(const Case& c) {
       EXPECT_NE(key, key_in(c.spoiled.at(c.key))) << "still on the other key";
       int builders = 0;
       for (const db::DatabaseTable& t : db::database_tables()) {
-        if (!t.plan) continue;
-        for (const db::IndexSpec& ix : t.plan().indexes)
+        if (!t.indexes) continue;
+        for (const db::IndexSpec& ix : t.indexes().indexes)
           if (ix.file == c.target.file) {
             EXPECT_EQ(key, ix.key);
             ++builders;

@@ -89,7 +89,7 @@ Status table_condition(std::string_view table_file, const std::vector<FieldInfo>
   if (!st.ok()) return st;
   for (const FieldInfo& f : needed) {
     if (area.field_index(f.name) >= 0) continue;
-    st = Status::corruption(area.table().name() + ": " + f.name + ": no such field");
+    st = Status::corruption(area.table().name() + ": no field " + f.name);
     break;
   }
   st.also(area.close());

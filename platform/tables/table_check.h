@@ -20,8 +20,8 @@ namespace tables {
 // named in `needed` (case aside; more fields, another order or other widths
 // are its own affair); else why not (Locked when another open holds it
 // exclusively, NotFound when it is not there, Corruption or IOError when the
-// engine refuses the file, Corruption "KASO_02.DBF: DOBE_: no such field"
-// for the first of `needed` it lacks: a table of another layout).
+// engine refuses the file, Corruption "KASO_02.DBF: no field DOBE_" for the
+// first of `needed` it lacks: a table of another layout).
 Status table_condition(std::string_view table_file, const std::vector<FieldInfo>& needed = {});
 
 // index_state(); then, for an index that state calls fitting and a key

@@ -12,7 +12,7 @@ rt::Value ROBA(const rt::Args&) {
   return {};
 }
 
-BuildPlan roba_plan() {
+BuildPlan article_indexes() {
   std::vector<IndexSpec> indexes;
   for (const ArticleIndexName& n : kArticleIndexNames) indexes.push_back({name_from(n.var), n.index.key});
   return {.table = name_from("SPISAK_ROBE"),
@@ -20,6 +20,6 @@ BuildPlan roba_plan() {
           .purge = field_is_one_of("ROBS_", {"BRISI", "*****", "     "})};
 }
 
-rt::Value ROBA_NTX(const rt::Args&) { return build_indexes(roba_plan()); }
+rt::Value ROBA_NTX(const rt::Args&) { return build_indexes(article_indexes()); }
 
 }  // namespace mostran::db

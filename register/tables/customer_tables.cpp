@@ -89,31 +89,31 @@ rt::Value KUPCIOS(const rt::Args&) {
   return {};
 }
 
-BuildPlan kup_plan() {
+BuildPlan customer_indexes() {
   return {.table = kCustomers,
           .indexes = {{kCustomersByCode, "KUDS_"}, {kCustomersByName, "KUDN_"}},
           .purge = removed_customer(),
           .erase_indexes_first = true};
 }
 
-BuildPlan kupci_plan() {
+BuildPlan account_indexes() {
   return {.table = kAccounts,
           .indexes = {{kAccountsByCustomer, "KUDS_+DTOS(DAT0_)"}},
           .purge = removed_account(),
           .erase_indexes_first = true};
 }
 
-BuildPlan kupcios_plan() {
+BuildPlan second_account_indexes() {
   return {.table = kSecondAccounts,
           .indexes = {{kSecondAccountsByCustomer, "KUDS_+ BRJ0_+ DTOS(DAT0_)"}},
           .purge = removed_account(),
           .erase_indexes_first = true};
 }
 
-rt::Value KUP_NTX(const rt::Args&) { return build_indexes(kup_plan()); }
+rt::Value KUP_NTX(const rt::Args&) { return build_indexes(customer_indexes()); }
 
-rt::Value KUPCI_NTX(const rt::Args&) { return build_indexes(kupci_plan()); }
+rt::Value KUPCI_NTX(const rt::Args&) { return build_indexes(account_indexes()); }
 
-rt::Value KUPCIOS_NTX(const rt::Args&) { return build_indexes(kupcios_plan()); }
+rt::Value KUPCIOS_NTX(const rt::Args&) { return build_indexes(second_account_indexes()); }
 
 }  // namespace mostran::db

@@ -38,14 +38,13 @@ rt::Value KUP(const rt::Args& args);
 rt::Value KUPCI(const rt::Args& args);
 rt::Value KUPCIOS(const rt::Args& args);
 
-// What the builders below do: the purge and the table's index files.
-BuildPlan kup_plan();
-BuildPlan kupci_plan();
-BuildPlan kupcios_plan();
+// Purge, pack, erase and rebuild the table's index files.
+BuildPlan customer_indexes();
+BuildPlan account_indexes();
+BuildPlan second_account_indexes();
 
-// Purge, pack, erase and rebuild the table's index files. True when done;
-// false, without a message, when the table is missing or cannot be opened
-// exclusively.
+// The exported builders: the plans above. True when done; false, without a
+// message, when the table is missing or cannot be opened exclusively.
 rt::Value KUP_NTX(const rt::Args& args);
 rt::Value KUPCI_NTX(const rt::Args& args);
 rt::Value KUPCIOS_NTX(const rt::Args& args);

@@ -12,22 +12,14 @@ namespace {
 
 // Existing customer tables are left as they are by forming, indexes included.
 const DatabaseTable kDatabaseTables[] = {
-    {.var = "KASA_STAV", .file = nullptr, .create = &KASASTAV, .record = &item_record,
-     .index = &KASASTAV_NTX, .plan = &kasastav_plan, .reindexed = true},
-    {.var = "KASA_DEL", .file = nullptr, .create = &KASADEL, .record = &item_record,
-     .index = &KASADEL_NTX, .plan = &kasadel_plan, .reindexed = true},
-    {.var = "KASA_BON", .file = nullptr, .create = &KASABON, .record = &item_record,
-     .index = nullptr, .plan = nullptr, .reindexed = false},
-    {.var = "KASA_BLOK", .file = nullptr, .create = &KASABLOK, .record = &block_header_record,
-     .index = &KASABLOK_NTX, .plan = &kasablok_plan, .reindexed = true},
-    {.var = "SPISAK_ROBE", .file = nullptr, .create = &ROBA, .record = &article_record,
-     .index = &ROBA_NTX, .plan = &roba_plan, .reindexed = true},
-    {.var = nullptr, .file = kCustomers, .create = &KUP, .record = &partner_record,
-     .index = &KUP_NTX, .plan = &kup_plan, .reindexed = false},
-    {.var = nullptr, .file = kAccounts, .create = &KUPCI, .record = &account_record,
-     .index = &KUPCI_NTX, .plan = &kupci_plan, .reindexed = false},
-    {.var = nullptr, .file = kSecondAccounts, .create = &KUPCIOS, .record = &second_account_record,
-     .index = &KUPCIOS_NTX, .plan = &kupcios_plan, .reindexed = false},
+    {"KASA_STAV", nullptr, &KASASTAV, &item_indexes, true, &item_record},
+    {"KASA_DEL", nullptr, &KASADEL, &deleted_item_indexes, true, &item_record},
+    {"KASA_BON", nullptr, &KASABON, nullptr, false, &item_record},
+    {"KASA_BLOK", nullptr, &KASABLOK, &receipt_header_indexes, true, &block_header_record},
+    {"SPISAK_ROBE", nullptr, &ROBA, &article_indexes, true, &article_record},
+    {nullptr, kCustomers, &KUP, &customer_indexes, false, &partner_record},
+    {nullptr, kAccounts, &KUPCI, &account_indexes, false, &account_record},
+    {nullptr, kSecondAccounts, &KUPCIOS, &second_account_indexes, false, &second_account_record},
 };
 
 }  // namespace
@@ -38,7 +30,7 @@ std::string file_of(const DatabaseTable& table) { return table.var ? name_from(t
 
 void rebuild_all_indexes() {
   for (const DatabaseTable& t : kDatabaseTables)
-    if (t.index) t.index({});
+    if (t.indexes) (void)build_indexes(t.indexes());  // one not built stays as it was
 }
 
 }  // namespace mostran::db

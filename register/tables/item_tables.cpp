@@ -10,16 +10,16 @@ const std::vector<::tables::FieldInfo>& item_record() { return package::item_rec
 namespace {
 
 // The two indexes of an item table, by document number and by date.
-BuildPlan item_table_plan(const char* table_var, const char* by_number_var, const char* by_date_var) {
+BuildPlan item_table_indexes(const char* table_var, const char* by_number_var, const char* by_date_var) {
   return {.table = name_from(table_var),
-          .indexes = {{name_from(by_number_var), kByDocumentNumber}, {name_from(by_date_var), "DAT0_"}}};
+          .indexes = {{name_from(by_number_var), "BRJ0_"}, {name_from(by_date_var), "DAT0_"}}};
 }
 
 }  // namespace
 
-BuildPlan kasastav_plan() { return item_table_plan("KASA_STAV", "KASA_STAV_BROJ", "KASA_STAV_DATUM"); }
+BuildPlan item_indexes() { return item_table_indexes("KASA_STAV", "KASA_STAV_BROJ", "KASA_STAV_DATUM"); }
 
-BuildPlan kasadel_plan() { return item_table_plan("KASA_DEL", "KASA_DEL_BROJ", "KASA_DEL_DATUM"); }
+BuildPlan deleted_item_indexes() { return item_table_indexes("KASA_DEL", "KASA_DEL_BROJ", "KASA_DEL_DATUM"); }
 
 rt::Value KASASTAV(const rt::Args&) {
   (void)create_table(name_from("KASA_STAV"), item_record());  // no result to give; the box said it
@@ -36,8 +36,8 @@ rt::Value KASABON(const rt::Args&) {
   return {};
 }
 
-rt::Value KASASTAV_NTX(const rt::Args&) { return build_indexes(kasastav_plan()); }
+rt::Value KASASTAV_NTX(const rt::Args&) { return build_indexes(item_indexes()); }
 
-rt::Value KASADEL_NTX(const rt::Args&) { return build_indexes(kasadel_plan()); }
+rt::Value KASADEL_NTX(const rt::Args&) { return build_indexes(deleted_item_indexes()); }
 
 }  // namespace mostran::db

@@ -27,14 +27,14 @@ rt::Value KASASTAV(const rt::Args& args);
 rt::Value KASADEL(const rt::Args& args);
 rt::Value KASABON(const rt::Args& args);
 
-// What the index builders below build: the table's two index files, by
-// document number and by date, named from the variables when called.
-BuildPlan kasastav_plan();
-BuildPlan kasadel_plan();
-
 // Index builders: both index files of the table. True when built; false,
 // without a message, when the table is missing or cannot be opened
 // exclusively.
+// The indexes of the receipt items (KASA_STAV) and of the second item table
+// (KASA_DEL): by document number and by date.
+BuildPlan item_indexes();
+BuildPlan deleted_item_indexes();
+
 rt::Value KASASTAV_NTX(const rt::Args& args);
 rt::Value KASADEL_NTX(const rt::Args& args);
 

@@ -24,10 +24,10 @@ rt::Value KASABLOK(const rt::Args&) {
   return {};
 }
 
-BuildPlan kasablok_plan() {
-  return {.table = name_from("KASA_BLOK"), .indexes = {{name_from("KASA_BLOK_BROJ"), kByDocumentNumber}}};
+BuildPlan receipt_header_indexes() {
+  return {.table = name_from("KASA_BLOK"), .indexes = {{name_from("KASA_BLOK_BROJ"), "BRJ0_"}}};
 }
 
-rt::Value KASABLOK_NTX(const rt::Args&) { return build_indexes(kasablok_plan()); }
+rt::Value KASABLOK_NTX(const rt::Args&) { return build_indexes(receipt_header_indexes()); }
 
 }  // namespace mostran::db

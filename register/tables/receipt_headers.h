@@ -21,12 +21,11 @@ inline constexpr const char* kCurrentLayoutField = "DOBE_";
 // replaced unless it is in use). Returns NIL.
 rt::Value KASABLOK(const rt::Args& args);
 
-// What KASABLOK_NTX builds: the index named by KASA_BLOK_BROJ, by document
-// number.
-BuildPlan kasablok_plan();
-
 // Builds the index named by KASA_BLOK_BROJ. True when built; false, without
 // a message, when the table is missing or cannot be opened exclusively.
+// The index of the receipt headers (KASA_BLOK), by document number.
+BuildPlan receipt_header_indexes();
+
 rt::Value KASABLOK_NTX(const rt::Args& args);
 
 }  // namespace mostran::db

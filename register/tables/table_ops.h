@@ -39,9 +39,6 @@ inline bool var_file_exists(std::string_view var) { return data_file_exists(name
 // Other failures (missing, unreadable, not a table) are not.
 bool held_elsewhere(const ::tables::Status& st);
 
-// The key of the indexes by document number (item and receipt-header tables).
-inline constexpr const char* kByDocumentNumber = "BRJ0_";
-
 // One index file of a table and the key it is built on (stored as written).
 struct IndexSpec {
   std::string file;
@@ -70,6 +67,10 @@ struct BuildPlan {
 // table that does not exist, else the failure of the open, purge or build,
 // naming the file (ok after a build that went through).
 const ::tables::Status& last_build_failure();
+
+// The plan of one table's index builder, formed from the table-name
+// variables as they stand when it is called.
+using IndexPlan = BuildPlan (*)();
 
 // A test on the current record of the selected work area: the field `field`
 // holds exactly one of `values` (full width, case-sensitive).

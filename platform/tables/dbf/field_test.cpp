@@ -349,10 +349,10 @@ TEST(Header, BadHeadersSayWhy) {
          b[64 + 17] = 14;
          return b;
        }(),
-       "CENA_ (N 13.14) has more decimals than its width"},
+       "field CENA_ N 13.14: decimals do not fit the width"},
       // The header length one past the terminator with nothing put there:
       // every record would be read one byte on.
-      {"header length +1", padded("", 1), "header length 98 disagrees with its 2 fields (97)"},
+      {"header length +1", padded("", 1), "header length 98 disagrees with the fields (97)"},
       {"header length +2 over padding", padded(std::string(2, '\0'), 2), "header length 99 disagrees"},
       {"header length +1 over a byte other writers do not pad with", padded(" ", 1), "header length 98 disagrees"},
       {"header length -1", padded("", -1), "no end mark"},

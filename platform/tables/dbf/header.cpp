@@ -89,8 +89,8 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
     // More decimals than digits: no number such a field holds reads as the
     // writer meant it.
     if (f.type == 'N' && f.decimals > f.width)
-      return Status::corruption(name + ": field " + f.name + " (N " + std::to_string(f.width) + "." +
-                                std::to_string(f.decimals) + ") has more decimals than its width");
+      return Status::corruption(name + ": field " + f.name + " N " + std::to_string(f.width) + "." +
+                                std::to_string(f.decimals) + ": decimals do not fit the width");
     high_bytes.push_back(f.type == 'C' ? f.decimals : 0);
     if (f.type != 'N') f.decimals = 0;
     fields.push_back(std::move(f));
@@ -103,8 +103,8 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
   const size_t end = at + 1;
   const bool padded = h.header_length == end + 1 && (bytes[end] == '\0' || bytes[end] == kFileEnd);
   if (h.header_length != end && !padded)
-    return Status::corruption(name + ": header length " + std::to_string(h.header_length) + " disagrees with its " +
-                              std::to_string(fields.size()) + " fields (" + std::to_string(end) + ")");
+    return Status::corruption(name + ": header length " + std::to_string(h.header_length) +
+                              " disagrees with the fields (" + std::to_string(end) + ")");
 
   // A C field's decimals byte counts as the width's high byte only when that
   // is what makes the record length come out right.
