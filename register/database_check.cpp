@@ -204,6 +204,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
       base::index_rebuild_notice(u.index, u.table, u.why);
       shown = true;
     }
+    // The builders' own form, which tells nothing: the box below is the one.
     for (const auto& [plan, table] : builders) {
       if (db::build_indexes(plan())) continue;
       const ::tables::Status& why = db::last_build_failure();

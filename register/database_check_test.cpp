@@ -640,29 +640,6 @@ TEST_F(RegisterDatabase, ATableSavedWholeElsewhereGetsItsCodePageMarkBack) {
   EXPECT_EQ(read.out, "ŠIŠARKA ĆEVAPI ĐAK ŽAR ČAJ");
 }
 
-// A table whose indexes the start must build again but cannot, being
-// damaged: a box names the table and the cause, the program ends, and no
-// file of the folder is rewritten (the customer tables after KUP.DBF
-// included).
-TEST_F(RegisterDatabase, ADamagedTableWhoseIndexesCannotBeBuiltEndsTheStart) {
-  form_default_database();
-  std::map<std::string, std::string> complete = folder();
-  for (const char* table : {"KASA_11.DBF", "KROBA_11.DBF", "KUP.DBF"}) {
-    SCOPED_TRACE(table);
-    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
-    std::string damaged = complete.at(table);
-    damaged.resize(20);
-    tables::ntx::testing::write_bytes(data_file(table), damaged);
-    std::map<std::string, std::string> before = folder();
-    answers({"1"});
-    EXPECT_TRUE(start());
-    const std::string text = the_one_box();
-    EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
-    EXPECT_NE(text.find(table), std::string::npos) << text;
-    EXPECT_EQ(folder(), before);
-  }
-}
-
 // A table whose file is another table's, or that lacks a field its creator
 // gives it, cannot serve the register: the start names the table and the
 // first field it lacks, ends, and every file stays as it was (no index is
@@ -728,6 +705,29 @@ TEST_F(RegisterDatabase, ATableOfAnotherLayoutEndsTheStartNamingTheFieldItLacks)
   answers({});
   EXPECT_FALSE(start());
   EXPECT_TRUE(entries(Kind::Box).empty()) << transcript();
+}
+
+// A table whose indexes the start must build again but cannot, being
+// damaged: a box names the table and the cause, the program ends, and no
+// file of the folder is rewritten (the customer tables after KUP.DBF
+// included).
+TEST_F(RegisterDatabase, ADamagedTableWhoseIndexesCannotBeBuiltEndsTheStart) {
+  form_default_database();
+  std::map<std::string, std::string> complete = folder();
+  for (const char* table : {"KASA_11.DBF", "KROBA_11.DBF", "KUP.DBF"}) {
+    SCOPED_TRACE(table);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    std::string damaged = complete.at(table);
+    damaged.resize(20);
+    tables::ntx::testing::write_bytes(data_file(table), damaged);
+    std::map<std::string, std::string> before = folder();
+    answers({"1"});
+    EXPECT_TRUE(start());
+    const std::string text = the_one_box();
+    EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
+    EXPECT_NE(text.find(table), std::string::npos) << text;
+    EXPECT_EQ(folder(), before);
+  }
 }
 
 // ---- Set-up of a register's database ----

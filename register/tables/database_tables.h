@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/tables/dbf/field.h"
 #include "register/tables/table_ops.h"
 #include "runtime/exports.h"
 
