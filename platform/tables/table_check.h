@@ -27,9 +27,10 @@ Status table_condition(std::string_view table_file, const std::vector<FieldInfo>
 // index_state(); then, for an index that state calls fitting and a key
 // given, OtherKey when the key expression the index holds is not that key
 // (blanks and letter case aside); then the table is opened shared and
-// read-only, the index as its order, and every entry is walked. Unreadable when the engine refuses the index or a page of it, an
-// entry names no record of the table, the entries are out of order, or the
-// walk meets more entries than the file's pages can hold: such an index
+// read-only, the index as its order, and every entry is walked. Unreadable
+// when the engine refuses the index or a page of it, an entry names no
+// record of the table, the entries are out of order, or the walk meets more
+// entries than the file's pages can hold: such an index
 // cannot serve the table, as one that cannot be opened cannot. A table that
 // cannot be opened (held exclusively elsewhere, or damaged itself) is not
 // the index's fault: then index_state()'s answer stands, or TableUnreadable

@@ -175,6 +175,24 @@ TEST_F(KasaDbfTest, ATableOfAnotherLayoutIsMadeAnewFromKasaIni) {
   EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).records.at(0).at("LOOBJEKT_"), "05");
 }
 
+// Without the copy of the old file nothing is made anew: the table stays as
+// it is, and the box says why, once however often the settings are loaded.
+TEST_F(KasaDbfTest, AnOldTableWhoseCopyCannotBeMadeStaysAsItIs) {
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
+  const std::string old = slurp(kasa_dbf());
+  std::filesystem::create_directory(data() / "KASA.BAK");  // the copy's place taken
+  script({"1"});
+
+  call(&KASA_INI_UCITAJ);
+  call(&KASA_INI_UCITAJ);
+  EXPECT_EQ(slurp(kasa_dbf()), old);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].detail, "error");
+  EXPECT_EQ(seen()[0].lines.at(0), "Kopija tabele KASA.DBF nije napravljena:");
+  EXPECT_EQ(seen()[0].lines.back(), "Tabela nije menjana.");
+}
+
 // A damaged KASA.DBF is named with its cause and kept as it is (the values
 // it holds are never replaced by the default record), and the program ends.
 TEST_F(KasaDbfTest, DamagedTableIsToldAndKeptAndEndsTheProgram) {
