@@ -889,15 +889,16 @@ std::vector<Shape> layout_shapes() {
                                });
                                for (const Target& t : all) {
                                  if (t.kind != FileKind::Index || t.table != me.table || t.file == me.file) continue;
-                                 tables::ntx::testing::write_bytes(path,
-                                                                   tables::ntx::testing::read_bytes(folder + "/" + t.file));
+                                 tables::ntx::testing::write_bytes(
+                                     path, tables::ntx::testing::read_bytes(folder + "/" + t.file));
                                  return;
                                }
                                ::tables::KeepSelection keep;
                                ASSERT_TRUE(::tables::use(me.table, {.exclusive = true, .new_area = true}).ok());
                                std::string other;
                                for (const ::tables::FieldInfo& f : ::tables::dbstruct())
-                                 if (f.type == 'C' && key.find(f.name) == std::string::npos && other.empty()) other = f.name;
+                                 if (f.type == 'C' && key.find(f.name) == std::string::npos && other.empty())
+                                   other = f.name;
                                ASSERT_TRUE(::tables::index_on(other, me.file).ok()) << other;
                                ASSERT_TRUE(::tables::close_area().ok());
                              }};

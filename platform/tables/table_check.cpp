@@ -99,8 +99,8 @@ Status table_condition(std::string_view table_file, const std::vector<FieldInfo>
 IndexState index_condition(std::string_view table_file, std::string_view index_file, std::string_view key) {
   const IndexState state = index_state(table_file, index_file);
   if (state != IndexState::Fits) return state;
-  if (std::string held; !key.empty() && stored_key(index_path(index_file), held) &&
-                        comparable_key(held) != comparable_key(key))
+  if (std::string held;
+      !key.empty() && stored_key(index_path(index_file), held) && comparable_key(held) != comparable_key(key))
     return IndexState::OtherKey;
   WorkArea area;
   Status st = area.open(table_path(table_file), "INDEXCHECK", {.exclusive = false, .read_only = true});

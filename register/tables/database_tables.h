@@ -18,8 +18,8 @@ struct DatabaseTable {
   const char* var;   // the variable holding the file name, or nullptr
   const char* file;  // the fixed file name when var is nullptr
   rt::ExportFn create;
-  IndexPlan indexes;   // nullptr: the table has no index
-  bool reindexed;      // forming an existing database indexes it again
+  IndexPlan indexes;  // nullptr: the table has no index
+  bool reindexed;     // forming an existing database indexes it again
   // The fields create gives the table. The register and the host read them
   // all, so a table without one of them cannot serve; more fields, or other
   // widths, do no harm.

@@ -160,8 +160,9 @@ TEST_F(KasaDbfTest, ATableOfAnotherLayoutIsMadeAnewFromKasaIni) {
   EXPECT_EQ(v.records[0].at("LOOBJEKT_"), "05");  // KASA.INI's store, not the default record's
 
   // The mirror's own fields and nothing more: kept as it is.
-  const std::set<std::string> written = {"OP7_",   "OP8_",  "OP9_",    "MODRADA_",  "PRINTER_",  "KOLICINA_", "STAMPA_",
-                                         "RACUN_", "FIOKA_", "PRESKOK_", "LOPRIJEM_", "LOSLANJE_", "LOOBJEKT_"};
+  const std::set<std::string> written = {"OP7_",      "OP8_",      "OP9_",     "MODRADA_", "PRINTER_",
+                                         "KOLICINA_", "STAMPA_",   "RACUN_",   "FIOKA_",   "PRESKOK_",
+                                         "LOPRIJEM_", "LOSLANJE_", "LOOBJEKT_"};
   std::vector<tables::FieldInfo> mirror_only;
   for (const tables::FieldInfo& f : kasa_dbf_fields())
     if (written.count(f.name)) mirror_only.push_back(f);
