@@ -71,14 +71,17 @@ std::string missing_database_text() {
 }
 
 // Every table of the database, opened as the sales screen and the reports
-// open it: one the table engine refuses is named with its cause and the
-// program ends before anything is built on it. One that another program
-// holds alone is no damage: the step that needs it says so with its own box
-// (the receipt table's tells the operator which program to close).
+// open it: one the table engine refuses, or one without a field its creator
+// gives it (another table's file copied in its place), is named with its
+// cause and the program ends before anything is built on it; its bytes stay
+// as they are. One that another program holds alone is no damage: the step
+// that needs it says so with its own box (the receipt table's tells the
+// operator which program to close). A receipt-header table of an older
+// layout was brought to the current one before this.
 void ensure_tables_open() {
   for (const db::DatabaseTable& t : db::database_tables()) {
     const std::string file = db::file_of(t);
-    const ::tables::Status st = ::tables::table_condition(file);
+    const ::tables::Status st = ::tables::table_condition(file, t.record());
     if (st.ok() || st.kind() == ::tables::Status::Kind::Locked) continue;
     base::table_failure_box(st, file);
     base::QUIT_QUIT();
@@ -175,11 +178,14 @@ rt::Value KASA_NTX1(const rt::Args&) {
     std::string table;
     IndexState why;
   };
-  auto unfit = [](const std::string& table, const std::vector<std::string>& indexes) {
+  // Each index is held to the key its builder writes: one built on another
+  // key (another index of the table copied in its place) is built again.
+  auto unfit = [](db::IndexPlan indexes) {
+    const db::BuildPlan plan = indexes();
     std::vector<Unfit> out;
-    for (const std::string& index : indexes) {
-      IndexState why = ::tables::index_condition(table, index);
-      if (why != IndexState::Fits) out.push_back({index, table, why});
+    for (const db::IndexSpec& ix : plan.indexes) {
+      IndexState why = ::tables::index_condition(plan.table, ix.file, ix.key);
+      if (why != IndexState::Fits) out.push_back({ix.file, plan.table, why});
     }
     return out;
   };
@@ -213,28 +219,21 @@ rt::Value KASA_NTX1(const rt::Args&) {
     for (const std::string& table : unmarked) (void)::tables::mark_windows_1250(table);
     if (shown) base::index_rebuild_done();
   };
-  auto check = [&](const char* table_var, const std::vector<const char*>& index_vars,
-                   db::IndexPlan builder) {
-    std::vector<std::string> indexes;
-    for (const char* v : index_vars) indexes.push_back(name_from(v));
-    std::string table = name_from(table_var);
-    std::vector<Unfit> bad = unfit(table, indexes);
-    if (!bad.empty()) build(bad, {{builder, table}});
+  auto check = [&](db::IndexPlan indexes) {
+    std::vector<Unfit> bad = unfit(indexes);
+    if (!bad.empty()) build(bad, {{indexes, indexes().table}});
   };
-  std::vector<const char*> article_index_vars;
-  for (const db::ArticleIndexName& n : db::kArticleIndexNames) article_index_vars.push_back(n.var);
-  check("KASA_STAV", {"KASA_STAV_BROJ", "KASA_STAV_DATUM"}, &db::item_indexes);
-  check("KASA_DEL", {"KASA_DEL_BROJ", "KASA_DEL_DATUM"}, &db::deleted_item_indexes);
-  check("KASA_BLOK", {"KASA_BLOK_BROJ"}, &db::receipt_header_indexes);
-  check("SPISAK_ROBE", article_index_vars, &db::article_indexes);
-  std::vector<Unfit> customers = unfit(name_from("KUPCI_SPISAK"),
-                                       {name_from("KUPCI_SPISAK_SIFRA"), name_from("KUPCI_SPISAK_NAZIV")});
-  for (Unfit& u : unfit(name_from("KUPCI_RACUNI"), {name_from("KUPCI_RACUNI_SIFRA")})) customers.push_back(u);
+  check(&db::item_indexes);
+  check(&db::deleted_item_indexes);
+  check(&db::receipt_header_indexes);
+  check(&db::article_indexes);
+  std::vector<Unfit> customers = unfit(&db::customer_indexes);
+  for (Unfit& u : unfit(&db::account_indexes)) customers.push_back(u);
   if (!customers.empty()) {
     build(customers, {{&db::customer_indexes, db::kCustomers},
                       {&db::account_indexes, db::kAccounts},
                       {&db::second_account_indexes, db::kSecondAccounts}});
-  } else if (std::vector<Unfit> alone = unfit(db::kSecondAccounts, {db::kSecondAccountsByCustomer}); !alone.empty()) {
+  } else if (std::vector<Unfit> alone = unfit(&db::second_account_indexes); !alone.empty()) {
     // Alone it is built alone: a first start cut short may leave it missing.
     build(alone, {{&db::second_account_indexes, db::kSecondAccounts}});
   }

@@ -471,6 +471,11 @@ TEST_F(RegisterDatabase, AnIndexBuiltAgainAtTheStartIsSaid) {
        [&] { std::filesystem::remove(data_file("KUP_N.NTX")); },
        {"Nema indeksa KUP_N.NTX" + again},
        {{"KUP.DBF", "KUP_N.NTX"}}},
+      // A sound index of the same table, but on the date.
+      {"the date index copied over the number index",
+       [&] { tables::ntx::testing::write_bytes(data_file("KASAB_11.NTX"), complete.at("KASAD_11.NTX")); },
+       {"Indeks KASAB_11.NTX je napravljen po drugom ključu"_w + again},
+       {{"KASA_11.DBF", "KASAB_11.NTX"}, {"KASA_11.DBF", "KASAD_11.NTX"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -488,6 +493,25 @@ TEST_F(RegisterDatabase, AnIndexBuiltAgainAtTheStartIsSaid) {
       EXPECT_EQ(oracle_differences(table, index), "") << index;
     }
   }
+  EXPECT_EQ(key_of("KASAB_11.NTX").first, "BRJ0_");
+}
+
+// The key an index holds is its builder's key when the two differ only in
+// blanks and letter case (another program writes "kuds_ + DTOS( dat0_ )"):
+// such an index is kept as it is.
+TEST_F(RegisterDatabase, AKeyWrittenWithOtherBlanksAndCaseIsTheBuildersKey) {
+  form_default_database();
+  {
+    ::tables::KeepSelection keep;
+    ASSERT_TRUE(::tables::use("KUPCI.DBF", {.exclusive = true, .new_area = true}).ok());
+    ASSERT_TRUE(::tables::index_on("kuds_ + DTOS( dat0_ )", "KUPCI_S.NTX").ok());
+    ASSERT_TRUE(::tables::close_area().ok());
+  }
+  const std::map<std::string, std::string> before = folder();
+  answers({});
+  EXPECT_FALSE(start());
+  EXPECT_TRUE(ui_log().empty()) << transcript();
+  EXPECT_EQ(folder(), before);
 }
 
 // An index file that is there but is not a sound index is built again at
@@ -639,6 +663,73 @@ TEST_F(RegisterDatabase, ATableSavedWholeElsewhereGetsItsCodePageMarkBack) {
        data_file("KUP.DBF")});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "ŠIŠARKA ĆEVAPI ĐAK ŽAR ČAJ");
+}
+
+// A table whose file is another table's, or that lacks a field its creator
+// gives it, cannot serve the register: the start names the table and the
+// first field it lacks, ends, and every file stays as it was (no index is
+// built on it first). Fields of its own beyond those, and another order,
+// do no harm.
+TEST_F(RegisterDatabase, ATableOfAnotherLayoutEndsTheStartNamingTheFieldItLacks) {
+  form_default_database();
+  const std::map<std::string, std::string> complete = folder();
+  auto copy = [&](const char* from, const char* to) {
+    return [&complete, this, from, to] { tables::ntx::testing::write_bytes(data_file(to), complete.at(from)); };
+  };
+  // The table as it is but for one field's name.
+  auto renamed = [&](const char* table, const std::string& field) {
+    return [&complete, this, table, field] {
+      std::string b = complete.at(table);
+      const size_t at = b.find(field + std::string(1, '\0'));
+      ASSERT_NE(at, std::string::npos) << field;
+      b.replace(at, field.size(), std::string(field.size() - 1, 'X') + "_");
+      tables::ntx::testing::write_bytes(data_file(table), b);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    const char* table;  // the table the box names
+    const char* field;  // and the field it lacks
+  };
+  const Case cases[] = {
+      {"the receipt headers copied over the second item table", copy("KBLOK_11.DBF", "KASO_11.DBF"), "KASO_11.DBF",
+       "GRUP_"},
+      {"the two account tables swapped",
+       [&] {
+         copy("KUPCI.DBF", "KUPCI_OS.DBF")();
+         copy("KUPCI_OS.DBF", "KUPCI.DBF")();
+       },
+       "KUPCI.DBF", "OPIS_"},
+      {"the customers over the articles", copy("KUP.DBF", "KROBA_11.DBF"), "KROBA_11.DBF", "GRUP_"},
+      {"the field the number index keys on", renamed("KASA_11.DBF", "BRJ0_"), "KASA_11.DBF", "BRJ0_"},
+      {"a field no index keys on", renamed("KUP.DBF", "WEBS_"), "KUP.DBF", "WEBS_"},
+      {"the current bill's last field", renamed("KBON_11.DBF", "KIVO_"), "KBON_11.DBF", "KIVO_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    c.spoil();
+    const std::map<std::string, std::string> before = folder();
+    answers({"1"});
+    EXPECT_TRUE(start());
+    const std::string text = the_one_box();
+    EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
+    // The table, then the field it lacks, whatever words the cause is told in.
+    const size_t table_at = text.find(std::string(c.table) + ": ");
+    EXPECT_NE(table_at, std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(" ") + c.field + "|", table_at), std::string::npos) << text;
+    EXPECT_TRUE(entries(Kind::Wait).empty()) << transcript();
+    EXPECT_EQ(folder(), before);
+  }
+
+  // A table with every field its creator gives it and more serves: the
+  // account table's layout over the second account table alone.
+  for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+  copy("KUPCI.DBF", "KUPCI_OS.DBF")();
+  answers({});
+  EXPECT_FALSE(start());
+  EXPECT_TRUE(entries(Kind::Box).empty()) << transcript();
 }
 
 // A table whose indexes the start must build again but cannot, being

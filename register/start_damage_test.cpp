@@ -31,6 +31,7 @@
 // expect_outcome().
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -50,6 +51,11 @@
 #include "register/database_forming.h"
 #include "register/register_fixture.h"
 #include "register/setup/current_operator.h"
+#include "register/tables/article_table.h"
+#include "register/tables/customer_tables.h"
+#include "register/tables/database_tables.h"
+#include "register/tables/item_tables.h"
+#include "register/tables/receipt_headers.h"
 #include "runtime/cp1250.h"
 #include "runtime/ascii_case.h"
 #include "runtime/exports.h"
@@ -78,6 +84,10 @@ enum class Outcome {
   SettingsRefused,  // its box; kept as it is; the program ends
   ReadThrough,      // read through the link; no box; the start goes on
   FallBack,         // the missing-database box naming the folder; store 11, register 11
+  // Layouts and keys (expect_layout_outcome):
+  NotTheTable,      // a table without a field its creator gives it: see expect_layout_outcome
+  ReadRight,        // a header padded as other writers pad it: read right, nothing said
+  OtherKey,         // an index on another key: built again on its own key and said
 };
 
 // One file the start reads. index_of names the table of an index; group
@@ -464,10 +474,13 @@ std::vector<Shape> settings_shapes() {
   };
 }
 
+std::vector<Shape> layout_shapes();
+
 std::vector<Shape> shapes() {
   std::vector<Shape> out = table_shapes();
   for (Shape& s : index_shapes()) out.push_back(std::move(s));
   for (Shape& s : settings_shapes()) out.push_back(std::move(s));
+  for (Shape& s : layout_shapes()) out.push_back(std::move(s));
   return out;
 }
 
@@ -645,9 +658,16 @@ void expect_unchanged(const Case& c, const std::set<std::string>& except = {}) {
   }
 }
 
+void expect_layout_outcome(const Case& c);
+
 void expect_outcome(const Case& c) {
   const std::vector<const ui::LogEntry*> shown = boxes(c.log);
   switch (c.shape.outcome) {
+    case Outcome::NotTheTable:
+    case Outcome::ReadRight:
+    case Outcome::OtherKey:
+      expect_layout_outcome(c);
+      break;
     case Outcome::TableRefused: {
       EXPECT_TRUE(c.ended);
       ASSERT_EQ(shown.size(), 1u) << c.transcript;
@@ -758,6 +778,282 @@ void expect_outcome(const Case& c) {
       expect_unchanged(c, {c.key});
       break;
     }
+  }
+}
+
+// ---- Layouts and keys ----
+//
+// A table that the engine reads but the register cannot use, a header
+// another writer padded, and an index of the right table on another key:
+//   - another table's file in a table's place, or a field of the table
+//     renamed: the table lacks a field its creator gives it. The start names
+//     the table and the first field it lacks and ends, every byte kept; but
+//     KASA.DBF without a field the mirror writes is made anew from KASA.INI,
+//     said once, its old file kept as KASA.BAK, and a receipt-header table
+//     without DOBE_ is brought to the current layout, its old file kept as
+//     KBLOK_02.BAK (an older layout of the table: both are converted);
+//   - two fields of one name, an N field with more decimals than its width,
+//     a header length one byte past or short of its descriptors: refused;
+//   - one padding byte 0x00 or 0x1A after the terminator: read right (the
+//     records as the independent reader reads them), nothing said;
+//   - an index on another key (another index of the table copied over it, or
+//     one built on another field): built again on its builder's key, said.
+
+// The fields each table's creator gives it, as the Parts list them; for
+// KASA.DBF the thirteen the mirror writes (the others are never read).
+std::vector<std::string> fields_of(const std::vector<::tables::FieldInfo>& record) {
+  std::vector<std::string> out;
+  for (const ::tables::FieldInfo& f : record) out.push_back(f.name);
+  return out;
+}
+std::vector<std::string> needed_fields(const std::string& table) {
+  if (table == "KASA.DBF")
+    return {"OP7_",   "OP8_",   "OP9_",     "MODRADA_",  "PRINTER_",  "KOLICINA_", "STAMPA_",
+            "RACUN_", "FIOKA_", "PRESKOK_", "LOPRIJEM_", "LOSLANJE_", "LOOBJEKT_"};
+  if (table == "KBLOK_02.DBF") return fields_of(db::block_header_record());
+  if (table == "KROBA_05.DBF") return fields_of(db::article_record());
+  if (table == "KUP.DBF") return fields_of(db::partner_record());
+  if (table == "KUPCI.DBF") return fields_of(db::account_record());
+  if (table == "KUPCI_OS.DBF") return fields_of(db::second_account_record());
+  return fields_of(db::item_record());
+}
+
+// The field names a table's header holds.
+std::vector<std::string> header_fields(const std::string& t) {
+  std::vector<std::string> out;
+  for (size_t at = 32; at + 32 <= t.size() && t[at] != '\x0D'; at += 32)
+    out.push_back(t.substr(at, std::min<size_t>(t.find('\0', at) - at, 11)));
+  return out;
+}
+
+// The first of `needed` that `have` lacks; empty when none.
+std::string first_missing(const std::vector<std::string>& needed, const std::vector<std::string>& have) {
+  for (const std::string& n : needed)
+    if (std::find(have.begin(), have.end(), n) == have.end()) return n;
+  return "";
+}
+
+std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The key expression an index's header holds.
+std::string key_in(const std::string& x) { return x.size() < 278 ? "" : x.substr(22, x.find('\0', 22) - 22); }
+
+// The descriptor offset of a field the seed picks; `n_only`: of N fields only.
+std::optional<size_t> some_field(const std::string& t, Rng& rng, bool n_only) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < field_count(t); ++i)
+    if (!n_only || t[32 + 32 * i + 11] == 'N') at.push_back(32 + 32 * i);
+  if (at.empty()) return std::nullopt;
+  return at[pick(rng, 0, at.size() - 1)];
+}
+
+std::vector<Shape> layout_shapes() {
+  auto refused = [](std::string name, std::function<Spoiled(const std::string&, Rng&)> make) {
+    return Shape{std::move(name), FileKind::Table, Outcome::TableRefused, std::move(make)};
+  };
+  auto header_length_by = [](int by) {
+    return [by](const std::string& t, Rng&) {
+      std::string b = t;
+      put16(b, 8, static_cast<uint32_t>(static_cast<int>(header_length(t)) + by));
+      return bytes(b);
+    };
+  };
+  return {
+      // Another table of the folder whose fields do not cover this one's,
+      // copied over it.
+      Shape{"another table's layout", FileKind::Table, Outcome::NotTheTable,
+            [](const std::string&, Rng& rng) {
+              const uint32_t choice = static_cast<uint32_t>(rng());
+              return Spoiled{std::nullopt, [choice](const std::string& path) {
+                               const std::string folder = path.substr(0, path.rfind('/'));
+                               const std::vector<std::string> needed = needed_fields(base_name(path));
+                               std::vector<std::string> donors;
+                               for (const Target& t : targets()) {
+                                 if (t.kind != FileKind::Table || t.file == base_name(path)) continue;
+                                 const std::string b = tables::ntx::testing::read_bytes(folder + "/" + t.file);
+                                 if (!first_missing(needed, header_fields(b)).empty()) donors.push_back(b);
+                               }
+                               ASSERT_FALSE(donors.empty());
+                               tables::ntx::testing::write_bytes(path, donors[choice % donors.size()]);
+                             }};
+            }},
+      Shape{"a field renamed", FileKind::Table, Outcome::NotTheTable,
+            [](const std::string& t, Rng& rng) {
+              std::string b = t;
+              const size_t at = *some_field(t, rng, false);
+              b.replace(at, 11, std::string("ZZZZZZZZZZ") + '\0');
+              return bytes(b);
+            }},
+      refused("a field's name twice",
+              [](const std::string& t, Rng& rng) {
+                if (field_count(t) < 2) return not_applicable();
+                std::string b = t;
+                const size_t to = *some_field(t, rng, false);
+                size_t from = to;
+                while (from == to) from = *some_field(t, rng, false);
+                b.replace(to, 11, t.substr(from, 11));
+                return bytes(b);
+              }),
+      refused("decimals above the width",
+              [](const std::string& t, Rng& rng) {
+                const std::optional<size_t> at = some_field(t, rng, true);
+                if (!at) return not_applicable();
+                std::string b = t;
+                const size_t width = static_cast<unsigned char>(t[*at + 16]);
+                b[*at + 17] = static_cast<char>(pick(rng, width + 1, 255));
+                return bytes(b);
+              }),
+      refused("a header length one past its descriptors", header_length_by(+1)),
+      refused("a header length one short of its descriptors", header_length_by(-1)),
+      Shape{"one padding byte after the terminator", FileKind::Table, Outcome::ReadRight,
+            [](const std::string& t, Rng& rng) {
+              std::string b = t;
+              b.insert(header_length(t), 1, rng() % 2 ? '\0' : '\x1A');
+              put16(b, 8, static_cast<uint32_t>(header_length(t) + 1));
+              return bytes(b);
+            }},
+      // A sibling index of the same table copied over it, or, for a table
+      // with one index, one built on another of its fields.
+      Shape{"an index of the same table on another key", FileKind::Index, Outcome::OtherKey,
+            [](const std::string& x, Rng&) {
+              const std::string key = key_in(x);
+              return Spoiled{std::nullopt, [key](const std::string& path) {
+                               const std::string folder = path.substr(0, path.rfind('/'));
+                               const std::vector<Target> all = targets();
+                               const Target& me = *std::find_if(all.begin(), all.end(), [&](const Target& t) {
+                                 return t.kind == FileKind::Index && t.file == base_name(path);
+                               });
+                               for (const Target& t : all) {
+                                 if (t.kind != FileKind::Index || t.table != me.table || t.file == me.file) continue;
+                                 tables::ntx::testing::write_bytes(
+                                     path, tables::ntx::testing::read_bytes(folder + "/" + t.file));
+                                 return;
+                               }
+                               ::tables::KeepSelection keep;
+                               ASSERT_TRUE(::tables::use(me.table, {.exclusive = true, .new_area = true}).ok());
+                               std::string other;
+                               for (const ::tables::FieldInfo& f : ::tables::dbstruct())
+                                 if (f.type == 'C' && key.find(f.name) == std::string::npos && other.empty())
+                                   other = f.name;
+                               ASSERT_TRUE(::tables::index_on(other, me.file).ok()) << other;
+                               ASSERT_TRUE(::tables::close_area().ok());
+                             }};
+            }},
+  };
+}
+
+// A field of the first record of the table at path, as the engine reads it.
+rt::Value first_record_field(const std::string& path, const std::string& field) {
+  ::tables::KeepSelection keep;
+  EXPECT_TRUE(::tables::use(path, {.exclusive = false, .read_only = true, .new_area = true}).ok()) << path;
+  rt::Value v = ::tables::field_get(field);
+  (void)::tables::close_area();
+  return v;
+}
+
+// The fields of a table as the engine reads them, record by record: the
+// deletion flag and each field's bytes.
+std::vector<testkit::TableRecord> read_by_engine(const std::string& path) {
+  std::vector<testkit::TableRecord> out;
+  ::tables::KeepSelection keep;
+  EXPECT_TRUE(::tables::use(path, {.exclusive = false, .read_only = true, .new_area = true}).ok()) << path;
+  for (uint32_t n = 1; n <= ::tables::reccount(); ++n) {
+    EXPECT_TRUE(::tables::go_to(n).ok());
+    const std::string_view rec = ::tables::area().record();
+    testkit::TableRecord r{.deleted = rec[0] == '*', .values = {}};
+    for (const ::tables::dbf::Field& f : ::tables::area().fields())
+      r.values.emplace_back(rec.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width)));
+    out.push_back(std::move(r));
+  }
+  (void)::tables::close_area();
+  return out;
+}
+
+void expect_layout_outcome(const Case& c) {
+  const std::vector<const ui::LogEntry*> shown = boxes(c.log);
+  switch (c.shape.outcome) {
+    case Outcome::NotTheTable: {
+      const std::string& spoiled = c.spoiled.at(c.key);
+      const std::string lacks = first_missing(needed_fields(c.target.file), header_fields(spoiled));
+      if (lacks.empty()) {
+        // Only a field nothing reads was renamed (one of KASA.DBF's blank ones).
+        EXPECT_FALSE(c.ended) << c.transcript;
+        EXPECT_TRUE(shown.empty()) << c.transcript;
+        expect_unchanged(c);
+      } else if (c.target.file == "KASA.DBF") {
+        EXPECT_FALSE(c.ended) << c.transcript;
+        ASSERT_EQ(shown.size(), 1u) << c.transcript;
+        EXPECT_EQ(shown[0]->title, "DATABASE");
+        EXPECT_EQ(shown[0]->lines,
+                  (std::vector<std::string>{"Izmena u KASA.DBF", "Stara tabela je sačuvana kao KASA.BAK"_w}));
+        ASSERT_TRUE(c.after.count("data/KASA.BAK"));
+        EXPECT_EQ(c.after.at("data/KASA.BAK"), spoiled);
+        // Made anew and filled from KASA.INI: store 05, not the default 11.
+        EXPECT_EQ(header_fields(c.after.at(c.key)), fields_of(settings::store::kasa_dbf_fields()));
+        EXPECT_EQ(first_record_field(c.path, "LOOBJEKT_"), rt::Value("05"));
+        expect_unchanged(c, {c.key});
+      } else if (c.target.file == "KBLOK_02.DBF" && first_missing({"DOBE_"}, header_fields(spoiled)) == "DOBE_") {
+        EXPECT_FALSE(c.ended) << c.transcript;
+        ASSERT_EQ(shown.size(), 1u) << c.transcript;
+        EXPECT_EQ(shown[0]->title, "Nova Baza podataka");
+        ASSERT_TRUE(c.after.count("data/KBLOK_02.BAK"));
+        EXPECT_EQ(c.after.at("data/KBLOK_02.BAK"), spoiled);
+        EXPECT_EQ(header_fields(c.after.at(c.key)), needed_fields(c.target.file));
+        expect_unchanged(c, {c.key, "data/KBLOK_02.NTX"});
+      } else {
+        EXPECT_TRUE(c.ended) << c.transcript;
+        ASSERT_EQ(shown.size(), 1u) << c.transcript;
+        const std::string text = text_of(*shown[0]) + "|";
+        EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
+        // The table, then the field it lacks, whatever words the cause is told in.
+        const size_t table_at = text.find(c.target.file + ": ");
+        EXPECT_NE(table_at, std::string::npos) << text;
+        EXPECT_NE(text.find(" " + lacks + "|", table_at), std::string::npos) << text;
+        expect_unchanged(c);
+      }
+      break;
+    }
+    case Outcome::ReadRight: {
+      EXPECT_FALSE(c.ended) << c.transcript;
+      EXPECT_TRUE(shown.empty()) << c.transcript;
+      expect_unchanged(c);
+      if (testkit::missing_readers()) break;
+      const testkit::TableRead read = testkit::read_table(c.path, testkit::TableValues::Stored);
+      const std::vector<testkit::TableRecord> engine = read_by_engine(c.path);
+      ASSERT_EQ(engine.size(), read.records.size());
+      EXPECT_FALSE(engine.empty());
+      for (size_t i = 0; i < engine.size(); ++i)
+        if (engine[i] != read.records[i]) {
+          ADD_FAILURE() << "record " << i + 1 << ": the engine reads" << engine[i] << "\nthe independent reader"
+                        << read.records[i];
+          break;
+        }
+      break;
+    }
+    case Outcome::OtherKey: {
+      // As any index built again; then it holds its builder's key.
+      Shape as_built_again = c.shape;
+      as_built_again.outcome = Outcome::IndexBuiltAgain;
+      expect_outcome({c.target, as_built_again, c.ended, c.log, c.spoiled, c.after, c.transcript, c.key, c.path,
+                      c.data_folder, c.next_start});
+      const std::string key = key_in(c.after.at(c.key));
+      EXPECT_NE(key, key_in(c.spoiled.at(c.key))) << "still on the other key";
+      int builders = 0;
+      for (const db::DatabaseTable& t : db::database_tables()) {
+        if (!t.indexes) continue;
+        for (const db::IndexSpec& ix : t.indexes().indexes)
+          if (ix.file == c.target.file) {
+            EXPECT_EQ(key, ix.key);
+            ++builders;
+          }
+      }
+      EXPECT_EQ(builders, 1) << c.target.file;
+      const testkit::RunResult oracle = tables::ntx::testing::ntx_oracle(c.data_folder + "/" + c.target.table, c.path);
+      EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
+      break;
+    }
+    default:
+      ADD_FAILURE() << "not a layout outcome";
   }
 }
 

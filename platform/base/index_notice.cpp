@@ -36,6 +36,8 @@ std::string index_rebuild_text(std::string_view index_file, std::string_view tab
       return "Upis u indeks " + index + " je bio prekinut" + again;
     case tables::IndexState::Rewritten:
       return "Indeks " + index + " ne odgovara tabeli " + table + again;
+    case tables::IndexState::OtherKey:
+      return "Indeks " + index + " je napravljen po drugom ključu"_w + again;
     case tables::IndexState::Fits:
     case tables::IndexState::TableUnreadable:
       break;

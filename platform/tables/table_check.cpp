@@ -1,8 +1,10 @@
 #include "platform/tables/table_check.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/tables/dbf/header.h"
@@ -10,7 +12,9 @@
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/work_areas.h"
+#include "runtime/ascii_case.h"
 
 namespace tables {
 
@@ -50,18 +54,54 @@ Status walk(WorkArea& area, ntx::NtxFile& f) {
   return f.last_error();
 }
 
+// The key expression the header of the index at path holds; false when
+// there is no NTX header to read it from (opening the index tells what is
+// wrong). Only a regular file is read, and the open never waits for a
+// writer.
+bool stored_key(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat sb;
+  char header[ntx::format::kPageSize];
+  const bool read = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && read_at(fd, header, sizeof header, 0);
+  ::close(fd);
+  if (!read || ntx::format::get16(header + ntx::format::kOffSignature) != ntx::format::kSignature) return false;
+  const char* expr = header + ntx::format::kOffExpr;
+  const size_t length = ::strnlen(expr, ntx::format::kExprBytes);
+  if (length == ntx::format::kExprBytes) return false;  // no end: not a header
+  out.assign(expr, length);
+  return true;
+}
+
+// A key expression as it compares: without blanks, in capitals.
+std::string comparable_key(std::string_view key) {
+  std::string out;
+  for (char c : key)
+    if (c != ' ' && c != '\t') out += rt::upper_ascii(c);
+  return out;
+}
+
 }  // namespace
 
-Status table_condition(std::string_view table_file) {
+Status table_condition(std::string_view table_file, const std::vector<FieldInfo>& needed) {
   WorkArea area;
   Status st = area.open(table_path(table_file), "TABLECHECK", {.exclusive = false, .read_only = false});
-  if (st.ok()) st = area.close();
+  if (!st.ok()) return st;
+  for (const FieldInfo& f : needed) {
+    if (area.field_index(f.name) >= 0) continue;
+    st = Status::corruption(area.table().name() + ": no field " + f.name);
+    break;
+  }
+  st.also(area.close());
   return st;
 }
 
-IndexState index_condition(std::string_view table_file, std::string_view index_file) {
+IndexState index_condition(std::string_view table_file, std::string_view index_file, std::string_view key) {
   const IndexState state = index_state(table_file, index_file);
   if (state != IndexState::Fits) return state;
+  if (std::string held;
+      !key.empty() && stored_key(index_path(index_file), held) && comparable_key(held) != comparable_key(key))
+    return IndexState::OtherKey;
   WorkArea area;
   Status st = area.open(table_path(table_file), "INDEXCHECK", {.exclusive = false, .read_only = true});
   if (!st.ok()) return st.kind() == Status::Kind::Corruption ? IndexState::TableUnreadable : state;

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "platform/tables/dbf/field.h"
 
 #include "platform/tables/work_area.h"
 
@@ -13,21 +16,26 @@ namespace tables {
 
 // Opens the table as a shared USE would (for reading and writing, in an area
 // of its own, so no alias or work area of the caller is touched) and closes
-// it again: ok when a USE of it would succeed; else why not (Locked when
-// another open holds it exclusively, NotFound when it is not there,
-// Corruption or IOError when the engine refuses the file).
-Status table_condition(std::string_view table_file);
+// it again: ok when a USE of it would succeed and the table has every field
+// named in `needed` (case aside; more fields, another order or other widths
+// are its own affair); else why not (Locked when another open holds it
+// exclusively, NotFound when it is not there, Corruption or IOError when the
+// engine refuses the file, Corruption "KASO_02.DBF: no field DOBE_" for the
+// first of `needed` it lacks: a table of another layout).
+Status table_condition(std::string_view table_file, const std::vector<FieldInfo>& needed = {});
 
-// index_state(), and for an index that state calls fitting: the table is
-// opened shared and read-only, the index as its order, and every entry is
-// walked. Unreadable when the engine refuses the index or a page of it, an
-// entry names no record of the table, the entries are out of order, or the
-// walk meets more entries than the file's pages can hold: such an index
+// index_state(); then, for an index that state calls fitting and a key
+// given, OtherKey when the key expression the index holds is not that key
+// (blanks and letter case aside); then the table is opened shared and
+// read-only, the index as its order, and every entry is walked. Unreadable
+// when the engine refuses the index or a page of it, an entry names no
+// record of the table, the entries are out of order, or the walk meets more
+// entries than the file's pages can hold: such an index
 // cannot serve the table, as one that cannot be opened cannot. A table that
 // cannot be opened (held exclusively elsewhere, or damaged itself) is not
 // the index's fault: then index_state()'s answer stands, or TableUnreadable
 // for a damaged table.
-IndexState index_condition(std::string_view table_file, std::string_view index_file);
+IndexState index_condition(std::string_view table_file, std::string_view index_file, std::string_view key = {});
 
 // Whether the table holds no generation (its bytes 20..27 zero) while the
 // index records one: the table was saved whole by a program that keeps

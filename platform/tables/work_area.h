@@ -101,6 +101,8 @@ enum class IndexState {
   Rewritten,        // the table was rewritten since it was built (PACK, ZAP,
                     // or saved whole by another program)
   TableUnreadable,  // the table's header cannot be read
+  OtherKey,         // built on another key than the one asked for (another
+                    // index of the table copied in its place)
 };
 
 // An index that an open builds again (its update was interrupted, and this

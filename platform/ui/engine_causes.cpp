@@ -13,6 +13,8 @@ const std::vector<CauseText>& engine_causes() {
       {.english = "not a DBF table (not a regular file)", .serbian = "nije DBF tabela (nije obična datoteka)"_w},
       {.english = "not a DBF table", .serbian = "nije DBF tabela"},
       {.english = "header length {length} is too short", .serbian = "dužina zaglavlja {length} je premala"_w},
+      {.english = "header length {length} disagrees with the fields ({end})",
+       .serbian = "dužina zaglavlja {length} ne slaže se sa poljima ({end})"_w},
       {.english = "truncated inside the header", .serbian = "datoteka se završava unutar zaglavlja"_w},
       {.english = "field descriptors have no end mark inside the header",
        .serbian = "opisi polja nemaju završnu oznaku unutar zaglavlja"_w},

@@ -13,14 +13,14 @@ namespace {
 
 // Existing customer tables are left as they are by forming, indexes included.
 const DatabaseTable kDatabaseTables[] = {
-    {"KASA_STAV", nullptr, &KASASTAV, &item_indexes, true},
-    {"KASA_DEL", nullptr, &KASADEL, &deleted_item_indexes, true},
-    {"KASA_BON", nullptr, &KASABON, nullptr, false},
-    {"KASA_BLOK", nullptr, &KASABLOK, &receipt_header_indexes, true},
-    {"SPISAK_ROBE", nullptr, &ROBA, &article_indexes, true},
-    {nullptr, kCustomers, &KUP, &customer_indexes, false},
-    {nullptr, kAccounts, &KUPCI, &account_indexes, false},
-    {nullptr, kSecondAccounts, &KUPCIOS, &second_account_indexes, false},
+    {"KASA_STAV", nullptr, &KASASTAV, &item_indexes, true, &item_record},
+    {"KASA_DEL", nullptr, &KASADEL, &deleted_item_indexes, true, &item_record},
+    {"KASA_BON", nullptr, &KASABON, nullptr, false, &item_record},
+    {"KASA_BLOK", nullptr, &KASABLOK, &receipt_header_indexes, true, &block_header_record},
+    {"SPISAK_ROBE", nullptr, &ROBA, &article_indexes, true, &article_record},
+    {nullptr, kCustomers, &KUP, &customer_indexes, false, &partner_record},
+    {nullptr, kAccounts, &KUPCI, &account_indexes, false, &account_record},
+    {nullptr, kSecondAccounts, &KUPCIOS, &second_account_indexes, false, &second_account_record},
 };
 
 }  // namespace

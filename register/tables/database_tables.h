@@ -1,11 +1,13 @@
 // The register database: every table, in the order it is formed and its
-// indexes are built, with its creator and its index builder. A table is named
-// by the variable that holds its file name (register/table_names.h) or, for
-// the customer tables every register shares, by its fixed name.
+// indexes are built, with its creator, its record and its index builder. A
+// table is named by the variable that holds its file name
+// (register/table_names.h) or, for the customer tables every register shares,
+// by its fixed name.
 #pragma once
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "register/tables/table_ops.h"
 #include "runtime/exports.h"
@@ -16,8 +18,12 @@ struct DatabaseTable {
   const char* var;   // the variable holding the file name, or nullptr
   const char* file;  // the fixed file name when var is nullptr
   rt::ExportFn create;
-  IndexPlan indexes;   // nullptr: the table has no index
-  bool reindexed;      // forming an existing database indexes it again
+  IndexPlan indexes;  // nullptr: the table has no index
+  bool reindexed;     // forming an existing database indexes it again
+  // The fields create gives the table. The register and the host read them
+  // all, so a table without one of them cannot serve; more fields, or other
+  // widths, do no harm.
+  const std::vector<::tables::FieldInfo>& (*record)();
 };
 
 std::span<const DatabaseTable> database_tables();

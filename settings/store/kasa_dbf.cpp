@@ -5,6 +5,7 @@
 #include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -16,6 +17,7 @@ namespace settings::store {
 namespace {
 
 constexpr const char* kTable = "KASA.DBF";
+constexpr const char* kKeptTable = "KASA.BAK";  // the old file of a table made anew
 constexpr double kCreatedTone = 2000;
 
 // The derived settings a new KASA.DBF starts with (its default record).
@@ -41,43 +43,104 @@ struct MirrorValues {
   std::string store;      // LOOBJEKT_
 };
 
+// The thirteen fields the mirror writes, each with its value. The table's
+// other fourteen fields are neither written nor read here.
+struct MirrorField {
+  const char* name;
+  rt::Value (*value)(const MirrorValues& m);
+};
+constexpr MirrorField kMirrorFields[] = {
+    {"OP7_", [](const MirrorValues& m) -> rt::Value { return m.d.Radsaracunom; }},
+    {"OP8_", [](const MirrorValues& m) -> rt::Value { return m.d.ModZaliha; }},
+    {"OP9_", [](const MirrorValues& m) -> rt::Value { return m.d.ModFP; }},
+    {"PRINTER_", [](const MirrorValues& m) -> rt::Value { return m.d.Fiskalni_Printer; }},
+    {"PRESKOK_", [](const MirrorValues& m) -> rt::Value { return m.d.Preskok_redova; }},
+    {"KOLICINA_", [](const MirrorValues& m) -> rt::Value { return m.d.Upis_Kolicine; }},
+    {"STAMPA_", [](const MirrorValues& m) -> rt::Value { return m.d.TipStampe; }},
+    {"RACUN_", [](const MirrorValues& m) -> rt::Value { return m.d.TipRacuna; }},
+    {"FIOKA_", [](const MirrorValues& m) -> rt::Value { return m.d.FiokaPin; }},
+    {"MODRADA_", [](const MirrorValues& m) -> rt::Value { return m.d.ModRada; }},
+    {"LOPRIJEM_", [](const MirrorValues& m) -> rt::Value { return m.receiving; }},
+    {"LOSLANJE_", [](const MirrorValues& m) -> rt::Value { return m.sending; }},
+    {"LOOBJEKT_", [](const MirrorValues& m) -> rt::Value { return m.store; }},
+};
+
 // Fills the thirteen mirror fields of the current record.
 tables::Status put_mirror(const MirrorValues& m) {
-  const struct {
-    const char* field;
-    rt::Value value;
-  } fields[] = {
-      {"OP7_", m.d.Radsaracunom},
-      {"OP8_", m.d.ModZaliha},
-      {"OP9_", m.d.ModFP},
-      {"PRINTER_", m.d.Fiskalni_Printer},
-      {"PRESKOK_", m.d.Preskok_redova},
-      {"KOLICINA_", m.d.Upis_Kolicine},
-      {"STAMPA_", m.d.TipStampe},
-      {"RACUN_", m.d.TipRacuna},
-      {"FIOKA_", m.d.FiokaPin},
-      {"MODRADA_", m.d.ModRada},
-      {"LOPRIJEM_", m.receiving},
-      {"LOSLANJE_", m.sending},
-      {"LOOBJEKT_", m.store},
-  };
-  for (const auto& f : fields) {
-    tables::Status st = tables::replace(f.field, f.value);
+  for (const MirrorField& f : kMirrorFields) {
+    tables::Status st = tables::replace(f.name, f.value(m));
     if (!st.ok()) return st;
   }
   return tables::Status::ok_status();
 }
 
+// Whether the table open in the selected area has every mirror field: a
+// table without one is of an older layout, or another table's file.
+bool has_mirror_fields() {
+  for (const MirrorField& f : kMirrorFields)
+    if (!tables::field_exists(f.name)) return false;
+  return true;
+}
+
+// Says, once per start and cause, that a KASA.DBF of another layout was not
+// made anew because its copy could not be made.
+void report_not_kept(const std::string& why) {
+  static std::string said;
+  const std::string text = "Kopija tabele KASA.DBF nije napravljena:\r\n" + why + "\r\nTabela nije menjana.";
+  if (text == said) return;
+  said = text;
+  base::C_GRESKA(text, kTable);
+}
+
+// Copies KASA.DBF, as it is, to KASA.BAK beside it (written whole through a
+// temporary file); an error box and false when that cannot be done.
+bool keep_old_table() {
+  std::string bytes;
+  rt::Status st = rt::read_file(tables::table_path(kTable), bytes);
+  if (st.ok()) st = rt::write_file_atomic(rt::resolve_path(kKeptTable), bytes);
+  if (!st.ok()) report_not_kept(st.message());
+  return st.ok();
+}
+
+// The box that says KASA.DBF was made anew and where its old file is.
+void tell_made_anew() {
+  ui::Box box;
+  box.kind = ui::BoxKind::Info;
+  box.title = "DATABASE";
+  box.lines = {"Izmena u KASA.DBF", "Stara tabela je sačuvana kao "_w + std::string(kKeptTable)};
+  ui::message(box);
+}
+
+bool make_table();
+void fill_first_record(const MirrorValues& m);
+
+// KASA.DBF of another layout, open exclusively in the selected area: copied
+// to KASA.BAK while it is held, closed, made anew and filled with m, and
+// said. Without the copy nothing is changed.
+void make_anew_from(const MirrorValues& m) {
+  const bool kept = keep_old_table();
+  (void)tables::close_area();
+  if (!kept || !make_table()) return;
+  fill_first_record(m);
+  tell_made_anew();
+}
+
 // Opens KASA.DBF exclusively in a new area, puts the mirror into its first
 // record (appended when there is none) and closes it. The caller keeps the
 // selection. A table that cannot be opened (held by another register) is
-// left for the next load; a write that fails shows a box naming KASA.DBF.
+// left for the next load; a write that fails shows a box naming KASA.DBF. A
+// table without a mirror field is made anew with these values, its old file
+// kept as KASA.BAK.
 void fill_first_record(const MirrorValues& m) {
   tables::UseOptions opt;
   opt.exclusive = true;
   opt.new_area = true;
   if (!tables::use(kTable, opt).ok()) {
     (void)tables::close_area();  // nothing was opened
+    return;
+  }
+  if (!has_mirror_fields()) {
+    make_anew_from(m);
     return;
   }
   tables::Status st;
@@ -98,6 +161,20 @@ void report_not_made(const tables::Status& why) {
   if (text == said) return;
   said = text;
   base::C_GRESKA(text, kTable);
+}
+
+// Makes KASA.DBF anew and empty. The table is replaced only when no open
+// holds it, here or in another register: another register's mirror is never
+// cut from under it (the table-in-use box then). Any other failure is said
+// with its cause.
+bool make_table() {
+  tables::Status st = tables::dbcreate(kTable, kasa_dbf_fields());
+  if (st.ok()) return true;
+  if (st.kind() == tables::Status::Kind::Locked)
+    base::S_NET(kTable);
+  else
+    report_not_made(st);
+  return false;
 }
 
 }  // namespace
@@ -121,18 +198,12 @@ void write_mirror(const LoadedSettings& s) {
   fill_first_record({s.derived, s.cLokacija_Prijema, s.cLokacija_Slanja, s.cObjekat_Kase});
 }
 
-rt::Value CR_KASA(const rt::Args&) {
+namespace {
+
+// CR_KASA's work; false when the table could not be made (said already).
+bool make_with_defaults() {
   tables::KeepSelection keep;
-  // The table is replaced only when no open holds it, here or in another
-  // register: another register's mirror is never cut from under it.
-  tables::Status st = tables::dbcreate(kTable, kasa_dbf_fields());
-  if (!st.ok()) {
-    if (st.kind() == tables::Status::Kind::Locked)
-      base::S_NET(kTable);
-    else
-      report_not_made(st);
-    return rt::Value();
-  }
+  if (!make_table()) return false;
   const DerivedSettings d = default_derived();
   rt::vars::set_public("Preskok_redova", d.Preskok_redova);
   rt::vars::set_public("Upis_Kolicine", d.Upis_Kolicine);
@@ -146,6 +217,13 @@ rt::Value CR_KASA(const rt::Args&) {
   fill_first_record({d, kDefaultDataFolder, kDefaultDataFolder, "11"});
   tables::select_area(keep.area());
   ui::tone(kCreatedTone);
+  return true;
+}
+
+}  // namespace
+
+rt::Value CR_KASA(const rt::Args&) {
+  (void)make_with_defaults();  // no result to give; a failure was said
   return rt::Value();
 }
 
@@ -160,7 +238,7 @@ rt::Value KASA_INIT(const rt::Args&) {
   tables::Status st = tables::use(kTable, opt);
   bool current = false;
   if (st.ok()) {
-    current = tables::field_exists("LOOBJEKT_");
+    current = has_mirror_fields();
   } else if (st.kind() == tables::Status::Kind::NotFound) {
     // Not made: CR_KASA has said why.
     (void)tables::close_area();  // nothing was opened
@@ -179,15 +257,9 @@ rt::Value KASA_INIT(const rt::Args&) {
   }
   (void)tables::close_area();  // only its fields were looked at
   tables::select_area(keep.area());
-  if (!current) {
-    // An old structure: made anew; the next load fills the mirror again.
-    rt::invoke(&CR_KASA, rt::Args{});
-    ui::Box box;
-    box.kind = ui::BoxKind::Info;
-    box.title = "DATABASE";
-    box.lines = {"Izmena u KASA.DBF"};
-    ui::message(box);
-  }
+  // An old structure, or another table's file: made anew, its old file
+  // kept beside it; the next load fills the mirror again.
+  if (!current && keep_old_table() && make_with_defaults()) tell_made_anew();
   return rt::Value();
 }
 

@@ -3,9 +3,13 @@
 // back; every settings load overwrites its mirror fields (write_mirror).
 //
 // States of the file: missing (a data folder used for the first time), old
-// (no field LOOBJEKT_), current, and damaged. KASA_INIT turns the first two
+// (without a field the mirror writes: an older layout, or another table's
+// file in its place), current, and damaged. KASA_INIT turns the first two
 // into the third through CR_KASA, which makes the table anew with its default
-// record; a damaged one is told and left alone, and the program ends.
+// record, and a settings load meeting an old one makes it anew with the
+// loaded values; an old one's file is first copied to KASA.BAK beside it
+// (without that copy it stays as it is). A damaged one is told and left
+// alone, and the program ends.
 //
 // All registers of one data folder share the table. Its guards:
 //   - CR_KASA replaces the file only when no open holds it (else the table-in-
@@ -32,7 +36,8 @@ bool kasa_dbf_exists();
 
 // Writes the thirteen mirror fields of s into the first record (appending
 // one to an empty table). Skipped without a word when the table cannot be
-// opened exclusively.
+// opened exclusively. An old table is made anew with these values and the
+// box "Izmena u KASA.DBF" names KASA.BAK.
 void write_mirror(const LoadedSettings& s);
 
 // CR_KASA(): makes KASA.DBF anew with the default record and sets the nine
@@ -43,8 +48,8 @@ void write_mirror(const LoadedSettings& s);
 rt::Value CR_KASA(const rt::Args& args);
 
 // KASA_INIT(): makes sure KASA.DBF exists with the current structure.
-// Missing: CR_KASA. Without LOOBJEKT_: CR_KASA and the box "Izmena u
-// KASA.DBF". A table another open holds exclusively: the table-in-use box,
+// Missing: CR_KASA. Old: copied to KASA.BAK, then CR_KASA and the box
+// "Izmena u KASA.DBF" naming the copy. A table another open holds exclusively: the table-in-use box,
 // nothing examined. A file that is damaged or cannot be read: a box naming
 // it and the cause, the file is left as it is, and the program ends. Still
 // missing after CR_KASA: nothing more is said (CR_KASA's box gave the

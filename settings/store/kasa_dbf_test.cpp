@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
@@ -11,6 +12,7 @@
 #include "testing/store_fixture.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
+#include "runtime/cp1250.h"
 
 namespace settings::store {
 namespace {
@@ -107,12 +109,15 @@ TEST_F(KasaDbfTest, FirstStartMakesTheTableWithItsDefaultRecord) {
   EXPECT_EQ(var("TipRacuna").text_or("?"), "1");
 }
 
+const Seen kMadeAnew = {"box", "info", "DATABASE", {"Izmena u KASA.DBF", "Stara tabela je sačuvana kao KASA.BAK"_w}};
+
 TEST_F(KasaDbfTest, OldStructureIsReplacedWithTheBox) {
   ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}, {"OP7_", 'N', 1, 0}}).ok());
   ASSERT_TRUE(tables::use("KASA.DBF").ok());
   ASSERT_TRUE(tables::append_blank().ok());
   ASSERT_TRUE(tables::replace("OP1_", "old").ok());
   EXPECT_OK(tables::close_area());
+  const std::string old = slurp(kasa_dbf());
   script({"1"});
 
   call(&KASA_INIT);
@@ -120,7 +125,73 @@ TEST_F(KasaDbfTest, OldStructureIsReplacedWithTheBox) {
   EXPECT_EQ(v.fields, kFields);
   ASSERT_EQ(v.records.size(), 1u);
   EXPECT_EQ(v.records[0], kDefaultRecord);
-  EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000"), {"box", "info", "DATABASE", {"Izmena u KASA.DBF"}}}));
+  EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000"), kMadeAnew}));
+  EXPECT_EQ(slurp(data() / "KASA.BAK"), old);
+}
+
+// KASA.DBF of another layout (an older one, or another table's file copied
+// in its place) met by a settings load: made anew with the values KASA.INI
+// gives, said once however often the settings are loaded, no write failure
+// said, the old file kept as KASA.BAK. A table that has every field the
+// mirror writes is the mirror, whatever else it lacks or holds.
+TEST_F(KasaDbfTest, ATableOfAnotherLayoutIsMadeAnewFromKasaIni) {
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  std::string text = slurp(kasa_ini());
+  const size_t at = text.find("cObjekat_Kase=11");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 16, "cObjekat_Kase=05");
+  spit(kasa_ini(), text);
+  ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"OP7_", 'N', 1, 0}}).ok());
+  ASSERT_TRUE(tables::use("KASA.DBF").ok());
+  ASSERT_TRUE(tables::append_blank().ok());
+  ASSERT_TRUE(tables::replace("BRJ0_", "000017").ok());
+  EXPECT_OK(tables::close_area());
+  const std::string old = slurp(kasa_dbf());
+  script({"1"});
+
+  call(&KASA_INI_UCITAJ);
+  call(&KASA_INI_UCITAJ);
+  call(&KASA_INIT);
+  EXPECT_EQ(seen(), std::vector<Seen>{kMadeAnew});
+  EXPECT_EQ(slurp(data() / "KASA.BAK"), old);
+  DbfView v = read_with_dbfread(kasa_dbf().string());
+  EXPECT_EQ(v.fields, kFields);
+  ASSERT_EQ(v.records.size(), 1u);
+  EXPECT_EQ(v.records[0].at("LOOBJEKT_"), "05");  // KASA.INI's store, not the default record's
+
+  // The mirror's own fields and nothing more: kept as it is.
+  const std::set<std::string> written = {"OP7_",      "OP8_",      "OP9_",     "MODRADA_", "PRINTER_",
+                                         "KOLICINA_", "STAMPA_",   "RACUN_",   "FIOKA_",   "PRESKOK_",
+                                         "LOPRIJEM_", "LOSLANJE_", "LOOBJEKT_"};
+  std::vector<tables::FieldInfo> mirror_only;
+  for (const tables::FieldInfo& f : kasa_dbf_fields())
+    if (written.count(f.name)) mirror_only.push_back(f);
+  std::filesystem::remove(data() / "KASA.BAK");
+  ASSERT_TRUE(tables::dbcreate("KASA.DBF", mirror_only).ok());
+  script({});
+  call(&KASA_INI_UCITAJ);
+  call(&KASA_INIT);
+  EXPECT_TRUE(seen().empty());
+  EXPECT_FALSE(std::filesystem::exists(data() / "KASA.BAK"));
+  EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).records.at(0).at("LOOBJEKT_"), "05");
+}
+
+// Without the copy of the old file nothing is made anew: the table stays as
+// it is, and the box says why, once however often the settings are loaded.
+TEST_F(KasaDbfTest, AnOldTableWhoseCopyCannotBeMadeStaysAsItIs) {
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
+  const std::string old = slurp(kasa_dbf());
+  std::filesystem::create_directory(data() / "KASA.BAK");  // the copy's place taken
+  script({"1"});
+
+  call(&KASA_INI_UCITAJ);
+  call(&KASA_INI_UCITAJ);
+  EXPECT_EQ(slurp(kasa_dbf()), old);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].detail, "error");
+  EXPECT_EQ(seen()[0].lines.at(0), "Kopija tabele KASA.DBF nije napravljena:");
+  EXPECT_EQ(seen()[0].lines.back(), "Tabela nije menjana.");
 }
 
 // A damaged KASA.DBF is named with its cause and kept as it is (the values

@@ -275,10 +275,36 @@ TEST(Header, WideCharFieldReadByRecordLength) {
   EXPECT_EQ(out.fields[2].offset, 291);
 }
 
+// Some dBase III writers put one byte, 0x00 or 0x1A, after the terminator
+// and count it in the header length: the records start after it.
+TEST(Header, OnePaddingByteAfterTheTerminator) {
+  std::vector<Field> fields;
+  ASSERT_TRUE(make_layout({{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 13, 2}}, fields).ok());
+  const std::string records = " 00001         1.50*00002         2.00";
+  for (const char pad : {'\0', '\x1A'}) {
+    std::string b = build_header(fields, 2, rt::Date::from_ymd(2024, 5, 6));
+    b += pad;
+    b[8] = static_cast<char>(b[8] + 1);
+    b += records;
+    Header out;
+    ASSERT_TRUE(parse_header(b, b.size(), "T.DBF", out).ok()) << static_cast<int>(pad);
+    EXPECT_EQ(out.header_length, 98u);
+    EXPECT_EQ(b.substr(out.header_length, out.record_length), " 00001         1.50");
+  }
+}
+
 TEST(Header, BadHeadersSayWhy) {
   std::vector<Field> fields;
   ASSERT_TRUE(make_layout({{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 13, 2}}, fields).ok());
   std::string good = build_header(fields, 2, rt::Date::from_ymd(2024, 5, 6)) + std::string(2 * 19, ' ');
+  // `good` with `bytes` put after the terminator and its header length
+  // changed by `by`.
+  auto padded = [&](const std::string& bytes, int by) {
+    std::string b = good;
+    b.insert(97, bytes);
+    b[8] = static_cast<char>(b[8] + by);
+    return b;
+  };
   struct Case {
     const char* name;
     std::string bytes;
@@ -307,7 +333,37 @@ TEST(Header, BadHeadersSayWhy) {
          return b;
        }(),
        "unsupported type"},
+      // A control byte read as the type is shown, not sent on as a line end.
+      {"control byte for a type",
+       [&] {
+         std::string b = good;
+         b[32 + 11] = '\r';
+         return b;
+       }(),
+       "unsupported type '\\x0D'"},
       {"truncated", good.substr(0, good.size() - 5), "truncated"},
+      // Two fields of one name, case aside: a reader would find the first
+      // only, whichever it wanted.
+      {"a name twice",
+       [&] {
+         std::string b = good;
+         b.replace(64, 5, "robs_");
+         return b;
+       }(),
+       "field robs_ appears twice"},
+      {"decimals above the width",
+       [&] {
+         std::string b = good;
+         b[64 + 17] = 14;
+         return b;
+       }(),
+       "field CENA_ N 13.14: decimals do not fit the width"},
+      // The header length one past the terminator with nothing put there:
+      // every record would be read one byte on.
+      {"header length +1", padded("", 1), "header length 98 disagrees with the fields (97)"},
+      {"header length +2 over padding", padded(std::string(2, '\0'), 2), "header length 99 disagrees"},
+      {"header length +1 over a byte other writers do not pad with", padded(" ", 1), "header length 98 disagrees"},
+      {"header length -1", padded("", -1), "no end mark"},
   };
   for (const Case& c : cases) {
     Header out;

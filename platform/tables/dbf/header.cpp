@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 
+#include "runtime/ascii_case.h"
 #include "runtime/xbase_date.h"
 
 namespace tables::dbf {
@@ -20,6 +22,24 @@ uint32_t u16(std::string_view b, size_t at) {
 }
 
 uint32_t u32(std::string_view b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
+
+// Bytes of a damaged descriptor as a message shows them: a control byte
+// as \xNN, so that it cannot end the message's line in a box.
+std::string shown(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += kHex[u >> 4];
+    out += kHex[u & 0xF];
+  }
+  return out;
+}
 
 void put_u16(std::string& b, size_t at, uint32_t v) {
   b[at] = static_cast<char>(v & 0xFF);
@@ -61,6 +81,7 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
   // Descriptors run until the 0x0D terminator.
   std::vector<Field> fields;
   std::vector<int> high_bytes;  // a C field's decimals byte
+  std::set<std::string> names;  // upper-cased: names compare ignoring case
   size_t at = kHeaderBlock;
   for (;;) {
     if (at >= h.header_length)
@@ -77,14 +98,32 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
     if (f.name.empty())
       return Status::corruption(name + ": field " + std::to_string(fields.size() + 1) + " has no name");
     if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L')
-      return Status::corruption(name + ": field " + f.name + " has unsupported type '" + std::string(1, f.type) + "'");
-    if (f.width == 0) return Status::corruption(name + ": field " + f.name + " has width 0");
+      return Status::corruption(name + ": field " + shown(f.name) + " has unsupported type '" +
+                                shown(std::string_view(&f.type, 1)) + "'");
+    if (f.width == 0) return Status::corruption(name + ": field " + shown(f.name) + " has width 0");
+    // Two fields of one name: every reader finds the first, and the second
+    // one's values are out of reach.
+    if (!names.insert(rt::upper_ascii(f.name)).second)
+      return Status::corruption(name + ": field " + shown(f.name) + " appears twice");
+    // More decimals than digits: no number such a field holds reads as the
+    // writer meant it.
+    if (f.type == 'N' && f.decimals > f.width)
+      return Status::corruption(name + ": field " + shown(f.name) + " N " + std::to_string(f.width) + "." +
+                                std::to_string(f.decimals) + ": decimals do not fit the width");
     high_bytes.push_back(f.type == 'C' ? f.decimals : 0);
     if (f.type != 'N') f.decimals = 0;
     fields.push_back(std::move(f));
     at += kDescriptor;
   }
   if (fields.empty()) return Status::corruption(name + ": no fields");
+  // The records start right after the terminator. Some dBase III writers
+  // leave one byte more, a 0x00 or a 0x1A; any other length would read every
+  // record shifted.
+  const size_t end = at + 1;
+  const bool padded = h.header_length == end + 1 && (bytes[end] == '\0' || bytes[end] == kFileEnd);
+  if (h.header_length != end && !padded)
+    return Status::corruption(name + ": header length " + std::to_string(h.header_length) +
+                              " disagrees with the fields (" + std::to_string(end) + ")");
 
   // A C field's decimals byte counts as the width's high byte only when that
   // is what makes the record length come out right.

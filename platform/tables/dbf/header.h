@@ -25,7 +25,7 @@
 //             17     decimals; some writers keep a C field's width above 255
 //                    here as its high byte (width + 256 x decimals)
 //             18..31 reserved, zero
-//   then    0x0D
+//   then    0x0D, and in files of some other writers one byte 0x00 or 0x1A
 // Records start at the header length, record n (from 1) at
 // header length + (n - 1) x record length; 0x1A follows the last record.
 #pragma once
@@ -63,8 +63,11 @@ struct Header {
 // records the header counts are all there. name goes into the messages.
 // Corruption when: the file is shorter than a header ("not a DBF table"), the
 // version is not a dBase III one, descriptors run past the header length or
-// miss the 0x0D, a field is of an unknown type, the record length disagrees
-// with the fields, or the file ends before the last counted record.
+// miss the 0x0D, the header length is not where the 0x0D ends them (one byte
+// more is taken when it is 0x00 or 0x1A, as some writers pad), a field is of
+// an unknown type, two fields share a name (case aside), an N field has more
+// decimals than its width, the record length disagrees with the fields, or
+// the file ends before the last counted record.
 Status parse_header(std::string_view bytes, uint64_t file_size, const std::string& name, Header& out);
 
 // How many bytes the header occupies according to its first 32 bytes; 0 when

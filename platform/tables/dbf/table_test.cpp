@@ -12,6 +12,7 @@
 #include "platform/tables/tables_fixture.h"
 #include "runtime/folders.h"
 #include "testing/status_checks.h"
+#include "testing/table_reader.h"
 
 namespace tables::dbf {
 namespace {
@@ -209,6 +210,49 @@ TEST_F(TableTest, OpenRefusesMissingAndBrokenFiles) {
       EXPECT_NE(st.message().find(says), std::string::npos) << st.message();
       EXPECT_FALSE(t.is_open());
     }
+  }
+}
+
+// A header one byte longer than its descriptors, that byte a 0x00 or a 0x1A
+// after the terminator, as some dBase III writers leave it: the records are
+// read from after it, an append goes after the last of them, and the
+// independent reader reads the same records from the file.
+TEST_F(TableTest, APaddedHeaderIsReadWhereItsRecordsStart) {
+  if (const char* missing = testkit::missing_readers()) GTEST_SKIP() << missing;
+  ASSERT_TRUE(Table::create(path_, kFields).ok());
+  {
+    Table t;
+    ASSERT_TRUE(t.open(path_, {}).ok());
+    uint32_t n = 0;
+    ASSERT_TRUE(t.append_record(record(t, "00001", 12.5), n).ok());
+    ASSERT_TRUE(t.append_record(record(t, "00002", -3), n).ok());
+    testkit::must(t.close());
+  }
+  const std::string plain = slurp(path_);
+  for (const char pad : {'\0', '\x1A'}) {
+    SCOPED_TRACE(static_cast<int>(pad));
+    std::string padded = plain;
+    padded.insert(129, 1, pad);
+    padded[8] = static_cast<char>(129 + 1);
+    const std::string padded_path = dir_.file("PADDED.DBF");
+    testkit::spit(padded_path, padded);
+    Table t;
+    ASSERT_TRUE(t.open(padded_path, {}).ok());
+    std::string r;
+    ASSERT_TRUE(t.read_record(2, r).ok());
+    EXPECT_EQ(r, plain.substr(129 + 22, 22));
+    uint32_t n = 0;
+    ASSERT_TRUE(t.append_record(record(t, "00003", 7), n).ok());
+    testkit::must(t.close());
+
+    const std::string after = slurp(padded_path);
+    EXPECT_EQ(after[129], pad);
+    EXPECT_EQ(after.size(), 130u + 3 * 22 + 1);
+    const testkit::TableRead read = testkit::read_table(padded_path, testkit::TableValues::Stored);
+    ASSERT_EQ(read.records.size(), 3u) << read;
+    EXPECT_EQ(read.records[0].values, (std::vector<std::string>{"00001", "   12.50", "        "}));
+    EXPECT_EQ(read.records[1].values, (std::vector<std::string>{"00002", "   -3.00", "        "}));
+    EXPECT_EQ(read.records[2].values, (std::vector<std::string>{"00003", "    7.00", "        "}));
   }
 }
 
