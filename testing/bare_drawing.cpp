@@ -1,15 +1,13 @@
 #include "testing/bare_drawing.h"
 
-#include <cairo-pdf.h>
-#include <pango/pangocairo.h>
-
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
+#include <chrono>
 
 #include "platform/printing/page_printer.h"
+#include "testing/cairo_replay.h"
 
 namespace testkit::pages {
 namespace {
@@ -75,89 +73,44 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// A font description for each text of the list, in order, made before the
-// replay is timed: looking fonts up is the caller's work, not the
-// libraries'.
-struct TextFonts {
-  std::map<std::string, PangoFontDescription*> made;
-  std::vector<PangoFontDescription*> in_order;
-
-  explicit TextFonts(const DrawList& list) {
-    for (const DrawCall& call : list)
-      if (const auto* t = std::get_if<TextCall>(&call)) in_order.push_back(font(t->font));
-  }
-  ~TextFonts() {
-    for (auto& [key, desc] : made) pango_font_description_free(desc);
-  }
-  TextFonts(const TextFonts&) = delete;
-  TextFonts& operator=(const TextFonts&) = delete;
-
-  PangoFontDescription* font(const printing::PageFont& f) {
-    const std::string family = printing::device_family(f.face);
-    const std::string key = family + (f.bold ? "|b" : "|") + (f.italic ? "i|" : "|") + std::to_string(f.points);
-    PangoFontDescription*& desc = made[key];
-    if (desc == nullptr) {
-      desc = pango_font_description_new();
-      pango_font_description_set_family(desc, family.c_str());
-      pango_font_description_set_weight(desc, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-      pango_font_description_set_style(desc, f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-      pango_font_description_set_size(desc, static_cast<int>(std::lround(f.points * PANGO_SCALE)));
+// The rounds of a benchmark, the work and its anchor in turn, and their
+// medians as its counters; the first failure of either ends it.
+void time_pairs(benchmark::State& state, const std::function<ProcessRun()>& work,
+                const std::function<ProcessRun()>& anchor) {
+  std::vector<double> works, bares, work_cpus, bare_cpus;
+  for (auto _ : state) {
+    const ProcessRun worked = work();
+    if (!worked.failed.empty()) {
+      state.SkipWithError(worked.failed.c_str());
+      return;
     }
-    return desc;
-  }
-};
-
-// The drawing state of one replay.
-struct Replay {
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  PangoLayout* layout = nullptr;
-  const std::vector<PangoFontDescription*>* fonts = nullptr;  // one per text, in order
-  size_t next_text = 0;
-  bool page_open = false;
-
-  void operator()(const PageCall& p) {
-    cairo_pdf_surface_set_size(surface, p.width, p.height);
-    cairo_reset_clip(cr);
-    cairo_rectangle(cr, p.printable.left, p.printable.top, p.printable.width(), p.printable.height());
-    cairo_clip(cr);
-    page_open = true;
-  }
-  void operator()(const PageEndCall&) {
-    if (page_open) cairo_show_page(cr);
-    page_open = false;
-  }
-  void operator()(const TextCall& t) {
-    pango_layout_set_font_description(layout, (*fonts)[next_text++]);
-    pango_layout_set_text(layout, t.utf8.data(), static_cast<int>(t.utf8.size()));
-    cairo_save(cr);
-    cairo_rectangle(cr, t.at.clip_left, 0, t.at.clip_right - t.at.clip_left, 1e6);
-    cairo_clip(cr);
-    cairo_translate(cr, t.at.x, t.at.y);
-    if (t.at.scale_x != 1) cairo_scale(cr, t.at.scale_x, 1);
-    pango_cairo_show_layout(cr, layout);
-    cairo_restore(cr);
-  }
-  void operator()(const printing::BoxDrawing& b) {
-    cairo_rectangle(cr, b.rect.left, b.rect.top, b.rect.width(), b.rect.height());
-    if (b.filled) {
-      cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-      cairo_fill_preserve(cr);
-      cairo_set_source_rgb(cr, 0, 0, 0);
+    state.SetIterationTime(worked.time.wall);
+    const ProcessRun bare = anchor();
+    if (!bare.failed.empty()) {
+      state.SkipWithError(bare.failed.c_str());
+      return;
     }
-    cairo_set_line_width(cr, b.frame_width);
-    cairo_stroke(cr);
+    works.push_back(worked.time.wall);
+    work_cpus.push_back(worked.time.cpu);
+    bares.push_back(bare.time.wall);
+    bare_cpus.push_back(bare.time.cpu);
   }
-  void operator()(const LineCall& l) {
-    cairo_move_to(cr, l.x1, l.y1);
-    cairo_line_to(cr, l.x2, l.y2);
-    cairo_set_line_width(cr, l.width);
-    cairo_stroke(cr);
-  }
-  // Never reached: a list with a picture is refused (replay_on_cairo), as
-  // the benchmarks' pages hold none.
-  void operator()(const PictureCall&) {}
-};
+  if (works.empty()) return;
+  const double wall[] = {median(works), median(bares)}, cpu[] = {median(work_cpus), median(bare_cpus)};
+  state.counters["work_ms"] = wall[0] * 1000;
+  state.counters["bare_ms"] = wall[1] * 1000;
+  state.counters["ratio"] = wall[0] / wall[1];
+  state.counters["work_cpu_ms"] = cpu[0] * 1000;
+  state.counters["bare_cpu_ms"] = cpu[1] * 1000;
+  state.counters["cpu_ratio"] = cpu[0] / cpu[1];
+}
+
+// The list with each text's face as the PDF device asks fontconfig for it.
+DrawList with_device_families(DrawList list) {
+  for (DrawCall& call : list)
+    if (auto* t = std::get_if<TextCall>(&call)) t->font.face = printing::device_family(t->font.face);
+  return list;
+}
 
 }  // namespace
 
@@ -170,35 +123,12 @@ DrawListTap::DrawListTap() : list_(std::make_shared<DrawList>()) {
 DrawListTap::~DrawListTap() { printing::set_device_tap({}); }
 
 std::optional<RunTime> replay_on_cairo(const DrawList& list, const std::string& file) {
-  for (const DrawCall& call : list)
-    if (std::holds_alternative<PictureCall>(call)) return std::nullopt;  // not replayed: the anchor would be short
-  const TextFonts fonts(list);
+  const ReplayFonts fonts(list, printing::device_family);
   Stopwatch clock;
   clock.start();
-  Replay r;
-  r.fonts = &fonts.in_order;
-  r.surface = cairo_pdf_surface_create(file.c_str(), 595.2756, 841.8898);
-  r.cr = cairo_create(r.surface);
-  r.layout = pango_cairo_create_layout(r.cr);
-  PangoContext* context = pango_layout_get_context(r.layout);
-  pango_cairo_context_set_resolution(context, 72);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
-  pango_context_set_round_glyph_positions(context, FALSE);
-  pango_layout_context_changed(r.layout);
-  cairo_set_source_rgb(r.cr, 0, 0, 0);
-  for (const DrawCall& call : list) std::visit(r, call);
-  r(PageEndCall{});
-  cairo_surface_finish(r.surface);
-  const bool ok = cairo_surface_status(r.surface) == CAIRO_STATUS_SUCCESS;
-  g_object_unref(r.layout);
-  cairo_destroy(r.cr);
-  cairo_surface_destroy(r.surface);
+  const bool drawn = draw_on_cairo(list, fonts, file);
   clock.stop();
-  return ok ? std::optional(clock.elapsed()) : std::nullopt;
+  return drawn ? std::optional(clock.elapsed()) : std::nullopt;
 }
 
 void time_against_bare_drawing(benchmark::State& state, const DrawList& list, const std::string& file,
@@ -209,35 +139,50 @@ void time_against_bare_drawing(benchmark::State& state, const DrawList& list, co
     state.SkipWithError("the draw list could not be replayed onto cairo");
     return;
   }
-  std::vector<double> works, bares, work_cpus, bare_cpus;
-  for (auto _ : state) {
+  auto timed_work = [&] {
     Stopwatch clock;
     clock.start();
-    if (std::string why = work(); !why.empty()) {
-      state.SkipWithError(why.c_str());
-      return;
-    }
+    std::string failed = work();
     clock.stop();
-    const RunTime worked = clock.elapsed();
-    state.SetIterationTime(worked.wall);
+    return ProcessRun{.time = clock.elapsed(), .failed = std::move(failed)};
+  };
+  auto replay = [&] {
     const std::optional<RunTime> bare = replay_on_cairo(list, file);
-    if (!bare) {
-      state.SkipWithError("the draw list could not be replayed onto cairo");
-      return;
-    }
-    works.push_back(worked.wall);
-    work_cpus.push_back(worked.cpu);
-    bares.push_back(bare->wall);
-    bare_cpus.push_back(bare->cpu);
+    if (!bare) return ProcessRun{.time = {}, .failed = "the draw list could not be replayed onto cairo"};
+    return ProcessRun{.time = *bare, .failed = {}};
+  };
+  time_pairs(state, timed_work, replay);
+}
+
+ProcessRun run_timed(const std::vector<std::string>& argv, const RunOptions& options, std::string* output) {
+  const auto started = std::chrono::steady_clock::now();
+  Session session(argv, options);
+  const int status = session.finish();
+  ProcessRun run;
+  run.time.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  run.time.cpu = session.cpu_seconds();
+  if (status != 0)
+    run.failed = argv[0] + " ended with status " + std::to_string(status) + ":\n" + session.out() + session.err();
+  if (output != nullptr) *output = session.out() + session.err();
+  return run;
+}
+
+void time_process_against_bare_drawing(benchmark::State& state, const DrawList& list, const std::string& folder,
+                                       const std::function<ProcessRun()>& work) {
+  const std::string file = folder + "/bare.list";
+  if (!write_draw_list(with_device_families(list), file)) {
+    state.SkipWithError("the draw list could not be written for bare_drawing");
+    return;
   }
-  if (works.empty()) return;
-  const double wall[] = {median(works), median(bares)}, cpu[] = {median(work_cpus), median(bare_cpus)};
-  state.counters["work_ms"] = wall[0] * 1000;
-  state.counters["bare_ms"] = wall[1] * 1000;
-  state.counters["ratio"] = wall[0] / wall[1];
-  state.counters["work_cpu_ms"] = cpu[0] * 1000;
-  state.counters["bare_cpu_ms"] = cpu[1] * 1000;
-  state.counters["cpu_ratio"] = cpu[0] / cpu[1];
+  const std::vector<std::string> bare = {std::string(::getenv("KASA_BIN")) + "/bare_drawing", file,
+                                         folder + "/bare.pdf"};
+  ProcessRun warm = work();
+  if (warm.failed.empty()) warm = run_timed(bare);
+  if (!warm.failed.empty()) {
+    state.SkipWithError(warm.failed.c_str());
+    return;
+  }
+  time_pairs(state, work, [&] { return run_timed(bare); });
 }
 
 int pages_of(const DrawList& list) {

@@ -2,11 +2,12 @@
 // page printer's draw calls (the calls its device gets, as PageTap's record
 // has them, with exact numbers and full picture paths) while it lives; the
 // printers' own devices still draw. replay_on_cairo() draws that list again
-// with nothing of the register's in between: a cairo PDF surface written to
-// a file, one pango layout configured as the PDF device configures its own,
-// and the calls one by one (each text's font looked up before the clock
-// starts). Its time is what the libraries need to draw those pages, so a
-// printing benchmark divides its own time by it.
+// with nothing of the register's in between (cairo_replay.h), each text's
+// font looked up before the clock starts. Its time is what the libraries
+// need to draw those pages, so a printing benchmark divides its own time by
+// it. Where the work is a whole process (the host started for one
+// invoice), the anchor is one too: the program bare_drawing, which loads
+// cairo and pango alone and draws the same list from a file.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,29 +19,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/printing/page_device.h"
+#include "testing/draw_list.h"
+#include "testing/run_program.h"
 
 namespace testkit::pages {
-
-struct PageCall {
-  double width = 0, height = 0;
-  printing::PageRect printable;
-};
-struct PageEndCall {};
-struct TextCall {
-  printing::PageFont font;
-  std::string utf8;
-  printing::TextPlacement at;
-};
-struct LineCall {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 0;
-};
-struct PictureCall {
-  std::string file;
-  printing::PageRect rect;
-};
-using DrawCall = std::variant<PageCall, PageEndCall, TextCall, printing::BoxDrawing, LineCall, PictureCall>;
-using DrawList = std::vector<DrawCall>;
 
 class DrawListTap {
  public:
@@ -80,5 +62,27 @@ int pages_of(const DrawList& list);
 // disk and for a CPU do not move).
 void time_against_bare_drawing(benchmark::State& state, const DrawList& list, const std::string& file,
                                const std::function<std::string()>& work);
+
+// One run of a whole process: its time, taken from outside (the clock from
+// its start to its end; the CPU it and its threads used), or why it failed.
+struct ProcessRun {
+  RunTime time;
+  std::string failed;  // empty: it did its work
+};
+
+// The same loop for whole processes: each round runs `work` (which starts
+// a program and waits for it) and then bare_drawing (of KASA_BIN) on the
+// list, written into `folder` with its fonts as the device names them,
+// alternately; each is run once untimed first, so that both find the
+// system's files in its cache. The same counters, each side's cost now
+// including its start: loading its libraries, setting up its fonts.
+void time_process_against_bare_drawing(benchmark::State& state, const DrawList& list, const std::string& folder,
+                                       const std::function<ProcessRun()>& work);
+
+// Runs argv to its end (the options as testkit::run takes them) and times
+// it from outside; `failed` tells a program that did not exit with 0. What
+// it wrote goes to `output` where one is given.
+ProcessRun run_timed(const std::vector<std::string>& argv, const RunOptions& options = {},
+                     std::string* output = nullptr);
 
 }  // namespace testkit::pages

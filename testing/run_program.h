@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,7 +190,12 @@ class Session {
     pump([] { return false; }, Millis(-1));
     close_ends();
     int st = 0;
-    if (::waitpid(pid_, &st, 0) == pid_ && WIFEXITED(st)) status_ = WEXITSTATUS(st);
+    rusage usage{};
+    if (::wait4(pid_, &st, 0, &usage) == pid_) {
+      if (WIFEXITED(st)) status_ = WEXITSTATUS(st);
+      cpu_seconds_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
     pid_ = -1;
     finished_ = true;
     return status_;
@@ -199,6 +205,10 @@ class Session {
   // screen's bytes, the echo of the input among them) and its error.
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }
+
+  // The CPU time the finished program used, its threads' included (user
+  // and system, seconds); 0 before finish().
+  double cpu_seconds() const { return cpu_seconds_; }
 
  private:
   void close_ends() {
@@ -270,6 +280,7 @@ class Session {
   std::string out_, err_;
   size_t taken_ = 0;
   int status_ = -1;
+  double cpu_seconds_ = 0;
   bool finished_ = false;
 };
 

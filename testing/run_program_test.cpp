@@ -38,6 +38,15 @@ TEST(RunProgram, StatusStreamsEnvironmentAndFolder) {
   EXPECT_EQ(run({"/bin/sh", "-c", "kill -9 $$"}).status, -1);
 }
 
+// A finished program's CPU time is its own, as the kernel counted it (the
+// benchmarks time whole processes by it); nothing before it ends.
+TEST(RunSession, CpuTimeOfTheFinishedProgram) {
+  Session busy({"/bin/sh", "-c", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done"});
+  EXPECT_EQ(busy.cpu_seconds(), 0);
+  EXPECT_EQ(busy.finish(), 0);
+  EXPECT_GT(busy.cpu_seconds(), 0);
+}
+
 // A session answers line by line; what the program wrote to its error
 // before a line is there with the line.
 TEST(RunSession, LineByLineWithTheErrorWrittenBefore) {

@@ -11,6 +11,14 @@
 // again straight onto cairo (testing/bare_drawing.h), in turn with the
 // invoices; "ratio" is the invoice's median over the anchor's.
 //
+// BM_InvoiceInItsOwnProcess times the same invoice as a shop makes one from
+// the command line: the host kasa started for it alone (loading the
+// libraries, the report engine, the fonts and the template before its first
+// page), in turn with bare_drawing, a program that loads cairo and pango
+// alone and draws the same pages. What the first case does once for all its
+// invoices, this one pays in every round, on both sides. With one item
+// (items:1) nearly all of a run is that cost of a process.
+//
 //   build/bin/invoice_benchmark
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -19,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "invoices/documents/invoice_pipeline.h"
@@ -30,6 +39,7 @@
 #include "runtime/named_vars.h"
 #include "testing/bare_drawing.h"
 #include "testing/pdf_pages.h"
+#include "testing/run_program.h"
 #include "testing/status_checks.h"
 
 namespace {
@@ -52,8 +62,9 @@ void fill(const std::string& folder, const char* pattern, int count) {
   }
 }
 
-// False when the build's program folder cannot be copied.
-bool make_shop(const std::string& root, int other_files, int kept_pdfs) {
+// False when the build's program folder cannot be copied. `buyer_articles`
+// of the 2,000 articles are listed for the buyer, spread over the list.
+bool make_shop(const std::string& root, int other_files, int kept_pdfs, int buyer_articles = kBuyerArticles) {
   fill(root + "/data", "R%07d.TXT", other_files);
   fill(root + "/data/PDF", "F%07d.pdf", kept_pdfs);
   const std::string built = std::string(std::getenv("KASA_LIB")) + "/../program";
@@ -85,7 +96,7 @@ bool make_shop(const std::string& root, int other_files, int kept_pdfs) {
     testkit::must(tables::replace("PPUP_", rt::Value(rates[i % 3])));
     testkit::must(tables::replace("CENA_MPR_", rt::Value(10.0 + i % 97)));
     testkit::must(tables::replace("ZALI_", rt::Value(1.0 + i % 5)));
-    testkit::must(tables::replace("VEZA1_", rt::Value(i % (kArticles / kBuyerArticles) == 0 ? "0042" : "0001")));
+    testkit::must(tables::replace("VEZA1_", rt::Value(i % (kArticles / buyer_articles) == 0 ? "0042" : "0001")));
   }
   testkit::must(tables::close_area());
   table("OSOBE.DBF", {{"KUDS_", 'C', 4, 0}, {"KUDO_", 'C', 1, 0}, {"IME_", 'C', 20, 0}, {"PREZIME_", 'C', 30, 0}});
@@ -148,11 +159,86 @@ void BM_InvoiceOf200Items(benchmark::State& state) {
   }
   testkit::must(tables::close_all());
 }
+
+// The PDF that the preview's box names in what the host wrote (its script
+// front end writes each box as `ui: box ... "PREGLED"`, then each of the
+// box's lines as `ui:   | LINE`, the path last); empty when there is none.
+std::string previewed_pdf(const std::string& host_output) {
+  const size_t box = host_output.rfind("\"PREGLED\"\n");
+  if (box == std::string::npos) return {};
+  std::istringstream lines(host_output.substr(box));
+  const std::string mark = "ui:   | ";
+  std::string line, path;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.rfind(mark, 0) == 0) path = line.substr(mark.size());
+  return !path.empty() && std::filesystem::exists(path) ? path : std::string();
+}
+
+void BM_InvoiceInItsOwnProcess(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  rt::testing::TestFolder folder("invoice-process-bench");
+  const std::string root = folder.path();
+  rt::testing::CurrentFolder kept;
+  if (!make_shop(root, 0, 0, items)) {
+    state.SkipWithError("no program folder beside KASA_LIB's libraries (the engine and its templates)");
+    return;
+  }
+  // The pages, from an invoice made here first (which also makes the
+  // store's tables).
+  ui::ScriptedFrontEnd& fe = ui::install_script({"Y", "key ENTER", "1"});
+  testkit::pages::DrawList drawn;
+  {
+    testkit::pages::DrawListTap tap;
+    rt::invoke(invoices::documents::FAKTURA, {});
+    drawn = tap.list();
+  }
+  const bool previewed = !previewed_pdf(fe).empty();
+  testkit::must(tables::close_all());
+  if (!previewed) {
+    state.SkipWithError(("no invoice reached the preview:\n" + fe.transcript()).c_str());
+    return;
+  }
+  folder.write("faktura.kasa", "PUBLIC MAG := \"05\"\nUSE \"OSOBE.DBF\"\nFAKTURA()\n");
+  folder.write("answers.txt", "key ENTER\n1\n");
+  const std::vector<std::string> host = {std::string(std::getenv("KASA_BIN")) + "/kasa", "--ui",
+                                         "script:" + folder.file("answers.txt"), "run", folder.file("faktura.kasa")};
+  const testkit::RunOptions options = {
+      .env = {"KASA_PROGRAM_DIR=" + root + "/program"}, .working_dir = root + "/data", .merge_err = true};
+  std::string pdf;
+  testkit::pages::time_process_against_bare_drawing(state, drawn, root, [&] {
+    std::string output;
+    testkit::pages::ProcessRun run = testkit::pages::run_timed(host, options, &output);
+    pdf = previewed_pdf(output);
+    if (run.failed.empty() && pdf.empty()) run.failed = "the host's invoice did not reach the preview:\n" + output;
+    return run;
+  });
+  if (!pdf.empty()) {
+    if (size_t shown = items_shown(pdf); shown != static_cast<size_t>(items))
+      state.SkipWithError(
+          ("the PDF shows " + std::to_string(shown) + " of the " + std::to_string(items) + " items").c_str());
+    state.counters["pages"] = testkit::pdf_pages(pdf);
+    if (testkit::pages::pages_of(drawn) != testkit::pdf_pages(pdf))
+      state.SkipWithError("the draw list drawn is not the invoice's pages");
+    // The anchor drew the same: its pages and every item.
+    const std::string bare = root + "/bare.pdf";
+    if (testkit::pdf_pages(bare) != testkit::pdf_pages(pdf) || items_shown(bare) != static_cast<size_t>(items))
+      state.SkipWithError("bare_drawing did not draw the invoice's pages");
+  }
+}
+
 BENCHMARK(BM_InvoiceOf200Items)
     ->ArgNames({"other_files", "kept_pdfs"})
     ->Args({0, 0})
     ->Args({100000, 0})
     ->Args({0, 100000})
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_InvoiceInItsOwnProcess)
+    ->ArgName("items")
+    ->Arg(kBuyerArticles)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(9)
     ->Unit(benchmark::kMillisecond);

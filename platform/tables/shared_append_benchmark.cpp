@@ -24,8 +24,12 @@
 // BM_SharedAppendCalls counts the system calls of an append, 1 and 5
 // registers, with and without the 20 µs of work. kernel_calls: the registers
 // run once untimed while the kernel's system-call tracepoint counts each
-// one's calls from the start signal to its end, all its threads included
-// (absent where that counter cannot be had: not root). Then they run once
+// one's calls from the start signal to its end, all its threads included.
+// Where that count cannot be had (the kernel's trace file system is not
+// mounted, or the run is not root's), kernel_calls is left out and the
+// benchmark's label and a line on the error output say why. The trace
+// folder is /sys/kernel/tracing or /sys/kernel/debug/tracing, or the one
+// KASA_TRACING_DIR names. Then they run once
 // more under a tracer of this program (ptrace, which slows every call down: the
 // registers meet more often at the locks than in the timed runs), and
 // syscalls is the calls of all the registers' threads from their first
@@ -52,6 +56,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -163,6 +169,7 @@ struct Run {
   bool all_ok = false;
   double wall_s = 0;
   std::optional<uint64_t> calls;  // of all the processes, where counted
+  std::string uncounted;          // why not, where the calls were to be counted
 };
 
 // The system calls a process makes from now on, its threads included, as
@@ -171,13 +178,19 @@ class KernelCalls {
  public:
   explicit KernelCalls(pid_t pid) {
     static const int id = tracepoint_id();
-    if (id < 0) return;
+    if (id < 0) {
+      why_not_ =
+          "no " + std::string(kTracepoint) + " in " + tracing_dirs() +
+          ": the kernel's trace file system is not mounted there (as root: mount -t tracefs nodev /sys/kernel/tracing)";
+      return;
+    }
     struct perf_event_attr attr {};
     attr.size = sizeof attr;
     attr.type = PERF_TYPE_TRACEPOINT;
     attr.config = static_cast<uint64_t>(id);
     attr.inherit = 1;  // the threads it starts, whose counts join at their end
     fd_ = static_cast<int>(::syscall(SYS_perf_event_open, &attr, pid, -1, -1, 0));
+    if (fd_ < 0) why_not_ = std::string("the kernel refused to count (perf_event_open: ") + std::strerror(errno) + ")";
   }
   KernelCalls(const KernelCalls&) = delete;
   KernelCalls& operator=(const KernelCalls&) = delete;
@@ -185,22 +198,41 @@ class KernelCalls {
     if (fd_ >= 0) ::close(fd_);
   }
   // The count once the process has ended; none where it could not be had.
-  std::optional<uint64_t> count() const {
+  std::optional<uint64_t> count() {
     uint64_t n = 0;
-    if (fd_ < 0 || ::read(fd_, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) return std::nullopt;
+    if (fd_ < 0) return std::nullopt;
+    if (::read(fd_, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) {
+      why_not_ = "the kernel's count could not be read";
+      return std::nullopt;
+    }
     return n;
   }
+  // Why count() has none.
+  const std::string& why_not() const { return why_not_; }
 
  private:
+  static constexpr const char* kTracepoint = "events/raw_syscalls/sys_enter/id";
+
+  // The trace folders looked in: KASA_TRACING_DIR alone where it is set.
+  static std::vector<std::string> tracing_roots() {
+    if (const char* dir = std::getenv("KASA_TRACING_DIR")) return {dir};
+    return {"/sys/kernel/tracing", "/sys/kernel/debug/tracing"};
+  }
+  static std::string tracing_dirs() {
+    std::string names;
+    for (const std::string& root : tracing_roots()) names += (names.empty() ? "" : " or ") + root;
+    return names;
+  }
   static int tracepoint_id() {
-    for (const char* root : {"/sys/kernel/tracing", "/sys/kernel/debug/tracing"}) {
-      std::ifstream in(std::string(root) + "/events/raw_syscalls/sys_enter/id");
+    for (const std::string& root : tracing_roots()) {
+      std::ifstream in(root + "/" + kTracepoint);
       int id = -1;
       if (in >> id) return id;
     }
     return -1;
   }
   int fd_ = -1;
+  std::string why_not_;
 };
 
 // Forks processes children, each doing work(who, start_fd) and exiting with
@@ -229,7 +261,10 @@ Run run_together(int processes, Work work, bool count_calls = false) {
     for (pid_t pid : pids) counted.push_back(std::make_unique<KernelCalls>(pid));
   auto t0 = Clock::now();
   ::close(start[1]);
-  Run run{.started = true, .all_ok = true, .calls = count_calls ? std::optional<uint64_t>(0) : std::nullopt};
+  Run run{.started = true,
+          .all_ok = true,
+          .calls = count_calls ? std::optional<uint64_t>(0) : std::nullopt,
+          .uncounted = {}};
   for (pid_t pid : pids) {
     int st = 0;
     ::waitpid(pid, &st, 0);
@@ -238,6 +273,7 @@ Run run_together(int processes, Work work, bool count_calls = false) {
   run.wall_s = std::chrono::duration<double>(Clock::now() - t0).count();
   for (const auto& c : counted) {
     std::optional<uint64_t> n = c->count();
+    if (!n && run.uncounted.empty()) run.uncounted = c->why_not();
     run.calls = n && run.calls ? std::optional<uint64_t>(*run.calls + *n) : std::nullopt;
   }
   ::close(start[0]);
@@ -563,6 +599,7 @@ void BM_SharedAppendCalls(benchmark::State& state) {
   auto& results = *shared.get();
   std::optional<std::map<long, uint64_t>> calls;
   std::optional<uint64_t> kernel_calls;
+  std::string uncounted;
   for (auto _ : state) {
     fresh_table();
     auto append = [&](int who, int start_fd) { return append_records(who, start_fd, results, work_us); };
@@ -573,6 +610,11 @@ void BM_SharedAppendCalls(benchmark::State& state) {
     }
     if (!sound_after_run(state, processes)) break;
     kernel_calls = counted.calls;
+    uncounted = counted.uncounted;
+    // Said at once, so that a traced run that fails does not hide it.
+    if (!kernel_calls)
+      std::fprintf(stderr, "BM_SharedAppendCalls/processes:%d/work_us:%d: kernel_calls not counted: %s\n", processes,
+                   work_us, uncounted.c_str());
     fresh_table();
     calls = traced_run(processes, append);
     if (!calls) {
@@ -589,7 +631,10 @@ void BM_SharedAppendCalls(benchmark::State& state) {
     state.counters["calls_" + call_name(nr)] = static_cast<double>(n) / appends;
   }
   state.counters["syscalls"] = static_cast<double>(all) / appends;
-  if (kernel_calls) state.counters["kernel_calls"] = static_cast<double>(*kernel_calls) / appends;
+  if (kernel_calls)
+    state.counters["kernel_calls"] = static_cast<double>(*kernel_calls) / appends;
+  else
+    state.SetLabel("kernel_calls not counted: " + uncounted);
   report_counts(state, results, processes);
 }
 BENCHMARK(BM_SharedAppendCalls)
