@@ -8,6 +8,7 @@
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_forming.h"
@@ -20,6 +21,7 @@
 #include "register/tables/item_tables.h"
 #include "register/tables/receipt_headers.h"
 #include "register/tables/table_ops.h"
+#include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -166,16 +168,31 @@ rt::Value KASA_NTX1(const rt::Args&) {
   // another program). Each such index is said on the wait notice while its
   // table's indexes are built; a table that cannot be read is left to the
   // build, which names it.
+  //
+  // So is an index of a table into which an open of this process took rows
+  // left past its count, unless built since: the new generation those rows
+  // gave the table tells an index built here, and this tells one made
+  // elsewhere, which records none.
   using ::tables::IndexState;
   struct Unfit {
     std::string index;
     std::string table;
     IndexState why;
   };
-  auto unfit = [](const std::string& table, const std::vector<std::string>& indexes) {
+  const std::vector<::tables::RowsTakenIn> taken_in = ::tables::take_rows_taken_in();
+  auto grew = [&taken_in](const std::string& table) {
+    const std::string name = ::tables::dbf::base_name(::tables::table_path(table));
+    for (const ::tables::RowsTakenIn& t : taken_in)
+      if (rt::equal_ignoring_case(::tables::dbf::base_name(t.table), name)) return true;
+    return false;
+  };
+  auto unfit = [&grew](const std::string& table, const std::vector<std::string>& indexes) {
     std::vector<Unfit> out;
+    const bool took_in = grew(table);
     for (const std::string& index : indexes) {
       IndexState why = ::tables::index_condition(table, index);
+      if (why == IndexState::Fits && took_in && !::tables::built_for_table_as_it_is(table, index))
+        why = IndexState::Rewritten;
       if (why != IndexState::Fits) out.push_back({index, table, why});
     }
     return out;
