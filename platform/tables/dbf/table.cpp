@@ -88,7 +88,7 @@ Status rows_with_content(int fd, uint64_t end, uint64_t size, uint32_t record_le
     const uint64_t n = std::min<uint64_t>(per_block, whole - first);
     block.resize(static_cast<size_t>(n) * record_length);
     if (!tables::read_at(fd, block.data(), block.size(), end + first * record_length))
-      return Status::io_error(name + ": cannot read the rows past the count: " + errno_text());
+      return Status::io_error(name + ": cannot read the table's end: " + errno_text());
     for (uint64_t i = 0; i < n; ++i) {
       const RowShape shape =
           shape_of(std::string_view(block).substr(static_cast<size_t>(i) * record_length, record_length));
@@ -143,7 +143,7 @@ Status settle_end(int fd, bool exclusive, Header& header, std::string& header_by
     const std::string count = count_and_date(header.record_count + rows, update_date());
     if (!tables::write_at(fd, stamp.data(), stamp.size(), kGenerationOffset) ||
         !tables::write_at(fd, count.data(), count.size(), 1)) {
-      st = Status::io_error(name + ": cannot count the rows past the count: " + errno_text());
+      st = Status::io_error(name + ": cannot mark the table's end: " + errno_text());
     } else {
       header.record_count += rows;
       header.generation = generation;
