@@ -8,6 +8,7 @@
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_forming.h"
@@ -20,6 +21,7 @@
 #include "register/tables/item_tables.h"
 #include "register/tables/receipt_headers.h"
 #include "register/tables/table_ops.h"
+#include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -172,19 +174,34 @@ rt::Value KASA_NTX1(const rt::Args&) {
   // another program). Each such index is said on the wait notice while its
   // table's indexes are built; a table that cannot be read is left to the
   // build, which names it.
+  //
+  // So is an index of a table into which an open of this process took rows
+  // left past its count, unless built since: the new generation those rows
+  // gave the table tells an index built here, and this tells one made
+  // elsewhere, which records none.
   using ::tables::IndexState;
   struct Unfit {
     std::string index;
     std::string table;
     IndexState why;
   };
+  const std::vector<::tables::RowsTakenIn> taken_in = ::tables::take_rows_taken_in();
+  auto grew = [&taken_in](const std::string& table) {
+    const std::string name = ::tables::dbf::base_name(::tables::table_path(table));
+    for (const ::tables::RowsTakenIn& t : taken_in)
+      if (rt::equal_ignoring_case(::tables::dbf::base_name(t.table), name)) return true;
+    return false;
+  };
   // Each index is held to the key its builder writes: one built on another
   // key (another index of the table copied in its place) is built again.
-  auto unfit = [](db::IndexPlan indexes) {
+  auto unfit = [&grew](db::IndexPlan indexes) {
     const db::BuildPlan plan = indexes();
     std::vector<Unfit> out;
+    const bool took_in = grew(plan.table);
     for (const db::IndexSpec& ix : plan.indexes) {
       IndexState why = ::tables::index_condition(plan.table, ix.file, ix.key);
+      if (why == IndexState::Fits && took_in && !::tables::built_for_table_as_it_is(plan.table, ix.file))
+        why = IndexState::Rewritten;
       if (why != IndexState::Fits) out.push_back({ix.file, plan.table, why});
     }
     return out;

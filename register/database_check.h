@@ -19,8 +19,10 @@ namespace mostran {
 // of the database is opened as the sales screen opens it: one the table
 // engine refuses, or one without a field its creator gives it, is named
 // with its cause (the field it lacks), and the program ends; one another
-// program holds alone is passed over here (no damage). Returns NIL; ends the
-// program after forming the default database.
+// program holds alone is passed over here (no damage). Records a writer left
+// past a table's count are taken into it by that open, said in a box, and
+// the table's indexes built again. Returns NIL; ends the program after
+// forming the default database.
 rt::Value KASA(const rt::Args& args);
 
 // KASA_DBF(): tests the configured register's tables; on a missing one shows
@@ -35,8 +37,9 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args& args);
 
 // KASA_NTX1(): builds the indexes of each table one of whose index files is
 // missing, damaged or does not fit it (an update cut short, the table
-// rewritten since, or saved whole by another program, or built on another
-// key than its builder's), each such index said on the
+// rewritten since, saved whole by another program, rows left past its
+// count taken into it, or built on another key than its builder's), each
+// such index said on the
 // wait notice while the build runs (no box). A build that fails on a table that is there (damaged, or held by
 // another register) shows a box naming the table and the cause and ends the
 // program, before any table after it is rewritten. Returns NIL.

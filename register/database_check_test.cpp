@@ -732,6 +732,91 @@ TEST_F(RegisterDatabase, ATableOfAnotherLayoutEndsTheStartNamingTheFieldItLacks)
   EXPECT_TRUE(entries(Kind::Box).empty()) << transcript();
 }
 
+// A customer an exclusive writer appended, without the indexes open, and a
+// crash kept from its count (the header counts one record less than the
+// file holds) is never written away: every path that opens the table for writing takes it into the table,
+// says so in a box, and builds the indexes that lack its key again (the
+// start: all of them, those made elsewhere without a generation too). The
+// table is read back by python3-dbfread, which reads up to the end mark,
+// and the indexes by the NTX oracle.
+TEST_F(RegisterDatabase, ARecordPastTheCountIsTakenInByEveryPathThatWrites) {
+  if (const char* missing = testkit::missing_readers()) GTEST_SKIP() << missing;
+  form_default_database();
+  std::vector<Row> customers;
+  for (int i = 0; i < 40; ++i) {
+    const std::string code = std::to_string(2000 + i);
+    customers.push_back({{"KUDS_", code}, {"KUDN_", "KUPAC " + code}, {"MEST_", "BEOGRAD"}});
+  }
+  add_rows("KUP.DBF", std::vector<Row>(customers.begin(), customers.end() - 1));
+  rt::invoke(&KASA_NTX, {});
+  // The last one appended by a writer that had no index open: the indexes
+  // lack its key.
+  add_rows("KUP.DBF", {customers.back()});
+  std::map<std::string, std::string> complete = folder();
+  const std::vector<std::string> all_rows = rows_of("KUP.DBF", "KUDS_,KUDN_,MEST_");
+  ASSERT_EQ(all_rows.size(), 41u);
+  ASSERT_EQ(all_rows.back(), "2039|KUPAC 2039                              |BEOGRAD                 ");
+  // The header counts one record less; the last one stays in the file.
+  auto one_short = [](std::string b) {
+    const uint32_t count = static_cast<unsigned char>(b[4]) | static_cast<unsigned char>(b[5]) << 8;
+    b[4] = static_cast<char>((count - 1) & 0xFF);
+    b[5] = static_cast<char>((count - 1) >> 8);
+    return b;
+  };
+  auto no_generation = [](std::string b, size_t at) { return b.replace(at, 8, 8, '\0'); };
+  const std::string said_box =
+      "U tabelu KUP.DBF vraćeni su zapisi koje zaglavlje nije brojalo.|Broj vraćenih zapisa: 1|"_w;
+  struct Path {
+    const char* name;
+    std::function<void()> run;
+    bool made_elsewhere = false;  // table and indexes without a generation
+  };
+  const Path paths[] = {
+      {"the start", [&] { EXPECT_FALSE(start()); }},
+      {"the start, table and indexes made elsewhere", [&] { EXPECT_FALSE(start()); }, true},
+      {"KUP_NTX()", [] { EXPECT_TRUE(rt::invoke(&db::KUP_NTX, {}).logical_or(false)); }},
+      {"PACK",
+       [] {
+         ASSERT_TRUE(::tables::use("KUP", {.indexes = {"KUP_S", "KUP_N"}}).ok());
+         ASSERT_TRUE(::tables::pack().ok());
+         ASSERT_TRUE(::tables::close_area().ok());
+       }},
+      {"an exclusive writable open",
+       [] {
+         ASSERT_TRUE(::tables::use("KUP", {.indexes = {"KUP_S", "KUP_N"}}).ok());
+         ASSERT_TRUE(::tables::close_area().ok());
+       }},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    std::string table = one_short(complete.at("KUP.DBF"));
+    if (path.made_elsewhere) {
+      table = no_generation(table, 20);
+      for (const char* index : {"KUP_S.NTX", "KUP_N.NTX"})
+        tables::ntx::testing::write_bytes(data_file(index), no_generation(complete.at(index), 1012));
+    }
+    tables::ntx::testing::write_bytes(data_file("KUP.DBF"), table);
+    answers({"1"});
+    path.run();
+    auto boxes = entries(Kind::Box);
+    ASSERT_EQ(boxes.size(), 1u) << transcript();
+    EXPECT_EQ(boxes[0]->detail, "info");
+    std::string text;
+    for (const std::string& line : boxes[0]->lines) text += line + "|";
+    EXPECT_EQ(text, said_box);
+    EXPECT_EQ(rows_of("KUP.DBF", "KUDS_,KUDN_,MEST_"), all_rows);
+    for (const char* index : {"KUP_S.NTX", "KUP_N.NTX"}) {
+      EXPECT_TRUE(::tables::index_agrees("KUP.DBF", index)) << index;
+      EXPECT_EQ(oracle_differences("KUP.DBF", index), "") << index;
+    }
+    // Said once: the next start finds nothing to say.
+    answers({});
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(ui_log().empty()) << transcript();
+  }
+}
+
 // A table whose indexes the start must build again but cannot, being
 // damaged: a box names the table and the cause, the program ends, and no
 // file of the folder is rewritten (the customer tables after KUP.DBF

@@ -29,9 +29,12 @@
 // another through KASA_DAMAGE_SEED. A new kind of file joins the matrix as a
 // row of targets(), its shapes in shapes() and the outcome they owe in
 // expect_outcome().
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -88,6 +91,9 @@ enum class Outcome {
   NotTheTable,      // a table without a field its creator gives it: see expect_layout_outcome
   ReadRight,        // a header padded as other writers pad it: read right, nothing said
   OtherKey,         // an index on another key: built again on its own key and said
+  // Rows past a table's count (see the block of their shapes):
+  RowsTakenIn,  // the record past the count taken in: a box naming the table and how many; its indexes built again
+  RowCut,       // a blank row or a part of one past the count: cut without a word
 };
 
 // One file the start reads. index_of names the table of an index; group
@@ -475,12 +481,76 @@ std::vector<Shape> settings_shapes() {
 }
 
 std::vector<Shape> layout_shapes();
+// ---- Special files and rows past the count ----
+//
+// A FIFO where a table or an index should be, or a link to one (in the data
+// folder, so the matrix sees it kept): the table gets its box, the index is
+// built again as a regular file; no open waits on the FIFO. And a table whose
+// header counts one record less than it holds: a record with content past
+// the count (an exclusive writer's append a crash kept from its count) is
+// taken in and said, a blank one (a killed shared append's) or a part of one
+// is cut.
+
+void make_fifo(const std::string& path) {
+  std::remove(path.c_str());
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void link_to_fifo(const std::string& path) {
+  const std::string fifo = path + ".fifo";
+  make_fifo(fifo);
+  std::remove(path.c_str());
+  ASSERT_EQ(::symlink(fifo.c_str(), path.c_str()), 0) << path;
+}
+
+std::vector<Shape> special_file_shapes() {
+  std::vector<Shape> out;
+  for (const FileKind kind : {FileKind::Table, FileKind::Index}) {
+    const Outcome outcome = kind == FileKind::Table ? Outcome::TableRefused : Outcome::IndexBuiltAgain;
+    out.push_back({"a FIFO", kind, outcome, [](const std::string&, Rng&) { return Spoiled{std::nullopt, make_fifo}; }});
+    out.push_back({"a link to a FIFO", kind, outcome, [](const std::string&, Rng&) {
+                     return Spoiled{std::nullopt, link_to_fifo};
+                   }});
+  }
+  return out;
+}
+
+// The table's bytes with its count set to n and its rows followed by tail
+// instead of the end mark.
+std::string counted(const std::string& t, size_t n, const std::string& tail) {
+  std::string b = t.substr(0, header_length(t) + record_count(t) * record_length(t)) + tail;
+  put32(b, 4, static_cast<uint32_t>(n));
+  return b;
+}
+
+std::vector<Shape> uncounted_row_shapes() {
+  const std::string end(1, '\x1A');
+  auto blank = [](const std::string& t) { return std::string(record_length(t), ' '); };
+  return {
+      {"a count one short with a whole record past it", FileKind::Table, Outcome::RowsTakenIn,
+       [end](const std::string& t, Rng&) {
+         if (record_count(t) == 0) return not_applicable();
+         return bytes(counted(t, record_count(t) - 1, end));
+       }},
+      {"a count one short with a whole record, a blank one and part of one past it", FileKind::Table,
+       Outcome::RowsTakenIn,
+       [blank](const std::string& t, Rng& rng) {
+         if (record_count(t) == 0) return not_applicable();
+         return bytes(
+             counted(t, record_count(t) - 1, blank(t) + blank(t).substr(0, pick(rng, 1, record_length(t) - 1))));
+       }},
+      {"a count one short with a blank record past it", FileKind::Table, Outcome::RowCut,
+       [blank, end](const std::string& t, Rng&) { return bytes(counted(t, record_count(t), blank(t) + end)); }},
+  };
+}
 
 std::vector<Shape> shapes() {
   std::vector<Shape> out = table_shapes();
   for (Shape& s : index_shapes()) out.push_back(std::move(s));
   for (Shape& s : settings_shapes()) out.push_back(std::move(s));
   for (Shape& s : layout_shapes()) out.push_back(std::move(s));
+  for (Shape& s : special_file_shapes()) out.push_back(std::move(s));
+  for (Shape& s : uncounted_row_shapes()) out.push_back(std::move(s));
   return out;
 }
 
@@ -490,6 +560,34 @@ uint32_t seed() {
 }
 
 // ---- The fixture ----
+
+// A start that does not end (an open that waits on a FIFO) ends the test
+// process with the case's name instead of holding CTest up to its time-out.
+// A hang detector, never a timing: a start takes well under a second.
+class StartBound {
+ public:
+  static constexpr unsigned kSeconds = 120;
+  explicit StartBound(const std::string& what) {
+    std::snprintf(what_, sizeof what_, "the start did not end within %u s: %s\n", kSeconds, what.c_str());
+    struct sigaction hung {};
+    hung.sa_handler = [](int) {
+      (void)!::write(2, what_, std::strlen(what_));
+      ::_exit(1);
+    };
+    ::sigaction(SIGALRM, &hung, &before_);
+    ::alarm(kSeconds);
+  }
+  ~StartBound() {
+    ::alarm(0);
+    ::sigaction(SIGALRM, &before_, nullptr);
+  }
+  StartBound(const StartBound&) = delete;
+  StartBound& operator=(const StartBound&) = delete;
+
+ private:
+  static inline char what_[512];
+  struct sigaction before_ {};
+};
 
 class StartDamage : public test::RegisterFolder {
  protected:
@@ -545,6 +643,7 @@ class StartDamage : public test::RegisterFolder {
   // The start as the host runs it, up to the operator's name; true when it
   // ended the program.
   bool start() {
+    const StartBound bound(case_);
     try {
       rt::invoke(&settings::store::KASA_INIT_INI, {});
       rt::invoke(&KASA, {});
@@ -592,6 +691,7 @@ class StartDamage : public test::RegisterFolder {
   }
 
   Files whole_;
+  std::string case_ = "setting up";  // the case a start that does not end is named by
 };
 
 // The indexes the start said it builds again.
@@ -659,6 +759,58 @@ void expect_unchanged(const Case& c, const std::set<std::string>& except = {}) {
 }
 
 void expect_layout_outcome(const Case& c);
+// ---- Rows past the count: what the start owes them ----
+
+// The table of a shape with rows past its count as the start must leave
+// it: its count raised by `taken`, the rows taken in kept byte for byte,
+// what lay after them cut, and the end mark after the rows.
+std::string settled(const std::string& spoiled, size_t taken) {
+  const size_t n = record_count(spoiled) + taken;
+  std::string b = spoiled.substr(0, header_length(spoiled) + n * record_length(spoiled)) + '\x1A';
+  put32(b, 4, static_cast<uint32_t>(n));
+  return b;
+}
+
+void expect_rows_settled(const Case& c, size_t taken) {
+  EXPECT_FALSE(c.ended) << c.transcript;
+  const std::string expected = settled(c.spoiled.at(c.key), taken);
+  EXPECT_EQ(table_rows(c.after.at(c.key)), table_rows(expected)) << "the table as the start left it";
+  // python3-dbfread reads up to the end mark: every row it finds is
+  // counted, and each holds the bytes it had.
+  const testkit::TableRead read = testkit::read_table(c.path, testkit::TableValues::Stored);
+  ASSERT_EQ(read.records.size(), record_count(expected));
+  for (size_t i = 0; i < read.records.size(); ++i) {
+    std::string row(read.records[i].deleted ? "*" : " ");
+    for (const std::string& v : read.records[i].values) row += v;
+    EXPECT_EQ(row, expected.substr(header_length(expected) + i * record_length(expected), record_length(expected)))
+        << "record " << i + 1;
+  }
+  const std::vector<const ui::LogEntry*> shown = boxes(c.log);
+  const std::set<std::string> told = said(c.log);
+  std::set<std::string> rebuilt = {c.key};
+  if (taken == 0) {
+    EXPECT_TRUE(shown.empty()) << c.transcript;
+    EXPECT_TRUE(told.empty()) << c.transcript;
+  } else {
+    ASSERT_EQ(shown.size(), 1u) << c.transcript;
+    EXPECT_EQ(shown[0]->detail, "info");
+    EXPECT_EQ(text_of(*shown[0]), "TABELA|U tabelu " + c.target.file +
+                                      " vraćeni su zapisi koje zaglavlje nije brojalo.|Broj vraćenih zapisa: "_w +
+                                      std::to_string(taken));
+    // The indexes built before lack the record's key: all built again.
+    for (const Target& t : targets()) {
+      if (t.kind != FileKind::Index || t.table != c.target.file) continue;
+      EXPECT_TRUE(told.count(t.file)) << t.file << " not built again: " << c.transcript;
+      for (const std::string& g : t.group) rebuilt.insert("data/" + g);
+    }
+  }
+  expect_unchanged(c, rebuilt);
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index) continue;
+    EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
+  }
+  EXPECT_EQ(c.next_start(), "");
+}
 
 void expect_outcome(const Case& c) {
   const std::vector<const ui::LogEntry*> shown = boxes(c.log);
@@ -700,6 +852,8 @@ void expect_outcome(const Case& c) {
       EXPECT_TRUE(shown.empty()) << c.transcript;
       const std::set<std::string> told = said(c.log);
       EXPECT_TRUE(told.count(c.target.file)) << c.transcript << ::testing::PrintToString(told);
+      // Built as a regular file: a link in its place is replaced, its target kept.
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(c.path))) << c.path;
       // The builder makes its whole group again, and may pack the tables
       // under it; nothing outside the group is touched.
       std::set<std::string> rebuilt;
@@ -778,6 +932,12 @@ void expect_outcome(const Case& c) {
       expect_unchanged(c, {c.key});
       break;
     }
+    case Outcome::RowsTakenIn:
+      expect_rows_settled(c, 1);
+      break;
+    case Outcome::RowCut:
+      expect_rows_settled(c, 0);
+      break;
   }
 }
 
@@ -1065,6 +1225,7 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
     for (const Shape& shape : all) {
       if (shape.kind != target.kind) continue;
       SCOPED_TRACE(target.file + ", " + shape.name + ", seed " + std::to_string(seed()));
+      case_ = target.file + ", " + shape.name;
       restore();
       const std::string key = key_of(target);
       const std::string path = root_ + "/" + key;

@@ -380,7 +380,9 @@ Status put_whole(const std::string& path, std::string_view bytes, bool replace) 
 
   struct stat st;
   bool ok = true;
-  if (replace && ::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  // The mode of the file replaced; a FIFO or device at the name (or a link
+  // to one) lends none.
+  if (replace && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
   size_t done = 0;
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -415,7 +417,8 @@ Status write_file_atomic(const std::string& path, std::string_view bytes) { retu
 Status create_file_whole(const std::string& path, std::string_view bytes) { return put_whole(path, bytes, false); }
 
 Status replace_file(const std::string& from, const std::string& to) {
-  int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened to sync it; a FIFO put in its place holds nothing up.
+  int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return failure(from, errno);
   const bool synced = ::fsync(fd) == 0;
   const int saved = errno;

@@ -24,7 +24,7 @@ mode_t umask_now() {
 // Removes path when nobody holds held_by (the file itself, or a folder's
 // mark), holding it until the removal is done.
 bool remove_unheld(const std::string& path, const std::string& held_by) {
-  int fd = ::open(held_by.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  int fd = ::open(held_by.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   bool removed = false;
   if (hold(fd)) {

@@ -82,7 +82,9 @@ std::string staged_name(const std::string& target) {
 }
 
 void settle(const std::string& record) {
-  int fd = ::open(record.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  // Never waits: a FIFO or a device at the record's name is opened at once
+  // and read as no record.
+  int fd = ::open(record.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return;
   if (hold(fd)) {
     bool committed = false;

@@ -1,5 +1,6 @@
 // Tests only. The state every test of this process shares: named variables,
-// work areas and SET DELETED, open serial ports, the UI front end, the program-end hook, the
+// work areas, SET DELETED and the list of rows taken into tables, open
+// serial ports, the UI front end, the program-end hook, the
 // run-time error handler, the registered export tables, the program folder,
 // the current (data) folder, the scratch folder, the date format and the
 // clock, and the environment.
@@ -123,6 +124,7 @@ class ProcessStateGuard {
     EXPECT_OK(tables::close_all());
     tables::select_area(1);
     tables::set_deleted(false);
+    (void)tables::take_rows_taken_in();
     serial::close_all();
     rt::unregister_all_libraries();
     rt::vars::reset_all();

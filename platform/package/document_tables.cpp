@@ -46,7 +46,7 @@ class MakingLock {
   explicit MakingLock(const std::string& list) : name_(list) {
     if (list.empty() || list.find('/') != std::string::npos) return;
     const std::string path = own_file("." + list + ".lock");
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd_ >= 0) locked_ = tables::wait_lock(fd_, 0, 1, tables::LockMode::Write, kWaitMs, name_).ok();
   }
   ~MakingLock() {

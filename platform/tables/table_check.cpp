@@ -118,12 +118,25 @@ bool saved_whole_elsewhere(std::string_view table_file, std::string_view index_f
          dbf::read_generation(table_path(table_file), generation).ok() && generation == 0;
 }
 
+bool built_for_table_as_it_is(std::string_view table_file, std::string_view index_file) {
+  uint64_t generation = 0;
+  if (!dbf::read_generation(table_path(table_file), generation).ok() || generation == 0) return false;
+  bool not_a_file = false;
+  const int fd = open_regular(index_path(index_file), O_RDONLY, not_a_file);
+  if (fd < 0) return false;
+  char header[ntx::format::kPageSize];
+  const bool read = read_at(fd, header, sizeof header, 0);
+  ::close(fd);
+  return read && ntx::format::table_generation(header) == generation;
+}
+
 Status mark_windows_1250(std::string_view table_file) {
   const std::string path = table_path(table_file);
   WorkArea area;  // holds the table alone while its mark is looked at and written
   if (Status st = area.open(path, "MARK", {.exclusive = true, .read_only = false}); !st.ok()) return st;
   Status st;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  bool not_a_file = false;
+  int fd = open_regular(path, O_RDWR, not_a_file);
   char mark = 0;
   if (fd < 0 || !read_at(fd, &mark, 1, dbf::kCodePageOffset)) {
     st = Status::io_error(dbf::base_name(path) + ": cannot read the header");

@@ -42,6 +42,12 @@ IndexState index_condition(std::string_view table_file, std::string_view index_f
 // none (a spreadsheet's dBase export), which drops the code-page mark too.
 bool saved_whole_elsewhere(std::string_view table_file, std::string_view index_file);
 
+// Whether the index records the generation the table holds now: built here
+// since the table's last rewrite, or since rows left past its count were
+// taken in. False for an index made elsewhere (it records none), and when
+// either file cannot be read.
+bool built_for_table_as_it_is(std::string_view table_file, std::string_view index_file);
+
 // Gives the table the Windows-1250 code-page mark, as the register's own
 // tables carry it, when it has none (0x00); any other mark, and every other
 // byte, stays. Done under an exclusive open: Locked when another open holds

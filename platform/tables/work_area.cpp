@@ -33,6 +33,32 @@ void tell_index_rebuild(const IndexRebuild& rebuild) {
   if (rebuild_listener()) rebuild_listener()(rebuild);
 }
 
+namespace {
+
+RowsTakenInListener& taken_in_listener() {
+  static RowsTakenInListener listener;
+  return listener;
+}
+
+std::vector<RowsTakenIn>& taken_in_told() {
+  static std::vector<RowsTakenIn> told;
+  return told;
+}
+
+}  // namespace
+
+RowsTakenInListener set_rows_taken_in_listener(RowsTakenInListener listener) {
+  std::swap(taken_in_listener(), listener);
+  return listener;
+}
+
+void tell_rows_taken_in(const RowsTakenIn& taken) {
+  taken_in_told().push_back(taken);
+  if (taken_in_listener()) taken_in_listener()(taken);
+}
+
+std::vector<RowsTakenIn> take_rows_taken_in() { return std::exchange(taken_in_told(), {}); }
+
 // The owner closes first and acts on the result; here nobody is left to tell.
 WorkArea::~WorkArea() { (void)close(); }
 
@@ -57,7 +83,9 @@ Status WorkArea::open(const std::string& path, const std::string& alias, dbf::Op
   locate_cond_ = nullptr;
   // At the top by the count the open has just read: read again, it could
   // only tell of an append made in these few microseconds.
-  return to_top(true);
+  Status st = to_top(true);
+  if (table_.rows_taken_in() > 0) tell_rows_taken_in({.table = table_.path(), .rows = table_.rows_taken_in()});
+  return st;
 }
 
 Status WorkArea::close() {

@@ -122,6 +122,25 @@ using IndexRebuildListener = std::function<void(const IndexRebuild&)>;
 IndexRebuildListener set_index_rebuild_listener(IndexRebuildListener listener);
 void tell_index_rebuild(const IndexRebuild& rebuild);
 
+// Rows an open found past its table's count and took into the table (see
+// dbf::Table::open): records a writer wrote and a crash kept from being
+// counted, or a count lowered elsewhere. They are counted from then on, and
+// the table's generation is new, so every index built before no longer
+// fits: an exclusive writable open builds the indexes it opens again, the
+// register's start the others. Told once the open is made, to one listener
+// for the whole process (whoever installs it says it; the table engine shows
+// nothing), and kept until taken.
+struct RowsTakenIn {
+  std::string table;  // the table file's path
+  uint32_t rows = 0;
+};
+using RowsTakenInListener = std::function<void(const RowsTakenIn&)>;
+// Installs listener and returns the one it replaces.
+RowsTakenInListener set_rows_taken_in_listener(RowsTakenInListener listener);
+void tell_rows_taken_in(const RowsTakenIn& taken);
+// The take-ins told since the last call, oldest first; the list is emptied.
+std::vector<RowsTakenIn> take_rows_taken_in();
+
 class WorkArea {
  public:
   WorkArea() = default;

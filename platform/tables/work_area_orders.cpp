@@ -56,13 +56,18 @@ Status WorkArea::add_order(const std::string& path) {
   // other open can be using it.
   // It is told before the build and after, so that the build can be shown
   // while it runs.
+  // So is one from before this open took rows past the count into the
+  // table: it lacks their keys.
   IndexRebuild told{.index = path, .table = table_.path()};
-  if (table_.exclusive() && !table_.read_only())
+  if (table_.rows_taken_in() > 0) told.why = IndexState::Rewritten;
+  if (table_.exclusive() && !table_.read_only()) {
     options.rebuild_from = [this, &told](const ntx::KeyExpr& expr, Entries& out) {
       tell_index_rebuild(told);
       told.done = true;
       return build_entries(expr, out);
     };
+    options.rebuild_unless_current = table_.rows_taken_in() > 0;
+  }
   auto f = std::make_unique<ntx::NtxFile>();
   Status st = f->open(path, key_fields(), std::move(options));
   if (told.done) {

@@ -128,6 +128,7 @@ const std::vector<CauseText>& engine_causes() {
       {.english = "too short to be an NTX index", .serbian = "prekratka je za NTX indeks"},
       {.english = "a conditional or partial index (signature {signature}) is not supported",
        .serbian = "uslovni ili delimični indeks (potpis {signature}) nije podržan"_w},
+      {.english = "not an NTX index (not a regular file)", .serbian = "nije NTX indeks (nije obična datoteka)"_w},
       {.english = "not an NTX index (signature {signature})", .serbian = "nije NTX indeks (potpis {signature})"},
       {.english = "key length {length} out of 1..{most}", .serbian = "dužina ključa {length} nije između 1 i {most}"_w},
       {.english = "item size {size} does not fit key length {length}",

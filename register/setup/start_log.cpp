@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -32,10 +33,16 @@ std::string operator_name() {
 
 // Appends the record in one write to a file opened for appending, so that
 // the records of registers that start together never mix or overwrite
-// each other.
+// each other. Only a regular file is written: the open never waits for a
+// FIFO's reader or a device, and anything but a file is left alone.
 void append_record(const std::string& path, std::string_view record) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return;
+  }
   while (!record.empty()) {
     const ssize_t n = ::write(fd, record.data(), record.size());
     if (n < 0 && errno == EINTR) continue;

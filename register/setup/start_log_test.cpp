@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
+#include "testing/forked_child.h"
 
 namespace mostran::setup {
 namespace {
@@ -143,6 +147,30 @@ TEST_F(StartLog, UnwritableLogIsSilent) {
   std::filesystem::create_directories(data_file("PROGRAM.LOG"));  // a folder in its place
   rt::invoke(PRGSTART, {rt::Value(), "KASA"});
   EXPECT_TRUE(ui_log().empty());
+}
+
+// A FIFO in the log's place, with no reader or with one, neither holds the
+// start up nor gets a record: the start runs in a child with an alarm, so
+// that a wait fails the test instead of hanging it.
+TEST_F(StartLog, AFifoInTheLogsPlaceIsLeftAlone) {
+  const std::string log = data_file("PROGRAM.LOG");
+  ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+  for (const bool read_elsewhere : {false, true}) {
+    SCOPED_TRACE(read_elsewhere ? "a reader at the other end" : "no reader");
+    const int reader = read_elsewhere ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    testkit::ForkedChild start([] {
+      ::alarm(60);
+      rt::invoke(PRGSTART, {rt::Value(), "KASA"});
+      return 0;
+    });
+    EXPECT_EQ(start.wait(), 0) << "-" << SIGALRM << ": the start waited on the FIFO";
+    if (reader >= 0) {
+      char b;
+      EXPECT_LE(::read(reader, &b, 1), 0) << "a record went into the FIFO";
+      ::close(reader);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(log));
 }
 
 TEST_F(StartLog, DeletionLockFollowsTheMarkerFile) {

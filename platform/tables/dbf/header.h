@@ -8,7 +8,8 @@
 //   10..11  record length: the deletion flag (' ' or '*') and the fields
 //   12..19  reserved, zero
 //   20..27  generation: a random stamp, new whenever the table's records are
-//           renumbered (creation, PACK, ZAP, a copy through COPY TO); an index
+//           renumbered (creation, PACK, ZAP, a copy through COPY TO) or rows
+//           left past the count are taken in (table.cpp); an index
 //           records the generation it was built for. 0: none written (a
 //           table made elsewhere). Other xBase programs leave these bytes as
 //           they are and read nothing from them.

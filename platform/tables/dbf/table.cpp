@@ -34,16 +34,79 @@ uint32_t count_in(const char* b) {
          static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
 }
 
-// A row where the end mark belongs, past the counted records, was left by
-// an append that died before it counted it (or a taking back that died
-// before it put the mark back): a reader that reads up to the end mark
-// would take it for a record, the count says it is none. An open that
-// holds the table alone (exclusive), or a shared one that gets the header
-// lock at once, puts the mark back after the counted records and cuts the
-// rest. A shared open that cannot have the lock leaves the file as it is:
-// the row may be another register's append in flight, counted a moment
-// later. count is the count the open read.
-Status settle_end(int fd, bool exclusive, const Header& h, uint32_t count, const std::string& name) {
+// Rows past the counted records. An append writes its record before it
+// counts it, so a writer that ends between the two leaves a row past the
+// count, where the end mark belongs:
+//   - a shared append (under the table's header lock): its blank record,
+//     all blanks after the deletion flag;
+//   - an exclusive open: the whole records it had collected, with their
+//     content; a kill or a failing disk in the middle of that write may
+//     leave a part of a record after them;
+//   - a taking back that ended before it put the end mark back: the record
+//     it took back.
+// A count lowered by another program shows the same way. A reader that reads
+// up to the end mark takes such rows for records; the count says they are
+// none.
+//
+// An open that holds the table alone (exclusive), or a shared one that gets
+// the header lock at once (so no append is in flight), settles them. The
+// rows looked at are the whole rows from the count on that begin with a
+// deletion flag (blank or '*'); a part of a row, or a row that begins with
+// any other byte (the end mark included), ends them. Every row up to the last
+// one that holds anything but blanks after its flag is taken into the table:
+// no record with content is ever cut. What follows that row (blank rows, a
+// part of a row, bytes that are no row) is cut and the end mark put after the
+// rows. An end mark right after the counted records ends the table: what lies
+// past it is left as it is.
+//
+// Taking rows in writes, in this order, the end mark after them (and cuts
+// what followed), a new generation (every index built before lacks their
+// keys: it no longer fits and is built again; see header.h), and the count.
+// A crash between these steps leaves the rows past the count again, or
+// counted with the indexes already unfit; the next such open ends the work.
+//
+// A shared open that cannot have the lock leaves the file as it is: the row
+// may be another register's append in flight, counted a moment later.
+
+// Whether a row past the count is one (begins with a deletion flag) and
+// holds anything after it.
+enum class RowShape { NotARow, Blank, Content };
+
+RowShape shape_of(std::string_view row) {
+  if (row[0] != ' ' && row[0] != '*') return RowShape::NotARow;
+  return row.find_first_not_of(' ', 1) == std::string_view::npos ? RowShape::Blank : RowShape::Content;
+}
+
+// How many rows from offset end, in a file of size bytes, are taken in.
+Status rows_with_content(int fd, uint64_t end, uint64_t size, uint32_t record_length, const std::string& name,
+                         uint32_t& rows) {
+  rows = 0;
+  const size_t per_block = std::max<size_t>(1, kScanBlock / record_length);
+  std::string block;
+  uint64_t whole = (size - end) / record_length;  // rows the file holds past the count
+  for (uint64_t first = 0; first < whole;) {
+    const uint64_t n = std::min<uint64_t>(per_block, whole - first);
+    block.resize(static_cast<size_t>(n) * record_length);
+    if (!tables::read_at(fd, block.data(), block.size(), end + first * record_length))
+      return Status::io_error(name + ": cannot read the table's end: " + errno_text());
+    for (uint64_t i = 0; i < n; ++i) {
+      const RowShape shape =
+          shape_of(std::string_view(block).substr(static_cast<size_t>(i) * record_length, record_length));
+      if (shape == RowShape::NotARow) return Status();
+      // A count can hold no more rows.
+      if (shape == RowShape::Content) rows = static_cast<uint32_t>(std::min<uint64_t>(first + i + 1, UINT32_MAX));
+    }
+    first += n;
+  }
+  return Status();
+}
+
+// Settles the rows past the count (see above) under the open's lock.
+// header and header_bytes are the open's, brought up to date when rows are
+// taken in; taken_in tells how many.
+Status settle_end(int fd, bool exclusive, Header& header, std::string& header_bytes, const std::string& name,
+                  uint32_t& taken_in) {
+  taken_in = 0;
   if (!exclusive && !try_lock(fd, kLockBase, 1, LockMode::Write)) return Status();
   Status st;
   // Under the lock the count and the size are final: read them again.
@@ -51,17 +114,43 @@ Status settle_end(int fd, bool exclusive, const Header& h, uint32_t count, const
   if (!exclusive && !tables::read_at(fd, b, sizeof b, kCountOffset))
     st = Status::io_error(name + ": cannot read the header: " + errno_text());
   else if (!exclusive)
-    count = count_in(b);
+    header.record_count = count_in(b);
   struct stat now {};
   if (st.ok() && ::fstat(fd, &now) != 0) st = Status::io_error(name + ": " + errno_text());
-  const uint64_t end = h.header_length + static_cast<uint64_t>(count) * h.record_length;
-  char at_end = kFileEnd;
-  if (st.ok() && static_cast<uint64_t>(now.st_size) > end + 1 && !tables::read_at(fd, &at_end, 1, end))
-    st = Status::io_error(name + ": cannot read the table's end: " + errno_text());
-  if (st.ok() && at_end != kFileEnd) {
-    const char mark = kFileEnd;
-    if (!tables::write_at(fd, &mark, 1, end) || !tables::cut_to(fd, end + 1))
+  const uint64_t size = static_cast<uint64_t>(now.st_size);
+  uint64_t end = header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length;
+  uint32_t rows = 0;
+  if (st.ok() && size > end + 1) st = rows_with_content(fd, end, size, header.record_length, name, rows);
+  rows = std::min(rows, UINT32_MAX - header.record_count);
+  end += static_cast<uint64_t>(rows) * header.record_length;
+  // Rows taken in that end the file get the end mark after them; else it
+  // goes where another byte stands.
+  bool mark = rows > 0 && size == end;
+  if (st.ok() && size > end && (rows > 0 || size > end + 1)) {
+    char at_end = kFileEnd;
+    if (!tables::read_at(fd, &at_end, 1, end))
+      st = Status::io_error(name + ": cannot read the table's end: " + errno_text());
+    mark = at_end != kFileEnd;
+  }
+  if (st.ok() && mark) {
+    const char end_mark = kFileEnd;
+    if (!tables::write_at(fd, &end_mark, 1, end) || (size > end + 1 && !tables::cut_to(fd, end + 1)))
       st = Status::io_error(name + ": cannot mark the table's end: " + errno_text());
+  }
+  if (st.ok() && rows > 0) {
+    const uint64_t generation = new_generation();
+    const std::string stamp = generation_bytes(generation);
+    const std::string count = count_and_date(header.record_count + rows, update_date());
+    if (!tables::write_at(fd, stamp.data(), stamp.size(), kGenerationOffset) ||
+        !tables::write_at(fd, count.data(), count.size(), 1)) {
+      st = Status::io_error(name + ": cannot mark the table's end: " + errno_text());
+    } else {
+      header.record_count += rows;
+      header.generation = generation;
+      header_bytes.replace(kGenerationOffset, stamp.size(), stamp);
+      header_bytes.replace(1, count.size(), count);
+      taken_in = rows;
+    }
   }
   if (!exclusive) unlock(fd, kLockBase, 1);
   return st;
@@ -78,6 +167,10 @@ void adopt(TableWriter& w, int& fd, Header& header, std::string& header_bytes) {
   header_bytes.replace(kGenerationOffset, 8, generation_bytes(w.generation()));
 }
 
+Status not_a_table(const std::string& name) {
+  return Status::corruption(name + ": not a DBF table (not a regular file)");
+}
+
 // The open file's size and kind, and whether it is still the file the path
 // names (replaced tells it is not).
 Status look_at(int fd, const std::string& path, const std::string& name, struct stat& by_fd, bool& replaced) {
@@ -87,7 +180,7 @@ Status look_at(int fd, const std::string& path, const std::string& name, struct 
     replaced = true;
     return Status::io_error(name + ": the file keeps being replaced");
   }
-  if (!S_ISREG(by_fd.st_mode)) return Status::corruption(name + ": not a DBF table (not a regular file)");
+  if (!S_ISREG(by_fd.st_mode)) return not_a_table(name);
   return Status();
 }
 
@@ -145,14 +238,18 @@ Status Table::read_header_cached(int fd, uint64_t size, std::string& bytes) {
 }
 
 Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) {
+  rows_taken_in_ = 0;
   path_ = path;
   name_ = base_name(path);
   mode_ = mode;
   // An exclusive lock needs a descriptor open for writing, even for a
   // read-only use.
   int flags = (mode.read_only && !mode.exclusive) ? O_RDONLY : O_RDWR;
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0 && mode.read_only && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  bool not_a_file = false;
+  int fd = open_regular(path, flags, not_a_file);
+  if (fd < 0 && !not_a_file && mode.read_only && (errno == EACCES || errno == EROFS))
+    fd = open_regular(path, O_RDONLY, not_a_file);
+  if (not_a_file) return not_a_table(name_);
   if (fd < 0) {
     if (errno == ENOENT) return Status::not_found(name_ + ": no such table");
     return Status::io_error(name_ + ": cannot open: " + errno_text());
@@ -198,7 +295,7 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   if (!mode.read_only &&
       size > header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length + 1) {
     cache_.clear();  // the end it changes may be held there
-    if (Status st = settle_end(fd, mode.exclusive, header, header.record_count, name_); !st.ok()) {
+    if (Status st = settle_end(fd, mode.exclusive, header, bytes, name_, rows_taken_in_); !st.ok()) {
       ::close(fd);
       return st;
     }
@@ -502,13 +599,18 @@ Status Table::stamp_generation() {
 
 Status read_generation(const std::string& path, uint64_t& out) {
   out = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  bool not_a_file = false;
+  int fd = open_regular(path, O_RDONLY, not_a_file);
+  if (not_a_file) return not_a_table(base_name(path));
   if (fd < 0)
     return errno == ENOENT ? Status::not_found(base_name(path) + ": no such table")
                            : Status::io_error(base_name(path) + ": cannot open: " + errno_text());
+  struct stat st {};
+  const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   char b[32];
-  bool read = tables::read_at(fd, b, sizeof b, 0);
+  bool read = file && tables::read_at(fd, b, sizeof b, 0);
   ::close(fd);
+  if (!file) return not_a_table(base_name(path));
   std::string_view first(b, read ? sizeof b : 0);
   if (header_length_of(first) == 0) return Status::corruption(base_name(path) + ": not a DBF table");
   out = generation_of(first);

@@ -51,7 +51,11 @@ class Table {
 
   // Opens path. NotFound when it does not exist; Locked when the share mode
   // conflicts with another open (in this process or another); Corruption
-  // when it is not a sound DBF table. REQUIRES: not open.
+  // when it is not a sound DBF table (a FIFO, device or folder at the name
+  // is never opened). A writable open that holds the table alone, or a
+  // shared one that gets the header lock at once, settles rows a writer
+  // left past the count: rows with content are taken in, what follows them
+  // is cut (table.cpp). REQUIRES: not open.
   Status open(const std::string& path, OpenMode mode);
   // Writes collected appends, then closes; the status of that write.
   Status close();
@@ -78,6 +82,11 @@ class Table {
   uint32_t record_count();
   // The count as last read (no file access); a shared open may have more.
   uint32_t known_count() const { return header_.record_count; }
+  // Rows this open found past the count and took into the table when it
+  // opened it (see table.cpp: rows a writer left uncounted); 0 mostly. The
+  // table has a new generation then, so indexes built before it no longer
+  // fit.
+  uint32_t rows_taken_in() const { return rows_taken_in_; }
 
   // A record of blanks with the deletion flag clear.
   std::string blank_record() const;
@@ -168,6 +177,7 @@ class Table {
   FieldNames names_;
   std::string header_bytes_;
   bool date_written_ = false;
+  uint32_t rows_taken_in_ = 0;
   bool appending_ = false;  // shared: an append section holds the header lock
   // Shared opens: the first page, mapped, where other programs' appends
   // raise the count.

@@ -61,13 +61,18 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
   record_length_ = record_length;
 
   struct stat st {};
-  bool exists = ::stat(path.c_str(), &st) == 0;
+  // Only a regular file can be a table some open holds; anything else at
+  // the name (a FIFO, a device, a link to one) is replaced unopened.
+  bool exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if (exists && guard_existing) {
-    guard_fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (guard_fd_ < 0) return Status::io_error(name_ + ": cannot open to replace it: " + system_reason());
-    if (!try_lock(guard_fd_, kShareLockOffset, 1, LockMode::Write))
-      return Status::locked(name_ + ": in use, not replaced");
+    bool not_a_file = false;
+    guard_fd_ = open_regular(path, O_RDWR, not_a_file);
+    if (not_a_file) exists = false;
+    if (guard_fd_ < 0 && !not_a_file)
+      return Status::io_error(name_ + ": cannot open to replace it: " + system_reason());
   }
+  if (guard_fd_ >= 0 && !try_lock(guard_fd_, kShareLockOffset, 1, LockMode::Write))
+    return Status::locked(name_ + ": in use, not replaced");
 
   if (Status st = create_temporary(path); !st.ok()) return st;
   mode_t mode;

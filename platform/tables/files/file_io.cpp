@@ -1,5 +1,8 @@
 #include "platform/tables/files/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <utility>
 
 namespace tables {
@@ -20,6 +23,17 @@ bool write_point(std::string_view what) {
   if (!h || h(what) == WriteFate::Proceed) return true;
   errno = EIO;
   return false;
+}
+
+int open_regular(const std::string& path, int flags, bool& not_a_file) {
+  not_a_file = false;
+  struct stat st {};
+  // A name that cannot be looked at is left to the open, which says why.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    not_a_file = true;
+    return -1;
+  }
+  return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 }  // namespace tables

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace tables {
@@ -33,6 +34,17 @@ void set_write_hook(WriteHook hook);
 
 // Called before each change; false (errno EIO) when the hook fails it.
 [[nodiscard]] bool write_point(std::string_view what);
+
+// Opens the table or index file at path (links followed) with flags, only
+// when it is a regular file: a FIFO, a device, a socket or a folder at that
+// name is never opened, so nothing waits for a FIFO's other end or a
+// device, and a link's target is left alone. The open itself never waits
+// either (O_NONBLOCK, O_NOCTTY; neither changes what a regular file does):
+// a name given to a FIFO or a device between the look and the open is
+// opened at once, and the caller's fstat refuses it. -1 when not opened:
+// not_a_file is then set for a name that is not a regular file, and errno
+// otherwise tells why (ENOENT: nothing there).
+int open_regular(const std::string& path, int flags, bool& not_a_file);
 
 // Reads exactly `size` bytes at `at`; false on an error or the file's end
 // (errno tells which when it is an error).

@@ -23,6 +23,10 @@ using namespace ntx::format;
 
 namespace {
 
+Status not_an_index(const std::string& name) {
+  return Status::corruption(name + ": not an NTX index (not a regular file)");
+}
+
 std::function<void(std::string_view)>& crash_hook() {
   static std::function<void(std::string_view)> hook;
   return hook;
@@ -101,7 +105,10 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   Status s = open_file(path, options, interrupted);
   // A build of this index that died left its temporary file beside it.
   if (!options.read_only && (s.ok() || interrupted)) rt::remove_abandoned_temporaries_of(path);
-  if (!s.ok() && interrupted && options.exclusive && !options.read_only && options.rebuild_from) {
+  const bool may_rebuild = options.exclusive && !options.read_only && options.rebuild_from;
+  const bool stale = s.ok() && options.rebuild_unless_current && table_generation(header_) != options.table_generation;
+  if (may_rebuild && ((!s.ok() && interrupted) || stale)) {
+    close();
     s = rebuild(path, fields, options);
     rebuilt_ = s.ok();
     return s;
@@ -136,7 +143,9 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
 Status NtxFile::rebuild(const std::string& path, const std::vector<KeyField>& fields, const NtxOpenOptions& options) {
   std::string name = base_name(path);
   char h[kPageSize];
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  bool not_a_file = false;
+  int fd = open_regular(path, O_RDONLY, not_a_file);
+  if (not_a_file) return not_an_index(name);
   bool read = fd >= 0 && tables::read_at(fd, h, kPageSize, 0);
   if (fd >= 0) ::close(fd);
   if (!read) return Status::io_error(name + ": cannot read the header: " + std::strerror(errno));
@@ -156,7 +165,9 @@ Status NtxFile::interrupted_status() const {
 
 Status NtxFile::open_file(const std::string& path, NtxOpenOptions options, bool& interrupted) {
   std::string name = base_name(path);
-  int fd = ::open(path.c_str(), (options.read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  bool not_a_file = false;
+  int fd = open_regular(path, options.read_only ? O_RDONLY : O_RDWR, not_a_file);
+  if (not_a_file) return not_an_index(name);
   if (fd < 0) {
     if (errno == ENOENT) return Status::not_found(name + ": no such file");
     if (!options.read_only && (errno == EACCES || errno == EROFS || errno == EPERM))
@@ -168,6 +179,10 @@ Status NtxFile::open_file(const std::string& path, NtxOpenOptions options, bool&
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return Status::io_error(name + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return not_an_index(name);
   }
   // Refused for root too: whoever made the file read-only meant it.
   if (!options.read_only && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -266,8 +281,14 @@ bool NtxFile::looks_free(uint32_t offset) {
 }
 
 IndexFit ntx_fit(const std::string& path, uint64_t generation) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? IndexFit::Missing : IndexFit::Unreadable;
+  bool not_a_file = false;
+  int fd = open_regular(path, O_RDONLY, not_a_file);
+  if (fd < 0) return !not_a_file && errno == ENOENT ? IndexFit::Missing : IndexFit::Unreadable;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return IndexFit::Unreadable;
+  }
   char h[kPageSize];
   bool read = tables::read_at(fd, h, kPageSize, 0);
   // A mark with no writer holding the lock is an interrupted update; a

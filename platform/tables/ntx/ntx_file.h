@@ -89,6 +89,10 @@ struct NtxOpenOptions {
   // For an exclusive writable open: the entries of the table for a key
   // expression, to build an index whose update was interrupted again.
   std::function<Status(const KeyExpr&, std::vector<std::pair<std::string, uint32_t>>&)> rebuild_from = nullptr;
+  // With rebuild_from: an index not built for table_generation (one from
+  // before the open took rows past the count into the table, which it
+  // lacks) is built again from its header's definition instead of refused.
+  bool rebuild_unless_current = false;
 };
 
 // How the index at path stands to the table whose generation is

@@ -1,0 +1,228 @@
+// Rows past a table's count, as a writer that ended between its record and
+// its count leaves them (or a count lowered elsewhere): an open that holds
+// the table alone, or a shared one that gets the header lock at once, takes
+// every whole row up to the last one with content into the table and cuts
+// what follows it; no other open changes a byte. Each shape is checked for
+// both kinds of open, against the engine's count and python3-dbfread, which
+// reads up to the end mark.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/tables/dbf/table.h"
+#include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/files/lock_holder_fixture.h"
+#include "platform/tables/tables_fixture.h"
+#include "platform/tables/work_areas.h"
+#include "testing/status_checks.h"
+
+namespace tables {
+namespace {
+
+const std::vector<FieldInfo> kFields = {{"KUDS_", 'C', 4, 0}, {"KUDN_", 'C', 10, 0}};
+constexpr int kRows = 5;
+
+uint32_t u32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 4; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+size_t u16(const std::string& b, size_t at) {
+  return static_cast<unsigned char>(b[at]) | static_cast<size_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+void put_count(std::string& b, uint32_t n) {
+  for (size_t i = 0; i < 4; ++i) b[4 + i] = static_cast<char>(n >> (8 * i) & 0xFF);
+}
+
+// A table file taken apart: the header and its rows, as the fixture made it.
+struct Made {
+  std::string header;  // the header bytes (count kRows)
+  std::vector<std::string> rows;
+  size_t length() const { return rows[0].size(); }
+  // The header with count n, then the rows given, then tail.
+  std::string with(uint32_t n, const std::vector<std::string>& body, const std::string& tail = "\x1A") const {
+    std::string b = header;
+    put_count(b, n);
+    for (const std::string& r : body) b += r;
+    return b + tail;
+  }
+};
+
+// The file's bytes but for the update date and the generation, which a
+// take-in writes anew.
+std::string but_date_and_generation(std::string b) {
+  b.replace(1, 3, 3, '\0');
+  b.replace(20, 8, 8, '\0');
+  return b;
+}
+
+class UncountedRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_OK(dbcreate("KUP", kFields));
+    ASSERT_OK(use("KUP"));
+    for (int i = 1; i <= kRows; ++i)
+      ASSERT_OK(append_record({{"KUDS_", "000" + std::to_string(i)}, {"KUDN_", "KUPAC " + std::to_string(i)}}));
+    ASSERT_OK(index_on("KUDS_", "KUP_S"));
+    ASSERT_OK(close_all());
+    whole_ = slurp();
+    const size_t header_length = u16(whole_, 8), length = u16(whole_, 10);
+    made_.header = whole_.substr(0, header_length);
+    for (int i = 0; i < kRows; ++i) made_.rows.push_back(whole_.substr(header_length + i * length, length));
+    index_ = testing::slurp(folder_.file("KUP_S.NTX"));
+  }
+
+  std::string path() const { return folder_.file("KUP.DBF"); }
+  std::string slurp() const { return testing::slurp(path()); }
+  void spit(const std::string& b) const { testing::spit(path(), b); }
+  void put_back() const {
+    spit(whole_);
+    testing::spit(folder_.file("KUP_S.NTX"), index_);
+  }
+
+  testing::TestFolder folder_;
+  std::string whole_, index_;
+  Made made_;
+};
+
+TEST_F(UncountedRows, RowsWithContentAreTakenInAndTheRestIsCut) {
+  if (const char* missing = testing::missing_readers()) GTEST_SKIP() << missing;
+  const Made& m = made_;
+  const std::vector<std::string>& r = m.rows;
+  const std::string blank = " " + std::string(m.length() - 1, ' ');
+  const std::string deleted_blank = "*" + std::string(m.length() - 1, ' ');
+  const std::string half = r[4].substr(0, m.length() / 2);
+  std::string deleted_row = r[4];
+  deleted_row[0] = '*';
+  std::string no_row = r[4];
+  no_row[0] = 'X';
+  std::string withdrawn = r[4];  // a taking back that put its end mark over the flag
+  withdrawn[0] = '\x1A';
+  const std::vector<std::string> four(r.begin(), r.begin() + 4);
+  struct Case {
+    const char* name;
+    std::string spoiled;
+    uint32_t taken_in;
+    std::string after;  // the file once settled (date and generation aside)
+  } cases[] = {
+      {"a whole record past the count", m.with(4, r), 1, whole_},
+      {"two whole records past the count", m.with(3, r), 2, whole_},
+      {"a count of 0 over every record", m.with(0, r), 5, whole_},
+      {"a whole record and no end mark", m.with(4, r, ""), 1, whole_},
+      {"a deleted record with content", m.with(4, {r[0], r[1], r[2], r[3], deleted_row}), 1,
+       m.with(5, {r[0], r[1], r[2], r[3], deleted_row})},
+      {"a blank record between two with content", m.with(3, {r[0], r[1], r[2], blank, r[4]}), 2,
+       m.with(5, {r[0], r[1], r[2], blank, r[4]})},
+      {"a whole record, a blank one and part of one", m.with(4, {r[0], r[1], r[2], r[3], r[4], blank}, half), 1,
+       whole_},
+      // A killed shared append's leftover, and the other shapes that hold
+      // nothing: cut as before.
+      {"a blank record past the count", m.with(5, {r[0], r[1], r[2], r[3], r[4], blank}), 0, whole_},
+      {"a deleted blank record past the count", m.with(5, {r[0], r[1], r[2], r[3], r[4], deleted_blank}), 0, whole_},
+      {"part of a record past the count", m.with(5, r, half), 0, whole_},
+      {"bytes that are no record", m.with(4, {r[0], r[1], r[2], r[3], no_row}), 0, m.with(4, four)},
+      // Nothing past an end mark is the table's.
+      {"an end mark right after the count", m.with(4, {r[0], r[1], r[2], r[3], withdrawn}, ""), 0,
+       m.with(4, {r[0], r[1], r[2], r[3], withdrawn}, "")},
+  };
+  for (const Case& c : cases) {
+    for (const bool exclusive : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (exclusive ? ", exclusive open" : ", shared open"));
+      // Another open while a writer holds the header lock, and a read-only
+      // one, change nothing.
+      spit(c.spoiled);
+      if (!exclusive) {
+        testing::LockHolder appending(path(), kLockBase);
+        ASSERT_TRUE(appending.held());
+        ASSERT_OK(use("KUP", {.exclusive = false}));
+        ASSERT_OK(close_all());
+        EXPECT_EQ(slurp(), c.spoiled) << "an open without the header lock changed the table";
+      }
+      ASSERT_OK(use("KUP", {.exclusive = exclusive, .read_only = true}));
+      ASSERT_OK(close_all());
+      EXPECT_EQ(slurp(), c.spoiled) << "a read-only open changed the table";
+
+      ASSERT_OK(use("KUP", {.exclusive = exclusive}));
+      EXPECT_EQ(area().table().rows_taken_in(), c.taken_in);
+      const uint32_t count = reccount();
+      ASSERT_OK(close_all());
+      const std::string after = slurp();
+      EXPECT_EQ(but_date_and_generation(after), but_date_and_generation(c.after));
+      EXPECT_EQ(u32(after, 4), count);
+      EXPECT_EQ(after.substr(20, 8) != c.spoiled.substr(20, 8), c.taken_in > 0) << "the generation";
+      const testkit::TableRead read = testkit::read_table(path(), testkit::TableValues::Stored);
+      EXPECT_EQ(read.records.size(), count);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// What the table engine tells while a test listens; the listeners that
+// were there come back when it goes.
+class Listening {
+ public:
+  Listening()
+      : taken_in_before_(set_rows_taken_in_listener([this](const RowsTakenIn& t) {
+          taken_in.push_back(dbf::base_name(t.table) + " " + std::to_string(t.rows));
+        })),
+        rebuild_before_(set_index_rebuild_listener([this](const IndexRebuild& r) { rebuilt.push_back(r); })) {}
+  ~Listening() {
+    set_rows_taken_in_listener(std::move(taken_in_before_));
+    set_index_rebuild_listener(std::move(rebuild_before_));
+  }
+  Listening(const Listening&) = delete;
+  Listening& operator=(const Listening&) = delete;
+
+  std::vector<std::string> taken_in;
+  std::vector<IndexRebuild> rebuilt;
+
+ private:
+  RowsTakenInListener taken_in_before_;
+  IndexRebuildListener rebuild_before_;
+};
+
+// The indexes built before a take-in lack the rows' keys: every open
+// refuses them as built for another table, except an exclusive writable
+// one, which builds the ones it opens again and says so; the take-in is told
+// once, to the listener and to the list the start reads.
+TEST_F(UncountedRows, TheIndexesBuiltBeforeATakeInAreBuiltAgainOrRefused) {
+  Listening told;
+  spit(made_.with(3, made_.rows));
+  ASSERT_OK(use("KUP", {.indexes = {"KUP_S"}}));
+  EXPECT_TRUE(area().order_file(1)->rebuilt());
+  std::vector<uint32_t> walked;
+  for (testkit::must(go_top()); !eof() && walked.size() <= kRows; testkit::must(skip(1))) walked.push_back(recno());
+  ASSERT_OK(close_all());
+  EXPECT_EQ(walked, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(index_agrees("KUP", "KUP_S"));
+  EXPECT_EQ(told.taken_in, std::vector<std::string>{"KUP.DBF 2"});
+  ASSERT_EQ(told.rebuilt.size(), 2u);
+  EXPECT_EQ(told.rebuilt[0].why, IndexState::Rewritten);
+  EXPECT_TRUE(told.rebuilt[1].done && told.rebuilt[1].ok);
+  const std::vector<RowsTakenIn> listed = take_rows_taken_in();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].rows, 2u);
+  EXPECT_TRUE(take_rows_taken_in().empty());
+
+  // A shared open takes the rows in too, and then refuses the index; so
+  // does the exclusive open after it, which took nothing in itself.
+  put_back();
+  spit(made_.with(4, made_.rows));
+  Status shared = use("KUP", {.exclusive = false, .indexes = {"KUP_S"}});
+  EXPECT_NE(shared.message().find("not built for the table"), std::string::npos) << shared.message();
+  EXPECT_EQ(u32(slurp(), 4), 5u);
+  EXPECT_EQ(index_state("KUP", "KUP_S"), IndexState::Rewritten);
+  Status exclusive = use("KUP", {.indexes = {"KUP_S"}});
+  EXPECT_NE(exclusive.message().find("not built for the table"), std::string::npos) << exclusive.message();
+  ASSERT_OK(close_all());
+  EXPECT_EQ(told.taken_in.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tables
