@@ -1,5 +1,7 @@
 #include "settings/store/kasa_dbf.h"
 
+#include <filesystem>
+
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
@@ -8,6 +10,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "runtime/kept_copy.h"
 #include "runtime/named_vars.h"
 #include "settings/store/derived_settings.h"
 #include "settings/store/factory_keys.h"
@@ -92,22 +95,23 @@ void report_not_kept(const std::string& why) {
   base::C_GRESKA(text, kTable);
 }
 
-// Copies KASA.DBF, as it is, to KASA.BAK beside it (written whole through a
-// temporary file); an error box and false when that cannot be done.
-bool keep_old_table() {
+// Copies KASA.DBF, as it is, to KASA.BAK beside it, or to the first free
+// name after it when an older copy stands there (kept_copy.h); `made` gets
+// the copy's name. An error box and false when no copy can be made.
+bool keep_old_table(std::string& made) {
   std::string bytes;
   rt::Status st = rt::read_file(tables::table_path(kTable), bytes);
-  if (st.ok()) st = rt::write_file_atomic(rt::resolve_path(kKeptTable), bytes);
+  if (st.ok()) st = rt::keep_copy(rt::resolve_path(kKeptTable), bytes, made);
   if (!st.ok()) report_not_kept(st.message());
   return st.ok();
 }
 
 // The box that says KASA.DBF was made anew and where its old file is.
-void tell_made_anew() {
+void tell_made_anew(const std::string& copy) {
   ui::Box box;
   box.kind = ui::BoxKind::Info;
   box.title = "DATABASE";
-  box.lines = {"Izmena u KASA.DBF", "Stara tabela je sačuvana kao "_w + std::string(kKeptTable)};
+  box.lines = {"Izmena u KASA.DBF", "Stara tabela je sačuvana kao "_w + std::filesystem::path(copy).filename().string()};
   ui::message(box);
 }
 
@@ -115,14 +119,15 @@ bool make_table();
 void fill_first_record(const MirrorValues& m);
 
 // KASA.DBF of another layout, open exclusively in the selected area: copied
-// to KASA.BAK while it is held, closed, made anew and filled with m, and
+// (KASA.BAK) while it is held, closed, made anew and filled with m, and
 // said. Without the copy nothing is changed.
 void make_anew_from(const MirrorValues& m) {
-  const bool kept = keep_old_table();
+  std::string copy;
+  const bool kept = keep_old_table(copy);
   (void)tables::close_area();
   if (!kept || !make_table()) return;
   fill_first_record(m);
-  tell_made_anew();
+  tell_made_anew(copy);
 }
 
 // Opens KASA.DBF exclusively in a new area, puts the mirror into its first
@@ -259,7 +264,7 @@ rt::Value KASA_INIT(const rt::Args&) {
   tables::select_area(keep.area());
   // An old structure, or another table's file: made anew, its old file
   // kept beside it; the next load fills the mirror again.
-  if (!current && keep_old_table() && make_with_defaults()) tell_made_anew();
+  if (std::string copy; !current && keep_old_table(copy) && make_with_defaults()) tell_made_anew(copy);
   return rt::Value();
 }
 

@@ -13,6 +13,7 @@
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
 #include "runtime/cp1250.h"
+#include "runtime/kept_copy.h"
 
 namespace settings::store {
 namespace {
@@ -176,13 +177,30 @@ TEST_F(KasaDbfTest, ATableOfAnotherLayoutIsMadeAnewFromKasaIni) {
   EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).records.at(0).at("LOOBJEKT_"), "05");
 }
 
+// An older copy (an operator's, or an earlier table's) is never written
+// over: the old table goes to the next free name, which the box gives.
+TEST_F(KasaDbfTest, AnOlderCopyIsKeptAndTheNewOneNamed) {
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  spit(data() / "KASA.BAK", "an operator's copy");
+  ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
+  const std::string old = slurp(kasa_dbf());
+  script({"1"});
+
+  call(&KASA_INI_UCITAJ);
+  EXPECT_EQ(seen(), (std::vector<Seen>{
+                        {"box", "info", "DATABASE", {"Izmena u KASA.DBF", "Stara tabela je sačuvana kao KASA.BA1"_w}}}));
+  EXPECT_EQ(slurp(data() / "KASA.BAK"), "an operator's copy");
+  EXPECT_EQ(slurp(data() / "KASA.BA1"), old);
+}
+
 // Without the copy of the old file nothing is made anew: the table stays as
 // it is, and the box says why, once however often the settings are loaded.
 TEST_F(KasaDbfTest, AnOldTableWhoseCopyCannotBeMadeStaysAsItIs) {
   spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
   ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
   const std::string old = slurp(kasa_dbf());
-  std::filesystem::create_directory(data() / "KASA.BAK");  // the copy's place taken
+  for (const std::string& name : rt::copy_names("KASA.BAK"))  // every place of a copy taken
+    std::filesystem::create_directory(data() / name);
   script({"1"});
 
   call(&KASA_INI_UCITAJ);
