@@ -230,7 +230,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
       const ::tables::Status& why = db::last_build_failure();
       if (why.ok() || why.kind() == ::tables::Status::Kind::NotFound) continue;
       if (shown) base::index_rebuild_done();
-      base::table_failure_box(why, table);
+      base::index_build_failure_box(why, table);
       base::QUIT_QUIT();
     }
     for (const std::string& table : unmarked) (void)::tables::mark_windows_1250(table);

@@ -865,6 +865,20 @@ TEST_F(RegisterDatabase, AnIndexBuildThatFailsIsToldOnceAtTheStart) {
   EXPECT_EQ(bytes_of("KUP.DBF"), kup);
 }
 
+// An index the start cannot write in its place (a folder stands there) is
+// told as the index it is, under the table whose indexes were not built: the
+// table itself is sound and is not called damaged.
+TEST_F(RegisterDatabase, AnIndexTheStartCannotWriteIsToldAsTheIndex) {
+  form_default_database();
+  std::filesystem::remove(data_file("KUP_S.NTX"));
+  std::filesystem::create_directory(data_file("KUP_S.NTX"));
+  answers({"1"});
+  EXPECT_TRUE(start());
+  const std::string text = the_one_box();
+  EXPECT_EQ(text.rfind("Indeksi tabele KUP.DBF nisu napravljeni:|KUP_S.NTX: ", 0), 0u) << text;
+  EXPECT_TRUE(std::filesystem::is_directory(data_file("KUP_S.NTX")));
+}
+
 // ---- Set-up of a register's database ----
 
 TEST_F(RegisterDatabase, SetUpAsksThenFormsANewDatabase) {
