@@ -25,21 +25,13 @@ namespace tables::ntx {
 namespace {
 
 using ntx::testing::Entries;
+using ntx::testing::OneField;
 using ntx::testing::TempDir;
 
 unsigned seed() {
   const char* s = std::getenv("KASA_WHOLE_WALK_SEED");
   return s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 65u;
 }
-
-struct OneField {
-  explicit OneField(int width) {
-    fields = {{"K", 'C', width, 0, 1}};
-    EXPECT_TRUE(KeyExpr::compile("K", fields, expr).ok());
-  }
-  std::vector<KeyField> fields;
-  KeyExpr expr;
-};
 
 std::string key_of(uint32_t n, int width) {
   char text[16];
