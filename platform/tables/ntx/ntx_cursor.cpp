@@ -371,6 +371,8 @@ EntryRun NtxFile::run_from_here() {
   Step& s = path_.back();
   auto it = cache_.find(s.page);
   if (it == cache_.end() || it->second->generation != generation_) {
+    // The move that reached the entry read its page; should the page be gone
+    // all the same, the entry goes alone, as the cursor holds it.
     run_item_.assign(8, '\0');
     run_item_.append(cur_key_);
     put32(run_item_.data() + 4, cur_recno_);
