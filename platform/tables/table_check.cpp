@@ -23,35 +23,44 @@ namespace {
 // Walks every entry of the open order f over the table of area: each names
 // a record of the table and follows the one before it. A walk that goes
 // round a page reached from two places is ended by the order itself, as
-// Corruption (last_error()). The record count is
-// read again under the index's read lock before an entry past it is called
-// damage: another register's append writes its record before its keys.
+// Corruption (last_error()). The record count is read again under the
+// index's read lock before an entry past it is called damage: another
+// register's append writes its record before its keys.
 Status walk(WorkArea& area, ntx::NtxFile& f) {
   const std::string name = dbf::base_name(f.path());
-  uint64_t met = 0;
+  bool met = false;
   std::string last_key;
   uint32_t last_recno = 0;
   uint32_t count = area.table().record_count();
-  for (bool on = f.first(); on; on = f.next()) {
-    ++met;
-    const uint32_t recno = f.recno();
-    if (recno < 1 || recno > count) {
-      if (Status st = f.under_read_lock([&] { count = area.table().record_count(); }); !st.ok()) return st;
-      if (recno < 1 || recno > count)
-        return Status::corruption(name + ": an entry names record " + std::to_string(recno) + " of " +
-                                  std::to_string(count));
+  // Whether entry (key, recno) comes before the entry (k, r) met before it.
+  auto before = [descending = f.descending()](std::string_view key, uint32_t recno, std::string_view k, uint32_t r) {
+    const int c = key.compare(k);
+    return descending ? c > 0 || (c == 0 && recno > r) : c < 0 || (c == 0 && recno < r);
+  };
+  Status found;
+  f.for_each_run([&](const ntx::EntryRun& run) {
+    for (int i = 0; i < run.count; ++i) {
+      const uint32_t recno = run.recno(i);
+      if (recno < 1 || recno > count) {
+        found = f.under_read_lock([&] { count = area.table().record_count(); });
+        if (found.ok() && (recno < 1 || recno > count))
+          found = Status::corruption(name + ": an entry names record " + std::to_string(recno) + " of " +
+                                     std::to_string(count));
+        if (!found.ok()) return false;
+      }
+      const bool out_of_order = i > 0 ? !run.ordered && before(run.key(i), recno, run.key(i - 1), run.recno(i - 1))
+                                      : met && before(run.key(i), recno, last_key, last_recno);
+      if (out_of_order) {
+        found = Status::corruption(name + ": entries out of order");
+        return false;
+      }
     }
-    const std::string_view key = f.key();
-    if (met > 1) {
-      int c = key.compare(last_key);
-      bool before = c < 0 || (c == 0 && recno < last_recno);
-      if (f.descending()) before = c > 0 || (c == 0 && recno > last_recno);
-      if (before) return Status::corruption(name + ": entries out of order");
-    }
-    last_key.assign(key);
-    last_recno = recno;
-  }
-  return f.last_error();
+    met = true;
+    last_key.assign(run.key(run.count - 1));
+    last_recno = run.recno(run.count - 1);
+    return true;
+  });
+  return found.ok() ? f.last_error() : found;
 }
 
 // The key expression the header of the index at path holds; false when

@@ -1,9 +1,9 @@
 // libFuzzer target for the readers of table files made elsewhere: the DBF
-// header parser and the NTX header and page reader with its cursor and
-// updates. The first input byte picks the reader: even the DBF header, odd an
-// index whose key field K is as wide as the second byte says. Any bytes must
-// give a status or a bounded walk, never a crash, a hang or a read out of
-// bounds.
+// header parser and the NTX header and page reader with its cursor, its
+// updates and the whole walk of a read-only open. The first input byte picks
+// the reader: even the DBF header, odd an index whose key field K is as wide
+// as the second byte says. Any bytes must give a status or a bounded walk,
+// never a crash, a hang or a read out of bounds.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/tables/dbf/header.h"
@@ -81,6 +82,22 @@ void fuzz_ntx(int key_width, std::string_view bytes) {
         damaged = damaged || s.kind() == tables::Status::Kind::Corruption;
       }
       f.close();
+      // The start's check: a whole walk of a read-only open meets what the
+      // moves meet and ends as they end.
+      tables::ntx::NtxFile moving, walking;
+      const tables::ntx::NtxOpenOptions read_only{.exclusive = exclusive, .read_only = true};
+      if (!moving.open(path, fields, read_only).ok() || !walking.open(path, fields, read_only).ok()) break;
+      if (::fstat(fd, &st) != 0) break;
+      const size_t cap = static_cast<size_t>(st.st_size / 1024) * 100;
+      std::vector<std::pair<std::string, uint32_t>> moves, runs;
+      for (bool on = moving.first(); on && moves.size() <= cap; on = moving.next())
+        moves.emplace_back(moving.key(), moving.recno());
+      walking.for_each_run([&](const tables::ntx::EntryRun& run) {
+        for (int i = 0; i < run.count; ++i) runs.emplace_back(run.key(i), run.recno(i));
+        return runs.size() <= cap;
+      });
+      check(moves.size() <= cap && runs == moves);
+      check(walking.last_error().kind() == moving.last_error().kind());
     }
   }
   ::close(fd);

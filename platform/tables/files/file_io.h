@@ -12,6 +12,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,6 +71,16 @@ inline ssize_t read_up_to(int fd, char* data, size_t size, uint64_t at) {
     done += static_cast<size_t>(n);
   }
   return static_cast<ssize_t>(done);
+}
+
+// Reads from `at` on into the buffers in turn, in one call: the bytes read,
+// fewer at the file's end or when the call stopped short; -1 on an error.
+inline ssize_t read_into(int fd, const struct iovec* buffers, int count, uint64_t at) {
+  ssize_t n;
+  do {
+    n = ::preadv(fd, buffers, count, static_cast<off_t>(at));
+  } while (n < 0 && errno == EINTR);
+  return n;
 }
 
 // Writes all `size` bytes at `at`; false on an error (errno kept).

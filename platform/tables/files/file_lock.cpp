@@ -67,6 +67,7 @@ constexpr int kMostWaiters = 4;
 constexpr auto kLongestPause = std::chrono::milliseconds(2);
 
 std::atomic<uint64_t> g_waits{0};
+std::atomic<uint64_t> g_calls{0};
 
 int set_lock(int fd, int64_t offset, int64_t length, short type, int cmd = F_OFD_SETLK) {
   struct flock fl {};
@@ -76,6 +77,7 @@ int set_lock(int fd, int64_t offset, int64_t length, short type, int cmd = F_OFD
   fl.l_len = static_cast<off_t>(length);
   fl.l_pid = 0;  // required for OFD locks
   int rc;
+  g_calls.fetch_add(1, std::memory_order_relaxed);
   do {
     rc = ::fcntl(fd, cmd, &fl);
   } while (rc != 0 && errno == EINTR);
@@ -458,6 +460,8 @@ Status wait_lock(int fd, int64_t offset, int64_t length, LockMode mode, int time
 void unlock(int fd, int64_t offset, int64_t length) { set_lock(fd, offset, length, F_UNLCK); }
 
 uint64_t lock_waits() { return g_waits.load(std::memory_order_relaxed); }
+
+uint64_t lock_calls() { return g_calls.load(std::memory_order_relaxed); }
 
 void set_before_blocking_hook(void (*hook)()) { g_before_blocking.store(hook, std::memory_order_release); }
 

@@ -45,6 +45,10 @@ void unlock(int fd, int64_t offset, int64_t length);
 // the lock taken and had to wait for it.
 uint64_t lock_waits();
 
+// For tests and benchmarks: how many lock and unlock requests this process
+// made of the kernel (a request interrupted and made again counts once).
+uint64_t lock_calls();
+
 // For benchmarks: how a wait waits. Blocking is the engine's; Trying is the
 // wait by tries alone that it replaced, kept to be measured beside it.
 enum class WaitStyle { Blocking, Trying };

@@ -1,5 +1,6 @@
 #include "platform/tables/ntx/ntx_file_internal.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,8 @@ void NtxFile::begin_walk(bool forward) {
   walk_went_back_ = false;
 }
 
-// Counts the entry a walk going one way has just stepped onto. A tree whose
+// Counts the entry a walk going one way has just stepped onto from the
+// entry (from_key, from_recno). A tree whose
 // pages are each reached once holds no more entries than its pages can hold,
 // and gives them in index order: a walk that met more is going round a page
 // reached from two places, and ends.
@@ -167,7 +169,7 @@ void NtxFile::begin_walk(bool forward) {
 // walk; one after it starts the count again. A walk that met an entry out of
 // order on an earlier step is on a damaged tree and keeps its count, so that
 // it ends within the bound however often the file changes under it.
-bool NtxFile::walk_bounded(bool forward, bool crossed_change, Page* at) {
+bool NtxFile::walk_bounded(bool forward, bool crossed_change, Page* at, const char* from_key, uint32_t from_recno) {
   if (forward != walk_forward_) {
     walk_forward_ = forward;
     walk_steps_ = 1;  // the entry it stood on
@@ -175,22 +177,30 @@ bool NtxFile::walk_bounded(bool forward, bool crossed_change, Page* at) {
   if (!options_.exclusive) {  // an exclusive open is the only one: nobody changes the file under it
     PageView v = view(at);
     const int i = path_.back().index;
-    const int c = compare(v.key(i), v.recno(i), cur_key_.data(), cur_recno_);
+    const int c = compare(v.key(i), v.recno(i), from_key, from_recno);
     const bool in_order = forward ? c > 0 : c < 0;
-    if (crossed_change && !in_order) {
-      fail(Status::corruption(base_name(file_path_) + ": a walk met an entry out of order after another " +
-                              "program's change (a page is reached from two places)"));
-      path_.clear();
-      return false;
-    }
+    if (crossed_change && !in_order)
+      return walk_ends("a walk met an entry out of order after another program's change");
     walk_went_back_ = walk_went_back_ || !in_order;
     if (crossed_change && !walk_went_back_) walk_steps_ = 1;
   }
+  return ++walk_steps_ <= walk_most() || walk_past_bound();
+}
+
+// The most entries the file's pages can hold now: the walk's bound.
+uint64_t NtxFile::walk_most() const {
   const uint64_t pages = file_end_ / kPageSize;
-  const uint64_t most = (pages > 1 ? pages - 1 : 0) * static_cast<uint64_t>(geometry_.max_items);
-  if (++walk_steps_ <= most) return true;
-  fail(Status::corruption(base_name(file_path_) + ": a walk met more than the " + std::to_string(most) +
-                          " entries the file's pages can hold (a page is reached from two places)"));
+  return (pages > 1 ? pages - 1 : 0) * static_cast<uint64_t>(geometry_.max_items);
+}
+
+bool NtxFile::walk_past_bound() {
+  return walk_ends("a walk met more than the " + std::to_string(walk_most()) + " entries the file's pages can hold");
+}
+
+// Ends a walk that went round (a page is reached from two places) with
+// Corruption: what it met. Always false.
+bool NtxFile::walk_ends(const std::string& met) {
+  fail(Status::corruption(base_name(file_path_) + ": " + met + " (a page is reached from two places)"));
   path_.clear();
   return false;
 }
@@ -202,6 +212,12 @@ bool NtxFile::walk_bounded(bool forward, bool crossed_change, Page* at) {
 // and the cursor found its entry again. Pages are thus read from disk only
 // under the lock, and cached pages are used only while they are current.
 bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
+  const bool ok = move_to(m, key, recno);
+  let_go_of_left_pages();
+  return ok;
+}
+
+bool NtxFile::move_to(Move m, std::string_view key, uint32_t recno) {
   if (fd_ < 0) return false;
   if (torn_ || interrupted_) {
     error_ = interrupted_status();
@@ -209,14 +225,15 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     set_current();
     return false;
   }
+  blocks_this_move_ = 0;
   if (options_.exclusive || holding_) {
     error_ = Status();
     trim_cache();
     return do_move(m, key, recno, false, false);
   }
   if (map_ && mapped_version() == version_) {
-    std::vector<Step> path = path_;
-    std::string cur_key = cur_key_;
+    saved_path_ = path_;
+    saved_key_ = cur_key_;
     uint32_t cur_recno = cur_recno_;
     bool bof = bof_;
     uint64_t walk_steps = walk_steps_;
@@ -227,8 +244,8 @@ bool NtxFile::move(Move m, std::string_view key, uint32_t recno) {
     bool ok = do_move(m, key, recno, false, false);
     cached_only_ = false;
     if (!missed_) return ok;
-    path_ = std::move(path);
-    cur_key_ = std::move(cur_key);
+    path_.swap(saved_path_);
+    cur_key_.swap(saved_key_);
     cur_recno_ = cur_recno;
     bof_ = bof;
     walk_steps_ = walk_steps;
@@ -280,7 +297,7 @@ bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocat
     case Move::Next: {
       bof_ = false;
       Page* at = path_.empty() ? nullptr : relocated ? page(path_.back().page) : step_next();
-      if (!at || !walk_bounded(true, crossed_change, at)) path_.clear();
+      if (!at || !walk_bounded(true, crossed_change, at, cur_key_.data(), cur_recno_)) path_.clear();
       ok = !path_.empty();
       break;
     }
@@ -295,7 +312,7 @@ bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocat
         Page* at = step_prev();
         ok = at != nullptr;
         if (ok) {
-          ok = walk_bounded(false, crossed_change, at);
+          ok = walk_bounded(false, crossed_change, at, cur_key_.data(), cur_recno_);
           bof_ = false;
         } else {
           path_ = std::move(here);  // before the first entry: stay on it
@@ -330,6 +347,68 @@ Status NtxFile::under_read_lock(const std::function<void()>& look) {
 bool NtxFile::first() { return move(Move::First, {}, 0); }
 bool NtxFile::last() { return move(Move::Last, {}, 0); }
 bool NtxFile::next() { return !path_.empty() && move(Move::Next, {}, 0); }
+
+void NtxFile::for_each_run(const std::function<bool(const EntryRun&)>& each) {
+  // A writable open's own updates would leave its blocks behind the file.
+  const bool scan = options_.read_only && !scanning_;
+  if (scan) begin_scan();
+  for (bool on = first(); on && each(run_from_here()); on = next()) {
+  }
+  if (scan) end_scan();
+}
+
+// The run that starts at the current entry: the entry and, when it is on a
+// leaf that nobody changed since it was read, the entries after it there.
+// Those steps cross no change: they are counted, and on a shared open
+// checked for order, as walk_bounded() counts and checks a step of next(),
+// the count once for them all (the order checks say whether the run is
+// ordered). The cursor moves to the run's last entry;
+// when the bound ends the walk inside the run, the run holds the entries
+// before that step and the cursor is at eof with the error. REQUIRES: the
+// cursor is on an entry, reached by first() or next().
+EntryRun NtxFile::run_from_here() {
+  EntryRun run{.count = 1, .item_size = geometry_.item_size(), .key_length = geometry_.key_length};
+  Step& s = path_.back();
+  auto it = cache_.find(s.page);
+  if (it == cache_.end() || it->second->generation != generation_) {
+    // The move that reached the entry read its page; should the page be gone
+    // all the same, the entry goes alone, as the cursor holds it.
+    run_item_.assign(8, '\0');
+    run_item_.append(cur_key_);
+    put32(run_item_.data() + 4, cur_recno_);
+    run.first = run_item_.data();
+    return run;
+  }
+  Page* p = it->second.get();
+  const PageView v = view(p);
+  run.first = p->bytes + geometry_.slot(s.index);
+  const bool shared = !options_.exclusive && !holding_;
+  if (!v.leaf() || torn_ || interrupted_ || (shared && !(map_ && mapped_version() == version_))) return run;
+  const int from = s.index;
+  const uint64_t most = walk_most(), left = most > walk_steps_ ? most - walk_steps_ : 0;
+  const int after = v.count() - 1 - from;  // the entries after the current one
+  const int taken = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(after), left));
+  if (!options_.exclusive) {
+    run.ordered = true;
+    for (int i = from; run.ordered && i < from + taken; ++i)
+      run.ordered = compare(v.key(i + 1), v.recno(i + 1), v.key(i), v.recno(i)) > 0;
+    walk_went_back_ = walk_went_back_ || !run.ordered;
+  }
+  walk_steps_ += static_cast<uint64_t>(taken);
+  run.count += taken;
+  if (taken < after) {
+    walk_past_bound();
+    set_current();
+    return run;
+  }
+  if (taken > 0) {
+    s.index = from + taken;
+    cur_key_.assign(v.key(s.index), static_cast<size_t>(geometry_.key_length));
+    cur_recno_ = v.recno(s.index);
+  }
+  return run;
+}
+
 bool NtxFile::prev() { return move(Move::Prev, {}, 0); }
 
 bool NtxFile::seek(std::string_view key) {

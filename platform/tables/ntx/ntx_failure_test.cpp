@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -505,6 +506,53 @@ TEST(DamagedIndex, AFreePagePastTheEndIsNoChangeOfTheFile) {
   EXPECT_EQ(met, entries);
   EXPECT_EQ(shared_pages_read() - before, pages);
   EXPECT_TRUE(f.insert(key(999), 999).ok());  // the file grows instead
+}
+
+// Every index of the fuzz corpus (each damaged in its own way, and a sound
+// one) and the tree reached from every child of its root, opened read-only
+// as the start's check opens an index: the whole walk meets what first()
+// and next() meet, and ends as they end, with the same status.
+TEST(DamagedIndex, AWholeWalkEndsWhereTheMovesEnd) {
+  TempDir dir;
+  const std::string path = dir.file("X.NTX");
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int width;
+  };
+  std::vector<Case> cases;
+  for (const auto& e : std::filesystem::directory_iterator(tables::testing::source_file("platform/tables/fuzz_corpus"))) {
+    if (e.path().extension() != ".ntx") continue;
+    const std::string bytes = ntx::testing::read_bytes(e.path().string());
+    cases.push_back({e.path().filename().string(), bytes.substr(2), 1 + static_cast<unsigned char>(bytes[1]) % 64});
+  }
+  cases.push_back({"a leaf reached from every child", leaf_reached_from_every_child(path).second, 10});
+  ASSERT_GE(cases.size(), 10u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<KeyField> fields = {{"K", 'C', c.width, 0, 1}};
+    const size_t cap = 10 * c.bytes.size();  // entries: far past any bound
+    for (bool exclusive : {false, true}) {
+      SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+      ntx::testing::write_bytes(path, c.bytes);
+      NtxFile moving, walking;
+      const NtxOpenOptions options{.exclusive = exclusive, .read_only = true};
+      const Status opened = moving.open(path, fields, options);
+      ASSERT_EQ(walking.open(path, fields, options).kind(), opened.kind());
+      if (!opened.ok()) continue;
+      Entries moves, runs;
+      for (bool on = moving.first(); on && moves.size() <= cap; on = moving.next())
+        moves.emplace_back(std::string(moving.key()), moving.recno());
+      walking.for_each_run([&](const EntryRun& run) {
+        for (int i = 0; i < run.count; ++i) runs.emplace_back(std::string(run.key(i)), run.recno(i));
+        return runs.size() <= cap;
+      });
+      EXPECT_LE(moves.size(), cap);
+      EXPECT_EQ(runs, moves);
+      EXPECT_EQ(walking.last_error().kind(), moving.last_error().kind());
+      EXPECT_EQ(walking.last_error().message(), moving.last_error().message());
+    }
+  }
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ void NtxFile::close() {
   fd_ = -1;
   file_path_.clear();
   cache_.clear();
+  scanning_ = false;
+  blocks_.clear();
+  spare_pages_.clear();
   dirty_.clear();
   held_pages_.clear();
   held_changes_.clear();
@@ -239,6 +242,9 @@ Status NtxFile::read_header(bool& interrupted) {
     return Status::corruption(name + ": " + std::to_string(max) + " items per page (half " + std::to_string(half) +
                               ") do not fit a page with key length " + std::to_string(klen));
   geometry_ = Geometry{klen, max};
+  char blank[kPageSize];
+  init_page(blank, geometry_);
+  canonical_slots_.assign(blank + 2, static_cast<size_t>(2 * (max + 1)));
   half_ = max / 2;
   descending_ = h[kOffDescending] == 1;
   unique_ = h[kOffUnique] != 0;

@@ -5,9 +5,11 @@
 // index keeps the exact reverse of that order.
 //
 // Pages are read when first needed and kept in memory while the file is open;
-// opening reads only the header. Each insert or erase writes the pages it
-// changed, then the header with the version counter raised by one, so another
-// program sees every update as soon as it returns.
+// opening reads only the header. A walk over every entry of a read-only open
+// (for_each_run()) reads them a block at a time instead and lets them go
+// behind it. Each insert or erase writes the pages it changed, then the
+// header with the version counter raised by one, so another program sees
+// every update as soon as it returns.
 //
 // Shared opens (the default) follow other programs' changes. Updates run
 // under the write lock other xBase programs take on the index (a byte at
@@ -72,7 +74,8 @@ namespace tables::ntx {
 
 // For tests and benchmarks: how many index pages the shared opens of this
 // process have read from their files (each one's cache holds what it read,
-// so past the first reads these are pages another open changed).
+// so past the first reads these are pages another open changed; a page a
+// walk read ahead in a block counts when the walk takes it).
 uint64_t shared_pages_read();
 
 struct NtxOpenOptions {
@@ -119,6 +122,21 @@ bool ntx_belongs_to(const std::string& path, uint64_t table_generation);
 // installs a hook that kills its own process there.
 void set_update_crash_hook(std::function<void(std::string_view stage)> hook);
 void update_crash_point(std::string_view stage);
+
+// Entries that stand side by side on one page of an open index, in index
+// order: entry i's record number and key. Valid while the page is, which
+// for_each_run() says.
+struct EntryRun {
+  const char* first = nullptr;  // the first entry's item (ntx_page.h)
+  int count = 0;
+  int item_size = 0;  // from one item to the next
+  int key_length = 0;
+  // Each entry was found after the one before it in the index's order
+  // (false: one was not, or the open did not look).
+  bool ordered = false;
+  uint32_t recno(int i) const { return ntx::format::get32(first + i * item_size + 4); }
+  std::string_view key(int i) const { return {first + i * item_size + 8, static_cast<size_t>(key_length)}; }
+};
 
 class NtxFile {
  public:
@@ -177,6 +195,32 @@ class NtxFile {
   // indexes take their locks in one order.
   std::pair<uint64_t, uint64_t> file_id() const { return file_id_; }
 
+  // Walks every entry from the first, in index order, as first() and then
+  // next() again and again would, handing them to each in runs until it
+  // returns false; the cursor then stands on the run's last entry, else the
+  // walk ends at eof with last_error() saying why. A run is the entry a
+  // move reached and, when nobody changed the file since its page was read,
+  // the entries after it on its leaf, taken from the page without a move
+  // each: the walk's bound and order checks count them as next() would, so
+  // a damaged tree ends the walk where the moves would end it (the run then
+  // holds the entries met before). Another program's change is crossed by
+  // the next move, which finds the walk's place again as next() does.
+  //
+  // A read-only open reads the pages for the walk a block of 64 pages at a
+  // time, under the read lock its move holds anyway, and lets a page go
+  // once the walk has left it: it holds a few blocks and the pages of its
+  // path, whatever the size of the index. A move reads at most four blocks
+  // (the pages past them one by one), so that another program's update
+  // never waits behind the walk for more than that.
+  //
+  // A run is valid during the call. REQUIRES: each neither moves nor
+  // changes this open (it may take the read lock through under_read_lock()).
+  void for_each_run(const std::function<bool(const EntryRun& run)>& each);
+
+  // For tests: the pages this open holds in memory (cached, or read ahead
+  // for a walk).
+  size_t pages_held() const;
+
   // Runs look under the index read lock of a shared open (the lock an
   // update holds while it changes the index), so that look sees nothing of
   // another program's update half done; with no lock needed (exclusive, or
@@ -221,6 +265,17 @@ class NtxFile {
     int index;  // the entry here, or the child descended into on an upper level
   };
 
+  // A stretch of pages read for a walk (for_each_run()) straight into page
+  // objects, as it stood under the header taken last: dropped when another
+  // program's change is taken over. A page taken from it to be used leaves
+  // a null behind.
+  struct Block {
+    uint64_t start = 0;
+    size_t pages = 0;   // pages read; 0: none
+    uint64_t used = 0;  // when a page was last taken from it
+    std::vector<std::unique_ptr<Page>> page;
+  };
+
   class ReadScope;
 
   Status open_file(const std::string& path, NtxOpenOptions options, bool& interrupted);
@@ -230,6 +285,12 @@ class NtxFile {
   bool looks_free(uint32_t offset);
   Status loop_at(uint32_t offset) const;
   Page* page(uint32_t offset);
+  void begin_scan();
+  void end_scan();
+  std::unique_ptr<Page> scanned_page(uint32_t offset);
+  std::unique_ptr<Page> spare_page();
+  void drop_blocks();
+  void let_go_of_left_pages();
   ntx::format::PageView view(Page* p) { return ntx::format::PageView(p->bytes, geometry_); }
   int compare(const char* a, uint32_t ra, const char* b, uint32_t rb) const;
   int compare_prefix(const char* entry, std::string_view key) const;
@@ -245,6 +306,7 @@ class NtxFile {
   // Tree walks.
   enum class Move { First, Last, Next, Prev, Seek, SeekEntry };
   bool move(Move m, std::string_view key, uint32_t recno);
+  bool move_to(Move m, std::string_view key, uint32_t recno);
   bool do_move(Move m, std::string_view key, uint32_t recno, bool relocated, bool crossed_change);
   void set_current();
   Page* descend_to(uint32_t page, bool leftmost);
@@ -252,7 +314,11 @@ class NtxFile {
   Page* step_next();
   Page* step_prev();
   void begin_walk(bool forward);
-  bool walk_bounded(bool forward, bool crossed_change, Page* at);
+  bool walk_bounded(bool forward, bool crossed_change, Page* at, const char* from_key, uint32_t from_recno);
+  uint64_t walk_most() const;
+  bool walk_past_bound();
+  bool walk_ends(const std::string& met);
+  EntryRun run_from_here();
   Status damaged_status() const;
 
   // Updates.
@@ -277,6 +343,7 @@ class NtxFile {
   NtxOpenOptions options_;
   char header_[ntx::format::kPageSize] = {};
   ntx::format::Geometry geometry_;
+  std::string canonical_slots_;  // the slot offsets of a page in canonical form
   KeyExpr expr_;
   bool descending_ = false;
   bool unique_ = false;
@@ -305,12 +372,25 @@ class NtxFile {
   bool cached_only_ = false;  // a move that may not read from disk
   bool missed_ = false;       // ... and needed to
   std::vector<uint32_t> dirty_;
+  // A walk of for_each_run() on a read-only open: the blocks it holds, the
+  // pages it let go of (to be filled again rather than made anew), and the
+  // blocks read by the move under way.
+  bool scanning_ = false;
+  std::vector<Block> blocks_;
+  uint64_t block_uses_ = 0;
+  std::vector<std::unique_ptr<Page>> spare_pages_;
+  int blocks_this_move_ = 0;
   // A held change of a shared open: the pages it changed that were there
   // before it (written by release()), and those it added (written already).
   std::vector<uint32_t> held_pages_;
   std::vector<uint32_t> held_changes_;
   std::vector<Step> path_;  // root to the current entry; empty = eof
   std::string cur_key_;     // the current entry, kept apart from the pages
+  std::string run_item_;    // ... as an item, for a run of it alone
+  // A move on cached pages alone keeps the cursor here, to go back to when
+  // it needs a page from disk (members, so that a move allocates nothing).
+  std::vector<Step> saved_path_;
+  std::string saved_key_;
   uint32_t cur_recno_ = 0;
   bool bof_ = false;
   Status error_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/tables/ntx/ntx_file.h"
@@ -26,6 +27,14 @@ bool on_path(const Steps& path, uint32_t offset) {
   for (const auto& s : path)
     if (s.page == offset) return true;
   return false;
+}
+
+// Entries compare by key bytes, then record number; a descending index the
+// other way round. Inline: a walk compares every entry it meets.
+inline int NtxFile::compare(const char* a, uint32_t ra, const char* b, uint32_t rb) const {
+  int c = std::memcmp(a, b, static_cast<size_t>(geometry_.key_length));
+  c = c != 0 ? (c > 0) - (c < 0) : (ra > rb) - (ra < rb);
+  return descending_ ? -c : c;
 }
 
 // Holds the index read lock for one cursor operation of a shared open (one

@@ -22,17 +22,8 @@ namespace tables::ntx {
 namespace {
 
 using ntx::testing::Entries;
+using ntx::testing::OneField;
 using ntx::testing::TempDir;
-
-// An index over one C field of the given width: the key is the field.
-struct OneField {
-  explicit OneField(int width) {
-    fields = {{"K", 'C', width, 0, 1}};
-    EXPECT_TRUE(KeyExpr::compile("K", fields, expr).ok());
-  }
-  std::vector<KeyField> fields;
-  KeyExpr expr;
-};
 
 // `s` cut or filled with blanks to `width`.
 std::string pad(const std::string& s, int width) {

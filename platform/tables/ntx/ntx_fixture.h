@@ -18,6 +18,7 @@
 #include "runtime/folder_fixture.h"
 #include "testing/files.h"
 #include "testing/run_program.h"
+#include "testing/status_checks.h"
 #include "testing/table_reader.h"
 
 namespace tables::ntx::testing {
@@ -41,6 +42,16 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+// An index over one C field of the given width: the key is the field.
+struct OneField {
+  explicit OneField(int width) {
+    fields = {{"K", 'C', width, 0, 1}};
+    testkit::must(KeyExpr::compile("K", fields, expr));
+  }
+  std::vector<KeyField> fields;
+  KeyExpr expr;
+};
 
 // ---- Test tables ----
 

@@ -61,6 +61,7 @@ bool NtxFile::refresh() {
   // size is asked for when one of them lies past the end known here, or when
   // the log cannot tell.
   bool end_known = true;
+  drop_blocks();
   if (auto changed = changes_since(h, version_, version)) {
     for (uint32_t offset : *changed) {
       cache_.erase(offset);

@@ -1,5 +1,6 @@
 #include "platform/tables/ntx/ntx_file_internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,15 @@ namespace {
 
 // Past this many cached pages the cache is emptied between operations.
 constexpr size_t kMaxCachedPages = 16384;
+
+// A walk over every entry (for_each_run()) reads blocks of this many pages
+// and keeps this many of them: the leaves it walks and the pages of each
+// level above lie in different parts of the file. One move reads at most
+// kScanBlocksPerMove blocks, so that the read lock it holds covers at most
+// that many blocks and the pages of a path read one by one.
+constexpr size_t kScanBlockPages = 64;
+constexpr size_t kScanBlocks = 4;
+constexpr int kScanBlocksPerMove = 4;
 
 int sign(int c) { return (c > 0) - (c < 0); }
 
@@ -39,39 +49,120 @@ void NtxFile::trim_cache() {
   if (cache_.size() > kMaxCachedPages && held_pages_.empty()) cache_.clear();
 }
 
+void NtxFile::begin_scan() {
+  scanning_ = true;
+  blocks_.resize(kScanBlocks);
+}
+
+void NtxFile::end_scan() {
+  scanning_ = false;
+  blocks_.clear();
+  spare_pages_.clear();
+}
+
+// The page at offset from a block the scan holds, or from one it reads now
+// when the move may read. Null when the move may not read, or the block
+// ends before the page: then the page is read alone, which says what is
+// wrong with it. REQUIRES: offset is a page inside the file.
+std::unique_ptr<NtxFile::Page> NtxFile::scanned_page(uint32_t offset) {
+  for (Block& b : blocks_) {
+    const uint64_t i = (offset - b.start) / kPageSize;
+    if (offset >= b.start && i < b.pages && b.page[i]) {
+      b.used = ++block_uses_;
+      return std::move(b.page[i]);
+    }
+  }
+  if (cached_only_ || blocks_this_move_ >= kScanBlocksPerMove) return nullptr;
+  ++blocks_this_move_;
+  Block& b =
+      *std::min_element(blocks_.begin(), blocks_.end(), [](const Block& x, const Block& y) { return x.used < y.used; });
+  b.start = offset / (kScanBlockPages * kPageSize) * (kScanBlockPages * kPageSize);
+  const size_t want = std::min<uint64_t>(kScanBlockPages, (file_end_ - b.start) / kPageSize);
+  b.page.resize(kScanBlockPages);
+  iovec into[kScanBlockPages];
+  for (size_t i = 0; i < want; ++i) {
+    if (!b.page[i]) b.page[i] = spare_page();
+    into[i] = {b.page[i]->bytes, kPageSize};
+  }
+  const ssize_t got = tables::read_into(fd_, into, static_cast<int>(want), b.start);
+  b.pages = got > 0 ? static_cast<size_t>(got) / kPageSize : 0;
+  b.used = ++block_uses_;
+  const uint64_t i = (offset - b.start) / kPageSize;
+  return i < b.pages ? std::move(b.page[i]) : nullptr;
+}
+
+// A page object to fill: one let go before, or a new one.
+std::unique_ptr<NtxFile::Page> NtxFile::spare_page() {
+  if (spare_pages_.empty()) return std::make_unique<Page>();
+  std::unique_ptr<Page> p = std::move(spare_pages_.back());
+  spare_pages_.pop_back();
+  return p;
+}
+
+size_t NtxFile::pages_held() const {
+  size_t held = cache_.size() + spare_pages_.size();
+  for (const Block& b : blocks_)
+    held +=
+        static_cast<size_t>(std::count_if(b.page.begin(), b.page.end(), [](const auto& p) { return p != nullptr; }));
+  return held;
+}
+
+void NtxFile::drop_blocks() {
+  for (Block& b : blocks_) b.pages = 0;
+}
+
+// Between the moves of a scan the cache holds the pages of the cursor's path
+// alone: a walk in one direction does not come back to a page it left. (A
+// cache no larger than the path, which a move down leaves, is small enough
+// as it is.)
+void NtxFile::let_go_of_left_pages() {
+  if (!scanning_ || cache_.size() <= path_.size()) return;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (on_path(path_, it->first)) {
+      ++it;
+      continue;
+    }
+    if (spare_pages_.size() < kScanBlockPages) spare_pages_.push_back(std::move(it->second));
+    it = cache_.erase(it);
+  }
+}
+
 NtxFile::Page* NtxFile::page(uint32_t offset) {
   auto it = cache_.find(offset);
   if (it != cache_.end() && it->second->generation == generation_) return it->second.get();
-  if (cached_only_) {
+  const bool inside = offset >= kPageSize && offset % kPageSize == 0 && offset + kPageSize <= file_end_;
+  std::unique_ptr<Page> p = scanning_ && inside ? scanned_page(offset) : nullptr;
+  const bool read = p != nullptr;  // its bytes are in already
+  if (cached_only_ && !read) {
     missed_ = true;
     return nullptr;
   }
-  std::string name = base_name(file_path_);
+  auto name = [this] { return base_name(file_path_); };
   // A page read before another program's change is read again.
-  std::unique_ptr<Page> p;
   if (it != cache_.end()) {
-    p = std::move(it->second);
+    if (!p) p = std::move(it->second);
     cache_.erase(it);
   }
-  if (offset < kPageSize || offset % kPageSize || offset + kPageSize > file_end_) {
-    fail(Status::corruption(name + ": page offset " + std::to_string(offset) + " outside the file"));
+  if (!inside) {
+    fail(Status::corruption(name() + ": page offset " + std::to_string(offset) + " outside the file"));
     return nullptr;
   }
-  if (!p) p = std::make_unique<Page>();
   if (!options_.exclusive) g_shared_pages_read.fetch_add(1, std::memory_order_relaxed);
-  if (!tables::read_at(fd_, p->bytes, kPageSize, offset)) {
-    fail(Status::io_error(name + ": cannot read page at " + std::to_string(offset)));
-    return nullptr;
+  if (!read) {
+    if (!p) p = scanning_ ? spare_page() : std::make_unique<Page>();
+    if (!tables::read_at(fd_, p->bytes, kPageSize, offset)) {
+      fail(Status::io_error(name() + ": cannot read page at " + std::to_string(offset)));
+      return nullptr;
+    }
   }
   int n = get16(p->bytes);
   if (n > geometry_.max_items) {
-    fail(Status::corruption(name + ": page at " + std::to_string(offset) + " holds " + std::to_string(n) +
+    fail(Status::corruption(name() + ": page at " + std::to_string(offset) + " holds " + std::to_string(n) +
                             " items, at most " + std::to_string(geometry_.max_items) + " fit"));
     return nullptr;
   }
   // Bring the page to canonical form: slot i at its fixed place.
-  bool canonical = true;
-  for (int i = 0; i <= n && canonical; ++i) canonical = get16(p->bytes + 2 + 2 * i) == geometry_.slot(i);
+  const bool canonical = std::memcmp(p->bytes + 2, canonical_slots_.data(), static_cast<size_t>(2 * (n + 1))) == 0;
   if (!canonical) {
     Page fixed;
     init_page(fixed.bytes, geometry_);
@@ -79,7 +170,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
     for (int i = 0; i <= n; ++i) {
       int from = get16(p->bytes + 2 + 2 * i);
       if (from < 2 || from + geometry_.item_size() > static_cast<int>(kPageSize)) {
-        fail(Status::corruption(name + ": page at " + std::to_string(offset) + " has an item outside the page"));
+        fail(Status::corruption(name() + ": page at " + std::to_string(offset) + " has an item outside the page"));
         return nullptr;
       }
       std::memcpy(fixed.bytes + geometry_.slot(i), p->bytes + from, static_cast<size_t>(geometry_.item_size()));
@@ -91,7 +182,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
   PageView v(p->bytes, geometry_);
   for (int i = 1; i <= n; ++i) {
     if ((v.child(i) == 0) != v.leaf()) {
-      fail(Status::corruption(name + ": page at " + std::to_string(offset) + " has child " + std::to_string(i) +
+      fail(Status::corruption(name() + ": page at " + std::to_string(offset) + " has child " + std::to_string(i) +
                               (v.leaf() ? " in a leaf" : " missing")));
       return nullptr;
     }
@@ -100,12 +191,6 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
   Page* raw = p.get();
   cache_.emplace(offset, std::move(p));
   return raw;
-}
-
-int NtxFile::compare(const char* a, uint32_t ra, const char* b, uint32_t rb) const {
-  int c = sign(std::memcmp(a, b, static_cast<size_t>(geometry_.key_length)));
-  if (c == 0) c = (ra > rb) - (ra < rb);
-  return descending_ ? -c : c;
 }
 
 int NtxFile::compare_prefix(const char* entry, std::string_view key) const {

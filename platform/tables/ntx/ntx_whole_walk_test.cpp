@@ -1,0 +1,203 @@
+// A walk over every entry of an index in runs (for_each_run()), as the
+// register's start checks each index: it meets what first() and next() meet,
+// reads a read-only open's pages in blocks under few locks and holds few of
+// them, keeps each lock to a few blocks, and follows another program's
+// changes between its runs.
+//
+// The entries of the generated indexes and of the changes come from a seed:
+// 65 by default, another through KASA_WHOLE_WALK_SEED.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+
+#include "platform/tables/files/file_lock.h"
+#include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/ntx/ntx_fixture.h"
+#include "platform/tables/ntx/ntx_page.h"
+
+namespace tables::ntx {
+namespace {
+
+using ntx::testing::Entries;
+using ntx::testing::OneField;
+using ntx::testing::TempDir;
+
+unsigned seed() {
+  const char* s = std::getenv("KASA_WHOLE_WALK_SEED");
+  return s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 65u;
+}
+
+std::string key_of(uint32_t n, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "K%07u", n);
+  std::string k = text;
+  k.resize(static_cast<size_t>(width), ' ');
+  return k;
+}
+
+// Entries of a shop's index: keys from a range where many are equal (an
+// article sold on many items), record numbers 1..n in table order.
+Entries shop_entries(std::mt19937& rng, int n, int width) {
+  std::uniform_int_distribution<uint32_t> k(0, static_cast<uint32_t>(n / 3));
+  Entries e;
+  for (int i = 0; i < n; ++i) e.emplace_back(key_of(k(rng), width), static_cast<uint32_t>(i + 1));
+  return e;
+}
+
+// Bytes this process has read from files so far (rchar of /proc/self/io).
+uint64_t bytes_read() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return 0;
+}
+
+uint64_t pages_of(const std::string& path) { return ntx::testing::read_bytes(path).size() / format::kPageSize - 1; }
+
+// Indexes of several hundred pages: short keys as most of the register's
+// are, long keys with few to a page, and keys that take a page for two
+// entries (a deep tree whose levels lie in many blocks), each either way.
+// A whole walk of a read-only open, shared or exclusive, meets the entries
+// the moves meet, reads each page once (the shared one in blocks, two lock
+// calls a block) and holds a few blocks' pages at any time.
+TEST(WholeWalk, MeetsWhatTheMovesMeetAPageAtATimeUnderFewLocks) {
+  const unsigned s = seed();
+  SCOPED_TRACE("KASA_WHOLE_WALK_SEED=" + std::to_string(s));
+  std::mt19937 rng(s);
+  struct Case {
+    int width;
+    int entries;
+  };
+  for (const Case c : {Case{10, 40000}, Case{100, 4000}, Case{250, 1500}}) {
+    for (const bool descending : {false, true}) {
+      SCOPED_TRACE("width " + std::to_string(c.width) + (descending ? ", descending" : ", ascending"));
+      TempDir dir;
+      OneField f(c.width);
+      const std::string path = dir.file("X.NTX");
+      const Entries entries = shop_entries(rng, c.entries, c.width);
+      Entries expected = entries;
+      std::sort(expected.begin(), expected.end());
+      if (descending) std::reverse(expected.begin(), expected.end());
+      {
+        NtxFile made;
+        ASSERT_TRUE(made.create(path, f.expr, descending, false, entries).ok());
+      }
+      const uint64_t pages = pages_of(path);
+      ASSERT_GT(pages, 500u);
+      for (const bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        NtxFile walker;
+        ASSERT_TRUE(walker.open(path, f.fields, {.exclusive = exclusive, .read_only = true}).ok());
+        const uint64_t read_before = shared_pages_read(), calls_before = lock_calls();
+        size_t most_held = 0;
+        Entries met;
+        walker.for_each_run([&](const EntryRun& run) {
+          for (int i = 0; i < run.count; ++i) met.emplace_back(std::string(run.key(i)), run.recno(i));
+          most_held = std::max(most_held, walker.pages_held());
+          return true;
+        });
+        const uint64_t read = shared_pages_read() - read_before, calls = lock_calls() - calls_before;
+        EXPECT_TRUE(walker.last_error().ok()) << walker.last_error().message();
+        EXPECT_TRUE(walker.eof());
+        EXPECT_EQ(met, expected);
+        EXPECT_EQ(ntx::testing::walk(walker), expected);
+        EXPECT_LE(most_held, 400u) << "of " << pages;
+        if (!exclusive) {
+          EXPECT_EQ(read, pages);
+          EXPECT_LE(calls * 16, pages) << calls << " lock calls";
+        }
+      }
+    }
+  }
+}
+
+// One lock hold of a whole walk reads at most four blocks, and the pages
+// past them one by one: another program's update waits behind it for no
+// more. The first move of a tree two entries to a page descends through
+// levels that lie in more blocks than that.
+TEST(WholeWalk, AMoveReadsAtMostFourBlocksUnderItsLock) {
+  TempDir dir;
+  OneField f(250);
+  const std::string path = dir.file("X.NTX");
+  Entries entries;
+  for (uint32_t i = 0; i < 3000; ++i) entries.emplace_back(key_of(i, 250), i + 1);
+  {
+    NtxFile made;
+    ASSERT_TRUE(made.create(path, f.expr, false, false, entries).ok());
+  }
+  constexpr uint64_t kBlock = 64 * format::kPageSize;
+  NtxFile walker;
+  ASSERT_TRUE(walker.open(path, f.fields, {.read_only = true}).ok());
+  const uint64_t calls_before = lock_calls(), bytes_before = bytes_read();
+  int runs = 0;
+  walker.for_each_run([&](const EntryRun& run) {
+    EXPECT_EQ(run.key(0), key_of(0, 250));
+    return ++runs < 1;
+  });
+  const uint64_t bytes = bytes_read() - bytes_before;
+  EXPECT_EQ(lock_calls() - calls_before, 2u);  // the first move's lock and unlock
+  EXPECT_GT(bytes, 3 * kBlock);
+  EXPECT_LE(bytes, 4 * kBlock + 16 * format::kPageSize);
+}
+
+// Another program changes the index between the runs of a shared walk: it
+// adds entries just ahead of the walk and behind it, and takes away entries
+// ahead, within the blocks the walk has read already (and, with a page
+// split, past the file's old end). The walk meets what stood ahead of it
+// as it came there: each entry once, in order, the ones taken away not, the
+// ones added ahead yes, with no error.
+TEST(WholeWalk, FollowsAnotherProgramsChangesBetweenItsRuns) {
+  const unsigned s = seed();
+  SCOPED_TRACE("KASA_WHOLE_WALK_SEED=" + std::to_string(s));
+  std::mt19937 rng(s);
+  TempDir dir;
+  OneField f(10);
+  const std::string path = dir.file("X.NTX");
+  // Even keys; the odd ones are free for the changes.
+  Entries entries;
+  for (uint32_t i = 0; i < 20000; ++i) entries.emplace_back(key_of(2 * i, 10), i + 1);
+  NtxFile other;
+  ASSERT_TRUE(other.create(path, f.expr, false, false, entries).ok());
+  NtxFile walker;
+  ASSERT_TRUE(walker.open(path, f.fields, {.read_only = true}).ok());
+  std::set<std::pair<std::string, uint32_t>> expected(entries.begin(), entries.end());
+  std::uniform_int_distribution<uint32_t> ahead(1, 2000), behind(1, 500);
+  uint32_t next_recno = 100000;
+  Entries met;
+  int runs = 0;
+  walker.for_each_run([&](const EntryRun& run) {
+    for (int i = 0; i < run.count; ++i) met.emplace_back(std::string(run.key(i)), run.recno(i));
+    if (++runs % 7 != 0) return true;
+    const uint32_t at = static_cast<uint32_t>(std::stoul(std::string(run.key(run.count - 1)).substr(1)));
+    // Added just ahead: met. Added behind: not met.
+    for (int n = 0; n < 3; ++n) {
+      const std::string k = key_of((at + 2 * ahead(rng)) | 1, 10);
+      EXPECT_TRUE(other.insert(k, ++next_recno).ok());
+      expected.emplace(k, next_recno);
+    }
+    if (at > 1000) {
+      EXPECT_TRUE(other.insert(key_of((at - 2 * behind(rng)) | 1, 10), ++next_recno).ok());
+    }
+    // Taken away ahead: not met.
+    const std::string gone = key_of(at + 2 * ahead(rng) + (at % 2), 10);
+    for (auto it = expected.lower_bound({gone, 0}); it != expected.end() && it->first == gone;) {
+      EXPECT_TRUE(other.erase(it->first, it->second).ok());
+      it = expected.erase(it);
+    }
+    return true;
+  });
+  EXPECT_TRUE(walker.last_error().ok()) << walker.last_error().message();
+  EXPECT_GT(runs, 100);
+  EXPECT_EQ(met, Entries(expected.begin(), expected.end()));
+}
+
+}  // namespace
+}  // namespace tables::ntx
