@@ -11,7 +11,7 @@ namespace {
 
 void on_taken_in(const tables::RowsTakenIn& taken) { rows_taken_in_box(taken.table, taken.rows); }
 
-const bool kListenerSet = (tables::set_rows_taken_in_listener(on_taken_in), true);
+const bool kRowsTakenInListenerSet = (tables::set_rows_taken_in_listener(on_taken_in), true);
 
 }  // namespace
 
