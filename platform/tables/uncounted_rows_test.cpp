@@ -25,7 +25,7 @@
 namespace tables {
 namespace {
 
-const std::vector<FieldInfo> kFields = {{"KUDS_", 'C', 4, 0}, {"KUDN_", 'C', 10, 0}};
+const std::vector<FieldInfo> kCustomerFields = {{"KUDS_", 'C', 4, 0}, {"KUDN_", 'C', 10, 0}};
 constexpr int kRows = 5;
 
 uint32_t u32(const std::string& b, size_t at) {
@@ -65,7 +65,7 @@ std::string but_date_and_generation(std::string b) {
 class UncountedRows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_OK(dbcreate("KUP", kFields));
+    ASSERT_OK(dbcreate("KUP", kCustomerFields));
     ASSERT_OK(use("KUP"));
     for (int i = 1; i <= kRows; ++i)
       ASSERT_OK(append_record({{"KUDS_", "000" + std::to_string(i)}, {"KUDN_", "KUPAC " + std::to_string(i)}}));
