@@ -153,11 +153,11 @@ rt::Value FP550_ART_DELETE_LISTA(const rt::Args&) {
                                     "biće izvršeno brisanje artikala iz"_w, "Spiska artikala Fiskalnog printera"};
   };
   spec.action = [&deleted](BatchRun& run) {
-    std::string code = tables::field_get("ROBS_").text_or("");
+    std::string code = tables::field_text_as_stored("ROBS_");
     if (rt::invoke(&FP550_ART_OBRISI, rt::Args{code}).logical_or(false))
       ++deleted;
     else
-      run.entries.push_back(code + " " + tables::field_get("ROBN_").text_or(""));
+      run.entries.push_back(code + " " + tables::field_text_as_stored("ROBN_"));
   };
   spec.summary = [&deleted](const BatchRun& run, double seconds) {
     return box_text({"Iz Spiska artikala iz Radne liste artikala",

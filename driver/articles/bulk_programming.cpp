@@ -4,7 +4,6 @@
 
 #include "driver/articles/article_reading.h"
 #include "driver/articles/box_lines.h"
-#include "driver/articles/record_fields.h"
 #include "driver/articles/work_list_batch.h"
 #include "driver/articles/work_list_printouts.h"
 #include "driver/receipts/article_commands.h"
@@ -22,7 +21,7 @@ namespace driver::articles {
 
 namespace {
 
-std::string price_text() { return rt::num_text(number_field("CENA_MPR_")); }
+std::string price_text() { return rt::num_text(tables::field_number("CENA_MPR_")); }
 
 std::string n(long v) { return std::to_string(v); }
 
@@ -63,9 +62,9 @@ class BatchRates {
 };
 
 void program_record(BatchRun& run, BatchRates& rates, long& written) {
-  std::string code = text_field("ROBS_");
-  std::string name = rt::alltrim(text_field("ROBN_"));
-  std::optional<char> letter = rates.letter(number_field("PPUP_"), code, name);
+  std::string code = tables::field_text_as_stored("ROBS_");
+  std::string name = tables::field_text_trimmed("ROBN_");
+  std::optional<char> letter = rates.letter(tables::field_number("PPUP_"), code, name);
   if (letter && receipts::program_article(*letter, code, price_text(), name)) {
     ++written;
   } else {
@@ -74,9 +73,9 @@ void program_record(BatchRun& run, BatchRates& rates, long& written) {
 }
 
 void reprice_record(BatchRun& run, BatchRates& rates, long& changed) {
-  std::string code = text_field("ROBS_");
-  std::string name = text_field("ROBN_");  // the change list shows it as stored
-  std::optional<char> letter = rates.letter(number_field("PPUP_"), code, name);
+  std::string code = tables::field_text_as_stored("ROBS_");
+  std::string name = tables::field_text_as_stored("ROBN_");  // the change list shows it as stored
+  std::optional<char> letter = rates.letter(tables::field_number("PPUP_"), code, name);
   if (!letter) return;  // no tax letter for the rate: the article is left as it is
   std::string price = price_text();
   DevicePrice read = device_price(code);

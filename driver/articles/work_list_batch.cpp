@@ -73,7 +73,7 @@ bool run_batch(const BatchSpec& spec) {
     tables::select_area(list_area);
     ++run.processed;
     ui::progress_step(std::to_string(run.total) + "|" + std::to_string(run.processed) + " --- " +
-                      rt::alltrim(tables::field_get("ROBN_").text_or("")));
+                      tables::field_text_trimmed("ROBN_"));
   }
   if (!walked.ok() && run.failure.empty()) run.failure = walked.message();
   (void)tables::close_area();  // the walk only reads the list

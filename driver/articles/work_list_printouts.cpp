@@ -1,6 +1,5 @@
 #include "driver/articles/work_list_printouts.h"
 
-#include "driver/articles/record_fields.h"
 #include "driver/articles/work_list.h"
 #include "driver/receipts/viewer_settings.h"
 #include "platform/base/boxes.h"
@@ -15,6 +14,10 @@
 #include "runtime/xbase_text.h"
 
 namespace driver::articles {
+
+using tables::field_number;
+using tables::field_text_as_stored;
+using tables::field_text_trimmed;
 
 namespace {
 
@@ -33,13 +36,13 @@ bool write_and_show(const std::vector<std::string>& lines, int width) {
 
 // One line of the plain list for the current record (or the header).
 std::string plain_line(bool long_layout) {
-  std::string line = rt::padr(text_field("ROBS_"), 5) + " " + rt::padr(text_field("ROBN_"), 32) + " " +
-                     rt::padr(text_field("TARI_"), 1) + " " + rt::str(number_field("PPUP_"), 5, 1) + " " +
-                     rt::str(number_field("CENA_MPR_"), 13, 2);
+  std::string line = rt::padr(field_text_as_stored("ROBS_"), 5) + " " + rt::padr(field_text_as_stored("ROBN_"), 32) +
+                     " " + rt::padr(field_text_as_stored("TARI_"), 1) + " " + rt::str(field_number("PPUP_"), 5, 1) +
+                     " " + rt::str(field_number("CENA_MPR_"), 13, 2);
   if (long_layout)
-    line += " " + rt::str(number_field("ZALI_"), 15, 3) + " " + rt::str(number_field("CENA_FAK_"), 13, 2) + " " +
-            rt::str(number_field("CENA_NAB_"), 13, 2);
-  return line + " " + rt::alltrim(text_field("VEZA_"));
+    line += " " + rt::str(field_number("ZALI_"), 15, 3) + " " + rt::str(field_number("CENA_FAK_"), 13, 2) + " " +
+            rt::str(field_number("CENA_NAB_"), 13, 2);
+  return line + " " + field_text_trimmed("VEZA_");
 }
 
 std::string plain_header(bool long_layout) {
@@ -51,10 +54,11 @@ std::string plain_header(bool long_layout) {
 }
 
 std::string framed_line(int number) {
-  return "|" + rt::str(number, 4) + "|" + rt::padr(text_field("GRUP_"), 2) + "|" + rt::padr(text_field("ROBS_"), 5) +
-         "|" + rt::padr(rt::left(text_field("ROBK_"), 13), 13) + "|" + rt::padr(text_field("ROBN_"), 25) + "|" +
-         rt::padr(text_field("MERA_"), 3) + "|" + rt::str(number_field("CENA_MPR_"), 12, 2) + "|" +
-         rt::padr(text_field("TARI_"), 1) + "|" + rt::str(number_field("PPUP_"), 4, 1) + "|";
+  return "|" + rt::str(number, 4) + "|" + rt::padr(field_text_as_stored("GRUP_"), 2) + "|" +
+         rt::padr(field_text_as_stored("ROBS_"), 5) + "|" + rt::padr(rt::left(field_text_as_stored("ROBK_"), 13), 13) +
+         "|" + rt::padr(field_text_as_stored("ROBN_"), 25) + "|" + rt::padr(field_text_as_stored("MERA_"), 3) + "|" +
+         rt::str(field_number("CENA_MPR_"), 12, 2) + "|" + rt::padr(field_text_as_stored("TARI_"), 1) + "|" +
+         rt::str(field_number("PPUP_"), 4, 1) + "|";
 }
 
 std::string stamp_now() { return rt::dtoc(rt::today()) + " " + rt::time_text(); }
@@ -89,13 +93,13 @@ rt::Value ARTIKLI_PRINT(const rt::Args& args) {
   uint32_t count = tables::reccount();
   tables::Status walked = tables::go_top();
   std::string separator(long_layout ? 104 : 60, '-');
-  std::vector<std::string> lines = {"RADNA LISTA ARTIKALA: ",  title,    text_field("DOBK_"), separator,
+  std::vector<std::string> lines = {"RADNA LISTA ARTIKALA: ",  title,    field_text_as_stored("DOBK_"), separator,
                                     plain_header(long_layout), separator};
   double value_total = 0, vat_total = 0;
   for (; walked.ok() && !tables::eof(); walked = tables::skip()) {
     lines.push_back(plain_line(long_layout));
-    value_total += number_field("CENA_FAK_");
-    vat_total += number_field("CENA_NAB_");
+    value_total += field_number("CENA_FAK_");
+    vat_total += field_number("CENA_NAB_");
   }
   (void)tables::close_area();  // only read
   tables::raise_if_failed(walked, "ARTIKLI_PRINT");
@@ -123,7 +127,7 @@ rt::Value RADNU_LISTU_STAMPAJ(const rt::Args&) {
     return rt::Value(false);
   }
   tables::Status walked = tables::index_on("ROBN_", index);
-  std::string link = text_field("VEZA_");
+  std::string link = field_text_as_stored("VEZA_");
   std::string source = rt::left(link, 1) == "(" ? "ARTIKLI IZ FISKALNOG PRINTERA " + link
                                                 : std::string("ARTIKLI IZ REGISTAR KASE (KASA)");
   std::vector<std::string> lines = {rt::time_text(),
@@ -212,9 +216,9 @@ rt::Value TEST_SPISAK_ARTIKALA_PROMENI_CENE(const rt::Args&) {
     return rt::Value(false);
   }
   tables::Status changed = tables::go_top();
-  double step = rt::round_half_away(number_field("CENA_MPR_"), 0) == 0 ? 1 : -1;
+  double step = rt::round_half_away(field_number("CENA_MPR_"), 0) == 0 ? 1 : -1;
   for (; changed.ok() && !tables::eof(); changed = tables::skip()) {
-    changed = tables::replace("CENA_MPR_", number_field("CENA_MPR_") + step);
+    changed = tables::replace("CENA_MPR_", field_number("CENA_MPR_") + step);
     if (!changed.ok()) break;
   }
   if (!changed.ok()) {

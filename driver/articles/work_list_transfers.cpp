@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "driver/articles/entry_prompt.h"
-#include "driver/articles/record_fields.h"
 #include "driver/articles/work_list.h"
 #include "driver/articles/work_list_printouts.h"
 #include "driver/link/device_exchange.h"
@@ -80,7 +79,7 @@ std::vector<std::string> store_indexes(const std::string& store) {
 tables::Status write_back(const std::vector<std::pair<std::string, rt::Value>>& always,
                           const std::vector<std::pair<std::string, rt::Value>>& when_empty, const std::string& code) {
   tables::Status s = tables::set_order(0);
-  if (s.ok()) s = tables::locate([&code] { return text_field("ROBS_") == code; });
+  if (s.ok()) s = tables::locate([&code] { return tables::field_text_as_stored("ROBS_") == code; });
   if (s.ok() && !tables::found()) s = tables::append_blank();
   for (auto f = always.begin(); s.ok() && f != always.end(); ++f) s = tables::replace(f->first, f->second);
   for (auto f = when_empty.begin(); s.ok() && f != when_empty.end(); ++f)
@@ -94,7 +93,7 @@ tables::Status write_list_into(int list, int to) {
   tables::select_area(list);
   tables::Status s = tables::go_top();
   while (s.ok() && !tables::eof()) {
-    std::string code = text_field("ROBS_");
+    std::string code = tables::field_text_as_stored("ROBS_");
     std::vector<std::pair<std::string, rt::Value>> always, when_empty;
     for (const char* name : {"ROBS_", "ROBN_", "PPUP_", "CENA_MPR_", "MERA_"})
       always.emplace_back(name, tables::field_get(name));

@@ -208,7 +208,7 @@ TEST_F(Transfers, TheStoreIndexesStayInStep) {
     ASSERT_TRUE(tables::set_order(2).ok());
     std::vector<std::string> names;
     for (testkit::must(tables::go_top()); !tables::eof(); testkit::must(tables::skip()))
-      names.push_back(rt::rtrim(tables::field_get("ROBN_").text_or("")));
+      names.push_back(rt::rtrim(tables::field_text_as_stored("ROBN_")));
     std::vector<std::string> expected = {"AJVAR", "BRISE SE", "ZEJTIN"};
     if (std::string(mode) == "Isprazni") expected = {"AJVAR", "ZEJTIN"};
     EXPECT_EQ(names, expected) << mode << ": the name index follows the table";

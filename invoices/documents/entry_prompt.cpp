@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "invoices/documents/field_values.h"
 #include "platform/base/boxes.h"
 #include "platform/base/dialog_look.h"
 #include "platform/ui/form_session.h"
@@ -49,19 +48,19 @@ rt::Value EZADAJ(const rt::Args& args) {
   const ui::Size button{60.0 / 8, 60.0 / 20};
   const std::string pointer = "USER32.DLL,114,1";
   // Without the host's bitmaps the buttons read as their tooltips say.
-  ui::Control& confirm = f.end_button(at(60, 0), button, caption_of("B_potvrdi", "Potvrda [Enter]"), ui::kKeyEnter,
-                                      [&](ui::FormSession&) { exit = false; });
+  ui::Control& confirm = f.end_button(at(60, 0), button, rt::vars::get("B_potvrdi").text_or("Potvrda [Enter]"),
+                                      ui::kKeyEnter, [&](ui::FormSession&) { exit = false; });
   confirm.look.pointer = pointer;
   confirm.look.tooltip = " Potvrda [Enter] ";
   ui::Control& help_button =
-      f.button(at(60, 61), button, caption_of("b_hlp", "Help [F1]"), ui::kKeyF1, [&](ui::FormSession& s) {
+      f.button(at(60, 61), button, rt::vars::get("b_hlp").text_or("Help [F1]"), ui::kKeyF1, [&](ui::FormSession& s) {
         base::C__PROCITAJ(help, title + "|" + label, {}, "C", "R");
         s.refresh();
         s.set_focus("cName");
       });
   help_button.look.pointer = pointer;
   help_button.look.tooltip = " Help [F1] ";
-  ui::Control& leave = f.end_button(at(60, 122), button, caption_of("b_end", "Izlaz [Esc]"), ui::kKeyEsc,
+  ui::Control& leave = f.end_button(at(60, 122), button, rt::vars::get("b_end").text_or("Izlaz [Esc]"), ui::kKeyEsc,
                                     [&](ui::FormSession&) { exit = true; });
   leave.look.pointer = pointer;
   leave.look.tooltip = " Izlaz [Esc] ";

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "invoices/documents/document_titles.h"
-#include "invoices/documents/field_values.h"
 #include "invoices/documents/item_filling.h"
 #include "invoices/documents/work_tables.h"
 #include "invoices/engine/report_manager.h"
@@ -21,6 +20,10 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
+
+using tables::field_number;
+using tables::field_text_as_stored;
+using tables::field_text_trimmed;
 
 namespace vars = package::vars;
 
@@ -75,7 +78,7 @@ bool open_vat_summary(const tables::Status& totalled, const std::string& summary
   }
   bool untaxed = false;
   tables::Status labelled = tables::for_each_record([&] {
-    const double rate = tables::field_get("PPUP_").number_or(0);
+    const double rate = field_number("PPUP_");
     untaxed = untaxed || rate == 0;
     // Another rate's row keeps no article's name (the sum leaves the last
     // one's there, which would print as if it were the rate's label).
@@ -118,24 +121,23 @@ void declare_seller() {
 
 // The header row's values, as the template reads them.
 void declare_header() {
-  auto field = [](const char* name) { return tables::field_get(name); };
-  const std::string mark = field("ZNAK_").text_or("");
-  rt::vars::declare_private(vars::broj_fakture, rt::Value(trimmed("BRJ0_")));
-  rt::vars::declare_private(vars::datum_fakture, field("DAT0_"));
-  rt::vars::declare_private("broj_fiskalnog", rt::Value(trimmed("BRJ1_")));
-  rt::vars::declare_private("datum_ugovora", field("DAT0_"));
-  rt::vars::declare_private("datum_valute", field("VAL1_"));
-  rt::vars::declare_private("sifra_kupca", field("DOBS_"));
-  rt::vars::declare_private("oznaka_kupca", field("DOBO_"));
-  rt::vars::declare_private("sifra_mag", field("MAGS_"));
-  rt::vars::declare_private("oznaka_fakture", field("OPST_"));
+  const std::string mark = field_text_as_stored("ZNAK_");
+  rt::vars::declare_private(vars::broj_fakture, rt::Value(field_text_trimmed("BRJ0_")));
+  rt::vars::declare_private(vars::datum_fakture, tables::field_get("DAT0_"));
+  rt::vars::declare_private("broj_fiskalnog", rt::Value(field_text_trimmed("BRJ1_")));
+  rt::vars::declare_private("datum_ugovora", tables::field_get("DAT0_"));
+  rt::vars::declare_private("datum_valute", tables::field_get("VAL1_"));
+  rt::vars::declare_private("sifra_kupca", tables::field_get("DOBS_"));
+  rt::vars::declare_private("oznaka_kupca", tables::field_get("DOBO_"));
+  rt::vars::declare_private("sifra_mag", tables::field_get("MAGS_"));
+  rt::vars::declare_private("oznaka_fakture", tables::field_get("OPST_"));
   rt::vars::declare_private("znak_fakture", rt::Value(mark));
-  rt::vars::declare_private("flag_fakture", field("FLAG_"));
-  rt::vars::declare_private("stat_fakture", field("STAT_"));
-  rt::vars::declare_private("naziv_kupca", rt::Value(trimmed("DOBN_")));
-  rt::vars::declare_private("naziv_mag", rt::Value(trimmed("MAGN_")));
-  rt::vars::declare_private("dkur_fakture", field("DKUR_"));
-  rt::vars::declare_private("zbir_fakture", field("ZBIR_"));
+  rt::vars::declare_private("flag_fakture", tables::field_get("FLAG_"));
+  rt::vars::declare_private("stat_fakture", tables::field_get("STAT_"));
+  rt::vars::declare_private("naziv_kupca", rt::Value(field_text_trimmed("DOBN_")));
+  rt::vars::declare_private("naziv_mag", rt::Value(field_text_trimmed("MAGN_")));
+  rt::vars::declare_private("dkur_fakture", tables::field_get("DKUR_"));
+  rt::vars::declare_private("zbir_fakture", tables::field_get("ZBIR_"));
   // "M" $ ZNAK_: a mark contained in "M" (the empty text is).
   rt::vars::assign("znak_fakture",
                    rt::Value(std::string("M").find(mark) != std::string::npos ? "Maloprodaja" : "Veleprodaja"));
@@ -151,8 +153,8 @@ void assign_buyer() {
       {"opis_kupca", "NADIMAK_"}, {"pib_kupca", "JMBG_"},     {"lice_kupca", "KONTAKT_"},  {"adresa_kupca", "ADRESA_"},
       {"posta_kupca", "POSTA_"},  {"mesto_kupca", "MESTO_"},  {"adrkod_kupca", "ADRKOD_"}, {"barkod_kupca", "LKARTA_"},
       {"telef_kupca", "TEL1_"},   {"drzava_kupca", "DRZAVA_"}};
-  rt::vars::assign("naziv_kupca", rt::Value(trimmed("IME_") + " " + trimmed("PREZIME_")));
-  for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(trimmed(b.field)));
+  rt::vars::assign("naziv_kupca", rt::Value(field_text_trimmed("IME_") + " " + field_text_trimmed("PREZIME_")));
+  for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(field_text_trimmed(b.field)));
 }
 
 // On the selected items table: orders it by VAT rate into the index file,
@@ -163,7 +165,7 @@ tables::Status sum_by_rate(const std::string& index, const std::string& summary)
   tables::Status st = tables::index_on("PPUP_", index);
   if (st.ok())
     st = tables::for_each_record([&] {
-      for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_get(kSummedFields[i]).number_or(0);
+      for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += field_number(kSummedFields[i]);
       return tables::Status();
     });
   if (!st.ok()) return st;

@@ -35,7 +35,7 @@ rt::Value FAKTURA_STAMPA_PRIPREMA(const rt::Args&) {
 
   // The invoice is made out to the buyer the caller stands on: without one
   // there is nobody to invoice and no articles linked to anybody.
-  if (rt::alltrim(tables::field_get("KUDS_").text_or("")).empty()) {
+  if (tables::field_text_trimmed("KUDS_").empty()) {
     base::C_GRESKA("Nije izabran kupac", "FAKTURA");
     return false;
   }

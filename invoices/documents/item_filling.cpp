@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "invoices/documents/field_values.h"
 #include "invoices/documents/item_values.h"
 #include "invoices/documents/store_kinds.h"
 #include "invoices/options/invoice_options.h"
@@ -19,6 +18,10 @@
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
+
+using tables::field_number;
+using tables::field_text_as_stored;
+using tables::field_text_trimmed;
 
 namespace vars = package::vars;
 
@@ -38,20 +41,18 @@ Options read_options() {
           .brojacstavki = options::read_option("brojacstavki")};
 }
 
-std::string text(const char* field) { return tables::field_get(field).text_or(""); }
-
 // A missing wholesale price from the retail one, then a missing retail
 // price from the wholesale one, written into the temporary copy.
 tables::Status complete_prices() {
-  const double p = num("PPUP_");
-  if (num("CENA_MPR_") > 0 && num("CENA_VPR_") == 0) {
+  const double p = field_number("PPUP_");
+  if (field_number("CENA_MPR_") > 0 && field_number("CENA_VPR_") == 0) {
     const tables::Status st =
-        tables::replace("CENA_VPR_", rt::Value(num("CENA_MPR_") - vat_in_price(num("CENA_MPR_"), p)));
+        tables::replace("CENA_VPR_", rt::Value(field_number("CENA_MPR_") - vat_in_price(field_number("CENA_MPR_"), p)));
     if (!st.ok()) return st;
   }
-  if (num("CENA_VPR_") > 0 && num("CENA_MPR_") == 0) {
-    const double vat = R(num("CENA_VPR_") * p / 100);
-    return tables::replace("CENA_MPR_", rt::Value(num("CENA_VPR_") + vat));
+  if (field_number("CENA_VPR_") > 0 && field_number("CENA_MPR_") == 0) {
+    const double vat = rt::round_half_away(field_number("CENA_VPR_") * p / 100, 2);
+    return tables::replace("CENA_MPR_", rt::Value(field_number("CENA_VPR_") + vat));
   }
   return {};
 }
@@ -71,12 +72,14 @@ void refresh_store_kind(const rt::Value& stores, InvoiceContext& invoice) {
 // An item from the current article of "RAD", appended to "STA" and valued.
 tables::Status append_item(int rad, int sta, long number, const Options& options, const rt::Value& stores,
                            InvoiceContext& doc) {
-  const double retail = num("CENA_MPR_"), wholesale = num("CENA_VPR_");
-  double invoice = num("CENA_FAK_"), purchase = num("CENA_NAB_");
+  const double retail = field_number("CENA_MPR_"), wholesale = field_number("CENA_VPR_");
+  double invoice = field_number("CENA_FAK_"), purchase = field_number("CENA_NAB_");
   if (purchase == 0) purchase = wholesale;
-  if (invoice == 0) invoice = num("CENA_NAB_");
-  const options::ArticleIds ids{
-      .code = text("ROBS_"), .barcode = text("ROBK_"), .catalogue = text("DOBK_"), .link = text("VEZA_")};
+  if (invoice == 0) invoice = field_number("CENA_NAB_");
+  const options::ArticleIds ids{.code = field_text_as_stored("ROBS_"),
+                                .barcode = field_text_as_stored("ROBK_"),
+                                .catalogue = field_text_as_stored("DOBK_"),
+                                .link = field_text_as_stored("VEZA_")};
   struct Copied {
     const char* field;
     rt::Value value;
@@ -90,7 +93,7 @@ tables::Status append_item(int rad, int sta, long number, const Options& options
       {"PPUP_", tables::field_get("PPUP_")}, {"RABP_", tables::field_get("PPAP_")},
       {"KOLI_", tables::field_get("ZALI_")},
   };
-  const std::string reference = trimmed("VEZA2_") + " " + trimmed("DOBS_");
+  const std::string reference = field_text_trimmed("VEZA2_") + " " + field_text_trimmed("DOBS_");
 
   tables::select_area(sta);
   const rt::Value& date = doc.date;
@@ -154,8 +157,7 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
     base::table_failure_box(opened, "LISTE ARTIKALA ZA FAKTURISANJE");
     return false;
   }
-  tables::Status copied =
-      tables::copy_to(copy, [&] { return rt::alltrim(tables::field_get("VEZA1_").text_or("")) == buyer; });
+  tables::Status copied = tables::copy_to(copy, [&] { return field_text_trimmed("VEZA1_") == buyer; });
   (void)tables::close_area();  // CROBA.DBF is only read
   if (!copied.ok()) {
     // A damaged list (a record cut short, a price that is no number) is
@@ -184,7 +186,7 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
   tables::select_area(rad);
   tables::Status st = tables::for_each_record([&] {
     ++articles;
-    const std::string flag = text("FLAG_");
+    const std::string flag = field_text_as_stored("FLAG_");
     if (!options::article_taken(flag, options.neisporuceno, options.fakturisano)) return tables::Status();
     ++taken;
     tables::Status item = complete_prices();
@@ -200,7 +202,7 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
   double sum = 0;
   if (st.ok())
     st = tables::for_each_record([&] {
-      sum += num("DKUR_");
+      sum += field_number("DKUR_");
       return tables::Status();
     });
   rt::vars::set_public(vars::ZBIR, rt::Value(sum));

@@ -1,6 +1,5 @@
 #include "invoices/documents/numbering_mode.h"
 
-#include "invoices/documents/field_values.h"
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
@@ -86,13 +85,13 @@ rt::Value BROJ_FAKTURE_ON(const rt::Args&) {
     radio.on_select = [](ui::FormSession& s) { s.refresh(); };
   }
   const ui::Size button{10, 1.3};
-  f.button({8.4, 41}, button, caption_of("b_hlp", "Help"), ui::kKeyF1, [](ui::FormSession&) {
+  f.button({8.4, 41}, button, rt::vars::get("b_hlp").text_or("Help"), ui::kKeyF1, [](ui::FormSession&) {
      show_help();
    }).look.pointer = pointer;
   ui::Control& blank = f.button({8.4, 51}, button, " ", ui::kKeyNone, {});
   blank.name = "blank";
   blank.look.pointer = pointer;
-  f.end_button({8.4, 61}, button, caption_of("b_end", "Exit"), ui::kKeyEsc).look.pointer = pointer;
+  f.end_button({8.4, 61}, button, rt::vars::get("b_end").text_or("Exit"), ui::kKeyEsc).look.pointer = pointer;
   ui::run_form(f);
   if (!ini::INI_WRITE("N", "FAKTURA", "broj_fakture_ON", rt::vars::get("qq"), ini))
     base::ini_write_failure_box("VALMERIX.INI", "FAKTURA", "broj_fakture_ON");

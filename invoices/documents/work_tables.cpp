@@ -39,8 +39,7 @@ rt::Value NAPUNI_SPISAK_FAKTURA(const rt::Args& args) {
 bool fill_list(const std::string& file, const InvoiceContext& invoice) {
   rt::vars::PrivateFrame own;
   tables::KeepSelection keep;
-  const std::string name =
-      rt::alltrim(tables::field_get("PREZIME_").text_or("")) + " " + rt::alltrim(tables::field_get("IME_").text_or(""));
+  const std::string name = tables::field_text_trimmed("PREZIME_") + " " + tables::field_text_trimmed("IME_");
   if (!tables::use(file, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) return false;
   const rt::Value& date = invoice.date;
   tables::Status st = tables::append_record({

@@ -40,10 +40,8 @@ constexpr FieldRule kPupilFields[] = {
     {kBuyerTaxNumber, "JMBG_", Take::Trimmed}, {kBuyerRegNumber, "JMBG_", Take::Trimmed},
 };
 
-std::string field_text(std::string_view field) { return tables::field_get(field).text_or(""); }
-
 std::string take(const FieldRule& rule) {
-  std::string text = field_text(rule.field);
+  std::string text = tables::field_text_as_stored(rule.field);
   switch (rule.take) {
     case Take::AsStored:
       return text;
@@ -121,7 +119,7 @@ void look_up_partner(BuyerData& data, const std::string& code, const char* table
   if (!open_partner(table, index)) return;
   if (tables::seek(rt::Value(code)).ok() && tables::found()) {
     take_fields(data, kPartnerFields);
-    if (take_name) data[kBuyerName] = rt::left(field_text("KUDN_"), 37);
+    if (take_name) data[kBuyerName] = rt::left(tables::field_text_as_stored("KUDN_"), 37);
   }
   (void)tables::close_area();  // opened read-only
 }
@@ -140,8 +138,8 @@ std::string code_argument(const rt::Args& args) { return args[0].text_or(""); }
 
 BuyerData customer_data(const std::string& code_in) {
   // The document's fields are read where the caller stands.
-  const std::string document_code = field_text("DOBS_");
-  const std::string document_name = field_text("DOBN_");
+  const std::string document_code = tables::field_text_as_stored("DOBS_");
+  const std::string document_name = tables::field_text_as_stored("DOBN_");
   const std::string shown_name = document_name.empty() ? " " : document_name;
   if (documents::is_material_store(rt::vars::get("OTIP").text_or(""))) {
     BuyerData data = blank_data();
@@ -164,9 +162,10 @@ BuyerData pupil_data(const std::string& code) {
   BuyerData data = not_found(code, "ZA KUPCA");
   tables::KeepSelection keep;
   if (!tables::select_alias("SIF")) return data;
-  if (!tables::locate([&] { return field_text("KUDS_") == code; }).ok() || !tables::found()) return data;
+  if (!tables::locate([&] { return tables::field_text_as_stored("KUDS_") == code; }).ok() || !tables::found())
+    return data;
   take_fields(data, kPupilFields);
-  data[kBuyerName] = rt::alltrim(field_text("PREZIME_")) + " " + rt::alltrim(field_text("IME_"));
+  data[kBuyerName] = tables::field_text_trimmed("PREZIME_") + " " + tables::field_text_trimmed("IME_");
   data[kBuyerCountry] = "SRBIJA";
   data[kBuyerCaption] = "KUPAC";
   return data;

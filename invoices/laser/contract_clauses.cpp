@@ -14,16 +14,14 @@ namespace vars = package::vars;
 
 namespace {
 
-std::string field_text(const char* name) { return tables::field_get(name).text_or(""); }
-
 ClauseSource clause_source() {
   ClauseSource s;
   {
     tables::KeepSelection keep;
     if (tables::select_alias("SIF")) {
-      s.guarantor_code = field_text("KONTO_");
-      s.guarantor_name = field_text("NADIMAK_");
-      s.contract = field_text("WEBSITE_");
+      s.guarantor_code = tables::field_text_as_stored("KONTO_");
+      s.guarantor_name = tables::field_text_as_stored("NADIMAK_");
+      s.contract = tables::field_text_as_stored("WEBSITE_");
     }
   }
   s.buyer_kind = rt::vars::get(vars::xVrstaKupca).text_or("");

@@ -69,9 +69,9 @@ void print_bottom_block(PrintJob& job) {
   job.printer.say(row, 2, rt::vars::get("F_IRMA").text_or("") + " + " + "poslovni program VALMERIX");
   job.font(fonts::kBottomNumber);
   job.printer.say(row, 53,
-                  rt::alltrim(tables::field_get("BRJ0_").text_or("")) + "/" +
-                      rt::dtoc(date.is_date() ? date.as_date() : rt::Date{}) + "     " +
-                      (job.english() ? "Total pages" : "Ukupno strana") + " " + rt::str(job.printer.nPage(), 3));
+                  tables::field_text_trimmed("BRJ0_") + "/" + rt::dtoc(date.is_date() ? date.as_date() : rt::Date{}) +
+                      "     " + (job.english() ? "Total pages" : "Ukupno strana") + " " +
+                      rt::str(job.printer.nPage(), 3));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ void print_document_box(PrintJob& job, const std::vector<std::string>& firm, boo
   job.font(fonts::k14);
   p.say(r + 0.6, c + 1, english ? std::string("INVOICE") : firm[kA0]);
   p.line(r + 2, c, r + 2, c + 30);
-  p.say(r + 2.1, c + 1, rt::alltrim(tables::field_get("BRJ0_").text_or("")));
+  p.say(r + 2.1, c + 1, tables::field_text_trimmed("BRJ0_"));
   job.font(fonts::k7);
   p.say(r + 1.4, c + 14, cap.number_kind);
   job.font(fonts::k8);
@@ -246,7 +246,7 @@ double print_header(PrintJob& job, double row) {
   const DocumentLines lines = document_lines({.firm_a1 = firm[kA1],
                                               .firm_a2 = firm[kA2],
                                               .firm_a3 = firm[kA3],
-                                              .related_number = tables::field_get("BRJ1_").text_or(""),
+                                              .related_number = tables::field_text_as_stored("BRJ1_"),
                                               .related_date = field_date("DAT1_"),
                                               .due_date = field_date("VAL1_"),
                                               .place = var_text("P_MESTO"),

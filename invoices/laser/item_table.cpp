@@ -16,6 +16,8 @@
 namespace invoices::laser {
 
 namespace vars = package::vars;
+using tables::field_number;
+using tables::field_text_as_stored;
 
 namespace {
 
@@ -39,7 +41,6 @@ constexpr RunningSum kRunningSums[] = {
 
 constexpr std::string_view kItemValues[] = {"XCENA", "XVRED", vars::xKupac, "vrednost_za_kupca", "CENA_BEZ_PDV"};
 
-double number(const char* field) { return tables::field_get(field).number_or(0); }
 double var_number(std::string_view name) { return rt::vars::get(name).number_or(0); }
 void add_to(const char* name, double amount) { rt::vars::assign(name, var_number(name) + amount); }
 
@@ -68,8 +69,8 @@ double print_catalogue_band(PrintJob& job, const std::string& article, double ro
 
 // The long layouts' item values: the value and unit price without VAT.
 void assign_values_without_vat() {
-  const double without_vat = var_number(vars::xKupac) - number("PPOD_");
-  const double quantity = number("KOLI_");
+  const double without_vat = var_number(vars::xKupac) - field_number("PPOD_");
+  const double quantity = field_number("KOLI_");
   rt::vars::assign("VRED_BEZ_PDV", without_vat);
   rt::vars::assign("CENA_BEZ_PDV", rt::round_half_away(quantity == 0 ? 0 : without_vat / quantity, 2));
 }
@@ -91,15 +92,15 @@ double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area
   for (std::string_view name : kItemValues) rt::vars::assign(name, 0);
   job.services.item_values(service_invoice());
   tables::select_area(items_area);
-  const std::string article = tables::field_get("ROBS_").text_or("");
+  const std::string article = field_text_as_stored("ROBS_");
 
   if (job.switches.catalogue == 1 && !job.layout.vehicle_cards) row = print_catalogue_band(job, article, row);
   if (job.layout.item_columns->values_without_vat()) assign_values_without_vat();
   row = package_rows(job, RowPart::Row, row, [&](double r) { return below_item_row(job, vehicles, article, r); });
   tables::select_area(items_area);
 
-  for (const RunningSum& s : kRunningSums) add_to(s.sum, number(s.field));
-  add_to("TAKSA", number("KOLI_") * number("EXTD_"));
+  for (const RunningSum& s : kRunningSums) add_to(s.sum, field_number(s.field));
+  add_to("TAKSA", field_number("KOLI_") * field_number("EXTD_"));
   return row;
 }
 

@@ -149,11 +149,11 @@ bool print_invoice(PackageServices& services, const std::string& title, const La
 rt::Value print_document(PackageServices& services, const LaserLayout& layout, const PrintSwitches& switches,
                          int list_area) {
   tables::select_area(list_area);
-  const std::string number = tables::field_get("BRJ0_").text_or("");
+  const std::string number = tables::field_text_as_stored("BRJ0_");
   rt::vars::declare_private("sif", number);
   rt::vars::declare_private("BRJ0", number);
   rt::vars::declare_private("Spi_por_s", 15);
-  rt::vars::assign("POVRATNICA", tables::field_get("OPST_").text_or(""));
+  rt::vars::assign("POVRATNICA", tables::field_text_as_stored("OPST_"));
 
   const Extraction q = services.extract_document(number);
   tables::select_area(list_area);

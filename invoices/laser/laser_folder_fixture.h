@@ -147,7 +147,7 @@ class LaserFolder : public tables::testing::TestFolder {
   static void select_document(const std::string& number) {
     tables::select_area(3);
     ASSERT_TRUE(tables::use("FS_05", {.alias = "SPI", .exclusive = false}).ok());
-    EXPECT_OK(tables::locate([&]() -> bool { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }));
+    EXPECT_OK(tables::locate([&]() -> bool { return tables::field_text_trimmed("BRJ0_") == number; }));
     rt::vars::set_public("Spi_dok_s", 3);
   }
 };

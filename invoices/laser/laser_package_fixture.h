@@ -107,8 +107,8 @@ class FixturePackage : public PackageServices {
   }
   void item_values(bool services) override {
     if (services) calls.push_back("service item");
-    const double value = tables::field_get("DKUR_").number_or(0);
-    const double quantity = tables::field_get("KOLI_").number_or(0);
+    const double value = tables::field_number("DKUR_");
+    const double quantity = tables::field_number("KOLI_");
     rt::vars::assign("xKupac", value);
     rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(value / quantity, 2));
   }
@@ -139,9 +139,8 @@ class FixturePackage : public PackageServices {
       case RowPart::Row:
         calls.push_back(form + "row " + rt::num_text(rt::vars::get("br_stavki").number_or(0)));
         p.say(row, 2.8,
-              rt::alltrim(tables::field_get("ROBS_").text_or("")) + "  " +
-                  rt::alltrim(tables::field_get("ROBN_").text_or("")) + "  " +
-                  rt::num_text(tables::field_get("KOLI_").number_or(0)) + "  " +
+              tables::field_text_trimmed("ROBS_") + "  " + tables::field_text_trimmed("ROBN_") + "  " +
+                  rt::num_text(tables::field_number("KOLI_")) + "  " +
                   rt::num_text(rt::vars::get("XCENA").number_or(0)) + "  " +
                   rt::num_text(rt::vars::get("xKupac").number_or(0)) +
                   (long_form ? "  bez PDV " + rt::num_text(rt::vars::get("CENA_BEZ_PDV").number_or(-1)) : ""));
@@ -154,7 +153,7 @@ class FixturePackage : public PackageServices {
     return row;
   }
   double article_description(printing::PagePrinter& p, double row, double column) override {
-    p.say(row, column, "Opis artikla " + rt::alltrim(tables::field_get("ROBS_").text_or("")));
+    p.say(row, column, "Opis artikla " + tables::field_text_trimmed("ROBS_"));
     tables::select_area(0);  // the package may leave another area selected
     return row + 1;
   }

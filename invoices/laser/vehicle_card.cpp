@@ -34,7 +34,7 @@ void register_missing() { base::C_GRESKA("Nije nađen registar vozila VOZILA.DBF
 
 std::vector<std::string> vehicle_card_lines() {
   std::vector<std::string> lines = {" "};
-  for (const CardField& f : card_fields()) lines.push_back(f.caption + tables::field_get(f.field).text_or(""));
+  for (const CardField& f : card_fields()) lines.push_back(f.caption + tables::field_text_as_stored(f.field));
   return lines;
 }
 
@@ -63,13 +63,13 @@ double print_vehicle_card(PrintJob& job, const VehicleRegister& vehicles, const 
     return row;
   }
   tables::select_area(vehicles.area());
-  tables::raise_if_failed(tables::locate([&] { return tables::field_get("ROBS_").text_or("") == article; }),
+  tables::raise_if_failed(tables::locate([&] { return tables::field_text_as_stored("ROBS_") == article; }),
                           "VOZILA.DBF");
   if (!tables::found()) {
     base::C_GRESKA("Šifra "_w + article + " nema karticu vozila", "STOP");
     return row;
   }
-  if (tables::field_get("FLAG_").text_or("") != "X") return row;
+  if (tables::field_text_as_stored("FLAG_") != "X") return row;
   const std::vector<std::string> lines = vehicle_card_lines();
 
   bool new_page = false;

@@ -51,7 +51,7 @@ void reach(std::string_view step) {
 // The row's BRJ0_ is the document's number, blanks at both ends ignored.
 tables::Condition same_number(const std::string& number) {
   const std::string wanted = rt::alltrim(number);
-  return [wanted] { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == wanted; };
+  return [wanted] { return tables::field_text_trimmed("BRJ0_") == wanted; };
 }
 
 // Whether the archive list holds the number. False with `opened` false when

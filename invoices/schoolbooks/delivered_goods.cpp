@@ -52,13 +52,13 @@ rt::Value list_goods(const std::string& list, const std::string& items, const st
 // leaves out and gives the list's title (none for an unknown mode).
 tables::Status mark_and_keep(bool publisher_view, const std::string& mode, std::string& title) {
   tables::Status st = tables::for_each_record([&] {
-    return tables::replace("BRJ1_", rt::Value(delivery_mark(publisher_view, tables::field_get("FLAG_").text_or(""))));
+    return tables::replace("BRJ1_", rt::Value(delivery_mark(publisher_view, tables::field_text_as_stored("FLAG_"))));
   });
   title.clear();
   for (const GoodsList& list : goods_lists()) {
     if (mode != list.mode) continue;
     if (st.ok() && !list.removed_mark.empty()) {
-      st = tables::delete_for([&] { return rt::alltrim(tables::field_get("BRJ1_").text_or("")) == list.removed_mark; });
+      st = tables::delete_for([&] { return tables::field_text_trimmed("BRJ1_") == list.removed_mark; });
       if (st.ok()) st = tables::pack();
       if (st.ok()) st = tables::commit_all();
     }

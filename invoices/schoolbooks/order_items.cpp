@@ -23,14 +23,14 @@
 
 namespace invoices::schoolbooks {
 
+using tables::field_number;
+using tables::field_text_trimmed;
+
 namespace vars = package::vars;
 
 namespace {
 
 constexpr const char* kArticleList = "CROBA.DBF";
-
-double num(const char* field) { return tables::field_get(field).number_or(0); }
-std::string trimmed(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
 
 // The runtime's plain comparison of texts: `right` is a prefix of `left`
 // (the empty text is a prefix of any).
@@ -95,7 +95,7 @@ tables::Status mark_schools(int copy_area, int register_area) {
   tables::select_area(copy_area);
   if (s.ok())
     s = tables::for_each_record([&] {
-      const std::string pupil = trimmed("VEZA1_");
+      const std::string pupil = field_text_trimmed("VEZA1_");
       tables::select_area(register_area);
       const tables::Status sought = tables::seek(rt::Value(pupil));
       const rt::Value school =
@@ -114,7 +114,7 @@ tables::Status mark_schools(int copy_area, int register_area) {
 // The rows of the open copy whose trimmed `field` is not plainly `code`
 // removed.
 tables::Status keep_only(const char* field, const std::string& code) {
-  tables::Status s = tables::delete_for([&] { return !plain_equal(trimmed(field), code); });
+  tables::Status s = tables::delete_for([&] { return !plain_equal(field_text_trimmed(field), code); });
   if (s.ok()) s = tables::pack();
   if (s.ok()) s = tables::commit_all();
   return s;
@@ -142,9 +142,10 @@ tables::Status append_item(const Buyer& buyer, bool retail_store, const document
                           "MERA_", "TARI_", "PPUP_", "PPAP_", "CENA_NAB_", "CENA_VPR_", "CENA_MPR_"};
   std::vector<rt::Value> values;
   for (const char* f : copied) values.push_back(tables::field_get(f));
-  const std::string reference = trimmed("VEZA2_") + " " + trimmed("DOBS_");
-  const double purchase = num("CENA_NAB_"), wholesale = num("CENA_VPR_"), retail = num("CENA_MPR_");
-  const double copies = num("ZALI_");
+  const std::string reference = field_text_trimmed("VEZA2_") + " " + field_text_trimmed("DOBS_");
+  const double purchase = field_number("CENA_NAB_"), wholesale = field_number("CENA_VPR_"),
+               retail = field_number("CENA_MPR_");
+  const double copies = field_number("ZALI_");
 
   tables::select_alias("STA");
   const rt::Value& date = invoice.date;
@@ -163,14 +164,15 @@ tables::Status append_item(const Buyer& buyer, bool retail_store, const document
                              {"CENA_DEV_", rt::Value(retail_store ? retail : wholesale)},
                              {"KOLI_", rt::Value(copies)}});
   if (s.ok())
-    s = tables::replace_all({{"VRED_FBR_", rt::Value(num("KOLI_") * num("CENA_FBR_"))},
-                             {"VRED_MPR_", rt::Value(num("KOLI_") * num("CENA_MPR_"))},
-                             {"DKUR_", rt::Value(num("KOLI_") * num("CENA_MPR_"))}});
+    s = tables::replace_all({{"VRED_FBR_", rt::Value(field_number("KOLI_") * field_number("CENA_FBR_"))},
+                             {"VRED_MPR_", rt::Value(field_number("KOLI_") * field_number("CENA_MPR_"))},
+                             {"DKUR_", rt::Value(field_number("KOLI_") * field_number("CENA_MPR_"))}});
   for (const char* f : {"RABP_", "RABD_", "RUCP_", "RUCD_", "INTP_", "INTD_", "EXTP_", "EXTD_", "PPUD_", "PPZD_"})
     if (s.ok()) s = tables::replace(f, rt::Value(0));
-  if (s.ok()) s = tables::replace("PPOD_", rt::Value(documents::vat_in_price(num("VRED_MPR_"), num("PPUP_"))));
+  if (s.ok())
+    s = tables::replace("PPOD_", rt::Value(documents::vat_in_price(field_number("VRED_MPR_"), field_number("PPUP_"))));
   for (const char* f : {"VRED_VPR_", "VRED_NAB_", "VRED_FAK_"})
-    if (s.ok()) s = tables::replace(f, rt::Value(num("VRED_MPR_") - num("PPOD_")));
+    if (s.ok()) s = tables::replace(f, rt::Value(field_number("VRED_MPR_") - field_number("PPOD_")));
   tables::select_alias("RAD");
   return s;
 }
@@ -193,7 +195,7 @@ bool write_items(const std::string& items_file, const Buyer& buyer, documents::I
   double sum = 0;
   if (s.ok())
     s = tables::for_each_record([&] {
-      sum += num("VRED_MPR_");
+      sum += field_number("VRED_MPR_");
       return tables::Status();
     });
   rt::vars::set_public(vars::ZBIR, rt::Value(sum));
@@ -207,9 +209,9 @@ bool write_items(const std::string& items_file, const Buyer& buyer, documents::I
 std::pair<std::string, std::string> school_name_and_account(int register_area, const std::string& code) {
   tables::KeepSelection keep;
   tables::select_area(register_area);
-  const tables::Status sought = tables::locate([&] { return trimmed("TEL2_") == code; });
+  const tables::Status sought = tables::locate([&] { return field_text_trimmed("TEL2_") == code; });
   if (!sought.ok() || !tables::found()) return {"* NAZIV ŠKOLE *"_w, "* KONTO ŠKOLE *"_w};
-  return {trimmed("NADIMAK_"), trimmed("KONTO_")};
+  return {field_text_trimmed("NADIMAK_"), field_text_trimmed("KONTO_")};
 }
 
 // aREZ from the totals per school.
@@ -217,8 +219,8 @@ bool summarise_schools(const std::string& totals, int register_area) {
   rt::ValueList schools;
   if (!open_table(totals, "TOT")) return false;
   tables::Status s = tables::for_each_record([&] {
-    const std::string code = trimmed("VEZA2_");
-    const double copies = num("ZALI_"), value = num("CENA_FAK_");
+    const std::string code = field_text_trimmed("VEZA2_");
+    const double copies = field_number("ZALI_"), value = field_number("CENA_FAK_");
     const auto [name, account] = school_name_and_account(register_area, code);
     schools.push_back(rt::Value::array({code, account, name, copies, value}));
     return tables::Status();
@@ -264,7 +266,8 @@ bool fill_publisher_order_items(const std::string& items_file, documents::Invoic
   if (s.ok() && publisher != kAllCodes) s = keep_only("DOBS_", publisher);
   if (s.ok())
     s = tables::for_each_record([] {
-      return tables::replace("CENA_FAK_", rt::Value(rt::round_half_away(num("ZALI_") * num("CENA_MPR_"), 2)));
+      return tables::replace("CENA_FAK_",
+                             rt::Value(rt::round_half_away(field_number("ZALI_") * field_number("CENA_MPR_"), 2)));
     });
   if (s.ok()) s = tables::commit();
   s.also(tables::close_area());
@@ -286,7 +289,7 @@ bool fill_publisher_order_items(const std::string& items_file, documents::Invoic
   if (school != kAllCodes) {
     source = scratch.add("55");
     if (!open_table(by_school_article, "RAD")) return done(register_area, false);
-    const tables::Status copied = tables::copy_to(source, [&] { return trimmed("VEZA2_") == school; });
+    const tables::Status copied = tables::copy_to(source, [&] { return field_text_trimmed("VEZA2_") == school; });
     (void)tables::close_area();  // a scratch table, only read
     if (failed(copied, source)) return done(register_area, false);
   }

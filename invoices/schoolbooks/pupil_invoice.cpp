@@ -37,7 +37,7 @@ std::string numbering_text(const std::string& store, const std::string& pupil, c
 // KUDS_ of the pupil register "SIF" as stored.
 std::string pupil_code() {
   tables::KeepSelection keep;
-  return tables::select_alias("SIF") ? tables::field_get("KUDS_").text_or("") : "";
+  return tables::select_alias("SIF") ? tables::field_text_as_stored("KUDS_") : "";
 }
 
 }  // namespace

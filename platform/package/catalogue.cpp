@@ -10,7 +10,8 @@ namespace package {
 namespace {
 constexpr const char* kAlias = "ROX_KAT";
 
-std::string field(const char* name, int width) { return rt::padr(tables::field_get(name).text_or(""), width); }
+// The field's text cut or filled with blanks to `width`.
+std::string padded_field(const char* name, int width) { return rt::padr(tables::field_text_as_stored(name), width); }
 }  // namespace
 
 void ROX_OPEN(bool open) {
@@ -31,11 +32,10 @@ std::string ROX_PRINT(const std::string& article) {
   if (area != 0) {
     tables::select_area(area);
     const std::string code = rt::alltrim(article);
-    const tables::Status s =
-        tables::locate([&] { return rt::alltrim(tables::field_get("ROBS_").text_or("")) == code; });
+    const tables::Status s = tables::locate([&] { return tables::field_text_trimmed("ROBS_") == code; });
     if (s.ok() && tables::found())
-      return field("ROBS_", 5) + " " + field("NAZIV_", 25) + " " + field("IZDAVAC_", 25) + " " + field("ISBN_", 15) +
-             " " + field("GODINA_", 5);
+      return padded_field("ROBS_", 5) + " " + padded_field("NAZIV_", 25) + " " + padded_field("IZDAVAC_", 25) + " " +
+             padded_field("ISBN_", 15) + " " + padded_field("GODINA_", 5);
   }
   return std::string(79, ' ');
 }

@@ -16,6 +16,10 @@
 
 namespace package {
 
+using tables::field_number;
+using tables::field_text_as_stored;
+using tables::field_text_trimmed;
+
 namespace {
 
 constexpr std::string_view kWorkTables[] = {vars::radni_DOK, vars::radni_TAR, vars::radni_VAL};
@@ -24,9 +28,7 @@ struct RateSums {
   double vat = 0, value = 0;
 };
 
-double number(const char* field) { return tables::field_get(field).number_or(0); }
-
-bool same_number(const std::string& number) { return rt::alltrim(tables::field_get("BRJ0_").text_or("")) == number; }
+bool same_number(const std::string& number) { return field_text_trimmed("BRJ0_") == number; }
 
 // Opens `file` shared in a new area and tells in `found` whether a row has
 // the number; fails when the list could not be opened or read through.
@@ -67,10 +69,10 @@ tables::Status write_rates(const std::string& items, const std::string& file, do
   tables::Status s = tables::use(items, {.alias = "IZD_DOK", .exclusive = false, .read_only = true, .new_area = true});
   if (s.ok())
     s = tables::for_each_record([&] {
-      RateSums& r = rates[number("PPUP_")];
-      r.vat += number("PPOD_");
-      r.value += number("DKUR_");
-      total += number("DKUR_");
+      RateSums& r = rates[field_number("PPUP_")];
+      r.vat += field_number("PPOD_");
+      r.value += field_number("DKUR_");
+      total += field_number("DKUR_");
       return tables::Status();
     });
   (void)tables::close_area();  // opened read-only
@@ -94,7 +96,7 @@ tables::Status write_currencies(double total, const std::string& file) {
   if (rt::file_exists("VALUTE.DBF") &&
       tables::use("VALUTE", {.alias = "IZD_KURS", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
     s = tables::for_each_record([&] {
-      if (number("KURS_") > 0) currencies.emplace_back(tables::field_get("VALU_").text_or(""), number("KURS_"));
+      if (field_number("KURS_") > 0) currencies.emplace_back(field_text_as_stored("VALU_"), field_number("KURS_"));
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only

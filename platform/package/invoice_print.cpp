@@ -22,10 +22,10 @@ constexpr const char* kAmount = "999,999,999,999.99";
 constexpr const char* kQuantity = "9,999,999.999";
 
 using printing::Align;
+using tables::field_number;
+using tables::field_text_trimmed;
 
-double field_number(const char* field) { return tables::field_get(field).number_or(0); }
 double var(std::string_view name) { return rt::vars::get(name).number_or(0); }
-std::string text(const char* field) { return rt::alltrim(tables::field_get(field).text_or("")); }
 std::string amount(double n) { return rt::alltrim(rt::transform(n, kAmount)); }
 bool english() { return rt::vars::get("language").text_or("") == "eng"; }
 std::string caption(const std::string& srb, const char* eng) { return english() ? std::string(eng) : srb; }
@@ -81,7 +81,7 @@ template <typename Each>
 void for_rows(const std::string& file, const char* key, const std::string& value, Each each) {
   if (!rt::file_exists(file + ".DBF") || !open_side_table(file, "PKG_SIDE")) return;
   const tables::Status walked = tables::for_each_record([&] {
-    if (text(key) == value) each();
+    if (field_text_trimmed(key) == value) each();
     return tables::Status();
   });
   (void)tables::close_area();  // opened read-only
@@ -114,8 +114,8 @@ double item_table_rows(printing::PagePrinter& p, const ItemColumns& c, std::stri
   }
   if (kind == "row") {
     p.say(row, 4, rt::num_text(var("br_stavki")) + ".");
-    p.say(row, 8, text("ROBS_"));
-    say_within(p, row, 15, rt::left(text("ROBN_"), c.name_width), c.name);
+    p.say(row, 8, field_text_trimmed("ROBS_"));
+    say_within(p, row, 15, rt::left(field_text_trimmed("ROBN_"), c.name_width), c.name);
     right(p, row, c.quantity, rt::alltrim(rt::transform(field_number("KOLI_"), kQuantity)));
     if (long_form) {
       right(p, row, c.net_price, amount(var("CENA_BEZ_PDV")));
@@ -155,7 +155,7 @@ void VRED_KUPAC() { document_totals(); }
 void US_VRED_KUPAC() { document_totals(); }
 
 bool AVANS() {
-  const std::string document = text("BRJ0_");
+  const std::string document = field_text_trimmed("BRJ0_");
   tables::KeepSelection keep;
   bool any = false;
   for_rows("AVANSI", "BRJ0_", document, [&] { any = true; });
@@ -163,7 +163,7 @@ bool AVANS() {
 }
 
 double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row, const PageBreak& page_break) {
-  const std::string document = text("BRJ0_");
+  const std::string document = field_text_trimmed("BRJ0_");
   tables::KeepSelection keep;
   double sum = 0;
   auto heading = [&](double r) {
@@ -175,7 +175,7 @@ double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row, const PageBrea
     row = next_line(row + 1, page_break, [&](double r) { return heading(r) + 1; });
     p.say(row, 6,
           (tables::field_get("DAT0_").is_date() ? rt::dtoc(tables::field_get("DAT0_").as_date()) : std::string()) +
-              "  " + text("OPIS_"));
+              "  " + field_text_trimmed("OPIS_"));
     right(p, row, 78, amount(field_number("IZNOS_")));
     sum += field_number("IZNOS_");
   });
@@ -196,9 +196,9 @@ double DUGA_FAKTURA_STAMPAJ(printing::PagePrinter& p, std::string_view kind, dou
 }
 
 double _OPIS_ARTIKLA_STAMPA_LASER(printing::PagePrinter& p, double row, double column) {
-  const std::string article = text("ROBS_");
+  const std::string article = field_text_trimmed("ROBS_");
   tables::KeepSelection keep;
-  for_rows("OPISI", "ROBS_", article, [&] { p.say(row++, column + 2, text("OPIS_")); });
+  for_rows("OPISI", "ROBS_", article, [&] { p.say(row++, column + 2, field_text_trimmed("OPIS_")); });
   return row;
 }
 
@@ -237,9 +237,9 @@ double _VALUTA_SPECIFIKACIJA_STAMPA_LASER(printing::PagePrinter& p, const std::s
     first = false;
     row = page_break(row);
     p.say(row, 4,
-          caption("Iznos u valuti "_w, "Amount in ") + text("VALU_") + caption(" po kursu "_w, " at rate ") +
-              rt::num_text(field_number("KURS_"), 4));
-    right(p, row, 72, amount(field_number("IZNOS_")) + " " + text("VALU_"));
+          caption("Iznos u valuti "_w, "Amount in ") + field_text_trimmed("VALU_") +
+              caption(" po kursu "_w, " at rate ") + rt::num_text(field_number("KURS_"), 4));
+    right(p, row, 72, amount(field_number("IZNOS_")) + " " + field_text_trimmed("VALU_"));
     return tables::Status();
   });
   (void)tables::close_area();  // opened read-only

@@ -40,8 +40,8 @@ rt::Status read_store_list(std::vector<Store>& stores) {
     return s;
   }
   s = tables::for_each_record([&] {
-    stores.push_back({tables::field_get("SIFRA_").text_or(""), tables::field_get("NAZIV1_").text_or(""),
-                      tables::field_get("OZNAK_").text_or("")});
+    stores.push_back({tables::field_text_as_stored("SIFRA_"), tables::field_text_as_stored("NAZIV1_"),
+                      tables::field_text_as_stored("OZNAK_")});
     return tables::Status();
   });
   (void)tables::close_area();  // opened read-only

@@ -35,10 +35,6 @@ const std::vector<std::string> kLongKeyIndexes = {"ROBA_S", "ROBA_N"};
 
 std::string code(int i) { return "S" + std::to_string(i * 7919 % 100003); }
 std::string name(int i) { return "N" + std::to_string(i * 104729 % 100019); }
-std::string field_text(const char* field) {
-  std::string t = field_get(field).as_text();
-  return t.erase(t.find_last_not_of(' ') + 1);
-}
 
 class RecordKeys : public ::testing::Test {
  protected:
@@ -95,14 +91,14 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
     index_failures = 0;
     for (uint32_t n = 1, failures = 0; failures < 5 && n <= 200; ++n) {
       ASSERT_OK(go_to(n));
-      std::string old_code = field_text("ROBS_");
+      std::string old_code = field_text_trimmed("ROBS_");
       ASSERT_OK(replace_all({{"ROBS_", "X" + code(static_cast<int>(n))}, {"ROBN_", "X" + name(static_cast<int>(n))}}));
       Status st = go_to(n);
       if (st.ok()) continue;
       ++failures;
       index_failures += st.message().find(".NTX") != std::string::npos;
       ASSERT_OK(go_to(n));
-      EXPECT_EQ(field_text("ROBS_"), old_code) << st.message();
+      EXPECT_EQ(field_text_trimmed("ROBS_"), old_code) << st.message();
     }
     EXPECT_GT(index_failures, 0) << "no key change met the full disk";
     ASSERT_OK(close_all());
@@ -129,8 +125,8 @@ TEST_F(RecordKeys, AnIndexLockedTooLongTakesBackTheAppendAndTheChange) {
   st = go_to(8);
   EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
   ASSERT_OK(go_to(7));
-  EXPECT_EQ(field_text("ROBS_"), code(6));
-  EXPECT_EQ(field_text("ROBN_"), name(6));
+  EXPECT_EQ(field_text_trimmed("ROBS_"), code(6));
+  EXPECT_EQ(field_text_trimmed("ROBN_"), name(6));
   ASSERT_OK(close_all());
   expect_indexes_agree();
 }
@@ -156,7 +152,7 @@ TEST_F(RecordKeys, AnAppendedRecordsWriteWaitsForTheTableLockFirst) {
   ASSERT_OK(close_all());
   ASSERT_OK(use("ROBA", {.indexes = kLongKeyIndexes}));
   ASSERT_OK(go_to(6));
-  EXPECT_EQ(field_text("ROBS_"), code(900));
+  EXPECT_EQ(field_text_trimmed("ROBS_"), code(900));
   ASSERT_OK(close_all());
   expect_indexes_agree();
 }

@@ -146,6 +146,35 @@ TEST_F(Areas, FieldsByNameAndPosition) {
   EXPECT_FALSE(append_blank().ok());
 }
 
+TEST_F(Areas, FieldTextAsStoredOrTrimmedAndFieldNumber) {
+  make_table({{" A", "  kafa  1 kg", 12.5}});
+  ASSERT_TRUE(replace("DAT0_", rt::Date::from_ymd(2024, 2, 29)).ok());
+  struct Case {
+    const char* name;
+    const char* field;
+    std::string as_stored, trimmed;
+    double number;
+  };
+  const Case cases[] = {
+      {"blanks on both sides of a code", "ROBS_", " A   ", "A", 0},
+      {"a name keeps its inner blanks", "ROBN_", "  kafa  1 kg" + std::string(13, ' '), "kafa  1 kg", 0},
+      {"a number field", "CENA_", "", "", 12.5},
+      {"a date field", "DAT0_", "", "", 0},
+      {"a logical field", "AKT_", "", "", 0},
+      {"no such field", "NEMA_", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(field_text_as_stored(c.field), c.as_stored) << c.name;
+    EXPECT_EQ(field_text_trimmed(c.field), c.trimmed) << c.name;
+    EXPECT_EQ(field_number(c.field), c.number) << c.name;
+  }
+
+  ASSERT_TRUE(close_area().ok());
+  EXPECT_EQ(field_text_as_stored("ROBS_"), "");
+  EXPECT_EQ(field_text_trimmed("ROBS_"), "");
+  EXPECT_EQ(field_number("CENA_"), 0);
+}
+
 TEST_F(Areas, UseAliasesSelectionAndNeterr) {
   make_table({{"A", "", 1}});
   EXPECT_EQ(alias(), "ROBA");

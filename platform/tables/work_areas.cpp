@@ -11,6 +11,7 @@
 #include "runtime/errors.h"
 #include "runtime/folders.h"
 #include "runtime/program_end.h"
+#include "runtime/xbase_text.h"
 
 namespace tables {
 
@@ -240,6 +241,12 @@ std::vector<FieldInfo> dbstruct() {
 rt::Value field_get(int pos) { return used() ? area().get(pos - 1) : rt::Value(); }
 
 rt::Value field_get(std::string_view name) { return field_get(fieldpos(name)); }
+
+std::string field_text_as_stored(std::string_view name) { return field_get(name).text_or(""); }
+
+std::string field_text_trimmed(std::string_view name) { return rt::alltrim(field_get(name).text_or("")); }
+
+double field_number(std::string_view name) { return field_get(name).number_or(0); }
 
 Status field_put(int pos, const rt::Value& v) {
   if (!used()) return Status::invalid("no table in use");

@@ -110,6 +110,12 @@ std::string field_name(int pos);                            // FIELDNAME(): "" w
 std::vector<FieldInfo> dbstruct();                          // DBSTRUCT()
 rt::Value field_get(int pos);                               // FIELDGET(): NIL when none
 rt::Value field_get(std::string_view name);                 // the field's value; NIL when none
+// A field of the current row read as the programs use it. The text is "" and
+// the number 0 when the area has no such field or the field holds the other
+// kind (a character field read as a number, a number read as text).
+std::string field_text_as_stored(std::string_view name);  // blanks kept to the field's width
+std::string field_text_trimmed(std::string_view name);    // blanks cut at both ends
+double field_number(std::string_view name);
 Status field_put(int pos, const rt::Value& v);              // FIELDPUT()
 Status replace(std::string_view name, const rt::Value& v);  // REPLACE name WITH v
 
