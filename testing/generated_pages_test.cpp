@@ -687,7 +687,7 @@ EngineDocument engine_document(Generator& g, bool delivered_list, int n, const s
   const Cents most = 99999999999;
   Cents total = 0;
   static const std::vector<int> rates = {20, 20, 10, 0};
-  static const std::vector<int> discounts = {50, 100, 125, 150, 333};
+  static const std::vector<int> discounts = {50, 100, 125, 150, 333, 1000};
   static const std::vector<std::string> flags = {"", "", "X", "F"};
   const bool large = g.chance(5);
   for (int i = 1; i <= n; ++i) {
