@@ -355,7 +355,9 @@ class FormDriver {
         break;
       }
       case ControlKind::TextArea: {
+        // Tabs widened on the screen only: the text keeps them.
         std::vector<std::string> lines = text_lines(s_.shown_text(i));
+        for (std::string& l : lines) l = tabs_expanded(l);
         int first = std::clamp(scroll_[i], 0, std::max(0, static_cast<int>(lines.size()) - p.height));
         scroll_[i] = first;
         page_[i] = std::max(1, p.height);

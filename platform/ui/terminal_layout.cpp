@@ -341,6 +341,18 @@ std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols) {
   return asked;
 }
 
+std::string tabs_expanded(std::string_view line) {
+  constexpr size_t kTabStop = 8;
+  std::string out;
+  for (char ch : line) {
+    if (ch == '\t')
+      out.append(kTabStop - out.size() % kTabStop, ' ');
+    else
+      out += ch;
+  }
+  return out;
+}
+
 std::vector<std::string> wrap_text(std::string_view text, int width) {
   std::vector<std::string> lines;
   if (width <= 0) return lines;

@@ -52,6 +52,10 @@ FormLayout layout_form(const FormSession& s, int max_width, int max_height);
 // longer than that is split.
 std::vector<std::string> wrap_text(std::string_view text, int width);
 
+// The line as the screen shows it: each tab widened with blanks to the
+// next multiple of 8 columns, as a text viewer shows it.
+std::string tabs_expanded(std::string_view line);
+
 // The size of terminal a form needs: its frame and the status line.
 inline int rows_needed(const FormLayout& l) { return l.height + 3; }
 inline int cols_needed(const FormLayout& l) { return l.width + 2; }

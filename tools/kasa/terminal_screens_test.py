@@ -374,6 +374,39 @@ def test_text_view_help_keeps_its_columns():
         t.close()
 
 
+def test_text_view_expands_tabs_on_screen_only():
+    # A tab in the file reaches the next multiple of 8 columns on the screen,
+    # as a text viewer shows it; the file, and what F10 prints, keep the tab.
+    text = b"A\tB\r\n1234567890\tC\r\nx\t\ty\r\n"
+    t = Term(["call", "XVIDIGA_TXT", '"TAB.TXT"'], env={"KASA_LPT1": "LPT1.OUT"},
+             files={"TAB.TXT": text, "VALMERIX.CFG": "[CFG]\r\nLPTPRINT=LPTDA\r\n", "LPT1.OUT": b""})
+    try:
+        check(t.wait_for("1234567890"), "the text view opens", t.text())
+        t.settle()
+        lines = t.screen.display
+        at = next((i for i, l in enumerate(lines) if "1234567890" in l), 1)
+        start = lines[at].find("1234567890")
+        for row, first, then, reach in ((at - 1, "A", "B", 8), (at, "1234567890", "C", 16), (at + 1, "x", "y", 16)):
+            shown = lines[row][start:]
+            check(shown.startswith(first + " " * (reach - len(first)) + then + " "),
+                  "%r stands at column %d, after the tab's blanks" % (then, reach), t.text())
+        t.keys(b"\x1b[21~")  # F10: print to LPT1
+        check(t.wait_for("LPT1 printer port"), "F10 asks whether to print", t.text())
+        t.keys(b"d")
+        check(t.wait_for("Poslato na LPT1"), "the file goes to the printer", t.text())
+        t.keys(b"\r")
+        check(t.wait_until(lambda: "Poslato" not in t.text() and "Esc " in t.key_line()), "the box closes",
+              t.text())
+        t.keys(b"\x1b")
+        check(t.ended(30), "Esc closes the view", t.text())
+        with open(os.path.join(t.dir, "LPT1.OUT"), "rb") as f:
+            check(f.read() == text, "the printer gets the file's bytes, tabs and all")
+        with open(os.path.join(t.dir, "TAB.TXT"), "rb") as f:
+            check(f.read() == text, "the file is as it was")
+    finally:
+        t.close()
+
+
 def test_wrapped_box_lines_keep_their_indent():
     # A box narrower than a line breaks it at blanks; a line that starts
     # with blanks (a help's indented paragraph) keeps them on every piece.
@@ -1014,7 +1047,7 @@ for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_sto
              test_text_view_selects_and_copies_lines,
              test_read_only_controls_look_read_only, test_buttons_stand_at_their_columns,
              test_too_small_asks_one_size, test_text_view_help_keeps_its_columns,
-             test_wrapped_box_lines_keep_their_indent):
+             test_text_view_expands_tabs_on_screen_only, test_wrapped_box_lines_keep_their_indent):
     if os.environ.get("KASA_SCREENS") and test.__name__ not in os.environ["KASA_SCREENS"].split(","):
         continue  # KASA_SCREENS=test_a,test_b runs those alone
     before = len(FAILURES)
