@@ -351,6 +351,49 @@ def test_too_small_asks_one_size():
             t.close()
 
 
+def words_shown(t):
+    """The words of the screen but its key line, frames left out."""
+    frames = str.maketrans({c: " " for c in "─│┌┐└┘├┤┬┴┼"})
+    return sorted(" ".join(t.screen.display[:-1]).translate(frames).split())
+
+
+def test_too_small_asks_the_smallest_whole_size():
+    # The size asked for is the smallest width at which the whole dialog
+    # shows, and the smallest height at that width: there every word of the
+    # dialog shows (as on a large screen) and its key line keeps its last
+    # keys whole; one row fewer, or one column fewer at any height, and the
+    # screen is too small.
+    for call, last_key in (("MOD_RADA_FISKALNOG_PRINTERA", "Esc zatvori i upiši"),
+                           ("KASA_RADI_SA_PRINTEROM", "Esc zatvori i upiši"), ("COMPORT_INI", "Esc zatvori i upiši")):
+        t = Term(["call", call], rows=12, cols=24)
+        try:
+            check(t.wait_for("Ekran je premali"), "%s at 24x12 shows the too-small screen" % call, t.text())
+            t.wait_for("a ekran ima", 3)
+            size = asked_size(t)
+            check(size is not None, "%s: the too-small screen names a size" % call, t.text())
+            if size is None:
+                continue
+            cols, rows = size
+            t.resize(40, 120)
+            check(t.wait_until(lambda: "Esc " in t.key_line() and "premali" not in t.text(), 5),
+                  "%s shows on 120x40" % call, t.text())
+            whole = words_shown(t)
+            t.resize(rows, cols)
+            check(t.wait_until(lambda: "Esc " in t.key_line() and "premali" not in t.text(), 5),
+                  "%s shows at the %dx%d it asked for" % (call, cols, rows), t.text())
+            check(words_shown(t) == whole, "%s: every word shows at %dx%d" % (call, cols, rows), t.text())
+            check(t.key_line().rstrip().endswith(last_key), "%s: the key line ends with %r" % (call, last_key),
+                  t.text())
+            for smaller_rows, smaller_cols in ((rows - 1, cols), (60, cols - 1)):
+                t.resize(smaller_rows, smaller_cols)
+                check(t.wait_for("Ekran je premali", 5),
+                      "%s at %dx%d shows the too-small screen" % (call, smaller_cols, smaller_rows), t.text())
+                t.resize(rows, cols)
+                t.wait_until(lambda: "premali" not in t.text(), 5)
+        finally:
+            t.close()
+
+
 def test_text_view_help_keeps_its_columns():
     # The text view's help (F11): its tabs reach the next multiple of 8, so
     # the keys' "=" stand in one column.
@@ -1046,7 +1089,8 @@ for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_sto
              test_combining_marks_make_the_letter, test_text_view_pages_by_what_it_shows,
              test_text_view_selects_and_copies_lines,
              test_read_only_controls_look_read_only, test_buttons_stand_at_their_columns,
-             test_too_small_asks_one_size, test_text_view_help_keeps_its_columns,
+             test_too_small_asks_one_size, test_too_small_asks_the_smallest_whole_size,
+             test_text_view_help_keeps_its_columns,
              test_text_view_expands_tabs_on_screen_only, test_wrapped_box_lines_keep_their_indent):
     if os.environ.get("KASA_SCREENS") and test.__name__ not in os.environ["KASA_SCREENS"].split(","):
         continue  # KASA_SCREENS=test_a,test_b runs those alone
