@@ -191,7 +191,9 @@ def main():
                "PS1": "@@ $? @@ ", "PS2": "", "PROMPT_COMMAND": ""}
         sh = Shell(top, env)
         try:
-            ready = lambda start: re.search(r"@@ (\d+) @@ $", sh.raw[start:]) is not None
+            # A prompt after what was typed: the line has ended (a program
+            # left in the background may still write after it).
+            ready = lambda start: re.search(r"@@ (\d+) @@ ", sh.raw[start:]) is not None
             check(sh.wait_until(lambda: ready(0)), "the shell starts", sh.raw)
             # A pipeline fails when any command of it fails, as a person
             # reading its messages would see.
@@ -231,7 +233,12 @@ def main():
                 if os.environ.get("WALK_TIMES"): print("%.1fs %s" % (time.time() - t0, line[:70]), file=sys.stderr)
                 if "start.kasa" in line:
                     first_start = False
-                status = int(re.search(r"@@ (\d+) @@ $", sh.raw[start:]).group(1))
+                status = int(re.search(r"@@ (\d+) @@ ", sh.raw[start:]).group(1))
+                link = re.search(r"^fpsim .*--link (\S+).*&$", line)
+                if link:
+                    # As a person would, the next line waits for the
+                    # simulator to be up: its terminal's link is there.
+                    check(sh.wait_until(lambda: os.path.exists(link.group(1))), "fpsim makes " + link.group(1))
                 want = 3 if "start.kasa" in line and "DEFAULT BAZA" in sh.raw[start:] else 0
                 if line.startswith("kasa "):
                     want = STATUS.get(next((k for k in STATUS if k in line), ""), want)
