@@ -161,6 +161,14 @@ def answers_for(line, first_start):
     return []
 
 
+def read(path, mode="r"):
+    """The file's content; empty when it is not there."""
+    if not os.path.exists(path):
+        return b"" if "b" in mode else ""
+    with open(path, mode, **({} if "b" in mode else {"encoding": "utf-8", "errors": "replace"})) as f:
+        return f.read()
+
+
 def main():
     walk = tempfile.mkdtemp(prefix="kasa-readme-walk-")
     try:
@@ -201,6 +209,7 @@ def main():
             sh.type("set -o pipefail\r")
             sh.wait_until(lambda: ready(start))
             first_start = True
+            day = ""
             for line in lines:
                 if "laser.kasa" in line:
                     # Printing goes to the stand-ins (KASA.INI names lp and
@@ -230,7 +239,8 @@ def main():
                     sh.settled()
                 if not check(sh.wait_until(lambda: ready(start), 120), "%r ends" % line, sh.text()):
                     break
-                if os.environ.get("WALK_TIMES"): print("%.1fs %s" % (time.time() - t0, line[:70]), file=sys.stderr)
+                if os.environ.get("WALK_TIMES"):
+                    print("%.1fs %s" % (time.time() - t0, line), file=sys.stderr)
                 if "start.kasa" in line:
                     first_start = False
                 status = int(re.search(r"@@ (\d+) @@ ", sh.raw[start:]).group(1))
@@ -247,7 +257,7 @@ def main():
                     day = sh.raw[start:]
             # The day's frames went to the log file, not onto the dialogs.
             frames = os.path.join(walk, "tmp/frames.log")
-            logged = open(frames, errors="replace").read().split("\n") if os.path.exists(frames) else []
+            logged = read(frames).split("\n")
             check(len([l for l in logged if l.strip()]) > 10, "fpsim logged the day's frames in " + frames)
             check(not any(l.strip() and l.strip() in day for l in logged[:50]),
                   "no frame of the log is on the terminal during the day")
@@ -257,20 +267,16 @@ def main():
             sh.close()
 
         # What the walk made.
-        program = os.path.join(walk, "srv/kasa/program")
-        with open(os.path.join(program, "KASA.INI"), "rb") as f:
-            settings = f.read()
+        settings = read(os.path.join(walk, "srv/kasa/program/KASA.INI"), "rb")
         for want in (b"cFP=DP55\r\n", b"cObjekat_Kase=07\r\n", b"cBroj_Kase=01\r\n"):
             check(want in settings, "KASA.INI holds " + want.decode().strip())
-        paper = open(os.path.join(walk, "tmp/paper.txt"), encoding="utf-8").read() \
-            if os.path.exists(os.path.join(walk, "tmp/paper.txt")) else ""
+        paper = read(os.path.join(walk, "tmp/paper.txt"))
         check("UKUPNO                  379.00" in paper, "the receipt's total is on fpsim's paper", paper[-2000:])
         check(os.path.exists(os.path.join(walk, "srv/kasa/data/PDF/F05-0042 15.03.2024.pdf")), "the invoice's PDF")
-        args = open(os.path.join(queue, "lp.args")).read().split("\n") if os.path.exists(
-            os.path.join(queue, "lp.args")) else []
+        args = read(os.path.join(queue, "lp.args")).split("\n")
         check(args[:4] == ["-d", "Kancelarija", "-t", "RAČUN F20-0001"], "the stored document reached the queue: %s" % args)
-        with open(os.path.join(walk, "srv/kasa/program02/KASA.INI"), "rb") as f:
-            check(b"cBroj_Kase=02\r\n" in f.read(), "the second register is 02")
+        check(b"cBroj_Kase=02\r\n" in read(os.path.join(walk, "srv/kasa/program02/KASA.INI"), "rb"),
+              "the second register is 02")
         check(os.path.exists(os.path.join(walk, "srv/kasa/program02/VALMERIX9.DLL")),
               "the second register's program folder has the report engine")
     finally:
