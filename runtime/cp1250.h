@@ -2,6 +2,12 @@
 //
 // "ŠTAMPA"_w turns a UTF-8 source literal into its Windows-1250 bytes at
 // compile time; a character that Windows-1250 cannot hold stops the build.
+// clang 14 (the fuzzing build's compiler) crashes on a variable initialised
+// with a braced list that holds a _w literal after a constant element (a
+// list of strings, or of structs of literal type), directly or in a lambda
+// called there: it tries the list at compile time and fails printing the
+// literal. Give such a list as an argument or as what a function returns,
+// build it from named texts, or make the struct not a literal type.
 // The run-time conversions serve the front ends (terminal, PDF), which show
 // text as UTF-8.
 #pragma once

@@ -12,8 +12,8 @@ namespace rt {
 
 namespace {
 
-std::function<void(const Error&)>& default_report() {
-  static std::function<void(const Error&)> report;
+ErrorReport& default_report() {
+  static ErrorReport report;
   return report;
 }
 
@@ -37,7 +37,8 @@ ErrorHandler install_error_handler(ErrorHandler handler) {
   return std::exchange(handler_in_force(), std::move(handler));
 }
 
-void set_default_error_report(std::function<void(const Error&)> report) { default_report() = std::move(report); }
+void set_default_error_report(ErrorReport report) { default_report() = std::move(report); }
+ErrorReport default_error_report() { return default_report(); }
 
 Value default_error_handler(const Error& e) {
   if (default_report()) {

@@ -62,8 +62,11 @@ ErrorHandler install_error_handler(ErrorHandler handler);
 
 // The default handler (the one in force until something else is installed)
 // calls this function. The base library sets its error box here when it is
-// loaded; without it the error goes to stderr.
-void set_default_error_report(std::function<void(const Error&)> report);
+// loaded; without it (an empty report) the error goes to stderr.
+using ErrorReport = std::function<void(const Error&)>;
+void set_default_error_report(ErrorReport report);
+// The report set last; empty when none is set.
+ErrorReport default_error_report();
 // Runs the default handler on e: the report, then NIL.
 Value default_error_handler(const Error& e);
 

@@ -327,6 +327,21 @@ const TextRun* the_run(const Drawing& d, const std::string& text, LineReader& re
   return found.front();
 }
 
+// A heading stands on the page of the first line under it: the first of
+// the runs `is_line` takes, by page and line. A fault when it stands on an
+// earlier page, alone at that page's end.
+void heading_with_its_first_line(const Drawing& d, const std::string& heading,
+                                 const std::function<bool(const std::string&)>& is_line, LineReader& reader) {
+  const auto headings = runs_where(d, [&](const std::string& s) { return trimmed(s) == heading; });
+  const TextRun* first = nullptr;
+  for (const TextRun* run : runs_where(d, [&](const std::string& s) { return is_line(trimmed(s)); }))
+    if (first == nullptr || std::pair(run->page, run->line) < std::pair(first->page, first->line)) first = run;
+  if (headings.size() != 1 || first == nullptr) return;  // counted where the lines are read
+  if (headings.front()->page != first->page)
+    reader.fault("the heading \"" + heading + "\" ends page " + std::to_string(headings.front()->page) +
+                 ", its first line starts page " + std::to_string(first->page));
+}
+
 // A laser page's content ends where the page-break rule lets its last line
 // start (row nRows - 4) plus that line; the footer keeps two free rows above
 // the signature captions.
@@ -497,7 +512,9 @@ class GeneratedLaserPages : public ::testing::Test, public invoices::laser::test
       }
     if (grand_totals != 1) reader.fault("grand total printed " + std::to_string(grand_totals) + " times");
 
-    // The VAT table.
+    // The VAT table, its heading with its first rate.
+    heading_with_its_first_line(d, "SPECIFIKACIJA PDV", [](const std::string& s) { return starts(s, "Stopa "); },
+                                reader);
     const auto rates = by_rate(doc.items);
     for (const auto& [rate, sums] : rates) {
       const std::string caption = "Stopa " + std::to_string(rate) + " %";
@@ -687,7 +704,7 @@ EngineDocument engine_document(Generator& g, bool delivered_list, int n, const s
   const Cents most = 99999999999;
   Cents total = 0;
   static const std::vector<int> rates = {20, 20, 10, 0};
-  static const std::vector<int> discounts = {50, 100, 125, 150, 333};
+  static const std::vector<int> discounts = {50, 100, 125, 150, 333, 1000};
   static const std::vector<std::string> flags = {"", "", "X", "F"};
   const bool large = g.chance(5);
   for (int i = 1; i <= n; ++i) {
@@ -703,8 +720,10 @@ EngineDocument engine_document(Generator& g, bool delivered_list, int n, const s
                     : g.chance(80) ? g.between(1, 999999) : g.between(1, 99999999);
     if (!delivered_list && g.chance(25)) a.discount = g.one_of(discounts);
     a.valued(d.retail);
+    // Within its share of what is left: what it pays, and its value before
+    // the discount (an article given away pays nothing).
     const Cents share = (most - total) / (n - i + 1);
-    while (a.to_pay > share && a.price > 1) {
+    while (std::max(a.value, a.to_pay) > share && a.price > 1) {
       a.milli = 1000;
       a.price = std::max<Cents>(1, a.price / 10);
       a.valued(d.retail);
@@ -873,7 +892,10 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
     the_run(drawing, "Slovima: " + rt::cp1250_to_utf8(package::SLOVIMA(static_cast<double>(to_pay) / 100.0)), reader,
             "amount in words");
 
-    // The VAT summary: a row per rate.
+    // The VAT summary: its heading with its first rate, a row per rate.
+    static const std::regex vat_row(R"([0-9]+\.[0-9] %.*)");
+    heading_with_its_first_line(drawing, "Rekapitulacija PDV",
+                                [](const std::string& s) { return std::regex_match(s, vat_row); }, reader);
     for (const auto& [rate, sums] : d.by_rate()) {
       const std::string caption = rt::alltrim(rt::transform(static_cast<double>(rate), "99.9")) + " %";
       const auto found = runs_where(drawing, [&](const std::string& s) { return starts(trimmed(s), caption); });
@@ -959,11 +981,36 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
     }
     report(s, faults);
   }
+
+  // The invoice at one item more each time, over the counts at which the
+  // summary's bands cross the end of page 1 and of page 2: each item more
+  // brings the VAT summary's heading 1.25 rows lower, so on page 1 one of
+  // them puts it on the last row the page has room for.
+  void run_vat_heading_at_page_ends() {
+    const unsigned s = seed() + 4;
+    Generator g(s);
+    std::vector<std::string> faults;
+    const std::vector<int> rates = {20, 10};
+    int i = 0;
+    for (const auto& [from, to] : {std::pair{8, 31}, std::pair{49, 73}}) {
+      for (int count = from; count <= to; ++count) {
+        EngineDocument doc = engine_document(g, false, count, &rates);
+        doc.logo = false;
+        const std::string where = doc.describe("engine invoice", ++i);
+        store(doc);
+        PageTap tap;
+        print(doc);
+        check_pages(doc, tap.drawing(), where, faults);
+      }
+    }
+    report(s, faults);
+  }
 };
 
 TEST_F(GeneratedEnginePages, EveryInvoiceAmountReadsAsValued) { run_documents(false, 16); }
 TEST_F(GeneratedEnginePages, EveryDeliveredListAmountReadsAsValued) { run_documents(true, 12); }
 TEST_F(GeneratedEnginePages, TheLogoInvoiceUsesItsPagesAtEveryPageEnd) { run_logo_invoices(); }
+TEST_F(GeneratedEnginePages, TheVatHeadingGoesWithItsFirstRate) { run_vat_heading_at_page_ends(); }
 
 // ---------------------------------------------------------------------
 // Each laser layout's item columns, pinned: the heading, an item of the

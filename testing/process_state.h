@@ -1,15 +1,15 @@
 // Tests only. The state every test of this process shares: named variables,
 // work areas, SET DELETED and the list of rows taken into tables, open
-// serial ports, the UI front end, the program-end hook, the
-// run-time error handler, the registered export tables, the program folder,
-// the current (data) folder, the scratch folder, the date format and the
-// clock, and the environment.
+// serial ports, the UI front end, the program-end hook, the run-time error
+// handler and the default error report, the registered export tables, the
+// program folder, the current (data) folder, the scratch folder, the date
+// format and the clock, and the environment.
 //
 // A ProcessStateGuard starts a test from a known state (no variables, no
 // open tables or ports, the throwing program end, the front end taken out)
 // and, when it goes, closes what the test opened and puts everything back:
-// the front end and the error handler that were installed before, the
-// default program end, the program folder from the environment, the
+// the front end, the error handler and the default error report that were
+// in force before, the default program end, the program folder from the environment, the
 // current folder, the date format, the computer's clock, the environment
 // as it was. No test sees
 // what another left.
@@ -99,6 +99,7 @@ class ProcessStateGuard {
     clear();
     ui::set_front_end(std::move(parts_->front_end));
     rt::install_error_handler(parts_->errors);
+    rt::set_default_error_report(parts_->report);
     rt::reset_program_end_hook();
     rt::set_program_dir("");
     rt::set_installed_files({});
@@ -113,6 +114,7 @@ class ProcessStateGuard {
     SavedEnvironment environment;
     rt::DateSettings dates = rt::date_settings();
     rt::ErrorHandler errors = rt::error_handler();
+    rt::ErrorReport report = rt::default_error_report();
     std::unique_ptr<ui::FrontEnd> front_end;
   };
 

@@ -33,6 +33,9 @@ TEST(ProcessStateGuard, StartsCleanAndPutsEverythingBack) {
   const std::filesystem::path cwd = std::filesystem::current_path();
   const rt::DateSettings dates = rt::date_settings();
   const rt::ErrorHandler handler = rt::install_error_handler([](const rt::Error&) { return rt::Value("before"); });
+  const rt::ErrorReport report = rt::default_error_report();
+  std::vector<std::string> reported;
+  rt::set_default_error_report([&](const rt::Error& e) { reported.push_back("before " + e.operation); });
   rt::testing::TestFolder folder("kasa-guard");
   {
     ProcessStateGuard guard;
@@ -51,6 +54,7 @@ TEST(ProcessStateGuard, StartsCleanAndPutsEverythingBack) {
     rt::set_date_settings({.format = "yyyy-mm-dd", .epoch = 1950});
     rt::set_clock([] { return rt::ClockReading{rt::Date::from_ymd(2001, 2, 3)}; });
     rt::install_error_handler([](const rt::Error&) { return rt::Value("inside"); });
+    rt::set_default_error_report(nullptr);
     tables::set_deleted(true);
   }
   EXPECT_EQ(&ui::front_end(), &before);
@@ -65,8 +69,13 @@ TEST(ProcessStateGuard, StartsCleanAndPutsEverythingBack) {
   EXPECT_EQ(rt::date_settings().epoch, dates.epoch);
   EXPECT_NE(rt::today(), rt::Date::from_ymd(2001, 2, 3));
   EXPECT_EQ(rt::error_handler()(rt::Error{}), rt::Value("before"));
+  rt::Error e;
+  e.operation = "X";
+  rt::default_error_handler(e);
+  EXPECT_EQ(reported, std::vector<std::string>{"before X"}) << "the default error report is put back";
   EXPECT_FALSE(tables::deleted_hidden());
   rt::install_error_handler(handler);
+  rt::set_default_error_report(report);
   ::unsetenv("KASA_GUARD_KEPT");
   ui::set_front_end(nullptr);
 }

@@ -57,7 +57,8 @@ TEST_F(Clock, SettingTheClockFromTheDialog) {
   std::vector<ui::LogEntry> questions = entries(ui::LogEntry::Kind::Question);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].title, "IZMENA DATUMA U PRINTERU-DP35");
-  std::vector<std::string> lines = {"UPIS U FISKALNI PRINTER-DP35",
+  EXPECT_EQ(questions[0].lines, (std::vector<std::string>{
+                                    "UPIS U FISKALNI PRINTER-DP35",
                                     "DATUMA I VREMENA SAT:MIN:SEC",
                                     "   ",
                                     "   05-03-21 14:07:09",
@@ -67,8 +68,8 @@ TEST_F(Clock, SettingTheClockFromTheDialog) {
                                     " ",
                                     "Ova operacija je moguća samo"_w,
                                     "u servisnom modu printera.",
-                                    " "};
-  EXPECT_EQ(questions[0].lines, lines);
+                                    " ",
+                                }));
   ASSERT_EQ(entries(ui::LogEntry::Kind::Form).size(), 1u);
   EXPECT_EQ(entries(ui::LogEntry::Kind::Form)[0].title, "FISKALNI PRINTER-DP35");
 }

@@ -19,11 +19,12 @@ const char* const kLetters[9] = {"A", "G", "D", "\xD0", "E", "\x8E", "I", "J", "
 
 std::vector<std::string> vat_report_lines(const std::string& data) {
   std::string flags = rt::substr(data, 4, 9);
+  const std::string letters = "AGDĐEŽIJK"_w;
   std::vector<std::string> lines = {
       "PORESKE GRUPE I STOPE SA KOJIMA JE",
       "FISKALIZOVAN FISKALNI PRINTER " + link::current_model(),
       "-----------------------------------",
-      "Poreske grupe          = " + "AGDĐEŽIJK"_w,
+      "Poreske grupe          = " + letters,
       "Poreske grupe          = 012345678",
       "Poreske grupe ON/OFF   = " + flags,
       std::string(15, ' '),

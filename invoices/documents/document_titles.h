@@ -14,6 +14,9 @@ namespace invoices::documents {
 struct Title {
   std::string_view code;
   std::string title;
+  // Not a literal type, so no compiler tries the table at compile time:
+  // clang 14, the fuzzing build's compiler, crashes doing so.
+  ~Title() {}
 };
 // The twelve titles in the dialog's order.
 const std::vector<Title>& titles();

@@ -42,30 +42,38 @@ std::vector<Article> articles(int n, double price = 1234.56) {
   return out;
 }
 
+// The invoices of the articles given; all_invoices() adds one per code column.
+std::vector<Invoice> fixed_invoices() {
+  return {
+      {.name = "one item", .articles = articles(1)},
+      {.name = "15 items", .articles = articles(15)},  // the totals end page 1
+      {.name = "27 items", .articles = articles(27)},
+      {.name = "300 items", .articles = articles(300)},
+      {.name = "largest amount", .articles = {{"Građevinska mašina Ž-9"_w, 1, 999999999.99, 20}}},
+      {.name = "millions", .articles = {{"Viljuškar"_w, 1, 1234567.89, 20}, {"Dizalica", 3, 45678901.23, 10}}},
+      {.name = "wholesale", .articles = articles(27), .store = "20"},
+      {.name = "wholesale, largest amount",
+       .articles = {{"Građevinska mašina Ž-9"_w, 1, 999999999.99, 20}},
+       .store = "20"},
+      // Past a billion with its VAT: the line, the VAT total and the
+      // amount to pay in figures all the same.
+      {.name = "wholesale, a billion", .articles = {{"Građevinska mašina Ž-9"_w, 1, 1000000000.00, 20}}, .store = "20"},
+      {.name = "retail, a billion", .articles = {{"Građevinska mašina Ž-9"_w, 1, 1000000000.00, 20}}},
+  };
+}
+
+std::vector<Invoice> all_invoices() {
+  std::vector<Invoice> v = fixed_invoices();
+  for (const char* label : {"brojac", "barkod", "katalog", "veza", "sifra-katalog", "sifra-barkod",
+                            "sifra-barkod-katalog", "barkod-katalog", "sifra"}) {
+    v.push_back(
+        {.name = label, .articles = articles(3), .options = std::string("[FAKTURA]\npolje_sifra=") + label + "\n"});
+  }
+  return v;
+}
+
 const std::vector<Invoice>& invoices() {
-  static const std::vector<Invoice> all = [] {
-    std::vector<Invoice> v = {
-        {.name = "one item", .articles = articles(1)},
-        {.name = "15 items", .articles = articles(15)},  // the totals end page 1
-        {.name = "27 items", .articles = articles(27)},
-        {.name = "300 items", .articles = articles(300)},
-        {.name = "largest amount", .articles = {{"Građevinska mašina Ž-9"_w, 1, 999999999.99, 20}}},
-        {.name = "millions", .articles = {{"Viljuškar"_w, 1, 1234567.89, 20}, {"Dizalica", 3, 45678901.23, 10}}},
-        {.name = "wholesale", .articles = articles(27), .store = "20"},
-        {.name = "wholesale, largest amount",
-         .articles = {{"Građevinska mašina Ž-9"_w, 1, 999999999.99, 20}},
-         .store = "20"},
-        // Past a billion with its VAT: the line, the VAT total and the
-        // amount to pay in figures all the same.
-        {.name = "wholesale, a billion", .articles = {{"Građevinska mašina Ž-9"_w, 1, 1000000000.00, 20}}, .store = "20"},
-        {.name = "retail, a billion", .articles = {{"Građevinska mašina Ž-9"_w, 1, 1000000000.00, 20}}},
-    };
-    for (const char* label : {"brojac", "barkod", "katalog", "veza", "sifra-katalog", "sifra-barkod",
-                              "sifra-barkod-katalog", "barkod-katalog", "sifra"}) {
-      v.push_back({.name = label, .articles = articles(3), .options = std::string("[FAKTURA]\npolje_sifra=") + label + "\n"});
-    }
-    return v;
-  }();
+  static const std::vector<Invoice> all = all_invoices();
   return all;
 }
 

@@ -115,7 +115,6 @@ TEST_F(ErrorHook, FrNotifyErrorBeforeAnyGuardedCallUsesTheDefaultHandler) {
   EXPECT_TRUE(manager->FrNotifyError(rt::Args{error_value(e)}).is_nil());
   EXPECT_EQ(reported, Lines{"X"});
   EXPECT_TRUE(handled_.empty());
-  rt::set_default_error_report(nullptr);
   manager->DestroyFR();
 }
 

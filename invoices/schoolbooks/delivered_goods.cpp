@@ -30,6 +30,9 @@ struct GoodsList {
   std::string removed_mark;  // rows with this mark leave the list; "" keeps all
   std::string publisher_title;
   std::string buyer_title;
+  // Not a literal type, so no compiler tries the table at compile time:
+  // clang 14, the fuzzing build's compiler, crashes doing so.
+  ~GoodsList() {}
 };
 
 const std::vector<GoodsList>& goods_lists() {

@@ -25,6 +25,16 @@ TEST_F(PeriodTest, ConfirmedPeriodSetsPublics) {
   EXPECT_EQ(rt::vars::get("DATUM2").as_date(), rt::Date::from_ymd(2024, 3, 31));
 }
 
+// A period of one day: the first date is the last one.
+TEST_F(PeriodTest, OneDayPeriodIsAccepted) {
+  ui::ScriptedFrontEnd& fe = script({"set DATUM1 15.03.2024", "set DATUM2 15.03.2024", "press Potvrdi"});
+  EXPECT_TRUE(PERIOD_DATUMA2());
+  EXPECT_EQ(rt::vars::get("DATUM1").as_date(), rt::Date::from_ymd(2024, 3, 15));
+  EXPECT_EQ(rt::vars::get("DATUM2").as_date(), rt::Date::from_ymd(2024, 3, 15));
+  for (const ui::LogEntry& e : fe.log()) EXPECT_NE(e.kind, ui::LogEntry::Kind::Box) << e.title;
+  EXPECT_EQ(fe.remaining(), 0u);
+}
+
 TEST_F(PeriodTest, CancelLeavesDatesAlone) {
   rt::vars::set_public("DATUM1", rt::Value(rt::Date::from_ymd(2023, 1, 1)));
   rt::vars::set_public("DATUM2", rt::Value(rt::Date::from_ymd(2023, 1, 31)));

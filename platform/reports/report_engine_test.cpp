@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "platform/printing/print_fixture.h"
 #include "platform/reports/engine_library.h"
@@ -16,6 +17,7 @@
 #include "testing/status_checks.h"
 #include "testing/process_state.h"
 #include "testing/files.h"
+#include "testing/run_program.h"
 
 namespace reports {
 namespace {
@@ -38,17 +40,20 @@ class ReportEngine : public ::testing::Test {
 
   double call(std::string_view entry, const rt::ValueList& args = {}) { return call_entry(handle_, entry, args); }
 
-  // TABELA: 30 items at the rates 20 and 10, in rate order as the invoice
-  // sums leave it; PDV: one row per rate.
-  void make_invoice() {
+  // TABELA: `items` items at the rates 20 and 10, in rate order as the
+  // invoice sums leave it, the first ones discounted as `discounts` gives;
+  // PDV: one row per rate.
+  void make_invoice(int items = 30, const std::vector<double>& discounts = {}) {
     const std::vector<tables::FieldInfo> fields = {
         {"DISPLAY_", 'C', 35, 0}, {"ROBN_", 'C', 25, 0},     {"MERA_", 'C', 3, 0},
         {"KOLI_", 'N', 13, 3},    {"CENA_DEV_", 'N', 13, 2}, {"RABP_", 'N', 5, 1},
         {"PPUP_", 'N', 5, 1},     {"DKUR_", 'N', 13, 2},     {"PPOD_", 'N', 15, 2}};
     ASSERT_TRUE(tables::dbcreate("STAVKE", fields).ok());
     ASSERT_TRUE(tables::use("STAVKE", {.alias = "TABELA", .new_area = true}).ok());
-    for (int i = 1; i <= 30; ++i) {
+    for (int i = 1; i <= items; ++i) {
       EXPECT_OK(tables::append_blank());
+      if (static_cast<size_t>(i) <= discounts.size())
+        EXPECT_OK(tables::replace("RABP_", rt::Value(discounts[static_cast<size_t>(i - 1)])));
       EXPECT_OK(tables::replace("DISPLAY_", rt::Value("(" + std::to_string(i) + ") " + std::to_string(1000 + i))));
       EXPECT_OK(tables::replace("ROBN_", rt::Value("Knjiga " + std::to_string(i))));
       EXPECT_OK(tables::replace("MERA_", rt::Value("KOM")));
@@ -163,6 +168,77 @@ TEST_F(ReportEngine, AnInvoicePreviewReadsBackInOrder) {
   tables::select_area(tabela_);
   EXPECT_EQ(tables::recno(), record);
   EXPECT_EQ(tables::index_ord(), 1);
+}
+
+// A word of a PDF page and its box, as pdftotext -bbox reads it (points).
+struct PdfWord {
+  std::string text;
+  double left = 0, top = 0, right = 0;
+};
+
+std::vector<PdfWord> pdf_words(const std::string& pdf) {
+  const testkit::RunResult r = testkit::run({"/usr/bin/pdftotext", "-bbox", pdf, "-"});
+  static const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+  std::vector<PdfWord> out;
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), word); it != std::sregex_iterator(); ++it)
+    out.push_back({.text = (*it)[4], .left = std::stod((*it)[1]), .top = std::stod((*it)[2]), .right = std::stod((*it)[3])});
+  return out;
+}
+
+// Every discount from none to the whole price prints as a number in the
+// "Rabat %" column, in both item tables: right-aligned under the column's
+// heading and clear of the price column before it.
+TEST_F(ReportEngine, EveryDiscountPrintsAsANumberInItsColumn) {
+  const std::vector<double> discounts = {0, 0.5, 9.9, 10, 33.3, 99.9, 100};
+  const std::vector<std::string> printed = {"0.0", "0.5", "9.9", "10.0", "33.3", "99.9", "100.0"};
+  for (const char* layout : {"FAKTURA_KNJIGE1.FR3", "FAKTURA_KNJIGE2.FR3"}) {
+    SCOPED_TRACE(layout);
+    EXPECT_OK(tables::close_all());
+    std::filesystem::remove_all(out_.file("PDF"));
+    rt::vars::PrivateFrame frame;
+    make_invoice(static_cast<int>(discounts.size()), discounts);
+    out_.script().add("1");  // the box naming the PDF
+    call("SetWorkArea", {rt::Value("TABELA"), rt::Value(tabela_), rt::Value(0), rt::Value(0)});
+    call("SetWorkArea", {rt::Value("PDV"), rt::Value(pdv_), rt::Value(0), rt::Value(0)});
+    ASSERT_EQ(call("LoadFromFile", {rt::Value(template_path(layout))}), 1);
+    ASSERT_EQ(call("ShowReport", {rt::Value(0)}), 1);
+    const std::vector<PdfWord> words = pdf_words(out_.file("PDF/F11-0042 31.01.2024.pdf"));
+
+    auto the_word = [&](const std::string& text) -> const PdfWord* {
+      for (const PdfWord& w : words)
+        if (w.text == text) return &w;
+      return nullptr;
+    };
+    const PdfWord* heading = the_word("Rabat");
+    ASSERT_NE(heading, nullptr);
+    const PdfWord* percent = nullptr;  // the heading's "%", where the column ends
+    for (const PdfWord& w : words)
+      if (w.text == "%" && std::abs(w.top - heading->top) < 1 && w.left > heading->right &&
+          (percent == nullptr || w.left < percent->left))
+        percent = &w;
+    ASSERT_NE(percent, nullptr);
+    for (size_t i = 0; i < discounts.size(); ++i) {
+      const PdfWord* label = the_word("(" + std::to_string(i + 1) + ")");
+      ASSERT_NE(label, nullptr) << i;
+      // On the item's line: the price ends the column before, the discount
+      // is the word that ends nearest the heading's end.
+      const PdfWord* price = nullptr;
+      const PdfWord* discount = nullptr;
+      for (const PdfWord& w : words) {
+        if (std::abs(w.top - label->top) > 1) continue;
+        if (w.text == "110.00") price = &w;
+        if (discount == nullptr || std::abs(w.right - percent->right) < std::abs(discount->right - percent->right))
+          discount = &w;
+      }
+      ASSERT_NE(price, nullptr) << i;
+      ASSERT_NE(discount, nullptr) << i;
+      EXPECT_EQ(discount->text, printed[i]);
+      EXPECT_NEAR(discount->right, percent->right, 0.5) << printed[i] << ": right-aligned under the heading";
+      EXPECT_GT(discount->left, price->right + 2) << printed[i] << ": clear of the price";
+      EXPECT_GT(discount->left, heading->left - 2) << printed[i] << ": within the heading's width";
+    }
+  }
 }
 
 TEST_F(ReportEngine, PrintReachesTheChosenQueueWithTheTitle) {

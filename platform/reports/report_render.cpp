@@ -81,8 +81,14 @@ class Layout {
   int run() {
     tables::KeepSelection keep;
     start_page();
-    for (const ReportBand& band : report_.bands) {
-      if (band.kind == BandKind::Title || band.kind == BandKind::Summary) flow(band, nullptr);
+    const std::vector<ReportBand>& bands = report_.bands;
+    for (size_t i = 0; i < bands.size(); ++i) {
+      const ReportBand& band = bands[i];
+      if (band.kind == BandKind::Title) flow(band, nullptr);
+      if (band.kind == BandKind::Summary) {
+        const ReportBand* rows = rows_headed_by(i);
+        flow(band, nullptr, rows != nullptr && has_records(*rows) ? lead(*rows) : 0);
+      }
       if (band.kind == BandKind::Rows) walk(band);
     }
     finish_page();
@@ -122,21 +128,62 @@ class Layout {
     return rows;
   }
 
-  // Places the band at the current row, on a new page when its items do not
-  // fit above the footer; `walking` is the rows band whose column headers a
-  // new page repeats.
-  void flow(const ReportBand& band, const ReportBand* walking) {
+  // The rows band a summary band heads: the next band of the flow in file
+  // order (column and group headers between them print with the rows),
+  // when it is a rows band; else none.
+  const ReportBand* rows_headed_by(size_t summary) const {
+    for (size_t i = summary + 1; i < report_.bands.size(); ++i) {
+      const BandKind k = report_.bands[i].kind;
+      if (k == BandKind::Rows) return &report_.bands[i];
+      if (k == BandKind::Title || k == BandKind::Summary) return nullptr;
+    }
+    return nullptr;
+  }
+
+  bool has_records(const ReportBand& rows) const {
+    const int area = area_of(rows.data_set);
+    if (area <= 0 || tables::alias(area).empty()) return false;
+    tables::KeepSelection selection;
+    KeepRecord keep(area);
+    return tables::go_top().ok() && !tables::eof();
+  }
+
+  // The rows a data set's first record takes below its heading: its column
+  // headers, its group headers (every group starts at the first record) and
+  // its row's items.
+  double lead(const ReportBand& rows) const {
+    double need = reach(rows);
+    for (const ReportBand& b : report_.bands) {
+      const bool head = b.kind == BandKind::ColumnHeader || b.kind == BandKind::Group;
+      if (head && rt::equal_ignoring_case(b.data_set, rows.data_set)) need += b.height;
+    }
+    return need;
+  }
+
+  // Whether `rows` more fit above the footer; at the top of a page's body
+  // anything does (it could fit nowhere else).
+  bool fits(double rows) const {
     // Heights are decimal fractions of a row, and their binary sum drifts: a
     // band whose items end on the footer's first row to within a millionth
     // of a row fits.
     constexpr double kDrift = 1e-6;
-    if (row_ + reach(band) > rows_ - footer_height_ + 1 + kDrift && row_ > first_body_row() + kDrift) {
-      finish_page();
-      if (printer_ != nullptr) printer_->eject();
-      ++page_;
-      start_page();
-      if (walking != nullptr) column_headers(*walking);
-    }
+    return row_ + rows <= rows_ - footer_height_ + 1 + kDrift || row_ <= first_body_row() + kDrift;
+  }
+
+  void new_page(const ReportBand* walking) {
+    finish_page();
+    if (printer_ != nullptr) printer_->eject();
+    ++page_;
+    start_page();
+    if (walking != nullptr) column_headers(*walking);
+  }
+
+  // Places the band at the current row, on a new page when its items (and
+  // the `keep_with` rows that must follow it on the same page, when it is a
+  // heading) do not fit above the footer; `walking` is the rows band whose
+  // column headers a new page repeats.
+  void flow(const ReportBand& band, const ReportBand* walking, double keep_with = 0) {
+    if (!fits(keep_with > 0 ? band.height + keep_with : reach(band))) new_page(walking);
     place(band);
   }
 
@@ -160,21 +207,28 @@ class Layout {
     KeepRecord keep(area);
     tables::raise_if_failed(tables::go_top(), rows.data_set);
     if (tables::eof()) return;
-    for (const ReportBand& b : report_.bands) {
-      if (b.kind == BandKind::ColumnHeader && rt::equal_ignoring_case(b.data_set, rows.data_set)) flow(b, nullptr);
-    }
     std::vector<std::string> groups(report_.bands.size());
     bool first = true;
     for (;;) {
       tables::select_area(area);
       if (tables::eof()) break;
+      // The record's headings (the column headers before the first record,
+      // the group headers whose field changes) go with its row: a page that
+      // has no room for the row starts before them.
+      std::vector<const ReportBand*> heads;
       for (size_t i = 0; i < report_.bands.size(); ++i) {
-        const ReportBand& g = report_.bands[i];
-        if (g.kind != BandKind::Group || !rt::equal_ignoring_case(g.data_set, rows.data_set)) continue;
-        std::string key = rt::to_text(tables::field_get(g.field));
-        if (first || key != groups[i]) flow(g, &rows);
+        const ReportBand& b = report_.bands[i];
+        if (!rt::equal_ignoring_case(b.data_set, rows.data_set)) continue;
+        if (b.kind == BandKind::ColumnHeader && first) heads.push_back(&b);
+        if (b.kind != BandKind::Group) continue;
+        std::string key = rt::to_text(tables::field_get(b.field));
+        if (first || key != groups[i]) heads.push_back(&b);
         groups[i] = key;
       }
+      double need = reach(rows);
+      for (const ReportBand* h : heads) need += h->height;
+      if (!heads.empty() && !fits(need)) new_page(first ? nullptr : &rows);
+      for (const ReportBand* h : heads) place(*h);
       flow(rows, &rows);
       first = false;
       tables::select_area(area);

@@ -6,7 +6,10 @@
 // column headers first and its group headers where the group field changes),
 // summary. Page headers print at the top of every page, page footers at its
 // bottom; a band that does not fit above the footers moves to a new page,
-// where the column headers of the data set being walked print again.
+// where the column headers of the data set being walked print again. A
+// heading goes with the first row under it: a record's column and group
+// headers, and a summary band right before a data set's rows, move to the
+// new page with that row when the row would not fit below them.
 // {pages} is known before the first page: the layout runs twice, the first
 // time drawing nothing.
 //

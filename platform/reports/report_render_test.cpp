@@ -179,6 +179,49 @@ TEST_F(ReportRender, ABandsBlankRowsMayFallOnTheFooter) {
   }
 }
 
+// A heading never ends a page without the first row under it: a summary
+// band right before a data set's rows, the column headers and a group
+// header each go to the next page with their row when the row does not fit
+// below them. Pages of 7 rows: the footer on row 7, the body rows 1 to 6.
+TEST_F(ReportRender, AHeadingGoesWithItsFirstRow) {
+  const std::string footer = "band pagefooter\n  text 0 60 \"{page}/{pages}\"\n";
+  const std::string rows = "band rows TABELA\n  text 0 6 \"{TABELA.ROBS_}\"\n";
+  struct Case {
+    const char* name;
+    std::string bands;
+    std::vector<std::string> drawn;
+  };
+  const Case cases[] = {
+      {"a summary heading on the last row",
+       "band title height 5\n  text 0 4 \"Naslov\"\nband summary\n  text 0 4 \"Rekapitulacija\"\n" + rows,
+       {"1:1 Naslov", "1:7 1/3", "2:1 Rekapitulacija", "2:2 F", "2:3 E", "2:4 D", "2:5 C", "2:6 B", "2:7 2/3",
+        "3:1 A", "3:7 3/3"}},
+      {"column headers on the last row",
+       "band title height 5\n  text 0 4 \"Naslov\"\nband columnheader TABELA\n  text 0 4 \"Kolona\"\n" + rows,
+       {"1:1 Naslov", "1:7 1/3", "2:1 Kolona", "2:2 F", "2:3 E", "2:4 D", "2:5 C", "2:6 B", "2:7 2/3", "3:1 Kolona",
+        "3:2 A", "3:7 3/3"}},
+      {"a group header on the last row",
+       "band columnheader TABELA\n  text 0 4 \"Kolona\"\nband group TABELA GRUP_\n"
+       "  text 0 4 \"Grupa {TABELA.GRUP_}\"\n" + rows,
+       {"1:1 Kolona", "1:2 Grupa 01", "1:3 F", "1:4 E", "1:5 D", "1:7 1/2", "2:1 Kolona", "2:2 Grupa 02", "2:3 C",
+        "2:4 B", "2:5 A", "2:7 2/2"}},
+      {"a summary heading with room for its first row",
+       "band title height 4\n  text 0 4 \"Naslov\"\nband summary\n  text 0 4 \"Rekapitulacija\"\n" + rows,
+       {"1:1 Naslov", "1:5 Rekapitulacija", "1:6 F", "1:7 1/2", "2:1 E", "2:2 D", "2:3 C", "2:4 B", "2:5 A",
+        "2:7 2/2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportTemplate t;
+    ASSERT_TRUE(parse_template("kasa-report 1\npage portrait 7 80\n" + footer + c.bands, "T", ".", t).ok());
+    auto log = std::make_shared<std::vector<std::string>>();
+    printing::PagePrinter p(page_setup(t, "T"), std::make_unique<printing::RecordingDevice>(log));
+    const int pages = render_report(t, {{"TABELA", area_}}, p);
+    EXPECT_EQ(texts(*log, p), c.drawn);
+    EXPECT_EQ(count_pages(t, {{"TABELA", area_}}), pages);
+  }
+}
+
 TEST_F(ReportRender, AnEmptyOrMissingDataSetPrintsNoRows) {
   ReportTemplate t;
   ASSERT_TRUE(parse_template("kasa-report 1\nband columnheader TABELA\n  text 0 4 \"Kolona\"\n"

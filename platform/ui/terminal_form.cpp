@@ -8,6 +8,7 @@
 #include "platform/ui/entry_editor.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/terminal_front_end.h"
+#include "platform/ui/terminal_key_line.h"
 #include "platform/ui/terminal_keys.h"
 #include "platform/ui/terminal_layout.h"
 #include "runtime/cp1250.h"
@@ -32,6 +33,16 @@ std::vector<std::string> text_lines(const std::string& text) {
     }
   }
   return lines;
+}
+
+// A label's lines in its place of `width` x `height`: as written when it
+// fits, else broken at blanks as the layout measured it (one line may then
+// be the text with its runs of blanks made single).
+std::vector<std::string> lines_in(const std::string& text, int width, int height) {
+  const size_t end = text.find_last_not_of(' ');
+  const int need = end == std::string::npos ? 0 : static_cast<int>(end + 1);
+  if (height <= 1 && need <= width) return {text};
+  return wrap_text(text, width);
 }
 
 // A secret as shown: a "*" for each character up to the last typed one.
@@ -163,13 +174,14 @@ class FormDriver {
     int row = -1, col = -1;
   };
 
-  // Paints the form, or the too-small screen; false for the latter. The
-  // cursor, when asked for, goes to the field being edited.
+  // Paints the form, or the too-small screen where the form would not show
+  // whole; false for the latter. The cursor, when asked for, goes to the
+  // field being edited.
   bool paint(Canvas& c, Cursor* cursor) {
     int rows = c.rows(), cols = c.cols();
     layout_ = layout_form(s_, cols - 2, rows - 3);
     const FormLayout& l = layout_;
-    if (rows < rows_needed(l) || cols < cols_needed(l)) {
+    if (!shows_whole(s_, rows, cols)) {
       paint_too_small(c);
       return false;
     }
@@ -188,7 +200,7 @@ class FormDriver {
       }
     }
     if (status_.empty())
-      paint_keys(c, key_line());
+      paint_keys(c, key_line(s_, s_.focused(), editor_ && editor_->inserting()));
     else
       c.text(rows - 1, 0, status_, cols, kAlert);
     return true;
@@ -210,73 +222,10 @@ class FormDriver {
         if (row < c.rows()) c.text(row++, 0, piece, c.cols(), i == 0 ? kBold : kPlain);
   }
 
-  // The keys that act on the focused control, and Esc: each key's name,
-  // then what it does.
-  std::vector<std::pair<std::string, std::string>> key_line() const {
-    const Form& f = s_.form();
-    const int at = s_.focused();
-    const ControlKind kind = at >= 0 ? f.controls[static_cast<size_t>(at)].kind : ControlKind::Text;
-    int entries = 0, stops = 0;
-    bool help = false;
-    for (size_t i = 0; i < s_.size(); ++i) {
-      if (f.controls[i].kind == ControlKind::Entry) ++entries;
-      if (s_.can_focus(i) && !(at >= 0 && i != static_cast<size_t>(at) && s_.same_group(i, static_cast<size_t>(at))))
-        ++stops;
-      if (f.controls[i].key == kKeyF1) help = true;
-    }
-    std::vector<std::pair<std::string, std::string>> keys;
-    const bool group = kind == ControlKind::Radio && in_group(static_cast<size_t>(at));
-    const bool scrolls = kind == ControlKind::ListBox || kind == ControlKind::TextArea;
-    if (stops > 1) keys.push_back({group || scrolls ? "Tab" : "Tab/strelice", "polja"});
-    if (group) keys.push_back({"strelice", "grupa"});
-    if (scrolls) keys.push_back({"strelice", "pomeranje"});
-    switch (kind) {
-      case ControlKind::Radio:
-      case ControlKind::CheckBox:
-        keys.push_back({"Space", "izbor"});
-        keys.push_back({"Enter", "potvrda"});
-        break;
-      case ControlKind::Button:
-        keys.push_back({"Enter/Space", "pritisak"});
-        break;
-      case ControlKind::Entry:
-        if (s_.has_pick_list(static_cast<size_t>(at))) keys.push_back({"F4", "lista"});
-        keys.push_back({"Enter", entries > 1 ? "dalje" : "potvrda"});
-        // Whether typing goes in between or over what is there.
-        keys.push_back({"Ins", editor_ && editor_->inserting() ? "umetanje" : "zamena"});
-        break;
-      case ControlKind::TextArea:
-        keys.push_back({"PgUp/PgDn", "strana"});
-        break;
-      default:
-        keys.push_back({"Enter", "potvrda"});
-        break;
-    }
-    if (help) keys.push_back({"F1", "pomoć"_w});
-    switch (f.closing) {
-      case Closing::Ends:
-        keys.push_back({"Esc", "izlaz"});
-        keys.push_back({"Ctrl+Q", "zatvori"});
-        break;
-      case Closing::Saves:
-        keys.push_back({"Esc", "zatvori i upiši"_w});
-        break;
-      case Closing::Cancels:
-        keys.push_back({"Esc", "odustani"});
-        break;
-    }
-    return keys;
-  }
-
   // The key line on the last row: key names in reverse; where the line is
   // too long for the screen, the hints on moving go first.
-  static void paint_keys(Canvas& c, std::vector<std::pair<std::string, std::string>> keys) {
-    auto width = [&] {
-      int w = 0;
-      for (const auto& [key, what] : keys) w += static_cast<int>(key.size() + what.size()) + 2;
-      return w - 1;
-    };
-    while (keys.size() > 2 && width() > c.cols()) keys.erase(keys.begin());
+  static void paint_keys(Canvas& c, const KeyLine& line) {
+    const KeyLine keys = key_line_within(line, c.cols());
     int col = 0;
     const int row = c.rows() - 1;
     c.text(row, 0, "", c.cols());
@@ -297,8 +246,7 @@ class FormDriver {
     int row = top + p.row, col = left + p.col;
     switch (ctl.kind) {
       case ControlKind::Text: {
-        std::vector<std::string> lines =
-            p.height > 1 ? wrap_text(s_.shown_text(i), p.width) : std::vector<std::string>{s_.shown_text(i)};
+        std::vector<std::string> lines = lines_in(s_.shown_text(i), p.width, p.height);
         for (int r = 0; r < p.height && r < static_cast<int>(lines.size()); ++r)
           c.text(row + r, col, lines[static_cast<size_t>(r)], p.width, attr);
         break;
@@ -327,7 +275,7 @@ class FormDriver {
         bool on = s_.shown_on(i);
         std::string mark = ctl.kind == ControlKind::Radio ? (on ? "(*) " : "( ) ") : (on ? "[x] " : "[ ] ");
         std::string cap = caption_text(s_.shown_text(i));
-        std::vector<std::string> lines = p.height > 1 ? wrap_text(cap, p.width - 4) : std::vector<std::string>{cap};
+        std::vector<std::string> lines = lines_in(cap, p.width - 4, p.height);
         for (int r = 0; r < p.height && r < static_cast<int>(lines.size()); ++r)
           c.text(row + r, col, (r == 0 ? mark : std::string(4, ' ')) + lines[static_cast<size_t>(r)], p.width, attr);
         break;
@@ -355,7 +303,9 @@ class FormDriver {
         break;
       }
       case ControlKind::TextArea: {
+        // Tabs widened on the screen only: the text keeps them.
         std::vector<std::string> lines = text_lines(s_.shown_text(i));
+        for (std::string& l : lines) l = tabs_expanded(l);
         int first = std::clamp(scroll_[i], 0, std::max(0, static_cast<int>(lines.size()) - p.height));
         scroll_[i] = first;
         page_[i] = std::max(1, p.height);
@@ -472,12 +422,6 @@ class FormDriver {
     return s_.form().controls[i].kind == ControlKind::Button && trimmed(caption_text(s_.shown_text(i))).empty();
   }
 
-  bool in_group(size_t i) const {
-    for (size_t k = 0; k < s_.size(); ++k)
-      if (k != i && s_.same_group(i, k)) return true;
-    return false;
-  }
-
   // Inside a radio group: to the next or previous radio of it, round.
   void move_in_group(int step) {
     int n = static_cast<int>(s_.size());
@@ -562,7 +506,7 @@ class FormDriver {
       return;
     } else if (kind == ControlKind::TextArea && scroll_text(static_cast<size_t>(f), k)) {
       return;
-    } else if (kind == ControlKind::Radio && in_group(static_cast<size_t>(f)) &&
+    } else if (kind == ControlKind::Radio && in_radio_group(s_, static_cast<size_t>(f)) &&
                (k == kKeyUp || k == kKeyDown || k == kKeyLeft || k == kKeyRight)) {
       move_in_group(k == kKeyUp || k == kKeyLeft ? -1 : 1);
       return;

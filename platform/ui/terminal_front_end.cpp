@@ -36,20 +36,6 @@ std::string title_of(const Box& box) {
   return "PORUKA";
 }
 
-// The line with each tab widened to the next multiple of 8 columns, as a
-// text viewer shows it.
-std::string tabs_expanded(const std::string& line) {
-  constexpr size_t kTabStop = 8;
-  std::string out;
-  for (char ch : line) {
-    if (ch == '\t')
-      out.append(kTabStop - out.size() % kTabStop, ' ');
-    else
-      out += ch;
-  }
-  return out;
-}
-
 // The box's lines, each broken at blanks to the room there is. A line that
 // starts with blanks (a help text's indented list) keeps them on every piece.
 std::vector<std::string> wrapped(const std::vector<std::string>& lines, int room) {

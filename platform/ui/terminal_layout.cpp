@@ -5,6 +5,7 @@
 
 #include "platform/ui/control_match.h"
 #include "platform/ui/form_session.h"
+#include "platform/ui/terminal_key_line.h"
 
 namespace ui {
 
@@ -330,15 +331,51 @@ std::pair<int, int> grown_from(const FormSession& s, int rows, int cols) {
 
 }  // namespace
 
+bool shows_whole(const FormSession& s, int rows, int cols) {
+  return cols >= narrowest_key_line(s) && layout_faults(s, layout_form(s, cols - 2, rows - 3), rows, cols).empty();
+}
+
+namespace {
+
+// The smallest width from `min_cols` on at which the form shows whole at
+// some height from `min_rows` on, with the smallest such height at that
+// width; {0, 0} when no screen up to the largest shows it whole. At a given
+// width the form needs no more rows than its layout unsqueezed.
+std::pair<int, int> narrowest_whole(const FormSession& s, int min_rows, int min_cols) {
+  constexpr int kLargest = 1000;
+  for (int cols = std::max({3, min_cols, narrowest_key_line(s)}); cols <= kLargest; ++cols) {
+    const int tallest = std::max(min_rows, rows_needed(layout_form(s, cols - 2, kLargest)));
+    if (!shows_whole(s, tallest, cols)) continue;
+    int rows = std::max(3, min_rows);
+    while (rows < tallest && !shows_whole(s, rows, cols)) ++rows;
+    return {cols, rows};
+  }
+  return {0, 0};
+}
+
+}  // namespace
+
 std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols) {
-  // Grown from nothing, the size depends on the form alone: the same ask
-  // whichever size the terminal had.
-  const std::pair<int, int> asked = grown_from(s, 1, 1);
-  // A screen at least that big where the form still does not fit (a form
-  // that takes more room on a wider screen than on a narrower one) asks
-  // for what it needs there.
-  if (asked.first <= cols && asked.second <= rows) return grown_from(s, rows, cols);
-  return asked;
+  // The size depends on the form alone: the same ask whichever size the
+  // terminal had.
+  std::pair<int, int> asked = narrowest_whole(s, 0, 0);
+  // A screen at least that big where the form still does not show whole (a
+  // form that takes more room on a wider screen than on a narrower one)
+  // asks for the least it needs beyond the screen.
+  if (asked.first != 0 && asked.first <= cols && asked.second <= rows) asked = narrowest_whole(s, rows, cols);
+  return asked.first != 0 ? asked : grown_from(s, std::max(rows, 1), std::max(cols, 1));
+}
+
+std::string tabs_expanded(std::string_view line) {
+  constexpr size_t kTabStop = 8;
+  std::string out;
+  for (char ch : line) {
+    if (ch == '\t')
+      out.append(kTabStop - out.size() % kTabStop, ' ');
+    else
+      out += ch;
+  }
+  return out;
 }
 
 std::vector<std::string> wrap_text(std::string_view text, int width) {

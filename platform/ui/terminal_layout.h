@@ -52,17 +52,27 @@ FormLayout layout_form(const FormSession& s, int max_width, int max_height);
 // longer than that is split.
 std::vector<std::string> wrap_text(std::string_view text, int width);
 
+// The line as the screen shows it: each tab widened with blanks to the
+// next multiple of 8 columns, as a text viewer shows it.
+std::string tabs_expanded(std::string_view line);
+
 // The size of terminal a form needs: its frame and the status line.
 inline int rows_needed(const FormLayout& l) { return l.height + 3; }
 inline int cols_needed(const FormLayout& l) { return l.width + 2; }
 
+// Whether the form shows whole on a rows x cols terminal: laid out with no
+// fault (below), and its key line at least as it is kept at its narrowest.
+bool shows_whole(const FormSession& s, int rows, int cols);
+
 // The terminal size {cols, rows} to ask for when the form does not fit a
-// rows x cols screen: one at which it shows, every field with its whole
-// value. The room a form needs depends on the room it is given (entries
-// shrink, labels wrap), so the size it needs at the present screen may not
-// be enough once the screen has it; this one is (grown until the form needs
-// no more than it is given), and it is grown from the smallest screen, so a
-// form asks for one size whatever the screen it met.
+// rows x cols screen: the smallest width at which the whole form shows
+// (every field with its whole value, its key line included), and the
+// smallest height at which it shows at that width. The room a form needs
+// depends on the room it is given (entries shrink, labels wrap), so a
+// narrower screen may need more rows. The size depends on the form alone,
+// so a form asks for one size whatever the screen it met; only a screen at
+// least that big where the form still does not fit asks for what it needs
+// there.
 std::pair<int, int> size_to_ask(const FormSession& s, int rows, int cols);
 
 // One line per fault ("button \"OK\" overlaps button \"Uputstvo\""); empty

@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* kHelpTitle = "AKTIVIRANJE KASE - FORMIRANJE I AKTIVIRANJE BAZE PODATAKA KASE";
 
-const std::vector<std::string>& setup_help_lines() {
-  static const std::vector<std::string> lines = {
+std::vector<std::string> help_text() {
+  return {
       kHelpTitle,
       "",
       "Posle prve instalacije programa automatski se formira folder",
@@ -50,6 +50,10 @@ const std::vector<std::string>& setup_help_lines() {
       "svi prometi prethodne godine (operacija BAZA PODATAKA,",
       "brisanje svih prometa).",
   };
+}
+
+const std::vector<std::string>& setup_help_lines() {
+  static const std::vector<std::string> lines = help_text();
   return lines;
 }
 

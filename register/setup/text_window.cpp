@@ -48,10 +48,9 @@ void print_to_lpt1(const std::string& file) {
   }
 }
 
-}  // namespace
-
-std::string text_window_help() {
-  const std::vector<std::string> lines = {
+// The F11 help's lines.
+std::vector<std::string> help_lines() {
+  return {
       "(Esc) = Izlaz iz pregleda teksta",
       " ",
       "(F10) = Štampa sa direktnim izlazom na paralelni LPT1 printer port"_w,
@@ -76,6 +75,12 @@ std::string text_window_help() {
       std::string(54, '_'),
       rt::alltrim(rt::vars::get("f_i").text_or("")) + ", " + "verzija: " + base::GDEVER(),
   };
+}
+
+}  // namespace
+
+std::string text_window_help() {
+  const std::vector<std::string> lines = help_lines();
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) text += (i ? kCrLf : "") + lines[i];
   return text;

@@ -44,8 +44,7 @@ class LayoutProbe : public ui::ScriptedFrontEnd {
     const auto asked = ui::size_to_ask(s, 1, 1);
     for (const auto& [rows, cols] :
          {std::pair{10, 30}, {12, 40}, {6, 20}, {20, 60}, {30, 36}, {27, 48}, {21, 48}, {32, 48}, {14, 48}}) {
-      const ui::FormLayout here = ui::layout_form(s, cols - 2, rows - 3);
-      if (ui::rows_needed(here) <= rows && ui::cols_needed(here) <= cols) continue;  // it shows there
+      if (ui::shows_whole(s, rows, cols)) continue;  // it shows there
       if (ui::size_to_ask(s, rows, cols) != asked)
         found.push_back("at " + std::to_string(cols) + "x" + std::to_string(rows) + " it asks for another size");
     }
@@ -53,6 +52,15 @@ class LayoutProbe : public ui::ScriptedFrontEnd {
     for (const std::string& fault : ui::layout_faults(s, at, asked.second, asked.first))
       found.push_back("at the " + std::to_string(asked.first) + "x" + std::to_string(asked.second) +
                       " it asks for: " + fault);
+    // It asks for no more than it needs: one column fewer shows it whole at
+    // no height, one row fewer not at that width.
+    const auto [cols, rows] = asked;
+    if (ui::shows_whole(s, 1000, cols - 1))
+      found.push_back("it asks for " + std::to_string(cols) + " columns, but shows whole on " +
+                      std::to_string(cols - 1));
+    if (ui::shows_whole(s, rows - 1, cols))
+      found.push_back("it asks for " + std::to_string(cols) + "x" + std::to_string(rows) + ", but shows whole on " +
+                      std::to_string(rows - 1) + " rows");
     s.close_box();
   }
   void message(const ui::Box&) override {}

@@ -351,6 +351,49 @@ def test_too_small_asks_one_size():
             t.close()
 
 
+def words_shown(t):
+    """The words of the screen but its key line, frames left out."""
+    frames = str.maketrans({c: " " for c in "─│┌┐└┘├┤┬┴┼"})
+    return sorted(" ".join(t.screen.display[:-1]).translate(frames).split())
+
+
+def test_too_small_asks_the_smallest_whole_size():
+    # The size asked for is the smallest width at which the whole dialog
+    # shows, and the smallest height at that width: there every word of the
+    # dialog shows (as on a large screen) and its key line keeps its last
+    # keys whole; one row fewer, or one column fewer at any height, and the
+    # screen is too small.
+    for call, last_key in (("MOD_RADA_FISKALNOG_PRINTERA", "Esc zatvori i upiši"),
+                           ("KASA_RADI_SA_PRINTEROM", "Esc zatvori i upiši"), ("COMPORT_INI", "Esc zatvori i upiši")):
+        t = Term(["call", call], rows=12, cols=24)
+        try:
+            check(t.wait_for("Ekran je premali"), "%s at 24x12 shows the too-small screen" % call, t.text())
+            t.wait_for("a ekran ima", 3)
+            size = asked_size(t)
+            check(size is not None, "%s: the too-small screen names a size" % call, t.text())
+            if size is None:
+                continue
+            cols, rows = size
+            t.resize(40, 120)
+            check(t.wait_until(lambda: "Esc " in t.key_line() and "premali" not in t.text(), 5),
+                  "%s shows on 120x40" % call, t.text())
+            whole = words_shown(t)
+            t.resize(rows, cols)
+            check(t.wait_until(lambda: "Esc " in t.key_line() and "premali" not in t.text(), 5),
+                  "%s shows at the %dx%d it asked for" % (call, cols, rows), t.text())
+            check(words_shown(t) == whole, "%s: every word shows at %dx%d" % (call, cols, rows), t.text())
+            check(t.key_line().rstrip().endswith(last_key), "%s: the key line ends with %r" % (call, last_key),
+                  t.text())
+            for smaller_rows, smaller_cols in ((rows - 1, cols), (60, cols - 1)):
+                t.resize(smaller_rows, smaller_cols)
+                check(t.wait_for("Ekran je premali", 5),
+                      "%s at %dx%d shows the too-small screen" % (call, smaller_cols, smaller_rows), t.text())
+                t.resize(rows, cols)
+                t.wait_until(lambda: "premali" not in t.text(), 5)
+        finally:
+            t.close()
+
+
 def test_text_view_help_keeps_its_columns():
     # The text view's help (F11): its tabs reach the next multiple of 8, so
     # the keys' "=" stand in one column.
@@ -370,6 +413,39 @@ def test_text_view_help_keeps_its_columns():
         for key in (" Up Arrow", " Down Arrow", " Return", " Page Down", " Ctrl+PageUp", " Home", " End"):
             check(column(key) == 16, "%r: its \"=\" at the second tab stop, not %s" % (key, column(key)), t.text())
         check(column(" Page Up") == 24, "two tabs after \" Page Up\" reach the third tab stop", t.text())
+    finally:
+        t.close()
+
+
+def test_text_view_expands_tabs_on_screen_only():
+    # A tab in the file reaches the next multiple of 8 columns on the screen,
+    # as a text viewer shows it; the file, and what F10 prints, keep the tab.
+    text = b"A\tB\r\n1234567890\tC\r\nx\t\ty\r\n"
+    t = Term(["call", "XVIDIGA_TXT", '"TAB.TXT"'], env={"KASA_LPT1": "LPT1.OUT"},
+             files={"TAB.TXT": text, "VALMERIX.CFG": "[CFG]\r\nLPTPRINT=LPTDA\r\n", "LPT1.OUT": b""})
+    try:
+        check(t.wait_for("1234567890"), "the text view opens", t.text())
+        t.settle()
+        lines = t.screen.display
+        at = next((i for i, l in enumerate(lines) if "1234567890" in l), 1)
+        start = lines[at].find("1234567890")
+        for row, first, then, reach in ((at - 1, "A", "B", 8), (at, "1234567890", "C", 16), (at + 1, "x", "y", 16)):
+            shown = lines[row][start:]
+            check(shown.startswith(first + " " * (reach - len(first)) + then + " "),
+                  "%r stands at column %d, after the tab's blanks" % (then, reach), t.text())
+        t.keys(b"\x1b[21~")  # F10: print to LPT1
+        check(t.wait_for("LPT1 printer port"), "F10 asks whether to print", t.text())
+        t.keys(b"d")
+        check(t.wait_for("Poslato na LPT1"), "the file goes to the printer", t.text())
+        t.keys(b"\r")
+        check(t.wait_until(lambda: "Poslato" not in t.text() and "Esc " in t.key_line()), "the box closes",
+              t.text())
+        t.keys(b"\x1b")
+        check(t.ended(30), "Esc closes the view", t.text())
+        with open(os.path.join(t.dir, "LPT1.OUT"), "rb") as f:
+            check(f.read() == text, "the printer gets the file's bytes, tabs and all")
+        with open(os.path.join(t.dir, "TAB.TXT"), "rb") as f:
+            check(f.read() == text, "the file is as it was")
     finally:
         t.close()
 
@@ -1013,8 +1089,9 @@ for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_sto
              test_combining_marks_make_the_letter, test_text_view_pages_by_what_it_shows,
              test_text_view_selects_and_copies_lines,
              test_read_only_controls_look_read_only, test_buttons_stand_at_their_columns,
-             test_too_small_asks_one_size, test_text_view_help_keeps_its_columns,
-             test_wrapped_box_lines_keep_their_indent):
+             test_too_small_asks_one_size, test_too_small_asks_the_smallest_whole_size,
+             test_text_view_help_keeps_its_columns,
+             test_text_view_expands_tabs_on_screen_only, test_wrapped_box_lines_keep_their_indent):
     if os.environ.get("KASA_SCREENS") and test.__name__ not in os.environ["KASA_SCREENS"].split(","):
         continue  # KASA_SCREENS=test_a,test_b runs those alone
     before = len(FAILURES)
