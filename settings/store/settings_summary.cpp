@@ -21,7 +21,7 @@ std::string padded(const std::string& text, int width) { return rt::padr(text, w
 
 std::vector<std::string> summary_lines(const LoadedSettings& s, double restaurant_bill_mode) {
   const std::string rule(69, '_');
-  const OptionTexts& o = s.options;
+  const OptionTexts& o = s;
   return {
       "T R E N U T N O  S T A N J E  K O N F I G U R A C I J E  K A S E",
       rule,
