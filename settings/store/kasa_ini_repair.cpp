@@ -14,6 +14,7 @@
 #include "runtime/xbase_text.h"
 #include "settings/store/device_models.h"
 #include "settings/store/factory_keys.h"
+#include "settings/store/kasa_ini_keys.h"
 
 namespace settings::store {
 
@@ -75,7 +76,7 @@ std::string damage_cause(IniDamage damage, const std::optional<ini::MarkFault>& 
     case IniDamage::Blank:
       return "prazan je";
     case IniDamage::NoDevice:
-      return "ne navodi fiskalni uređaj ([PRINTER_CFG] cFP)"_w;
+      return "ne navodi fiskalni uređaj (["_w + kDeviceCode.section + "] " + kDeviceCode.key + ")";
     case IniDamage::NotUtf8:
       return "sačuvan je kao UTF-8, a red "_w + line + " nije ispravan UTF-8";
     case IniDamage::NotWindows1250: {

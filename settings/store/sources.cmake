@@ -25,4 +25,5 @@ set(STORE_TESTS
   store/kasa_ini_startup_test.cpp
   store/kasa_ini_damage_test.cpp
   store/kasa_ini_identity_test.cpp
+  store/kasa_ini_keys_test.cpp
 )
