@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ascii_case.h"
 #include "runtime/value.h"
 #include "settings/store/loaded_settings.h"
 
@@ -199,18 +200,15 @@ rt::Value read_kasa_ini(const KasaIniKey& key, std::string_view path);
 // Checks of the rows, run by the compiler.
 namespace key_checks {
 
+// Names as the file compares them (rt::equal_ignoring_case, at compile time).
 constexpr bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-    const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
-    if (x != y) return false;
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (rt::upper_ascii(a[i]) != rt::upper_ascii(b[i])) return false;
   return true;
 }
 
-// Each row names its section and key, and no key stands twice in a section
-// (names are compared as the file compares them, without regard to case).
+// Each row names its section and key, and no key stands twice in a section.
 constexpr bool keys_are_named_once() {
   for (size_t i = 0; i < kKasaIniKeyCount; ++i) {
     const KasaIniKey& k = kKasaIniKeys[i];
