@@ -79,6 +79,7 @@ int radio_value(KeyForm form, int radio);
 int preselected_radio(const SettingDialog& d, const rt::Value& read);
 
 // Runs the dialog as described above; false only when KASA.INI is missing.
+// REQUIRES: d.key (every member of the frame names its key).
 rt::Value run_setting_dialog(const SettingDialog& d);
 
 // A member's export: its name, no parameters, its purpose; it runs the

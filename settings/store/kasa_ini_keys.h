@@ -5,12 +5,14 @@
 // the load into named variables (settings_loader.h) and which settings dialog
 // edits the key (settings/dialogs). Code that reads or writes a key names it
 // through kasa_ini_key("..."), which does not compile for a key the table
-// lacks.
+// lacks. The print settings of [STAMPA_A4] are the page printer's, read below
+// this layer, and are not rows here.
 //
-// A new setting is a new row. The static checks below hold the rows together;
-// the table's tests hold them to the loader (every loaded row is published),
-// the factory file (byte for byte) and the dialogs (each row's dialog edits
-// exactly that key, shows its help, and is exported).
+// A new setting is a new row; one with a dialog adds the dialog's row to its
+// family (settings/dialogs) and its help text. The static checks below hold
+// the rows together; the table's tests hold them to the loader (every loaded
+// row is published), the factory file (byte for byte) and the dialogs (each
+// row's dialog edits exactly that key, shows its help, and is exported).
 //
 // Rows are grouped by section, in the order the sections are documented;
 // a factory file is written in the order of `factory.place`, which is not
@@ -18,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
