@@ -7,7 +7,6 @@
 #include "platform/base/index_notice.h"
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
-#include "platform/ini/typed_ini.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
@@ -26,6 +25,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "settings/store/settings_loader.h"
 
@@ -129,9 +129,10 @@ rt::Value KASA_DBF(const rt::Args&) {
   std::string kasa_ini = base::GDE_EXE() + "\\KASA.INI";
   // Without the switch written the names would come back to the missing
   // database: the start ends instead of running on it.
-  for (const char* key : {"cObjekat_Kase", "cBroj_Kase"}) {
-    if (ini::INI_WRITE("C", "KASA_CFG", key, kDefaultCode, kasa_ini)) continue;
-    settings::store::report_kasa_ini_write_failure("KASA_CFG", key);
+  using settings::store::kasa_ini_key;
+  for (const settings::store::KasaIniKey* key : {&kasa_ini_key("cObjekat_Kase"), &kasa_ini_key("cBroj_Kase")}) {
+    if (settings::store::write_kasa_ini(*key, kDefaultCode, kasa_ini)) continue;
+    settings::store::report_kasa_ini_write_failure(*key);
     base::QUIT_QUIT();
   }
   // The start goes on with the default database; the configured register's

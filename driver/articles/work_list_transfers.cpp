@@ -10,13 +10,13 @@
 #include "driver/link/device_exchange.h"
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
-#include "platform/ini/typed_ini.h"
 #include "platform/package/article_record.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/store/settings_loader.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
@@ -27,9 +27,12 @@ namespace driver::articles {
 
 namespace {
 
-std::string ini_text(const char* key) {
-  return ini::INI_READ("C", "KASA_CFG", key, settings::store::kasa_ini_path()).text_or("");
+std::string ini_text(const settings::store::KasaIniKey& key) {
+  return settings::store::read_kasa_ini(key, settings::store::kasa_ini_path()).text_or("");
 }
+
+// Where the last work list came from; the next one is proposed from there.
+constexpr const settings::store::KasaIniKey& kLastSource = settings::store::kasa_ini_key("cRadna_Lista_Kase");
 
 std::string free_numbered_alias(const std::string& wanted) {
   if (tables::area_of(wanted) == 0) return wanted;
@@ -207,9 +210,11 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
                      "SPISKA ARTIKALA KASE ili iz    ;nekog drugog spiska artikala.   ",
                      "RADNA LISTA ARTIKALA", {}, "CB", "R"))
     return rt::Value(false);
-  std::string proposal = ini_text("cRadna_Lista_Kase");
+  using settings::store::kasa_ini_key;
+  std::string proposal = ini_text(kLastSource);
   if (proposal.empty())
-    proposal = ini_text("cLokacija_Prijema") + "\\" + package::article_table_file(ini_text("cObjekat_Kase"));
+    proposal = ini_text(kasa_ini_key("cLokacija_Prijema")) + "\\" +
+               package::article_table_file(ini_text(kasa_ini_key("cObjekat_Kase")));
   std::string source;
   for (;;) {
     std::string answer = entry_prompt(rt::padr(proposal, 50), "Prodajni Objekat 01,02,03... 99 ili PATH");
@@ -221,8 +226,8 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
   }
   // Only the next proposal depends on the remembered source: the box says it
   // is not kept, and the work goes on.
-  if (!ini::INI_WRITE("C", "KASA_CFG", "cRadna_Lista_Kase", rt::Value(source), settings::store::kasa_ini_path()))
-    settings::store::report_kasa_ini_write_failure("KASA_CFG", "cRadna_Lista_Kase");
+  if (!settings::store::write_kasa_ini(kLastSource, rt::Value(source), settings::store::kasa_ini_path()))
+    settings::store::report_kasa_ini_write_failure(kLastSource);
 
   std::string file = work_list_file();
   if (!create_work_list(file)) return rt::Value(false);

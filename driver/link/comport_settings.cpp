@@ -11,6 +11,7 @@
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "settings/store/kasa_ini_keys.h"
 
 namespace driver::link {
 namespace {
@@ -68,6 +69,11 @@ bool write_key(const std::string& type, std::string_view section, std::string_vi
   if (ini::INI_WRITE(type, section, key, value, file)) return true;
   base::ini_write_failure_box(file_name, section, key);
   return false;
+}
+
+// One key of KASA.INI written, as its row of the settings' table of keys says.
+bool write_kasa_key(const settings::store::KasaIniKey& key, const rt::Value& value, const std::string& file) {
+  return write_key(settings::store::type_letter(key.kind), key.section, key.key, value, file, kKasaIni);
 }
 
 std::string model_argument(const rt::Args& args) {
@@ -158,9 +164,9 @@ bool write_port_settings(const std::string& model) {
 bool record_model(const std::string& model) {
   if (!write_key("C", "FP", "cfp", rt::Value(model), comport_ini_file(), kComportIni)) return false;
   const std::string kasa = kasa_ini_file();
-  if (!write_key("C", "PRINTER_CFG", "cFP", rt::Value(model), kasa, kKasaIni)) return false;
+  if (!write_kasa_key(settings::store::kasa_ini_key("cFP"), rt::Value(model), kasa)) return false;
   const DeviceModel* m = find_device_model(model);
-  return !m || write_key("C", "PRINTER_CFG", "cFiskalni_Printer", rt::Value(m->name), kasa, kKasaIni);
+  return !m || write_kasa_key(settings::store::kasa_ini_key("cFiskalni_Printer"), rt::Value(m->name), kasa);
 }
 
 rt::Value UPISIPORT(const rt::Args& args) {

@@ -11,6 +11,7 @@
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "settings/store/settings_loader.h"
 #include "settings/tini_file.h"
@@ -95,7 +96,8 @@ rt::Value XKONOBARCBROJ(const rt::Args&) {
 rt::Value RESTORANSKI_MOD_DA_NE(const rt::Args&) {
   settings::TIniFile ini;
   ini.init(settings::store::kasa_ini_path());
-  const std::string mode = ini.ReadString("KASA_CFG", "cModRada");
+  constexpr const settings::store::KasaIniKey& kMode = settings::store::kasa_ini_key("cModRada");
+  const std::string mode = ini.ReadString(kMode.section, kMode.key);
   rt::vars::assign("cModRada", mode);
   return mode == "restoranski mod rada";
 }

@@ -7,7 +7,6 @@
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
-#include "platform/ini/typed_ini.h"
 #include "platform/package/valmerixs.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -21,6 +20,7 @@
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 #include "settings/store/kasa_dbf.h"
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/store/settings_loader.h"
 
 namespace mostran::setup {
@@ -105,13 +105,15 @@ bool confirmed(bool existing) {
 // Stores the new register's keys in KASA.INI; false at the first key that
 // cannot be written.
 bool write_settings(const Proposal& p) {
+  using settings::store::kasa_ini_key;
   const std::string ini = settings::store::kasa_ini_path();
-  const std::pair<const char*, std::string> keys[] = {
-      {"cLokacija_Prijema", p.folder}, {"cLokacija_Slanja", p.folder}, {"cObjekat_Kase", p.store},
-      {"cBroj_Kase", p.reg},           {"cObjekat_Kase_fix", p.store}, {"cBroj_Kase_fix", p.reg},
+  const std::pair<const settings::store::KasaIniKey&, std::string> keys[] = {
+      {kasa_ini_key("cLokacija_Prijema"), p.folder}, {kasa_ini_key("cLokacija_Slanja"), p.folder},
+      {kasa_ini_key("cObjekat_Kase"), p.store},      {kasa_ini_key("cBroj_Kase"), p.reg},
+      {kasa_ini_key("cObjekat_Kase_fix"), p.store},  {kasa_ini_key("cBroj_Kase_fix"), p.reg},
   };
   for (const auto& [key, value] : keys)
-    if (!ini::INI_WRITE("C", "KASA_CFG", key, value, ini)) return false;
+    if (!settings::store::write_kasa_ini(key, value, ini)) return false;
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/xbase_compare.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "settings/store/settings_loader.h"
 #include "settings/tini_file.h"
@@ -172,13 +173,15 @@ rt::Value UPIS_OBJEKAT_BROJKASE_U_KASA_INI(const rt::Args&) {
     if (settings::TIniFile* ini = settings::as_tinifile(rt::vars::get("IniFile"))) {
       // The first key the file refuses stops the move; the reload below puts
       // the variables back to what the file names.
-      const std::pair<const char*, const std::string&> keys[] = {{"cBroj_Kase", code},
-                                                                 {"cObjekat_Kase", code},
-                                                                 {"cLokacija_Prijema", location},
-                                                                 {"cLokacija_Slanja", location}};
+      using settings::store::kasa_ini_key;
+      const std::pair<const settings::store::KasaIniKey&, const std::string&> keys[] = {
+          {kasa_ini_key("cBroj_Kase"), code},
+          {kasa_ini_key("cObjekat_Kase"), code},
+          {kasa_ini_key("cLokacija_Prijema"), location},
+          {kasa_ini_key("cLokacija_Slanja"), location}};
       for (const auto& [key, value] : keys)
-        if (!ini->WriteString("KASA_CFG", key, value)) {
-          settings::store::report_kasa_ini_write_failure("KASA_CFG", key);
+        if (!ini->WriteString(key.section, key.key, value)) {
+          settings::store::report_kasa_ini_write_failure(key);
           break;
         }
     }

@@ -12,7 +12,6 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "settings/dialogs/kasa_ini_sections.h"
 #include "settings/dialogs/sale_settings_help.h"
 #include "settings/store/settings_loader.h"
 #include "settings/tini_file.h"
@@ -27,11 +26,15 @@ constexpr int kDarkRed = 10;
 const char* const kPointer = "user32.dll,114";
 const char* const kComportIni = "ComPort.INI";
 
+// The two keys a choice writes: the display name and the code.
+constexpr const store::KasaIniKey& kDeviceName = store::kasa_ini_key("cFiskalni_Printer");
+constexpr const store::KasaIniKey& kDeviceCode = store::kasa_ini_key("cFP");
+
 // False after the box when the key was not written.
-bool write_printer_key(const char* key, const std::string& value) {
+bool write_printer_key(const store::KasaIniKey& key, const std::string& value) {
   const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
-  if (ini != nullptr && ini->WriteString(kPrinterCfg, key, value)) return true;
-  store::report_kasa_ini_write_failure(kPrinterCfg, key);
+  if (ini != nullptr && ini->WriteString(key.section, key.key, value)) return true;
+  store::report_kasa_ini_write_failure(key);
   return false;
 }
 
@@ -72,8 +75,8 @@ void apply_device(ui::FormSession& session, int device) {
     rt::vars::assign("cFiskalni_Printer", rt::Value(listed_device(device).name));
     rt::vars::assign("fp", rt::Value(listed_device(device).code));
   }
-  bool written = write_printer_key("cFiskalni_Printer", rt::vars::get("cFiskalni_Printer").text_or(""));
-  written = write_printer_key("cFP", rt::vars::get("fp").text_or("")) && written;
+  bool written = write_printer_key(kDeviceName, rt::vars::get("cFiskalni_Printer").text_or(""));
+  written = write_printer_key(kDeviceCode, rt::vars::get("fp").text_or("")) && written;
   if (!written) {
     keep_previous_device(kasa_ini, kasa_ini_before);
     session.refresh();
@@ -135,7 +138,7 @@ rt::Value KASA_RADI_SA_PRINTEROM(const rt::Args&) {
   rt::vars::declare_private("IniFile");
   if (!store::INI_OTVORI({}).logical_or(false)) return rt::Value(false);
   const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
-  const std::string stored = ini ? ini->ReadString(kPrinterCfg, "cFiskalni_Printer") : std::string();
+  const std::string stored = ini ? ini->ReadString(kDeviceName.section, kDeviceName.key) : std::string();
   rt::vars::assign("cFiskalni_Printer", rt::Value(stored));
   rt::vars::declare_private("nT", rt::Value(device_for_display_name(stored)));
   rt::ValueList cursor{rt::Value("user32.dll"), rt::Value(114)};

@@ -8,31 +8,20 @@
 // (false only when KASA.INI is missing: its error box, no dialog).
 #pragma once
 
-#include "runtime/value.h"
+#include <string_view>
+#include <vector>
+
+#include "runtime/exports.h"
 #include "settings/dialogs/setting_dialog.h"
 
 namespace settings::dialogs {
 
-// Customer bills: deletion by hand, questions before posting, posting.
-rt::Value ZABRANI_BRISANJE(const rt::Args& args);
-rt::Value DIALOG_ARHIVA_NEFISKALNI(const rt::Args& args);
-rt::Value DIALOG_ARHIVA_KASABLOK(const rt::Args& args);
-rt::Value ARHIVA_NEFISKALNI(const rt::Args& args);
-// The customer invoice and the working date.
-rt::Value STAMPA_RACUNA_KUPCU(const rt::Args& args);
-rt::Value STAMPA_RACUNA_KUPCU_TIP(const rt::Args& args);
-rt::Value STAMPA_RACUNA_UGOSTITELJA(const rt::Args& args);
-rt::Value DATUM_FP2COMPUTER(const rt::Args& args);
-rt::Value DATUM_UPIS2COMPUTER(const rt::Args& args);
-// Pharmacy buttons and the register-computer marker (marker files), the
-// document set-up switch.
-rt::Value KASA_APOTEKA(const rt::Args& args);
-rt::Value KASA_RACUNAR(const rt::Args& args);
-rt::Value TREMILA_CFG(const rt::Args& args);
-// Touch mode, the paid-amount screen, merging equal articles.
-rt::Value KASA_TOUCH_MOD(const rt::Args& args);
-rt::Value DIALOG_KUPAC_PLATIO(const rt::Args& args);
-rt::Value TOTAL___PO_ARTIKLU(const rt::Args& args);
+// The family's exports, in the order of its members: customer bills
+// (deletion by hand, questions before posting, posting), the customer
+// invoice and the working date, the pharmacy buttons and the
+// register-computer marker (marker files), the document set-up switch, touch
+// mode, the paid-amount screen and the merging of equal articles.
+std::vector<rt::ExportEntry> receipt_exports();
 
 // The description behind each export, by export name (tests); nullptr for
 // another name.

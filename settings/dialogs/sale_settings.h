@@ -1,8 +1,8 @@
 // The printer and sale-mode settings dialogs (setting_dialog.h): eight of the
-// text form on texts of KASA.INI [KASA_CFG] and [PRINTER_CFG], and the two
+// text form on texts of KASA.INI [KASA_CFG] and [PRINTER_CFG], the two
 // receipt-confirmation switches of the typed form, whose help buttons run
-// help functions as the text form's do. The device choice is apart
-// (printer_choice.h).
+// help functions as the text form's do, and the device choice, which has a
+// dialog of its own (printer_choice.h).
 //
 // Each export takes no arguments, runs its dialog modally and gives true,
 // or false (after INI_OTVORI's error box, no dialog) when KASA.INI is
@@ -12,25 +12,18 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
-#include "runtime/value.h"
+#include "runtime/exports.h"
 #include "settings/dialogs/setting_dialog.h"
 
 namespace settings::dialogs {
 
-rt::Value MOD_RADA_FISKALNOG_PRINTERA(const rt::Args& args);
-rt::Value FISKALNI_PRINTER__DISPLAY(const rt::Args& args);
-rt::Value FISKALNI_PRINTER__DISPLAY_ZBIR(const rt::Args& args);
-rt::Value PRODAJA_ARTIKALA_BEZ_ZALIHA(const rt::Args& args);
-rt::Value STAMPA_RACUNA_FAKTURE_KUPCU(const rt::Args& args);
-rt::Value RAD_SA_EVIDENCIJOM_KUPACA(const rt::Args& args);
-rt::Value UPIS_KOLICINE_POSLE_SKENERA(const rt::Args& args);
-rt::Value MOD_PRODAJE_RACUNARA_KASE(const rt::Args& args);
-rt::Value FISKALNI_PRINTER_DIALOG_(const rt::Args& args);
-rt::Value NEFISKALNI_PRINTER_DIALOG_(const rt::Args& args);
+// The family's exports, in the order of its members.
+std::vector<rt::ExportEntry> sale_exports();
 
-// The description behind each export, by export name (tests); nullptr for
-// another name.
+// The description behind a settings-dialog export, by export name (tests);
+// nullptr for another name and for the device choice.
 const SettingDialog* sale_setting(std::string_view name);
 
 }  // namespace settings::dialogs

@@ -2,7 +2,6 @@
 
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
-#include "platform/ini/typed_ini.h"
 #include "platform/ui/form.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/front_end.h"
@@ -27,15 +26,17 @@ std::string marker_path(const SettingDialog& d) {
 }
 
 rt::Value read_key(const SettingDialog& d) {
-  if (d.form == KeyForm::Typed) return ini::INI_READ(d.type, d.section, d.key, kasa_ini_text_path());
+  const store::KasaIniKey& k = *d.key;
+  if (d.form == KeyForm::Typed) return store::read_kasa_ini(k, kasa_ini_text_path());
   const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
-  return rt::Value(ini ? ini->ReadString(d.section, d.key) : std::string());
+  return rt::Value(ini ? ini->ReadString(k.section, k.key) : std::string());
 }
 
 bool write_key(const SettingDialog& d, const rt::Value& value) {
-  if (d.form == KeyForm::Typed) return ini::INI_WRITE(d.type, d.section, d.key, value, kasa_ini_text_path());
+  const store::KasaIniKey& k = *d.key;
+  if (d.form == KeyForm::Typed) return store::write_kasa_ini(k, value, kasa_ini_text_path());
   const TIniFile* ini = as_tinifile(rt::vars::get("IniFile"));
-  return ini != nullptr && ini->WriteString(d.section, d.key, value.text_or(""));
+  return ini != nullptr && ini->WriteString(k.section, k.key, value.text_or(""));
 }
 
 void show_inline_help(const SettingDialog& d) {
@@ -108,10 +109,14 @@ rt::Value run_setting_dialog(const SettingDialog& d) {
     }
   }
   rt::vars::assign(d.variable, chosen);
-  if (!write_key(d, chosen)) store::report_kasa_ini_write_failure(d.section, d.key);
+  if (!write_key(d, chosen)) store::report_kasa_ini_write_failure(*d.key);
   store::KASA_INI_UCITAJ({});
   if (d.form == KeyForm::Text) ui::tone(kOpenTone);
   return rt::Value(true);
+}
+
+rt::ExportEntry member_export(const SettingDialog& d, rt::ExportFn run_frame) {
+  return {d.export_name, d.own_dialog != nullptr ? d.own_dialog : run_frame, "", "", d.purpose};
 }
 
 std::string help_lines(const std::vector<std::string>& lines) {

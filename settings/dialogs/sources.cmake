@@ -16,4 +16,5 @@ set(DIALOGS_TESTS
   dialogs/receipt_settings_test.cpp
   dialogs/printer_choice_test.cpp
   dialogs/frame_texts_test.cpp
+  dialogs/dialog_keys_test.cpp
 )

@@ -7,6 +7,7 @@
 #include "runtime/folders.h"
 #include "runtime/xbase_text.h"
 #include "settings/store/factory_keys.h"
+#include "settings/store/kasa_ini_keys.h"
 
 namespace settings::store {
 
@@ -22,9 +23,9 @@ std::optional<ForeignFolder> foreign_data_folder(const std::string& location) {
 }
 
 void foreign_folder_box(const ForeignFolder& folders) {
-  base::C_GRESKA("Kasa je pokrenuta u folderu\r\n" + folders.current +
-                     "\r\na njena baza podataka je u folderu\r\n" + folders.configured +
-                     "\r\n(KASA.INI, [KASA_CFG] cLokacija_Prijema).\r\n"
+  constexpr const KasaIniKey& kLocation = kasa_ini_key("cLokacija_Prijema");
+  base::C_GRESKA("Kasa je pokrenuta u folderu\r\n" + folders.current + "\r\na njena baza podataka je u folderu\r\n" +
+                     folders.configured + "\r\n(KASA.INI, [" + kLocation.section + "] " + kLocation.key + ").\r\n" +
                      "Ništa nije promenjeno. Pokrenite kasu u folderu njene baze podataka."_w,
                  "POGREŠAN FOLDER BAZE PODATAKA KASE"_w);
 }

@@ -1,41 +1,25 @@
 #include "settings/store/factory_keys.h"
 
 #include "runtime/named_vars.h"
+#include "settings/store/device_models.h"
 
 namespace settings::store {
 
 const char* const kDefaultDataFolder = "C:\\VALMERIX\\FIRME\\FIRMA-01\\2001";
-const char* const kFactoryDeviceCode = "POST";
-const char* const kFactoryDeviceName = "POS printer termalni";
 
-namespace {
-
-constexpr bool kIdentity = true;
-
-}  // namespace
+// The default ComPort.INI names the same device.
+static_assert(std::string_view(device_name(kFactoryDeviceCode)) == kFactoryDeviceName,
+              "the factory device's code and display name are one model's");
 
 std::vector<IniKey> factory_keys(const std::string& data_folder) {
-  return {
-      {"KASA_CFG", "cLokacija_Prijema", data_folder, kIdentity},
-      {"KASA_CFG", "cLokacija_Slanja", data_folder},
-      {"KASA_CFG", "cObjekat_Kase", "11", kIdentity},
-      {"KASA_CFG", "cBroj_Kase", "11", kIdentity},
-      {"KASA_CFG", "cModFP", "prodaja iz racunara"},
-      {"KASA_CFG", "cModZaliha", "dozvola prodaje robe bez zaliha"},
-      {"KASA_CFG", "cRadSaRacunom", "rad sa racunom kupca iskljucen"},
-      {"KASA_CFG", "cRadSaKupcima", "rad sa kupcima iskljucen"},
-      {"KASA_CFG", "cModRada", "trgovacki mod rada"},
-      {"KASA_CFG", "cUpis_Kolicine", "ima upisa kolicine posle skenera"},
-      {"EPSON_CFG", "cPreskok_Redova", "0 - preskok redova za EPSON TM"},
-      {"EPSON_CFG", "cTipStampe", "40 znakova CONDENSED za EPSON TM"},
-      {"EPSON_CFG", "cTipRacuna", "jedna roba JEDAN RED za EPSON TM"},
-      {"EPSON_CFG", "cFiokaPin", "5 - otvaranje na PIN za EPSON TM"},
-      {"PRINTER_CFG", "cFiskalni_Printer", kFactoryDeviceName},
-      {"PRINTER_CFG", "cFP", kFactoryDeviceCode},
-      {"KASA_CFG", "cStampaRacunaKupcu", "printer nefiskalni"},
-      {"PRINTER_CFG", "FISKALNI_PRINTER_DISPLAY", "0"},
-      {"PRINTER_CFG", "FISKALNI_PRINTER_DISPLAY_ZBIR", "0"},
-  };
+  std::vector<IniKey> keys;
+  for (int place = 1;; ++place) {
+    const KasaIniKey* row = nullptr;
+    for (const KasaIniKey& k : kKasaIniKeys)
+      if (k.factory.place == place) row = &k;
+    if (row == nullptr) return keys;
+    keys.push_back({row->section, row->key, row->factory.data_folder ? data_folder : row->factory.text, row->identity});
+  }
 }
 
 std::string factory_data_folder() {

@@ -1,15 +1,14 @@
-// The keys of a factory KASA.INI: the nineteen keys, their sections and
-// values, in the order they are written. [KASA_CFG] gets its last key
-// (cStampaRacunaKupcu) after [PRINTER_CFG] has been started, so that key
-// ends [KASA_CFG]; FISKALNI_PRINTER_DISPLAY and _ZBIR end [PRINTER_CFG].
-//
-// Identity keys say which register this is and where its tables are: the
-// store code, the register number and the data folder. A start never puts
-// a factory value in place of one the file holds (kasa_ini_identity.h).
+// The keys of a factory KASA.INI, in the order they are written: the rows of
+// the table of keys (kasa_ini_keys.h) that have a factory value, by their
+// place. [KASA_CFG] gets its last key (cStampaRacunaKupcu) after
+// [PRINTER_CFG] has been started, so that key ends [KASA_CFG];
+// FISKALNI_PRINTER_DISPLAY and _ZBIR end [PRINTER_CFG].
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "settings/store/kasa_ini_keys.h"
 
 namespace settings::store {
 
@@ -17,7 +16,7 @@ struct IniKey {
   std::string section;
   std::string key;
   std::string value;
-  bool identity = false;
+  bool identity = false;  // the row's identity column
 };
 
 // The stored data-folder path of a register that has no data folder of its
@@ -26,11 +25,11 @@ struct IniKey {
 extern const char* const kDefaultDataFolder;
 
 // The device a factory file names.
-extern const char* const kFactoryDeviceCode;  // "POST"
-extern const char* const kFactoryDeviceName;  // "POS printer termalni"
+inline constexpr const char* kFactoryDeviceCode = kasa_ini_key("cFP").factory.text;
+inline constexpr const char* kFactoryDeviceName = kasa_ini_key("cFiskalni_Printer").factory.text;
 
-// The nineteen factory keys in writing order. data_folder is the value of
-// both location keys.
+// The factory keys in writing order, with their values; data_folder is the
+// value of the keys that take the data folder.
 std::vector<IniKey> factory_keys(const std::string& data_folder);
 
 // The named variable DB_adresa when it exists and holds a text, else

@@ -1,17 +1,16 @@
 // The register's identity in KASA.INI at the start.
 //
-// The identity keys (factory_keys.h: the store code, the register number
-// and the data folder) say which register this is and where its tables
-// are. The start reads them from [KASA_CFG]. Where the text it goes on with
-// (the file, or the lines a repair keeps of a damaged one) gives one of
-// them no value there, the repair, or the fall-back to the default
-// database, would put the factory value in its place. That never happens
-// while the file holds a value for the key in another line it can read
-// (one of text only): in another section, before the first one, in a
+// The identity keys (the identity column of kasa_ini_keys.h: the store code,
+// the register number and the data folder) say which register this is and
+// where its tables are. The start reads them from [KASA_CFG]. Where the text
+// it goes on with (the file, or the lines a repair keeps of a damaged one)
+// gives one of them no value there, the repair, or the fall-back to the
+// default database, would put the factory value in its place. That never
+// happens while the file holds a value for the key in another line it can
+// read (one of text only): in another section, before the first one, in a
 // later [KASA_CFG], or a last line the repair leaves out as cut short. The
-// start then names the file and the lines it found, writes nothing and
-// ends. A line holding bytes that are no text is not read: its value is
-// not known.
+// start then names the file and the lines it found, writes nothing and ends.
+// A line holding bytes that are no text is not read: its value is not known.
 //
 // A value that names nothing does not stop it: a blank one, the factory
 // value, and the store code "00" (a register of no store works as store 11

@@ -14,6 +14,7 @@
 #include "runtime/xbase_text.h"
 #include "settings/store/device_models.h"
 #include "settings/store/factory_keys.h"
+#include "settings/store/kasa_ini_keys.h"
 
 namespace settings::store {
 
@@ -32,6 +33,10 @@ bool holds_non_text(std::string_view bytes) {
 }
 
 bool blank_value(std::string_view value) { return rt::alltrim(ini::unquoted(ini::trim(value))).empty(); }
+
+// The keys that name the device.
+constexpr const KasaIniKey& kDeviceCode = kasa_ini_key("cFP");
+constexpr const KasaIniKey& kDeviceName = kasa_ini_key("cFiskalni_Printer");
 
 }  // namespace
 
@@ -53,7 +58,7 @@ std::string kept_lines(std::string_view text) {
 IniDamage find_damage(std::string_view text) {
   if (holds_non_text(text)) return IniDamage::NotText;
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return IniDamage::Blank;
-  std::optional<std::string_view> device = ini::find_value(ini::parse(text), "PRINTER_CFG", "cFP");
+  std::optional<std::string_view> device = ini::find_value(ini::parse(text), kDeviceCode.section, kDeviceCode.key);
   if (!device || blank_value(*device)) return IniDamage::NoDevice;
   return IniDamage::None;
 }
@@ -71,7 +76,7 @@ std::string damage_cause(IniDamage damage, const std::optional<ini::MarkFault>& 
     case IniDamage::Blank:
       return "prazan je";
     case IniDamage::NoDevice:
-      return "ne navodi fiskalni uređaj ([PRINTER_CFG] cFP)"_w;
+      return "ne navodi fiskalni uređaj (["_w + kDeviceCode.section + "] " + kDeviceCode.key + ")";
     case IniDamage::NotUtf8:
       return "sačuvan je kao UTF-8, a red "_w + line + " nije ispravan UTF-8";
     case IniDamage::NotWindows1250: {
@@ -90,9 +95,9 @@ std::string repaired_text(std::string_view text, const std::string& code, const 
   std::string out = kept_lines(text);
   for (const IniKey& k : factory_keys(factory_data_folder())) {
     std::string_view value = k.value;
-    if (k.key == "cFP") {
+    if (k.key == kDeviceCode.key) {
       value = code;
-    } else if (k.key == "cFiskalni_Printer") {
+    } else if (k.key == kDeviceName.key) {
       value = name;
     } else {
       // A key the file gives a value keeps it.

@@ -7,7 +7,6 @@
 #include "platform/base/boxes.h"
 #include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_file.h"
-#include "platform/ini/typed_ini.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -18,6 +17,7 @@
 #include "settings/store/data_folder_check.h"
 #include "settings/store/kasa_ini_factory.h"
 #include "settings/store/kasa_ini_identity.h"
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/store/kasa_ini_repair.h"
 #include "settings/store/settings_loader.h"
 
@@ -123,7 +123,7 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
   rt::vars::declare_private("IniFile");
   rt::vars::declare_private("KasaIni", kasa_ini);
   rt::vars::declare_private("ComIni", comport_ini);
-  rt::vars::set_public("fp", ini::INI_READ("C", "PRINTER_CFG", "cFP", kasa_ini));
+  rt::vars::set_public("fp", read_kasa_ini(kasa_ini_key("cFP"), kasa_ini));
 
   const ini::StoredText stored = ini::stored_text(bytes);
   if (find_damage(stored) != IniDamage::None) repair_damaged(kasa_ini, bytes, stored, comport_ini);
@@ -135,7 +135,7 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
     rt::end_program();
   }
 
-  const std::string location = ini::INI_READ("C", "KASA_CFG", "cLokacija_Prijema", kasa_ini).text_or("");
+  const std::string location = read_kasa_ini(kasa_ini_key("cLokacija_Prijema"), kasa_ini).text_or("");
   if (std::optional<ForeignFolder> foreign = foreign_data_folder(location)) {
     foreign_folder_box(*foreign);
     rt::end_program();

@@ -1,6 +1,8 @@
 // The settings of KASA.INI as one load reads them: the texts and numbers of
-// the file and the codes derived from them. The loader publishes each member
-// as the named variable of the same name.
+// the file and the codes derived from them. Each key the table of keys
+// (kasa_ini_keys.h) marks as loaded lands in the member its row names and is
+// published as the named variable the row names; fpdisplay, fpdisplayZbir
+// and the derived codes are published beside them.
 #pragma once
 
 #include <string>
@@ -9,14 +11,13 @@
 
 namespace settings::store {
 
-struct LoadedSettings {
-  std::string cFiskalni_Printer;
+// The option texts (cModFP ... cTipRacuna, cFiskalni_Printer) are the base.
+struct LoadedSettings : OptionTexts {
   std::string fp;
   std::string cLokacija_Prijema;
   std::string cLokacija_Slanja;
   std::string cObjekat_Kase;
   std::string cBroj_Kase;
-  OptionTexts options;  // cModFP ... cTipRacuna (cFiskalni_Printer repeated there)
   std::string cStampaRacunaKupcu;
   std::string FISKALNI_PRINTER_DISPLAY;
   std::string fpdisplay;

@@ -10,7 +10,8 @@ constexpr const char* kFactoryPassword = "4826";
 }  // namespace
 
 std::string operator_password() {
-  std::optional<std::string> value = ini::read_value(kasa_ini_path(), "PRINTER_CFG", "lozinka_operatera");
+  constexpr const KasaIniKey& kPassword = kasa_ini_key("lozinka_operatera");
+  std::optional<std::string> value = ini::read_value(kasa_ini_path(), kPassword.section, kPassword.key);
   return value && !value->empty() ? *value : kFactoryPassword;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/base/boxes.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/ini_file.h"
-#include "platform/ini/typed_ini.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -14,6 +13,7 @@
 #include "runtime/named_vars.h"
 #include "runtime/xbase_text.h"
 #include "settings/store/kasa_dbf.h"
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/store/settings_summary.h"
 #include "settings/tini_file.h"
 
@@ -21,15 +21,13 @@ namespace settings::store {
 
 namespace {
 
-constexpr std::string_view kKasaCfg = "KASA_CFG";
-constexpr std::string_view kEpsonCfg = "EPSON_CFG";
-constexpr std::string_view kPrinterCfg = "PRINTER_CFG";
+// A load that finds it blank writes its factory value.
+constexpr const KasaIniKey& kBillPrinter = kasa_ini_key("cStampaRacunaKupcu");
 
 const char* const kDisplayOn = "Prikaz artikla na displeju ON";
 const char* const kDisplayOff = "Prikaz artikla na displeju OFF";
 const char* const kTotalOn = "Prikaz zbira na displeju ON";
 const char* const kTotalOff = "Prikaz zbira na displeju OFF";
-const char* const kDefaultBillPrinter = "printer nefiskalni";
 
 bool blank(std::string_view s) { return rt::alltrim(s).empty(); }
 
@@ -47,6 +45,8 @@ std::string kasa_ini_path() { return rt::in_program_dir("KASA.INI"); }
 void report_kasa_ini_write_failure(std::string_view section, std::string_view key) {
   base::ini_write_failure_box("KASA.INI", section, key);
 }
+
+void report_kasa_ini_write_failure(const KasaIniKey& key) { report_kasa_ini_write_failure(key.section, key.key); }
 
 void unreadable_settings_box(const std::string& path, std::string_view title, const rt::Status& why) {
   unreadable_file_box("INI fajl", path, title, why);
@@ -78,33 +78,15 @@ bool kasa_ini_usable() {
 
 LoadedSettings read_settings(const TIniFile& ini) {
   LoadedSettings s;
-  OptionTexts& o = s.options;
-  s.cFiskalni_Printer = ini.ReadString(kPrinterCfg, "cFiskalni_Printer");
-  s.fp = ini.ReadString(kPrinterCfg, "cFP");
-  s.cLokacija_Prijema = ini.ReadString(kKasaCfg, "cLokacija_Prijema");
-  s.cLokacija_Slanja = ini.ReadString(kKasaCfg, "cLokacija_Slanja");
-  s.cObjekat_Kase = ini.ReadString(kKasaCfg, "cObjekat_Kase");
-  s.cBroj_Kase = ini.ReadString(kKasaCfg, "cBroj_Kase");
-  o.cModFP = ini.ReadString(kKasaCfg, "cModFP");
-  o.cModZaliha = ini.ReadString(kKasaCfg, "cModZaliha");
-  o.cRadSaRacunom = ini.ReadString(kKasaCfg, "cRadSaRacunom");
-  o.cRadSaKupcima = ini.ReadString(kKasaCfg, "cRadSaKupcima");
-  o.cModRada = ini.ReadString(kKasaCfg, "cModRada");
-  o.cUpis_Kolicine = ini.ReadString(kKasaCfg, "cUpis_Kolicine");
-  o.cPreskok_Redova = ini.ReadString(kEpsonCfg, "cPreskok_Redova");
-  o.cTipStampe = ini.ReadString(kEpsonCfg, "cTipStampe");
-  o.cTipRacuna = ini.ReadString(kEpsonCfg, "cTipRacuna");
-  o.cFiokaPin = ini.ReadString(kEpsonCfg, "cFiokaPin");
-  o.cFiskalni_Printer = s.cFiskalni_Printer;
-  s.cStampaRacunaKupcu = ini.ReadString(kKasaCfg, "cStampaRacunaKupcu");
-  s.FISKALNI_PRINTER_DISPLAY = ini.ReadString(kPrinterCfg, "FISKALNI_PRINTER_DISPLAY");
+  for (const KasaIniKey& k : kKasaIniKeys) {
+    const LoadedAs& into = k.loaded;
+    if (into.text != nullptr) s.*into.text = ini.ReadString(k.section, k.key);
+    if (into.number != nullptr) s.*into.number = ini.ReadInteger(k.section, k.key);
+    if (into.logical != nullptr) s.*into.logical = ini.ReadBool(k.section, k.key);
+  }
   display_switch(s.FISKALNI_PRINTER_DISPLAY, s.fpdisplay, kDisplayOn, kDisplayOff);
-  s.FISKALNI_PRINTER_DISPLAY_ZBIR = ini.ReadString(kPrinterCfg, "FISKALNI_PRINTER_DISPLAY_ZBIR");
   display_switch(s.FISKALNI_PRINTER_DISPLAY_ZBIR, s.fpdisplayZbir, kTotalOn, kTotalOff);
-  s.datum_rada_kase_auto = ini.ReadInteger(kKasaCfg, "datum_rada_kase_auto");
-  s.datum_rada_kase = ini.ReadInteger(kKasaCfg, "datum_rada_kase");
-  s.fiskalni_printer_dialog = ini.ReadBool(kPrinterCfg, "FISKALNI_PRINTER_DIALOG");
-  s.derived = derive_settings(o);
+  s.derived = derive_settings(s);
   return s;
 }
 
@@ -125,31 +107,14 @@ void publish_derived(const DerivedSettings& d) {
 
 void publish_settings(const LoadedSettings& s) {
   using rt::vars::set_public;
-  const OptionTexts& o = s.options;
-  set_public("cFiskalni_Printer", s.cFiskalni_Printer);
-  set_public("fp", s.fp);
-  set_public("cLokacija_Prijema", s.cLokacija_Prijema);
-  set_public("cLokacija_Slanja", s.cLokacija_Slanja);
-  set_public("cObjekat_Kase", s.cObjekat_Kase);
-  set_public("cBroj_Kase", s.cBroj_Kase);
-  set_public("cModFP", o.cModFP);
-  set_public("cModZaliha", o.cModZaliha);
-  set_public("cRadSaRacunom", o.cRadSaRacunom);
-  set_public("cRadSaKupcima", o.cRadSaKupcima);
-  set_public("cModRada", o.cModRada);
-  set_public("cUpis_Kolicine", o.cUpis_Kolicine);
-  set_public("cPreskok_Redova", o.cPreskok_Redova);
-  set_public("cTipStampe", o.cTipStampe);
-  set_public("cTipRacuna", o.cTipRacuna);
-  set_public("cFiokaPin", o.cFiokaPin);
-  set_public("cStampaRacunaKupcu", s.cStampaRacunaKupcu);
-  set_public("FISKALNI_PRINTER_DISPLAY", s.FISKALNI_PRINTER_DISPLAY);
+  for (const KasaIniKey& k : kKasaIniKeys) {
+    const LoadedAs& from = k.loaded;
+    if (from.text != nullptr) set_public(from.variable, s.*from.text);
+    if (from.number != nullptr) set_public(from.variable, s.*from.number);
+    if (from.logical != nullptr) set_public(from.variable, s.*from.logical);
+  }
   set_public("fpdisplay", s.fpdisplay);
-  set_public("FISKALNI_PRINTER_DISPLAY_ZBIR", s.FISKALNI_PRINTER_DISPLAY_ZBIR);
   set_public("fpdisplayZbir", s.fpdisplayZbir);
-  set_public("datum_rada_kase_auto", s.datum_rada_kase_auto);
-  set_public("datum_rada_kase", s.datum_rada_kase);
-  set_public("fiskalni_printer_dialog", s.fiskalni_printer_dialog);
   publish_derived(s.derived);
 }
 
@@ -164,10 +129,10 @@ rt::Value KASA_INI_UCITAJ(const rt::Args& args) {
 
   LoadedSettings s = read_settings(ini);
   if (blank(s.cStampaRacunaKupcu)) {
-    s.cStampaRacunaKupcu = kDefaultBillPrinter;
+    s.cStampaRacunaKupcu = kBillPrinter.factory.text;
     // The load goes on with the default either way; the box says it is not kept.
-    if (!ini.WriteString(kKasaCfg, "cStampaRacunaKupcu", s.cStampaRacunaKupcu))
-      report_kasa_ini_write_failure(kKasaCfg, "cStampaRacunaKupcu");
+    if (!ini.WriteString(kBillPrinter.section, kBillPrinter.key, s.cStampaRacunaKupcu))
+      report_kasa_ini_write_failure(kBillPrinter);
   }
 
   // A missing KASA.DBF is made before the codes are published: making it sets
@@ -178,7 +143,7 @@ rt::Value KASA_INI_UCITAJ(const rt::Args& args) {
   write_mirror(s);
 
   if (mode == 1) {
-    const double bill_mode = ini::INI_READ("N", kKasaCfg, "cStampaRacunaUgostitelja", kasa_ini_path()).number_or(0);
+    const double bill_mode = read_kasa_ini(kasa_ini_key("cStampaRacunaUgostitelja"), kasa_ini_path()).number_or(0);
     rt::vars::declare_private("nStampaRacunaUgostitelja", bill_mode);
     show_summary(summary_text(summary_lines(s, bill_mode)));
   }
@@ -192,7 +157,7 @@ rt::Value INI_OTVORI(const rt::Args&) {
 }
 
 rt::Value DUZINA_REDA_NEFISKALNOG_ISECKA(const rt::Args&) {
-  rt::Value code = ini::INI_READ("C", kPrinterCfg, "cFP", kasa_ini_path());
+  rt::Value code = read_kasa_ini(kasa_ini_key("cFP"), kasa_ini_path());
   rt::vars::assign("fp", code);
   return rt::Value(receipt_line_width(code.text_or("")));
 }

@@ -1,10 +1,10 @@
 // Loading KASA.INI into the process-wide named variables the register, the
 // driver and the host read their settings from.
 //
-// KASA_INI_UCITAJ reads the file's keys into public variables of the same
-// names, derives the short codes (derived_settings.h), mirrors thirteen of
-// them into KASA.DBF (kasa_dbf.h) and, with 1, shows the configuration
-// summary. Every settings dialog calls it after writing its key, so the
+// KASA_INI_UCITAJ reads the keys the table of keys (kasa_ini_keys.h) marks as
+// loaded into the public variables it names, derives the short codes
+// (derived_settings.h), mirrors thirteen of them into KASA.DBF (kasa_dbf.h)
+// and, with 1, shows the configuration summary. Every settings dialog calls it after writing its key, so the
 // variables always follow the file.
 #pragma once
 
@@ -13,6 +13,7 @@
 
 #include "runtime/status.h"
 #include "runtime/value.h"
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/store/loaded_settings.h"
 
 namespace settings {
@@ -26,6 +27,7 @@ std::string kasa_ini_path();
 
 // The error box for a key that could not be written into KASA.INI.
 void report_kasa_ini_write_failure(std::string_view section, std::string_view key);
+void report_kasa_ini_write_failure(const KasaIniKey& key);
 
 // The settings as the file holds them now, with the derived codes.
 LoadedSettings read_settings(const TIniFile& ini);

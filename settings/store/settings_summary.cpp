@@ -21,20 +21,19 @@ std::string padded(const std::string& text, int width) { return rt::padr(text, w
 
 std::vector<std::string> summary_lines(const LoadedSettings& s, double restaurant_bill_mode) {
   const std::string rule(69, '_');
-  const OptionTexts& o = s.options;
   return {
       "T R E N U T N O  S T A N J E  K O N F I G U R A C I J E  K A S E",
       rule,
       flagged("KASA RADI SA PRINTEROM      : " + s.cFiskalni_Printer, true),
       flagged("OZNAKA I (BROJ) PRINTERA    : " + s.fp + "  (" + s.derived.Fiskalni_Printer + ")", true),
-      flagged("MOD RADA FISKALNOG PRINTERA : " + o.cModFP, true),
-      flagged("PRODAJA ARTIKALA BEZ ZALIHA : " + o.cModZaliha, true),
-      flagged("ŠTAMPA RAČUNA-FAKTURE KUPCU : "_w + o.cRadSaRacunom, true),
+      flagged("MOD RADA FISKALNOG PRINTERA : " + s.cModFP, true),
+      flagged("PRODAJA ARTIKALA BEZ ZALIHA : " + s.cModZaliha, true),
+      flagged("ŠTAMPA RAČUNA-FAKTURE KUPCU : "_w + s.cRadSaRacunom, true),
       flagged("RAČUN SE ŠTAMPA NA PRINTERU : "_w + s.cStampaRacunaKupcu, true),
       flagged("RAČUN SE ŠTAMPA PUN/ZBIRNO  : Pun račun - svi artikli"_w, restaurant_bill_mode == 0),
-      flagged("RAD SA EVIDENCIJOM KUPACA   : " + o.cRadSaKupcima, true),
-      flagged("UPIS KOLIČINE POSLE SKENERA : "_w + o.cUpis_Kolicine, true),
-      flagged("MOD PRODAJE RAČUNARA KASE   : "_w + o.cModRada, true),
+      flagged("RAD SA EVIDENCIJOM KUPACA   : " + s.cRadSaKupcima, true),
+      flagged("UPIS KOLIČINE POSLE SKENERA : "_w + s.cUpis_Kolicine, true),
+      flagged("MOD PRODAJE RAČUNARA KASE   : "_w + s.cModRada, true),
       " ",
       flagged("PITAJ PRE ŠTAMPE F.ISEČKA   : Dijalog: Štampaj-Vidi-Izlaz"_w, s.fiskalni_printer_dialog),
       flagged("POSTAVI DATUM RADA RUČNO    : Dijalog: Upiši datum i sat"_w, s.datum_rada_kase == 2),

@@ -1,6 +1,7 @@
 # The settings store (KASA.INI, its loading, KASA.DBF), for
 # settings/CMakeLists.txt: paths relative to settings/.
 set(STORE_SOURCES
+  store/kasa_ini_keys.cpp
   store/factory_keys.cpp
   store/derived_settings.cpp
   store/settings_summary.cpp
@@ -24,4 +25,5 @@ set(STORE_TESTS
   store/kasa_ini_startup_test.cpp
   store/kasa_ini_damage_test.cpp
   store/kasa_ini_identity_test.cpp
+  store/kasa_ini_keys_test.cpp
 )

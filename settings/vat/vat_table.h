@@ -12,13 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "settings/store/kasa_ini_keys.h"
 #include "settings/vat/tax_letters.h"
 
 namespace settings::vat {
 
-inline constexpr std::string_view kSection = "PDV";
-inline constexpr std::string_view kRatesKey = "PDVgrupe";
-inline constexpr std::string_view kFlagsKey = "PDVflag";
+inline constexpr std::string_view kSection = store::kasa_ini_key("PDVgrupe").section;
+inline constexpr std::string_view kRatesKey = store::kasa_ini_key("PDVgrupe").key;
+inline constexpr std::string_view kFlagsKey = store::kasa_ini_key("PDVflag").key;
+static_assert(kSection == store::kasa_ini_key("PDVflag").section, "both VAT keys live in one section");
 
 // Rates 0, 0, 0, 20, 10, 0, 0, 0, 0; groups 1, 3 and 4 active.
 inline constexpr std::string_view kFactoryRates = "000000201000000000";
