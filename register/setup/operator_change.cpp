@@ -50,8 +50,8 @@ Taken take_operator(const std::string& user_cfg, int number, std::string& failur
     return Taken::NoRecord;
   }
   const rt::Value id = tables::field_get("POSTBR_");
-  const std::string name = tables::field_get("USERID_").text_or("");
-  const std::string status = tables::field_get("STATUS_").text_or("");
+  const std::string name = tables::field_text_as_stored("USERID_");
+  const std::string status = tables::field_text_as_stored("STATUS_");
   (void)tables::close_area();  // only read
   // USER.TMP keeps the status after its last "|": one holding "|" would be
   // read back as another status.

@@ -76,7 +76,7 @@ TEST_F(Restart, ReopensTheSalesScreenTables) {
   EXPECT_EQ(::tables::recno(), 3u);  // the item entered last
   EXPECT_EQ(::tables::area_of("ARHIVA"), 0);
   ASSERT_TRUE(::tables::select_alias("ARTIKLI"));
-  EXPECT_EQ(::tables::field_get("ROBN_").text_or("").substr(0, 6), "Brasno");  // name order
+  EXPECT_EQ(::tables::field_text_as_stored("ROBN_").substr(0, 6), "Brasno");  // name order
   EXPECT_EQ(::tables::index_key(2), "ROBS_");
   EXPECT_EQ(var("svega"), rt::Value(2));
 
@@ -168,7 +168,7 @@ TEST_F(Restart, AfterAStoreChangeOpensTheNewStoresTables) {
   EXPECT_EQ(::tables::reccount(), 2u);
   EXPECT_EQ(::tables::field_get("ROBS_"), rt::Value("00071"));
   ASSERT_TRUE(::tables::select_alias("ARTIKLI"));
-  EXPECT_EQ(::tables::field_get("ROBN_").text_or("").substr(0, 14), "Samo u sedmici");
+  EXPECT_EQ(::tables::field_text_as_stored("ROBN_").substr(0, 14), "Samo u sedmici");
   EXPECT_EQ(var("MAG"), rt::Value("07"));
   EXPECT_EQ(var("KAS"), rt::Value("07"));
   EXPECT_EQ(var("KASANASLOV").text_or(""), "KASA BROJ 07 | Kasir: KASIR Br.01");

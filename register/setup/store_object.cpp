@@ -63,7 +63,7 @@ Lookup find_store(const std::string& code, tables::Status& failure) {
   Lookup result = Lookup::NotFound;
   failure = tables::go_top();
   for (; failure.ok() && !tables::eof(); failure = tables::skip(1)) {
-    if (rt::text_equal_exact(tables::field_get("SIFRA_").text_or(""), code)) {
+    if (rt::text_equal_exact(tables::field_text_as_stored("SIFRA_"), code)) {
       rt::vars::assign("cfg_osifra", tables::field_get("SIFRA_"));
       rt::vars::assign("cfg_onaziv", tables::field_get("NAZIV1_"));
       rt::vars::assign("cfg_otip", tables::field_get("OZNAK_"));

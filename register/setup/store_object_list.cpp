@@ -45,9 +45,9 @@ Read read_store_rows(std::vector<StoreRow>& rows, tables::Status& failure) {
   const uint32_t count = tables::reccount();
   if (failure.ok()) failure = tables::go_top();
   for (uint32_t i = 0; failure.ok() && i < count; ++i) {
-    const std::string kind = tables::field_get("OZNAK_").text_or("");
+    const std::string kind = tables::field_text_as_stored("OZNAK_");
     if (rt::contained_in(kind, kAllowedKinds)) {
-      rows.push_back({tables::field_get("SIFRA_").text_or(""), tables::field_get("NAZIV1_").text_or(""), kind});
+      rows.push_back({tables::field_text_as_stored("SIFRA_"), tables::field_text_as_stored("NAZIV1_"), kind});
     }
     failure = tables::skip(1);
   }
