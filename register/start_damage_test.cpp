@@ -68,6 +68,7 @@
 #include "settings/store/kasa_ini_startup.h"
 #include "testing/english_words.h"
 #include "testing/register_identity.h"
+#include "testing/test_seed.h"
 
 namespace mostran {
 namespace {
@@ -554,10 +555,7 @@ std::vector<Shape> shapes() {
   return out;
 }
 
-uint32_t seed() {
-  const char* env = std::getenv("KASA_DAMAGE_SEED");
-  return env && *env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 54u;
-}
+uint32_t seed() { return testkit::seed_from_env("KASA_DAMAGE_SEED", 54u); }
 
 // ---- The fixture ----
 

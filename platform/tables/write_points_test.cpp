@@ -33,6 +33,7 @@
 #include "testing/forked_child.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
+#include "testing/test_seed.h"
 
 namespace tables {
 namespace {
@@ -42,10 +43,7 @@ const std::vector<FieldInfo> kPageSplitFields = {{"ROBS_", 'C', 60, 0}, {"ROBN_"
 const std::vector<std::string> kIndexes = {"ROBA_S", "ROBA_N"};
 constexpr int kRecords = 60;
 
-unsigned seed() {
-  const char* s = std::getenv("KASA_WRITE_POINTS_SEED");
-  return s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 20261215u;
-}
+unsigned seed() { return testkit::seed_from_env("KASA_WRITE_POINTS_SEED", 20261215u); }
 
 std::string trimmed(const rt::Value& v) {
   std::string t = v.as_text();

@@ -7,6 +7,7 @@
 
 #include "platform/ui/entry_text.h"
 #include "platform/ui/terminal_keys.h"
+#include "testing/test_seed.h"
 
 namespace ui {
 namespace {
@@ -130,8 +131,7 @@ TEST(EntryEditor, LongTextScrollsWithMarks) {
 // mark's cell, so the character typed or deleted there is always in view.
 // KASA_ENTRY_SEED gives another seed.
 TEST(EntryEditor, ScrollMarksStandOnlyWhereTextGoesOn) {
-  const char* env = std::getenv("KASA_ENTRY_SEED");
-  const unsigned seed = env != nullptr && *env != '\0' ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 57;
+  const unsigned seed = testkit::seed_from_env("KASA_ENTRY_SEED", 57);
   std::mt19937 random(seed);
   auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
   const std::string keys = "abcdefghijklmnopqrstuvwxyz0123456789 <<<<>>>>{}~#^";

@@ -25,6 +25,7 @@
 #include "settings/store/settings_loader.h"
 #include "testing/register_identity.h"
 #include "testing/store_fixture.h"
+#include "testing/test_seed.h"
 
 namespace settings::store {
 namespace {
@@ -34,10 +35,7 @@ using testing::slurp;
 using testing::spit;
 namespace fs = std::filesystem;
 
-unsigned damage_seed() {
-  const char* s = std::getenv("KASA_DAMAGE_SEED");
-  return s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 20261216u;
-}
+unsigned damage_seed() { return testkit::seed_from_env("KASA_DAMAGE_SEED", 20261216u); }
 
 // A register's own KASA.INI: store 05, register 02, its VAT groups.
 std::string own_kasa_ini() {

@@ -18,6 +18,7 @@
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/service_commands.h"
+#include "testing/test_seed.h"
 
 namespace {
 
@@ -174,8 +175,7 @@ TEST_F(DeviceMoney, TheDaysTotalStopsAtTenDigitsAcrossReceiptsAndGroups) {
 // Receipts of several lines at several rates, with quantities and prices at
 // half a para, summed by the test from the texts it sent.
 TEST_F(DeviceMoney, GeneratedReceiptsAddUpToTheTestsOwnSums) {
-  unsigned seed = 20261216;
-  if (const char* s = std::getenv("KASA_FPSIM_MONEY_SEED")) seed = static_cast<unsigned>(std::strtoul(s, nullptr, 10));
+  const unsigned seed = testkit::seed_from_env("KASA_FPSIM_MONEY_SEED", 20261216);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   auto pick = [&](long long low, long long high) {

@@ -13,6 +13,7 @@
 #include "tools/fpsim/device.h"
 #include "tools/fpsim/device_text.h"
 #include "tools/fpsim/paper.h"
+#include "testing/test_seed.h"
 
 namespace {
 
@@ -196,8 +197,7 @@ std::set<std::string> words_of(const std::string& paper) {
 // up to the widest (a fixed seed; KASA_FPSIM_PAPER_SEED draws another): every
 // figure the device computed is a whole word on its paper.
 TEST(ReceiptPaper, ANarrowRollNeverCutsANumber) {
-  unsigned seed = 20261216;
-  if (const char* s = std::getenv("KASA_FPSIM_PAPER_SEED")) seed = static_cast<unsigned>(std::strtoul(s, nullptr, 10));
+  const unsigned seed = testkit::seed_from_env("KASA_FPSIM_PAPER_SEED", 20261216);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   auto pick = [&](long long low, long long high) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tables/tables_fixture.h"
+#include "testing/test_seed.h"
 
 namespace tables::dbf {
 namespace {
@@ -65,10 +66,7 @@ TEST(BlockCache, ReadsWhatTheFileHolds) {
   ::close(fd);
 }
 
-unsigned seed() {
-  const char* s = std::getenv("KASA_BLOCK_CACHE_SEED");
-  return s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 20261215u;
-}
+unsigned seed() { return testkit::seed_from_env("KASA_BLOCK_CACHE_SEED", 20261215u); }
 
 // A table's worth of blocks, more than the first small runs hold, so most
 // land in the large ones: records of 258 bytes (one in every block boundary)

@@ -20,6 +20,7 @@
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_fixture.h"
 #include "platform/tables/ntx/ntx_page.h"
+#include "testing/test_seed.h"
 
 namespace tables::ntx {
 namespace {
@@ -28,10 +29,7 @@ using ntx::testing::Entries;
 using ntx::testing::OneField;
 using ntx::testing::TempDir;
 
-unsigned seed() {
-  const char* s = std::getenv("KASA_WHOLE_WALK_SEED");
-  return s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 65u;
-}
+unsigned seed() { return testkit::seed_from_env("KASA_WHOLE_WALK_SEED", 65u); }
 
 std::string key_of(uint32_t n, int width) {
   char text[16];
