@@ -197,6 +197,11 @@ def main():
 
         env = {"PATH": queue + ":/usr/bin:/bin", "TERM": "xterm", "LC_ALL": "C.UTF-8", "HOME": walk,
                "PS1": "@@ $? @@ ", "PS2": "", "PROMPT_COMMAND": ""}
+        # A sanitized build's programs keep the run's sanitizer settings,
+        # its leak suppressions among them.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         sh = Shell(top, env)
         try:
             # A prompt after what was typed: the line has ended (a program
