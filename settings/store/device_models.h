@@ -143,6 +143,14 @@ constexpr const char* device_name(std::string_view code) {
   return d == nullptr ? nullptr : d->name;
 }
 
+// Whether the model with exactly that code has that display name (a check
+// the compiler can make, under every build's checks of pointers).
+constexpr bool device_named(std::string_view code, std::string_view name) {
+  for (const DeviceModel& d : kDeviceModels)
+    if (code == d.code) return name == d.name;
+  return false;
+}
+
 // How many models take a place in a list of places (pick list, sections).
 template <int DeviceModel::*Position>
 constexpr int places_taken() {

@@ -8,7 +8,7 @@ namespace settings::store {
 const char* const kDefaultDataFolder = "C:\\VALMERIX\\FIRME\\FIRMA-01\\2001";
 
 // The default ComPort.INI names the same device.
-static_assert(std::string_view(device_name(kFactoryDeviceCode)) == kFactoryDeviceName,
+static_assert(device_named(kFactoryDeviceCode, kFactoryDeviceName),
               "the factory device's code and display name are one model's");
 
 std::vector<IniKey> factory_keys(const std::string& data_folder) {
