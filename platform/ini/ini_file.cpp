@@ -209,6 +209,9 @@ Changed change(std::string_view file, bool create, bool whole, const Edit& edit)
   }
   if (Status written = rt::write_file_atomic(path, *changed); !written.ok()) {
     out.status = Status::io_error(written.message());
+    // Nothing was stored anew: the copy goes, so that failed writes do not
+    // pile copies up under the next free names.
+    if (!out.copy.empty()) (void)rt::erase_file(out.copy);
     out.copy.clear();
   }
   return out;

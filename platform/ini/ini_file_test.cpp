@@ -225,6 +225,28 @@ TEST(IniFile, KilledWriterLeavesTheOldFileWhole) {
   EXPECT_EQ(read_value(file, "KASA_CFG", "cFP"), "FP550");
 }
 
+// A file saved as UTF-8 whose first change cannot be written (here the
+// writer's file-size limit, SIGXFSZ ignored, lets the small copy through
+// but not the new text): it is refused, the file keeps its bytes, and the
+// copy made for that change is gone with it, so failed writes leave no
+// copies behind under the next free names.
+TEST(IniFile, AChangeThatCannotBeWrittenLeavesNoCopy) {
+  TestFolder dir;
+  const std::string file = dir.file("LIST.INI");
+  const std::string utf8 = "\xEF\xBB\xBF[A]\r\nx=1\r\n";
+  dir.write("LIST.INI", utf8);
+  testkit::ForkedChild writer([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return write_value(file, "A", "y", std::string(4096, 'y')).ok() ? 1 : 0;
+  });
+  ASSERT_TRUE(writer.started());
+  EXPECT_EQ(writer.wait(), 0) << "the change was taken as written";
+  EXPECT_EQ(dir.read("LIST.INI"), utf8);
+  EXPECT_EQ(dir.listing(), "LIST.INI");
+}
+
 }  // namespace
 }  // namespace ini
 

@@ -69,7 +69,10 @@ std::optional<std::string> upgrade_header_table() {
   // The new layout is filled under another name and then renamed over the
   // old table, so that a crash leaves the old table or the new one whole.
   std::string fresh = fresh_name(table);
-  if (!create_table(fresh, block_header_record())) return std::nullopt;
+  if (!create_table(fresh, block_header_record())) {
+    (void)rt::erase_file(backup);  // the table is as it was: the next start copies it again
+    return std::nullopt;
+  }
   ::tables::Status st = append_old_rows(fresh, backup);
   if (st.ok()) st = rt::replace_file(rt::resolve_path(fresh), rt::resolve_path(table));
   if (!st.ok()) {

@@ -125,7 +125,11 @@ void make_anew_from(const MirrorValues& m) {
   std::string copy;
   const bool kept = keep_old_table(copy);
   (void)tables::close_area();
-  if (!kept || !make_table()) return;
+  if (!kept) return;
+  if (!make_table()) {
+    (void)rt::erase_file(copy);  // nothing made anew: no copy piles up start after start
+    return;
+  }
   fill_first_record(m);
   tell_made_anew(copy);
 }
@@ -264,7 +268,12 @@ rt::Value KASA_INIT(const rt::Args&) {
   tables::select_area(keep.area());
   // An old structure, or another table's file: made anew, its old file
   // kept beside it; the next load fills the mirror again.
-  if (std::string copy; !current && keep_old_table(copy) && make_with_defaults()) tell_made_anew(copy);
+  if (std::string copy; !current && keep_old_table(copy)) {
+    if (make_with_defaults())
+      tell_made_anew(copy);
+    else
+      (void)rt::erase_file(copy);  // nothing made anew: no copy piles up start after start
+  }
   return rt::Value();
 }
 

@@ -193,6 +193,26 @@ TEST_F(KasaDbfTest, AnOlderCopyIsKeptAndTheNewOneNamed) {
   EXPECT_EQ(slurp(data() / "KASA.BA1"), old);
 }
 
+// A table of another layout that another register holds open is not made
+// anew, start after start: no copy is left for any of them, so copies do
+// not pile up under the next free names until none is left.
+TEST_F(KasaDbfTest, NoCopyIsLeftWhereTheTableIsNotMadeAnew) {
+  ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
+  const std::string old = slurp(kasa_dbf());
+  tables::select_area(7);
+  ASSERT_TRUE(tables::use("KASA.DBF", {.alias = "ELSEWHERE", .exclusive = false}).ok());
+  tables::select_area(2);
+  for (int start = 0; start < 3; ++start) {
+    script({"1"});
+    call(&KASA_INIT);
+  }
+  EXPECT_EQ(slurp(kasa_dbf()), old);
+  for (const std::string& name : rt::copy_names("KASA.BAK"))
+    ASSERT_FALSE(std::filesystem::exists(data() / name)) << name << " left behind";
+  tables::select_area(7);
+  EXPECT_OK(tables::close_area());
+}
+
 // Without the copy of the old file nothing is made anew: the table stays as
 // it is, and the box says why, once however often the settings are loaded.
 TEST_F(KasaDbfTest, AnOldTableWhoseCopyCannotBeMadeStaysAsItIs) {
