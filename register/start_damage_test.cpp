@@ -957,7 +957,7 @@ void expect_outcome(const Case& c) {
 //   - an index on another key (another index of the table copied over it, or
 //     one built on another field): built again on its builder's key, said.
 
-// The fields each table's creator gives it, as the Parts list them; for
+// The fields each table's creator gives it; for
 // KASA.DBF the thirteen the mirror writes (the others are never read).
 std::vector<std::string> fields_of(const std::vector<::tables::FieldInfo>& record) {
   std::vector<std::string> out;

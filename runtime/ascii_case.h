@@ -20,7 +20,7 @@ inline std::string upper_ascii(std::string_view text) {
 }
 
 // Same length and the same bytes once a-z are folded to capitals.
-inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
+constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
@@ -28,7 +28,7 @@ inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // `text` begins with `prefix`, ignoring case.
-inline bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+constexpr bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 

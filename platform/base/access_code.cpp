@@ -109,7 +109,8 @@ std::string terminal_charset() {
 
 // A program text (Windows-1250) in the terminal's character set, as the
 // code is read in it; a letter the set lacks as the converter's nearest
-// (or "?"), never as bytes of another set.
+// (or "?"). A set the converter does not know gets UTF-8, as a C locale's
+// terminal does.
 std::string in_terminal_charset(std::string_view text) {
   iconv_t cd = ::iconv_open((terminal_charset() + "//TRANSLIT").c_str(), "WINDOWS-1250");
   if (cd == reinterpret_cast<iconv_t>(-1)) return rt::cp1250_to_utf8(text);

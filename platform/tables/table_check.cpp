@@ -68,11 +68,11 @@ Status walk(WorkArea& area, ntx::NtxFile& f) {
 // wrong). Only a regular file is read, and the open never waits for a
 // writer.
 bool stored_key(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  bool not_a_file = false;
+  const int fd = open_regular(path, O_RDONLY, not_a_file);
   if (fd < 0) return false;
-  struct stat sb;
   char header[ntx::format::kPageSize];
-  const bool read = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && read_at(fd, header, sizeof header, 0);
+  const bool read = read_at(fd, header, sizeof header, 0);
   ::close(fd);
   if (!read || ntx::format::get16(header + ntx::format::kOffSignature) != ntx::format::kSignature) return false;
   const char* expr = header + ntx::format::kOffExpr;

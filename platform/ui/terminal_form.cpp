@@ -181,7 +181,7 @@ class FormDriver {
     int rows = c.rows(), cols = c.cols();
     layout_ = layout_form(s_, cols - 2, rows - 3);
     const FormLayout& l = layout_;
-    if (!shows_whole(s_, rows, cols)) {
+    if (!shows_whole(s_, l, rows, cols)) {
       paint_too_small(c);
       return false;
     }

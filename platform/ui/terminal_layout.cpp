@@ -331,8 +331,12 @@ std::pair<int, int> grown_from(const FormSession& s, int rows, int cols) {
 
 }  // namespace
 
+bool shows_whole(const FormSession& s, const FormLayout& l, int rows, int cols) {
+  return cols >= narrowest_key_line(s) && layout_faults(s, l, rows, cols).empty();
+}
+
 bool shows_whole(const FormSession& s, int rows, int cols) {
-  return cols >= narrowest_key_line(s) && layout_faults(s, layout_form(s, cols - 2, rows - 3), rows, cols).empty();
+  return shows_whole(s, layout_form(s, cols - 2, rows - 3), rows, cols);
 }
 
 namespace {

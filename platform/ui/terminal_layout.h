@@ -63,6 +63,8 @@ inline int cols_needed(const FormLayout& l) { return l.width + 2; }
 // Whether the form shows whole on a rows x cols terminal: laid out with no
 // fault (below), and its key line at least as it is kept at its narrowest.
 bool shows_whole(const FormSession& s, int rows, int cols);
+// The same for the form's layout at that size (layout_form(s, cols - 2, rows - 3)).
+bool shows_whole(const FormSession& s, const FormLayout& l, int rows, int cols);
 
 // The terminal size {cols, rows} to ask for when the form does not fit a
 // rows x cols screen: the smallest width at which the whole form shows

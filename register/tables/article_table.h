@@ -36,9 +36,6 @@ const std::vector<::tables::FieldInfo>& article_record();
 // replaced unless it is in use). Returns NIL.
 rt::Value ROBA(const rt::Args& args);
 
-// Removes the rows marked for removal (and any row deleted earlier), packs
-// the table and builds its four indexes. True when done; false, without a
-// message, when the table is missing or cannot be opened exclusively.
 // The store's article table (SPISAK_ROBE): rows marked for removal go, then
 // its four indexes.
 BuildPlan article_indexes();

@@ -27,9 +27,6 @@ rt::Value KASASTAV(const rt::Args& args);
 rt::Value KASADEL(const rt::Args& args);
 rt::Value KASABON(const rt::Args& args);
 
-// Index builders: both index files of the table. True when built; false,
-// without a message, when the table is missing or cannot be opened
-// exclusively.
 // The indexes of the receipt items (KASA_STAV) and of the second item table
 // (KASA_DEL): by document number and by date.
 BuildPlan item_indexes();

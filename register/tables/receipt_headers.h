@@ -21,8 +21,6 @@ inline constexpr const char* kCurrentLayoutField = "DOBE_";
 // replaced unless it is in use). Returns NIL.
 rt::Value KASABLOK(const rt::Args& args);
 
-// Builds the index named by KASA_BLOK_BROJ. True when built; false, without
-// a message, when the table is missing or cannot be opened exclusively.
 // The index of the receipt headers (KASA_BLOK), by document number.
 BuildPlan receipt_header_indexes();
 

@@ -203,21 +203,15 @@ rt::Value read_kasa_ini(const KasaIniKey& key, std::string_view path);
 // Checks of the rows, run by the compiler.
 namespace key_checks {
 
-// Names as the file compares them (rt::equal_ignoring_case, at compile time).
-constexpr bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (rt::upper_ascii(a[i]) != rt::upper_ascii(b[i])) return false;
-  return true;
-}
-
 // Each row names its section and key, and no key stands twice in a section.
 constexpr bool keys_are_named_once() {
   for (size_t i = 0; i < kKasaIniKeyCount; ++i) {
     const KasaIniKey& k = kKasaIniKeys[i];
     if (k.section == nullptr || k.key == nullptr || *k.key == '\0') return false;
     for (size_t j = i + 1; j < kKasaIniKeyCount; ++j)
-      if (same_name(k.section, kKasaIniKeys[j].section) && same_name(k.key, kKasaIniKeys[j].key)) return false;
+      if (rt::equal_ignoring_case(k.section, kKasaIniKeys[j].section) &&
+          rt::equal_ignoring_case(k.key, kKasaIniKeys[j].key))
+        return false;
   }
   return true;
 }

@@ -33,7 +33,15 @@ int open_regular(const std::string& path, int flags, bool& not_a_file) {
     not_a_file = true;
     return -1;
   }
-  return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // A name given to a FIFO or a device since the look: refused here, once
+  // for every caller.
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    not_a_file = true;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace tables

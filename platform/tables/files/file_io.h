@@ -42,7 +42,8 @@ void set_write_hook(WriteHook hook);
 // device, and a link's target is left alone. The open itself never waits
 // either (O_NONBLOCK, O_NOCTTY; neither changes what a regular file does):
 // a name given to a FIFO or a device between the look and the open is
-// opened at once, and the caller's fstat refuses it. -1 when not opened:
+// opened at once, and refused by an fstat of what was opened. -1 when not
+// opened:
 // not_a_file is then set for a name that is not a regular file, and errno
 // otherwise tells why (ENOENT: nothing there).
 int open_regular(const std::string& path, int flags, bool& not_a_file);
