@@ -15,13 +15,14 @@
 // under the write lock other xBase programs take on the index (a byte at
 // 1,000,000,000, per open file description); pages are read from disk only
 // under a read lock on it. Either lock is waited for up to five seconds; then
-// the update fails with Locked, a cursor move ends as eof with Locked. The header page is mapped, so each cursor move
-// sees the version counter without a system call: while it is unchanged the
-// move runs on cached pages; when it moved, the cached pages are marked as
-// read before the change, each is read again when a walk next passes it, and
-// the cursor finds its entry again (or the one after it, when another program
-// removed it). An exclusive open (the table is open exclusively) takes no
-// locks and reads no header again.
+// the update fails with Locked, a cursor move ends as eof with Locked. The
+// header page is mapped, so each cursor move sees the version counter and
+// this engine's count of updates (ntx_page.h) without a system call: while
+// both are unchanged the move runs on cached pages; when either moved, the
+// cached pages are marked as read before the change, each is read again
+// when a walk next passes it, and the cursor finds its entry again (or the
+// one after it, when another program removed it). An exclusive open (the
+// table is open exclusively) takes no index locks and reads no header again.
 //
 // Cursor: positioned on an entry, or eof (past the last entry: key() empty,
 // recno() 0). bof() says the last prev() found no entry before the current
@@ -151,8 +152,14 @@ class NtxFile {
   // one, never a mixture. Then opens it. Keys of another length than
   // expr.length() are padded with blanks or cut. A unique index keeps, of
   // equal keys, the entry with the lowest record number.
+  // An index file at path that another open of this engine holds (in this
+  // process or another) is not replaced: Locked, nothing written. Its
+  // opens would go on changing the file the new one replaces, and their
+  // keys would be lost. replacing, when open on that file, is the caller's
+  // own open of it, which the new index takes the place of: no other open.
   Status create(const std::string& path, const KeyExpr& expr, bool descending, bool unique,
-                std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options = {});
+                std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options = {},
+                const NtxFile* replacing = nullptr);
 
   // Opens an existing index and compiles the key expression of its header
   // against fields. Fails with Corruption for a file that is not an NTX index,
@@ -162,6 +169,10 @@ class NtxFile {
   // options.read_only) fails with IOError for a file it may not write (no
   // write permission, for root too, or a read-only file system): it could
   // not keep the index current.
+  // Every open holds the file's share lock for reading (files/file_lock.h)
+  // while it is open, so that create() sees it held. An open that gets the
+  // file just as create() replaces it waits for the new one (up to the
+  // lock limit: Locked) and opens that.
   Status open(const std::string& path, const std::vector<KeyField>& fields, NtxOpenOptions options = {});
   void close();
   bool is_open() const { return fd_ >= 0; }
@@ -277,8 +288,10 @@ class NtxFile {
   };
 
   class ReadScope;
+  class ReplaceGuard;
 
   Status open_file(const std::string& path, NtxOpenOptions options, bool& interrupted);
+  Status open_once(const std::string& path, const NtxOpenOptions& options, bool& interrupted, bool& replaced);
   Status read_header(bool& interrupted);
   Status rebuild(const std::string& path, const std::vector<KeyField>& fields, const NtxOpenOptions& options);
   Status interrupted_status() const;
@@ -300,7 +313,7 @@ class NtxFile {
   void unlock();
   bool refresh();
   void take_header(const char* h);
-  uint16_t mapped_version() const;
+  bool mapped_unchanged() const;
   void trim_cache();
 
   // Tree walks.
@@ -349,6 +362,7 @@ class NtxFile {
   bool unique_ = false;
   int half_ = 0;
   uint16_t version_ = 0;
+  uint64_t change_count_ = 0;  // this engine's updates (ntx_page.h): with version_, what the open has seen
   uint32_t root_ = 0;
   uint32_t free_ = 0;
   uint64_t file_end_ = 0;
