@@ -78,6 +78,10 @@ namespace tables::ntx {
 // so past the first reads these are pages another open changed; a page a
 // walk read ahead in a block counts when the walk takes it).
 uint64_t shared_pages_read();
+// For tests and benchmarks: how many pages the opens of this process (shared
+// or exclusive) have read from index files, each page of a block a walk
+// read ahead counted as it was read, whether the walk took it or not.
+uint64_t index_pages_read();
 
 struct NtxOpenOptions {
   bool exclusive = false;  // the table is open exclusively: no locks, no re-reads
@@ -217,12 +221,18 @@ class NtxFile {
   // holds the entries met before). Another program's change is crossed by
   // the next move, which finds the walk's place again as next() does.
   //
-  // A read-only open reads the pages for the walk a block of 64 pages at a
-  // time, under the read lock its move holds anyway, and lets a page go
-  // once the walk has left it: it holds a few blocks and the pages of its
-  // path, whatever the size of the index. A move reads at most four blocks
-  // (the pages past them one by one), so that another program's update
-  // never waits behind the walk for more than that.
+  // A read-only open reads the pages for the walk in blocks of up to 64
+  // pages, under the read lock its move holds anyway, and lets a page go
+  // once the walk has left it: it holds at most 256 pages read ahead and
+  // the pages of its path, whatever the size of the index. A move reads at
+  // most four blocks (the pages past them one by one), so that another
+  // program's update never waits behind the walk for more than that. The
+  // walk reads a whole block of 64 pages where the leaves it goes to next
+  // follow one another there in key order (a freshly built index); where
+  // they lie scattered (an index that has lived: pages split off at the
+  // file's end, freed pages taken again) it reads only those of them that
+  // lie close together. From an index nobody changes meanwhile it reads at
+  // most twice the file's pages, and 256 more.
   //
   // A run is valid during the call. REQUIRES: each neither moves nor
   // changes this open (it may take the read lock through under_read_lock()).
@@ -283,6 +293,7 @@ class NtxFile {
   struct Block {
     uint64_t start = 0;
     size_t pages = 0;   // pages read; 0: none
+    size_t left = 0;    // ... not taken yet
     uint64_t used = 0;  // when a page was last taken from it
     std::vector<std::unique_ptr<Page>> page;
   };
@@ -301,7 +312,10 @@ class NtxFile {
   void begin_scan();
   void end_scan();
   std::unique_ptr<Page> scanned_page(uint32_t offset);
+  bool block_to_read(uint32_t offset, uint64_t& start, size_t& pages);
+  Block& room_for(size_t pages);
   std::unique_ptr<Page> spare_page();
+  void let_go_of(Block& b);
   void drop_blocks();
   void let_go_of_left_pages();
   ntx::format::PageView view(Page* p) { return ntx::format::PageView(p->bytes, geometry_); }
@@ -392,6 +406,9 @@ class NtxFile {
   bool scanning_ = false;
   std::vector<Block> blocks_;
   uint64_t block_uses_ = 0;
+  uint64_t scan_read_ = 0;   // pages the walk read in blocks
+  uint64_t scan_taken_ = 0;  // ... and took from them
+  std::vector<uint32_t> next_pages_;  // the pages a walk goes to next from a page above
   std::vector<std::unique_ptr<Page>> spare_pages_;
   int blocks_this_move_ = 0;
   // A held change of a shared open: the pages it changed that were there
