@@ -76,8 +76,8 @@ std::string missing_database_text() {
 // The take-ins of the table `file`, each told with the records its builder
 // keeps (purge: the builder's; none, all of them), counted on an open of its
 // own; the rows as taken in when the table cannot be opened again.
-void tell_take_ins(const std::string& file, const std::vector<::tables::RowsTakenIn>& taken,
-                   const ::tables::Condition& purge) {
+void tell_take_ins_of(const std::string& file, const std::vector<::tables::RowsTakenIn>& taken,
+                      const ::tables::Condition& purge) {
   if (taken.empty()) return;
   ::tables::KeepSelection keep;
   if (purge && ::tables::use(file, {.exclusive = false, .read_only = true, .new_area = true}).ok()) {
@@ -104,7 +104,7 @@ void ensure_tables_open() {
     const std::string file = db::file_of(t);
     base::TakeInsHeld held;
     const ::tables::Status st = ::tables::table_condition(file, t.record());
-    tell_take_ins(file, held.take(), t.indexes ? t.indexes().purge : ::tables::Condition());
+    tell_take_ins_of(file, held.take(), t.indexes ? t.indexes().purge : ::tables::Condition());
     if (st.ok() || st.kind() == ::tables::Status::Kind::Locked) continue;
     base::table_failure_box(st, file);
     base::QUIT_QUIT();

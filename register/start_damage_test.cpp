@@ -19,8 +19,7 @@
 //     device, or is larger than 1 MiB: its box, kept as it is, and the
 //     program ends; a link to a regular file is read through;
 //   - a store code that names no tables: the box naming the folder looked
-//     in, and the start goes on with store 11 and register 11.
-//
+//     in, and the start goes on with store 11 and register 11;
 //   - bytes past a table's records that are no records (a text, another
 //     table's rows, a row with letters in a number field): cut after a copy
 //     of the whole file, which the box names; only records are taken in;
