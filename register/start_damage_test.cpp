@@ -578,9 +578,16 @@ std::vector<Shape> uncounted_row_shapes() {
                           }
                           ASSERT_FALSE(donors.empty());
                           const std::string& donor = donors[choice % donors.size()];
-                          tables::ntx::testing::write_bytes(
-                              path, counted(t, record_count(t),
-                                            donor.substr(header_length(donor), 3 * record_length(donor)) + '\x1A'));
+                          // Its rows as a shop fills them: names and places in its texts.
+                          std::string rows = donor.substr(header_length(donor), 3 * record_length(donor));
+                          for (size_t at = 32; donor[at] != '\x0D'; at += 32) {
+                            const size_t width = static_cast<unsigned char>(donor[at + 16]);
+                            if (donor[at + 11] != 'C' || width < 3) continue;
+                            for (size_t r = 0; r < 3; ++r)
+                              for (size_t i = 0; i < width; ++i)
+                                rows[r * record_length(donor) + field_offset(donor, at) + i] = "BEOGRAD KNEZ "[i % 13];
+                          }
+                          tables::ntx::testing::write_bytes(path, counted(t, record_count(t), rows + '\x1A'));
                         }};
        }},
       {"a record with letters in a number field past the count", FileKind::Table, Outcome::BytesKept,
@@ -954,12 +961,25 @@ void expect_rows_settled(const Case& c, size_t taken) {
 // beside it, which the one box names; only records are taken in (none of
 // these shapes holds one), what follows them cut. Every value the
 // independent reader parses reads as its type.
+//
+// Rows of another table may happen to read as this one's records (its
+// texts over this one's texts, its dates over dates): those are taken in
+// and counted by the box, as any record would be; whatever the box counts,
+// each row taken in holds the bytes it had and every value reads as its type.
 void expect_bytes_kept(const Case& c) {
   EXPECT_FALSE(c.ended) << c.transcript;
   const std::vector<const ui::LogEntry*> shown = boxes(c.log);
   ASSERT_EQ(shown.size(), 1u) << c.transcript;
   EXPECT_EQ(shown[0]->detail, "info");
-  const std::string text = text_of(*shown[0]);
+  std::string text = text_of(*shown[0]);
+  size_t taken = 0;
+  const std::string taken_lead = "TABELA|U tabelu " + c.target.file +
+                                 " vraćeni su zapisi koje zaglavlje nije brojalo.|Broj vraćenih zapisa: "_w;
+  if (text.rfind(taken_lead, 0) == 0) {
+    taken = std::stoul(text.substr(taken_lead.size()));
+    text = "TABELA" + text.substr(text.find('|', taken_lead.size()));
+  }
+  EXPECT_TRUE(taken == 0 || c.shape.name == "rows of another table past the count") << text;
   const std::string lead = "TABELA|Sa kraja tabele " + c.target.file +
                            " uklonjeni su bajtovi koji nisu njeni zapisi;|cela tabela je pre toga sačuvana kao "_w;
   ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
@@ -967,13 +987,18 @@ void expect_bytes_kept(const Case& c) {
   ASSERT_TRUE(c.after.count("data/" + copy)) << copy;
   EXPECT_EQ(c.after.at("data/" + copy), c.spoiled.at(c.key)) << "the copy holds the table as it was";
   EXPECT_FALSE(c.spoiled.count("data/" + copy)) << "the copy is a new file";
-  EXPECT_EQ(table_rows(c.after.at(c.key)), table_rows(settled(c.spoiled.at(c.key), 0)));
+  EXPECT_EQ(table_rows(c.after.at(c.key)), table_rows(settled(c.spoiled.at(c.key), taken)));
   if (!testkit::missing_readers()) {
     const testkit::TableRead read = testkit::read_table(c.path);
-    EXPECT_EQ(read.records.size(), record_count(c.spoiled.at(c.key)));
+    EXPECT_EQ(read.records.size(), record_count(c.spoiled.at(c.key)) + taken);
   }
-  EXPECT_TRUE(said(c.log).empty()) << c.transcript;
-  expect_unchanged(c, {c.key});
+  std::set<std::string> rebuilt = {c.key};
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index || t.table != c.target.file) continue;
+    EXPECT_EQ(said(c.log).count(t.file), taken > 0 ? 1u : 0u) << t.file << ": " << c.transcript;
+    for (const std::string& g : t.group) rebuilt.insert("data/" + g);
+  }
+  expect_unchanged(c, taken > 0 ? rebuilt : std::set<std::string>{c.key});
   EXPECT_EQ(c.next_start(), "");
 }
 
