@@ -1044,13 +1044,13 @@ for path in sys.argv[1:]:
     t.close()
     print('--')
 )";
-  const testkit::RunResult was = testkit::run({"/usr/bin/python3", "-c", dump, before});
-  const testkit::RunResult is = testkit::run({"/usr/bin/python3", "-c", dump, c.path});
+  const testkit::RunResult r = testkit::run({"/usr/bin/python3", "-c", dump, before, c.path});
   std::filesystem::remove_all(folder);
-  EXPECT_EQ(was.status, 0) << was.err;
-  EXPECT_EQ(is.status, 0) << is.err;
-  EXPECT_EQ(is.out, was.out);
-  EXPECT_GT(is.out.size(), 100u) << is.out;
+  EXPECT_EQ(r.status, 0) << r.err;
+  const size_t half = r.out.find("--\n");
+  ASSERT_NE(half, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(half + 3), r.out.substr(0, half + 3)) << "the rows as the writer left them";
+  EXPECT_GT(half, 100u) << r.out;
   EXPECT_EQ(c.next_start(), "");
 }
 
