@@ -23,17 +23,17 @@ foreach(lib IN LISTS kasa_internal_libraries)
 endforeach()
 list(REMOVE_ITEM kasa_internal_libraries runtime)
 
-# The search paths (RUNPATH). What is installed finds the project's libraries
-# relative to itself ($ORIGIN), so a moved install still starts: a program
-# the private folder and lib/, a private library its siblings beside it and
-# libkasa-runtime above; libkasa-runtime needs none. In the build tree they
-# find them in its lib/, by full path. No entry is empty or relative: the
-# loader takes either for the current folder, and would look there for
-# every library, the C library's too, in whatever folder a program runs.
-# CMake's own change of the path at install pads the build's path with
-# empty entries for the install's to fit; so each installed file is linked
-# with the build's path padded with slashes (the same folder) instead, and
-# the install writes its own path over it.
+# The search paths (RUNPATH). An installed program looks for the project's
+# libraries in the private folder and lib/, a private library beside itself
+# and in lib/ above, each relative to its own folder ($ORIGIN), so a moved
+# install still starts; libkasa-runtime needs none. In the build tree they
+# look in its lib/, by full path. No entry is empty or relative: the loader
+# takes either for the current folder, and would look there for every
+# library, the C library too, in whatever folder a program runs from.
+# CMake's own change of the path at install pads the build's path with empty
+# entries for the install's to fit; so each installed file is linked with
+# the build's path padded with slashes instead (the same folder), and the
+# install writes its own path over it.
 #   kasa_search_path(TARGET DESTINATION FOLDER...): TARGET, installed into
 #   DESTINATION, searches the FOLDERs there.
 function(kasa_search_path target destination)

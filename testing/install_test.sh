@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build staged (DESTDIR), as a packager does, and into a
 # temporary prefix, and holds each to the install manifest; moves the
-# install elsewhere and checks the layout a Debian package ships; then, as a user who is not root
-# (nobody, through setpriv, when the test runs as root), runs the shop day
-# from the installed examples with the settings in a folder of that user's
-# and the report engine from the install. Runs the demo from the install and
-# builds an outside host program against the installed CMake package.
+# install elsewhere and checks the layout a Debian package ships; then, as
+# a user who is not root (nobody, through setpriv, when the test runs as
+# root), runs the shop day from the installed examples with the settings in
+# a folder of that user's and the report engine from the install. Runs the
+# demo from the install and builds an outside host program against the
+# installed CMake package.
 #   install_test.sh BUILD SOURCE [FLAGS]   (FLAGS: the build's sanitizer flags)
 set -euo pipefail
 build=$1
