@@ -9,11 +9,12 @@ marker file, or stop the program at its start.
 Usage: planted_library_test.py BUILD_DIR PLANTED_LIBRARY
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
+
+from search_path_check import dynamic_entries, linked_file
 
 BUILD = os.path.abspath(sys.argv[1])
 PLANTED = sys.argv[2]
@@ -21,23 +22,15 @@ PROGRAMS = [  # (program of bin/, its arguments)
     ("kasa", ["list"]),
     ("fpsim", ["--help"]),
 ]
-NEEDED = re.compile(r"\(NEEDED\)\s+Shared library: \[(.*)\]$")
-
-
-def needed(path):
-    out = subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True, check=True).stdout
-    return {m[1] for m in map(NEEDED.search, out.splitlines()) if m}
 
 
 def needed_names():
     """Every library name the programs and the build's libraries ask for."""
     lib = os.path.join(BUILD, "lib")
     files = [os.path.join(BUILD, "bin", program) for program, _ in PROGRAMS]
-    files += [os.path.join(lib, n) for n in os.listdir(lib) if ".so" in n and not os.path.islink(os.path.join(lib, n))]
-    names = set()
-    for f in files:
-        names |= needed(f)
-    return names
+    files += [path for path in (os.path.join(lib, n) for n in os.listdir(lib))
+              if not os.path.islink(path) and linked_file(path)]
+    return {value for f in files for tag, value in dynamic_entries(f) if tag == "NEEDED"}
 
 
 def main():

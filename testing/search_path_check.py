@@ -14,7 +14,7 @@ import sys
 
 ELF_MAGIC = b"\x7fELF"
 ET_EXEC, ET_DYN = 2, 3  # e_type at byte 16 (little-endian): a program, a library
-SEARCH_PATH = re.compile(r"\((RPATH|RUNPATH)\)\s+Library (?:rpath|runpath): \[(.*)\]$")
+DYNAMIC_ENTRY = re.compile(r"\(([A-Z_]+)\)\s+[^[]*\[(.*)\]$")  # "(RUNPATH)  Library runpath: [...]"
 
 
 def linked_file(path):
@@ -27,10 +27,16 @@ def linked_file(path):
     return head[:4] == ELF_MAGIC and int.from_bytes(head[16:18], "little") in (ET_EXEC, ET_DYN)
 
 
+def dynamic_entries(path):
+    """The named entries of the file's dynamic section (NEEDED, RPATH, RUNPATH,
+    SONAME), as (tag, value) pairs."""
+    out = subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True, check=True).stdout
+    return [(m[1], m[2]) for m in map(DYNAMIC_ENTRY.search, out.splitlines()) if m]
+
+
 def search_paths(path):
     """The file's RPATH and RUNPATH, as (kind, entries) pairs."""
-    out = subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True, check=True).stdout
-    return [(m[1], m[2].split(":")) for m in map(SEARCH_PATH.search, out.splitlines()) if m]
+    return [(tag, value.split(":")) for tag, value in dynamic_entries(path) if tag in ("RPATH", "RUNPATH")]
 
 
 def faulty_entry(entry):
