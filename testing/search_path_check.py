@@ -52,8 +52,14 @@ def check(folders):
                 path = os.path.join(root, name)
                 if os.path.islink(path) or not linked_file(path):
                     continue
+                try:
+                    paths = search_paths(path)
+                except subprocess.CalledProcessError:
+                    if not os.path.exists(path):
+                        continue  # removed while the folders were read (a test running beside)
+                    raise
                 checked += 1
-                for kind, entries in search_paths(path):
+                for kind, entries in paths:
                     if any(map(faulty_entry, entries)):
                         faults.append((path, kind, ":".join(entries)))
     return faults, checked
