@@ -99,12 +99,14 @@ const char kUsageText[] =
     "                          CMD ACTION [ARGUMENTS], CMD two hex digits (4A), * for\n"
     "                          every command, or 6B/I for the frames whose data begins I;\n"
     "                          ACTION silent | late MS | syn N [GAP_MS] | split BYTES\n"
-    "                          [GAP_MS] | nak | broken | badseq | othercmd HEX | flip POS HEX |\n"
-    "                          omit POS | truncate N | raw HEX... | data TEXT | datahex HEX... |\n"
-    "                          status HEX HEX HEX HEX HEX HEX | normal\n"
+    "                          [GAP_MS] | nak | broken | badseq | othercmd HEX | length DELTA |\n"
+    "                          flip POS HEX | omit POS | insert POS HEX | truncate N | raw HEX... |\n"
+    "                          data TEXT | datahex HEX... | status HEX HEX HEX HEX HEX HEX | normal\n"
     "                          (broken: last check byte off by one; othercmd: a sound frame\n"
-    "                          naming another command; flip: byte POS XOR HEX, omit: byte POS\n"
-    "                          left out, the check bytes kept; POS from 1, or from -1 at the end)\n"
+    "                          naming another command; length: the length byte DELTA off, the\n"
+    "                          check bytes made for it; flip: byte POS XOR HEX, omit: byte POS\n"
+    "                          left out, insert: byte HEX put in before byte POS, the check\n"
+    "                          bytes kept; POS from 1, or from -1 at the end)\n"
     "  --control FILE        rules, one a line, read again before each frame\n"
     "  --stats FILE          frames and busy time, on SIGUSR1 and at the end\n"
     "  --paper FILE          the paper roll (UTF-8 text), on SIGUSR1 and at the end\n"
@@ -385,6 +387,7 @@ class Simulator {
       uint8_t seq = b.bad_sequence.value_or(false) ? static_cast<uint8_t>(f.sequence == 0x7E ? 0x20 : f.sequence + 1)
                                                    : f.sequence;
       answer = fpsim::build_answer(seq, b.other_command.value_or(f.command), data, status);
+      if (b.length_off) fpsim::set_length_byte(answer, static_cast<unsigned char>(answer[1]) + *b.length_off);
       if (b.broken.value_or(false)) answer[answer.size() - 2] ^= 0x01;
     }
     // Damage done on the way: the check bytes stay those of the answer made.
@@ -393,6 +396,9 @@ class Simulator {
         answer[*at] = static_cast<char>(answer[*at] ^ b.flip->mask);
     if (b.omit)
       if (std::optional<size_t> at = fpsim::answer_index(*b.omit, answer.size())) answer.erase(*at, 1);
+    if (b.insert)
+      if (std::optional<size_t> at = fpsim::answer_index(b.insert->position, answer.size()))
+        answer.insert(*at, 1, static_cast<char>(b.insert->byte));
     if (b.truncate && static_cast<size_t>(*b.truncate) < answer.size()) answer.resize(static_cast<size_t>(*b.truncate));
 
     std::string sent;
