@@ -8,6 +8,7 @@
 #include "driver/receipts/receipts_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "testing/every_model.h"
 
 namespace {
 
@@ -250,15 +251,15 @@ TEST_F(FiscalReceipt, TheLastDocumentNumberOpensAndClosesThePortItself) {
                {"BINGO", "0000123,0000456"}, {"FP600", "0000456"},          {"DP35", "0000123,0000456"},
                {"DP55", "0000123,0000456"},  {"GP550", "0000123,0000456"}, {"GP350", "0000123,0000456"},
                {"GP100", "0000123,0000456"}};
-  for (const Case& c : cases) {
+  testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     use_model(c.model);
     script({"1"});
     on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
     ASSERT_EQ(box_texts().size(), 1u);
     EXPECT_EQ(box_texts()[0], "Dokument: FISKALNI ISEČAK|Broj poslednjeg izdatog Isečka;          "_w + c.shown + "; ");
-  }
+  });
   std::vector<Frame> got = frames();
-  ASSERT_EQ(got.size(), 1u + std::size(cases));
+  ASSERT_EQ(got.size(), 1u + std::size(settings::store::kDeviceModels));
   EXPECT_EQ(got[0].command, 0x71);
   EXPECT_EQ(got[0].data, "");
 }
@@ -266,10 +267,10 @@ TEST_F(FiscalReceipt, TheLastDocumentNumberOpensAndClosesThePortItself) {
 // Each model's device answers the last document number in its own layout,
 // and the driver shows the number alone for every one of them.
 TEST_F(FiscalReceipt, TheLastDocumentNumberIsShownAloneWhateverTheModelAnswers) {
-  for (const char* model : {"POSM", "POST", "FP550", "BINGO", "FP600", "DP35", "DP55", "GP550", "GP350", "GP100"}) {
-    SCOPED_TRACE(model);
-    restart_device({"--model", model});
-    use_model(model);
+  for (const settings::store::DeviceModel& row : settings::store::kDeviceModels) {
+    SCOPED_TRACE(row.code);
+    restart_device({"--model", row.code});
+    use_model(row.code);
     script({"1"});
     on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
     ASSERT_EQ(box_texts().size(), 1u);

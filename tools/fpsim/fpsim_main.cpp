@@ -272,7 +272,7 @@ class Simulator {
     state_.model = o.model;
     state_.status = fpsim::initial_status(o.condition);
     state_.service_mode = o.service_mode;
-    fpsim::set_paper_width(fpsim::paper_columns(fpsim::simulated_model(o.model)));
+    fpsim::set_paper_width(static_cast<size_t>(fpsim::simulated_model(o.model).paper_columns));
   }
 
   // Handles the bytes that came in; returns false when the line is gone.
