@@ -264,6 +264,27 @@ TEST_F(FiscalReceipt, TheLastDocumentNumberOpensAndClosesThePortItself) {
   EXPECT_EQ(got[0].data, "");
 }
 
+// A number the device did not give is not shown as an empty one: a silent
+// device, and FP600's answer without its second field, show the no-answer
+// box.
+TEST_F(FiscalReceipt, ALastDocumentNumberNotReadShowsTheNoAnswerBox) {
+  const std::string box = "Dokument: FISKALNI ISEČAK|FISKALNI PRINTER NIJE ODGOVORIO;BROJ POSLEDNJEG ISEČKA NIJE PROČITAN"_w;
+  sim_->set_rules("71 silent");
+  set_read_time_out(100);
+  rt::vars::set_public("cbroj", rt::Value("0000001"));  // as the host declares it
+  script({"1"});
+  on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{box});
+  EXPECT_EQ(text_var("cbroj"), "");
+  use_model("FP600");
+  sim_->set_rules("71 data 0000456");
+  script({"1"});
+  on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{box});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].detail, "error style=C colour=R");
+}
+
 // Each model's device answers the last document number in its own layout,
 // and the driver shows the number alone for every one of them.
 TEST_F(FiscalReceipt, TheLastDocumentNumberIsShownAloneWhateverTheModelAnswers) {
