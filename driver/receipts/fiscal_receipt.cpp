@@ -67,15 +67,16 @@ rt::Value FP550_STAMPAJ_FISKALNI(const rt::Args& args) {
   sell.title = title;
   sell.failure = failure;
   // The sign (first argument) is accepted and not sent.
-  std::optional<std::string> quantity =
-      link::device_number(device::kQuantity, "KOLIČINA"_w, args[2].text_or("1"), title);
+  std::optional<std::string> plu = link::device_article_code(args[1].text_or("1"), title);
+  std::optional<std::string> quantity;
+  if (plu) quantity = link::device_number(device::kQuantity, "KOLIČINA"_w, args[2].text_or("1"), title);
   std::optional<std::string> price;
   if (quantity && args[3].is_text()) price = link::device_number(device::kPrice, "CENA", args[3].as_text(), title);
   if (!quantity || (args[3].is_text() && !price)) {
     link::refused_before_sending(sell);
     return rt::Value(false);
   }
-  std::string data = "S" + args[1].text_or("1") + "*" + *quantity;
+  std::string data = "S" + *plu + "*" + *quantity;
   if (price) data += "#" + *price;
   link::Reply reply = link::send_command(sell, data, link::PortUse::Held);
   if (!reply.sent) return rt::Value(false);

@@ -110,9 +110,9 @@ TEST_F(ArticleMemory, AFullMemoryRefusesANewNumberOnly) {
   EXPECT_EQ(state_.status[0] & 0x02, 0x02);
 }
 
-// Programming takes what the article's fields hold: a number of 1 to 99999,
-// a price of two decimals at most in plain digits, a name of 1 to 32
-// characters. The tax letter of a group that is not active is taken (the
+// Programming takes what the article's fields hold: a number of 1 to 99999
+// in digits alone (leading zeros as written), a price of two decimals at
+// most in plain digits, a name of 1 to 32 characters. The tax letter of a group that is not active is taken (the
 // factory's group 0, rate 0, is one).
 TEST_F(ArticleMemory, ProgrammingTakesOnlyWhatTheFieldsHold) {
   const std::string name32(32, 'N'), kVat0 = "\xC0";
@@ -122,6 +122,15 @@ TEST_F(ArticleMemory, ProgrammingTakesOnlyWhatTheFieldsHold) {
                      {0x6B, "P" + kVat20 + "123456,1.00,VELIKI", "F"},
                      {0x6B, "P" + kVat20 + "99999,1.00,POSLEDNJI", "P"},
                      {0x6B, "P" + kVat20 + ",1.00,BEZ BROJA", "F"},
+                     {0x6B, "P" + kVat20 + " 5,1.00,BLANKO", "F"},
+                     {0x6B, "P" + kVat20 + "+5,1.00,PLUS", "F"},
+                     {0x6B, "P" + kVat20 + "5.0,1.00,TACKA", "F"},
+                     {0x6B, "P" + kVat20 + "000000000005,1.00,NULE", "P"},
+                     {0x6B, "R5", "P,00005," + kVat20 + ",1.00,0.000,NULE"},
+                     {0x6B, "R 5", "F"},
+                     {0x6B, "C5.0,2.00", "F"},
+                     {0x6B, "D+5", "F"},
+                     {0x6B, "D0005", "P"},
                  });
   run("names", {
                    {0x6B, "P" + kVat20 + "1,1.00,", "F"},
