@@ -30,13 +30,18 @@
 // as UTF-8 text) and --display FILE the customer display's two lines, at the
 // same moments.
 // --show-log prints a log file one frame per line for a person. --link makes a
-// symbolic link to the terminal. --exit-on-eof ends the simulator when its
-// standard input closes (a test harness holds the other end). SIGTERM and
-// SIGINT end it.
+// symbolic link to the terminal; it takes a name where nothing stands or
+// where a link to a terminal stands (another run's, or a dangling one a
+// killed run left), refuses any other (status 1), and at the end removes the
+// link only while it still names its own terminal. --exit-on-eof ends the
+// simulator when its standard input closes (a test harness holds the other
+// end). SIGTERM and SIGINT end it.
 #include <fcntl.h>
 #include <getopt.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -49,6 +54,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -111,7 +117,8 @@ const char kUsageText[] =
     "  --stats FILE          frames and busy time, on SIGUSR1 and at the end\n"
     "  --paper FILE          the paper roll (UTF-8 text), on SIGUSR1 and at the end\n"
     "  --display FILE        the customer display's two lines, the same\n"
-    "  --link PATH           a symbolic link to the terminal\n"
+    "  --link PATH           a symbolic link to the terminal; a PATH held by anything but\n"
+    "                        a link to a terminal is refused\n"
     "  --exit-on-eof         end when standard input closes\n"
     "  --service-mode        start in service mode (else sales mode); a control-file\n"
     "                        line \"mode service\" or \"mode sales\" switches it, as a\n"
@@ -509,12 +516,48 @@ bool open_terminal(Terminal& t) {
   return true;
 }
 
-// --link: a failure is said and the device runs all the same.
-void link_terminal(const std::string& link, const std::string& path) {
-  if (link.empty()) return;
-  ::unlink(link.c_str());
-  if (::symlink(path.c_str(), link.c_str()) != 0)
+// Whether `name` is a symbolic link that names a terminal: another run's
+// link (its terminal still there, or a terminal that has since been given
+// to someone else), or a dangling one, left by a run that was killed.
+bool link_to_a_terminal(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  char target[PATH_MAX];
+  if (::stat(name.c_str(), &st) != 0) return errno == ENOENT;  // dangling
+  if (!S_ISCHR(st.st_mode) || ::realpath(name.c_str(), target) == nullptr) return false;
+  const std::string_view t = target;
+  return t.starts_with("/dev/pts/") || t.starts_with("/dev/tty");
+}
+
+// --link: the name made a symbolic link to the terminal. Nothing at the name,
+// or a link to a terminal (another run's, or one a killed run left), is
+// taken; anything else there (a file, a folder, a link to one) is kept and
+// refused with the reason. The link is made beside the name and renamed
+// into place, so the name is never missing while it is taken over.
+bool link_terminal(const std::string& link, const std::string& path) {
+  if (link.empty()) return true;
+  struct stat st {};
+  if (::lstat(link.c_str(), &st) == 0 && !link_to_a_terminal(link)) {
+    std::fprintf(stderr, "fpsim: %s: in use and not a link to a terminal; not replaced\n", link.c_str());
+    return false;
+  }
+  const std::string fresh = link + ".fpsim-" + std::to_string(::getpid());
+  ::unlink(fresh.c_str());
+  if (::symlink(path.c_str(), fresh.c_str()) != 0 || ::rename(fresh.c_str(), link.c_str()) != 0) {
     std::fprintf(stderr, "fpsim: %s: %s\n", link.c_str(), std::strerror(errno));
+    ::unlink(fresh.c_str());
+    return false;
+  }
+  return true;
+}
+
+// At the end: the link goes only while it still names this run's terminal
+// (a later run may have taken the name over).
+void unlink_terminal(const std::string& link, const std::string& path) {
+  if (link.empty()) return;
+  char target[PATH_MAX];
+  ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+  if (n > 0 && std::string_view(target, static_cast<size_t>(n)) == path) ::unlink(link.c_str());
 }
 
 // Installs the handlers of SIGTERM, SIGINT and SIGUSR1 and blocks the three;
@@ -589,7 +632,7 @@ void serve(Simulator& sim, int master, bool exit_on_eof, const sigset_t& waiting
 // The last statistics, then the link, the terminal and the log let go.
 void close_down(Simulator& sim, const std::string& link, const Terminal& t, FILE* log) {
   sim.write_stats();
-  if (!link.empty()) ::unlink(link.c_str());
+  unlink_terminal(link, t.path);
   if (t.slave >= 0) ::close(t.slave);
   ::close(t.master);
   if (log != stderr) std::fclose(log);
@@ -606,7 +649,7 @@ int main(int argc, char** argv) {
   if (log == nullptr) return 1;
   Terminal terminal;
   if (!open_terminal(terminal)) return 1;
-  link_terminal(opt.link_path, terminal.path);
+  if (!link_terminal(opt.link_path, terminal.path)) return 1;
   const sigset_t waiting = take_signals();
   announce(terminal.path);
   Simulator sim(opt, terminal.master, log);
