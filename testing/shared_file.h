@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace testkit {
@@ -45,6 +46,9 @@ struct Owner {
   mode_t mode = 0;
   gid_t group = 0;
   friend bool operator==(const Owner&, const Owner&) = default;
+  friend void PrintTo(const Owner& o, std::ostream* os) {
+    *os << "mode " << std::oct << o.mode << std::dec << " group " << o.group;
+  }
 };
 inline Owner owner_of(const std::filesystem::path& file) {
   struct stat st {};
