@@ -24,7 +24,7 @@ using namespace ntx::format;
 
 // Several leaves: record 1's key lies in the first, the other register's
 // updates go to the last.
-constexpr int kRecords = 300;
+constexpr int kIdleRecords = 300;
 
 std::string name_of(int i) {
   char text[8];
@@ -69,17 +69,17 @@ int other_register(const std::string& index, uint32_t updates) {
   const uint64_t generation = area().table().generation();
   if ((updates - made) % 2 == 1) {  // one version: an entry out and in again, as one change
     ntx::NtxFile f;
-    const std::string last = name_of(kRecords);
+    const std::string last = name_of(kIdleRecords);
     if (st = f.open(index, fields, {.table_generation = generation}); st.ok()) st = f.hold();
-    if (st.ok()) st = f.erase(last, kRecords);
-    if (st.ok()) st = f.insert(last, kRecords);
+    if (st.ok()) st = f.erase(last, kIdleRecords);
+    if (st.ok()) st = f.insert(last, kIdleRecords);
     if (st.ok()) st = f.release();
     if (!st.ok()) return failed(st, 11);
     ++made;
   }
   ntx::NtxFile f;
   if (st = f.open(index, fields, {.exclusive = true, .table_generation = generation}); !st.ok()) return failed(st, 12);
-  const uint32_t beyond = kRecords + 1;
+  const uint32_t beyond = kIdleRecords + 1;
   for (; made + 2 <= updates; made += 2) {
     if (st = f.insert("ZZZZ", beyond); st.ok()) st = f.erase("ZZZZ", beyond);
     if (!st.ok()) return failed(st, 13);
@@ -101,7 +101,7 @@ TEST(IdleOpen, SeesEveryChangeAfterTheVersionCameRound) {
     testing::TestFolder dir;
     ASSERT_OK(dbcreate("T", {{"NAME", 'C', 4, 0}}));
     ASSERT_OK(use("T"));
-    for (int i = 1; i <= kRecords; ++i) ASSERT_OK(append_record({{"NAME", name_of(i)}}));
+    for (int i = 1; i <= kIdleRecords; ++i) ASSERT_OK(append_record({{"NAME", name_of(i)}}));
     ASSERT_OK(index_on("NAME", "T1"));
     ASSERT_OK(close_all());
     const std::string index = index_path("T1");
@@ -113,7 +113,7 @@ TEST(IdleOpen, SeesEveryChangeAfterTheVersionCameRound) {
       ASSERT_OK(st);
       ++walked;
     }
-    ASSERT_EQ(walked, kRecords);
+    ASSERT_EQ(walked, kIdleRecords);
     ASSERT_OK(seek(std::string("A001")));
     ASSERT_TRUE(found());
     const Tell before = tell_of(index);
