@@ -157,7 +157,17 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
     base::table_failure_box(opened, "LISTE ARTIKALA ZA FAKTURISANJE");
     return false;
   }
-  tables::Status copied = tables::copy_to(copy, [&] { return field_text_trimmed("VEZA1_") == buyer; });
+  // A buyer's article whose price, rate or stock holds no number (another
+  // program's asterisks) makes the list a damaged one, as a price that is no
+  // number does: the item would be valued at 0.
+  tables::Status unreadable;
+  tables::Status copied = tables::copy_to(copy, [&] {
+    if (field_text_trimmed("VEZA1_") != buyer) return false;
+    if (unreadable.ok())
+      unreadable = tables::values_held({"CENA_MPR_", "CENA_VPR_", "CENA_FAK_", "CENA_NAB_", "PPUP_", "PPAP_", "ZALI_"});
+    return true;
+  });
+  if (copied.ok()) copied = unreadable;
   (void)tables::close_area();  // CROBA.DBF is only read
   if (!copied.ok()) {
     // A damaged list (a record cut short, a price that is no number) is

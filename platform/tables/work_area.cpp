@@ -111,21 +111,26 @@ Status WorkArea::close() {
   return st;
 }
 
-rt::Value WorkArea::get(int index) const {
-  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Value();
+Status WorkArea::value_held(int index) const {
+  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return Status();
   const dbf::Field& f = fields()[static_cast<size_t>(index)];
-  if (dbf::is_number_type(f.type)) {
-    const std::string_view bytes =
-        std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
-    if (dbf::number_bytes(bytes) == dbf::NumberBytes::NoNumber) {
-      rt::Error e;
-      e.operation = "FIELDGET";
-      e.description = prefixed("record " + std::to_string(recno_) + ", field " + f.name + ": \"" +
-                               std::string(bytes) + "\" holds no number");
-      rt::raise_error(std::move(e));
-    }
+  if (!dbf::is_number_type(f.type)) return Status();
+  const std::string_view bytes =
+      std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+  if (dbf::number_bytes(bytes) != dbf::NumberBytes::NoNumber) return Status();
+  return Status::corruption(prefixed("record " + std::to_string(recno_) + ", field " + f.name + ": \"" +
+                                     std::string(bytes) + "\" holds no number"));
+}
+
+rt::Value WorkArea::get(int index) const {
+  if (Status held = value_held(index); !held.ok()) {
+    rt::Error e;
+    e.operation = "FIELDGET";
+    e.description = held.message();
+    rt::raise_error(std::move(e));
   }
-  return dbf::read_value(f, buffer_);
+  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Value();
+  return dbf::read_value(fields()[static_cast<size_t>(index)], buffer_);
 }
 
 Status WorkArea::put(int index, const rt::Value& v) {

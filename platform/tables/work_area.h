@@ -171,6 +171,10 @@ class WorkArea {
   // give: the read raises a run-time error naming the table, the record and
   // the field, so that no price or amount is taken for 0.
   rt::Value get(int index) const;
+  // Whether field index of the current record has a value to give: a
+  // corruption naming the table, the record and the field when it is a
+  // number field that holds no number (a read that may not fail asks first).
+  Status value_held(int index) const;
   Status put(int index, const rt::Value& v);
   // Replaces the whole current record, deletion flag included.
   // REQUIRES: rec is record_length bytes.

@@ -248,6 +248,14 @@ std::string field_text_trimmed(std::string_view name) { return rt::alltrim(field
 
 double field_number(std::string_view name) { return field_get(name).number_or(0); }
 
+Status values_held(std::initializer_list<std::string_view> names) {
+  if (!used()) return Status::invalid("no table in use");
+  const WorkArea& a = area();
+  for (std::string_view name : names)
+    if (Status held = a.value_held(a.field_index(name)); !held.ok()) return held;
+  return Status();
+}
+
 Status field_put(int pos, const rt::Value& v) {
   if (!used()) return Status::invalid("no table in use");
   return area().put(pos - 1, v);

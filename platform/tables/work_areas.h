@@ -116,6 +116,10 @@ rt::Value field_get(std::string_view name);                 // the field's value
 std::string field_text_as_stored(std::string_view name);  // blanks kept to the field's width
 std::string field_text_trimmed(std::string_view name);    // blanks cut at both ends
 double field_number(std::string_view name);
+// Whether each named field of the current row has a value to read: the
+// first number field holding no number (asterisks) as a corruption naming
+// the table, the record and the field; a name the table lacks passes.
+Status values_held(std::initializer_list<std::string_view> names);
 Status field_put(int pos, const rt::Value& v);              // FIELDPUT()
 Status replace(std::string_view name, const rt::Value& v);  // REPLACE name WITH v
 
