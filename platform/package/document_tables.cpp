@@ -56,7 +56,7 @@ class MakingLock {
   MakingLock& operator=(const MakingLock&) = delete;
 
   tables::Status status() const {
-    return locked_ ? tables::Status() : tables::Status::locked(name_ + ": another register is making the store's tables");
+    return locked_ ? tables::Status() : tables::Status::locked(name_, rt::CauseId::StoreTablesBeingMade);
   }
 
  private:

@@ -98,7 +98,7 @@ class Parser {
       std::vector<Token> tokens;
       if (first) {
         if (line.substr(0, line.find_last_not_of(" \t\r") + 1) != kMagic) {
-          return rt::Status::corruption(name + ": not a report template (no \"kasa-report 1\" line)");
+          return rt::Status::corruption(name, rt::CauseId::NotReportTemplate);
         }
         first = false;
         continue;
@@ -111,7 +111,7 @@ class Parser {
       }
       if (!why.empty()) return rt::Status::corruption(name + ": line " + std::to_string(line_no) + ": " + why);
     }
-    if (first) return rt::Status::corruption(name + ": not a report template (empty)");
+    if (first) return rt::Status::corruption(name, rt::CauseId::ReportTemplateEmpty);
     return rt::Status();
   }
 
@@ -328,7 +328,7 @@ rt::Status parse_template(std::string_view text, const std::string& name, const 
 rt::Status load_template(const std::string& file, ReportTemplate& out) {
   std::string bytes;
   std::string path = rt::resolve_path(file);
-  if (!rt::read_file(path, bytes).ok()) return rt::Status::not_found(file + ": cannot be read");
+  if (!rt::read_file(path, bytes).ok()) return rt::Status::not_found(file, rt::CauseId::CannotBeRead);
   size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

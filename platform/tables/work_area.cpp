@@ -63,11 +63,9 @@ std::vector<RowsTakenIn> take_rows_taken_in() { return std::exchange(taken_in_to
 // The owner closes first and acts on the result; here nobody is left to tell.
 WorkArea::~WorkArea() { (void)close(); }
 
-std::string WorkArea::prefixed(const std::string& what) const { return table_.name() + ": " + what; }
-
 Status WorkArea::not_writable() const {
-  if (!used()) return Status::invalid("no table in use");
-  return Status::invalid(prefixed("opened read-only"));
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  return Status::invalid(table_.name(), CauseId::OpenedReadOnly);
 }
 
 Status WorkArea::open(const std::string& path, const std::string& alias, dbf::OpenMode mode) {
@@ -118,8 +116,8 @@ Status WorkArea::value_held(int index) const {
   const std::string_view bytes =
       std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
   if (dbf::number_bytes(bytes) != dbf::NumberBytes::NoNumber) return Status();
-  return Status::corruption(prefixed("record " + std::to_string(recno_) + ", field " + f.name + ": \"" +
-                                     std::string(bytes) + "\" holds no number"));
+  return Status::corruption(table_.name(), CauseId::FieldValueHoldsNoNumber,
+                            {{"recno", recno_}, {"field", f.name}, {"value", std::string(bytes)}});
 }
 
 rt::Value WorkArea::get(int index) const {
@@ -136,18 +134,18 @@ rt::Value WorkArea::get(int index) const {
 Status WorkArea::put(int index, const rt::Value& v) {
   if (Status st = writable(); !st.ok()) return st;
   if (index < 0 || index >= static_cast<int>(fields().size()))
-    return Status::invalid(prefixed("no field number " + std::to_string(index + 1)));
-  if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
+    return Status::invalid(table_.name(), CauseId::NoFieldNumber, {{"number", index + 1}});
+  if (eof_) return Status::invalid(table_.name(), CauseId::AtEndOfFile);
   if (Status st = dirty_ ? Status() : begin_change(); !st.ok()) return st;
   Status st = dbf::write_value(fields()[static_cast<size_t>(index)], v, buffer_);
-  if (!st.ok()) return Status::invalid(prefixed(st.message()));
+  if (!st.ok()) return Status::named(Status::Kind::InvalidArgument, table_.name(), st);
   dirty_ = true;
   return st;
 }
 
 Status WorkArea::put_record(std::string_view rec) {
   if (Status st = writable(); !st.ok()) return st;
-  if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
+  if (eof_) return Status::invalid(table_.name(), CauseId::AtEndOfFile);
   if (Status st = begin_change(); !st.ok()) return st;
   buffer_.assign(rec.data(), rec.size());
   dirty_ = true;

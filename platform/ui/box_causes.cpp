@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/ui/engine_causes.h"
+#include "runtime/cause.h"
 #include "runtime/cp1250.h"
+#include "runtime/status.h"
 #include "runtime/xbase_number.h"
 
 namespace ui {
@@ -153,7 +155,7 @@ struct Piece {
 
 struct ParsedCause {
   std::vector<Piece> english;
-  const CauseText* row = nullptr;
+  const std::string* serbian = nullptr;
 };
 
 std::vector<Piece> pieces_of(std::string_view text) {
@@ -175,7 +177,8 @@ std::vector<Piece> pieces_of(std::string_view text) {
 const std::vector<ParsedCause>& parsed_causes() {
   static const std::vector<ParsedCause> parsed = [] {
     std::vector<ParsedCause> out;
-    for (const CauseText& row : engine_causes()) out.push_back({pieces_of(row.english), &row});
+    for (const rt::CauseForm& form : rt::cause_forms())
+      if (const std::string* serbian = serbian_form(form.id)) out.push_back({pieces_of(form.english), serbian});
     return out;
   }();
   return parsed;
@@ -220,9 +223,9 @@ bool match(const std::vector<Piece>& pieces, size_t i, std::string_view text, si
   return false;
 }
 
-std::string told(const CauseText& row, const Holes& holes) {
+std::string told(const std::string& serbian, const Holes& holes) {
   std::string out;
-  for (const Piece& p : pieces_of(row.serbian)) {
+  for (const Piece& p : pieces_of(serbian)) {
     if (!p.hole) {
       out += p.text;
       continue;
@@ -240,7 +243,7 @@ std::string told(const CauseText& row, const Holes& holes) {
 std::optional<std::string> engine_cause(std::string_view text) {
   for (const ParsedCause& c : parsed_causes()) {
     Holes holes;
-    if (match(c.english, 0, text, 0, holes)) return told(*c.row, holes);
+    if (match(c.english, 0, text, 0, holes)) return told(*c.serbian, holes);
   }
   return std::nullopt;
 }
@@ -259,7 +262,32 @@ std::optional<std::string> with_engine_cause(std::string_view line) {
   }
 }
 
+// A cause the engine gave as an id with its arguments, told from its row.
+std::string told(const rt::Said& said) {
+  const std::string* serbian = serbian_form(said.id);
+  if (!serbian) return serbian_cause(rt::english_of(said));
+  std::string out = said.on.empty() ? std::string() : said.on + ": ";
+  for (const Piece& p : pieces_of(*serbian)) {
+    if (!p.hole) {
+      out += p.text;
+      continue;
+    }
+    for (const rt::CauseArg& arg : said.args) {
+      if (arg.name != p.text) continue;
+      if (arg.said) out += told(*arg.said);
+      else out += told_in_turn(arg.name) ? serbian_cause(arg.text) : arg.name == "amount" ? as_amount(arg.text) : arg.text;
+      break;
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string serbian_cause(const rt::Status& st) {
+  if (const std::shared_ptr<const rt::Said>& said = st.said()) return told(*said);
+  return serbian_cause(st.message());
+}
 
 std::string serbian_cause(std::string_view line) {
   if (std::optional<std::string> serbian = with_engine_cause(line)) return *serbian;

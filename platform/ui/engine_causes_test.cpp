@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,7 +16,9 @@
 #include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "platform/ui/scripted_front_end.h"
+#include "runtime/cause.h"
 #include "runtime/cp1250.h"
+#include "runtime/status.h"
 #include "testing/english_words.h"
 #include "testing/process_state.h"
 
@@ -50,29 +53,60 @@ std::string filled(const std::string& text, bool serbian) {
   return out;
 }
 
-// Each cause of the engine, in a table box after the table's name, is told
-// in Serbian with the names and numbers the engine gave, and no English word
-// is left: a row missing, a row a more general one shadows, a placeholder
-// lost or a Serbian text with English in it shows here, row by row.
+// A status carrying `form`'s cause about KUP.DBF, each placeholder filled
+// as filled() fills it: a cause with the system's reason for a full disk,
+// a term with a field, as the engine gives them.
+rt::Status status_of(const rt::CauseForm& form) {
+  std::vector<rt::CauseArg> args;
+  int n = 0;
+  for (const std::string& name : holes_of(std::string(form.english))) {
+    const std::string kept = "V" + std::to_string(++n) + "_" + name.substr(0, 1);
+    if (name == "cause") args.emplace_back(name, std::strerror(ENOSPC));
+    else if (name == "term") args.emplace_back(name, rt::Status::invalid("", rt::CauseId::TermField, {{"field", "KUDS_"}}));
+    else args.emplace_back(name, kept);
+  }
+  return rt::Status::corruption("KUP.DBF", form.id, std::move(args));
+}
+
+// Every cause id has its Serbian row, once, with the placeholders of its
+// English form; a status carrying it is told in a table box in Serbian with
+// the names and numbers the engine gave, and no English word is left. A
+// cause added without its Serbian, a placeholder lost or a Serbian text
+// with English in it shows here, cause by cause.
 TEST(EngineCauses, EveryCauseIsToldInSerbianInABox) {
   testkit::ProcessStateGuard state;
-  for (const CauseText& row : engine_causes()) {
-    SCOPED_TRACE(row.english);
-    std::vector<std::string> english = holes_of(row.english), serbian = holes_of(row.serbian);
+  std::map<rt::CauseId, int> rows;
+  for (const CauseText& row : engine_causes()) ++rows[row.id];
+  const std::vector<rt::CauseForm>& forms = rt::cause_forms();
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const rt::CauseForm& form = forms[i];
+    SCOPED_TRACE(std::string(form.english));
+    ASSERT_EQ(static_cast<size_t>(form.id), i) << "the forms are not in the order of their ids";
+    EXPECT_EQ(rows[form.id], 1) << "a cause needs exactly one Serbian row";
+    const std::string* serbian = serbian_form(form.id);
+    ASSERT_NE(serbian, nullptr);
+    std::vector<std::string> english = holes_of(std::string(form.english)), held = holes_of(*serbian);
     EXPECT_EQ(std::multiset<std::string>(english.begin(), english.end()),
-              std::multiset<std::string>(serbian.begin(), serbian.end()));
-    EXPECT_EQ(row.english.find("}{"), std::string::npos) << "two placeholders side by side";
+              std::multiset<std::string>(held.begin(), held.end()));
+    EXPECT_EQ(form.english.find("}{"), std::string::npos) << "two placeholders side by side";
 
-    ScriptedFrontEnd& fe = install_script({"1"});
+    const rt::Status st = status_of(form);
+    EXPECT_EQ(st.message(), "KUP.DBF: " + filled(std::string(form.english), false));
+    ScriptedFrontEnd& fe = install_script({"1", "1"});
     Box box;
     box.kind = BoxKind::Error;
-    box.lines = {"Tabela je oštećena:"_w, "KUP.DBF: " + filled(row.english, false)};
+    box.lines = {"Tabela je oštećena:"_w, serbian_cause(st)};
     message(box);
-    ASSERT_EQ(fe.log().size(), 1u);
+    // A line that holds the cause only as its English text reads the same.
+    box.lines[1] = st.message();
+    message(box);
+    ASSERT_EQ(fe.log().size(), 2u);
     const std::string shown = fe.log()[0].lines.at(1);
-    EXPECT_EQ(shown, "KUP.DBF: " + filled(row.serbian, true));
+    EXPECT_EQ(shown, "KUP.DBF: " + filled(*serbian, true));
+    EXPECT_EQ(fe.log()[1].lines.at(1), shown);
     EXPECT_EQ(testkit::english_words(shown), std::vector<std::string>{}) << rt::cp1250_to_utf8(shown);
   }
+  EXPECT_EQ(engine_causes().size(), forms.size());
 }
 
 // ---- Every text of the engine has its row ----
@@ -178,9 +212,10 @@ TEST(EngineCauses, EveryTextOfTheEngineHasItsRow) {
       const std::string text = said(lit.text);
       if (!has_word(text) || no_cause(lit)) continue;
       bool listed = false;
-      for (const CauseText& row : engine_causes()) listed = listed || row.english.find(text) != std::string::npos;
+      for (const rt::CauseForm& form : rt::cause_forms())
+        listed = listed || form.english.find(text) != std::string::npos;
       EXPECT_TRUE(listed) << std::filesystem::relative(entry.path(), source).string() << ":" << lit.line << ": \""
-                          << lit.text << "\" is in no row of platform/ui/engine_causes.cpp";
+                          << lit.text << "\" is in no form of runtime/cause.cpp";
     }
   }
   EXPECT_GT(sources, 20) << "the engine's sources were not found under " << engine;

@@ -5,6 +5,7 @@
 
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "register/database_check.h"
 #include "register/setup/current_operator.h"
 #include "register/setup/setup_texts.h"
@@ -41,7 +42,7 @@ void set_start_values() {
 // CLOSE ALL before the screen's tables open again; a write that did not
 // reach its table (a pending receipt row) is said, and the restart goes on.
 void close_all_tables() {
-  if (tables::Status closed = tables::close_all(); !closed.ok()) base::C__GRESKA(closed.message(), "RESTART_KASE");
+  if (tables::Status closed = tables::close_all(); !closed.ok()) base::C__GRESKA(ui::serbian_cause(closed), "RESTART_KASE");
 }
 
 // An index the screen needs that does not open: the box names it and the
@@ -49,7 +50,7 @@ void close_all_tables() {
 bool orders_opened(const tables::Status& st) {
   if (st.ok()) return true;
   (void)tables::close_area();  // only opened, nothing written
-  base::C__GRESKA(st.message(), "RESTART_KASE");
+  base::C__GRESKA(ui::serbian_cause(st), "RESTART_KASE");
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/base/table_failure.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -161,7 +162,7 @@ void fill_first_record(const MirrorValues& m) {
   if (st.ok()) st = tables::go_top();
   if (st.ok()) st = put_mirror(m);
   st.also(tables::close_area());
-  if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + st.message(), kTable);
+  if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + ui::serbian_cause(st), kTable);
 }
 
 // Why KASA.DBF could not be made (a full disk, a folder that cannot be
