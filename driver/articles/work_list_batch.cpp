@@ -76,7 +76,7 @@ bool run_batch(const BatchSpec& spec) {
     ui::progress_step(std::to_string(run.total) + "|" + std::to_string(run.processed) + " --- " +
                       tables::field_text_trimmed("ROBN_"));
   }
-  if (!walked.ok() && run.failure.empty()) run.failure = walked.message();
+  if (!walked.ok() && run.failure.empty()) run.failure = ui::serbian_cause(walked);
   (void)tables::close_area();  // the walk only reads the list
   tables::select_area(keep.area());
   ui::progress_end();

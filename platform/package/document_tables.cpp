@@ -104,6 +104,7 @@ rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
     rt::Error e;
     e.operation = "KOREKCIJA___DATABASE";
     e.description = s.message();
+    e.cause = s.said();
     base::show_error_box(e);
   }
   return {};

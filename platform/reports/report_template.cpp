@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "runtime/ascii_case.h"
 #include "runtime/folders.h"
@@ -109,6 +110,9 @@ class Parser {
       } else if (!tokens.empty()) {
         why = statement(tokens, depth);
       }
+      if (!why.empty() && !included_.ok())
+        return rt::Status::named(rt::Status::Kind::Corruption, name + ": line " + std::to_string(line_no),
+                                 std::exchange(included_, rt::Status()));
       if (!why.empty()) return rt::Status::corruption(name + ": line " + std::to_string(line_no) + ": " + why);
     }
     if (first) return rt::Status::corruption(name, rt::CauseId::ReportTemplateEmpty);
@@ -175,7 +179,9 @@ class Parser {
     std::string bytes;
     if (!rt::read_file(path, bytes).ok()) return "include: cannot read \"" + t[1].text + "\"";
     rt::Status s = parse(bytes, t[1].text, depth + 1);
-    return s.ok() ? "" : s.message();
+    if (s.ok()) return "";
+    included_ = s;
+    return s.message();
   }
 
   std::string file(const std::vector<Token>& t) {
@@ -300,6 +306,7 @@ class Parser {
 
   ReportTemplate& out_;
   std::string folder_;
+  rt::Status included_;  // why an included template failed, its cause kept
 };
 
 // Rows a band takes: as given, else as far as its items reach (a text takes

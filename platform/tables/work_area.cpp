@@ -125,6 +125,7 @@ rt::Value WorkArea::get(int index) const {
     rt::Error e;
     e.operation = "FIELDGET";
     e.description = held.message();
+    e.cause = held.said();
     rt::raise_error(std::move(e));
   }
   if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Value();

@@ -295,6 +295,7 @@ void raise_if_failed(const Status& st, std::string_view operation) {
   rt::Error e;
   e.operation = std::string(operation);
   e.description = st.message();
+  e.cause = st.said();
   rt::raise_error(std::move(e));
 }
 

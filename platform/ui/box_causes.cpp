@@ -289,6 +289,8 @@ std::string serbian_cause(const rt::Status& st) {
   return serbian_cause(st.message());
 }
 
+std::string serbian_cause(const rt::Said& said) { return told(said); }
+
 std::string serbian_cause(std::string_view line) {
   if (std::optional<std::string> serbian = with_engine_cause(line)) return *serbian;
   // The cause is after the first ": " (a cause alone on a line has no name).

@@ -35,6 +35,7 @@
 
 namespace rt {
 class Status;
+struct Said;
 }
 
 namespace ui {
@@ -42,6 +43,8 @@ namespace ui {
 // A failed status's message as a box tells it: the engine's cause from its
 // id and arguments, any other message as the line overload tells it.
 std::string serbian_cause(const rt::Status& st);
+// The engine's cause as a box tells it.
+std::string serbian_cause(const rt::Said& said);
 
 // `line` (Windows-1250) with its cause in Serbian when it is a common one.
 std::string serbian_cause(std::string_view line);

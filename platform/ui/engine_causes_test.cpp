@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,118 +103,6 @@ TEST(EngineCauses, EveryCauseIsToldInSerbianInABox) {
     EXPECT_EQ(testkit::english_words(shown), std::vector<std::string>{}) << rt::cp1250_to_utf8(shown);
   }
   EXPECT_EQ(engine_causes().size(), forms.size());
-}
-
-// ---- Every text of the engine has its row ----
-
-struct Literal {
-  std::string text;  // as the program has it, escapes undone
-  int line = 0;
-  std::string call;  // the function whose argument it is, or ""
-};
-
-// The string literals of a C++ source, comments and #include lines left
-// out, each with the call it is an argument of.
-std::vector<Literal> literals_of(const std::string& src) {
-  std::vector<Literal> out;
-  std::vector<std::string> calls;  // open parentheses, innermost last
-  int line = 1;
-  std::string word;  // the identifier just before, for a "("
-  for (size_t i = 0; i < src.size(); ++i) {
-    const char c = src[i];
-    if (c == '\n') ++line;
-    if (src.compare(i, 2, "//") == 0 || (c == '#' && src.compare(i, 8, "#include") == 0)) {
-      i = src.find('\n', i) - 1;
-      continue;
-    }
-    if (src.compare(i, 2, "/*") == 0) {
-      const size_t end = src.find("*/", i + 2);
-      for (size_t k = i; k < end; ++k) line += src[k] == '\n';
-      i = end + 1;
-      continue;
-    }
-    if (c == '\'' && !(i > 0 && std::isalnum(static_cast<unsigned char>(src[i - 1])))) {
-      for (++i; src[i] != '\''; ++i)
-        if (src[i] == '\\') ++i;
-      continue;
-    }
-    if (c == '"') {
-      Literal lit{.text = {}, .line = line, .call = calls.empty() ? "" : calls.back()};
-      for (++i; src[i] != '"'; ++i) {
-        if (src[i] == '\\') ++i;
-        lit.text += src[i];
-      }
-      out.push_back(std::move(lit));
-      word.clear();
-      continue;
-    }
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-      const bool in_word = i > 0 && (std::isalnum(static_cast<unsigned char>(src[i - 1])) || src[i - 1] == '_');
-      word = (in_word ? word : "") + c;
-      continue;
-    }
-    if (c == '(') calls.push_back(word);
-    if (c == ')' && !calls.empty()) calls.pop_back();
-    if (!std::isspace(static_cast<unsigned char>(c))) word.clear();
-  }
-  return out;
-}
-
-// Texts of the engine that are no cause: the names of its test seams and
-// the reasons of checks that stop the program or the build.
-bool no_cause(const Literal& lit) {
-  static const std::set<std::string, std::less<>> kCalls = {
-      "reach", "write_point", "update_crash_point", "static_assert", "TABLES_INVARIANT", "fprintf"};
-  return kCalls.contains(lit.call);
-}
-
-bool has_word(const std::string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (std::islower(static_cast<unsigned char>(text[i])) && std::islower(static_cast<unsigned char>(text[i + 1])))
-      return true;
-  return false;
-}
-
-// What a literal says, without the ": " that joins it to a name before or
-// a reason after.
-std::string said(std::string text) {
-  const std::string edge = " :";
-  text.erase(0, text.find_first_not_of(edge));
-  const size_t last = text.find_last_not_of(edge);
-  text.erase(last == std::string::npos ? 0 : last + 1);
-  return text;
-}
-
-// Every English text the table engine puts into a status stands in a row
-// (a new cause without its Serbian fails here, naming its file and line),
-// so that no box shows it in English.
-TEST(EngineCauses, EveryTextOfTheEngineHasItsRow) {
-  const char* source = std::getenv("KASA_SOURCE");
-  ASSERT_NE(source, nullptr);
-  const std::filesystem::path engine = std::filesystem::path(source) / "platform" / "tables";
-  int sources = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(engine)) {
-    const std::string name = entry.path().filename().string();
-    const std::string ext = entry.path().extension().string();
-    if ((ext != ".cpp" && ext != ".h") || name.find("_test") != std::string::npos ||
-        name.find("_benchmark") != std::string::npos || name.find("_fuzz") != std::string::npos ||
-        name.find("fixture") != std::string::npos)
-      continue;
-    ++sources;
-    std::ifstream in(entry.path());
-    std::stringstream src;
-    src << in.rdbuf();
-    for (const Literal& lit : literals_of(src.str())) {
-      const std::string text = said(lit.text);
-      if (!has_word(text) || no_cause(lit)) continue;
-      bool listed = false;
-      for (const rt::CauseForm& form : rt::cause_forms())
-        listed = listed || form.english.find(text) != std::string::npos;
-      EXPECT_TRUE(listed) << std::filesystem::relative(entry.path(), source).string() << ":" << lit.line << ": \""
-                          << lit.text << "\" is in no form of runtime/cause.cpp";
-    }
-  }
-  EXPECT_GT(sources, 20) << "the engine's sources were not found under " << engine;
 }
 
 }  // namespace

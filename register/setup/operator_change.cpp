@@ -42,7 +42,7 @@ Taken take_operator(const std::string& user_cfg, int number, std::string& failur
   }
   if (tables::Status read = tables::go_to(static_cast<uint32_t>(number)); !read.ok()) {
     (void)tables::close_area();  // only read
-    failure = read.message();
+    failure = ui::serbian_cause(read);
     return Taken::Unreadable;
   }
   // An operator the password system has deleted is no operator any more.

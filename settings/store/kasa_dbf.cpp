@@ -171,7 +171,7 @@ void fill_first_record(const MirrorValues& m) {
 void report_not_made(const tables::Status& why) {
   static std::string said;
   const std::string text =
-      "KASA.DBF nije napravljena:\r\n" + rt::resolve_in(rt::data_dir(), kTable) + "\r\n" + why.message();
+      "KASA.DBF nije napravljena:\r\n" + rt::resolve_in(rt::data_dir(), kTable) + "\r\n" + ui::serbian_cause(why);
   if (text == said) return;
   said = text;
   base::C_GRESKA(text, kTable);
