@@ -8,6 +8,7 @@
 #include "invoices/documents/work_tables.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_records.h"
+#include "platform/tables/table_check.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/xbase_date.h"
@@ -151,6 +152,34 @@ TEST_F(StoreTablesTest, HeaderRow) {
   // A table that cannot be opened gets no row and false.
   EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list + "-missing")}), rt::Value(false));
   EXPECT_EQ(tables::current_area(), 3);
+}
+
+// The header row appended to a table that has indexes (the store's own
+// invoice list, here) goes into them too: they keep every row, as the
+// check of a data folder and the NTX oracle find. An index of another table
+// named like it (its copy's), and one made elsewhere, are left alone.
+TEST_F(StoreTablesTest, TheHeaderRowGoesIntoTheIndexesOfItsTable) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  EXPECT_EQ(FAKTURA_DATABASE({}), rt::Value(true));
+  std::filesystem::copy_file(data.file("FS_05.DBF"), data.file("FS_05_KOPIJA.DBF"));
+  std::filesystem::copy_file(data.file("FS_05_B.NTX"), data.file("FS_05_KOPIJA.NTX"));
+  EXPECT_EQ(tables::indexes_of("FS_05.DBF"),
+            (std::vector<std::string>{data.file("FS_05_B.NTX"), data.file("FS_05_D.NTX")}));
+  buyer_selected();
+  rt::vars::set_public("datum_fakture", rt::Value(rt::Date::from_ymd(2024, 3, 15)));
+  for (const char* kind : {"xMAG", "xNAM", "xTIP"}) rt::vars::set_public(kind, "05");
+  for (int i = 0; i < 40; ++i) {
+    rt::vars::set_public("broj_fakture", "F05-" + std::to_string(100 - i));
+    EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value("FS_05.DBF")}), rt::Value(true));
+  }
+  EXPECT_EQ(read_table(data.file("FS_05.DBF")).size(), 40u);
+  for (const char* index : {"FS_05_B.NTX", "FS_05_D.NTX"}) {
+    EXPECT_EQ(tables::index_condition("FS_05.DBF", index), tables::IndexState::Fits) << index;
+    const testkit::RunResult oracle = testkit::ntx_oracle(data.file("FS_05.DBF"), data.file(index));
+    EXPECT_EQ(oracle.status, 0) << index << ": " << oracle.out << oracle.err;
+  }
+  EXPECT_EQ(testkit::ntx_oracle(data.file("FS_05_KOPIJA.DBF"), data.file("FS_05_KOPIJA.NTX")).status, 0)
+      << "the copy's index was written";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/base/table_failure.h"
 #include "platform/package/document_records.h"
 #include "platform/package/document_tables.h"
+#include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_text.h"
@@ -40,7 +41,11 @@ bool fill_list(const std::string& file, const InvoiceContext& invoice) {
   rt::vars::PrivateFrame own;
   tables::KeepSelection keep;
   const std::string name = tables::field_text_trimmed("PREZIME_") + " " + tables::field_text_trimmed("IME_");
-  if (!tables::use(file, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) return false;
+  // With the indexes built for the table, so that they keep the new row (a
+  // store's invoice list has them; the work table of an invoice has none).
+  if (!tables::use(file, {.alias = "SPI", .exclusive = false, .new_area = true, .indexes = tables::indexes_of(file)})
+           .ok())
+    return false;
   const rt::Value& date = invoice.date;
   tables::Status st = tables::append_record({
       {"BRJ0_", invoice.number},
