@@ -122,7 +122,7 @@ Status lacks_records(WorkArea& area, ntx::NtxFile& f, const std::vector<bool>& s
 bool names_a_longer_table(const std::filesystem::path& folder, const std::string& index, size_t taken) {
   for (size_t at = index.find('_', taken + 1);; at = index.find('_', at + 1)) {
     const std::string table = index.substr(0, at);
-    if (rt::file_exists((folder / (table + ".DBF")).string())) return true;
+    if (table.size() > taken && rt::file_exists((folder / (table + ".DBF")).string())) return true;
     if (at == std::string::npos) return false;
   }
 }
