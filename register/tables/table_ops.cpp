@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
@@ -62,7 +63,8 @@ namespace {
   ::tables::UseOptions exclusive_new;
   exclusive_new.exclusive = true;
   exclusive_new.new_area = true;
-  if (::tables::Status st = ::tables::use(plan.table, exclusive_new); !st.ok()) return st;
+  // Another program's open is waited for, then told, and may be tried again.
+  if (::tables::Status st = base::use_table(plan.table, exclusive_new); !st.ok()) return st;
   ::tables::Status st = purge_and_index(plan);
   st.also(::tables::close_area());
   return st;
