@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "register/register_fixture.h"
 
 namespace mostran {

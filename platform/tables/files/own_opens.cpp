@@ -18,9 +18,11 @@ struct Registry {
   std::map<std::pair<dev_t, ino_t>, Opens> files;
 };
 
+// Never destroyed: tables still open when the process ends are closed by
+// the work areas' own destructors, which may run after this unit's.
 Registry& registry() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 
 }  // namespace
