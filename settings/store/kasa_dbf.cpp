@@ -121,12 +121,13 @@ void tell_made_anew(const std::string& copy) {
 }
 
 bool make_table();
-void fill_first_record(const MirrorValues& m);
+bool fill_first_record(const MirrorValues& m);
 
 // KASA.DBF of another layout, open exclusively in the selected area: copied
 // (KASA.BAK) while it is held, closed, made anew and filled with m, and
 // said. Without the copy nothing is changed. False when it was not made
-// anew (the box said why).
+// anew, or made anew without its values (a disk that filled meanwhile): the
+// boxes said why and which file holds the old table.
 bool make_anew_from(const MirrorValues& m) {
   std::string copy;
   const bool kept = keep_old_table(copy);
@@ -136,9 +137,9 @@ bool make_anew_from(const MirrorValues& m) {
     (void)rt::erase_file(copy);  // nothing made anew: no copy piles up start after start
     return false;
   }
-  fill_first_record(m);
+  const bool filled = fill_first_record(m);
   tell_made_anew(copy);
-  return true;
+  return filled;
 }
 
 // Opens KASA.DBF exclusively in a new area, puts the mirror into its first
@@ -147,19 +148,21 @@ bool make_anew_from(const MirrorValues& m) {
 // the lock limit, damaged, a link to nothing) is left for the next load:
 // KASA_INIT, a step of every start, tells it. A write that fails shows a box
 // naming KASA.DBF. A table without a mirror field is made anew with these
-// values, its old file kept as KASA.BAK; when that cannot be done the
-// program ends (said), so that no register runs on a mirror without a field.
-void fill_first_record(const MirrorValues& m) {
+// values, its old file kept as KASA.BAK; when that cannot be done, or its
+// values cannot be written into the new table, the program ends (said), so
+// that no register runs on a mirror without a field or its values. Whether
+// the values were written.
+bool fill_first_record(const MirrorValues& m) {
   tables::UseOptions opt;
   opt.exclusive = true;
   opt.new_area = true;
   if (!tables::use(kTable, opt).ok()) {
     (void)tables::close_area();  // nothing was opened
-    return;
+    return false;
   }
   if (!has_mirror_fields()) {
     if (!make_anew_from(m)) base::QUIT_QUIT();
-    return;
+    return true;
   }
   tables::Status st;
   if (tables::reccount() == 0) st = tables::append_blank();
@@ -167,6 +170,7 @@ void fill_first_record(const MirrorValues& m) {
   if (st.ok()) st = put_mirror(m);
   st.also(tables::close_area());
   if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + st.message(), kTable);
+  return st.ok();
 }
 
 // Why KASA.DBF could not be made (a full disk, a folder that cannot be
@@ -213,7 +217,8 @@ bool kasa_dbf_exists() { return rt::file_exists(tables::table_path(kTable)); }
 
 void write_mirror(const LoadedSettings& s) {
   tables::KeepSelection keep;
-  fill_first_record({s.derived, s.cLokacija_Prijema, s.cLokacija_Slanja, s.cObjekat_Kase});
+  // A write that failed was said; the next load writes the values again.
+  (void)fill_first_record({s.derived, s.cLokacija_Prijema, s.cLokacija_Slanja, s.cObjekat_Kase});
 }
 
 namespace {
@@ -232,7 +237,7 @@ bool make_with_defaults() {
   rt::vars::set_public("ModFP", d.ModFP);
   rt::vars::set_public("ModZaliha", d.ModZaliha);
   rt::vars::set_public("Radsaracunom", d.Radsaracunom);
-  fill_first_record({d, kDefaultDataFolder, kDefaultDataFolder, "11"});
+  (void)fill_first_record({d, kDefaultDataFolder, kDefaultDataFolder, "11"});  // a failed write was said
   tables::select_area(keep.area());
   ui::tone(kCreatedTone);
   return true;

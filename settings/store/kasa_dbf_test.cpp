@@ -1,5 +1,6 @@
 #include "settings/store/kasa_dbf.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -313,6 +314,56 @@ TEST_F(KasaDbfTest, AnOldTableThatCannotBeMadeAnewEndsTheStart) {
     EXPECT_EQ(seen()[0].lines.at(0), "KASA.DBF nije napravljena:");
   }
   tables::set_write_hook(nullptr);
+}
+
+// A disk that fills at any one write while KASA.DBF of another layout is
+// made anew (each write point failed in turn): the program ends, with the
+// old table as it was and no copy left behind, or with the new table in
+// its place and the old one in the copy the box names. Only a table made
+// whole, with the mirror's values, lets the start go on: no start goes on
+// over a table without a mirror field or without its values.
+TEST_F(KasaDbfTest, AFullDiskAtAnyWriteOfTheNewTableEndsTheStart) {
+  for (int fail_at = 1;; ++fail_at) {
+    SCOPED_TRACE("write " + std::to_string(fail_at) + " fails");
+    start_again();
+    for (const std::string& name : rt::copy_names("KASA.BAK")) std::filesystem::remove(data() / name);
+    spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+    ASSERT_TRUE(tables::dbcreate("NEW.DBF", kasa_dbf_fields()).ok());
+    const std::string new_layout = slurp(data() / "NEW.DBF").substr(32, 32 * kasa_dbf_fields().size() + 1);
+    ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
+    const std::string old = slurp(kasa_dbf());
+    int writes = 0;
+    tables::set_write_hook([&writes, fail_at](std::string_view) {
+      return ++writes == fail_at ? tables::WriteFate::Fail : tables::WriteFate::Proceed;
+    });
+    script({"1", "1", "1"});
+    bool ended = false;
+    try {
+      call(&KASA_INI_UCITAJ);
+    } catch (const rt::ProgramEnd&) {
+      ended = true;
+    }
+    tables::set_write_hook(nullptr);
+    if (writes < fail_at) {  // no write failed: made anew
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(seen(), std::vector<Seen>{kMadeAnew});
+      EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).records.at(0).at("LOOBJEKT_"), "11");
+      EXPECT_EQ(slurp(data() / "KASA.BAK"), old);
+      EXPECT_GT(fail_at, 1);
+      break;
+    }
+    // (A cause is said once per process: the test above shows its box.)
+    EXPECT_TRUE(ended) << ::testing::PrintToString(seen());
+    if (slurp(kasa_dbf()) == old) {
+      for (const std::string& name : rt::copy_names("KASA.BAK"))
+        EXPECT_FALSE(std::filesystem::exists(data() / name)) << name << " left behind";
+    } else {
+      // Its values may stand past a count not written: the next start takes them in.
+      EXPECT_EQ(slurp(kasa_dbf()).substr(32, new_layout.size()), new_layout);
+      EXPECT_EQ(slurp(data() / "KASA.BAK"), old);
+      EXPECT_NE(std::find(seen().begin(), seen().end(), kMadeAnew), seen().end()) << ::testing::PrintToString(seen());
+    }
+  }
 }
 
 // Another program holding KASA.DBF alone: a moment's hold is waited for,
