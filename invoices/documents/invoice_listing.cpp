@@ -8,6 +8,7 @@
 #include "invoices/documents/work_tables.h"
 #include "invoices/engine/report_manager.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/print_settings.h"
@@ -35,7 +36,7 @@ constexpr const char* kMakerLine = "VALMERIX - demo.valmerix.local";
 double sum_of(const char* name) { return rt::vars::get(name).number_or(0); }
 
 bool open_exclusive(const std::string& file, const char* alias) {
-  return tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
+  return base::use_table(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
 }
 
 // The listing's tables are closed when the preview has read them; their

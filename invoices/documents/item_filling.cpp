@@ -6,6 +6,7 @@
 #include "invoices/documents/store_kinds.h"
 #include "invoices/options/invoice_options.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/shared_variables.h"
@@ -152,9 +153,10 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
 
   // The buyer's articles into a temporary copy.
   const std::string copy = base::GDE_TMP("RD");
-  if (const tables::Status opened = tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
+  if (const tables::Status opened =
+          base::use_table(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
       !opened.ok()) {
-    base::table_failure_box(opened, "LISTE ARTIKALA ZA FAKTURISANJE");
+    if (!base::held_by_another(opened)) base::table_failure_box(opened, "LISTE ARTIKALA ZA FAKTURISANJE");
     return false;
   }
   // A buyer's article whose price, rate or stock holds no number (another

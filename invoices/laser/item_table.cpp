@@ -6,6 +6,7 @@
 #include "invoices/laser/page_grid.h"
 #include "invoices/laser/vehicle_card.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -107,9 +108,10 @@ double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area
 double print_items(PrintJob& job, double row) {
   const std::string table = rt::vars::get(vars::radni_DOK).text_or("");
   tables::KeepSelection keep;
-  if (!tables::use(table, {.alias = "DOK", .exclusive = false, .new_area = true}).ok()) {
+  if (const tables::Status opened = base::use_table(table, {.alias = "DOK", .exclusive = false, .new_area = true});
+      !opened.ok()) {
     tables::set_neterr(false);
-    base::C_GRESKA("Stavke dokumenta nisu dostupne: "_w + table, "STOP");
+    if (!base::held_by_another(opened)) base::C_GRESKA("Stavke dokumenta nisu dostupne: "_w + table, "STOP");
     return row;
   }
   const int items_area = tables::current_area();

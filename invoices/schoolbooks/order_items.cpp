@@ -10,6 +10,7 @@
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "invoices/schoolbooks/scratch_tables.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/period_prompt.h"
 #include "platform/package/shared_variables.h"
@@ -37,8 +38,9 @@ constexpr const char* kArticleList = "CROBA.DBF";
 bool plain_equal(std::string_view left, std::string_view right) { return left.starts_with(right); }
 
 bool open_table(const std::string& file, const char* alias, bool exclusive = true) {
-  if (tables::use(file, {.alias = alias, .exclusive = exclusive, .new_area = true}).ok()) return true;
-  work_table_unavailable(file);
+  const tables::Status opened = base::use_table(file, {.alias = alias, .exclusive = exclusive, .new_area = true});
+  if (opened.ok()) return true;
+  if (!base::held_by_another(opened)) work_table_unavailable(file);
   return false;
 }
 
@@ -75,10 +77,10 @@ bool copy_article_list(const std::string& copy, const std::string& missing_text,
     base::C__GRESKA(missing_text, "STOP", {}, "C");
     return false;
   }
-  if (const tables::Status st = tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
+  if (const tables::Status st = base::use_table(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
       !st.ok()) {
     tables::set_neterr(false);
-    base::table_failure_box(st, "LISTE ARTIKALA ZA FAKTURISANJE");
+    if (!base::held_by_another(st)) base::table_failure_box(st, "LISTE ARTIKALA ZA FAKTURISANJE");
     return false;
   }
   const tables::Status s = keep ? tables::copy_to(copy, keep) : tables::copy_to(copy);

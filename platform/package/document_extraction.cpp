@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_records.h"
@@ -34,7 +35,7 @@ bool same_number(const std::string& number) { return field_text_trimmed("BRJ0_")
 // the number; fails when the list could not be opened or read through.
 tables::Status find_listed(const std::string& file, const std::string& number, bool& found) {
   found = false;
-  tables::Status s = tables::use(file, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
+  tables::Status s = base::use_table(file, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
   if (!s.ok()) {
     tables::set_neterr(false);
     return s;
@@ -50,7 +51,7 @@ tables::Status find_listed(const std::string& file, const std::string& number, b
 tables::Status copy_items(const std::string& archive, const std::string& number, const std::string& file, bool& any) {
   any = false;
   tables::Status s =
-      tables::use(archive, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
+      base::use_table(archive, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
   if (!s.ok()) {
     tables::set_neterr(false);
     return s;
@@ -66,7 +67,8 @@ tables::Status copy_items(const std::string& archive, const std::string& number,
 tables::Status write_rates(const std::string& items, const std::string& file, double& total) {
   std::map<double, RateSums> rates;
   total = 0;
-  tables::Status s = tables::use(items, {.alias = "IZD_DOK", .exclusive = false, .read_only = true, .new_area = true});
+  tables::Status s =
+      base::use_table(items, {.alias = "IZD_DOK", .exclusive = false, .read_only = true, .new_area = true});
   if (s.ok())
     s = tables::for_each_record([&] {
       RateSums& r = rates[field_number("PPUP_")];
@@ -94,7 +96,7 @@ tables::Status write_currencies(double total, const std::string& file) {
   std::vector<std::pair<std::string, double>> currencies;
   tables::Status s;
   if (rt::file_exists("VALUTE.DBF") &&
-      tables::use("VALUTE", {.alias = "IZD_KURS", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
+      base::use_table("VALUTE", {.alias = "IZD_KURS", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
     s = tables::for_each_record([&] {
       if (field_number("KURS_") > 0) currencies.emplace_back(field_text_as_stored("VALU_"), field_number("KURS_"));
       return tables::Status();
@@ -121,7 +123,7 @@ void remove_tables(std::initializer_list<std::string> names) {
 // A failed copy of the items is told so too: its message names the file
 // that failed (the archive, or the work table on a full disk).
 int unreadable(const tables::Status& s, const std::string& table) {
-  base::table_failure_box(s, table);
+  if (!base::held_by_another(s)) base::table_failure_box(s, table);  // else told as it was opened
   return kFailed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/held_table.h"
 #include "platform/package/shared_variables.h"
 #include "platform/printing/page_printer.h"
 #include "platform/tables/work_areas.h"
@@ -51,8 +52,8 @@ void item_values() {
 void document_totals() {
   tables::KeepSelection keep;
   double vat = 0, to_pay = 0;
-  if (tables::use(rt::vars::get(vars::radni_DOK).text_or(""),
-                  {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
+  if (base::use_table(rt::vars::get(vars::radni_DOK).text_or(""),
+                      {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
     const tables::Status walked = tables::for_each_record([&] {
       vat += field_number("PPOD_");
@@ -71,7 +72,7 @@ void document_totals() {
 // read-only in a new area; false (NETERR cleared) when it cannot.
 bool open_side_table(const std::string& file, const char* alias) {
   if (file.empty()) return false;
-  if (tables::use(file, {.alias = alias, .exclusive = false, .read_only = true, .new_area = true}).ok()) return true;
+  if (base::use_table(file, {.alias = alias, .exclusive = false, .read_only = true, .new_area = true}).ok()) return true;
   tables::set_neterr(false);
   return false;
 }

@@ -69,11 +69,12 @@ struct UseOptions {
   std::vector<std::string> indexes = {};  // USE ... INDEX a, b (first controls)
 };
 
-// USE file: closes what the area holds, then opens file there. On any
-// failure (alias in use by another area, a share-mode conflict, a missing or
-// broken file or index) NETERR is set, the area (the new one with new_area)
-// stays selected and empty, and the status says why (Locked for an alias in
-// use or a share-mode conflict, as a busy table).
+// USE file: closes what the area holds, then opens file there. A share-mode
+// conflict with another program's open is waited for up to the lock limit
+// (dbf/table.h). On any failure (alias in use by another area, a share-mode
+// conflict, a missing or broken file or index) NETERR is set, the area (the
+// new one with new_area) stays selected and empty, and the status says why
+// (Locked for an alias in use or a share-mode conflict, as a busy table).
 // On success NETERR is cleared and the area is on its first record.
 Status use(std::string_view file, const UseOptions& options = {});
 bool neterr();  // NETERR()
