@@ -112,12 +112,20 @@ rt::Value WorkArea::get(int index) const {
 }
 
 Status WorkArea::put(int index, const rt::Value& v) {
+  return change_field(index, [&](const dbf::Field& f) { return dbf::write_value(f, v, buffer_); });
+}
+
+Status WorkArea::put(int index, const rt::Exact& v) {
+  return change_field(index, [&](const dbf::Field& f) { return dbf::write_exact(f, v, buffer_); });
+}
+
+Status WorkArea::change_field(int index, const std::function<Status(const dbf::Field&)>& write) {
   if (Status st = writable(); !st.ok()) return st;
   if (index < 0 || index >= static_cast<int>(fields().size()))
     return Status::invalid(prefixed("no field number " + std::to_string(index + 1)));
   if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
   if (Status st = dirty_ ? Status() : begin_change(); !st.ok()) return st;
-  Status st = dbf::write_value(fields()[static_cast<size_t>(index)], v, buffer_);
+  Status st = write(fields()[static_cast<size_t>(index)]);
   if (!st.ok()) return Status::invalid(prefixed(st.message()));
   dirty_ = true;
   return st;

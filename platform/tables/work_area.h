@@ -163,6 +163,9 @@ class WorkArea {
   int field_index(std::string_view name) const { return table_.field_index(name); }
   rt::Value get(int index) const;  // NIL for a bad index
   Status put(int index, const rt::Value& v);
+  // An exact number into an N field, rounded to its decimals on its exact
+  // value and written digit for digit, however many.
+  Status put(int index, const rt::Exact& v);
   // Replaces the whole current record, deletion flag included.
   // REQUIRES: rec is record_length bytes.
   Status put_record(std::string_view rec);
@@ -247,6 +250,8 @@ class WorkArea {
   Status writable() const { return used() && !table_.read_only() ? Status() : not_writable(); }
   Status not_writable() const;
   Status begin_change();
+  // A change of field `index` of the current record through `write`.
+  Status change_field(int index, const std::function<Status(const dbf::Field&)>& write);
   Status write_pending();
   Status store(const std::string* before, const std::function<Status()>& write,
                const std::function<Status()>& take_back);

@@ -248,12 +248,29 @@ std::string field_text_trimmed(std::string_view name) { return rt::alltrim(field
 
 double field_number(std::string_view name) { return field_get(name).number_or(0); }
 
+rt::Exact field_exact(std::string_view name) {
+  const int pos = fieldpos(name);
+  if (pos == 0) return rt::Exact();
+  const WorkArea& a = area();
+  const dbf::Field& f = a.fields()[static_cast<size_t>(pos - 1)];
+  if (f.type != 'N') return rt::Exact();
+  return dbf::parse_exact(a.record().substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width)));
+}
+
 Status field_put(int pos, const rt::Value& v) {
   if (!used()) return Status::invalid("no table in use");
   return area().put(pos - 1, v);
 }
 
 Status replace(std::string_view name, const rt::Value& v) {
+  if (!used()) return Status::invalid("no table in use");
+  WorkArea& a = area();
+  const int index = a.field_index(name);
+  if (index < 0) return Status::invalid(a.table().name() + ": no field " + std::string(name));
+  return a.put(index, v);
+}
+
+Status replace(std::string_view name, const rt::Exact& v) {
   if (!used()) return Status::invalid("no table in use");
   WorkArea& a = area();
   const int index = a.field_index(name);

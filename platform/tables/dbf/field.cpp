@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -179,6 +180,15 @@ double parse_number(std::string_view text) {
   return v;
 }
 
+rt::Exact parse_exact(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\0')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\0')) --e;
+  if (b == e) return rt::Exact();
+  const std::optional<rt::Exact> exact = rt::Exact::parse(text.substr(b, e - b));
+  return exact ? *exact : rt::Exact::of_double(parse_number(text));
+}
+
 bool is_number_text(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\0')) ++b;
@@ -350,6 +360,18 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
     default:
       return mismatch();
   }
+}
+
+Status write_exact(const Field& f, const rt::Exact& v, std::string& record) {
+  if (f.type != 'N') return Status::invalid("field " + f.name + " (" + std::string(1, f.type) + ") cannot take a value of type N");
+  const std::string text = v.text(f.decimals);
+  if (!v.ok() || text.size() > static_cast<size_t>(f.width))
+    return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." + std::to_string(f.decimals) +
+                           ") cannot hold " + text);
+  char* dest = record.data() + f.offset;
+  std::fill(dest, dest + (f.width - static_cast<int>(text.size())), ' ');
+  std::copy(text.begin(), text.end(), dest + (f.width - static_cast<int>(text.size())));
+  return Status();
 }
 
 }  // namespace tables::dbf
