@@ -148,16 +148,17 @@ Exact operator/(const Exact& a, const Exact& b) {
   return a * Exact::make(b.den_, b.num_);
 }
 
-bool operator==(const Exact& a, const Exact& b) {
-  return a.ok_ && b.ok_ && a.num_ == b.num_ && a.den_ == b.den_;
-}
+bool operator==(const Exact& a, const Exact& b) { return a.ok_ && b.ok_ && a.num_ == b.num_ && a.den_ == b.den_; }
 
 std::strong_ordering operator<=>(const Exact& a, const Exact& b) {
   if (!a.ok_ || !b.ok_) return a.ok_ <=> b.ok_;
-  const Exact d = a - b;
-  // Two numbers whose difference is past the range: their signs tell.
-  const int s = d.ok_ ? d.sign() : a.sign();
-  return s <=> 0;
+  if (const Exact d = a - b; d.ok_) return d.sign() <=> 0;
+  // A difference past the range: the signs tell, or else the two are far
+  // enough apart for their nearest long doubles to.
+  if (a.sign() != b.sign()) return a.sign() <=> b.sign();
+  const long double x = static_cast<long double>(a.num_) / static_cast<long double>(a.den_);
+  const long double y = static_cast<long double>(b.num_) / static_cast<long double>(b.den_);
+  return x < y ? std::strong_ordering::less : x > y ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
 Exact Exact::rounded(int decimals) const {
@@ -187,13 +188,13 @@ double Exact::to_double() const {
 std::string Exact::text(int decimals) const {
   const Exact r = rounded(decimals);
   if (!r.ok_) return "NaN";
-  // After rounding the denominator divides 10^decimals.
-  const UInt units = magnitude(r.num_) * static_cast<UInt>(power_of_ten(decimals) / r.den_);
-  std::string digits = digits_of(units);
-  const size_t places = static_cast<size_t>(decimals);
-  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
-  if (places > 0) digits.insert(digits.size() - places, 1, '.');
-  return (r.num_ < 0 ? "-" : "") + digits;
+  // The whole part and the places apart, so that no digit is multiplied
+  // past the range; after rounding the denominator divides 10^decimals.
+  const UInt n = magnitude(r.num_), den = static_cast<UInt>(r.den_);
+  std::string text = (r.num_ < 0 ? "-" : "") + digits_of(n / den);
+  if (decimals == 0) return text;
+  const std::string places = digits_of(n % den * (static_cast<UInt>(power_of_ten(decimals)) / den));
+  return text + "." + std::string(static_cast<size_t>(decimals) - places.size(), '0') + places;
 }
 
 Exact quotient_or_zero(const Exact& a, const Exact& b) { return b.is_zero() ? Exact() : a / b; }

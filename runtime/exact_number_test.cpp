@@ -23,8 +23,10 @@ TEST(ExactNumber, ReadsDecimalsAsWritten) {
     const char* as;  // text(4)
   };
   const Case cases[] = {
-      {"28.79", "28.7900"},  {"  -28.79  ", "-28.7900"}, {"+5", "5.0000"},       {"5.", "5.0000"},
-      {".5", "0.5000"},      {"-0.000", "0.0000"},        {"0007.10", "7.1000"}, {"99999999999999999.99", "99999999999999999.9900"},
+      {"28.79", "28.7900"},  {"  -28.79  ", "-28.7900"},
+      {"+5", "5.0000"},      {"5.", "5.0000"},
+      {".5", "0.5000"},      {"-0.000", "0.0000"},
+      {"0007.10", "7.1000"}, {"99999999999999999.99", "99999999999999999.9900"},
   };
   for (const Case& c : cases) EXPECT_EQ(dec(c.text).text(4), c.as) << c.text;
   for (const char* bad : {"", "   ", "-", ".", "1.2.3", "12.5kg", "1e5", "1,5", "- 5"})
@@ -96,6 +98,13 @@ TEST(ExactNumber, NoNumberAfterAFaultAndItStays) {
   EXPECT_LT(past, Exact(-5));
   // Large values that stay in range keep their order.
   EXPECT_LT(-huge, huge);
+  EXPECT_EQ(huge.text(2), "99999999999999999999999999999999999999.00");
+  EXPECT_EQ((-huge).text(0), "-99999999999999999999999999999999999999");
+  // Differences past the range, of the same sign and of both.
+  EXPECT_LT(Exact::fraction(1, 7), huge);
+  EXPECT_GT(huge, Exact::fraction(1, 7));
+  EXPECT_LT(-huge, Exact::fraction(-1, 7));
+  EXPECT_LT(-huge, Exact::fraction(1, 7));
   EXPECT_GT(dec("0.005"), dec("0.00499999999999999999"));
 }
 

@@ -594,9 +594,7 @@ struct Article {
 
   Cents item_discount_tenths() const { return rounded_quotient(discount, 10); }
   // The VAT before rounding, as a fraction of para: num / den.
-  std::pair<Cents, Cents> exact_vat(bool retail) const {
-    return {(value - rebate) * rate, retail ? rate + 100 : 100};
-  }
+  std::pair<Cents, Cents> exact_vat(bool retail) const { return {(value - rebate) * rate, retail ? rate + 100 : 100}; }
   void valued(bool retail) {
     value = rounded_quotient(milli * price, 1000);
     rebate = item_discount_tenths() > 0 ? rounded_quotient(value * item_discount_tenths(), 1000) : 0;
@@ -758,8 +756,8 @@ void make_half_para(Article& a, bool retail, bool large, Generator& half) {
   a.rate = retail ? 20 : 10;
   do {
     a.milli = half.chance(60) ? 1000 * half.between(1, large ? 3 : 12) : half.between(1, large ? 3000 : 250000);
-    a.price = large ? static_cast<Cents>(half.between(1, 35000)) * 10000 + half.between(0, 9999)
-                    : half.between(1, 999999);
+    a.price =
+        large ? static_cast<Cents>(half.between(1, 35000)) * 10000 + half.between(0, 9999) : half.between(1, 999999);
     a.discount = half.between(9000, 10000);
     a.valued(retail);
   } while (!a.half_para_vat(retail));
@@ -1147,7 +1145,13 @@ TEST_F(GeneratedEnginePages, TheRowsBilledAParaShortReadRight) {
   for (const Case& c : cases) {
     EngineDocument doc;
     doc.retail = c.retail;
-    Article a{.code = "G0001", .name = "Hleb", .flag = "", .milli = c.milli, .price = c.price, .rate = c.rate, .discount = c.discount};
+    Article a{.code = "G0001",
+              .name = "Hleb",
+              .flag = "",
+              .milli = c.milli,
+              .price = c.price,
+              .rate = c.rate,
+              .discount = c.discount};
     a.valued(c.retail);
     ASSERT_TRUE(a.half_para_vat(c.retail)) << c.what;
     doc.articles.push_back(a);
@@ -1155,7 +1159,8 @@ TEST_F(GeneratedEnginePages, TheRowsBilledAParaShortReadRight) {
     PageTap tap;
     print(doc);
     const Drawing drawing = tap.drawing();
-    for (const auto& [caption, amount] : c.printed) EXPECT_EQ(amount_beside(drawing, caption), amount) << c.what << ": " << caption;
+    for (const auto& [caption, amount] : c.printed)
+      EXPECT_EQ(amount_beside(drawing, caption), amount) << c.what << ": " << caption;
     EXPECT_EQ(runs_where(drawing, [&](const std::string& t) { return trimmed(t) == c.in_words; }).size(), 1u) << c.what;
     std::vector<std::string> faults;
     const std::string where = doc.describe("shop's invoice", ++i);

@@ -12,8 +12,8 @@
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
-#include "runtime/folders.h"
 #include "runtime/exact_number.h"
+#include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_text.h"
 

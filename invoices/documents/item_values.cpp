@@ -90,8 +90,8 @@ tables::Status value_item(std::string_view sale_kind) {
   }
 
   // The buyer's amount.
-  const Exact buyer = retail ? stored("VRED_MPR_") - stored("RABD_")
-                             : stored("VRED_VPR_") - stored("RABD_") + stored("PPOD_");
+  const Exact buyer =
+      retail ? stored("VRED_MPR_") - stored("RABD_") : stored("VRED_VPR_") - stored("RABD_") + stored("PPOD_");
   rt::vars::set_public("VRED_KUPAC", rt::Value(buyer.to_double()));
   place("KUPAC", "DKUR_", R(buyer));
   rt::vars::set_public("CENA_KUPAC", rt::Value(rt::quotient_or_zero(buyer, q).to_double()));  // NULA

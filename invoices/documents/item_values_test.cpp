@@ -147,7 +147,8 @@ TEST_F(ItemRow, HighDiscountsValueAsWorkedInWholePara) {
 
     const Para unit_vat = retail ? rounded(price * rate, rate + 100) : rounded(price * rate, 100);
     const Para retail_price = retail ? price : price + unit_vat, wholesale_price = retail ? price - unit_vat : price;
-    const Para retail_value = rounded(milli * retail_price, 1000), wholesale_value = rounded(milli * wholesale_price, 1000);
+    const Para retail_value = rounded(milli * retail_price, 1000),
+               wholesale_value = rounded(milli * wholesale_price, 1000);
     const Para value = retail ? retail_value : wholesale_value;
     const Para rebate = rounded(value * discount, 1000);
     const Para left = value - rebate, vat_den = retail ? rate + 100 : 100;
@@ -242,9 +243,9 @@ TEST_F(ItemRow, StoreKinds) {
 // The VAT a price holds when it includes VAT, on the exact share: 0.03 at
 // 20 % holds exactly half a para.
 TEST(VatInPrice, Rates) {
-  const char* cases[][3] = {{"300", "20", "50.00"},   {"300", "10", "27.27"},  {"300", "0", "0.00"},
-                            {"110", "10", "10.00"},   {"100", "-100", "0.00"}, {"-120", "20", "-20.00"},
-                            {"0.03", "20", "0.01"},   {"-0.03", "20", "-0.01"}, {"0.09", "20", "0.02"},
+  const char* cases[][3] = {{"300", "20", "50.00"}, {"300", "10", "27.27"},   {"300", "0", "0.00"},
+                            {"110", "10", "10.00"}, {"100", "-100", "0.00"},  {"-120", "20", "-20.00"},
+                            {"0.03", "20", "0.01"}, {"-0.03", "20", "-0.01"}, {"0.09", "20", "0.02"},
                             {"1.10", "8.5", "0.09"}};
   for (const auto& c : cases)
     EXPECT_EQ(vat_in_price(*rt::Exact::parse(c[0]), *rt::Exact::parse(c[1])).text(2), c[2]) << c[0] << " " << c[1];

@@ -167,9 +167,8 @@ tables::Status append_item(const Buyer& buyer, bool retail_store, const document
                              {"CENA_FAK_", rt::Value(purchase)},
                              {"CENA_DEV_", rt::Value(retail_store ? retail : wholesale)},
                              {"KOLI_", rt::Value(copies)}});
-  if (s.ok())
-  for (const auto& [field, price] : {std::pair{"VRED_FBR_", "CENA_FBR_"}, std::pair{"VRED_MPR_", "CENA_MPR_"},
-                                     std::pair{"DKUR_", "CENA_MPR_"}})
+  for (const auto& [field, price] :
+       {std::pair{"VRED_FBR_", "CENA_FBR_"}, std::pair{"VRED_MPR_", "CENA_MPR_"}, std::pair{"DKUR_", "CENA_MPR_"}})
     if (s.ok()) s = tables::replace(field, stored("KOLI_") * stored(price));
   for (const char* f : {"RABP_", "RABD_", "RUCP_", "RUCD_", "INTP_", "INTD_", "EXTP_", "EXTD_", "PPUD_", "PPZD_"})
     if (s.ok()) s = tables::replace(f, rt::Value(0));
@@ -268,9 +267,8 @@ bool fill_publisher_order_items(const std::string& items_file, documents::Invoic
   const std::string publisher = var_text(vars::sifra_izdavaca);
   if (s.ok() && publisher != kAllCodes) s = keep_only("DOBS_", publisher);
   if (s.ok())
-    s = tables::for_each_record([] {
-      return tables::replace("CENA_FAK_", (stored("ZALI_") * stored("CENA_MPR_")).rounded(2));
-    });
+    s = tables::for_each_record(
+        [] { return tables::replace("CENA_FAK_", (stored("ZALI_") * stored("CENA_MPR_")).rounded(2)); });
   if (s.ok()) s = tables::commit();
   s.also(tables::close_area());
   if (failed(s, copy)) return done(register_area, false);

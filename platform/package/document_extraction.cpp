@@ -97,7 +97,8 @@ tables::Status write_currencies(const rt::Exact& total, const std::string& file)
   if (rt::file_exists("VALUTE.DBF") &&
       tables::use("VALUTE", {.alias = "IZD_KURS", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
     s = tables::for_each_record([&] {
-      if (field_number("KURS_") > 0) currencies.emplace_back(field_text_as_stored("VALU_"), tables::field_exact("KURS_"));
+      if (field_number("KURS_") > 0)
+        currencies.emplace_back(field_text_as_stored("VALU_"), tables::field_exact("KURS_"));
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only
@@ -106,8 +107,9 @@ tables::Status write_currencies(const rt::Exact& total, const std::string& file)
   if (s.ok()) s = tables::dbcreate(file, {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}, {"IZNOS_", 'N', 15, 2}});
   if (s.ok()) s = tables::use(file, {.alias = "IZD_VAL", .exclusive = true, .new_area = true});
   for (auto c = currencies.begin(); s.ok() && c != currencies.end(); ++c)
-    s = tables::append_record(
-        {{"VALU_", c->first}, {"KURS_", c->second.to_double()}, {"IZNOS_", (total / c->second).rounded(2).to_double()}});
+    s = tables::append_record({{"VALU_", c->first},
+                               {"KURS_", c->second.to_double()},
+                               {"IZNOS_", (total / c->second).rounded(2).to_double()}});
   s.also(tables::close_area());
   return s;
 }

@@ -332,8 +332,9 @@ TEST_F(Areas, ExactNumbersKeepEveryDigit) {
   const Status wide = replace("CENA_", exact("1000.00"));
   EXPECT_FALSE(wide.ok());
   EXPECT_NE(wide.message().find("field CENA_ (N 6.2) cannot hold 1000.00"), std::string::npos) << wide.message();
-  EXPECT_FALSE(replace("CENA_", rt::Exact(1) / rt::Exact()).ok());
-  EXPECT_FALSE(replace("K_", exact("1")).ok());
+  EXPECT_EQ(replace("CENA_", rt::Exact(1) / rt::Exact()).message(),
+            "IZNOSI.DBF: field CENA_ (N 6.2) cannot hold the number");
+  EXPECT_EQ(replace("K_", exact("1")).message(), "IZNOSI.DBF: field K_ (C) cannot take a value of type N");
   EXPECT_EQ(field_exact("CENA_"), exact("0.17"));
 
   ASSERT_OK(index_on("K_", "IZNOSI_K"));

@@ -320,12 +320,24 @@ rt::Value blank_value(const Field& f) {
   }
 }
 
+namespace {
+
+Status wrong_type(const Field& f, char given) {
+  return Status::invalid("field " + f.name + " (" + std::string(1, f.type) + ") cannot take a value of type " +
+                         std::string(1, given));
+}
+
+// `shown` is the number as the refusal names it.
+Status cannot_hold(const Field& f, const std::string& shown) {
+  return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." + std::to_string(f.decimals) +
+                         ") cannot hold " + shown);
+}
+
+}  // namespace
+
 Status write_value(const Field& f, const rt::Value& v, std::string& record) {
   char* dest = record.data() + f.offset;
-  auto mismatch = [&] {
-    return Status::invalid("field " + f.name + " (" + std::string(1, f.type) + ") cannot take a value of type " +
-                           std::string(1, v.type_letter()));
-  };
+  auto mismatch = [&] { return wrong_type(f, v.type_letter()); };
   switch (f.type) {
     case 'C': {
       if (!v.is_text()) return mismatch();
@@ -340,9 +352,7 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
       if (!format_number(v.as_number(), f.width, f.decimals, dest)) {
         char shown[64];
         auto [end, ec] = std::to_chars(shown, shown + sizeof shown, v.as_number());
-        std::string s = ec == std::errc() ? std::string(shown, end) : std::string("the number");
-        return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." + std::to_string(f.decimals) +
-                               ") cannot hold " + s);
+        return cannot_hold(f, ec == std::errc() ? std::string(shown, end) : std::string("the number"));
       }
       return Status();
     }
@@ -363,11 +373,10 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
 }
 
 Status write_exact(const Field& f, const rt::Exact& v, std::string& record) {
-  if (f.type != 'N') return Status::invalid("field " + f.name + " (" + std::string(1, f.type) + ") cannot take a value of type N");
+  if (f.type != 'N') return wrong_type(f, 'N');
+  if (!v.ok()) return cannot_hold(f, "the number");
   const std::string text = v.text(f.decimals);
-  if (!v.ok() || text.size() > static_cast<size_t>(f.width))
-    return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." + std::to_string(f.decimals) +
-                           ") cannot hold " + text);
+  if (text.size() > static_cast<size_t>(f.width)) return cannot_hold(f, text);
   char* dest = record.data() + f.offset;
   std::fill(dest, dest + (f.width - static_cast<int>(text.size())), ' ');
   std::copy(text.begin(), text.end(), dest + (f.width - static_cast<int>(text.size())));
