@@ -12,9 +12,9 @@
 #   share/doc/kasa/     the README and examples/
 #   share/man/man1/     the manual pages of kasa and fpsim
 # The install manifest (install_manifest.txt in the build folder) lists
-# every file as installed, the report engine under its installed name.
-# Everything finds its libraries by a RUNPATH relative to $ORIGIN, so a moved
-# install still starts.
+# every file as installed, the report engine under its installed name; with
+# DESTDIR (a packager's staged install) by its path under the prefix, as
+# CMake names the others.
 
 set(kasa_internal_libraries runtime tables ini serial ui base printing package reports loader settings)
 foreach(lib IN LISTS kasa_internal_libraries)
@@ -23,22 +23,59 @@ foreach(lib IN LISTS kasa_internal_libraries)
 endforeach()
 list(REMOVE_ITEM kasa_internal_libraries runtime)
 
-# A private library finds its siblings beside it and libkasa-runtime above.
+# The search paths (RUNPATH). An installed program looks for the project's
+# libraries in the private folder and lib/, a private library beside itself
+# and in lib/ above, each relative to its own folder ($ORIGIN), so a moved
+# install still starts; libkasa-runtime needs none. In the build tree they
+# look in its lib/, by full path. No entry is empty or relative: the loader
+# takes either for the current folder, and would look there for every
+# library, the C library too, in whatever folder a program runs from.
+# CMake's own change of the path at install pads the build's path with empty
+# entries for the install's to fit; so each installed file is linked with
+# the build's path padded with slashes instead (the same folder), and the
+# install writes its own path over it.
+#   kasa_search_path(TARGET DESTINATION FOLDER...): TARGET, installed into
+#   DESTINATION, searches the FOLDERs there.
+function(kasa_search_path target destination)
+  list(JOIN ARGN ":" installed)
+  set(built ${CMAKE_BINARY_DIR}/lib)
+  string(LENGTH "${installed}" installed_length)
+  string(LENGTH "${built}" built_length)
+  if(built_length LESS installed_length)
+    math(EXPR padding "${installed_length} - ${built_length}")
+    string(REPEAT "/" ${padding} slashes)
+    string(APPEND built "${slashes}")
+  endif()
+  set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${built}")
+  install(CODE "file(RPATH_CHANGE
+    FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
+    OLD_RPATH \"${built}\" NEW_RPATH \"${installed}\")")
+endfunction()
+
 file(RELATIVE_PATH kasa_lib_from_private_lib ${KASA_INSTALL_FULL_PRIVATE_LIBDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 set(kasa_private_libraries dravek mostran peltira ${kasa_internal_libraries})
-set_target_properties(${kasa_private_libraries} report_engine PROPERTIES
-  INSTALL_RPATH "$ORIGIN;$ORIGIN/${kasa_lib_from_private_lib}")
-set_target_properties(runtime PROPERTIES INSTALL_RPATH "")
 
 install(TARGETS kasa fpsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(program kasa fpsim)
+  kasa_search_path(${program} ${CMAKE_INSTALL_BINDIR} "$ORIGIN/${kasa_private_lib_from_bin}" "$ORIGIN/${kasa_lib_from_bin}")
+endforeach()
 install(TARGETS runtime EXPORT kasa-targets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+set_target_properties(runtime PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "")
 install(TARGETS ${kasa_private_libraries} LIBRARY DESTINATION ${KASA_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(TARGETS report_engine LIBRARY DESTINATION ${KASA_INSTALL_PRIVATE_LIBDIR})
-install(CODE "
-  set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KASA_INSTALL_PRIVATE_LIBDIR}\")
-  file(RENAME \"\${dir}/report_engine.so\" \"\${dir}/VALMERIX9.DLL\")
-  list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES \"\${dir}/report_engine.so\")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dir}/VALMERIX9.DLL\")")
+foreach(lib ${kasa_private_libraries} report_engine)
+  kasa_search_path(${lib} ${KASA_INSTALL_PRIVATE_LIBDIR} "$ORIGIN" "$ORIGIN/${kasa_lib_from_private_lib}")
+endforeach()
+# The report engine goes in under the name the register loads, and the
+# manifest names it so. The manifest names files without DESTDIR.
+install(CODE [[
+  foreach(installed IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    if(installed MATCHES "^(.*)/report_engine\\.so$")
+      file(RENAME "$ENV{DESTDIR}${installed}" "$ENV{DESTDIR}${CMAKE_MATCH_1}/VALMERIX9.DLL")
+    endif()
+  endforeach()
+  list(TRANSFORM CMAKE_INSTALL_MANIFEST_FILES REPLACE "/report_engine\\.so$" "/VALMERIX9.DLL")
+]])
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/reports/REPORT DESTINATION ${KASA_INSTALL_PROGRAMDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_BINARY_DIR}/man/man1/kasa.1 ${CMAKE_BINARY_DIR}/man/man1/fpsim.1

@@ -6,6 +6,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/index_notice.h"
 #include "platform/base/program_services.h"
+#include "platform/base/rows_taken_in.h"
 #include "platform/base/table_failure.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/table_check.h"
@@ -72,6 +73,21 @@ std::string missing_database_text() {
   return text;
 }
 
+// The take-ins of the table `file`, each told with the records its builder
+// keeps (purge: the builder's; none, all of them), counted on an open of its
+// own; the rows as taken in when the table cannot be opened again.
+void tell_take_ins_of(const std::string& file, const std::vector<::tables::RowsTakenIn>& taken,
+                      const ::tables::Condition& purge) {
+  if (taken.empty()) return;
+  ::tables::KeepSelection keep;
+  if (purge && ::tables::use(file, {.exclusive = false, .read_only = true, .new_area = true}).ok()) {
+    db::tell_take_ins(taken, purge);
+  } else {
+    for (const ::tables::RowsTakenIn& t : taken) base::rows_taken_in_box(t, t.rows);
+  }
+  (void)::tables::close_area();
+}
+
 // Every table of the database, opened as the sales screen and the reports
 // open it: one the table engine refuses, or one without a field its creator
 // gives it (another table's file copied in its place), is named with its
@@ -80,10 +96,15 @@ std::string missing_database_text() {
 // that needs it says so with its own box (the receipt table's tells the
 // operator which program to close). A receipt-header table of an older
 // layout was brought to the current one before this.
+//
+// Rows the check's open takes into a table are told with the records the
+// table keeps once its index builder has purged it.
 void ensure_tables_open() {
   for (const db::DatabaseTable& t : db::database_tables()) {
     const std::string file = db::file_of(t);
+    base::TakeInsHeld held;
     const ::tables::Status st = ::tables::table_condition(file, t.record());
+    tell_take_ins_of(file, held.take(), t.indexes ? t.indexes().purge : ::tables::Condition());
     if (st.ok() || st.kind() == ::tables::Status::Kind::Locked) continue;
     base::table_failure_box(st, file);
     base::QUIT_QUIT();
@@ -190,7 +211,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
   auto grew = [&taken_in](const std::string& table) {
     const std::string name = ::tables::dbf::base_name(::tables::table_path(table));
     for (const ::tables::RowsTakenIn& t : taken_in)
-      if (rt::equal_ignoring_case(::tables::dbf::base_name(t.table), name)) return true;
+      if (t.rows > 0 && rt::equal_ignoring_case(::tables::dbf::base_name(t.table), name)) return true;
     return false;
   };
   // Each index is held to the key its builder writes: one built on another

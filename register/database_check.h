@@ -17,12 +17,15 @@ namespace mostran {
 // KASA(): the register-database start, called by the host after
 // KASA_INIT_INI and again after a change of store or register. Every table
 // of the database is opened as the sales screen opens it: one the table
-// engine refuses, or one without a field its creator gives it, is named
-// with its cause (the field it lacks), and the program ends; one another
-// program holds alone is passed over here (no damage). Records a writer left
-// past a table's count are taken into it by that open, said in a box, and
-// the table's indexes built again. Returns NIL; ends the program after
-// forming the default database.
+// engine refuses, or one without a field its creator gives it or with one of
+// another type, is named with its cause (the field it lacks, or the field
+// and both types), and the program ends; one another program holds alone is
+// passed over here (no damage). Records a writer left past a table's count
+// are taken into it by that open, said in a box with the records the table
+// keeps once its builder has purged it, and the table's indexes built
+// again; bytes there that are no records are cut after a copy of the whole
+// file, which the box names. Returns NIL; ends the program after forming the
+// default database.
 rt::Value KASA(const rt::Args& args);
 
 // KASA_DBF(): tests the configured register's tables; on a missing one shows

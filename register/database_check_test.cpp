@@ -817,6 +817,35 @@ TEST_F(RegisterDatabase, ARecordPastTheCountIsTakenInByEveryPathThatWrites) {
   }
 }
 
+// Rows past the count that the customer list's builder drops (a blank code,
+// a row marked deleted) come back only to go again: the box counts the
+// records the table keeps, at the start and through the exported builder.
+TEST_F(RegisterDatabase, TheTakeInBoxCountsTheRecordsTheTableKeeps) {
+  form_default_database();
+  add_rows("KUP.DBF", {{{"KUDS_", "0002"}, {"KUDN_", "KUPAC 2"}},
+                       {{"KUDS_", "    "}, {"KUDN_", "BEZ SIFRE"}},
+                       {{"KUDS_", "0004"}, {"KUDN_", "OBRISAN"}, {"*", true}}});
+  rt::invoke(&KASA_NTX, {});  // indexes fit; the purge is what the start runs next
+  add_rows("KUP.DBF", {{{"KUDS_", "0002"}, {"KUDN_", "KUPAC 2"}},
+                       {{"KUDS_", "    "}, {"KUDN_", "BEZ SIFRE"}},
+                       {{"KUDS_", "0004"}, {"KUDN_", "OBRISAN"}, {"*", true}}});
+  std::string kup = bytes_of("KUP.DBF");
+  kup[4] = static_cast<char>(kup[4] - 3);
+  std::map<std::string, std::string> complete = folder();
+  for (const bool exported : {false, true}) {
+    SCOPED_TRACE(exported ? "KUP_NTX()" : "the start");
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    tables::ntx::testing::write_bytes(data_file("KUP.DBF"), kup);
+    answers({"1"});
+    if (exported)
+      EXPECT_TRUE(rt::invoke(&db::KUP_NTX, {}).logical_or(false));
+    else
+      EXPECT_FALSE(start());
+    EXPECT_EQ(the_one_box(), "U tabelu KUP.DBF vraćeni su zapisi koje zaglavlje nije brojalo.|Broj vraćenih zapisa: 1|"_w);
+    EXPECT_EQ(rows_of("KUP.DBF", "KUDS_"), (std::vector<std::string>{"0001", "0002", "0002"}));
+  }
+}
+
 // A table whose indexes the start must build again but cannot, being
 // damaged: a box names the table and the cause, the program ends, and no
 // file of the folder is rewritten (the customer tables after KUP.DBF

@@ -19,7 +19,13 @@
 //     device, or is larger than 1 MiB: its box, kept as it is, and the
 //     program ends; a link to a regular file is read through;
 //   - a store code that names no tables: the box naming the folder looked
-//     in, and the start goes on with store 11 and register 11.
+//     in, and the start goes on with store 11 and register 11;
+//   - bytes past a table's records that are no records (a text, another
+//     table's rows, a row with letters in a number field): cut after a copy
+//     of the whole file, which the box names; only records are taken in;
+//   - a table another program saved with a field more (a memo, a float) or
+//     with asterisks for its empty numbers: read, its indexes built again;
+//   - a field the register reads of another type: refused, as a missing one.
 //
 // In every case nothing is replaced without a word and nothing the operator
 // had is lost: a file the start changed is an index it said it built again,
@@ -95,6 +101,9 @@ enum class Outcome {
   // Rows past a table's count (see the block of their shapes):
   RowsTakenIn,  // the record past the count taken in: a box naming the table and how many; its indexes built again
   RowCut,       // a blank row or a part of one past the count: cut without a word
+  BytesKept,    // bytes past the count that are no records: cut after a copy of the whole file, the box names it
+  // Tables other programs saved (see the block of their shapes):
+  SavedElsewhere,  // read as it is, its indexes built again and said; no box
 };
 
 // One file the start reads. index_of names the table of an index; group
@@ -182,6 +191,12 @@ size_t header_length(const std::string& t) { return u16(t, 8); }
 size_t record_length(const std::string& t) { return u16(t, 10); }
 size_t record_count(const std::string& t) { return u32(t, 4); }
 size_t field_count(const std::string& t) { return (header_length(t) - 33) / 32; }
+// Where in a record the field of the descriptor at `descriptor` starts.
+size_t field_offset(const std::string& t, size_t descriptor) {
+  size_t offset = 1;
+  for (size_t at = 32; at < descriptor; at += 32) offset += static_cast<unsigned char>(t[at + 16]);
+  return offset;
+}
 
 // Whether the table engine refuses a table of these bytes.
 bool refused(const std::string& table_bytes) {
@@ -225,12 +240,6 @@ std::vector<Shape> table_shapes() {
             [](const std::string& t, Rng&) {
               std::string b = t;
               put16(b, 10, static_cast<uint32_t>(record_length(t) + 7));
-              return bytes(b);
-            }),
-      table("a memo field",
-            [](const std::string& t, Rng& rng) {
-              std::string b = t;
-              b[32 + 32 * pick(rng, 0, field_count(t) - 1) + 11] = 'M';
               return bytes(b);
             }),
       table("no end mark on the descriptors",
@@ -482,6 +491,9 @@ std::vector<Shape> settings_shapes() {
 }
 
 std::vector<Shape> layout_shapes();
+std::optional<size_t> some_field(const std::string& t, Rng& rng, bool n_only);
+std::vector<std::string> needed_fields(const std::string& table);
+std::vector<::tables::FieldInfo> header_record(const std::string& t);
 // ---- Special files and rows past the count ----
 //
 // A FIFO where a table or an index should be, or a link to one (in the data
@@ -542,6 +554,140 @@ std::vector<Shape> uncounted_row_shapes() {
        }},
       {"a count one short with a blank record past it", FileKind::Table, Outcome::RowCut,
        [blank, end](const std::string& t, Rng&) { return bytes(counted(t, record_count(t), blank(t) + end)); }},
+      // Bytes that are no records: another program's note, two rows long
+      // with no end mark; rows of another table of the folder; a copy of the
+      // last record with letters in one of its number fields.
+      {"a text note past the count", FileKind::Table, Outcome::BytesKept,
+       [](const std::string& t, Rng&) {
+         const std::string line = "Napomena: stanje provereno rucno, ne menjati.\r\n";
+         std::string note;
+         while (note.size() < 2 * record_length(t)) note += line;
+         return bytes(counted(t, record_count(t), note.substr(0, 2 * record_length(t))));
+       }},
+      {"rows of another table past the count", FileKind::Table, Outcome::BytesKept,
+       [](const std::string&, Rng& rng) {
+         const uint32_t choice = static_cast<uint32_t>(rng());
+         return Spoiled{std::nullopt, [choice](const std::string& path) {
+                          const std::string folder = path.substr(0, path.rfind('/'));
+                          const std::string t = tables::ntx::testing::read_bytes(path);
+                          std::vector<std::string> donors;
+                          for (const Target& d : targets()) {
+                            if (d.kind != FileKind::Table) continue;
+                            const std::string b = tables::ntx::testing::read_bytes(folder + "/" + d.file);
+                            if (record_length(b) != record_length(t) && record_count(b) >= 3) donors.push_back(b);
+                          }
+                          ASSERT_FALSE(donors.empty());
+                          const std::string& donor = donors[choice % donors.size()];
+                          // Its rows as a shop fills them: names and places in its texts.
+                          std::string rows = donor.substr(header_length(donor), 3 * record_length(donor));
+                          for (size_t at = 32; donor[at] != '\x0D'; at += 32) {
+                            const size_t width = static_cast<unsigned char>(donor[at + 16]);
+                            if (donor[at + 11] != 'C' || width < 3) continue;
+                            for (size_t r = 0; r < 3; ++r)
+                              for (size_t i = 0; i < width; ++i)
+                                rows[r * record_length(donor) + field_offset(donor, at) + i] = "BEOGRAD KNEZ "[i % 13];
+                          }
+                          tables::ntx::testing::write_bytes(path, counted(t, record_count(t), rows + '\x1A'));
+                        }};
+       }},
+      {"a record with letters in a number field past the count", FileKind::Table, Outcome::BytesKept,
+       [](const std::string& t, Rng& rng) {
+         const std::optional<size_t> at = some_field(t, rng, true);
+         if (!at || record_count(t) == 0) return not_applicable();
+         const size_t last = header_length(t) + (record_count(t) - 1) * record_length(t);
+         std::string row = t.substr(last, record_length(t));
+         const size_t width = static_cast<unsigned char>(t[*at + 16]);
+         row.replace(field_offset(t, *at), width, std::string("x12.5ab").substr(0, std::min<size_t>(width, 7)));
+         return bytes(counted(t, record_count(t), row + '\x1A'));
+       }},
+  };
+}
+
+// ---- Tables other programs saved ----
+//
+// Another program that saves a whole table (a spreadsheet, a scripting
+// language's DBF library) may add a field of its own, and writes an empty
+// number as it likes: the register reads such a table as it is, and builds
+// its indexes again (the save left no generation in it).
+
+// Runs an independent writer over the table at path; the test fails when it does.
+void rewrite_with(const std::vector<std::string>& argv) {
+  const testkit::RunResult r = testkit::run(argv);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// python3-dbf adds a memo field in place (and leaves a backup beside it).
+constexpr const char* kAddMemo = R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1])
+t.open(dbf.READ_WRITE)
+t.add_fields('XM_ M')
+t.close()
+)";
+
+// Perl XBase writes the table anew with a float field more.
+constexpr const char* kAddFloat = R"(
+use strict; use XBase;
+my ($path) = @ARGV;
+my $old = XBase->new(name => $path, ignorememo => 1) or die XBase->errstr;
+my @rows = map { [ $old->get_record($_) ] } 0 .. $old->last_record;
+my @names = $old->field_names; my @types = $old->field_types;
+my @lengths = $old->field_lengths; my @decimals = $old->field_decimals;
+$old->close;
+my $tmp = "$path.new.dbf";
+my $new = XBase->create(name => $tmp, field_names => [@names, 'XF_'], field_types => [@types, 'F'],
+  field_lengths => [@lengths, 12], field_decimals => [@decimals, 3]) or die XBase->errstr;
+for my $i (0 .. $#rows) {
+  my ($deleted, @values) = @{$rows[$i]};
+  $new->set_record($i, @values, undef) or die $new->errstr;
+  $new->delete_record($i) if $deleted;
+}
+$new->close;
+rename $tmp, $path or die "rename: $!";
+)";
+
+std::vector<Shape> saved_elsewhere_shapes() {
+  auto saved = [](std::string name, std::function<void(const std::string& path, Rng& rng)> make) {
+    return Shape{std::move(name), FileKind::Table, Outcome::SavedElsewhere,
+                 [make](const std::string&, Rng& rng) {
+                   if (testkit::missing_readers()) return not_applicable();
+                   const uint32_t seed = static_cast<uint32_t>(rng());
+                   return Spoiled{std::nullopt, [make, seed](const std::string& path) {
+                                    Rng own(seed);
+                                    make(path, own);
+                                  }};
+                 }};
+  };
+  return {
+      saved("saved with a memo field more",
+            [](const std::string& path, Rng&) {
+              rewrite_with({"/usr/bin/python3", "-c", kAddMemo, path});
+            }),
+      saved("saved with a float field more",
+            [](const std::string& path, Rng&) { rewrite_with({"/usr/bin/perl", "-e", kAddFloat, path}); }),
+      // Three writers of other makers write an empty number as asterisks
+      // over the width: in a number field no index keys on, in every record,
+      // the table saved whole (no generation, no code-page mark).
+      saved("saved with asterisks for the empty numbers of a field",
+            [](const std::string& path, Rng& rng) {
+              std::string t = tables::ntx::testing::read_bytes(path);
+              const std::vector<std::string> mirror = needed_fields("KASA.DBF");
+              std::vector<size_t> numbers;
+              for (size_t i = 0; i < field_count(t); ++i) {
+                const size_t at = 32 + 32 * i;
+                const std::string name = header_record(t)[i].name;
+                if (t[at + 11] == 'N' && std::find(mirror.begin(), mirror.end(), name) == mirror.end())
+                  numbers.push_back(at);
+              }
+              ASSERT_FALSE(numbers.empty());
+              const size_t at = numbers[pick(rng, 0, numbers.size() - 1)];
+              const size_t width = static_cast<unsigned char>(t[at + 16]);
+              for (size_t r = 0; r < record_count(t); ++r)
+                t.replace(header_length(t) + r * record_length(t) + field_offset(t, at), width, std::string(width, '*'));
+              t.replace(20, 8, 8, '\0');
+              t[29] = '\0';
+              tables::ntx::testing::write_bytes(path, t);
+            }),
   };
 }
 
@@ -552,6 +698,7 @@ std::vector<Shape> shapes() {
   for (Shape& s : layout_shapes()) out.push_back(std::move(s));
   for (Shape& s : special_file_shapes()) out.push_back(std::move(s));
   for (Shape& s : uncounted_row_shapes()) out.push_back(std::move(s));
+  for (Shape& s : saved_elsewhere_shapes()) out.push_back(std::move(s));
   return out;
 }
 
@@ -810,6 +957,103 @@ void expect_rows_settled(const Case& c, size_t taken) {
   EXPECT_EQ(c.next_start(), "");
 }
 
+// Bytes past the count that are no records: the whole file kept in a copy
+// beside it, which the one box names; only records are taken in (none of
+// these shapes holds one), what follows them cut. Every value the
+// independent reader parses reads as its type.
+//
+// Rows of another table may happen to read as this one's records (its
+// texts over this one's texts, its dates over dates): those are taken in
+// and counted by the box, as any record would be; whatever the box counts,
+// each row taken in holds the bytes it had and every value reads as its type.
+void expect_bytes_kept(const Case& c) {
+  EXPECT_FALSE(c.ended) << c.transcript;
+  const std::vector<const ui::LogEntry*> shown = boxes(c.log);
+  ASSERT_EQ(shown.size(), 1u) << c.transcript;
+  EXPECT_EQ(shown[0]->detail, "info");
+  std::string text = text_of(*shown[0]);
+  size_t taken = 0;
+  const std::string taken_lead = "TABELA|U tabelu " + c.target.file +
+                                 " vraćeni su zapisi koje zaglavlje nije brojalo.|Broj vraćenih zapisa: "_w;
+  if (text.rfind(taken_lead, 0) == 0) {
+    taken = std::stoul(text.substr(taken_lead.size()));
+    text = "TABELA" + text.substr(text.find('|', taken_lead.size()));
+  }
+  EXPECT_TRUE(taken == 0 || c.shape.name == "rows of another table past the count") << text;
+  const std::string lead = "TABELA|Sa kraja tabele " + c.target.file +
+                           " uklonjeni su bajtovi koji nisu njeni zapisi;|cela tabela je pre toga sačuvana kao "_w;
+  ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
+  const std::string copy = text.substr(lead.size());
+  ASSERT_TRUE(c.after.count("data/" + copy)) << copy;
+  EXPECT_EQ(c.after.at("data/" + copy), c.spoiled.at(c.key)) << "the copy holds the table as it was";
+  EXPECT_FALSE(c.spoiled.count("data/" + copy)) << "the copy is a new file";
+  EXPECT_EQ(table_rows(c.after.at(c.key)), table_rows(settled(c.spoiled.at(c.key), taken)));
+  if (!testkit::missing_readers()) {
+    const testkit::TableRead read = testkit::read_table(c.path);
+    EXPECT_EQ(read.records.size(), record_count(c.spoiled.at(c.key)) + taken);
+  }
+  std::set<std::string> rebuilt = {c.key};
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index || t.table != c.target.file) continue;
+    EXPECT_EQ(said(c.log).count(t.file), taken > 0 ? 1u : 0u) << t.file << ": " << c.transcript;
+    for (const std::string& g : t.group) rebuilt.insert("data/" + g);
+  }
+  expect_unchanged(c, taken > 0 ? rebuilt : std::set<std::string>{c.key});
+  EXPECT_EQ(c.next_start(), "");
+}
+
+// A table another program saved whole, with a field more or asterisks for
+// its empty numbers: no box, the start goes on, the table's indexes (if it
+// has any) built again and said where the writer left no generation in it
+// (one that kept it kept the records too), each record as the writer left
+// it (the builders' packing aside, which keeps every row here), and the
+// next start says nothing.
+void expect_read_as_saved(const Case& c) {
+  EXPECT_FALSE(c.ended) << c.transcript;
+  EXPECT_TRUE(boxes(c.log).empty()) << c.transcript;
+  std::set<std::string> rebuilt = {c.key};
+  const std::set<std::string> told = said(c.log);
+  const bool generation_kept = c.spoiled.at(c.key).substr(20, 8) != std::string(8, '\0');
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index || t.table != c.target.file) continue;
+    EXPECT_EQ(told.count(t.file), generation_kept ? 0u : 1u) << t.file << ": " << c.transcript;
+    for (const std::string& g : t.group) rebuilt.insert("data/" + g);
+  }
+  expect_unchanged(c, rebuilt);
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index) continue;
+    EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
+  }
+  if (testkit::missing_readers()) return;
+  // The rows as the writer left them, by python3-dbf, the reader of another
+  // maker that reads asterisks as an empty number and a memo field's file.
+  // The table as the writer left it, with its memo file, in a folder of its own.
+  const std::string folder = c.data_folder + "/../before";
+  std::filesystem::create_directories(folder);
+  const std::string stem = c.target.file.substr(0, c.target.file.rfind('.'));
+  for (const auto& [name, b] : c.spoiled)
+    if (name.rfind("data/" + stem + ".", 0) == 0) tables::ntx::testing::write_bytes(folder + name.substr(4), b);
+  const std::string before = folder + "/" + c.target.file;
+  const char* dump = R"(
+import sys, dbf
+for path in sys.argv[1:]:
+    t = dbf.Table(path, codepage='cp1250')
+    t.open(dbf.READ_ONLY)
+    for r in t:
+        print(dbf.is_deleted(r), [r[f] for f in t.field_names])
+    t.close()
+    print('--')
+)";
+  const testkit::RunResult r = testkit::run({"/usr/bin/python3", "-c", dump, before, c.path});
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const size_t half = r.out.find("--\n");
+  ASSERT_NE(half, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(half + 3), r.out.substr(0, half + 3)) << "the rows as the writer left them";
+  EXPECT_GT(half, 100u) << r.out;
+  EXPECT_EQ(c.next_start(), "");
+}
+
 void expect_outcome(const Case& c) {
   const std::vector<const ui::LogEntry*> shown = boxes(c.log);
   switch (c.shape.outcome) {
@@ -936,6 +1180,12 @@ void expect_outcome(const Case& c) {
     case Outcome::RowCut:
       expect_rows_settled(c, 0);
       break;
+    case Outcome::BytesKept:
+      expect_bytes_kept(c);
+      break;
+    case Outcome::SavedElsewhere:
+      expect_read_as_saved(c);
+      break;
   }
 }
 
@@ -964,31 +1214,58 @@ std::vector<std::string> fields_of(const std::vector<::tables::FieldInfo>& recor
   for (const ::tables::FieldInfo& f : record) out.push_back(f.name);
   return out;
 }
-std::vector<std::string> needed_fields(const std::string& table) {
-  if (table == "KASA.DBF")
-    return {"OP7_",   "OP8_",   "OP9_",     "MODRADA_",  "PRINTER_",  "KOLICINA_", "STAMPA_",
-            "RACUN_", "FIOKA_", "PRESKOK_", "LOPRIJEM_", "LOSLANJE_", "LOOBJEKT_"};
-  if (table == "KBLOK_02.DBF") return fields_of(db::block_header_record());
-  if (table == "KROBA_05.DBF") return fields_of(db::article_record());
-  if (table == "KUP.DBF") return fields_of(db::partner_record());
-  if (table == "KUPCI.DBF") return fields_of(db::account_record());
-  if (table == "KUPCI_OS.DBF") return fields_of(db::second_account_record());
-  return fields_of(db::item_record());
+std::vector<::tables::FieldInfo> needed_record(const std::string& table) {
+  if (table == "KASA.DBF") {
+    const std::set<std::string> mirror = {"OP7_",     "OP8_",    "OP9_",   "MODRADA_", "PRINTER_",
+                                          "KOLICINA_", "STAMPA_", "RACUN_", "FIOKA_",   "PRESKOK_",
+                                          "LOPRIJEM_", "LOSLANJE_", "LOOBJEKT_"};
+    std::vector<::tables::FieldInfo> out;
+    for (const ::tables::FieldInfo& f : settings::store::kasa_dbf_fields())
+      if (mirror.count(f.name)) out.push_back(f);
+    return out;
+  }
+  if (table == "KBLOK_02.DBF") return db::block_header_record();
+  if (table == "KROBA_05.DBF") return db::article_record();
+  if (table == "KUP.DBF") return db::partner_record();
+  if (table == "KUPCI.DBF") return db::account_record();
+  if (table == "KUPCI_OS.DBF") return db::second_account_record();
+  return db::item_record();
 }
+std::vector<std::string> needed_fields(const std::string& table) { return fields_of(needed_record(table)); }
 
-// The field names a table's header holds.
-std::vector<std::string> header_fields(const std::string& t) {
-  std::vector<std::string> out;
+// The fields a table's header holds: name, type, width, decimals.
+std::vector<::tables::FieldInfo> header_record(const std::string& t) {
+  std::vector<::tables::FieldInfo> out;
   for (size_t at = 32; at + 32 <= t.size() && t[at] != '\x0D'; at += 32)
-    out.push_back(t.substr(at, std::min<size_t>(t.find('\0', at) - at, 11)));
+    out.push_back({t.substr(at, std::min<size_t>(t.find('\0', at) - at, 11)), t[at + 11],
+                   static_cast<unsigned char>(t[at + 16]), static_cast<unsigned char>(t[at + 17])});
   return out;
 }
+std::vector<std::string> header_fields(const std::string& t) { return fields_of(header_record(t)); }
 
 // The first of `needed` that `have` lacks; empty when none.
 std::string first_missing(const std::vector<std::string>& needed, const std::vector<std::string>& have) {
   for (const std::string& n : needed)
     if (std::find(have.begin(), have.end(), n) == have.end()) return n;
   return "";
+}
+
+// The first field of `needed` that the header `t` lacks or holds with
+// another type (N and F one type, at least the decimals wanted), with the
+// type it holds (0: lacks it); no name when every field fits.
+struct Unfit {
+  std::string field;
+  char held = 0;
+};
+Unfit first_unfit(const std::vector<::tables::FieldInfo>& needed, const std::string& t) {
+  const std::vector<::tables::FieldInfo> have = header_record(t);
+  auto number = [](char type) { return type == 'N' || type == 'F'; };
+  for (const ::tables::FieldInfo& n : needed) {
+    auto h = std::find_if(have.begin(), have.end(), [&](const ::tables::FieldInfo& f) { return f.name == n.name; });
+    if (h == have.end()) return {n.name, 0};
+    if (number(n.type) ? !number(h->type) || h->decimals < n.decimals : h->type != n.type) return {n.name, h->type};
+  }
+  return {};
 }
 
 std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -1040,6 +1317,23 @@ std::vector<Shape> layout_shapes() {
               std::string b = t;
               const size_t at = *some_field(t, rng, false);
               b.replace(at, 11, std::string("ZZZZZZZZZZ") + '\0');
+              return bytes(b);
+            }},
+      // A field given another type: a memo, or the type of a writer that
+      // has not the one the register reads (a date declared text, a number
+      // declared text, a text declared a number).
+      Shape{"a memo field", FileKind::Table, Outcome::NotTheTable,
+            [](const std::string& t, Rng& rng) {
+              std::string b = t;
+              b[*some_field(t, rng, false) + 11] = 'M';
+              return bytes(b);
+            }},
+      Shape{"a field of another type", FileKind::Table, Outcome::NotTheTable,
+            [](const std::string& t, Rng& rng) {
+              std::string b = t;
+              const size_t at = *some_field(t, rng, false);
+              b[at + 11] = t[at + 11] == 'C' ? 'N' : 'C';
+              b[at + 17] = '\0';
               return bytes(b);
             }},
       refused("a field's name twice",
@@ -1132,9 +1426,11 @@ void expect_layout_outcome(const Case& c) {
   switch (c.shape.outcome) {
     case Outcome::NotTheTable: {
       const std::string& spoiled = c.spoiled.at(c.key);
-      const std::string lacks = first_missing(needed_fields(c.target.file), header_fields(spoiled));
+      const Unfit unfit = first_unfit(needed_record(c.target.file), spoiled);
+      const std::string& lacks = unfit.field;
       if (lacks.empty()) {
-        // Only a field nothing reads was renamed (one of KASA.DBF's blank ones).
+        // Only a field nothing reads was renamed or given another type (one
+        // of KASA.DBF's blank ones).
         EXPECT_FALSE(c.ended) << c.transcript;
         EXPECT_TRUE(shown.empty()) << c.transcript;
         expect_unchanged(c);
@@ -1163,10 +1459,19 @@ void expect_layout_outcome(const Case& c) {
         ASSERT_EQ(shown.size(), 1u) << c.transcript;
         const std::string text = text_of(*shown[0]) + "|";
         EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
-        // The table, then the field it lacks, whatever words the cause is told in.
+        // The table, then the field it lacks, whatever words the cause is told
+        // in; or the field and both its types.
         const size_t table_at = text.find(c.target.file + ": ");
         EXPECT_NE(table_at, std::string::npos) << text;
-        EXPECT_NE(text.find(" " + lacks + "|", table_at), std::string::npos) << text;
+        if (unfit.held == 0) {
+          EXPECT_NE(text.find(" " + lacks + "|", table_at), std::string::npos) << text;
+        } else {
+          char wanted = 0;
+          for (const ::tables::FieldInfo& f : needed_record(c.target.file))
+            if (f.name == lacks) wanted = f.type;
+          EXPECT_NE(text.find("polje " + lacks + " je tipa " + unfit.held, table_at), std::string::npos) << text;
+          EXPECT_NE(text.find(std::string(", a ne ") + wanted, table_at), std::string::npos) << text;
+        }
         expect_unchanged(c);
       }
       break;

@@ -365,12 +365,19 @@ void remove_abandoned_temporaries_of(const std::string& path) {
 
 namespace {
 
+// How a new file takes the place of what stands at its name.
+enum class Put {
+  Create,            // only while nothing is there
+  Replace,           // over the file there, keeping its mode
+  ReplaceWithGroup,  // the same, keeping its group too
+};
+
 // Writes bytes whole to a held temporary beside path, synced unless it is
-// below the scratch folder, and puts it in path's place: over the file there
-// (replace), or only while no file is there. On failure nothing is left but
-// what was there before; a file already there when replace is false fails
-// the call with EEXIST.
-Status put_whole(const std::string& path, std::string_view bytes, bool replace) {
+// below the scratch folder, and puts it in path's place as `put` says. On
+// failure nothing is left but what was there before; a file already there
+// for Put::Create fails the call with EEXIST.
+Status put_whole(const std::string& path, std::string_view bytes, Put put) {
+  const bool replace = put != Put::Create;
   // The temporary file sits beside the target, so the rename stays in one
   // folder; it is held while it is written, so a sweep leaves it alone.
   remove_abandoned_temporaries_of(path);
@@ -382,7 +389,13 @@ Status put_whole(const std::string& path, std::string_view bytes, bool replace) 
   bool ok = true;
   // The mode of the file replaced; a FIFO or device at the name (or a link
   // to one) lends none.
-  if (replace && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  if (replace && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // The group first: a change of group may clear the set-group-ID bit.
+    struct stat made;
+    if (put == Put::ReplaceWithGroup && ::fstat(fd, &made) == 0 && made.st_gid != st.st_gid)
+      ok = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+    ok = ok && ::fchmod(fd, st.st_mode & 07777) == 0;
+  }
   size_t done = 0;
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -412,9 +425,17 @@ Status put_whole(const std::string& path, std::string_view bytes, bool replace) 
 
 }  // namespace
 
-Status write_file_atomic(const std::string& path, std::string_view bytes) { return put_whole(path, bytes, true); }
+Status write_file_atomic(const std::string& path, std::string_view bytes) {
+  return put_whole(path, bytes, Put::Replace);
+}
 
-Status create_file_whole(const std::string& path, std::string_view bytes) { return put_whole(path, bytes, false); }
+Status write_file_keeping_group(const std::string& path, std::string_view bytes) {
+  return put_whole(path, bytes, Put::ReplaceWithGroup);
+}
+
+Status create_file_whole(const std::string& path, std::string_view bytes) {
+  return put_whole(path, bytes, Put::Create);
+}
 
 Status replace_file(const std::string& from, const std::string& to) {
   // Opened to sync it; a FIFO put in its place holds nothing up.

@@ -109,6 +109,7 @@ Status ReplaceTogether::begin() {
   fd_ = ::open(record_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd_ < 0 && errno == EEXIST) return Status::locked(record_ + ": the set is being replaced by another run");
   if (fd_ < 0) return failed(record_, errno);
+  step("made");
   struct stat st {};
   // Another run's settle may have taken the fresh record for a leftover.
   if (!hold(fd_) || ::fstat(fd_, &st) != 0 || st.st_nlink == 0) {

@@ -55,8 +55,9 @@ class ReplaceTogether {
   // after it (a rename refused) leaves the record for settle() to finish.
   [[nodiscard]] Status commit();
 
-  // Test seam: called with each step's name ("begun", "committed",
-  // "renamed N" for the N-th target, "done"); a test kills its process there.
+  // Test seam: called with each step's name ("made": the record created,
+  // not held yet; "begun", "committed", "renamed N" for the N-th target,
+  // "done"); a test kills its process there, or plays another run.
   std::function<void(std::string_view step)> on_step;
 
  private:

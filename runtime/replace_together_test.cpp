@@ -1,5 +1,6 @@
 #include "runtime/replace_together.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "runtime/folder_fixture.h"
+#include "runtime/leftovers.h"
 #include "testing/forked_child.h"
 
 namespace rt {
@@ -45,6 +47,51 @@ TEST_F(ReplaceTogetherTest, ACommitReplacesEveryFileAndLeavesNothingBehind) {
   ASSERT_TRUE(together.commit().ok());
   EXPECT_EQ(folder_.read("A.DBF"), "new table");
   EXPECT_EQ(folder_.read("A.NTX"), "new index");
+  EXPECT_EQ(files(), (std::vector<std::string>{"A.DBF", "A.NTX"}));
+}
+
+// Another run is replacing the set: begin() says so as Locked, the busy
+// notice, never as a failure of the files; that run's record and staged
+// files stay as they are, and it commits its set. Also when the other run
+// comes between the making of the record and its hold: it holds the record
+// first, or its settle takes the fresh record for a leftover and removes
+// it.
+TEST_F(ReplaceTogetherTest, AnotherRunsSetInProgressIsBusy) {
+  ReplaceTogether other(record(), targets());
+  ASSERT_TRUE(other.begin().ok());
+  stage(folder_.file("A.DBF"), "other table");
+  {
+    ReplaceTogether together(record(), targets());
+    const Status st = together.begin();
+    EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
+  }
+  stage(folder_.file("A.NTX"), "other index");
+  ASSERT_TRUE(other.commit().ok());
+  EXPECT_EQ(folder_.read("A.DBF"), "other table");
+  EXPECT_EQ(folder_.read("A.NTX"), "other index");
+
+  struct Case {
+    const char* name;
+    bool removes;  // the other run's settle removes the record; else it holds it
+  };
+  for (const Case c : {Case{"held by the other run", false}, Case{"removed by its settle", true}}) {
+    SCOPED_TRACE(c.name);
+    int holder = -1;
+    ReplaceTogether together(record(), targets());
+    together.on_step = [&](std::string_view step) {
+      if (step != "made") return;
+      if (c.removes) {
+        settle(record());
+      } else {
+        holder = ::open(record().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(holder >= 0 && hold(holder));
+      }
+    };
+    const Status st = together.begin();
+    EXPECT_EQ(st.kind(), Status::Kind::Locked) << st.message();
+    if (holder >= 0) ::close(holder);
+  }
+  settle(record());
   EXPECT_EQ(files(), (std::vector<std::string>{"A.DBF", "A.NTX"}));
 }
 

@@ -168,6 +168,17 @@ double val(std::string_view text) {
   return v == 0 ? 0.0 : v;
 }
 
+bool is_asterisks(std::string_view text) {
+  bool star = false;
+  for (char c : text) {
+    if (c == '*')
+      star = true;
+    else if (c != ' ' && c != '\0')
+      return false;
+  }
+  return star;
+}
+
 std::string str(double n, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (width < 1) width = default_width(n) + (decimals > 0 ? decimals + 1 : 0);

@@ -32,6 +32,11 @@ double val(std::string_view text);
 // `width` bytes; `width` asterisks when it does not fit. Negative decimals
 // count as 0; a width below 1 takes the default width.
 std::string str(double n, int width, int decimals);
+// Whether text holds no number in the way STR() and other programs write
+// none: asterisks, alone or with blanks (or NULs), at least one of them (a
+// number too wide for its place, or another program's empty number field).
+bool is_asterisks(std::string_view text);
+
 // STR(n, width): no decimals.
 std::string str(double n, int width);
 // STR(n): a whole n in 10 positions (20 beyond 10 digits); any other n with

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and moves the install elsewhere;
-# checks the layout a Debian package ships; then, as a user who is not root
-# (nobody, through setpriv, when the test runs as root), runs the shop day
-# from the installed examples with the settings in a folder of that user's
-# and the report engine from the install. Runs the demo from the install and
-# builds an outside host program against the installed CMake package.
+# Installs the build staged (DESTDIR), as a packager does, and into a
+# temporary prefix, and holds each to the install manifest; moves the
+# install elsewhere and checks the layout a Debian package ships; then, as
+# a user who is not root (nobody, through setpriv, when the test runs as
+# root), runs the shop day from the installed examples with the settings in
+# a folder of that user's and the report engine from the install. Runs the
+# demo from the install and builds an outside host program against the
+# installed CMake package.
 #   install_test.sh BUILD SOURCE [FLAGS]   (FLAGS: the build's sanitizer flags)
 set -euo pipefail
 build=$1
@@ -16,13 +18,29 @@ chmod 755 "$tmp"
 unset KASA_LIB KASA_PROGRAM_DIR
 fail() { echo "install_test: $*" >&2; exit 1; }
 
+# What an install put under ROOT: exactly the files the install manifest
+# lists (the report engine under its installed name), nothing more, nothing
+# less, each by its path without STAGE (DESTDIR: a packager's staged
+# install; empty for none); no program or library of it searches for
+# libraries in the current folder or keeps a path of the build.
+#   check_install STAGE ROOT
+check_install() {
+  local stage=$1 root=$2 f
+  find "$root" ! -type d | cut -c $((${#stage} + 1))- | sort >"$tmp/installed.txt"
+  sort "$build/install_manifest.txt" | diff - "$tmp/installed.txt" >"$tmp/manifest.diff" ||
+    fail "the install manifest (<) and what was installed${stage:+ under $stage} (>) differ: $(cat "$tmp/manifest.diff")"
+  grep -q '/kasa/VALMERIX9.DLL$' "$build/install_manifest.txt" || fail "the manifest does not name VALMERIX9.DLL"
+  /usr/bin/python3 "$source/testing/search_path_check.py" "$root" >"$tmp/search_paths.txt" 2>&1 ||
+    fail "a search path of the install: $(cat "$tmp/search_paths.txt")"
+  while IFS= read -r -d '' f; do
+    if readelf -d "$f" 2>/dev/null | grep -E 'R(UN)?PATH' | grep -qF "$build"; then fail "$f keeps a path of the build"; fi
+  done < <(find "$root" -type f -print0)
+}
+
+DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr >"$tmp/stage.log"
+check_install "$tmp/stage" "$tmp/stage"
 cmake --install "$build" --prefix "$tmp/first" >"$tmp/install.log"
-# The install manifest lists exactly what was installed (the report engine
-# under its installed name), nothing more, nothing less.
-find "$tmp/first" ! -type d | sort >"$tmp/installed.txt"
-sort "$build/install_manifest.txt" | diff - "$tmp/installed.txt" >"$tmp/manifest.diff" ||
-  fail "the install manifest (<) and what was installed (>) differ: $(cat "$tmp/manifest.diff")"
-grep -q '/kasa/VALMERIX9.DLL$' "$build/install_manifest.txt" || fail "the manifest does not name VALMERIX9.DLL"
+check_install "" "$tmp/first"
 mv "$tmp/first" "$tmp/moved"
 prefix=$tmp/moved
 libdir=$(dirname "$(find "$prefix" -name 'libkasa-runtime.so.1')")
@@ -45,10 +63,6 @@ others=$(find "$libdir" -maxdepth 1 -name '*.so*' ! -name 'libkasa-runtime.so*')
 while IFS= read -r -d '' f; do
   [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" != '177ELF' ] || fail "a compiled file under share/: $f"
 done < <(find "$prefix/share" -type f -print0)
-# No path of the build stays in what was installed.
-for f in "$prefix"/bin/* "$libdir"/*.so* "$private"/*; do
-  if readelf -d "$f" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then fail "$f keeps a path of the build"; fi
-done
 
 # Without KASA_PROGRAM_DIR an installed kasa does not start, says what to set
 # and writes nothing into its install.

@@ -1,10 +1,12 @@
 #include "driver/articles/article_reading.h"
 
+#include <optional>
 #include <vector>
 
 #include "driver/articles/box_lines.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/link/device_command.h"
+#include "driver/link/number_fields.h"
 #include "driver/link/port.h"
 #include "driver/service/answer_fields.h"
 #include "driver/service/article_counters.h"
@@ -92,10 +94,24 @@ rt::Value FP550_ART_SLOBODAN(const rt::Args&) {
   return rt::Value(rt::substr(data, 3));
 }
 
-ArticleRead read_article(const std::string& plu) {
+namespace {
+
+// The article read's command (its title holds a Serbian letter).
+link::Command read_command() {
   static const std::string title = "OČITAVANJE ARTIKLA U PRINTERU"_w;
-  link::Reply reply = link::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-R"},
-                                         "R" + plu, link::PortUse::Held);
+  return {.byte = receipts::kArticleCommand, .title = title, .code = "107-R"};
+}
+
+}  // namespace
+
+ArticleRead read_article(const std::string& code) {
+  const link::Command command = read_command();
+  std::optional<std::string> plu = link::device_article_code(code, command.title);
+  if (!plu) {
+    link::refused_before_sending(command);
+    return {.record = rt::Value::array({"P"}), .answered = false, .refused = true};
+  }
+  link::Reply reply = link::send_command(command, "R" + *plu, link::PortUse::Held);
   ArticleRead read{.record = rt::Value::array({"P"}), .answered = reply.answered()};
   if (!reply.sent) return read;
   link::copy_answer(reply);
@@ -113,6 +129,11 @@ rt::Value FP550_ART_OCITAJ(const rt::Args& args) { return read_article(args[0].t
 
 rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
   std::string plu = args[0].text_or("");
+  // A code the device cannot read is refused before the port is opened.
+  if (!link::device_article_code(plu, read_command().title)) {
+    link::refused_before_sending(read_command());
+    return rt::Value::array();
+  }
   base::EC_P();
   if (!link::open_model_port()) {
     base::EC_K();

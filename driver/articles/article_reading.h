@@ -40,15 +40,18 @@ inline constexpr long kMostNextCommands = 100000;
 // not sent or the device refused. Opens and closes the port.
 rt::Value FP550_ART_SLOBODAN(const rt::Args& args);
 // FP550_ART_OCITAJ(PLU = "00001"): the device article record or a marker;
-// a_PODACI := the record. REQUIRES: the port is open (OTVORIPORT).
+// a_PODACI := the record. A code that is no article code (digits, 1 to
+// 99999; link/number_fields.h) is refused before any exchange with its box:
+// {"P"}, as for a frame not sent. REQUIRES: the port is open (OTVORIPORT).
 rt::Value FP550_ART_OCITAJ(const rt::Args& args);
 
 struct ArticleRead {
   rt::Value record;       // as FP550_ART_OCITAJ gives it
   bool answered = false;  // the device answered: a marker then means a refusal
+  bool refused = false;   // the code is none the device reads: nothing was sent (after the box)
 };
 // FP550_ART_OCITAJ's work with the reply's verdict beside the record.
-ArticleRead read_article(const std::string& plu);
+ArticleRead read_article(const std::string& code);
 // FP550_ART_PODACI(answer): P,PLU,letter,price,sold,name.
 rt::Value FP550_ART_PODACI(const rt::Args& args);
 // DP35_ART_PODACI(answer): P<PLU>,letter,price,sold,total,name; every "P"

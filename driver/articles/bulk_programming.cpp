@@ -38,6 +38,7 @@ std::vector<std::string> price_question(long total) {
 struct DevicePrice {
   std::optional<std::string> price;  // nothing when the article was not read
   bool answered = false;             // the device answered the read
+  bool refused = false;              // the code is none the device reads: nothing was sent
 };
 
 // The device's price of an article, read in a frame of its own as a call of
@@ -45,7 +46,8 @@ struct DevicePrice {
 DevicePrice device_price(const std::string& code) {
   rt::vars::PrivateFrame call;
   ArticleRead read = read_article(code);
-  if (!is_article_record(read.record)) return {.price = std::nullopt, .answered = read.answered};
+  if (!is_article_record(read.record))
+    return {.price = std::nullopt, .answered = read.answered, .refused = read.refused};
   return {.price = read.record.as_array()[3].text_or(""), .answered = read.answered};
 }
 
@@ -79,6 +81,7 @@ void reprice_record(BatchRun& run, BatchRates& rates, long& changed) {
   if (!letter) return;  // no tax letter for the rate: the article is left as it is
   std::string price = price_text();
   DevicePrice read = device_price(code);
+  if (read.refused) return;  // a code the device cannot read: its box said so, and nothing was sent
   if (!read.answered) {
     run.failure = "FISKALNI PRINTER NE ODGOVARA;CENE NISU PROVERENE NI UPISANE";
     return;

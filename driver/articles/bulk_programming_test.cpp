@@ -105,6 +105,40 @@ TEST_F(BulkProgramming, ProgrammingListsWhatTheDeviceRefused) {
   EXPECT_TRUE(printout().empty());
 }
 
+// A work-list code the device cannot read ("1,5" would program article 1
+// at 5.00) is refused with its box and nothing is sent for it; the batch
+// goes on. The programming lists it as not written; the re-pricing does not
+// take it for a device that stopped answering.
+TEST_F(BulkProgramming, AWorkListCodeTheDeviceCannotReadIsNeverSent) {
+  make_list({{"1,5", "SEDAM", 20, 7}, {"00002", "HLEB", 20, 12}});
+  script({"Y", "1", "1", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".T.");
+  std::vector<Frame> got = frames_since_mark();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data,
+            "P\x80"
+            "00002,12,HLEB");
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 3u) << "the code's box, the summary, the viewer";
+  EXPECT_EQ(shown[0].title, "UPIS ARTIKLA U PRINTER");
+  EXPECT_EQ(shown[0].lines[0], "PLU ŠIFRA ARTIKLA = \"1,5  \""_w) << "the code as the work list stores it";
+  EXPECT_EQ(shown[1].lines[2], "- upisano je u Fiskalni printer   : 1");
+  EXPECT_EQ(shown[1].lines[3], "- neuspeo upis u Fiskalni printer : 1");
+  ASSERT_FALSE(printout().empty());
+  EXPECT_NE(printout().back().find("SEDAM"), std::string::npos) << printout().back();
+
+  script({"Y", "1", "1", "1"});
+  mark();
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_PRICE)), ".T.");
+  EXPECT_EQ(command_list(frames_since_mark()), "6B") << "the read of 00002 alone";
+  shown = boxes();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].title, "OČITAVANJE ARTIKLA U PRINTERU"_w);
+  EXPECT_EQ(shown[0].lines[0], "PLU ŠIFRA ARTIKLA = \"1,5  \""_w);
+  for (const ui::LogEntry& box : shown)
+    for (const std::string& line : box.lines) EXPECT_EQ(line.find("NE ODGOVARA"), std::string::npos) << line;
+}
+
 TEST_F(BulkProgramming, TheDeviceHoldsOneArticlePerNumberAndRefusesWhenFull) {
   program({{"", "101", "1.00", "HLEB", 20}, {"", "00101", "1.20", "HLEB", 20}});
   ASSERT_TRUE(driver::link::open_model_port(false));

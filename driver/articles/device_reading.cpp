@@ -7,6 +7,7 @@
 #include "driver/articles/box_lines.h"
 #include "driver/articles/work_list.h"
 #include "driver/articles/work_list_printouts.h"
+#include "driver/link/no_answer_box.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/link/device_command.h"
 #include "driver/link/port.h"
@@ -100,8 +101,7 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   if (!counters.is_array() || counters.as_array().size() < 3) {
     // A refusal is the device's answer; silence is said in a box.
     if (!device.answered)
-      base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;ARTIKLI NISU PROČITANI"_w, "ARTIKLI U PRINTERU " + model, {},
-                      "CB");
+      link::no_answer_box("ARTIKLI NISU PROČITANI"_w, "ARTIKLI U PRINTERU " + model, "CB", {});
     return rt::Value(false);
   }
   long device_count = static_cast<long>(rt::val(counters.as_array()[2].text_or("")));

@@ -13,6 +13,7 @@
 #include "driver/link/protocol.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/service/article_counters.h"
+#include "settings/store/device_models.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
@@ -142,7 +143,9 @@ TEST_F(DeviceReading, AllArticlesGoIntoANewListWithNameAndUnitSplit) {
 }
 
 TEST_F(DeviceReading, EachModelFamilyReadsBackInItsOwnLayout) {
-  for (const char* model : {"DP35", "DP55", "GP350"}) {
+  for (const settings::store::DeviceModel& row : settings::store::kDeviceModels) {
+    if (row.article_answers == settings::store::ArticleAnswers::None) continue;
+    const char* model = row.code;
     restart_device({"--model", model});
     use_model(model);
     program({{"", "7", "120.00", "MLEKO/LIT", 20}, {"", "00103", "0.33", "SOK", 10}});
@@ -172,7 +175,9 @@ TEST_F(DeviceReading, EachModelFamilyReadsBackInItsOwnLayout) {
 // everything again), and send nothing.
 TEST_F(DeviceReading, AModelThatGivesNoArticleBackIsToldSoBeforeAnyQuestion) {
   rt::vars::set_public("c_PODACI", rt::Value(""));  // as the host declares it
-  for (const char* model : {"POSM", "POST", "BINGO"}) {
+  for (const settings::store::DeviceModel& row : settings::store::kDeviceModels) {
+    if (row.article_answers != settings::store::ArticleAnswers::None) continue;
+    const char* model = row.code;
     SCOPED_TRACE(model);
     restart_device({"--model", model});
     use_model(model);

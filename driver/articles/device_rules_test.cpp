@@ -181,11 +181,12 @@ TEST_F(DeviceRules, ProgrammingOutsideTheArticleFieldsIsRefused) {
     rt::Args args;
     const char* result;
   } cases[] = {
-      {"PLU 0", {"", "00000", "1.00", "NULA", 20}, ".F."},
-      {"PLU 123456", {"", "123456", "1.00", "VELIKI", 20}, ".F."},
       {"no name", {"", "00201", "1.00", "", 20}, ".F."},
       {"a name of 33", {"", "00201", "1.00", std::string(33, 'N'), 20}, ".F."},
-      // A price the device cannot read is the driver's refusal (a box each).
+      // A code or a price the device cannot read is the driver's refusal (a
+      // box each).
+      {"PLU 0", {"", "00000", "1.00", "NULA", 20}, ".F."},
+      {"PLU 123456", {"", "123456", "1.00", "VELIKI", 20}, ".F."},
       {"three decimals", {"", "00201", "1.005", "CENA", 20}, ".F."},
       {"an exponent", {"", "00201", "1e2", "CENA", 20}, ".F."},
       {"a leading blank, trimmed", {"", "00201", " 5.00", "CENA", 20}, ".T."},
@@ -194,11 +195,11 @@ TEST_F(DeviceRules, ProgrammingOutsideTheArticleFieldsIsRefused) {
       {"all of it right", {"", "00201", "1.00", std::string(32, 'N'), 20}, ".T."},
       {"rate 0: a group the factory leaves inactive", {"", "00202", "1.00", "NULTA", 0}, ".T."},
   };
-  script({"1", "1"});
+  script({"1", "1", "1", "1"});
   ASSERT_TRUE(driver::link::open_model_port(false));
   for (const Case& c : cases) EXPECT_EQ(rt::to_literal(call(&driver::receipts::FP550_ART_UPISI, c.args)), c.result) << c.why;
   driver::link::release_model_port();
-  EXPECT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes().size(), 4u);
 }
 
 }  // namespace

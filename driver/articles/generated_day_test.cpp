@@ -374,8 +374,6 @@ void GeneratedDay::programming_refusals() {
   } cases[] = {
       {"a price of 0", {"", unused, "0.00", "NULA CENA", 20}},
       {"a name another article has", {"", unused, "1.00", a.name, a.rate}},
-      {"article number 0", {"", "00000", "1.00", "NULTI", 20}},
-      {"a six-digit article number", {"", "123456", "1.00", "SESTOCIFRENI", 20}},
       {"a name past 32 characters", {"", unused, "1.00", std::string(33, 'D'), 20}},
       {"an empty name", {"", unused, "1.00", "", 20}},
   };
@@ -386,7 +384,10 @@ void GeneratedDay::programming_refusals() {
   }
   EXPECT_EQ(rt::to_literal(call(&receipts::FP550_ART_CENA, {a.plu, "0.00"})), ".F.") << "a new price of 0";
   EXPECT_EQ(text_var("c_PODACI"), "F") << "a new price of 0";
-  // A price the device cannot read never reaches it.
+  // An article number or a price the device cannot read never reaches it.
+  for (const char* code : {"00000", "123456", "1,5"})
+    refused_before_sending(&receipts::FP550_ART_UPISI, {"", code, "1.00", "BROJ", 20}, ".F.", "PLU ŠIFRA ARTIKLA"_w,
+                           code);
   for (const char* price : {"1.001", "1e2", "1,5"}) {
     refused_before_sending(&receipts::FP550_ART_UPISI, {"", unused, price, "CENA", 20}, ".F.", "CENA ARTIKLA " + unused,
                            price);

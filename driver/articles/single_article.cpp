@@ -1,5 +1,6 @@
 #include "driver/articles/single_article.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/article_refusals.h"
 #include "driver/link/device_command.h"
+#include "driver/link/number_fields.h"
 #include "driver/link/port.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -29,11 +31,17 @@ bool read_price(const rt::Value& read, std::string& price) {
 }  // namespace
 
 rt::Value FP550_ART_OBRISI(const rt::Args& args) {
-  std::string plu = args[0].text_or("");
   static const std::string title = "BRISANJE ARTIKLA IZ PRINTERA";
-  return rt::Value(receipts::article_exchange({.byte = receipts::kArticleCommand, .title = title, .code = "107-D"},
-                                              "D" + plu, receipts::deletion_refusal(plu),
-                                              "IZVRŠENO JE BRISANJE ARTIKLA "_w + plu));
+  const link::Command command{.byte = receipts::kArticleCommand, .title = title, .code = "107-D"};
+  // "A" in place of a code deletes every article (DA).
+  std::optional<std::string> plu = args[0].text_or("") == "A" ? std::optional<std::string>("A")
+                                                               : link::device_article_code(args[0].text_or(""), title);
+  if (!plu) {
+    link::refused_before_sending(command);
+    return rt::Value(false);
+  }
+  return rt::Value(receipts::article_exchange(command, "D" + *plu, receipts::deletion_refusal(*plu),
+                                              "IZVRŠENO JE BRISANJE ARTIKLA "_w + *plu));
 }
 
 rt::Value GRESKA_BRISANJA(const rt::Args& args) {

@@ -10,7 +10,9 @@
 namespace driver::articles {
 
 // FP550_ART_OBRISI(PLU): true when the device confirmed the deletion. The
-// PLU is sent as given ("A" makes "DA", every article). False when the frame
+// PLU goes out trimmed and only as an article code (link/number_fields.h);
+// "A" in its place makes "DA", every article. Another text is refused before
+// any exchange with its box, lRet .F., and false. False too when the frame
 // was not sent (test-mode box "107-D"), and when the answer's data part,
 // trimmed, is "F" or empty: a deletion the device did not confirm is not
 // done (test-mode refusal box). REQUIRES: the port is open (OTVORIPORT).

@@ -251,6 +251,10 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
   }
   (void)close_area(from);  // only read
   tables::select_area(list);
+  // A list refused part way is left empty: no article of it, the last one
+  // half copied least of all, may go on to the device. Should the emptying
+  // fail too, the box below still says the list was not made.
+  if (!copied.ok()) (void)tables::zap();
   copied.also(tables::commit());
   uint32_t count = tables::reccount();
   copied.also(close_area(list));

@@ -152,6 +152,36 @@ TEST_F(Transfers, ASourceThatCannotBeReadLeavesAnEmptyListAndSaysSo) {
   EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", "cRadna_Lista_Kase", file("KASA.INI")).text_or(""), "KROBA_08.DBF");
 }
 
+TEST_F(Transfers, AListRefusedPartWayIsLeftEmpty) {
+  // A source whose DAT0_ is text: the first article's fields before DAT0_
+  // go in, DAT0_ is refused. Nothing of the copy may stay in the list.
+  std::vector<tables::FieldInfo> fields = package::article_record();
+  for (tables::FieldInfo& f : fields)
+    if (f.name == "DAT0_") f.type = 'C';
+  ASSERT_TRUE(tables::dbcreate("KROBA_07.DBF", fields).ok());
+  tables::select_area(0);
+  ASSERT_TRUE(tables::use("KROBA_07.DBF").ok());
+  for (const char* code : {"00101", "00102"}) {
+    EXPECT_OK(tables::append_blank());
+    EXPECT_OK(tables::replace("ROBS_", code));
+    EXPECT_OK(tables::replace("ROBN_", "MLEKO"));
+    EXPECT_OK(tables::replace("DAT0_", "1.1.2026"));
+  }
+  EXPECT_OK(tables::close_area());
+  make_list({{"00900", "STARA", 20, 1}});
+
+  tables::select_area(9);
+  script({"Y", "7", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".F.");
+  EXPECT_EQ(tables::current_area(), 9);
+  std::vector<std::string> shown = box_texts();
+  ASSERT_EQ(shown.size(), 1u) << "the refusal alone, no printout";
+  EXPECT_TRUE(shown[0].starts_with("RADNA LISTA|Upis u " + work_list_file() + " nije uspeo:;")) << shown[0];
+  testkit::TableRead list = testkit::read_table(work_list_file());
+  EXPECT_EQ(list.fields.size(), 25u);
+  EXPECT_TRUE(list.records.empty()) << "no half-copied article: " << list;
+}
+
 TEST_F(Transfers, AStoreTableThatCannotBeReplacedStaysAsItWas) {
   make_store("KROBA_07.DBF", {{"00900", "STARO", "", 3}});
   make_list({{"00101", "PRVI", 20, 1}});

@@ -67,7 +67,7 @@ constexpr std::string_view kKasaIni = "KASA.INI";
 bool write_key(const std::string& type, std::string_view section, std::string_view key, const rt::Value& value,
                const std::string& file, std::string_view file_name) {
   if (ini::INI_WRITE(type, section, key, value, file)) return true;
-  base::ini_write_failure_box(file_name, section, key);
+  base::ini_write_failure_box(file_name, section, key, file);
   return false;
 }
 
@@ -113,9 +113,7 @@ std::string default_comport_text() {
   return t;
 }
 
-bool write_default_comport_ini() {
-  return rt::write_file_atomic(rt::resolve_path(comport_ini_file()), default_comport_text()).ok();
-}
+bool write_default_comport_ini() { return ini::write_text(comport_ini_file(), default_comport_text()).ok(); }
 
 std::vector<LoadedSetting> settings_from_text(std::string_view ini_text) {
   ini::Document doc = ini::parse(ini_text);

@@ -1,10 +1,12 @@
 // Every command the driver sends, answered by a frame that carries the
 // command's own sequence but was damaged on the way: a byte changed after
 // the check bytes were made, check bytes off by one, another command's byte,
-// a check byte left out. The driver must take none of them as the device's
-// word: the caller gets exactly what it gets when the answer is lost (the
-// device did the command, nothing came back), and the link logs each whole
-// frame it passed over.
+// a check byte left out, a 0x00 put in at each place of the answer (it adds
+// nothing to the check sum), the length byte one off with check bytes made
+// for it. The driver must take none of them as the device's word: the caller
+// gets exactly what it gets when the answer is lost (the device did the
+// command, nothing came back), and the link logs each whole frame it passed
+// over.
 //
 // Each run starts a fresh device, so the device does the same in every run
 // and only the bytes of the one answer differ.
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/link/frame.h"
 #include "driver/link/link_log.h"
 #include "driver/service/service_fixture.h"
 #include "runtime/exports.h"
@@ -90,10 +93,10 @@ class DamagedAnswers : public driver::service::testing::ServiceFixture, public :
   }
 
   // One call of the row's export on a fresh device answering the target
-  // frames as `action` says.
-  Outcome run(const Row& row, const std::string& action, bool whole_answer) {
+  // frames as `action` says, read with the time-out given.
+  Outcome run(const Row& row, const std::string& action, int read_time_out_ms) {
     restart_device(row.options);
-    set_read_time_out(whole_answer || !row.target_alone ? driver::link::testing::kDeviceReadTimeoutMs : 100);
+    set_read_time_out(read_time_out_ms);
     sim_->set_rules(std::string(row.target) + " " + action + "\n");
     std::vector<std::string> answers = row.script;
     answers.insert(answers.end(), 6, "1");
@@ -126,32 +129,97 @@ class DamagedAnswers : public driver::service::testing::ServiceFixture, public :
   }
 
   // The frames of the target the device received in the last run.
-  size_t target_frames(const Row& row) const {
+  std::vector<driver::receipts::testing::Frame> target_frame_list(const Row& row) const {
     std::string target = row.target;
     int command = std::stoi(target.substr(0, 2), nullptr, 16);
     std::string data_start = target.size() > 3 ? target.substr(3) : "";
-    size_t n = 0;
+    std::vector<driver::receipts::testing::Frame> out;
     for (const driver::receipts::testing::Frame& f : frames())
-      if (f.command == command && f.data.starts_with(data_start)) ++n;
-    return n;
+      if (f.command == command && f.data.starts_with(data_start)) out.push_back(f);
+    return out;
   }
+  size_t target_frames(const Row& row) const { return target_frame_list(row).size(); }
+
+  // The read time-out of a run in which no whole answer of a target frame
+  // can come: short when the call sends nothing else (nothing is missed),
+  // else the long one, so the other frames' answers are not lost.
+  static int time_out_without_answer(const Row& row) {
+    return row.target_alone ? kQuickTimeOutMs : driver::link::testing::kDeviceReadTimeoutMs;
+  }
+
+  // A run whose damaged answers the link passes over as `whole_frames` whole
+  // frames (the rest made no whole frame). The quiet after a frame passed
+  // over ends the read, so a call that sends only target frames runs with the
+  // short time-out first; when a loaded machine held an answer back past it
+  // (fewer frames passed over than came), it runs again with the long one.
+  Outcome run_damaged(const Row& row, const std::string& action, size_t whole_frames) {
+    if (row.target_alone) {
+      const long before = driver::link::dropped_answers();
+      Outcome quick = run(row, action, kQuickTimeOutMs);
+      if (static_cast<size_t>(driver::link::dropped_answers() - before) == whole_frames) return quick;
+    }
+    const long before = driver::link::dropped_answers();
+    Outcome o = run(row, action, driver::link::testing::kDeviceReadTimeoutMs);
+    // A whole frame came in each answer and was passed over, never missed.
+    EXPECT_EQ(static_cast<size_t>(driver::link::dropped_answers() - before), whole_frames) << action;
+    return o;
+  }
+
+  // The answers a sound device gives the target frames, in order.
+  std::vector<std::string> sound_answers(const Row& row) {
+    run(row, "normal", driver::link::testing::kDeviceReadTimeoutMs);
+    std::vector<std::string> out;
+    std::vector<std::string> answers = sim_->logged("TX");
+    for (const driver::receipts::testing::Frame& f : target_frame_list(row))
+      for (const std::string& a : answers)
+        if (a.size() > 4 && a[0] == '\x01' && a[2] == static_cast<char>(f.sequence) &&
+            a[3] == static_cast<char>(f.command)) {
+          out.push_back(a);
+          break;
+        }
+    return out;
+  }
+
+  static constexpr int kQuickTimeOutMs = 100;
 };
 
 TEST_P(DamagedAnswers, AreNoAnswer) {
   const Row& row = GetParam();
   // The device did the command and its answer was lost on the way.
-  Outcome lost = run(row, "truncate 0", false);
-  ASSERT_GT(target_frames(row), 0u) << "the call sends no frame of " << row.target;
+  Outcome lost = run(row, "truncate 0", time_out_without_answer(row));
+  const size_t targets = target_frames(row);
+  ASSERT_GT(targets, 0u) << "the call sends no frame of " << row.target;
 
   for (const Damage& d : kDamages) {
     std::string action = d.action;
     if (action == "othercmd") action += " " + other_command(row.target);
-    const long dropped = driver::link::dropped_answers();
-    Outcome damaged = run(row, action, d.whole_frame);
+    Outcome damaged = run_damaged(row, action, d.whole_frame ? targets : 0);
     EXPECT_EQ(damaged, lost) << d.name;
-    // A whole frame came in each answer and was passed over, never missed.
-    EXPECT_EQ(static_cast<size_t>(driver::link::dropped_answers() - dropped), d.whole_frame ? target_frames(row) : 0)
-        << d.name;
+  }
+}
+
+TEST_P(DamagedAnswers, ANulAnywhereOrALengthOffByOneIsNoAnswer) {
+  const Row& row = GetParam();
+  const std::vector<std::string> sound = sound_answers(row);
+  ASSERT_FALSE(sound.empty()) << "the call sends no frame of " << row.target;
+  for (const std::string& a : sound)
+    ASSERT_EQ(a.size(), sound[0].size()) << "answers of different lengths: count the places of each";
+  // A call that gets no answer may ask again (the article counters do): it
+  // sends as many target frames as when the answer is lost.
+  Outcome lost = run(row, "truncate 0", time_out_without_answer(row));
+  const size_t targets = target_frames(row);
+
+  // Before each byte after the 0x01. Up to the 0x05 the frame stays whole
+  // and its sum right; among the check bytes and before the 0x03 there is
+  // no whole frame.
+  const size_t n = sound[0].size();
+  for (size_t place = 2; place <= n; ++place) {
+    Outcome damaged = run_damaged(row, "insert " + std::to_string(place) + " 00", place <= n - 5 ? targets : 0);
+    EXPECT_EQ(damaged, lost) << "a 0x00 before byte " << place << " of " << driver::link::hex_text(sound[0]);
+  }
+  for (const char* off : {"+1", "-1"}) {
+    Outcome damaged = run_damaged(row, std::string("length ") + off, targets);
+    EXPECT_EQ(damaged, lost) << "the length byte " << off;
   }
 }
 

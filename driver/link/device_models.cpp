@@ -27,7 +27,7 @@ constexpr DeviceModel kUnlisted = {
     .port = 0, .baud = 0, .tajming = 0, .article_answers = ArticleAnswers::None,
     .reset_delete_in_service_mode = false, .receipt_number_second_field = false,
     .paper_after_stuck_receipt = true, .fiscal_memory = true, .balance_second_total = true,
-    .receipt_lines = ReceiptLines::Unlisted};
+    .receipt_columns = 30, .in_width_lists = false};
 
 }  // namespace
 

@@ -14,7 +14,6 @@ namespace driver::link {
 using settings::store::ArticleAnswers;
 using settings::store::DeviceModel;
 using settings::store::find_device_model;
-using settings::store::ReceiptLines;
 
 // The serial dialog's pick list, in pick-list order.
 constexpr int kPickListSize = settings::store::places_taken<&DeviceModel::pick_position>();
@@ -28,7 +27,8 @@ extern const std::array<const DeviceModel*, kSectionCount> kSectionModels;
 // The row of a model code. A code that is no model (a ComPort.INI written by
 // hand) is served as a fiscal device of its own: no article answers, no
 // service-mode note, the receipt number whole, paper after a stuck receipt, a
-// fiscal memory, a second total in the balance, and no listed receipt width.
+// fiscal memory, a second total in the balance, and 30 receipt columns in no
+// width list.
 // Its code, name and serial fields are empty.
 const DeviceModel& served_model(std::string_view code);
 

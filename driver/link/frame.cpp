@@ -59,6 +59,14 @@ AnswerFit answer_fit(std::string_view command_frame, std::string_view answer_fra
   if (a[3] != command_frame[3]) return AnswerFit::OtherCommand;
   if (a.size() < 10 || check_bytes(a.substr(1, a.size() - 6)) != a.substr(a.size() - 5, 4))
     return AnswerFit::WrongCheck;
+  // A byte the line added or lost that the sum does not see (a 0x00) moves
+  // every field after it: only the length byte and the separators at the
+  // places it gives tell. The length counts the bytes from itself to the
+  // 0x05; the 0x04 stands seven bytes before the 0x05.
+  const size_t n = a.size();
+  if (n < kMinSplitAnswer || static_cast<unsigned char>(a[1]) != 0x20 + (n - 6) || a[n - 13] != '\x04' ||
+      a[n - 6] != '\x05')
+    return AnswerFit::WrongLength;
   return AnswerFit::Fits;
 }
 

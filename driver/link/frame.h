@@ -11,9 +11,9 @@
 //   1 start | 2 length | 3 sequence | 4 command | 5..n-13 data |
 //   n-12 0x04 | n-11..n-6 six status bytes | n-5 0x05 | n-4..n-1 check | n end
 // A read takes as the answer only a frame that answers the command frame
-// sent (answer_fit: its sequence and command byte, its check bytes); the
-// split then trusts the positions, and an answer of fewer than 17 bytes has
-// neither data nor status.
+// sent (answer_fit: its sequence and command byte, its check bytes, its
+// length byte and separators); the split then reads by position, and an
+// answer of fewer than 17 bytes has neither data nor status.
 #pragma once
 
 #include <string>
@@ -48,10 +48,13 @@ std::string build_frame(char command, std::string_view data, int sequence);
 
 // Whether an answer frame, as a read cut it out (from its 0x01 to its 0x03),
 // answers a command frame: it carries the command frame's sequence byte
-// (another one is a late answer to an earlier command) and command byte, and
-// its four check bytes are check_bytes() of its bytes from the length byte
-// to the 0x05. The first of these that fails is told.
-enum class AnswerFit { Fits, OtherSequence, OtherCommand, WrongCheck };
+// (another one is a late answer to an earlier command) and command byte, its
+// four check bytes are check_bytes() of its bytes from the length byte to the
+// 0x05, and its length byte is 0x20 plus the count of those bytes, with the
+// 0x04 and the 0x05 where that length puts them (a 0x00 the line added
+// leaves the sum as it was; only the length shows it). The first of these
+// that fails is told.
+enum class AnswerFit { Fits, OtherSequence, OtherCommand, WrongCheck, WrongLength };
 // REQUIRES: is_command_frame(command_frame).
 AnswerFit answer_fit(std::string_view command_frame, std::string_view answer_frame);
 

@@ -78,6 +78,49 @@ TEST(Frame, AnswerSplitByPosition) {
   }
 }
 
+// An answer frame from its parts, with the length byte and check bytes its
+// bytes give (or the length byte given).
+std::string made_answer(char sequence, char command, const std::string& data, const std::string& status = kFrameStatus,
+                        int length = -1) {
+  std::string body = std::string(1, '\0') + sequence + command + data + "\x04" + status + "\x05";
+  body[0] = static_cast<char>(length >= 0 ? length : 0x20 + static_cast<int>(body.size()));
+  return "\x01" + body + check_bytes(body) + "\x03";
+}
+
+// The answer with one byte changed and its check bytes made anew.
+std::string remade(std::string answer, size_t at, char byte) {
+  answer[at] = byte;
+  answer.replace(answer.size() - 5, 4, check_bytes(answer.substr(1, answer.size() - 6)));
+  return answer;
+}
+
+TEST(Frame, AnAnswerFitsOnlyWhenEveryFieldStandsWhereItsLengthSays) {
+  const std::string sent = build_frame('\x4C', "T", 0x23);
+  struct Case {
+    const char* name;
+    std::string answer;
+    AnswerFit fit;
+  } cases[] = {
+      {"sound", made_answer('\x23', '\x4C', "1,0003,0000000066"), AnswerFit::Fits},
+      {"sound, no data", made_answer('\x23', '\x4C', ""), AnswerFit::Fits},
+      {"another sequence", made_answer('\x24', '\x4C', "1"), AnswerFit::OtherSequence},
+      {"another command", made_answer('\x23', '\x4A', "1"), AnswerFit::OtherCommand},
+      {"a 0x00 in the data", made_answer('\x23', '\x4C', std::string("1,0\0", 4) + "003", kFrameStatus, 0x2B + 6),
+       AnswerFit::WrongLength},
+      {"a 0x00 among the status bytes", made_answer('\x23', '\x4C', "30", std::string("\x80\0\x81\x82\x83\x84\x85", 7), 0x2D),
+       AnswerFit::WrongLength},
+      {"the length byte one more", made_answer('\x23', '\x4C', "30", kFrameStatus, 0x2E), AnswerFit::WrongLength},
+      {"the length byte one less", made_answer('\x23', '\x4C', "30", kFrameStatus, 0x2C), AnswerFit::WrongLength},
+      // Five status bytes and a data byte more: the 0x04 one place early.
+      {"the 0x04 out of place", made_answer('\x23', '\x4C', "30\x04\x80", "\x81\x82\x83\x84\x85"), AnswerFit::WrongLength},
+      {"the 0x04 changed", remade(made_answer('\x23', '\x4C', "30"), 6, '\x03'), AnswerFit::WrongLength},
+      {"the 0x05 changed", remade(made_answer('\x23', '\x4C', "30"), 13, '\x06'), AnswerFit::WrongLength},
+      {"too short to hold the status", "\x01\x25\x23\x4C\x30\x05" + check_bytes("\x25\x23\x4C\x30\x05") + "\x03",
+       AnswerFit::WrongLength},
+  };
+  for (const Case& c : cases) EXPECT_EQ(answer_fit(sent, c.answer), c.fit) << c.name << ": " << hex_text(c.answer);
+}
+
 TEST(Frame, GarbageIsSplitByPositionWithoutChecks) {
   // Wrong check bytes, wrong sequence, no separators: positions rule.
   std::string garbage = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -17,6 +17,8 @@ const char* reason(AnswerFit why) {
       return "another command";
     case AnswerFit::WrongCheck:
       return "check bytes";
+    case AnswerFit::WrongLength:
+      return "length";
     case AnswerFit::Fits:
       break;
   }

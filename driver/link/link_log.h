@@ -1,6 +1,7 @@
 // The link's log of answer frames a read passed over: a late answer to an
 // earlier command (another sequence byte), a frame naming another command,
-// a frame whose check bytes are not those of its bytes. The exchange took
+// a frame whose check bytes are not those of its bytes, a frame whose length
+// byte does not give its separators their places. The exchange took
 // none of them as the device's word; each is counted, and written as one
 // line to the file KASA_LINK_LOG names (no file when it names none):
 //

@@ -18,6 +18,8 @@ std::string largest_text(const device::NumberForm& form) {
 
 // What the device takes, for the box.
 std::string form_lines(const device::NumberForm& form) {
+  if (form.decimals == 0)
+    return "Fiskalni printer prima samo cifre, od " + std::to_string(form.smallest) + " do " + largest_text(form) + ".";
   std::string lines = "Fiskalni printer prima samo cifre i najviše jednu decimalnu tačku,\r\nnajviše "_w +
                       std::to_string(form.decimals) + " decimale";
   if (form.integer_digits > 0) return lines + " i " + std::to_string(form.integer_digits) + " cifara pre tačke."_w;
@@ -34,6 +36,10 @@ std::optional<std::string> device_number(const device::NumberForm& form, std::st
                      "\r\nNIŠTA NIJE POSLATO PRINTERU."_w,
                  title);
   return std::nullopt;
+}
+
+std::optional<std::string> device_article_code(std::string_view text, std::string_view title) {
+  return device_number(device::kArticleCode, "PLU ŠIFRA ARTIKLA"_w, text, title);
 }
 
 }  // namespace driver::link

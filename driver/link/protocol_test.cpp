@@ -25,9 +25,9 @@ rt::Value exchange(const std::string& command, const std::string& data, const rt
 }
 
 // An answer frame to command 0x4A sent with sequence 0x21, as a device sends
-// it.
+// it: the length byte 0x2B plus the data bytes.
 std::string answer(const std::string& data, const std::string& status = kStatus) {
-  std::string body = "\x2B\x21\x4A" + data + "\x04" + status + "\x05";
+  std::string body = static_cast<char>(0x2B + data.size()) + std::string("\x21\x4A") + data + "\x04" + status + "\x05";
   return "\x01" + body + check_bytes(body) + "\x03";
 }
 
@@ -222,6 +222,9 @@ TEST_F(Protocol, AnAnswerThatDoesNotAnswerTheFrameIsNoAnswer) {
       {"a status byte changed on the way", "4A flip -12 01", "check bytes"},
       {"the data changed on the way", "4A data R+2000\n4A flip 7 0B", "check bytes"},
       {"the length byte changed on the way", "4A flip 2 01", "check bytes"},
+      {"a 0x00 put into the data", "4A data R+2000\n4A insert 7 00", "length"},
+      {"a 0x00 put among the status bytes", "4A insert -9 00", "length"},
+      {"the length byte one more, its check bytes right", "4A length +1", "length"},
       {"another command's byte", "4A othercmd 4C", "another command"},
       {"another sequence", "4A badseq", "another sequence"},
       {"a check byte left out", "4A omit -2", nullptr},

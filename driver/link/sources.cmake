@@ -11,6 +11,7 @@ set(LINK_SOURCES
   link/port.cpp
   link/device_exchange.cpp
   link/test_mode_boxes.cpp
+  link/no_answer_box.cpp
   link/device_command.cpp
   link/protocol.cpp
   link/comport_dialog.cpp

@@ -61,32 +61,34 @@ rt::Value FP550_ART_UPISI(const rt::Args& args) {
   return rt::Value(program_article(*letter, plu, price, name));
 }
 
-bool program_article(char letter, const std::string& plu, const std::string& price, const std::string& name) {
+bool program_article(char letter, const std::string& code, const std::string& price, const std::string& name) {
   static const std::string title = "UPIS ARTIKLA U PRINTER";
   const link::Command command{.byte = kArticleCommand, .title = title, .code = "107-P"};
-  std::optional<std::string> sent_price = link::device_number(device::kPrice, "CENA ARTIKLA " + plu, price, title);
+  std::optional<std::string> plu = link::device_article_code(code, title);
+  std::optional<std::string> sent_price;
+  if (plu) sent_price = link::device_number(device::kPrice, "CENA ARTIKLA " + *plu, price, title);
   if (!sent_price) {
     link::refused_before_sending(command);
     return false;
   }
-  std::string data = "P" + std::string(1, letter) + plu + "," + *sent_price + "," + device_article_name(name);
-  return article_exchange(command, data, programming_refusal(plu, RefusalWording::Command),
-                          "IZVRŠEN JE UPIS ARTIKLA "_w + plu);
+  std::string data = "P" + std::string(1, letter) + *plu + "," + *sent_price + "," + device_article_name(name);
+  return article_exchange(command, data, programming_refusal(*plu, RefusalWording::Command),
+                          "IZVRŠEN JE UPIS ARTIKLA "_w + *plu);
 }
 
 rt::Value FP550_ART_CENA(const rt::Args& args) {
-  std::string plu = args[0].text_or("");
   static const std::string title = "PROMENA CENE ARTIKLA U PRINTERU";
   const link::Command command{.byte = kArticleCommand, .title = title, .code = "107-C"};
-  std::optional<std::string> price =
-      link::device_number(device::kPrice, "CENA ARTIKLA " + plu, args[1].text_or(""), title);
+  std::optional<std::string> plu = link::device_article_code(args[0].text_or(""), title);
+  std::optional<std::string> price;
+  if (plu) price = link::device_number(device::kPrice, "CENA ARTIKLA " + *plu, args[1].text_or(""), title);
   if (!price) {
     link::refused_before_sending(command);
     return rt::Value(false);
   }
-  return rt::Value(article_exchange(command, "C" + plu + "," + *price,
-                                    "NIJE IZVRŠENA PROMENA CENE ARTIKLA PLU = "_w + plu,
-                                    "IZVRŠENO JE PROMENA CENE ARTIKLA "_w + plu));
+  return rt::Value(article_exchange(command, "C" + *plu + "," + *price,
+                                    "NIJE IZVRŠENA PROMENA CENE ARTIKLA PLU = "_w + *plu,
+                                    "IZVRŠENO JE PROMENA CENE ARTIKLA "_w + *plu));
 }
 
 }  // namespace driver::receipts

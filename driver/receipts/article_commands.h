@@ -8,10 +8,11 @@
 // above 0 that no group holds sends nothing: the VAT units' "STOP" box, then
 // false (an article under a wrong tax group would be a wrong fiscal record).
 //
-// The price goes out with its blanks trimmed, and only in the device's
-// number form: another text is refused before any exchange with a box that
-// names the article's price and what it holds (link/number_fields.h), lRet
-// .F., and false.
+// The article code (digits, 1 to 99999) and the price go out with their
+// blanks trimmed, and only in the device's number forms: another text is
+// refused before any exchange with a box that names the code or the
+// article's price and what it holds (link/number_fields.h), lRet .F., and
+// false. The code is checked first.
 //
 // Results: true when the device confirmed. False when the frame was not sent
 // (test-mode box "107-P" / "107-C"), and when the answer's data part, blanks
@@ -52,7 +53,8 @@ std::optional<char> tax_letter(const settings::vat::Rates& rates, double rate, c
 
 // The programming exchange itself, for a caller that has found the tax
 // letter: `name` is sent as device_article_name() makes it.
-[[nodiscard]] bool program_article(char letter, const std::string& plu, const std::string& price, const std::string& name);
+[[nodiscard]] bool program_article(char letter, const std::string& code, const std::string& price,
+                                   const std::string& name);
 
 // FP550_ART_UPISI(ignored letter, PLU, price, name, VAT rate): defaults PLU
 // "00001", price "0.11", name "DEMO ARTIKAL", rate 0; commas of the name

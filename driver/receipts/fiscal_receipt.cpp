@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/link/device_command.h"
+#include "driver/link/no_answer_box.h"
 #include "driver/link/number_fields.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
@@ -66,15 +67,16 @@ rt::Value FP550_STAMPAJ_FISKALNI(const rt::Args& args) {
   sell.title = title;
   sell.failure = failure;
   // The sign (first argument) is accepted and not sent.
-  std::optional<std::string> quantity =
-      link::device_number(device::kQuantity, "KOLIČINA"_w, args[2].text_or("1"), title);
+  std::optional<std::string> plu = link::device_article_code(args[1].text_or("1"), title);
+  std::optional<std::string> quantity;
+  if (plu) quantity = link::device_number(device::kQuantity, "KOLIČINA"_w, args[2].text_or("1"), title);
   std::optional<std::string> price;
   if (quantity && args[3].is_text()) price = link::device_number(device::kPrice, "CENA", args[3].as_text(), title);
   if (!quantity || (args[3].is_text() && !price)) {
     link::refused_before_sending(sell);
     return rt::Value(false);
   }
-  std::string data = "S" + args[1].text_or("1") + "*" + *quantity;
+  std::string data = "S" + *plu + "*" + *quantity;
   if (price) data += "#" + *price;
   link::Reply reply = link::send_command(sell, data, link::PortUse::Held);
   if (!reply.sent) return rt::Value(false);
@@ -140,19 +142,36 @@ rt::Value FP550_SABERI_FISKALNI(const rt::Args&) {
   return rt::Value::array({read.total, read.paid});
 }
 
-rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args&) {
+namespace {
+
+// The last document number's read as FP550_POSLEDNJI_BROJ_ISECKA makes it.
+link::Reply read_last_document() {
   link::Reply reply = link::send_command(kLastDocument, "", link::PortUse::OpenAndClose);
-  if (!reply.sent) return rt::Value("");
-  link::copy_answer(reply);
-  return rt::Value(reply.data);
+  if (reply.sent) link::copy_answer(reply);
+  return reply;
+}
+
+}  // namespace
+
+rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args&) {
+  link::Reply reply = read_last_document();
+  return rt::Value(reply.sent ? reply.data : "");
 }
 
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA_TEST(const rt::Args&) {
-  std::string number = rt::alltrim(FP550_POSLEDNJI_BROJ_ISECKA(rt::Args{}).text_or(""));
+  link::Reply reply = read_last_document();
+  std::string number = rt::alltrim(reply.data);
   if (link::model_in_use().receipt_number_second_field) number = rt::token(number, ",", 2);
   rt::vars::assign("cbroj", number);
-  base::C__PROCITAJ("Broj poslednjeg izdatog Isečka;"_w + std::string(10, ' ') + number + "; ",
-                    "Dokument: FISKALNI ISEČAK"_w);
+  // A frame that did not go out has had the serial layer's box; a read
+  // that brought no number shows no blank one.
+  if (!reply.sent) return rt::Value();
+  const std::string title = "Dokument: FISKALNI ISEČAK"_w;
+  if (!reply.answered() || number.empty()) {
+    link::no_answer_box("BROJ POSLEDNJEG ISEČKA NIJE PROČITAN"_w, title);
+    return rt::Value();
+  }
+  base::C__PROCITAJ("Broj poslednjeg izdatog Isečka;"_w + std::string(10, ' ') + number + "; ", title);
   return rt::Value();
 }
 

@@ -10,11 +10,11 @@
 // {}); a missing or negative answer is no failure: the caller reads the
 // answer variables. Nothing is retried.
 //
-// A sale's quantity and price and a payment's amount go out with their
-// blanks trimmed, and only in the device's number form: another text is
-// refused before any exchange with a box naming the field and what it holds
-// (link/number_fields.h); the sale then returns .F., the payment 0, and lRet
-// is .F.
+// A sale's article code, quantity and price and a payment's amount go out
+// with their blanks trimmed, and only in the device's number forms: another
+// text is refused before any exchange with a box naming the field and what
+// it holds (link/number_fields.h); the sale then returns .F., the payment 0,
+// and lRet is .F.
 #pragma once
 
 #include "driver/link/device_exchange.h"
@@ -48,6 +48,9 @@ rt::Value FP550_DOPLATI_FISKALNI(const rt::Args& args);
 rt::Value FP550_ZATVORI_FISKALNI(const rt::Args& args);
 rt::Value FP550_SABERI_FISKALNI(const rt::Args& args);
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args& args);
+// Shows the number in a box; a read the device did not answer (or that
+// brought no number) shows the no-answer box (link/no_answer_box.h) instead,
+// a frame not sent nothing more than the serial layer's box.
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA_TEST(const rt::Args& args);
 
 }  // namespace driver::receipts

@@ -8,6 +8,7 @@
 #include "driver/receipts/receipts_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "testing/every_model.h"
 
 namespace {
 
@@ -250,26 +251,47 @@ TEST_F(FiscalReceipt, TheLastDocumentNumberOpensAndClosesThePortItself) {
                {"BINGO", "0000123,0000456"}, {"FP600", "0000456"},          {"DP35", "0000123,0000456"},
                {"DP55", "0000123,0000456"},  {"GP550", "0000123,0000456"}, {"GP350", "0000123,0000456"},
                {"GP100", "0000123,0000456"}};
-  for (const Case& c : cases) {
+  testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     use_model(c.model);
     script({"1"});
     on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
     ASSERT_EQ(box_texts().size(), 1u);
     EXPECT_EQ(box_texts()[0], "Dokument: FISKALNI ISEČAK|Broj poslednjeg izdatog Isečka;          "_w + c.shown + "; ");
-  }
+  });
   std::vector<Frame> got = frames();
-  ASSERT_EQ(got.size(), 1u + std::size(cases));
+  ASSERT_EQ(got.size(), 1u + std::size(settings::store::kDeviceModels));
   EXPECT_EQ(got[0].command, 0x71);
   EXPECT_EQ(got[0].data, "");
+}
+
+// A number the device did not give is not shown as an empty one: a silent
+// device, and FP600's answer without its second field, show the no-answer
+// box.
+TEST_F(FiscalReceipt, ALastDocumentNumberNotReadShowsTheNoAnswerBox) {
+  const std::string box = "Dokument: FISKALNI ISEČAK|FISKALNI PRINTER NIJE ODGOVORIO;BROJ POSLEDNJEG ISEČKA NIJE PROČITAN"_w;
+  sim_->set_rules("71 silent");
+  set_read_time_out(100);
+  rt::vars::set_public("cbroj", rt::Value("0000001"));  // as the host declares it
+  script({"1"});
+  on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{box});
+  EXPECT_EQ(text_var("cbroj"), "");
+  use_model("FP600");
+  sim_->set_rules("71 data 0000456");
+  script({"1"});
+  on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{box});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].detail, "error style=C colour=R");
 }
 
 // Each model's device answers the last document number in its own layout,
 // and the driver shows the number alone for every one of them.
 TEST_F(FiscalReceipt, TheLastDocumentNumberIsShownAloneWhateverTheModelAnswers) {
-  for (const char* model : {"POSM", "POST", "FP550", "BINGO", "FP600", "DP35", "DP55", "GP550", "GP350", "GP100"}) {
-    SCOPED_TRACE(model);
-    restart_device({"--model", model});
-    use_model(model);
+  for (const settings::store::DeviceModel& row : settings::store::kDeviceModels) {
+    SCOPED_TRACE(row.code);
+    restart_device({"--model", row.code});
+    use_model(row.code);
     script({"1"});
     on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
     ASSERT_EQ(box_texts().size(), 1u);

@@ -77,7 +77,7 @@ std::string framed(std::string_view text, int width) { return rt::padc(" " + std
 
 bool wide_receipt_model(const std::string& model) {
   const link::DeviceModel* m = link::find_device_model(model);
-  return m != nullptr && m->receipt_lines == link::ReceiptLines::Wide30;
+  return m != nullptr && settings::store::wide_demo_receipts(*m);
 }
 
 std::vector<std::string> short_demo_receipt(const std::string& model) {

@@ -7,6 +7,7 @@
 #include "platform/serial/serial_port.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "testing/every_model.h"
 
 namespace {
 
@@ -92,8 +93,9 @@ TEST_F(NonFiscal, TheDemoReceiptsFitTwentyOrThirtyColumns) {
   struct Case {
     const char* model;
     size_t width;
-  } cases[] = {{"FP550", 30}, {"GP550", 30}, {"FP600", 30}, {"GP350", 20}, {"DP55", 20}, {"POST", 20}};
-  for (const auto& c : cases) {
+  } cases[] = {{"POSM", 20},  {"POST", 20},  {"FP550", 30}, {"BINGO", 20}, {"FP600", 30},
+               {"DP35", 20},  {"DP55", 20},  {"GP550", 30}, {"GP350", 20}, {"GP100", 20}};
+  testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     std::vector<std::string> s = short_demo_receipt(c.model);
     std::vector<std::string> l = long_demo_receipt(c.model);
     std::vector<std::string> a = articles_demo_receipt(c.model);
@@ -117,7 +119,7 @@ TEST_F(NonFiscal, TheDemoReceiptsFitTwentyOrThirtyColumns) {
       EXPECT_EQ(a[1].size(), 20u);
       EXPECT_EQ(a[3], std::string(c.model) + " (red 20 slova)");
     }
-  }
+  });
 }
 
 TEST_F(NonFiscal, TheDemoAsksPrintsTheChosenReceiptAndShowsTheTime) {

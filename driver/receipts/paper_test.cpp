@@ -6,6 +6,7 @@
 #include "platform/serial/serial_port.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "testing/every_model.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(Paper, TheRecoverySendsItsFixedSequencePerModel) {
       {"GP550", "30 35 35 38 2C 26 2A 27 2C 2D"}, {"GP350", "30 35 35 38 2C 26 2A 27 2C 2D"},
       {"GP100", "30 35 35 38 2C 26 2A 27 2C 2D"},
   };
-  for (const auto& c : cases) {
+  testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     use_model(c.model);
     script({"1"});
     mark();
@@ -69,7 +70,7 @@ TEST_F(Paper, TheRecoverySendsItsFixedSequencePerModel) {
     ASSERT_EQ(box_texts().size(), 1u) << c.model;
     EXPECT_EQ(box_texts()[0], std::string(c.model) + "|" + "ZAGLAVA JE OTKLONJENA;FISKALNI ISEČAK ZATVOREN"_w);
     EXPECT_FALSE(serial::is_open(1));
-  }
+  });
   // The sequence runs under the wait notice.
   use_model("DP35");
   script({});

@@ -1,5 +1,6 @@
 #include "driver/receipts/status_demos.h"
 
+#include "driver/link/no_answer_box.h"
 #include "driver/receipts/demo_question.h"
 #include "driver/link/port.h"
 #include "driver/receipts/fiscal_receipt.h"
@@ -44,7 +45,7 @@ void show_status(StateLine state, std::vector<std::string> headings, const std::
 }  // namespace
 
 void status_not_answered(const std::string& title) {
-  base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;STATUS ISEČKA NIJE PROČITAN"_w, title, {}, "C", "R");
+  link::no_answer_box("STATUS ISEČKA NIJE PROČITAN"_w, title);
 }
 
 std::string status_box_text(const std::vector<std::string>& headings, double total, double paid) {

@@ -1,6 +1,7 @@
 #include "driver/service/daily_reports.h"
 
 #include "driver/link/device_command.h"
+#include "driver/link/no_answer_box.h"
 #include "driver/link/frame.h"
 #include "driver/service/answer_fields.h"
 #include "platform/base/boxes.h"
@@ -33,8 +34,7 @@ rt::Value run_report(const std::string& data, const std::string& title, const st
     const std::string& answer = reply.data;
     std::string box_title = title + " :: " + link::current_model();
     if (!reply.answered() || answer.empty())
-      base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;NEMA PODATAKA O IZVEŠTAJU;PROVERITE PRINTER I TRAKU"_w,
-                      box_title, {}, "C", "R");
+      link::no_answer_box("NEMA PODATAKA O IZVEŠTAJU;PROVERITE PRINTER I TRAKU"_w, box_title);
     else if (report_refused(reply))
       base::C__GRESKA("FISKALNI PRINTER JE ODBIO IZVEŠTAJ;ODGOVOR PRINTERA: "_w + rt::alltrim(answer) +
                           ";STATUS PRINTERA: " + link::hex_text(reply.status) +

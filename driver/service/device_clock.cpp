@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/link/device_command.h"
+#include "driver/link/no_answer_box.h"
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
 #include "platform/ui/front_end.h"
@@ -56,21 +57,39 @@ std::string clock_text(rt::Date date, const std::string& time) {
   return std::string(buf) + " " + time;
 }
 
-rt::Value FP550_PROCITAJ_DATUM(const rt::Args&) {
+namespace {
+
+// The clock read as FP550_PROCITAJ_DATUM makes it: the reply, its answer
+// copied when the frame went out.
+link::Reply read_clock() {
   link::Reply reply =
       link::send_command({.byte = 0x3E, .title = "PROCITAJ DATUM I SAT", .code = "62", .keep_result = false}, "",
                          link::PortUse::OpenAndClose);
-  if (!reply.sent) return rt::Value::array();
+  if (!reply.sent) return reply;
   link::copy_answer(reply);
   use_four_digit_dates();
+  return reply;
+}
+
+}  // namespace
+
+rt::Value FP550_PROCITAJ_DATUM(const rt::Args&) {
+  link::Reply reply = read_clock();
+  if (!reply.sent) return rt::Value::array();
   return clock_pair(reply.data);
 }
 
 rt::Value FP550_PROCITAJ_DATUM_TEST(const rt::Args&) {
-  rt::Value pair = FP550_PROCITAJ_DATUM(rt::Args{});
-  if (pair.as_array().size() < 2) return rt::Value();
+  link::Reply reply = read_clock();
+  if (!reply.sent) return rt::Value();
+  const std::string title = "FISKALNI PRINTER " + link::current_model();
+  if (!reply.answered() || reply.data.empty()) {
+    link::no_answer_box("DATUM I VREME NISU PROČITANI"_w, title, "CB");
+    return rt::Value();
+  }
+  rt::Value pair = clock_pair(reply.data);
   base::C__PORUKA("Datum i vreme:;" + pair.as_array()[0].text_or("") + ";" + pair.as_array()[1].text_or("") + ";",
-                  "FISKALNI PRINTER " + link::current_model(), {}, "CB", "R");
+                  title, {}, "CB", "R");
   return rt::Value();
 }
 

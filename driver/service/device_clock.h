@@ -25,6 +25,8 @@ bool clock_time_allowed(const std::string& time);
 std::string clock_text(rt::Date date, const std::string& time);
 
 rt::Value FP550_PROCITAJ_DATUM(const rt::Args& args);
+// Shows the date and time; a read the device did not answer shows the
+// no-answer box (link/no_answer_box.h) instead, never "..20".
 rt::Value FP550_PROCITAJ_DATUM_TEST(const rt::Args& args);
 rt::Value FP550_LETNJEZIMSKOVREME(const rt::Args& args);
 // The dialog: the new clock text, or " " when the user cancelled, said No or

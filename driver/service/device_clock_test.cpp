@@ -26,7 +26,20 @@ TEST_F(Clock, ReadingParsesTheDeviceText) {
   EXPECT_EQ(box_texts()[0], "FISKALNI PRINTER DP35|Datum i vreme:;05.03.2021;14:07:09;");
 
   silent_device();
+  set_read_time_out(100);
   EXPECT_EQ(rt::to_literal(call(&FP550_PROCITAJ_DATUM)), "{\"..20\", \"\"}");
+}
+
+// A clock the device did not read out is no date of "..20": the box says
+// that it did not answer.
+TEST_F(Clock, AReadingWithoutAnAnswerShowsTheNoAnswerBox) {
+  silent_device();
+  set_read_time_out(100);
+  script({"1"});
+  call(&FP550_PROCITAJ_DATUM_TEST);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(box_texts()[0], "FISKALNI PRINTER DP35|FISKALNI PRINTER NIJE ODGOVORIO;DATUM I VREME NISU PROČITANI"_w);
+  EXPECT_EQ(boxes()[0].detail, "error style=CB colour=R");
 }
 
 TEST_F(Clock, DateAndTimeChecks) {

@@ -1,5 +1,6 @@
 #include "driver/service/device_vat_rates.h"
 
+#include "driver/link/no_answer_box.h"
 #include "driver/service/answer_fields.h"
 #include "driver/service/noticed_exchange.h"
 #include "platform/base/access_code.h"
@@ -58,8 +59,7 @@ rt::Value FP550_PDVSTOPE(const rt::Args& args) {
   if (!reply.sent) return rt::Value(false);
   const std::string& answer = reply.data;
   if (!reply.answered() || answer.empty()) {
-    base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PORESKE STOPE NISU POTVRĐENE"_w, "PORESKE GRUPE I STOPE :: " + fp,
-                    {}, "C", "R");
+    link::no_answer_box("PORESKE STOPE NISU POTVRĐENE"_w, "PORESKE GRUPE I STOPE :: " + fp);
     return rt::Value(false);
   }
   if (rt::alltrim(answer) == "F") {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "driver/link/no_answer_box.h"
 #include "driver/receipts/non_fiscal_receipt.h"
 #include "driver/service/answer_fields.h"
 #include "driver/service/noticed_exchange.h"
@@ -147,8 +148,7 @@ void show_summary(TotalsKind kind) {
   TotalsRead read = read_totals(kind);
   rt::set_date_format("dd.mm.yyyy");
   if (!read.answered) {
-    base::C__GRESKA("FISKALNI PRINTER NIJE ODGOVORIO;PODACI NISU PROČITANI;NIŠTA NIJE ODŠTAMPANO"_w, box_title(kind),
-                    {}, "CB", "R");
+    link::no_answer_box("PODACI NISU PROČITANI;NIŠTA NIJE ODŠTAMPANO"_w, box_title(kind), "CB");
     return;
   }
   keep_values(kind, read.values);

@@ -10,6 +10,7 @@
 #include "driver/service/service_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "testing/every_model.h"
 
 namespace {
 
@@ -89,12 +90,19 @@ TEST_F(Summaries, WithoutAWebAddressTheOperatorLineEndsTheReceipt) {
 
 TEST_F(Summaries, SecondBalanceFieldIsNotTakenOnFp550AndFp600) {
   sim_->set_rules("6E data 100,999,300,400,5,6");
-  for (const char* model : {"POSM", "POST", "FP550", "BINGO", "FP600", "DP35", "DP55", "GP550", "GP350", "GP100"}) {
-    use_model(model);
-    const std::string code = model;
-    std::string second = code == "FP550" || code == "FP600" ? "0" : "9.99";
-    EXPECT_EQ(literal(call(&FP550_DNEVNI_SALDO)), "{1, " + second + ", 3, 4, 5, 6}") << model;
-  }
+  const struct {
+    const char* model;
+    const char* balance;
+  } expectations[] = {
+      {"POSM", "{1, 9.99, 3, 4, 5, 6}"},  {"POST", "{1, 9.99, 3, 4, 5, 6}"},  {"FP550", "{1, 0, 3, 4, 5, 6}"},
+      {"BINGO", "{1, 9.99, 3, 4, 5, 6}"}, {"FP600", "{1, 0, 3, 4, 5, 6}"},    {"DP35", "{1, 9.99, 3, 4, 5, 6}"},
+      {"DP55", "{1, 9.99, 3, 4, 5, 6}"},  {"GP550", "{1, 9.99, 3, 4, 5, 6}"}, {"GP350", "{1, 9.99, 3, 4, 5, 6}"},
+      {"GP100", "{1, 9.99, 3, 4, 5, 6}"},
+  };
+  testkit::for_every_model(expectations, [&](const settings::store::DeviceModel& row, const auto& e) {
+    use_model(row.code);
+    EXPECT_EQ(literal(call(&FP550_DNEVNI_SALDO)), e.balance);
+  });
 }
 
 TEST_F(Summaries, GoldenLinesOfTheOtherThree) {

@@ -12,6 +12,7 @@
 #include "driver/service/service_fixture.h"
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
+#include "testing/every_model.h"
 
 namespace {
 
@@ -207,17 +208,21 @@ TEST_F(ServiceFamily, MemoryTestOutcomes) {
 // A POS printer has no fiscal memory: it refuses the memory test as it
 // refuses the memory number, and the test says there is a fault.
 TEST_F(ServiceFamily, APosPrinterFailsTheMemoryTest) {
-  for (const char* model : {"POSM", "POST", "GP550"}) {
-    restart_device({"--model", model});
-    use_model(model);
+  const std::string sound = "P: NEMA GREŠKE"_w, fault = "F: POSTOJI GREŠKA"_w;
+  const struct {
+    const char* model;
+    const std::string& shown;
+  } expectations[] = {
+      {"POSM", fault},  {"POST", fault},  {"FP550", sound}, {"BINGO", sound}, {"FP600", sound},
+      {"DP35", sound},  {"DP55", sound},  {"GP550", sound}, {"GP350", sound}, {"GP100", sound},
+  };
+  testkit::for_every_model(expectations, [&](const settings::store::DeviceModel& row, const auto& e) {
+    restart_device({"--model", row.code});
+    use_model(row.code);
     script({"1"});
-    EXPECT_EQ(rt::to_literal(call(&FP550_TESTMEM, {"T"})), ".T.") << model;
-    std::vector<std::string> shown = box_texts();
-    ASSERT_EQ(shown.size(), 1u) << model;
-    EXPECT_EQ(shown[0], std::string("TEST UPISA FISKALNE MEMORIJE|") +
-                            (std::string(model) == "GP550" ? "P: NEMA GREŠKE"_w : "F: POSTOJI GREŠKA"_w))
-        << model;
-  }
+    EXPECT_EQ(rt::to_literal(call(&FP550_TESTMEM, {"T"})), ".T.");
+    EXPECT_EQ(box_texts(), std::vector<std::string>{"TEST UPISA FISKALNE MEMORIJE|" + e.shown});
+  });
 }
 
 TEST_F(ServiceFamily, MemoryNumberBoxSaysWhenItIsMissing) {

@@ -17,10 +17,14 @@ namespace {
 constexpr const char* kTitleFile = "FKname.CFG";
 constexpr std::string_view kDefaultCode = "01";
 
+// The file's content without blanks and line ends around it: an editor or
+// `echo` ends the file with a line end that is no part of the code.
 std::string read_code() {
   std::string bytes;
   if (!rt::read_file(rt::resolve_path(kTitleFile), bytes).ok()) return "";
-  return rt::alltrim(bytes);
+  const size_t first = bytes.find_first_not_of(" \r\n");
+  if (first == std::string::npos) return "";
+  return bytes.substr(first, bytes.find_last_not_of(" \r\n") - first + 1);
 }
 
 void write_code(std::string_view code) {

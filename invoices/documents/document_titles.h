@@ -1,6 +1,7 @@
 // The title an invoice document is printed under, chosen once and kept as a
 // two-character code in FKname.CFG of the data folder (the whole file, no
-// line end). A code the table does not know is kept and titled "FAKTURA".
+// line end; one that a reader finds there, or blanks, are no part of the
+// code). A code the table does not know is kept and titled "FAKTURA".
 #pragma once
 
 #include <string>

@@ -17,10 +17,19 @@ TEST_F(TitlesTest, CodeAndTitleFromTheFile) {
     const char* file_after;
   };
   const Case cases[] = {
-      {nullptr, "01", "FAKTURA", "01"}, {"   ", "01", "FAKTURA", "01"},  {" P7 ", "P7", "PREDRAČUN"_w, " P7 "},
-      {"03", "03", "RAČUN"_w, "03"},    {"IZ", "IZ", "IZDATNICA", "IZ"}, {"O8", "O8", "PONUDA", "O8"},
+      {nullptr, "01", "FAKTURA", "01"},
+      {"   ", "01", "FAKTURA", "01"},
+      {" P7 ", "P7", "PREDRAČUN"_w, " P7 "},
+      {"03", "03", "RAČUN"_w, "03"},
+      {"IZ", "IZ", "IZDATNICA", "IZ"},
+      {"O8", "O8", "PONUDA", "O8"},
       {"08", "08", "FAKTURA", "08"},  // the digit zero: no match
-      {"po", "po", "FAKTURA", "po"},    {"XX", "XX", "FAKTURA", "XX"},
+      {"po", "po", "FAKTURA", "po"},
+      {"XX", "XX", "FAKTURA", "XX"},
+      // A line end left by an editor or echo is no part of the code.
+      {"O9\n", "O9", "OTPREMNICA", "O9\n"},
+      {" P6 \r\n", "P6", "PROFAKTURA", " P6 \r\n"},
+      {"\r\n", "01", "FAKTURA", "01"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(data.file("FKname.CFG"));

@@ -94,7 +94,7 @@ rt::Value BROJ_FAKTURE_ON(const rt::Args&) {
   f.end_button({8.4, 61}, button, rt::vars::get("b_end").text_or("Exit"), ui::kKeyEsc).look.pointer = pointer;
   ui::run_form(f);
   if (!ini::INI_WRITE("N", "FAKTURA", "broj_fakture_ON", rt::vars::get("qq"), ini))
-    base::ini_write_failure_box("VALMERIX.INI", "FAKTURA", "broj_fakture_ON");
+    base::ini_write_failure_box("VALMERIX.INI", "FAKTURA", "broj_fakture_ON", ini);
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "invoices/laser/box_text.h"
 #include "invoices/laser/contract_clauses.h"
 #include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
@@ -174,10 +175,12 @@ double print_buyer_box(PrintJob& job, const BuyerData& b, bool english, double r
   const std::string prima = english ? std::string("INVOICE TO:") : b[kBuyerCaption];
   auto t = [&](BuyerField i) { return rt::rtrim(b[i]); };
   const bool pupil = var_text(vars::xVrstaKupca) == "UCENIK";
-  // Long names and addresses are condensed to stay inside the frame.
-  // The lines stand a little below the frame's top, clear of its line.
+  // Long names and addresses take a smaller size, or are cut, to stay inside
+  // the frame. The lines stand a little below the frame's top, clear of its
+  // line.
   auto say = [&](double r, const std::string& text) {
-    job.printer.say(r + 0.1, col, text, {.fit_to = kRight - 0.5});
+    const BoxText fitted = fit_box_text(job.printer, text, job.printer.font(), kRight - 0.5 - col);
+    job.printer.say(r + 0.1, col, fitted.text, {.font = fitted.font, .fit_to = kRight - 0.5});
   };
   job.font(fonts::k10);
   job.printer.box(row, 42, row + 5, kRight, {.radius_x = kBoxRadius, .radius_y = kBoxRadius, .frame = 1});

@@ -1,8 +1,8 @@
 #include "invoices/laser/item_table.h"
 
-#include <cmath>
 #include <optional>
 
+#include "invoices/laser/box_text.h"
 #include "invoices/laser/page_grid.h"
 #include "invoices/laser/vehicle_card.h"
 #include "platform/base/boxes.h"
@@ -158,13 +158,11 @@ double print_amount(PrintJob& job, double row) {
   // on every side: a total too wide for the room takes a smaller size.
   job.printer.box(row + frame, kTotalFrameLeft, row + frame + kTotalFrameHeight, kTotalFrameRight,
                   {.radius_x = 90, .radius_y = 90, .frame = 8});
-  const std::string figures = rt::alltrim(rt::transform(total, kTotalPicture));
-  printing::PageFont size = *printing::parse_font(fonts::kGrandTotal);
-  const double room = kTotalTextRight - kTotalFrameLeft - kTotalTextInset;
-  const double width = job.printer.columns_of(figures, size);
-  if (width > room) size.points = std::floor(size.points * room / width * 2) / 2;
-  job.printer.say(row + frame + 0.2 + (16 - size.points) / 40, kTotalTextRight, figures,
-                  {.align = printing::Align::Right, .font = size});
+  const BoxText figures =
+      fit_box_text(job.printer, rt::alltrim(rt::transform(total, kTotalPicture)),
+                   *printing::parse_font(fonts::kGrandTotal), kTotalTextRight - kTotalFrameLeft - kTotalTextInset);
+  job.printer.say(row + frame + 0.2 + (16 - figures.font.points) / 40, kTotalTextRight, figures.text,
+                  {.align = printing::Align::Right, .font = figures.font});
   row += frame;
   return row;
 }

@@ -89,7 +89,7 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
   }
 
   // The store's invoice tables with the document listed and its items.
-  void store(const Document& d) {
+  void store(const Document& d, const std::string& buyer = "Trgovinsko preduzeće Šumadija-Promet d.o"_w) {
     settings(d);
     const double sign = d.returns ? -1 : 1;
     std::vector<Row> rows;
@@ -101,7 +101,7 @@ class LaserPageCheckTest : public ::testing::Test, public testing::LaserFolder {
                       {"OPST_", d.returns ? "PO" : "01"},
                       {"DAT0_", rt::Date::from_ymd(2024, 9, 2)},
                       {"DOBS_", "0101"},
-                      {"DOBN_", "Trgovinsko preduzeće Šumadija-Promet d.o"_w}}},
+                      {"DOBN_", buyer}}},
                     rows);
     select_document("7");
   }
@@ -153,6 +153,52 @@ TEST_F(LaserPageCheckTest, EveryLayoutReadsRight) {
       // The PDF reads back.
       const std::string text = testkit::pdf_text(file("pdf/RAČUN 7.pdf"));
       EXPECT_NE(text.find(rt::cp1250_to_utf8(d.items.back().name)), std::string::npos) << name << "\n" << text;
+    }
+  }
+}
+
+// A buyer's name of 40 wide capitals is fitted into its box on every
+// layout: a smaller size, never below the smallest the layouts print, and
+// cut with "…" only where even that is too wide (the portrait layouts'
+// box); never past the frame or the page.
+TEST_F(LaserPageCheckTest, AWideBuyerNameIsFittedIntoItsBox) {
+  struct Case {
+    std::string name;
+    bool cut_on_portrait;
+  };
+  const Case cases[] = {
+      {std::string(40, 'X'), false}, {std::string(40, 'W'), true}, {"ŠŽĐ"_w + std::string(37, 'M'), true}};
+  const std::string mark = "…";
+  for (const Case& c : cases) {
+    store({.name = "one item", .items = items(1)}, c.name);
+    const std::string name = rt::cp1250_to_utf8(c.name);
+    for (const char* layout : kLayouts) {
+      SCOPED_TRACE(std::string(layout) + ", " + name);
+      testkit::pages::PageTap tap;
+      const rt::Value printed = rt::invoke(STAMPA_LASER, rt::Args{std::string(layout)});
+      ASSERT_TRUE(printed.is_logical() && printed.as_logical());
+      const testkit::pages::Drawing drawing = tap.drawing();
+      std::vector<std::string> faults = testkit::pages::layout_faults(drawing);
+      EXPECT_TRUE(faults.empty()) << testkit::pages::listed(faults);
+      const testkit::pages::TextRun* shown = nullptr;
+      for (const testkit::pages::TextRun& run : drawing.runs)
+        if (run.page == 1 && run.text.substr(0, 6) == name.substr(0, 6)) shown = &run;
+      ASSERT_NE(shown, nullptr);
+      EXPECT_GE(shown->points, 7) << "no smaller than the layouts print elsewhere";
+      EXPECT_LE(shown->points, 10);
+      const bool cut = shown->text.ends_with(mark);
+      if (cut) {
+        EXPECT_EQ(shown->points, 7) << "cut only at the smallest size";
+        EXPECT_TRUE(name.starts_with(shown->text.substr(0, shown->text.size() - mark.size()))) << shown->text;
+      } else {
+        EXPECT_EQ(shown->text, name);
+      }
+      const bool portrait = drawing.pages.at(0).width < drawing.pages.at(0).height;
+      if (portrait) {
+        // None fits the portrait box at the name's own size.
+        EXPECT_LT(shown->points, 10) << "a smaller size first";
+        EXPECT_EQ(cut, c.cut_on_portrait) << shown->text << " at " << shown->points;
+      }
     }
   }
 }

@@ -1,5 +1,6 @@
 # Laser printing of stored documents, built into PELTIRA (paths relative to invoices/).
 set(LASER_SOURCES
+  laser/box_text.cpp
   laser/buyer_data.cpp
   laser/clause_text.cpp
   laser/contract_clauses.cpp

@@ -65,7 +65,7 @@ std::string read_option(std::string_view key) {
 
 void write_option(std::string_view key, std::string_view value) {
   if (ini::INI_WRITE("C", kSection, key, rt::Value(std::string(value)), rt::package_settings_path())) return;
-  base::ini_write_failure_box("VALMERIX.INI", kSection, key);
+  base::ini_write_failure_box("VALMERIX.INI", kSection, key, rt::package_settings_path());
 }
 
 bool is_blank(std::string_view value) {

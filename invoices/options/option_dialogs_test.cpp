@@ -3,6 +3,8 @@
 #include "invoices/options/invoice_options.h"
 #include "invoices/data_folder_fixture.h"
 #include "runtime/cp1250.h"
+#include "testing/files.h"
+#include "testing/shared_file.h"
 
 namespace invoices::options {
 namespace {
@@ -141,6 +143,40 @@ TEST_F(OptionDialogTest, NoFileUntilTheFirstClick) {
   EXPECT_EQ(ini::read_section_names(ini_path()), std::vector<std::string>{"FAKTURA"});
   EXPECT_EQ(ini::read_key_names(ini_path(), "FAKTURA"), std::vector<std::string>{"listarobe"});
   EXPECT_EQ(key("listarobe"), "ISPORUCENO");
+}
+
+// VALMERIX.INI shared through a link: a click changes the file the link
+// leads to, in its own folder; the link stays, the shared file's bytes of
+// before are kept beside it once. Where that folder cannot be written, the
+// box names it and nothing changes.
+TEST_F(OptionDialogTest, ASharedPackageIniIsChangedWhereItsLinkLeads) {
+  set_key("fakturisano", "X");
+  const std::filesystem::path folder = std::filesystem::path(data_file("firma")) / "zajednicko";
+  const testkit::SharedFile shared = testkit::share_through_link(ini_path(), folder);
+  const std::string before = testkit::slurp(shared.target);
+  run("ARTIKLI_LISTE", {}, {"press "s + "Lista isporučenih artikala"_w, "press OK"});
+  run("ARTIKLI_FAKTURE", {}, {"press "s + "Uzmi u fakturu i neisporučene artikle"_w, "press OK"});
+  EXPECT_TRUE(logged(ui::LogEntry::Kind::Box).empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(shared.link));
+  EXPECT_EQ(ini::read_value(shared.target.string(), "FAKTURA", "listarobe"), "ISPORUCENO");
+  EXPECT_EQ(ini::read_value(shared.target.string(), "FAKTURA", "neisporuceno"), "DA");
+  EXPECT_EQ(ini::read_value(shared.target.string(), "FAKTURA", "fakturisano"), "X");
+  EXPECT_EQ(testkit::slurp(shared.target.string() + ".bak"), before);
+  EXPECT_FALSE(std::filesystem::exists(shared.target.string() + ".ba1")) << "one copy for the process";
+
+  const std::string changed = testkit::slurp(shared.target);
+  const std::string shown_target = std::filesystem::canonical(shared.target).string();  // every link followed
+  const std::string shown_folder = std::filesystem::canonical(folder).string();
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  run("ARTIKLI_LISTE", {}, {"press "s + "Lista neisporučenih artikala"_w, "1", "press OK"});
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  auto boxes = logged(ui::LogEntry::Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->lines, (std::vector<std::string>{
+                                 "Upis u VALMERIX.INI nije uspeo:", "[FAKTURA] listarobe", "To je veza (link) na fajl",
+                                 shown_target, shown_folder + ": nema dozvole za upis", "Ništa nije promenjeno."_w}));
+  EXPECT_TRUE(std::filesystem::is_symlink(shared.link));
+  EXPECT_EQ(testkit::slurp(shared.target), changed);
 }
 
 // The keyboard type-ahead is dropped once, after the form has closed.

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform/base/boxes.h"
+#include "platform/ini/ini_file.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
+#include "runtime/folders.h"
 
 namespace base {
 
@@ -36,8 +38,17 @@ bool table_written(const rt::Status& st, std::string_view file) {
   return false;
 }
 
-void ini_write_failure_box(std::string_view file, std::string_view section, std::string_view key) {
-  C_GRESKA("Upis u " + std::string(file) + " nije uspeo:\r[" + std::string(section) + "] " + std::string(key), file);
+void ini_write_failure_box(std::string_view file, std::string_view section, std::string_view key,
+                           std::string_view path) {
+  std::string text = "Upis u " + std::string(file) + " nije uspeo:\r[" + std::string(section) + "] " + std::string(key);
+  const std::string resolved = path.empty() ? std::string() : rt::resolve_path(path);
+  if (!resolved.empty() && rt::is_link(resolved)) {
+    if (const std::string target = rt::real_path(resolved); !target.empty())
+      text += "\rTo je veza (link) na fajl\r" + target;
+    if (const ini::Status why = ini::last_failure(resolved); !why.ok()) text += "\r" + why.message();
+    text += "\rNišta nije promenjeno."_w;
+  }
+  C_GRESKA(text, file);
 }
 
 }  // namespace base

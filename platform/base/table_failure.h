@@ -29,7 +29,11 @@ void index_build_failure_box(const rt::Status& st, std::string_view table);
 [[nodiscard]] bool table_written(const rt::Status& st, std::string_view file);
 
 // The same box for a key that did not reach an INI file: "Upis u <file> nije
-// uspeo:" and "[section] key".
-void ini_write_failure_box(std::string_view file, std::string_view section, std::string_view key);
+// uspeo:" and "[section] key". When the file at `path` is a link (a file
+// several registers share), the box also names the file it leads to and why
+// that was not changed (its folder cannot be written, ...), and says that
+// nothing was changed.
+void ini_write_failure_box(std::string_view file, std::string_view section, std::string_view key,
+                           std::string_view path = {});
 
 }  // namespace base

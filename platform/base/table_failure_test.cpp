@@ -61,7 +61,7 @@ TEST(TableFailure, TheEnginesRefusalsAreToldInSerbian) {
          EXPECT_TRUE(tables::use("T").ok());
          return tables::replace("CENA_", 1e9);
        },
-       "T.DBF: polje CENA_ (N 6.2) ne može da primi broj 1e+09"_w},
+       "T.DBF: polje CENA_ (N 6.2) ne može da primi broj 1,000,000,000.00"_w},
       {"a value of another type",
        [](std::string&) {
          EXPECT_TRUE(tables::use("T").ok());

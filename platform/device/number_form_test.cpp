@@ -66,4 +66,23 @@ TEST(NumberForm, QuantitiesAndPricesAsTheDeviceReadsThem) {
   }
 }
 
+// An article code: digits alone, 1..99999, leading zeros as written.
+TEST(NumberForm, ArticleCodesAsTheDeviceReadsThem) {
+  std::string thirty_one_digits(31, '0');
+  thirty_one_digits.back() = '7';
+  const struct {
+    std::string text;
+    long long code;  // or kRefused
+  } cases[] = {
+      {"1", 1},         {"7", 7},          {"00007", 7},        {"99999", 99999},   {"099999", 99999},
+      {thirty_one_digits, 7},              {"0", kRefused},     {"00000", kRefused}, {"100000", kRefused},
+      {"1.0", kRefused}, {"1,5", kRefused}, {" 1", kRefused},   {"1 ", kRefused},   {"+1", kRefused},
+      {"-1", kRefused}, {"0x1", kRefused}, {"1e3", kRefused},   {"A", kRefused},    {"", kRefused},
+      {"1*3", kRefused}, {"1#0.01", kRefused}, {"\xEF\xBC\x91", kRefused},  // a full-width 1
+      {std::string("1\0", 2), kRefused},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(device::read_number(c.text, device::kArticleCode).value_or(kRefused), c.code) << '"' << c.text << '"';
+}
+
 }  // namespace

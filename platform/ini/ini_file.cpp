@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ini/ini_edit.h"
 #include "platform/ini/ini_encoding.h"
@@ -177,43 +178,109 @@ struct Changed {
   std::string copy;
 };
 
+// Where a change of the file at `path` goes: the file itself, or for a link
+// (a file several registers share) the file the link leads to, changed in
+// its own folder so that the link stays and everyone sharing it sees the
+// change.
+struct Place {
+  std::string file;
+  bool linked = false;
+};
+
+// Place of the change; an error when the link leads nowhere.
+Status place_of(const std::string& path, Place& place) {
+  place = {.file = path};
+  if (!rt::is_link(path)) return Status::ok_status();
+  place = {.file = rt::real_path(path), .linked = true};
+  if (place.file.empty()) return Status::not_found(describe(path, "a link to a file that does not exist"));
+  return Status::ok_status();
+}
+
+// The shared file's folder must take the copy and the new file; one without
+// write permission is read-only, for root too.
+Status folder_writable(const std::string& file) {
+  const std::string folder = rt::folder_of(file);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return Status::io_error(describe(folder, std::strerror(errno)));
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    return Status::io_error(describe(folder, "the folder is read-only"));
+  if (::access(folder.c_str(), W_OK) == 0) return Status::ok_status();
+  return Status::io_error(describe(folder, errno == EACCES ? "the folder is read-only" : std::strerror(errno)));
+}
+
+// Shared files this process has changed through a link: each gets one copy
+// before the first change, not one per key.
+std::unordered_set<std::string>& shared_files_copied() {
+  static std::unordered_set<std::string> copied;
+  return copied;
+}
+
+// Why the last change each file was given failed, by the path as resolved.
+std::unordered_map<std::string, Status>& failures() {
+  static std::unordered_map<std::string, Status> failed;
+  return failed;
+}
+
 // Applies the edit to the file's text and writes the result in one piece.
 // A missing file is edited only when create is true. A whole new text
 // (whole) replaces whatever the file held; an edit of a marked file keeps
 // its bytes in a copy first, and is refused when a line of it could not be
 // read.
-Changed change(std::string_view file, bool create, bool whole, const Edit& edit) {
+Changed change_at(const std::string& path, bool create, bool whole, const Edit& edit) {
   Changed out;
-  std::string path = rt::resolve_path(file);
-  FolderLock lock(path);
+  Place place;
+  if (out.status = place_of(path, place); !out.status.ok()) return out;
+  const std::string& target = place.file;
+  FolderLock lock(target);
   if (lock.busy()) {
-    out.status = Status::io_error(describe(path, "another program keeps changing the folder's settings"));
+    out.status = Status::io_error(describe(target, "another program keeps changing the folder's settings"));
     return out;
   }
   std::string bytes;
   bool exists = false;
-  out.status = load_for_write(path, bytes, exists);
+  out.status = load_for_write(target, bytes, exists);
   if (!out.status.ok() || (!exists && !create)) return out;
   const StoredText stored = stored_text(bytes);
   if (stored.fault && !whole) {
-    out.status = Status::io_error(unreadable_mark(path, *stored.fault));
+    out.status = Status::io_error(unreadable_mark(target, *stored.fault));
     return out;
   }
   std::optional<std::string> changed = edit(stored.marked && whole ? std::string_view(bytes) : stored.text);
   if (!changed) return out;
-  if (stored.marked && !whole) {
-    if (Status kept = rt::keep_copy(path + ".bak", bytes, out.copy); !kept.ok()) {
+  if (place.linked && !(out.status = folder_writable(target)).ok()) return out;
+  // A marked file is kept before it is stored without its mark; a shared one
+  // before this process first changes it. One copy serves both.
+  const bool keep_shared = place.linked && !shared_files_copied().contains(target);
+  if ((stored.marked && !whole) || keep_shared) {
+    if (Status kept = rt::keep_copy(target + ".bak", bytes, out.copy); !kept.ok()) {
       out.status = Status::io_error(kept.message());
       return out;
     }
   }
-  if (Status written = rt::write_file_atomic(path, *changed); !written.ok()) {
+  const Status written =
+      place.linked ? rt::write_file_keeping_group(target, *changed) : rt::write_file_atomic(target, *changed);
+  if (!written.ok()) {
     out.status = Status::io_error(written.message());
     // Nothing was stored anew: the copy goes, so that failed writes do not
     // pile copies up under the next free names.
     if (!out.copy.empty()) (void)rt::erase_file(out.copy);
     out.copy.clear();
+    return out;
   }
+  if (keep_shared) shared_files_copied().insert(target);
+  // The marked file's notice tells of its copy; a shared file's copy is
+  // told by no box (the file was not converted).
+  if (!stored.marked || whole) out.copy.clear();
+  return out;
+}
+
+Changed change(std::string_view file, bool create, bool whole, const Edit& edit) {
+  const std::string path = rt::resolve_path(file);
+  Changed out = change_at(path, create, whole, edit);
+  if (out.status.ok())
+    failures().erase(path);
+  else
+    failures()[path] = out.status;
   return out;
 }
 
@@ -228,6 +295,11 @@ Status told(const Changed& changed, std::string_view file) {
 }  // namespace
 
 void set_unmarked_notice(UnmarkedNotice notice) { unmarked_notice() = notice; }
+
+Status last_failure(std::string_view file) {
+  auto found = failures().find(rt::resolve_path(file));
+  return found == failures().end() ? Status::ok_status() : found->second;
+}
 
 Status read_text(std::string_view file, std::string& text) {
   text.clear();

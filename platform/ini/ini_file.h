@@ -20,6 +20,13 @@
 //    rt::write_file_atomic: a temporary file in the same folder renamed into
 //    place, so a crash leaves either the old file or the new one, never half.
 //  - A write that changes nothing does not touch the file.
+//  - A file that is a link (one settings file several registers share) is
+//    changed where the link leads: the same replace in that file's own
+//    folder, under that folder's lock, keeping the file's mode and group;
+//    the link stays. Before the process first changes it, its bytes are
+//    kept in a copy there (kept_copy.h: FILE.bak, or the first free name
+//    after it). Where that folder cannot be written, or the link leads
+//    nowhere, the write fails and nothing changes.
 //  - Bytes pass through unchanged (Windows-1250, no conversion), but for a
 //    file that begins with the UTF-8 mark: it is read as UTF-8 (ini_encoding.h)
 //    and written back in Windows-1250 without the mark. Before the first
@@ -80,6 +87,11 @@ Status write_text(std::string_view file, std::string_view text);
 Status delete_key(std::string_view file, std::string_view section, std::string_view key);
 // Removes the whole section; a missing file or section is no error.
 Status erase_section(std::string_view file, std::string_view section);
+
+// Why the last change this process tried on the file failed (its status,
+// naming the file or folder and the cause); ok when it succeeded or none
+// was tried. For the box of a caller that was told only that a write failed.
+Status last_failure(std::string_view file);
 
 // Told, once the change is on disk, that a file read as UTF-8 is now stored
 // in Windows-1250 without the mark, and where its earlier bytes were kept.

@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +19,9 @@
 #include "runtime/cp1250.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
+#include "testing/files.h"
 #include "testing/forked_child.h"
+#include "testing/shared_file.h"
 #include "testing/status_checks.h"
 
 namespace ini {
@@ -185,6 +190,86 @@ TEST(IniFile, RefusedWritesLeaveEverythingAsItWas) {
   // A folder where the file should be.
   ASSERT_EQ(::mkdir(dir.file("DIR.INI").c_str(), 0755), 0);
   EXPECT_EQ(write_value(dir.file("dir.ini"), "A", "x", "1").kind(), Status::Kind::IOError);
+}
+
+// The names in a folder, sorted, separated by blanks.
+std::string listing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+  return out;
+}
+
+// A file several registers share through a link: every kind of change goes
+// to the file the link leads to, by the same replace in that file's own
+// folder, keeping its mode and group; the link stays. The shared file's
+// bytes of before are kept beside it once, before this process's first
+// change (a change that changes nothing copies nothing).
+TEST(IniFile, ALinkedFileIsChangedWhereTheLinkLeads) {
+  TestFolder dir;
+  dir.write("KASA.INI", "[A]\r\nx=1\r\n");
+  const testkit::SharedFile shared = testkit::share_through_link(dir.file("KASA.INI"), dir.file("shared"));
+  ASSERT_EQ(::chmod(shared.target.c_str(), 0640), 0);
+  if (const std::optional<gid_t> group = testkit::other_group()) {
+    ASSERT_EQ(::chown(shared.target.c_str(), static_cast<uid_t>(-1), *group), 0);
+  }
+  const testkit::Owner before = testkit::owner_of(shared.target);
+  const std::string file = dir.file("kasa.ini");  // names resolve case-blind, links too
+
+  EXPECT_OK(write_value(file, "A", "x", "1"));
+  EXPECT_EQ(listing(dir.file("shared")), "KASA.INI") << "nothing changed, nothing copied";
+  EXPECT_OK(write_value(file, "A", "x", "2"));
+  EXPECT_OK(write_value(file, "A", "y", "3"));
+  EXPECT_OK(delete_key(file, "A", "y"));
+  EXPECT_OK(write_value(file, "B", "z", "4"));
+  EXPECT_OK(erase_section(file, "B"));
+  EXPECT_EQ(read_value(file, "A", "x"), "2");
+  EXPECT_TRUE(std::filesystem::is_symlink(shared.link));
+  EXPECT_EQ(testkit::slurp(shared.target), "[A]\r\nx=2\r\n");
+  EXPECT_EQ(testkit::owner_of(shared.target), before);
+  EXPECT_EQ(listing(dir.file("shared")), "KASA.INI KASA.INI.bak") << "one copy for the process's changes";
+  EXPECT_EQ(testkit::slurp(dir.file("shared/KASA.INI.bak")), "[A]\r\nx=1\r\n");
+  EXPECT_EQ(dir.listing(), "KASA.INI shared");
+
+  // A whole new text goes the same way.
+  EXPECT_OK(write_text(file, "[C]\r\n"));
+  EXPECT_TRUE(std::filesystem::is_symlink(shared.link));
+  EXPECT_EQ(testkit::slurp(shared.target), "[C]\r\n");
+  EXPECT_EQ(testkit::owner_of(shared.target), before);
+  EXPECT_EQ(listing(dir.file("shared")), "KASA.INI KASA.INI.bak");
+}
+
+// Where the shared file's folder cannot be written, or the link leads
+// nowhere, the write fails naming why, and nothing changes: no file of its
+// own in the link's place, no copy, the shared file as it was.
+TEST(IniFile, ALinkedFileThatCannotBeChangedThereIsLeftAsItIs) {
+  TestFolder dir;
+  dir.write("ComPort.INI", "[FP]\r\ncfp=FP550\r\n");
+  const testkit::SharedFile shared = testkit::share_through_link(dir.file("ComPort.INI"), dir.file("shared"));
+  const std::string file = shared.link.string();
+  const std::string folder = dir.file("shared");
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);  // refused for root too
+  const Status refused = write_value(file, "FP", "cfp", "DP35");
+  EXPECT_EQ(refused.kind(), Status::Kind::IOError);
+  EXPECT_EQ(refused.message(), std::filesystem::canonical(folder).string() + ": the folder is read-only");
+  EXPECT_EQ(last_failure(file).message(), refused.message());
+  EXPECT_FALSE(write_text(file, "[FP]\r\n").ok());
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(shared.link));
+  EXPECT_EQ(testkit::slurp(shared.target), "[FP]\r\ncfp=FP550\r\n");
+  EXPECT_EQ(listing(folder), "ComPort.INI");
+  EXPECT_EQ(dir.listing(), "ComPort.INI shared");
+
+  EXPECT_OK(write_value(file, "FP", "cfp", "DP35"));
+  EXPECT_OK(last_failure(file));  // a write that went through clears the failure
+
+  std::filesystem::remove(shared.target);
+  const Status nowhere = write_value(file, "FP", "cfp", "GP550");
+  EXPECT_EQ(nowhere.message(), file + ": a link to a file that does not exist");
+  EXPECT_TRUE(std::filesystem::is_symlink(shared.link));
+  EXPECT_FALSE(std::filesystem::exists(shared.target));
 }
 
 TEST(IniFile, WriteKeepsTheFileMode) {

@@ -288,7 +288,10 @@ TEST_F(ReportEngine, AFileThatIsNoTemplateGivesABoxAndNoPreview) {
   out_.fake("stari.fr3", "<?xml version=\"1.0\"?><TfrxReport/>");
   out_.script().add("1");
   EXPECT_EQ(call("LoadFromFile", {rt::Value(out_.file("stari.fr3"))}), 0);
-  EXPECT_NE(out_.script().transcript().find("stari.fr3: not a report template"), std::string::npos)
+  // The cause in the box is Serbian.
+  EXPECT_NE(out_.script().transcript().find(
+                rt::cp1250_to_utf8("stari.fr3: nije šablon izveštaja (nema reda \"kasa-report 1\")"_w)),
+            std::string::npos)
       << out_.script().transcript();
   EXPECT_EQ(call("ShowReport", {rt::Value(0)}), 0);
   EXPECT_EQ(call("Print", {rt::Value(0)}), 0);

@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
 #include <gtest/gtest.h>
 
 #include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
 #include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/ntx/ntx_fixture.h"
@@ -105,6 +107,82 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
     disk.unfill();
     expect_indexes_agree();
   }
+}
+
+// The entries the table's records give for index idx against the index's
+// own walk, through a read-only shared open: "" when they agree, else the
+// first difference or why the index could not be walked.
+std::string index_against_table(const std::string& idx) {
+  if (Status st = use("ROBA", {.exclusive = false, .read_only = true, .indexes = {idx}}); !st.ok())
+    return st.message();
+  ntx::NtxFile& f = *area().order_file(1);
+  std::vector<std::pair<std::string, uint32_t>> walked, expected;
+  for (bool on = f.first(); on && walked.size() < 1000; on = f.next()) walked.emplace_back(f.key(), f.recno());
+  std::string rec;
+  for (uint32_t n = 1; n <= reccount(); ++n)
+    if (area().table().read_record(n, rec).ok()) expected.emplace_back(f.expr().eval(rec, n), n);
+  std::sort(expected.begin(), expected.end());
+  const std::string error = f.last_error().message();
+  EXPECT_OK(close_all());
+  if (!error.empty()) return error;
+  if (walked == expected) return "";
+  return "the index walks " + std::to_string(walked.size()) + " entries, the table gives " +
+         std::to_string(expected.size()) + (walked.size() == expected.size() ? " others" : "");
+}
+
+// Two of a shared append's changes fail as a device error fails them, every
+// pair in turn (and changes past the append's own, which only a failure
+// makes): afterwards each index holds exactly the keys of the table's
+// records, or stays marked, so that the next open builds it again. Among
+// the pairs: the record's first write fails, and then the take-back of its
+// blank record, whose keys are out already, cannot uncount it. The record
+// stays; an index released as sound would lack its key.
+TEST_F(RecordKeys, TwoFailedWritesOfAnAppendLeaveEachIndexWholeOrMarked) {
+  rt::set_scratch_folder(dir_.path());  // nothing here needs to reach the disk
+  auto append = [] {
+    Status st = append_blank();
+    if (st.ok()) st = replace_all({{"ROBS_", code(900)}, {"ROBN_", name(900)}});
+    if (st.ok()) st = skip(0);
+    return st;
+  };
+  make_table(5);
+  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
+  int writes = 0;
+  set_write_hook([&](std::string_view) {
+    ++writes;
+    return WriteFate::Proceed;
+  });
+  ASSERT_OK(append());
+  set_write_hook(nullptr);
+  ASSERT_OK(close_all());
+  int kept_marked = 0;  // a record left in the table with an index marked
+  for (int first = 1; first <= writes; ++first) {
+    for (int second = first + 1; second <= writes + 6; ++second) {
+      SCOPED_TRACE("changes " + std::to_string(first) + " and " + std::to_string(second) + " of " +
+                   std::to_string(writes) + " fail");
+      make_table(5);
+      ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
+      int change = 0;
+      set_write_hook([&](std::string_view) {
+        ++change;
+        return change == first || change == second ? WriteFate::Fail : WriteFate::Proceed;
+      });
+      const Status st = append();
+      set_write_hook(nullptr);
+      const uint32_t records = reccount();
+      ASSERT_OK(close_all());
+      bool marked = false;
+      for (const std::string& idx : kLongKeyIndexes) {
+        const IndexState state = index_state("ROBA", idx);
+        marked = marked || state == IndexState::Interrupted;
+        if (state != IndexState::Interrupted) {
+          EXPECT_EQ(index_against_table(idx), "") << idx << "; " << st.message();
+        }
+      }
+      kept_marked += marked && records == 6;
+    }
+  }
+  EXPECT_GT(kept_marked, 0) << "no take-back of a blank record failed";
 }
 
 // The second index stays locked by another program past the wait: the

@@ -34,6 +34,8 @@ constexpr int kChangers = 2;
 
 // Shared with the child processes.
 struct Board {
+  std::atomic<bool> keep_writing;  // the writers go on past kPerWriter appends
+  std::atomic<int> writers_open;
   std::atomic<int> writers_left;
   std::atomic<int> walks[kReaders];
   std::atomic<int> changes[kChangers];
@@ -91,7 +93,8 @@ class Children {
 std::string writer(int w, Board& board) {
   std::string failure;
   if (Status st = use("ROBA", shared()); !st.ok()) failure = st.message();
-  for (int i = 0; failure.empty() && i < kPerWriter; ++i) {
+  board.writers_open.fetch_add(1);
+  for (int i = 0; failure.empty() && (i < kPerWriter || board.keep_writing.load()); ++i) {
     Status st = append_blank();
     if (st.ok()) st = replace("ROBS_", writer_code(w, i));
     if (st.ok()) st = replace("ROBN_", "NEW " + std::to_string(i * 7 % 100) + " " + std::to_string(w));
@@ -189,6 +192,38 @@ TEST_F(SharedWriters, AppendsWalksAndKeyChangesAtOnce) {
     testkit::RunResult oracle = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file(index));
     EXPECT_EQ(oracle.status, 0) << index << "\n" << oracle.out << oracle.err;
   }
+}
+
+// INDEX ON over an index that other registers hold open and keep writing is
+// refused (Locked), from an area that holds the index itself too: built
+// anew, it would take the file's place while their keys went on into the
+// file it replaced. Afterwards every key of theirs is in both indexes, and
+// once they have closed the table the same INDEX ON builds them.
+TEST_F(SharedWriters, AnIndexOthersHoldOpenIsNotBuiltAgain) {
+  if (const char* missing = testing::missing_readers()) GTEST_SKIP() << missing;
+  Board& board = *board_;
+  board.keep_writing = true;
+  ASSERT_OK(use("ROBA", shared()));
+  Children children(board);
+  for (int w = 0; w < kWriters; ++w) children.start(w, [&, w] { return writer(w, board); });
+  while (board.writers_open.load() < kWriters && board.writers_left.load() == kWriters) ::usleep(1000);
+  for (int round = 0; round < 3; ++round) {
+    for (auto [key, index] : {std::pair{"ROBS_", "ROBA_S"}, std::pair{"ROBN_", "ROBA_N"}}) {
+      const Status st = index_on(key, index);
+      EXPECT_EQ(st.kind(), Status::Kind::Locked) << index << ": " << st.message();
+    }
+  }
+  board.keep_writing = false;
+  EXPECT_EQ(children.wait(), "");
+  for (const char* index : {"ROBA_S.NTX", "ROBA_N.NTX"}) {
+    testkit::RunResult oracle = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file(index));
+    EXPECT_EQ(oracle.status, 0) << index << "\n" << oracle.out << oracle.err;
+  }
+  ASSERT_OK(set_index({"ROBA_S", "ROBA_N"}));
+  ASSERT_OK(index_on("ROBN_", "ROBA_N"));
+  ASSERT_OK(close_all());
+  testkit::RunResult oracle = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file("ROBA_N.NTX"));
+  EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
 }
 
 // The writes of one register's shared append, counted where every change

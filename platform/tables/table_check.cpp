@@ -92,15 +92,32 @@ std::string comparable_key(std::string_view key) {
 
 }  // namespace
 
+Status fields_fit(const dbf::Table& table, const std::vector<FieldInfo>& needed) {
+  // A type as the message shows it: a number's width and decimals with it.
+  auto shown = [](char type, int width, int decimals) {
+    std::string out(1, type);
+    if (dbf::is_number_type(type)) out += " " + std::to_string(width) + "." + std::to_string(decimals);
+    return out;
+  };
+  for (const FieldInfo& want : needed) {
+    const int i = table.field_index(want.name);
+    if (i < 0) return Status::corruption(table.name() + ": no field " + want.name);
+    const dbf::Field& have = table.fields()[static_cast<size_t>(i)];
+    const bool number = dbf::is_number_type(want.type);
+    const bool same_kind = number ? dbf::is_number_type(have.type) : have.type == want.type;
+    if (same_kind && (!number || have.decimals >= want.decimals)) continue;
+    return Status::corruption(table.name() + ": field " + have.name + " is of type " +
+                              shown(have.type, have.width, have.decimals) + ", not " +
+                              shown(want.type, want.width, want.decimals));
+  }
+  return Status();
+}
+
 Status table_condition(std::string_view table_file, const std::vector<FieldInfo>& needed) {
   WorkArea area;
   Status st = area.open(table_path(table_file), "TABLECHECK", {.exclusive = false, .read_only = false});
   if (!st.ok()) return st;
-  for (const FieldInfo& f : needed) {
-    if (area.field_index(f.name) >= 0) continue;
-    st = Status::corruption(area.table().name() + ": no field " + f.name);
-    break;
-  }
+  st = fields_fit(area.table(), needed);
   st.also(area.close());
   return st;
 }

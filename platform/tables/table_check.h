@@ -9,19 +9,27 @@
 #include <vector>
 
 #include "platform/tables/dbf/field.h"
+#include "platform/tables/dbf/table.h"
 
 #include "platform/tables/work_area.h"
 
 namespace tables {
 
+// Whether the open table has every field of `needed` (case aside) of its
+// type: C, D and L as they are, N as N or F with at least the decimals
+// wanted. More fields (of any type), another order or other widths are the
+// table's own affair. Else Corruption naming the first of `needed` that does
+// not fit: "KASO_02.DBF: no field DOBE_" (a table of another layout), or
+// "KASA_02.DBF: field DAT0_ is of type C, not D" ("N 13.2, not N 13.3" for
+// too few decimals).
+Status fields_fit(const dbf::Table& table, const std::vector<FieldInfo>& needed);
+
 // Opens the table as a shared USE would (for reading and writing, in an area
 // of its own, so no alias or work area of the caller is touched) and closes
-// it again: ok when a USE of it would succeed and the table has every field
-// named in `needed` (case aside; more fields, another order or other widths
-// are its own affair); else why not (Locked when another open holds it
+// it again: ok when a USE of it would succeed and its fields fit `needed`
+// (fields_fit); else why not (Locked when another open holds it
 // exclusively, NotFound when it is not there, Corruption or IOError when the
-// engine refuses the file, Corruption "KASO_02.DBF: no field DOBE_" for the
-// first of `needed` it lacks: a table of another layout).
+// engine refuses the file, fields_fit's Corruption).
 Status table_condition(std::string_view table_file, const std::vector<FieldInfo>& needed = {});
 
 // index_state(); then, for an index that state calls fitting and a key

@@ -20,10 +20,14 @@ Status append_records(WorkArea& a, const std::string& path) {
   // For each field of a, the source field it takes its value from (-1: none).
   const auto& to = a.fields();
   const auto& from = source.fields();
+  // A field of a type this engine does not read (a memo's block number)
+  // means nothing in another table: it stays blank.
+  auto kind = [](char type) { return dbf::is_number_type(type) ? 'N' : type; };
+  auto readable = [](char type) { return type == 'C' || type == 'D' || type == 'L' || dbf::is_number_type(type); };
   std::vector<int> match(to.size(), -1);
   for (size_t i = 0; i < to.size(); ++i) {
     int j = dbf::find_field(from, to[i].name);
-    if (j >= 0 && from[static_cast<size_t>(j)].type == to[i].type) match[i] = j;
+    if (j >= 0 && readable(to[i].type) && kind(from[static_cast<size_t>(j)].type) == kind(to[i].type)) match[i] = j;
   }
   std::string blank(a.table().blank_record());
   std::string rec;
@@ -34,7 +38,15 @@ Status append_records(WorkArea& a, const std::string& path) {
     rec[0] = src[0] == '*' ? '*' : ' ';
     for (size_t i = 0; i < to.size(); ++i) {
       if (match[i] < 0) continue;
-      rt::Value v = dbf::read_value(from[static_cast<size_t>(match[i])], src);
+      const dbf::Field& f = from[static_cast<size_t>(match[i])];
+      const std::string_view bytes = src.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+      if (dbf::is_number_type(f.type) && dbf::number_bytes(bytes) == dbf::NumberBytes::NoNumber) {
+        // No number to copy: it stays no number, its bytes kept where they fit.
+        const std::string none = f.width == to[i].width ? std::string(bytes) : std::string(to[i].width, '*');
+        rec.replace(static_cast<size_t>(to[i].offset), none.size(), none);
+        continue;
+      }
+      rt::Value v = dbf::read_value(f, src);
       if (Status w = dbf::write_value(to[i], v, rec); !w.ok()) {
         failed = Status::invalid(a.table().name() + ": record " + std::to_string(recno) + " of " + source.name() +
                                  ": " + w.message());
@@ -59,7 +71,7 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
   std::vector<int> sums_at;
   for (const std::string& f : sum_fields) {
     int i = a.field_index(f);
-    if (i < 0 || a.fields()[static_cast<size_t>(i)].type != 'N')
+    if (i < 0 || !dbf::is_number_type(a.fields()[static_cast<size_t>(i)].type))
       return Status::invalid(name + ": TOTAL: " + f + " is not a numeric field of " + a.table().name());
     sums_at.push_back(i);
   }
@@ -71,10 +83,7 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
   // Summed exactly as stored: the total of amounts is never a para off.
   std::vector<rt::Exact> sums(sums_at.size());
   bool open_group = false;
-  auto stored = [&](int i) {
-    const dbf::Field& f = a.fields()[static_cast<size_t>(i)];
-    return dbf::parse_exact(a.record().substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width)));
-  };
+  auto stored = [&](int i) { return a.get_exact(i); };
   auto emit = [&]() -> Status {
     group_rec[0] = ' ';
     for (size_t k = 0; k < sums_at.size(); ++k) {

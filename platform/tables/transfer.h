@@ -20,7 +20,9 @@ namespace tables {
 Status copy_records(WorkArea& a, const std::string& path, const Condition& cond);
 
 // Appends the records of the table at path to a, field by field where the
-// names match and the types agree (other fields stay blank). Deleted source
+// names match and the types agree, N and F counting as one (other fields, and
+// fields of a type the engine does not read, stay blank). A number field
+// that holds no number (asterisks) arrives as no number. Deleted source
 // records are skipped while SET DELETED is on, else they arrive deleted. A
 // value that does not fit stops before its record is appended.
 Status append_records(WorkArea& a, const std::string& path);

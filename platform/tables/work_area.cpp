@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/tables/work_area_checks.h"
+#include "runtime/errors.h"
 
 namespace tables {
 
@@ -74,7 +75,7 @@ Status WorkArea::open(const std::string& path, const std::string& alias, dbf::Op
   alias_ = alias;
   number_fields_.clear();
   for (size_t i = 0; i < fields().size(); ++i)
-    if (fields()[i].type == 'N') number_fields_.push_back(static_cast<int>(i));
+    if (dbf::is_number_type(fields()[i].type)) number_fields_.push_back(static_cast<int>(i));
   forget_numbers_checked();
   orders_.clear();
   order_ = 0;
@@ -84,7 +85,11 @@ Status WorkArea::open(const std::string& path, const std::string& alias, dbf::Op
   // At the top by the count the open has just read: read again, it could
   // only tell of an append made in these few microseconds.
   Status st = to_top(true);
-  if (table_.rows_taken_in() > 0) tell_rows_taken_in({.table = table_.path(), .rows = table_.rows_taken_in()});
+  if (table_.rows_taken_in() > 0 || !table_.settled_copy().empty())
+    tell_rows_taken_in({.table = table_.path(),
+                        .rows = table_.rows_taken_in(),
+                        .first = table_.known_count() - table_.rows_taken_in() + 1,
+                        .copy = table_.settled_copy()});
   return st;
 }
 
@@ -106,9 +111,31 @@ Status WorkArea::close() {
   return st;
 }
 
+void WorkArea::refuse_no_number(const dbf::Field& f) const {
+  const std::string_view bytes =
+      std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+  if (dbf::number_bytes(bytes) != dbf::NumberBytes::NoNumber) return;
+  rt::Error e;
+  e.operation = "FIELDGET";
+  e.description = prefixed("record " + std::to_string(recno_) + ", field " + f.name + ": \"" + std::string(bytes) +
+                           "\" holds no number");
+  rt::raise_error(std::move(e));
+}
+
 rt::Value WorkArea::get(int index) const {
   if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Value();
-  return dbf::read_value(fields()[static_cast<size_t>(index)], buffer_);
+  const dbf::Field& f = fields()[static_cast<size_t>(index)];
+  if (dbf::is_number_type(f.type)) refuse_no_number(f);
+  return dbf::read_value(f, buffer_);
+}
+
+rt::Exact WorkArea::get_exact(int index) const {
+  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Exact();
+  const dbf::Field& f = fields()[static_cast<size_t>(index)];
+  if (!dbf::is_number_type(f.type)) return rt::Exact();
+  refuse_no_number(f);
+  return dbf::parse_exact(
+      std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width)));
 }
 
 Status WorkArea::put(int index, const rt::Value& v) {

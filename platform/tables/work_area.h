@@ -130,9 +130,14 @@ void tell_index_rebuild(const IndexRebuild& rebuild);
 // register's start the others. Told once the open is made, to one listener
 // for the whole process (whoever installs it says it; the table engine shows
 // nothing), and kept until taken.
+// Bytes past the records that were no records of the table (another
+// program's text or rows) are cut after a copy of the whole file is kept;
+// that is told the same way, with the copy, whether or not rows were taken in.
 struct RowsTakenIn {
   std::string table;  // the table file's path
   uint32_t rows = 0;
+  uint32_t first = 0;  // the number of the first record taken in
+  std::string copy;    // the copy of the whole file kept before the cut; empty: none
 };
 using RowsTakenInListener = std::function<void(const RowsTakenIn&)>;
 // Installs listener and returns the one it replaces.
@@ -161,7 +166,15 @@ class WorkArea {
   // Fields, numbered from 0 here.
   const std::vector<dbf::Field>& fields() const { return table_.fields(); }
   int field_index(std::string_view name) const { return table_.field_index(name); }
-  rt::Value get(int index) const;  // NIL for a bad index
+  // The value of field index of the current record; NIL for a bad index. A
+  // number field that holds no number (asterisks, field.h) has no value to
+  // give: the read raises a run-time error naming the table, the record and
+  // the field, so that no price or amount is taken for 0.
+  rt::Value get(int index) const;
+  // The same of a number field exactly as its bytes write it ("  28.79" is
+  // 28.79, never the double nearest it); 0 for a bad index or a field of
+  // another type. Asterisks are refused as get() refuses them.
+  rt::Exact get_exact(int index) const;
   Status put(int index, const rt::Value& v);
   // An exact number into an N field, rounded to its decimals on its exact
   // value and written digit for digit, however many.
@@ -246,6 +259,9 @@ class WorkArea {
   Status build_entries(const ntx::KeyExpr& expr, Entries& out);
   Status scan_locate(const Condition& cond);
   ntx::NtxOpenOptions order_options() const;
+  // Raises get()'s run-time error when number field f of the current
+  // record holds no number.
+  void refuse_no_number(const dbf::Field& f) const;
   // Ok when the area holds a table this open may write; else why not.
   Status writable() const { return used() && !table_.read_only() ? Status() : not_writable(); }
   Status not_writable() const;
@@ -274,7 +290,8 @@ class WorkArea {
   bool eof_ = true, bof_ = false, found_ = false;
   Condition locate_cond_;
   std::string scratch_;
-  // The number fields (their indexes), which every record read checks.
+  // The number fields (their indexes), which every record read checks: a
+  // damaged one stops the move; asterisks pass (get() refuses their value).
   std::vector<int> number_fields_;
   // Exclusive opens: the records (by number) whose number fields were found
   // sound since this open last wrote them. Nobody else writes the file, so

@@ -2,6 +2,8 @@
 // when one was left midway), and the controlling order.
 #include "platform/tables/work_area.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "platform/tables/dbf/table_writer.h"
@@ -23,8 +25,8 @@ Status WorkArea::rebuild_orders(std::vector<Entries> entries) {
   for (size_t i = 0; i < orders_.size(); ++i) {
     ntx::NtxFile& old = *orders_[i];
     auto fresh = std::make_unique<ntx::NtxFile>();
-    Status st =
-        fresh->create(old.path(), old.expr(), old.descending(), old.unique(), std::move(entries[i]), order_options());
+    Status st = fresh->create(old.path(), old.expr(), old.descending(), old.unique(), std::move(entries[i]),
+                              order_options(), &old);
     if (st.ok()) orders_[i] = std::move(fresh);
     if (result.ok()) result = st;
   }
@@ -40,8 +42,15 @@ Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bo
   Entries entries;
   if (Status st = build_entries(expr, entries); !st.ok()) return st;
   if (Status st = table_.stamp_generation(); !st.ok()) return st;
+  // An order of this area on the file is replaced by the new index; an
+  // open of it anywhere else keeps it from being built (Locked).
+  const ntx::NtxFile* replacing = nullptr;
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0)
+    for (const auto& order : orders_)
+      if (order->file_id() == std::pair<uint64_t, uint64_t>(st.st_dev, st.st_ino)) replacing = order.get();
   auto f = std::make_unique<ntx::NtxFile>();
-  if (Status st = f->create(path, expr, descending, unique, std::move(entries), order_options()); !st.ok()) return st;
+  if (Status st = f->create(path, expr, descending, unique, std::move(entries), order_options(), replacing); !st.ok())
+    return st;
   orders_.clear();
   orders_.push_back(std::move(f));
   order_ = 1;

@@ -25,6 +25,8 @@ Status WorkArea::load(uint32_t recno) {
 
 // A number field whose bytes are no number makes the record a damaged one:
 // read as 0 (or as its leading digits) it would give a wrong value silently.
+// Asterisks are another program's empty number: the record is sound, and
+// only a read of that field's value refuses it (get()).
 Status WorkArea::check_numbers(std::string_view record, uint32_t recno) {
   const bool remembered = table_.exclusive();
   if (remembered && recno < numbers_checked_.size() && numbers_checked_[recno]) return Status();
@@ -32,7 +34,7 @@ Status WorkArea::check_numbers(std::string_view record, uint32_t recno) {
     const dbf::Field& f = fields()[static_cast<size_t>(i)];
     const std::string_view bytes =
         record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
-    if (!dbf::is_number_text(bytes))
+    if (dbf::number_bytes(bytes) == dbf::NumberBytes::Damaged)
       return Status::corruption(prefixed("record " + std::to_string(recno) + ", field " + f.name + ": \"" +
                                          std::string(bytes) + "\" is not a number"));
   }

@@ -10,6 +10,7 @@
 #include "platform/tables/files/file_lock.h"
 #include "platform/tables/tables_fixture.h"
 #include "runtime/cp1250.h"
+#include "runtime/errors.h"
 #include "runtime/program_end.h"
 #include "testing/status_checks.h"
 
@@ -544,7 +545,8 @@ TEST_F(Areas, NumberFieldBytesThatAreNoNumberAreADamagedRecord) {
   };
   const Case cases[] = {
       {"letter inside", "        12x.4", true},     {"two points", "       1.2.3", true},
-      {"overflow stars", "*************", true},   {"sign alone", "            -", true},
+      {"stars inside a number", "     12**.40", true}, {"sign alone", "            -", true},
+      {"overflow stars", "*************", false},  {"a star among blanks", "            *", false},
       {"blanks", "             ", false},          {"negative", "        -1.50", false},
       {"plus sign", "           +3", false},       {"nul padded", std::string("12.40") + std::string(8, '\0'), false},
   };
@@ -571,6 +573,75 @@ TEST_F(Areas, NumberFieldBytesThatAreNoNumberAreADamagedRecord) {
     }
     ASSERT_TRUE(close_area().ok());
   }
+}
+
+// Asterisks in a number field (another program's empty number, or an
+// overflow) hold no number. Every step that does not use the value passes
+// the record and keeps the bytes: moves, copies, PACK, an index on another
+// field; an index on the field keys the bytes as stored. A read of the value
+// refuses it with a run-time error naming table, record and field, so no
+// price or sum is taken for 0; an F field, which other writers use for
+// numbers, is held to the same.
+TEST_F(Areas, AsterisksInANumberFieldHoldNoNumberAndKeepTheirBytes) {
+  make_table({{"A", "one", 1}, {"B", "two", 2}, {"C", "three", 3}});
+  ASSERT_OK(close_area());
+  const std::string stars(13, '*');
+  {
+    std::fstream f(table_path("ROBA"), std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char h[12];
+    f.read(reinterpret_cast<char*>(h), 12);
+    const int header = h[8] | h[9] << 8, record = h[10] | h[11] << 8;
+    f.seekp(header + record + 1 + 5 + 25);
+    f.write(stars.data(), 13);
+  }
+  ASSERT_OK(use("ROBA"));
+  EXPECT_EQ(codes_in_order(), "ABC");
+  ASSERT_OK(go_to(2));
+  EXPECT_EQ(field_get("ROBN_").as_text().substr(0, 3), "two");
+  std::string refused;
+  EXPECT_FALSE(rt::recover([] { (void)field_number("CENA_"); }, [&](const rt::Error& e) { refused = e.description; }));
+  for (const char* part : {"ROBA.DBF", "record 2", "CENA_", "*****"})
+    EXPECT_NE(refused.find(part), std::string::npos) << refused;
+  EXPECT_FALSE(rt::recover([] { (void)field_exact("CENA_"); }, [](const rt::Error&) {}));
+  EXPECT_FALSE(rt::recover([] { (void)total_on("ROBS_", "SUMS", {"CENA_"}); }, [](const rt::Error&) {}));
+  ASSERT_OK(go_to(1));
+  EXPECT_EQ(field_number("CENA_"), 1);
+  EXPECT_EQ(field_exact("CENA_"), rt::Exact(1));
+
+  // Copies, APPEND FROM, PACK and an index on the field keep the bytes.
+  ASSERT_OK(copy_to("KOPIJA"));
+  // The receiving table has the price as F, as other writers declare it.
+  ASSERT_OK(dbcreate("PRIMA", {{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 13, 2}, {"MALA_", 'N', 4, 0}}));
+  {
+    std::fstream f(table_path("PRIMA"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(32 + 32 + 11);
+    f.put('F');
+  }
+  ASSERT_OK(use("PRIMA", {.new_area = true}));
+  ASSERT_OK(append_from("KOPIJA"));
+  ASSERT_OK(go_to(2));
+  EXPECT_EQ(area().record().substr(6, 13), stars);
+  std::string from_f;
+  EXPECT_FALSE(rt::recover([] { (void)field_number("CENA_"); }, [&](const rt::Error& e) { from_f = e.description; }));
+  EXPECT_NE(from_f.find("PRIMA.DBF"), std::string::npos) << from_f;
+  ASSERT_OK(go_to(3));
+  EXPECT_EQ(field_exact("CENA_"), rt::Exact(3)) << "an F field is read exactly as an N one";
+  ASSERT_OK(close_area());
+  ASSERT_TRUE(select_alias("ROBA"));
+  ASSERT_OK(go_to(1));
+  ASSERT_OK(delete_record());
+  ASSERT_OK(pack());
+  ASSERT_OK(index_on("ROBS_", "ROBA_S"));
+  ASSERT_OK(index_on("CENA_", "ROBA_C"));
+  EXPECT_EQ(codes_in_order(), "BC");  // "*" sorts before the digits
+  ASSERT_OK(close_all());
+  for (const char* file : {"KOPIJA.DBF", "ROBA.DBF"}) {
+    const testkit::TableRead read = testkit::read_table(dir_.file(file), testkit::TableValues::Stored);
+    ASSERT_GE(read.records.size(), 2u) << file;
+    EXPECT_EQ(read.by_name()[read.records.size() - 2].at("CENA_"), stars) << file;
+  }
+  const testkit::RunResult oracle = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file("ROBA_S.NTX"));
+  EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
 }
 
 // An exclusive open checks a record's numbers once until it writes the

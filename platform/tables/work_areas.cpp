@@ -251,10 +251,7 @@ double field_number(std::string_view name) { return field_get(name).number_or(0)
 rt::Exact field_exact(std::string_view name) {
   const int pos = fieldpos(name);
   if (pos == 0) return rt::Exact();
-  const WorkArea& a = area();
-  const dbf::Field& f = a.fields()[static_cast<size_t>(pos - 1)];
-  if (f.type != 'N') return rt::Exact();
-  return dbf::parse_exact(a.record().substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width)));
+  return area().get_exact(pos - 1);
 }
 
 Status field_put(int pos, const rt::Value& v) {

@@ -169,7 +169,9 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields);
 
 // INDEX ON key_expr TO file [DESCENDING] [UNIQUE]: built from every record,
 // written through a temporary file; becomes the only open order, and the
-// area goes to its top.
+// area goes to its top. An index file that another area or program holds
+// open is not replaced (Locked: its keys would go on into the file
+// replaced); this area's own order on it is.
 Status index_on(std::string_view key_expr, std::string_view file, bool descending = false, bool unique = false);
 // Whether the index file can serve the table file: both exist and the index
 // was not left behind by a rewrite of the table (PACK, ZAP, creation) that

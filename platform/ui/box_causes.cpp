@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "platform/ui/engine_causes.h"
 #include "runtime/cp1250.h"
+#include "runtime/xbase_number.h"
 
 namespace ui {
 
@@ -181,6 +184,20 @@ const std::vector<ParsedCause>& parsed_causes() {
 // A placeholder whose text is a cause or a term in turn, told in Serbian.
 bool told_in_turn(std::string_view name) { return name == "cause" || name == "term"; }
 
+// A number as the engine wrote it ("1.5e+10", "-1234.5") as amounts print:
+// two decimals, thousands with commas ("15,000,000,000.00"); any other text
+// as it is.
+std::string as_amount(std::string_view text) {
+  double n = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, n);
+  if (error != std::errc() || stop != end || !std::isfinite(n)) return std::string(text);
+  std::string plain = rt::num_text(n, 2);
+  const size_t first = plain.front() == '-' ? 1 : 0;
+  for (size_t at = plain.find('.'); at > first + 3; at -= 3) plain.insert(at - 3, ",");
+  return plain;
+}
+
 using Holes = std::vector<std::pair<std::string_view, std::string_view>>;  // name, text
 
 // Whether `text` from `at` is pieces[i..] whole; the placeholders' texts
@@ -212,7 +229,7 @@ std::string told(const CauseText& row, const Holes& holes) {
     }
     for (const auto& [name, text] : holes) {
       if (name != p.text) continue;
-      out += told_in_turn(name) ? serbian_cause(text) : std::string(text);
+      out += told_in_turn(name) ? serbian_cause(text) : name == "amount" ? as_amount(text) : std::string(text);
       break;
     }
   }

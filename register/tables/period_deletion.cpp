@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/base/boxes.h"
+#include "platform/base/table_failure.h"
+#include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "register/tables/database_tables.h"
 #include "register/tables/table_ops.h"
@@ -32,6 +34,17 @@ int open_exclusive(const std::string& name) {
   else
     base::C__GRESKA("TABELA NIJE OTVORENA:;" + name + ";" + st.message(), "BRISANJE PERIODA");
   return 0;
+}
+
+// Whether the table of `area` can be read through before either table is
+// changed: DAT0_ and ZNAK_ of the types the deletion reads, every record
+// sound (a number field that is damaged stops the walk; asterisks, another
+// program's empty number, do not). The failure names the table.
+::tables::Status readable(int area) {
+  static const std::vector<::tables::FieldInfo> kRead = {{"DAT0_", 'D', 8, 0}, {"ZNAK_", 'C', 1, 0}};
+  ::tables::select_area(area);
+  if (::tables::Status st = ::tables::fields_fit(::tables::area().table(), kRead); !st.ok()) return st;
+  return ::tables::for_each_record([] { return ::tables::Status(); });
 }
 
 // Marks the rows of the period deleted in the table of `area`.
@@ -66,6 +79,16 @@ rt::Value delete_period(const rt::Args& args, bool fiscal_kept) {
     return false;
   }
 
+  for (int area : {items, headers}) {
+    if (::tables::Status st = readable(area); !st.ok()) {
+      for (int open : {items, headers}) {
+        ::tables::select_area(open);
+        (void)::tables::close_area();  // nothing written yet
+      }
+      base::table_failure_box(st);
+      return false;
+    }
+  }
   ::tables::Status st = mark_period(items, period);
   if (st.ok()) st = mark_period(headers, period);
   if (st.ok()) {

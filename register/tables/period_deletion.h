@@ -2,9 +2,10 @@
 // KASA_STAV) and its receipt headers (KASA_BLOK), then rebuilding every index
 // of the register database.
 //
-// All or nothing: both tables are opened exclusively before any row is
-// touched; when either cannot be opened nothing is changed. The host asks
-// and confirms; these functions do neither.
+// All or nothing: both tables are opened exclusively and read through before
+// any row is touched; when either cannot be opened or read (a damaged record,
+// DAT0_ or ZNAK_ of another type) nothing is changed. The host asks and
+// confirms; these functions do neither.
 #pragma once
 
 #include "runtime/value.h"
@@ -15,7 +16,8 @@ namespace mostran::db {
 // dFirst <= DAT0_ <= dLast from both tables (an empty first date reaches
 // back to rows without a date). True when both tables were processed.
 // False, with the network-error box, when either table is in use; with an
-// error box when either is missing or unreadable; false without opening
+// error box naming the table and the cause when either is missing, damaged
+// or of another layout; false without opening
 // anything when an argument is missing or not a date.
 rt::Value KASA_BRISANJE_PERIODA(const rt::Args& args);
 

@@ -2,6 +2,7 @@
 // receipt headers go (read back by python3-dbfread), the indexes rebuilt
 // after it (the NTX oracle), and that a table in use, a missing table or a
 // bad argument changes nothing.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,81 @@ TEST_F(PeriodDeletion, ATableInUseChangesNothing) {
     ::tables::select_area(9);
     EXPECT_OK(::tables::close_area());
   }
+}
+
+// The bytes of `table` with record `recno`'s field `field` (its header
+// descriptor) given `bytes`, or its type letter set to `type` when bytes is
+// empty.
+std::string spoiled(std::string t, uint32_t recno, const std::string& field, const std::string& bytes, char type = 0) {
+  const size_t header = static_cast<unsigned char>(t[8]) | static_cast<unsigned char>(t[9]) << 8;
+  const size_t length = static_cast<unsigned char>(t[10]) | static_cast<unsigned char>(t[11]) << 8;
+  size_t offset = 1;
+  for (size_t at = 32; t[at] != '\x0D'; at += 32) {
+    if (t.compare(at, field.size() + 1, field + '\0') == 0) {
+      if (type) t[at + 11] = type;
+      if (!bytes.empty()) t.replace(header + (recno - 1) * length + offset, bytes.size(), bytes);
+      return t;
+    }
+    offset += static_cast<unsigned char>(t[at + 16]);
+  }
+  ADD_FAILURE() << "no field " << field;
+  return t;
+}
+
+// Both tables are read through before either is changed: a header table
+// or an item table with a damaged record, or with a date declared as text
+// (a writer without a date type), is named with the cause, the result is .F.
+// and neither table changes.
+TEST_F(PeriodDeletion, ATableItCannotReadChangesNeitherTable) {
+  struct Case {
+    const char* name;
+    const char* table;
+    std::function<std::string(const std::string&)> spoil;
+    const char* cause;
+  } cases[] = {
+      {"letters in a header's total", "KBLOK_11.DBF",
+       [](const std::string& t) { return spoiled(t, 6, "ZBIR_", "        12x.50"); }, "ZBIR_"},
+      {"letters in an item's quantity", "KASA_11.DBF",
+       [](const std::string& t) { return spoiled(t, 1, "KOLI_", "      1,5    "); }, "KOLI_"},
+      {"a header's date declared as text", "KBLOK_11.DBF",
+       [](const std::string& t) { return spoiled(t, 1, "DAT0_", "", 'C'); }, "DAT0_"},
+      {"an item's date declared as text", "KASA_11.DBF",
+       [](const std::string& t) { return spoiled(t, 1, "DAT0_", "", 'C'); }, "DAT0_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill();
+    tables::ntx::testing::write_bytes(data_file(c.table), c.spoil(bytes_of(c.table)));
+    const std::string items = bytes_of("KASA_11.DBF"), headers = bytes_of("KBLOK_11.DBF");
+    ::tables::select_area(3);
+    answers({"1"});
+    EXPECT_FALSE(KASA_BRISANJE_PERIODA({day(2024, 1, 1), day(2024, 12, 31)}).as_logical());
+    EXPECT_EQ(::tables::current_area(), 3);
+    ASSERT_EQ(ui_log().size(), 1u) << transcript();
+    std::string text;
+    for (const std::string& line : ui_log()[0].lines) text += line + "|";
+    EXPECT_NE(text.find(std::string(c.table) + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+    EXPECT_EQ(bytes_of("KASA_11.DBF"), items);
+    EXPECT_EQ(bytes_of("KBLOK_11.DBF"), headers);
+    for (int area = 1; area <= 20; ++area) EXPECT_EQ(::tables::alias(area), "") << area;
+  }
+}
+
+// Asterisks for a header's total (another program's empty number) are no
+// damage to a step that does not use the total: the period goes, and the
+// rows that stay keep their bytes, as python3-dbfread reads them.
+TEST_F(PeriodDeletion, AsterisksInAFieldItDoesNotUseAreKept) {
+  fill();
+  std::string headers = bytes_of("KBLOK_11.DBF");
+  for (uint32_t recno = 1; recno <= 7; ++recno) headers = spoiled(headers, recno, "ZBIR_", std::string(15, '*'));
+  tables::ntx::testing::write_bytes(data_file("KBLOK_11.DBF"), headers);
+  EXPECT_TRUE(KASA_BRISANJE_PERIODA({day(2024, 1, 10), day(2024, 1, 20)}).as_logical());
+  EXPECT_TRUE(ui_log().empty()) << transcript();
+  EXPECT_EQ(ids("KASA_11.DBF"), "def");
+  EXPECT_EQ(ids("KBLOK_11.DBF"), "def");
+  EXPECT_EQ(rows_of("KBLOK_11.DBF", "ZBIR_"), std::vector<std::string>(3, std::string(15, '*')));
+  EXPECT_EQ(oracle_differences("KBLOK_11.DBF", "KBLOK_11.NTX"), "");
 }
 
 TEST_F(PeriodDeletion, AMissingTableIsReported) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/base/boxes.h"
+#include "platform/base/rows_taken_in.h"
 #include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
@@ -62,7 +63,12 @@ namespace {
   ::tables::UseOptions exclusive_new;
   exclusive_new.exclusive = true;
   exclusive_new.new_area = true;
-  if (::tables::Status st = ::tables::use(plan.table, exclusive_new); !st.ok()) return st;
+  {
+    // Rows the open takes in are told with those the purge below keeps.
+    base::TakeInsHeld held;
+    if (::tables::Status st = ::tables::use(plan.table, exclusive_new); !st.ok()) return st;
+    tell_take_ins(held.take(), plan.purge);
+  }
   ::tables::Status st = purge_and_index(plan);
   st.also(::tables::close_area());
   return st;
@@ -81,6 +87,16 @@ bool build_indexes_told(const BuildPlan& plan) {
   if (build_indexes(plan)) return true;
   base::index_build_failure_box(build_failure(), plan.table);
   return false;
+}
+
+void tell_take_ins(const std::vector<::tables::RowsTakenIn>& taken, const ::tables::Condition& purge) {
+  for (const ::tables::RowsTakenIn& t : taken) {
+    uint32_t kept = t.rows;
+    for (uint32_t recno = t.first; purge && recno < t.first + t.rows; ++recno)
+      if (::tables::go_to(recno).ok() && (::tables::deleted() || purge())) --kept;
+    base::rows_taken_in_box(t, kept);
+  }
+  if (!taken.empty()) (void)::tables::go_top();
 }
 
 ::tables::Condition field_is_one_of(std::string field, std::vector<std::string> values) {

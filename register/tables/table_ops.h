@@ -80,6 +80,13 @@ using IndexPlan = BuildPlan (*)();
 // themselves, so that a failure is told once.
 [[nodiscard]] bool build_indexes_told(const BuildPlan& plan);
 
+// Shows each take-in of `taken` (platform/base/rows_taken_in.h) of the table
+// open in the selected work area with the records the table keeps: all the
+// rows taken in, but for those an index builder drops (marked deleted, or
+// matched by `purge`) where it purges at all (`purge` not empty). The area
+// is left at its top.
+void tell_take_ins(const std::vector<::tables::RowsTakenIn>& taken, const ::tables::Condition& purge);
+
 // A test on the current record of the selected work area: the field `field`
 // holds exactly one of `values` (full width, case-sensitive).
 ::tables::Condition field_is_one_of(std::string field, std::vector<std::string> values);

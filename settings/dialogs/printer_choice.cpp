@@ -57,7 +57,7 @@ bool comport_names(const rt::Value& code) {
 void keep_previous_device(const std::string& kasa_ini, const std::optional<std::string>& kasa_ini_before) {
   std::string now;
   if (kasa_ini_before && rt::read_file(kasa_ini, now).ok() && now != *kasa_ini_before)
-    if (const rt::Status restored = rt::write_file_atomic(kasa_ini, *kasa_ini_before); !restored.ok())
+    if (const rt::Status restored = ini::write_text(kasa_ini, *kasa_ini_before); !restored.ok())
       base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + restored.message(), "KASA.INI");
   call_link("UCITAJPORT", {});
   store::KASA_INI_UCITAJ({});

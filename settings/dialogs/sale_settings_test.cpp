@@ -264,7 +264,7 @@ TEST(SaleSettingsHelp, TheDisplayHelpsNameTheWide30Models) {
   std::string wide;
   for (int place = 1; place <= static_cast<int>(store::kDeviceCount); ++place)
     for (const store::DeviceModel& row : store::kDeviceModels)
-      if (row.pick_position == place && row.receipt_lines == store::ReceiptLines::Wide30)
+      if (row.pick_position == place && store::wide_demo_receipts(row))
         wide += (wide.empty() ? "" : ",") + std::string(row.code);
   ASSERT_FALSE(wide.empty());
   for (const char* function : {"HLP_DISP", "HLP_DISP1"}) {

@@ -5,6 +5,8 @@
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "settings/dialogs/dialog_fixture.h"
+#include "testing/files.h"
+#include "testing/shared_file.h"
 
 namespace settings::dialogs {
 namespace {
@@ -143,6 +145,43 @@ TEST_F(FrameTest, FailedWriteIsReported) {
   EXPECT_EQ(key("KASA_CFG", "cModFP"), "prodaja iz racunara");
   EXPECT_TRUE(var("cModFP") == rt::Value("prodaja iz racunara"));
   EXPECT_TRUE(var("ModFP") == rt::Value(1));
+}
+
+// KASA.INI shared by several registers through a link: OK changes the file
+// the link leads to, its mode and group kept, and the link stays; its bytes
+// of before are kept beside it. Where that file's folder cannot be written,
+// the box names the folder and nothing changes.
+TEST_F(FrameTest, ASharedKasaIniIsChangedWhereItsLinkLeads) {
+  const testkit::SharedFile shared = testkit::share_through_link(kasa_ini(), prog().parent_path() / "shared");
+  ASSERT_EQ(::chmod(shared.target.c_str(), 0664), 0);
+  if (const std::optional<gid_t> group = testkit::other_group()) {
+    ASSERT_EQ(::chown(shared.target.c_str(), static_cast<uid_t>(-1), *group), 0);
+  }
+  const testkit::Owner owner = testkit::owner_of(shared.target);
+  const std::string before = testkit::slurp(shared.target);
+
+  EXPECT_TRUE(run("MOD_RADA_FISKALNOG_PRINTERA", {"key ALT+2", "press OK"}) == rt::Value(true));
+  EXPECT_TRUE(logged(ui::LogEntry::Kind::Box).empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(kasa_ini()));
+  EXPECT_EQ(ini::read_value(shared.target.string(), "KASA_CFG", "cModFP"), "prodaja iz printera");
+  EXPECT_EQ(testkit::owner_of(shared.target), owner);
+  EXPECT_EQ(testkit::slurp(shared.target.string() + ".bak"), before);
+  EXPECT_TRUE(var("ModFP") == rt::Value(2));
+
+  // As the box names them: every link followed.
+  const std::string target = std::filesystem::canonical(shared.target).string();
+  const std::string folder = std::filesystem::canonical(shared.target.parent_path()).string();
+  const std::string changed = testkit::slurp(shared.target);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  EXPECT_TRUE(run("MOD_RADA_FISKALNOG_PRINTERA", {"key ALT+1", "press OK", "1"}) == rt::Value(true));
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  auto boxes = logged(ui::LogEntry::Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->lines,
+            (std::vector<std::string>{"Upis u KASA.INI nije uspeo:", "[KASA_CFG] cModFP", "To je veza (link) na fajl",
+                                      target, folder + ": nema dozvole za upis", "Ništa nije promenjeno."_w}));
+  EXPECT_TRUE(std::filesystem::is_symlink(kasa_ini()));
+  EXPECT_EQ(testkit::slurp(shared.target), changed);
 }
 
 // DRAVEK lists every settings dialog by name (MOSTRAN lists the same table).

@@ -1,6 +1,8 @@
 #include "settings/store/derived_settings.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "runtime/xbase_text.h"
 
@@ -8,34 +10,38 @@ namespace settings::store {
 
 namespace {
 
-struct WidthList {
-  ReceiptLines lines;
-  int width;
-};
-
-// Searched in this order.
-constexpr WidthList kReceiptWidths[] = {
-    {ReceiptLines::Wide30, 30},
-    {ReceiptLines::Narrow20, 20},
-    {ReceiptLines::Pos40, 40},
-};
 constexpr int kOtherReceiptWidth = 30;
 
 constexpr bool listed_widths_in_pick_list() {
   for (const DeviceModel& d : kDeviceModels)
-    if (d.receipt_lines != ReceiptLines::Unlisted && d.pick_position == 0) return false;
+    if (d.in_width_lists && d.pick_position == 0) return false;
   return true;
 }
 static_assert(listed_widths_in_pick_list(), "a model of a width list needs a place in the pick list");
 
-// The codes of one width list, comma-separated in the serial pick list's
-// order (which gives "FP550,GP550,FP600", "GP350,GP100", "POSM,POST").
-std::string width_list_codes(ReceiptLines lines) {
+// The listed models of one width, their codes comma-separated in the serial
+// pick list's order.
+struct WidthList {
+  int width;
   std::string codes;
+};
+
+// The register's width lists, in the order their first model takes in the
+// pick list: "FP550,GP550,FP600" 30, "GP350,GP100" 20, "POSM,POST" 40.
+std::vector<WidthList> width_lists() {
+  std::vector<WidthList> lists;
   for (int place = 1; place <= places_taken<&DeviceModel::pick_position>(); ++place)
-    for (const DeviceModel& d : kDeviceModels)
-      if (d.pick_position == place && d.receipt_lines == lines) codes += (codes.empty() ? "" : ",") + std::string(d.code);
-  return codes;
+    for (const DeviceModel& d : kDeviceModels) {
+      if (d.pick_position != place || !d.in_width_lists) continue;
+      auto same_width = [&d](const WidthList& w) { return w.width == d.receipt_columns; };
+      auto list = std::find_if(lists.begin(), lists.end(), same_width);
+      if (list == lists.end()) {
+        lists.push_back({d.receipt_columns, d.code});
+      } else {
+        list->codes += "," + std::string(d.code);
+      }
+    }
+  return lists;
 }
 
 }  // namespace
@@ -47,8 +53,9 @@ std::string device_digit(std::string_view display_name) {
 }
 
 int receipt_line_width(std::string_view device_code) {
-  for (const WidthList& w : kReceiptWidths)
-    if (rt::contained_in(device_code, width_list_codes(w.lines))) return w.width;
+  if (const DeviceModel* d = find_device_model(device_code)) return d->receipt_columns;
+  for (const WidthList& w : width_lists())
+    if (rt::contained_in(device_code, w.codes)) return w.width;
   return kOtherReceiptWidth;
 }
 

@@ -48,9 +48,11 @@ DerivedSettings derive_settings(const OptionTexts& texts);
 // The device digit of a device display name; "0" for any other text.
 std::string device_digit(std::string_view display_name);
 
-// Characters in one line of a non-fiscal receipt for a device code: 30, 20
-// or 40. The code is searched for inside each list of codes, so a part of a
-// code matches too; the empty code matches none.
+// Characters in one line of a non-fiscal receipt for a device code: the
+// model's receipt columns. Any other code is searched for inside the
+// register's width lists (the listed models' codes of one width), so a part
+// of a code matches too ("P35" is GP350's 20); the empty code and a code in
+// no list get 30.
 int receipt_line_width(std::string_view device_code);
 
 }  // namespace settings::store

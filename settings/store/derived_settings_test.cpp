@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/every_model.h"
+
 namespace settings::store {
 namespace {
 
@@ -98,15 +100,31 @@ TEST(DerivedSettings, DeviceDigitByExactDisplayName) {
   EXPECT_EQ(device_name(""), nullptr);
 }
 
-TEST(DerivedSettings, ReceiptLineWidthByCodeList) {
+TEST(DerivedSettings, ReceiptLineWidthOfEachModel) {
+  const struct {
+    const char* model;
+    int width;
+  } expectations[] = {
+      {"POSM", 40}, {"POST", 40}, {"FP550", 30}, {"BINGO", 30}, {"FP600", 30},
+      {"DP35", 30}, {"DP55", 30}, {"GP550", 30}, {"GP350", 20}, {"GP100", 20},
+  };
+  testkit::for_every_model(expectations, [](const DeviceModel& row, const auto& e) {
+    EXPECT_EQ(receipt_line_width(row.code), e.width);
+  });
+}
+
+// A code that is no model's is searched for in the width lists
+// "FP550,GP550,FP600" (30), "GP350,GP100" (20) and "POSM,POST" (40), in that
+// order: a part of a code, even across a comma, is found.
+TEST(DerivedSettings, ReceiptLineWidthOfAnotherCodeByTheWidthLists) {
   const struct {
     const char* code;
     int width;
   } cases[] = {
-      {"FP550", 30}, {"GP550", 30}, {"FP600", 30}, {"GP350", 20}, {"GP100", 20}, {"POST", 40},
-      {"POSM", 40},  {"DP55", 30},  {"DP35", 30},  {"BINGO", 30}, {"", 30},      {"P35", 20},
+      {"P35", 20}, {"GP", 30},   {"P10", 20},   {"POS", 40}, {"0,GP5", 30}, {"0,GP1", 20},
+      {"T", 40},   {"DP35 ", 30}, {"dp35", 30}, {"", 30},    {"D", 30},     {"BINGO2", 30},
   };
-  for (const auto& c : cases) EXPECT_EQ(receipt_line_width(c.code), c.width) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(receipt_line_width(c.code), c.width) << '"' << c.code << '"';
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 // A new model is a new row. Every field must be written (a missing one does
 // not compile), the static checks below and beside the uses hold the
 // positions together, and a test compares each row's facts about the device
-// (from article_answers on) with the simulator's own description of it.
+// (from article_answers on) with the simulator's own description of it. The
+// tests that pin what each model does hold one expectation per row
+// (testing/every_model.h): each of them turns red until the new model's is
+// written.
 #pragma once
 
 #include <cstddef>
@@ -21,14 +24,6 @@ enum class ArticleAnswers {
   None,   // no article answers are read (POS printers, BINGO)
   Fp550,  // P,plu,letter,price,sold,name
   Dp35,   // Pplu,letter,price,sold,total,name
-};
-
-// Which width list of non-fiscal receipt lines names the model.
-enum class ReceiptLines {
-  Wide30,    // 30 characters; the demo receipts in their 30-column form
-  Narrow20,  // 20 characters
-  Pos40,     // 40 characters (POS printers)
-  Unlisted,  // in no list: 30 characters by default; the demo receipts in 20 columns
 };
 
 struct DeviceModel {
@@ -63,7 +58,14 @@ struct DeviceModel {
   bool fiscal_memory;
   // The balance answer's field 2 is a second total (else element 2 is 0).
   bool balance_second_total;
-  ReceiptLines receipt_lines;
+  // Characters in a line of its paper: a non-fiscal receipt's line.
+  int receipt_columns;
+  // Named in the register's lists of receipt widths (derived_settings.h
+  // receipt_line_width: a code that is no model's is searched for in them, a
+  // part of a code found too). The demo receipts take their 30-column form
+  // on a listed model of 30 columns only; the others print the 20-column
+  // form, whatever their width.
+  bool in_width_lists;
 };
 
 // In the device list's order: a row's place is its device digit and radio.
@@ -75,52 +77,52 @@ inline constexpr DeviceModel kDeviceModels[] = {
      .choosable = true, .pick_position = 8, .section_position = 1, .port = 1, .baud = 19200, .tajming = 25,
      .article_answers = ArticleAnswers::None, .reset_delete_in_service_mode = false,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = true, .fiscal_memory = false,
-     .balance_second_total = true, .receipt_lines = ReceiptLines::Pos40},
+     .balance_second_total = true, .receipt_columns = 40, .in_width_lists = true},
     {.code = "POST", .name = "POS printer termalni", .caption = "&2.   POS printer termalni",
      .choosable = true, .pick_position = 9, .section_position = 2, .port = 1, .baud = 19200, .tajming = 25,
      .article_answers = ArticleAnswers::None, .reset_delete_in_service_mode = false,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = true, .fiscal_memory = false,
-     .balance_second_total = true, .receipt_lines = ReceiptLines::Pos40},
+     .balance_second_total = true, .receipt_columns = 40, .in_width_lists = true},
     {.code = "FP550", .name = "GALEB FP550 fiskalni printer", .caption = "&3.   FP550 fiskalni printer",
      .choosable = true, .pick_position = 1, .section_position = 3, .port = 1, .baud = 19200, .tajming = 25,
      .article_answers = ArticleAnswers::Fp550, .reset_delete_in_service_mode = true,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = true, .fiscal_memory = true,
-     .balance_second_total = false, .receipt_lines = ReceiptLines::Wide30},
+     .balance_second_total = false, .receipt_columns = 30, .in_width_lists = true},
     {.code = "BINGO", .name = "BINGO Plus fiskalna kasa", .caption = "&4.   BINGO fiskalna kasa",
      .choosable = false, .pick_position = 0, .section_position = 0, .port = 0, .baud = 0, .tajming = 0,
      .article_answers = ArticleAnswers::None, .reset_delete_in_service_mode = false,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = true, .fiscal_memory = true,
-     .balance_second_total = true, .receipt_lines = ReceiptLines::Unlisted},
+     .balance_second_total = true, .receipt_columns = 30, .in_width_lists = false},
     {.code = "FP600", .name = "FP600 fiskalni printer", .caption = "&5.   FP600 fiskalni printer",
      .choosable = true, .pick_position = 5, .section_position = 7, .port = 1, .baud = 57600, .tajming = 15,
      .article_answers = ArticleAnswers::Fp550, .reset_delete_in_service_mode = true,
      .receipt_number_second_field = true, .paper_after_stuck_receipt = true, .fiscal_memory = true,
-     .balance_second_total = false, .receipt_lines = ReceiptLines::Wide30},
+     .balance_second_total = false, .receipt_columns = 30, .in_width_lists = true},
     {.code = "DP35", .name = "DP35 fiskalna kasa", .caption = "&6.   DP35 fiskalna kasa",
      .choosable = true, .pick_position = 7, .section_position = 9, .port = 1, .baud = 38400, .tajming = 100,
      .article_answers = ArticleAnswers::Dp35, .reset_delete_in_service_mode = false,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = false, .fiscal_memory = true,
-     .balance_second_total = true, .receipt_lines = ReceiptLines::Unlisted},
+     .balance_second_total = true, .receipt_columns = 30, .in_width_lists = false},
     {.code = "DP55", .name = "DP55 fiskalna kasa", .caption = "&7.   DP55 fiskalna kasa",
      .choosable = true, .pick_position = 6, .section_position = 8, .port = 1, .baud = 57600, .tajming = 25,
      .article_answers = ArticleAnswers::Dp35, .reset_delete_in_service_mode = false,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = true, .fiscal_memory = true,
-     .balance_second_total = true, .receipt_lines = ReceiptLines::Unlisted},
+     .balance_second_total = true, .receipt_columns = 30, .in_width_lists = false},
     {.code = "GP550", .name = "GP550 fiskalni printer", .caption = "&8.   GP550 fiskalni printer",
      .choosable = true, .pick_position = 2, .section_position = 4, .port = 3, .baud = 19200, .tajming = 25,
      .article_answers = ArticleAnswers::Fp550, .reset_delete_in_service_mode = false,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = true, .fiscal_memory = true,
-     .balance_second_total = true, .receipt_lines = ReceiptLines::Wide30},
+     .balance_second_total = true, .receipt_columns = 30, .in_width_lists = true},
     {.code = "GP350", .name = "GP350 fiskalna kasa", .caption = "&9.   GP350 fiskalna kasa",
      .choosable = true, .pick_position = 3, .section_position = 5, .port = 3, .baud = 19200, .tajming = 25,
      .article_answers = ArticleAnswers::Fp550, .reset_delete_in_service_mode = false,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = true, .fiscal_memory = true,
-     .balance_second_total = true, .receipt_lines = ReceiptLines::Narrow20},
+     .balance_second_total = true, .receipt_columns = 20, .in_width_lists = true},
     {.code = "GP100", .name = "GP100 fiskalna kasa", .caption = "1&0. GP100 fiskalna kasa",
      .choosable = true, .pick_position = 4, .section_position = 6, .port = 3, .baud = 19200, .tajming = 25,
      .article_answers = ArticleAnswers::Fp550, .reset_delete_in_service_mode = false,
      .receipt_number_second_field = false, .paper_after_stuck_receipt = true, .fiscal_memory = true,
-     .balance_second_total = true, .receipt_lines = ReceiptLines::Narrow20},
+     .balance_second_total = true, .receipt_columns = 20, .in_width_lists = true},
 };
 #pragma GCC diagnostic pop
 
@@ -150,6 +152,10 @@ constexpr bool device_named(std::string_view code, std::string_view name) {
     if (code == d.code) return name == d.name;
   return false;
 }
+
+// A model whose demo receipts take their 30-column form (and whose code the
+// customer-display helps name): listed at 30 columns.
+constexpr bool wide_demo_receipts(const DeviceModel& d) { return d.in_width_lists && d.receipt_columns == 30; }
 
 // How many models take a place in a list of places (pick list, sections).
 template <int DeviceModel::*Position>

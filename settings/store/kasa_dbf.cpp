@@ -5,6 +5,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
+#include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
@@ -77,12 +78,15 @@ tables::Status put_mirror(const MirrorValues& m) {
   return tables::Status::ok_status();
 }
 
-// Whether the table open in the selected area has every mirror field: a
-// table without one is of an older layout, or another table's file.
+// Whether the table open in the selected area has every mirror field, of the
+// type the mirror writes: a table without one is of an older layout, or
+// another table's file.
 bool has_mirror_fields() {
-  for (const MirrorField& f : kMirrorFields)
-    if (!tables::field_exists(f.name)) return false;
-  return true;
+  std::vector<tables::FieldInfo> mirror;
+  for (const tables::FieldInfo& f : kasa_dbf_fields())
+    for (const MirrorField& m : kMirrorFields)
+      if (f.name == m.name) mirror.push_back(f);
+  return tables::fields_fit(tables::area().table(), mirror).ok();
 }
 
 // Says, once per start and cause, that a KASA.DBF of another layout was not

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ini/ini_edit.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -62,7 +63,7 @@ rt::Value KASA_INI_KREIRAJ(const rt::Args& args) {
   // A file that cannot be replaced stays as it was. Run silently, nothing is
   // said (the next load reports what it finds); asked for, the user learns
   // that the reset did not happen rather than being told it did.
-  const rt::Status written = rt::write_file_atomic(path, text);
+  const rt::Status written = ini::write_text(path, text);
   factory_write() = written;
 
   rt::invoke(&CR_KASA, rt::Args{});

@@ -43,7 +43,7 @@ void display_switch(std::string& value, std::string& shown, const char* on, cons
 std::string kasa_ini_path() { return rt::in_program_dir("KASA.INI"); }
 
 void report_kasa_ini_write_failure(std::string_view section, std::string_view key) {
-  base::ini_write_failure_box("KASA.INI", section, key);
+  base::ini_write_failure_box("KASA.INI", section, key, kasa_ini_path());
 }
 
 void report_kasa_ini_write_failure(const KasaIniKey& key) { report_kasa_ini_write_failure(key.section, key.key); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/device/number_form.h"
 #include "tools/fpsim/device_text.h"
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
@@ -11,7 +12,7 @@
 namespace fpsim {
 namespace {
 
-constexpr long long kLastPlu = 99999;
+constexpr long long kLastPlu = device::kArticleCode.largest;
 
 std::string five_digits(long long n) {
   char buf[16];
@@ -31,7 +32,7 @@ std::string article_record(const DeviceState& state, long long plu, const Device
 
 std::string read_article(DeviceState& state, std::string_view plu_text) {
   long long plu = 0;
-  if (!parse_number(plu_text, plu)) return refuse(state);
+  if (!parse_article_code(plu_text, plu)) return refuse(state);
   const auto& articles = article_sim_state().articles;
   auto it = articles.find(plu);
   if (it == articles.end()) return refuse(state);
@@ -61,11 +62,6 @@ std::string counters(DeviceState& state) {
   return accept(state, buf);
 }
 
-// An article number the memory can hold: 1 to 99999.
-bool article_number(std::string_view text, long long& plu) {
-  return parse_number(text, plu) && plu >= 1 && plu <= kLastPlu;
-}
-
 // "<letter><plu>,<price>,<name>"
 std::string program(DeviceState& state, std::string_view rest) {
   ArticleSimState& s = article_sim_state();
@@ -74,7 +70,7 @@ std::string program(DeviceState& state, std::string_view rest) {
   rest = rest.substr(1);
   size_t c1 = rest.find(','), c2 = c1 == std::string_view::npos ? c1 : rest.find(',', c1 + 1);
   long long plu = 0, price = 0;
-  if (c2 == std::string_view::npos || !article_number(rest.substr(0, c1), plu) ||
+  if (c2 == std::string_view::npos || !parse_article_code(rest.substr(0, c1), plu) ||
       !parse_amount(rest.substr(c1 + 1, c2 - c1 - 1), price) || price == 0)
     return refuse(state);
   std::string name(rest.substr(c2 + 1));
@@ -98,7 +94,7 @@ std::string program(DeviceState& state, std::string_view rest) {
 std::string change_price(DeviceState& state, std::string_view rest) {
   size_t comma = rest.find(',');
   long long plu = 0, price = 0;
-  if (comma == std::string_view::npos || !article_number(rest.substr(0, comma), plu) ||
+  if (comma == std::string_view::npos || !parse_article_code(rest.substr(0, comma), plu) ||
       !parse_amount(rest.substr(comma + 1), price) || price == 0)
     return refuse(state);
   auto& articles = article_sim_state().articles;
@@ -121,7 +117,7 @@ std::string delete_article(DeviceState& state, std::string_view rest) {
     return accept(state, "P");
   }
   long long plu = 0;
-  if (!parse_number(rest, plu)) return refuse(state);
+  if (!parse_article_code(rest, plu)) return refuse(state);
   auto it = articles.find(plu);
   if (it == articles.end() || it->second.sold_since_report || articles.size() == 1) return refuse(state);
   articles.erase(it);
@@ -216,7 +212,7 @@ ArticleSimState& article_sim_state() {
 
 DeviceArticle* find_article(std::string_view number) {
   long long plu = 0;
-  if (!parse_number(number, plu)) return nullptr;
+  if (!parse_article_code(number, plu)) return nullptr;
   auto& articles = article_sim_state().articles;
   auto it = articles.find(plu);
   return it == articles.end() ? nullptr : &it->second;

@@ -8,6 +8,7 @@
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/service_commands.h"
 #include "tools/fpsim/sim_frame.h"
+#include "testing/every_model.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ TEST_F(ArticleMemory, AFullMemoryRefusesANewNumberOnly) {
   EXPECT_EQ(state_.status[0] & 0x02, 0x02);
 }
 
-// Programming takes what the article's fields hold: a number of 1 to 99999,
-// a price of two decimals at most in plain digits, a name of 1 to 32
-// characters. The tax letter of a group that is not active is taken (the
+// Programming takes what the article's fields hold: a number of 1 to 99999
+// in digits alone (leading zeros as written), a price of two decimals at
+// most in plain digits, a name of 1 to 32 characters. The tax letter of a group that is not active is taken (the
 // factory's group 0, rate 0, is one).
 TEST_F(ArticleMemory, ProgrammingTakesOnlyWhatTheFieldsHold) {
   const std::string name32(32, 'N'), kVat0 = "\xC0";
@@ -121,6 +122,15 @@ TEST_F(ArticleMemory, ProgrammingTakesOnlyWhatTheFieldsHold) {
                      {0x6B, "P" + kVat20 + "123456,1.00,VELIKI", "F"},
                      {0x6B, "P" + kVat20 + "99999,1.00,POSLEDNJI", "P"},
                      {0x6B, "P" + kVat20 + ",1.00,BEZ BROJA", "F"},
+                     {0x6B, "P" + kVat20 + " 5,1.00,BLANKO", "F"},
+                     {0x6B, "P" + kVat20 + "+5,1.00,PLUS", "F"},
+                     {0x6B, "P" + kVat20 + "5.0,1.00,TACKA", "F"},
+                     {0x6B, "P" + kVat20 + "000000000005,1.00,NULE", "P"},
+                     {0x6B, "R5", "P,00005," + kVat20 + ",1.00,0.000,NULE"},
+                     {0x6B, "R 5", "F"},
+                     {0x6B, "C5.0,2.00", "F"},
+                     {0x6B, "D+5", "F"},
+                     {0x6B, "D0005", "P"},
                  });
   run("names", {
                    {0x6B, "P" + kVat20 + "1,1.00,", "F"},
@@ -157,35 +167,35 @@ TEST_F(ArticleMemory, EachFamilyReadsBackInItsLayout) {
                          {0x6B, "P" + kVat10 + "3,0.50,SO", "P"},
                      });
   sell({"S7*2"});
+  // The POS printers and BINGO hold articles and sell them, but give none
+  // back; programming, counting and deleting work on every model.
   struct Case {
     const char* model;
     std::string read, first, next;
-  } cases[] = {
-      {"FP550", "P,00007," + kVat20 + ",1.25,2.000,MLEKO/LIT", "P,00003," + kVat10 + ",0.50,0.000,SO",
-       "P,00007," + kVat20 + ",1.25,2.000,MLEKO/LIT"},
-      {"GP350", "P,00007," + kVat20 + ",1.25,2.000,MLEKO/LIT", "P,00003," + kVat10 + ",0.50,0.000,SO",
-       "P,00007," + kVat20 + ",1.25,2.000,MLEKO/LIT"},
-      {"DP35", "P00007," + kVat20 + ",1.25,2.000,2.50,MLEKO/LIT", "P00003," + kVat10 + ",0.50,0.000,0.00,SO",
-       "P00007," + kVat20 + ",1.25,2.000,2.50,MLEKO/LIT"},
-      {"DP55", "P00007," + kVat20 + ",1.25,2.000,2.50,MLEKO/LIT", "P00003," + kVat10 + ",0.50,0.000,0.00,SO",
-       "P00007," + kVat20 + ",1.25,2.000,2.50,MLEKO/LIT"},
   };
-  for (const Case& c : cases) {
+  const Case fp550{"", "P,00007," + kVat20 + ",1.25,2.000,MLEKO/LIT", "P,00003," + kVat10 + ",0.50,0.000,SO",
+                   "P,00007," + kVat20 + ",1.25,2.000,MLEKO/LIT"};
+  const Case dp35{"", "P00007," + kVat20 + ",1.25,2.000,2.50,MLEKO/LIT", "P00003," + kVat10 + ",0.50,0.000,0.00,SO",
+                  "P00007," + kVat20 + ",1.25,2.000,2.50,MLEKO/LIT"};
+  const Case none{"", "F", "F", "F"};
+  auto as = [](const char* model, Case layout) {
+    layout.model = model;
+    return layout;
+  };
+  const Case cases[] = {as("POSM", none), as("POST", none),  as("FP550", fp550), as("BINGO", none),
+                        as("FP600", fp550), as("DP35", dp35), as("DP55", dp35),   as("GP550", fp550),
+                        as("GP350", fp550), as("GP100", fp550)};
+  testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     state_.model = c.model;
-    run(c.model, {{0x6B, "R00007", c.read}, {0x6B, "F", c.first}, {0x6B, "N", c.next}, {0x6B, "N", "F"}});
-  }
-  // The POS printers and BINGO hold articles and sell them, but give none
-  // back; programming, counting and deleting still work.
-  for (const char* model : {"POSM", "POST", "BINGO"}) {
-    state_.model = model;
-    run(model, {{0x6B, "R00007", "F"},
-                {0x6B, "F", "F"},
-                {0x6B, "N", "F"},
-                {0x6B, "I", "32,03000,00002"},
-                {0x6B, "X", "P,00001"},
-                {0x6B, "P" + kVat20 + "8,2.00,SOK", "P"},
-                {0x6B, "D8", "P"}});
-  }
+    run(c.model, {{0x6B, "R00007", c.read},
+                  {0x6B, "F", c.first},
+                  {0x6B, "N", c.next},
+                  {0x6B, "N", "F"},
+                  {0x6B, "I", "32,03000,00002"},
+                  {0x6B, "X", "P,00001"},
+                  {0x6B, "P" + kVat20 + "8,2.00,SOK", "P"},
+                  {0x6B, "D8", "P"}});
+  });
 }
 
 TEST_F(ArticleMemory, TheRawDeletionPacketIsReadApartFromFramesAndEmptiesTheMemory) {

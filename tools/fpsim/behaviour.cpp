@@ -31,6 +31,16 @@ bool parse_position(const std::string& s, int& out) {
   return true;
 }
 
+// A change of a byte's value: "+1", "-1", "3"; never 0.
+bool parse_delta(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  bool down = s[0] == '-';
+  int n = 0;
+  if (!parse_int(s[0] == '-' || s[0] == '+' ? s.substr(1) : s, n) || n == 0 || n > 255) return false;
+  out = down ? -n : n;
+  return true;
+}
+
 bool parse_hex_byte(std::string s, uint8_t& out) {
   if (s.size() > 2 && (s.rfind("0x", 0) == 0 || s.rfind("0X", 0) == 0)) s = s.substr(2);
   if (s.empty() || s.size() > 2) return false;
@@ -65,8 +75,10 @@ Behaviour Behaviour::over(const Behaviour& base) const {
   take(b.broken, base.broken);
   take(b.bad_sequence, base.bad_sequence);
   take(b.other_command, base.other_command);
+  take(b.length_off, base.length_off);
   take(b.flip, base.flip);
   take(b.omit, base.omit);
+  take(b.insert, base.insert);
   take(b.truncate, base.truncate);
   take(b.raw, base.raw);
   take(b.data, base.data);
@@ -123,6 +135,13 @@ bool Rules::add_line(std::string_view line_in, std::string& error) {
     Behaviour::Flip f;
     ok = w.size() == 4 && parse_position(w[2], f.position) && parse_hex_byte(w[3], f.mask) && f.mask != 0;
     if (ok) b->flip = f;
+  } else if (act == "insert") {
+    Behaviour::Insert i;
+    ok = w.size() == 4 && parse_position(w[2], i.position) && parse_hex_byte(w[3], i.byte);
+    if (ok) b->insert = i;
+  } else if (act == "length") {
+    ok = w.size() == 3 && parse_delta(w[2], n);
+    if (ok) b->length_off = n;
   } else if (act == "omit") {
     int position = 0;
     ok = w.size() == 3 && parse_position(w[2], position);

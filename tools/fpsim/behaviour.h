@@ -11,13 +11,16 @@
 // of that command whose data begins so). The most particular rule wins, field
 // by field: command and data over command over "*". Actions:
 //   silent | late MS | syn N [GAP_MS] | split BYTES [GAP_MS] | nak | broken |
-//   badseq | othercmd HEX | flip POS HEX | omit POS | truncate N | raw HEX... |
-//   data TEXT | datahex HEX... | status HEX HEX HEX HEX HEX HEX |
-//   normal (clears that command's rules)
+//   badseq | othercmd HEX | length DELTA | flip POS HEX | omit POS |
+//   insert POS HEX | truncate N | raw HEX... | data TEXT | datahex HEX... |
+//   status HEX HEX HEX HEX HEX HEX | normal (clears that command's rules)
 // broken: the last check byte off by one. othercmd: a sound frame that names
-// command HEX. flip: the byte at POS is XORed with HEX, the check bytes kept
-// as they were; omit: the byte at POS is left out. POS counts from 1 at the
-// answer's first byte, or from -1 at its last (-2 is the last check byte).
+// command HEX. length: the length byte DELTA (+1, -1, ...) off, the check
+// bytes made for the frame as sent. flip: the byte at POS is XORed with HEX,
+// the check bytes kept as they were; omit: the byte at POS is left out;
+// insert: the byte HEX is put in before the byte at POS (a 0x00 leaves the
+// check bytes right). POS counts from 1 at the answer's first byte, or from
+// -1 at its last (-2 is the last check byte).
 // A line "mode service" puts the device into service mode, "mode sales" back
 // into sales mode, as a person switches it; the device stays in the mode it
 // is in while no line names one.
@@ -46,8 +49,14 @@ struct Behaviour {
     int position = 0;  // 1.. from the start, -1.. from the end
     uint8_t mask = 0;
   };
+  std::optional<int> length_off;
   std::optional<Flip> flip;
   std::optional<int> omit;  // a position as flip's
+  struct Insert {
+    int position = 0;  // as flip's
+    uint8_t byte = 0;
+  };
+  std::optional<Insert> insert;
   std::optional<int> truncate;
   std::optional<std::string> raw;
   std::optional<std::string> data;

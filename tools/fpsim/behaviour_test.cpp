@@ -54,15 +54,23 @@ TEST(SimRules, ReadsBytesAndRefusesNonsense) {
 TEST(SimRules, DamageOnTheWayNamesAPositionFromEitherEnd) {
   fpsim::Rules rules;
   std::string error;
-  ASSERT_TRUE(rules.add_text("35 flip 7 0B\n35 omit -2\n4C othercmd 0x35\n", error)) << error;
+  ASSERT_TRUE(
+      rules.add_text("35 flip 7 0B\n35 omit -2\n35 insert -13 00\n4C othercmd 0x35\n4C length -1\n45 length +2\n", error))
+      << error;
   fpsim::Behaviour pay = rules.for_command(0x35);
   ASSERT_TRUE(pay.flip);
   EXPECT_EQ(pay.flip->position, 7);
   EXPECT_EQ(pay.flip->mask, 0x0B);
   EXPECT_EQ(pay.omit, -2);
+  ASSERT_TRUE(pay.insert);
+  EXPECT_EQ(pay.insert->position, -13);
+  EXPECT_EQ(pay.insert->byte, 0x00);
   EXPECT_EQ(rules.for_command(0x4C).other_command, 0x35);
+  EXPECT_EQ(rules.for_command(0x4C).length_off, -1);
+  EXPECT_EQ(rules.for_command(0x45).length_off, 2);
   for (const char* bad : {"35 flip 7", "35 flip 0 01", "35 flip 7 00", "35 flip - 01", "35 flip x 01", "35 omit",
-                          "35 omit 0", "35 othercmd", "35 othercmd 123"})
+                          "35 omit 0", "35 othercmd", "35 othercmd 123", "35 insert 0 00", "35 insert 5",
+                          "35 insert 5 100", "35 length 0", "35 length", "35 length x", "35 length 256"})
     EXPECT_FALSE(rules.add_line(bad, error)) << bad;
 
   // Positions 1.. from the start, -1.. from the end; outside: none.
@@ -107,6 +115,17 @@ TEST(SimMisbehaviour, DamagesTheAnswerAfterItsCheckBytes) {
   std::string short_check = sound;
   short_check.erase(short_check.size() - 2, 1);
   EXPECT_EQ(answer_to("4A omit -2"), short_check) << "no whole frame: the read ends when the line is quiet";
+  // A 0x00 put in adds nothing to the sum: the check bytes stay right.
+  std::string with_nul = sound;
+  with_nul.insert(7, 1, '\0');
+  EXPECT_EQ(answer_to("4A insert 8 00"), with_nul) << "R+2\\0000";
+  EXPECT_EQ(fpsim::sim_check(with_nul.substr(1, with_nul.size() - 6)), with_nul.substr(with_nul.size() - 5, 4));
+  // The length byte one less, and the check bytes made for it.
+  std::string short_length = sound;
+  short_length[1] = '\x30';
+  const std::string length_body = short_length.substr(1, short_length.size() - 6);
+  short_length.replace(short_length.size() - 5, 4, fpsim::sim_check(length_body));
+  EXPECT_EQ(answer_to("4A length -1"), short_length);
   EXPECT_TRUE(serial::close(kPort));
 }
 

@@ -103,7 +103,7 @@ void reset_device(DeviceState& state, std::string_view model) {
   service_state() = ServiceState();
   article_sim_state() = ArticleSimState();
   paper_roll().clear();
-  set_paper_width(paper_columns(simulated_model(state.model)));
+  set_paper_width(static_cast<size_t>(simulated_model(state.model).paper_columns));
 }
 
 }  // namespace fpsim

@@ -13,6 +13,7 @@
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
 #include "tools/fpsim/service_commands.h"
+#include "testing/every_model.h"
 
 namespace {
 
@@ -260,8 +261,7 @@ TEST(DeleteAll, FP550AndFP600DeleteAllInServiceModeOnly) {
     bool needs_service_mode;
   } cases[] = {{"FP550", true},  {"FP600", true},  {"GP550", false}, {"GP350", false}, {"GP100", false},
                {"DP35", false},  {"DP55", false},  {"BINGO", false}, {"POSM", false},  {"POST", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.model);
+  testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     fpsim::DeviceState state;
     fpsim::reset_device(state, c.model);
     auto ask = [&](const std::string& data) { return fpsim::answer_data(state, 0x6B, data); };
@@ -272,7 +272,7 @@ TEST(DeleteAll, FP550AndFP600DeleteAllInServiceModeOnly) {
     ASSERT_EQ(ask("P" + kVat20 + "1,1.00,HLEB"), "P");
     EXPECT_EQ(ask("DA"), "P");
     EXPECT_EQ(ask("I"), "32,03000,00000");
-  }
+  });
 }
 
 }  // namespace
@@ -295,8 +295,7 @@ TEST(ModelAnswers, EachModelAnswersInItsOwnLayout) {
       {"DP55", "0000001", "15000,15000,0,0,0,1", true},   {"GP550", "0000001", "15000,15000,0,0,0,1", true},
       {"GP350", "0000001", "15000,15000,0,0,0,1", true},  {"GP100", "0000001", "15000,15000,0,0,0,1", true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.model);
+  testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     fpsim::DeviceState state;
     fpsim::reset_device(state, c.model);
     auto ask = [&](int command, const std::string& data) {
@@ -312,7 +311,7 @@ TEST(ModelAnswers, EachModelAnswersInItsOwnLayout) {
     EXPECT_EQ(ask(0x5A, "") != "F", c.fiscal_memory);
     EXPECT_EQ(ask(0x59, ""), c.fiscal_memory ? "P" : "F") << "the fiscal-memory test";
     EXPECT_EQ(ask(0x59, "T"), c.fiscal_memory ? "P" : "F");
-  }
+  });
 }
 
 }  // namespace

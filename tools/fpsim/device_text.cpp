@@ -75,6 +75,12 @@ bool parse_decimal(std::string_view text, int decimals, long long largest, long 
   return value.has_value();
 }
 
+bool parse_article_code(std::string_view text, long long& plu) {
+  std::optional<long long> value = device::read_number(text, device::kArticleCode);
+  if (value) plu = *value;
+  return value.has_value();
+}
+
 bool parse_amount(std::string_view text, long long& para) {
   std::optional<long long> value = device::read_number(text, device::kPrice);
   if (value) para = *value;

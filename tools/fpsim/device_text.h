@@ -32,6 +32,9 @@ bool parse_decimal(std::string_view text, int decimals, long long largest, long 
 // An amount or a price ("5.00", "12", "0.5") in para: the device's price
 // form, at most 99,999,999.99 (kLargestAmount para).
 bool parse_amount(std::string_view text, long long& para);
+// An article (PLU) code: digits alone, 1 to 99999, leading zeros as written
+// (platform/device/number_form.h), the form the driver sends.
+bool parse_article_code(std::string_view text, long long& plu);
 // A sale's quantity ("1", "0.25", "2.500") in thousandths: the device's
 // quantity form (three decimals at most, ten digits before the point at
 // most, leading zeros counted), above zero.

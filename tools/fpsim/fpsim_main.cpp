@@ -30,13 +30,18 @@
 // as UTF-8 text) and --display FILE the customer display's two lines, at the
 // same moments.
 // --show-log prints a log file one frame per line for a person. --link makes a
-// symbolic link to the terminal. --exit-on-eof ends the simulator when its
-// standard input closes (a test harness holds the other end). SIGTERM and
-// SIGINT end it.
+// symbolic link to the terminal; it takes a name where nothing stands or
+// where a link to a terminal stands (another run's, or a dangling one a
+// killed run left), refuses any other (status 1), and at the end removes the
+// link only while it still names its own terminal. --exit-on-eof ends the
+// simulator when its standard input closes (a test harness holds the other
+// end). SIGTERM and SIGINT end it.
 #include <fcntl.h>
 #include <getopt.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -49,6 +54,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -99,17 +105,20 @@ const char kUsageText[] =
     "                          CMD ACTION [ARGUMENTS], CMD two hex digits (4A), * for\n"
     "                          every command, or 6B/I for the frames whose data begins I;\n"
     "                          ACTION silent | late MS | syn N [GAP_MS] | split BYTES\n"
-    "                          [GAP_MS] | nak | broken | badseq | othercmd HEX | flip POS HEX |\n"
-    "                          omit POS | truncate N | raw HEX... | data TEXT | datahex HEX... |\n"
-    "                          status HEX HEX HEX HEX HEX HEX | normal\n"
+    "                          [GAP_MS] | nak | broken | badseq | othercmd HEX | length DELTA |\n"
+    "                          flip POS HEX | omit POS | insert POS HEX | truncate N | raw HEX... |\n"
+    "                          data TEXT | datahex HEX... | status HEX HEX HEX HEX HEX HEX | normal\n"
     "                          (broken: last check byte off by one; othercmd: a sound frame\n"
-    "                          naming another command; flip: byte POS XOR HEX, omit: byte POS\n"
-    "                          left out, the check bytes kept; POS from 1, or from -1 at the end)\n"
+    "                          naming another command; length: the length byte DELTA off, the\n"
+    "                          check bytes made for it; flip: byte POS XOR HEX, omit: byte POS\n"
+    "                          left out, insert: byte HEX put in before byte POS, the check\n"
+    "                          bytes kept; POS from 1, or from -1 at the end)\n"
     "  --control FILE        rules, one a line, read again before each frame\n"
     "  --stats FILE          frames and busy time, on SIGUSR1 and at the end\n"
     "  --paper FILE          the paper roll (UTF-8 text), on SIGUSR1 and at the end\n"
     "  --display FILE        the customer display's two lines, the same\n"
-    "  --link PATH           a symbolic link to the terminal\n"
+    "  --link PATH           a symbolic link to the terminal; a PATH held by anything but\n"
+    "                        a link to a terminal is refused\n"
     "  --exit-on-eof         end when standard input closes\n"
     "  --service-mode        start in service mode (else sales mode); a control-file\n"
     "                        line \"mode service\" or \"mode sales\" switches it, as a\n"
@@ -125,8 +134,8 @@ const char kUsageText[] =
     "  a sale (34) of an unknown article; a quantity that is not digits with at\n"
     "    most one point, three decimals and ten digits before the point (leading\n"
     "    zeros count), above zero (1e1, inf, 0x10, 0.0001, 0, \" 1\" and\n"
-    "    00000000001 are refused); a price (#) with more than two decimals, an\n"
-    "    exponent or a blank\n"
+    "    00000000001 are refused); a price (#) of 0, with more than two decimals,\n"
+    "    an exponent or a blank\n"
     "  a sale or payment (35) that takes an amount past ten digits of para: the\n"
     "    receipt's total and paid amount (4C), the day's fields per tax group and in\n"
     "    all (41, 43, 6E, the Z report 45) and the operator's figures (70)\n"
@@ -270,7 +279,7 @@ class Simulator {
     state_.model = o.model;
     state_.status = fpsim::initial_status(o.condition);
     state_.service_mode = o.service_mode;
-    fpsim::set_paper_width(fpsim::paper_columns(fpsim::simulated_model(o.model)));
+    fpsim::set_paper_width(static_cast<size_t>(fpsim::simulated_model(o.model).paper_columns));
   }
 
   // Handles the bytes that came in; returns false when the line is gone.
@@ -385,6 +394,7 @@ class Simulator {
       uint8_t seq = b.bad_sequence.value_or(false) ? static_cast<uint8_t>(f.sequence == 0x7E ? 0x20 : f.sequence + 1)
                                                    : f.sequence;
       answer = fpsim::build_answer(seq, b.other_command.value_or(f.command), data, status);
+      if (b.length_off) fpsim::set_length_byte(answer, static_cast<unsigned char>(answer[1]) + *b.length_off);
       if (b.broken.value_or(false)) answer[answer.size() - 2] ^= 0x01;
     }
     // Damage done on the way: the check bytes stay those of the answer made.
@@ -393,6 +403,9 @@ class Simulator {
         answer[*at] = static_cast<char>(answer[*at] ^ b.flip->mask);
     if (b.omit)
       if (std::optional<size_t> at = fpsim::answer_index(*b.omit, answer.size())) answer.erase(*at, 1);
+    if (b.insert)
+      if (std::optional<size_t> at = fpsim::answer_index(b.insert->position, answer.size()))
+        answer.insert(*at, 1, static_cast<char>(b.insert->byte));
     if (b.truncate && static_cast<size_t>(*b.truncate) < answer.size()) answer.resize(static_cast<size_t>(*b.truncate));
 
     std::string sent;
@@ -503,12 +516,48 @@ bool open_terminal(Terminal& t) {
   return true;
 }
 
-// --link: a failure is said and the device runs all the same.
-void link_terminal(const std::string& link, const std::string& path) {
-  if (link.empty()) return;
-  ::unlink(link.c_str());
-  if (::symlink(path.c_str(), link.c_str()) != 0)
+// Whether `name` is a symbolic link that names a terminal: another run's
+// link (its terminal still there, or a terminal that has since been given
+// to someone else), or a dangling one, left by a run that was killed.
+bool link_to_a_terminal(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  char target[PATH_MAX];
+  if (::stat(name.c_str(), &st) != 0) return errno == ENOENT;  // dangling
+  if (!S_ISCHR(st.st_mode) || ::realpath(name.c_str(), target) == nullptr) return false;
+  const std::string_view t = target;
+  return t.starts_with("/dev/pts/") || t.starts_with("/dev/tty");
+}
+
+// --link: the name made a symbolic link to the terminal. Nothing at the name,
+// or a link to a terminal (another run's, or one a killed run left), is
+// taken; anything else there (a file, a folder, a link to one) is kept and
+// refused with the reason. The link is made beside the name and renamed
+// into place, so the name is never missing while it is taken over.
+bool link_terminal(const std::string& link, const std::string& path) {
+  if (link.empty()) return true;
+  struct stat st {};
+  if (::lstat(link.c_str(), &st) == 0 && !link_to_a_terminal(link)) {
+    std::fprintf(stderr, "fpsim: %s: in use and not a link to a terminal; not replaced\n", link.c_str());
+    return false;
+  }
+  const std::string fresh = link + ".fpsim-" + std::to_string(::getpid());
+  ::unlink(fresh.c_str());
+  if (::symlink(path.c_str(), fresh.c_str()) != 0 || ::rename(fresh.c_str(), link.c_str()) != 0) {
     std::fprintf(stderr, "fpsim: %s: %s\n", link.c_str(), std::strerror(errno));
+    ::unlink(fresh.c_str());
+    return false;
+  }
+  return true;
+}
+
+// At the end: the link goes only while it still names this run's terminal
+// (a later run may have taken the name over).
+void unlink_terminal(const std::string& link, const std::string& path) {
+  if (link.empty()) return;
+  char target[PATH_MAX];
+  ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+  if (n > 0 && std::string_view(target, static_cast<size_t>(n)) == path) ::unlink(link.c_str());
 }
 
 // Installs the handlers of SIGTERM, SIGINT and SIGUSR1 and blocks the three;
@@ -583,7 +632,7 @@ void serve(Simulator& sim, int master, bool exit_on_eof, const sigset_t& waiting
 // The last statistics, then the link, the terminal and the log let go.
 void close_down(Simulator& sim, const std::string& link, const Terminal& t, FILE* log) {
   sim.write_stats();
-  if (!link.empty()) ::unlink(link.c_str());
+  unlink_terminal(link, t.path);
   if (t.slave >= 0) ::close(t.slave);
   ::close(t.master);
   if (log != stderr) std::fclose(log);
@@ -600,7 +649,7 @@ int main(int argc, char** argv) {
   if (log == nullptr) return 1;
   Terminal terminal;
   if (!open_terminal(terminal)) return 1;
-  link_terminal(opt.link_path, terminal.path);
+  if (!link_terminal(opt.link_path, terminal.path)) return 1;
   const sigset_t waiting = take_signals();
   announce(terminal.path);
   Simulator sim(opt, terminal.master, log);

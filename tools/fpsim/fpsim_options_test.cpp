@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,68 @@ TEST(FpsimOptions, ARunEndsWhenStandardInputCloses) {
   testkit::RunResult shown = fpsim({"--show-log", log});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("BAD check"), std::string::npos) << shown.out;
+}
+
+// --link takes a name where nothing stands, where another run's link
+// stands (and leaves that run's link alone when it ends), or where a
+// dangling link a killed run left stands; it refuses a name that holds
+// anything else, and keeps what is there.
+TEST(FpsimOptions, ALinkTakesOnlyANameFreeOrHeldByALinkToATerminal) {
+  rt::testing::TestFolder folder("fpsim-link");
+  const std::string dir = folder.path();
+  const std::string link = dir + "/tty";
+  namespace fs = std::filesystem;
+
+  // Another run's link: the second run takes the name over; the first, at
+  // its end, leaves the second's link standing.
+  testkit::Session first({FPSIM_EXE, "--link", link, "--exit-on-eof"});
+  const std::string first_terminal = first.next_line();
+  ASSERT_EQ(first_terminal.rfind("/dev/pts/", 0), 0u) << first.err();
+  ASSERT_EQ(fs::read_symlink(link), first_terminal);
+  testkit::Session second({FPSIM_EXE, "--link", link, "--exit-on-eof"});
+  const std::string second_terminal = second.next_line();
+  ASSERT_EQ(second_terminal.rfind("/dev/pts/", 0), 0u) << second.err();
+  EXPECT_EQ(fs::read_symlink(link), second_terminal);
+  EXPECT_EQ(first.finish(), 0) << first.err();
+  ASSERT_TRUE(fs::is_symlink(link)) << "the first run took the second's link away";
+  EXPECT_EQ(fs::read_symlink(link), second_terminal);
+  EXPECT_EQ(second.finish(), 0) << second.err();
+  EXPECT_FALSE(fs::is_symlink(link));
+
+  // A dangling link, left by a run that was killed, is replaced.
+  fs::create_symlink("/dev/pts/999999", link);
+  testkit::RunResult replaced = fpsim({"--link", link, "--exit-on-eof"});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_FALSE(fs::is_symlink(link));
+
+  // A file, a folder, a link to a file: refused, kept as they were.
+  std::ofstream(dir + "/data.txt") << "kept";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    fs::file_type kept;
+  } cases[] = {
+      {"a regular file", [&] { std::ofstream(link) << "kept"; }, fs::file_type::regular},
+      {"a folder", [&] { fs::create_directory(link); }, fs::file_type::directory},
+      {"a link to a file", [&] { fs::create_symlink(dir + "/data.txt", link); }, fs::file_type::symlink},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    testkit::RunResult refused = fpsim({"--link", link, "--exit-on-eof"});
+    EXPECT_EQ(refused.status, 1) << c.what;
+    EXPECT_EQ(refused.out, "") << c.what;
+    EXPECT_EQ(refused.err, "fpsim: " + link + ": in use and not a link to a terminal; not replaced\n") << c.what;
+    EXPECT_EQ(fs::symlink_status(link).type(), c.kept) << c.what;
+    std::ifstream in(link);
+    std::string text;
+    std::getline(in, text);
+    if (c.kept != fs::file_type::directory) {
+      EXPECT_EQ(text, "kept") << c.what;
+    }
+    fs::remove(link);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+      << "only data.txt: no link a refused run made";
 }
 
 }  // namespace

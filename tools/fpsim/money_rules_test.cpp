@@ -82,16 +82,19 @@ TEST_F(DeviceMoney, QuantitiesArePlainNumbersAboveZeroWithThreeDecimalsAtMost) {
   }
 }
 
-TEST_F(DeviceMoney, PricesOfASaleHaveTwoDecimalsAtMost) {
+// A price given in the sale is one an article could be programmed at: two
+// decimals at most, never 0.
+TEST_F(DeviceMoney, PricesOfASaleHaveTwoDecimalsAtMostAndAreNotZero) {
   program(kLetter20, 1, "1.00", "HLEB");
   ASSERT_NE(ask(0x30, "1;4826,1"), "F");
   struct Case {
     const char* price;
     bool taken;
-  } cases[] = {{"2.50", true},  {"2.5", true},   {"3", true},      {"2.505", false}, {"1e2", false},
-               {" 5.00", false}, {"5.00 ", false}, {"-1.00", false}, {"", false},      {"0x10", false}};
+  } cases[] = {{"2.50", true},   {"2.5", true},    {"3", true},      {"2.505", false}, {"1e2", false},
+               {" 5.00", false}, {"5.00 ", false}, {"-1.00", false}, {"", false},      {"0x10", false},
+               {"0", false},     {"0.00", false},  {"00.0", false},  {"0.01", true}};
   for (const Case& c : cases) EXPECT_EQ(ask(0x34, std::string("S1*1#") + c.price), c.taken ? "P" : "F") << c.price;
-  EXPECT_EQ(status_amounts(), ten(250 + 250 + 300) + ",0000000000");
+  EXPECT_EQ(status_amounts(), ten(250 + 250 + 300 + 1) + ",0000000000");
 }
 
 // The two sales the binary doubles got wrong: 1.005 × 1.00 and 2.675 × 473.80

@@ -123,9 +123,11 @@ std::string sell(DeviceState& state, std::string_view data) {
   long long thousandths = 0, unit = 0, value = 0;
   DeviceArticle* article = find_article(plu_text);
   if (article == nullptr || !parse_quantity(quantity, thousandths)) return refuse(state);
+  // A price given in the sale is one the article could be programmed at:
+  // never 0.
   if (!price_text)
     unit = article->price;
-  else if (!parse_amount(*price_text, unit))
+  else if (!parse_amount(*price_text, unit) || unit == 0)
     return refuse(state);
   if (!line_value(thousandths, unit, value) || !can_take(r, value)) return refuse(state);
   r.total += value;

@@ -24,7 +24,7 @@
 // plain number above zero with at most three decimals and ten digits before
 // the point ("1", "0.001", "2.5"; not "1e1", " 1", "0x10", "inf", "0.0001" or
 // "00000000001", platform/device/number_form.h) or whose price is not one with
-// at most two decimals, and a sale or payment that would take an amount past
+// at most two decimals or is 0, and a sale or payment that would take an amount past
 // what the answers carry: ten digits of para in the receipt's total and paid
 // amount, the day's fields (per tax group and in all) and the operator's
 // figures. The payment command without data

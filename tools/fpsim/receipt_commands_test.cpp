@@ -13,6 +13,8 @@
 #include "tools/fpsim/device.h"
 #include "tools/fpsim/device_text.h"
 #include "tools/fpsim/paper.h"
+#include "tools/fpsim/simulated_models.h"
+#include "testing/every_model.h"
 #include "testing/test_seed.h"
 
 namespace {
@@ -23,6 +25,8 @@ using fpsim::ReceiptState;
 using fpsim::Step;
 using fpsim::kVat10;
 using fpsim::kVat20;
+using fpsim::kSimulatedModels;
+using fpsim::SimulatedModel;
 
 class ReceiptSide : public ::testing::Test {
  protected:
@@ -140,19 +144,17 @@ TEST_F(ReceiptSide, TheDisplayKeepsTwoLinesOfTwenty) {
   EXPECT_EQ(receipt_state().display_lower.size(), 16u);
 }
 
-// Each model prints on paper of its width (the register's width of its
-// lines, 30 where it names none); a longer line goes on in the next, and no
-// line is refused for its length.
+// Each model prints on paper of its width; a longer line goes on in the
+// next, and no line is refused for its length.
 TEST(ReceiptPaper, EachModelPrintsAtItsWidthAndWrapsLongerLines) {
   struct Case {
     const char* model;
     size_t width;
-  } cases[] = {{"FP550", 30}, {"FP600", 30}, {"GP550", 30}, {"GP350", 20}, {"GP100", 20},
-               {"POSM", 40},  {"POST", 40},  {"BINGO", 30}, {"DP35", 30},  {"DP55", 30}};
+  } cases[] = {{"POSM", 40}, {"POST", 40},  {"FP550", 30}, {"BINGO", 30}, {"FP600", 30},
+               {"DP35", 30}, {"DP55", 30},  {"GP550", 30}, {"GP350", 20}, {"GP100", 20}};
   const std::string line45 = "ABCDEFGHIJ0123456789abcdefghij!@#$%^&*()KLMNO";
   const std::string demo21 = "VALMERIX - Programski";  // the 20-column demo's line of 21
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.model);
+  testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     DeviceState state;
     fpsim::reset_device(state, c.model);
     auto ask = [&](int command, const std::string& data) {
@@ -179,7 +181,7 @@ TEST(ReceiptPaper, EachModelPrintsAtItsWidthAndWrapsLongerLines) {
       EXPECT_LE(characters, c.width) << line;
     }
     EXPECT_NE(paper.find(std::string(c.width, '=') + "\n"), std::string::npos) << "rules span the paper";
-  }
+  });
 }
 
 // The words of a paper roll, as a reader takes them apart at blanks and
@@ -191,8 +193,8 @@ std::set<std::string> words_of(const std::string& paper) {
   return words;
 }
 
-// On 20-column paper a figure wider than what is left of its line goes whole
-// to the next line: the VAT of a receipt of 99,999,999.99 at 20 % is never
+// On paper narrower than 30 columns a figure wider than what is left of its
+// line goes whole to the next line: the VAT of a receipt of 99,999,999.99 at 20 % is never
 // printed as "1666666" and "6.67". Then receipts of one line at prices drawn
 // up to the widest (a fixed seed; KASA_FPSIM_PAPER_SEED draws another): every
 // figure the device computed is a whole word on its paper.
@@ -203,7 +205,9 @@ TEST(ReceiptPaper, ANarrowRollNeverCutsANumber) {
   auto pick = [&](long long low, long long high) {
     return std::uniform_int_distribution<long long>(low, high)(random);
   };
-  for (const char* model : {"GP350", "GP100"}) {
+  for (const SimulatedModel& narrow : kSimulatedModels) {
+    if (narrow.paper_columns >= 30) continue;
+    const char* model = narrow.code;
     SCOPED_TRACE(model);
     DeviceState state;
     auto ask = [&](int command, const std::string& data) {
@@ -224,7 +228,7 @@ TEST(ReceiptPaper, ANarrowRollNeverCutsANumber) {
     ASSERT_EQ(ask(0x34, "S1"), "P");
     ASSERT_EQ(ask(0x35, "D+99999999.99"), "R+0");
     ASSERT_NE(ask(0x38, ""), "F");
-    EXPECT_NE(fpsim::paper_roll().find("\nPDV Ђ 20.00%\n16666666.67\n"), std::string::npos) << fpsim::paper_roll();
+    EXPECT_TRUE(words_of(fpsim::paper_roll()).contains("16666666.67")) << fpsim::paper_roll();
 
     for (int receipt = 0; receipt < 30; ++receipt) {
       const long long price = pick(1, 9'999'999'999), thousandths = pick(1, 1000);
@@ -244,7 +248,7 @@ TEST(ReceiptPaper, ANarrowRollNeverCutsANumber) {
       for (std::string line; std::getline(lines, line);) {
         size_t characters = 0;
         for (char ch : line) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-        EXPECT_LE(characters, 20u) << line;
+        EXPECT_LE(characters, static_cast<size_t>(narrow.paper_columns)) << line;
       }
     }
   }

@@ -108,6 +108,12 @@ std::string build_answer(uint8_t sequence, uint8_t command, std::string_view dat
   return "\x01" + body + sim_check(body) + "\x03";
 }
 
+void set_length_byte(std::string& answer, int value) {
+  answer[1] = static_cast<char>(value);
+  std::string_view body = std::string_view(answer).substr(1, answer.size() - 6);
+  answer.replace(answer.size() - 5, 4, sim_check(body));
+}
+
 std::string to_hex(std::string_view bytes) {
   std::string out;
   char buf[4];

@@ -52,6 +52,10 @@ std::string sim_check(std::string_view bytes);
 // An answer: 01 len seq cmd data 04 status(6) 05 check(4) 03.
 std::string build_answer(uint8_t sequence, uint8_t command, std::string_view data, std::string_view status6);
 
+// An answer's length byte set to `value` and its check bytes made anew for
+// it (a frame whose length is wrong but whose sum is right).
+void set_length_byte(std::string& answer, int value);
+
 std::string to_hex(std::string_view bytes);
 
 }  // namespace fpsim

@@ -15,17 +15,4 @@ const SimulatedModel& simulated_model(std::string_view code) {
 
 ArticleLayout article_layout(std::string_view code) { return simulated_model(code).articles; }
 
-size_t paper_columns(const SimulatedModel& model) {
-  switch (model.lines) {
-    case LineWidth::Narrow20:
-      return 20;
-    case LineWidth::Pos40:
-      return 40;
-    case LineWidth::Wide30:
-    case LineWidth::Unlisted:
-      break;
-  }
-  return 30;
-}
-
 }  // namespace fpsim

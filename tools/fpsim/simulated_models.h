@@ -17,14 +17,6 @@ enum class ArticleLayout {
   Dp35,   // P<plu>,<letter>,<price>,<sold>,<total>,<name>
 };
 
-// The width of the non-fiscal lines a model is known by.
-enum class LineWidth {
-  Wide30,    // 30 characters
-  Narrow20,  // 20 characters
-  Pos40,     // 40 characters (POS printers)
-  Unlisted,  // known by none of these
-};
-
 struct SimulatedModel {
   const char* code;
   ArticleLayout articles;
@@ -42,40 +34,41 @@ struct SimulatedModel {
   // After a stuck receipt is cleared the host feeds paper, prints a note and
   // cuts it; not on a device that prints nothing after the clearing.
   bool paper_after_stuck_receipt;
-  LineWidth lines;
+  // Characters in a line of its paper; a longer line goes on in the next.
+  int paper_columns;
 };
 
 inline constexpr SimulatedModel kSimulatedModels[] = {
     {.code = "POSM", .articles = ArticleLayout::None, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = false, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Pos40},
+     .paper_columns = 40},
     {.code = "POST", .articles = ArticleLayout::None, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = false, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Pos40},
+     .paper_columns = 40},
     {.code = "FP550", .articles = ArticleLayout::Fp550, .number_after_count = false, .balance_second_total = false,
      .fiscal_memory = true, .delete_all_in_service_mode = true, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Wide30},
+     .paper_columns = 30},
     {.code = "BINGO", .articles = ArticleLayout::None, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = true, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Unlisted},
+     .paper_columns = 30},
     {.code = "FP600", .articles = ArticleLayout::Fp550, .number_after_count = true, .balance_second_total = false,
      .fiscal_memory = true, .delete_all_in_service_mode = true, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Wide30},
+     .paper_columns = 30},
     {.code = "DP35", .articles = ArticleLayout::Dp35, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = true, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = false,
-     .lines = LineWidth::Unlisted},
+     .paper_columns = 30},
     {.code = "DP55", .articles = ArticleLayout::Dp35, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = true, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Unlisted},
+     .paper_columns = 30},
     {.code = "GP550", .articles = ArticleLayout::Fp550, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = true, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Wide30},
+     .paper_columns = 30},
     {.code = "GP350", .articles = ArticleLayout::Fp550, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = true, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Narrow20},
+     .paper_columns = 20},
     {.code = "GP100", .articles = ArticleLayout::Fp550, .number_after_count = false, .balance_second_total = true,
      .fiscal_memory = true, .delete_all_in_service_mode = false, .paper_after_stuck_receipt = true,
-     .lines = LineWidth::Narrow20},
+     .paper_columns = 20},
 };
 
 // The model with exactly that code; nullptr when fpsim cannot be started as it.
@@ -86,9 +79,5 @@ const SimulatedModel& simulated_model(std::string_view code);
 
 // The article layout of a model code (the FP550 layout for an unknown code).
 ArticleLayout article_layout(std::string_view code);
-
-// The width of a model's paper in characters: its line width, 30 for a model
-// known by no width.
-size_t paper_columns(const SimulatedModel& model);
 
 }  // namespace fpsim

@@ -24,18 +24,18 @@ using settings::store::kDeviceModels;
 //   memory     a fiscal memory whose number it gives (5A): "memory", "no memory"
 //   delete-all deleting all articles at once: "service mode" only, or "any mode"
 //   paper      paper fed, a note and a cut after a stuck receipt: "paper", "no paper"
-//   lines      the width list of non-fiscal lines that names it
+//   columns    characters in a line of its paper
 const char* const kDeviceFacts[] = {
-    "POSM  articles none  number       balance takings  no memory  any mode      paper     lines 40",
-    "POST  articles none  number       balance takings  no memory  any mode      paper     lines 40",
-    "FP550 articles FP550 number       balance 0        memory     service mode  paper     lines 30",
-    "BINGO articles none  number       balance takings  memory     any mode      paper     lines unlisted",
-    "FP600 articles FP550 count,number balance 0        memory     service mode  paper     lines 30",
-    "DP35  articles DP35  number       balance takings  memory     any mode      no paper  lines unlisted",
-    "DP55  articles DP35  number       balance takings  memory     any mode      paper     lines unlisted",
-    "GP550 articles FP550 number       balance takings  memory     any mode      paper     lines 30",
-    "GP350 articles FP550 number       balance takings  memory     any mode      paper     lines 20",
-    "GP100 articles FP550 number       balance takings  memory     any mode      paper     lines 20",
+    "POSM  articles none  number       balance takings  no memory  any mode      paper     columns 40",
+    "POST  articles none  number       balance takings  no memory  any mode      paper     columns 40",
+    "FP550 articles FP550 number       balance 0        memory     service mode  paper     columns 30",
+    "BINGO articles none  number       balance takings  memory     any mode      paper     columns 30",
+    "FP600 articles FP550 count,number balance 0        memory     service mode  paper     columns 30",
+    "DP35  articles DP35  number       balance takings  memory     any mode      no paper  columns 30",
+    "DP55  articles DP35  number       balance takings  memory     any mode      paper     columns 30",
+    "GP550 articles FP550 number       balance takings  memory     any mode      paper     columns 30",
+    "GP350 articles FP550 number       balance takings  memory     any mode      paper     columns 20",
+    "GP100 articles FP550 number       balance takings  memory     any mode      paper     columns 20",
 };
 
 // The same words for the driver's and the simulator's enumerations, which
@@ -47,34 +47,34 @@ const char* articles_text(Articles a) {
   return a == Articles::None ? "none " : "?";
 }
 
-template <typename Lines>
-const char* lines_text(Lines l) {
-  if (l == Lines::Wide30) return "30";
-  if (l == Lines::Narrow20) return "20";
-  if (l == Lines::Pos40) return "40";
-  return l == Lines::Unlisted ? "unlisted" : "?";
-}
-
 std::string facts_row(const std::string& code, const char* articles, bool count_first, bool takings, bool memory,
-                      bool service_mode, bool paper, const char* lines) {
+                      bool service_mode, bool paper, int columns) {
   std::string row = code + std::string(6 - code.size(), ' ') + "articles " + articles;
   row += count_first ? " count,number" : " number      ";
   row += takings ? " balance takings " : " balance 0       ";
   row += memory ? " memory    " : " no memory ";
   row += service_mode ? " service mode " : " any mode     ";
   row += paper ? " paper    " : " no paper ";
-  return row + " lines " + lines;
+  return row + " columns " + std::to_string(columns);
 }
 
+// Every field of either row is bound here by name, so a field added to a
+// row does not compile until it is written into the facts or named as the
+// register's own (its names, places in its lists and serial defaults, which
+// no device tells).
 std::string driver_row(const DeviceModel& d) {
-  return facts_row(d.code, articles_text(d.article_answers), d.receipt_number_second_field, d.balance_second_total,
-                   d.fiscal_memory, d.reset_delete_in_service_mode, d.paper_after_stuck_receipt,
-                   lines_text(d.receipt_lines));
+  const auto& [code, name, caption, choosable, pick_position, section_position, port, baud, tajming, article_answers,
+               reset_delete_in_service_mode, receipt_number_second_field, paper_after_stuck_receipt, fiscal_memory,
+               balance_second_total, receipt_columns, in_width_lists] = d;
+  return facts_row(code, articles_text(article_answers), receipt_number_second_field, balance_second_total,
+                   fiscal_memory, reset_delete_in_service_mode, paper_after_stuck_receipt, receipt_columns);
 }
 
 std::string simulated_row(const SimulatedModel& m) {
-  return facts_row(m.code, articles_text(m.articles), m.number_after_count, m.balance_second_total, m.fiscal_memory,
-                   m.delete_all_in_service_mode, m.paper_after_stuck_receipt, lines_text(m.lines));
+  const auto& [code, articles, number_after_count, balance_second_total, fiscal_memory, delete_all_in_service_mode,
+               paper_after_stuck_receipt, paper_columns] = m;
+  return facts_row(code, articles_text(articles), number_after_count, balance_second_total, fiscal_memory,
+                   delete_all_in_service_mode, paper_after_stuck_receipt, paper_columns);
 }
 
 TEST(SimulatedModels, BothSidesKnowTheSameTenModelsInOneOrder) {

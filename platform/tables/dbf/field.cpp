@@ -189,11 +189,12 @@ rt::Exact parse_exact(std::string_view text) {
   return exact ? *exact : rt::Exact::of_double(parse_number(text));
 }
 
-bool is_number_text(std::string_view text) {
+NumberBytes number_bytes(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\0')) ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\0')) --e;
-  if (b == e) return true;
+  if (b == e) return NumberBytes::Blank;
+  if (rt::is_asterisks(text)) return NumberBytes::NoNumber;
   if (text[b] == '+' || text[b] == '-') ++b;
   bool digit = false, point = false;
   for (size_t i = b; i < e; ++i) {
@@ -202,10 +203,45 @@ bool is_number_text(std::string_view text) {
     } else if (text[i] == '.' && !point) {
       point = true;
     } else {
-      return false;
+      return NumberBytes::Damaged;
     }
   }
-  return digit;
+  return digit ? NumberBytes::Number : NumberBytes::Damaged;
+}
+
+bool is_number_text(std::string_view text) {
+  const NumberBytes kind = number_bytes(text);
+  return kind == NumberBytes::Number || kind == NumberBytes::Blank;
+}
+
+namespace {
+
+bool is_date_text(std::string_view text) {
+  if (text.find_first_not_of(' ') == std::string_view::npos || text == "00000000") return true;
+  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  auto number = [text](size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  return rt::is_valid_ymd(number(0, 4), number(4, 2), number(6, 2));
+}
+
+}  // namespace
+
+bool reads_as_type(const Field& f, std::string_view record) {
+  const std::string_view bytes = record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+  switch (f.type) {
+    case 'N':
+    case 'F':
+      return number_bytes(bytes) != NumberBytes::Damaged;
+    case 'D':
+      return is_date_text(bytes);
+    case 'L':
+      return bytes.size() == 1 && std::string_view("TtFfYyNn? ").find(bytes[0]) != std::string_view::npos;
+    default:
+      return true;
+  }
 }
 
 namespace {
@@ -297,6 +333,7 @@ rt::Value read_value(const Field& f, std::string_view record) {
   std::string_view bytes = record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
   switch (f.type) {
     case 'N':
+    case 'F':
       return parse_number(bytes);
     case 'D':
       return rt::stod(bytes);
@@ -310,6 +347,7 @@ rt::Value read_value(const Field& f, std::string_view record) {
 rt::Value blank_value(const Field& f) {
   switch (f.type) {
     case 'N':
+    case 'F':
       return 0.0;
     case 'D':
       return rt::Date{};
@@ -329,8 +367,8 @@ Status wrong_type(const Field& f, char given) {
 
 // `shown` is the number as the refusal names it.
 Status cannot_hold(const Field& f, const std::string& shown) {
-  return Status::invalid("field " + f.name + " (N " + std::to_string(f.width) + "." + std::to_string(f.decimals) +
-                         ") cannot hold " + shown);
+  return Status::invalid("field " + f.name + " (" + std::string(1, f.type) + " " + std::to_string(f.width) + "." +
+                         std::to_string(f.decimals) + ") cannot hold " + shown);
 }
 
 }  // namespace
@@ -347,7 +385,8 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
       std::fill(dest + n, dest + f.width, ' ');
       return Status();
     }
-    case 'N': {
+    case 'N':
+    case 'F': {
       if (!v.is_number()) return mismatch();
       if (!format_number(v.as_number(), f.width, f.decimals, dest)) {
         char shown[64];
@@ -373,7 +412,7 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
 }
 
 Status write_exact(const Field& f, const rt::Exact& v, std::string& record) {
-  if (f.type != 'N') return wrong_type(f, 'N');
+  if (!is_number_type(f.type)) return wrong_type(f, 'N');
   if (!v.ok()) return cannot_hold(f, "the number");
   const std::string text = v.text(f.decimals);
   if (text.size() > static_cast<size_t>(f.width)) return cannot_hold(f, text);

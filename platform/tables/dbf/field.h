@@ -2,7 +2,10 @@
 // meet, and how a value is kept in the record bytes.
 //
 // Values cross as rt::Value: C -> text bytes of the full width, N -> double,
-// D -> rt::Date (eight blanks = the empty date), L -> bool.
+// D -> rt::Date (eight blanks = the empty date), L -> bool. F, the float type
+// other writers give a number, is read and written as N. A field of any other
+// type (a memo's block number, say) is read as its bytes and never written:
+// a new record holds blanks there.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +22,7 @@ namespace tables {
 // A column as DBSTRUCT() lists it and as a new table is described.
 struct FieldInfo {
   std::string name;  // at most 10 bytes; compared ignoring case
-  char type = 'C';   // C, N, D or L
+  char type = 'C';   // C, N, D or L; a table made elsewhere may show others
   int width = 0;
   int decimals = 0;
 };
@@ -85,10 +88,10 @@ rt::Value blank_value(const Field& f);
 // match the field or a number does not fit its width.
 Status write_value(const Field& f, const rt::Value& v, std::string& record);
 
-// Stores the exact number v into N field f of record, rounded to the field's
-// decimals on its exact value and written digit for digit. InvalidArgument,
-// record unchanged, for a field of another type, no number, or one that
-// does not fit the width.
+// Stores the exact number v into number field f (N or F) of record, rounded
+// to the field's decimals on its exact value and written digit for digit.
+// InvalidArgument, record unchanged, for a field of another type, no number,
+// or one that does not fit the width.
 Status write_exact(const Field& f, const rt::Exact& v, std::string& record);
 
 // Writes the text of a number as an N field of width and decimals keeps it
@@ -102,10 +105,30 @@ double parse_number(std::string_view text);
 // text that is no plain decimal is read as parse_number reads it.
 rt::Exact parse_exact(std::string_view text);
 
-// Whether N-field bytes hold a number as xBase programs write one: blanks
-// (or NULs) only, or an optional sign, digits and at most one decimal point,
-// with blanks (or NULs) around. Anything else is a damaged field.
+// Whether a field of this type holds a number: N, or F, which other writers
+// use for the same.
+inline bool is_number_type(char type) { return type == 'N' || type == 'F'; }
+
+// What the bytes of a number field hold.
+enum class NumberBytes {
+  Number,    // an optional sign, digits and at most one decimal point, with
+             // blanks (or NULs) around: a number as xBase programs write one
+  Blank,     // blanks (or NULs) only: no value, read as 0
+  NoNumber,  // asterisks, alone or with blanks: another program's empty
+             // number, or one too wide for the field. It holds no number: a
+             // step that uses the value refuses it, any other keeps its bytes
+  Damaged,   // anything else: a damaged field
+};
+NumberBytes number_bytes(std::string_view text);
+
+// Whether N-field bytes hold a number or nothing (Number or Blank above).
 bool is_number_text(std::string_view text);
+
+// Whether the bytes of field f in record (the whole record buffer) read as
+// its type: C any bytes; N and F a number, blanks or asterisks; D eight
+// digits of a real date, "00000000" or blanks; L one of TtFfYyNn? or a blank;
+// a type the register never reads, whatever it holds.
+bool reads_as_type(const Field& f, std::string_view record);
 
 }  // namespace dbf
 }  // namespace tables

@@ -293,6 +293,71 @@ TEST(Header, OnePaddingByteAfterTheTerminator) {
   }
 }
 
+// Fields of types the engine does not write: F is read as a number, its
+// decimals kept; a memo's block number (M), and any other type letter, as
+// the bytes it holds, blank in a new record; none is refused.
+TEST(Header, FieldsOfOtherWritersTypesAreRead) {
+  std::vector<Field> fields;
+  ASSERT_TRUE(make_layout({{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 13, 2}, {"XM_", 'C', 10, 0}, {"XB_", 'C', 8, 0}},
+                          fields)
+                  .ok());
+  std::string b = build_header(fields, 1, rt::Date::from_ymd(2024, 5, 6));
+  b[32 + 32 + 11] = 'F';
+  b[32 + 64 + 11] = 'M';
+  b[32 + 96 + 11] = 'B';
+  b[0] = static_cast<char>(0x83);  // a table with a memo file beside it
+  b += " 00001         1.50         7\x01\x02\x03\x04\x05\x06\x07\x08\x1A";
+  Header out;
+  ASSERT_TRUE(parse_header(b, b.size(), "T.DBF", out).ok());
+  ASSERT_EQ(out.fields.size(), 4u);
+  EXPECT_EQ(out.fields[1].type, 'F');
+  EXPECT_EQ(out.fields[1].decimals, 2);
+  const std::string_view record = std::string_view(b).substr(out.header_length, out.record_length);
+  EXPECT_EQ(read_value(out.fields[1], record), rt::Value(1.5));
+  EXPECT_EQ(read_value(out.fields[2], record), rt::Value("         7"));
+  EXPECT_EQ(read_value(out.fields[3], record).as_text(), "\x01\x02\x03\x04\x05\x06\x07\x08");
+  EXPECT_EQ(blank_value(out.fields[2]), rt::Value(std::string(10, ' ')));
+  std::string rec(record);
+  EXPECT_TRUE(write_value(out.fields[1], rt::Value(2.25), rec).ok());
+  EXPECT_EQ(rec.substr(6, 13), "         2.25");
+  EXPECT_FALSE(write_value(out.fields[2], rt::Value("x"), rec).ok());
+  for (const Field& f : out.fields) EXPECT_TRUE(reads_as_type(f, record)) << f.name;
+}
+
+// What a number field's bytes hold, and whether a row's field reads as its
+// type: the rule by which rows past a table's count are told from bytes
+// that are no records.
+TEST(FieldBytes, NumbersAndTypesAsOtherWritersWriteThem) {
+  struct Number {
+    const char* bytes;
+    NumberBytes kind;
+  } numbers[] = {
+      {"   12.50", NumberBytes::Number}, {"-1", NumberBytes::Number},       {"   +3.", NumberBytes::Number},
+      {"        ", NumberBytes::Blank},  {"", NumberBytes::Blank},          {"********", NumberBytes::NoNumber},
+      {"   *    ", NumberBytes::NoNumber}, {"  1*2   ", NumberBytes::Damaged}, {" 12.5kg ", NumberBytes::Damaged},
+      {"1 2", NumberBytes::Damaged},     {"-", NumberBytes::Damaged},       {"1.2.3", NumberBytes::Damaged},
+  };
+  for (const Number& n : numbers) EXPECT_EQ(number_bytes(n.bytes), n.kind) << '"' << n.bytes << '"';
+
+  struct Typed {
+    char type;
+    int width;
+    const char* bytes;
+    bool reads;
+  } typed[] = {
+      {'N', 8, "   12.50", true},  {'N', 8, "********", true}, {'N', 8, "  12 50 ", false},
+      {'F', 8, "   1.5  ", true},  {'F', 8, "abcdefgh", false}, {'D', 8, "20240229", true},
+      {'D', 8, "20230229", false}, {'D', 8, "00000000", true}, {'D', 8, "        ", true},
+      {'D', 8, "2024013 ", false}, {'D', 8, "20241301", false}, {'L', 1, "T", true},
+      {'L', 1, "n", true},         {'L', 1, "?", true},         {'L', 1, " ", true},
+      {'L', 1, "X", false},        {'C', 8, "\x01any\xFF   ", true}, {'M', 10, "note text!", true},
+  };
+  for (const Typed& t : typed) {
+    const Field f{.name = "X", .type = t.type, .width = t.width, .decimals = 0, .offset = 1};
+    EXPECT_EQ(reads_as_type(f, " " + std::string(t.bytes)), t.reads) << t.type << " \"" << t.bytes << '"';
+  }
+}
+
 TEST(Header, BadHeadersSayWhy) {
   std::vector<Field> fields;
   ASSERT_TRUE(make_layout({{"ROBS_", 'C', 5, 0}, {"CENA_", 'N', 13, 2}}, fields).ok());
@@ -326,10 +391,10 @@ TEST(Header, BadHeadersSayWhy) {
          return b;
        }(),
        "end mark"},
-      {"field type",
+      {"a blank for a type",
        [&] {
          std::string b = good;
-         b[32 + 11] = 'M';
+         b[32 + 11] = ' ';
          return b;
        }(),
        "unsupported type"},

@@ -97,7 +97,10 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
     f.decimals = static_cast<uint8_t>(d[17]);
     if (f.name.empty())
       return Status::corruption(name + ": field " + std::to_string(fields.size() + 1) + " has no name");
-    if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L')
+    // A type letter this engine does not read (a memo, say) is another
+    // writer's field, read as its bytes; a byte that is no type letter at
+    // all is a damaged descriptor.
+    if (static_cast<unsigned char>(f.type) <= 0x20 || static_cast<unsigned char>(f.type) >= 0x7F)
       return Status::corruption(name + ": field " + shown(f.name) + " has unsupported type '" +
                                 shown(std::string_view(&f.type, 1)) + "'");
     if (f.width == 0) return Status::corruption(name + ": field " + shown(f.name) + " has width 0");
@@ -107,11 +110,12 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
       return Status::corruption(name + ": field " + shown(f.name) + " appears twice");
     // More decimals than digits: no number such a field holds reads as the
     // writer meant it.
-    if (f.type == 'N' && f.decimals > f.width)
-      return Status::corruption(name + ": field " + shown(f.name) + " N " + std::to_string(f.width) + "." +
-                                std::to_string(f.decimals) + ": decimals do not fit the width");
+    if (is_number_type(f.type) && f.decimals > f.width)
+      return Status::corruption(name + ": field " + shown(f.name) + " " + std::string(1, f.type) + " " +
+                                std::to_string(f.width) + "." + std::to_string(f.decimals) +
+                                ": decimals do not fit the width");
     high_bytes.push_back(f.type == 'C' ? f.decimals : 0);
-    if (f.type != 'N') f.decimals = 0;
+    if (!is_number_type(f.type)) f.decimals = 0;
     fields.push_back(std::move(f));
     at += kDescriptor;
   }

@@ -20,7 +20,8 @@
 //   30..31  reserved, zero
 //   32..    one 32-byte descriptor per field:
 //             0..10  name, zero-padded
-//             11     type letter (C, N, D, L)
+//             11     type letter (C, N, D, L; F, M and the other letters
+//                    of other writers are read too, see field.h)
 //             12..15 reserved, zero
 //             16     width
 //             17     decimals; some writers keep a C field's width above 255
@@ -65,10 +66,10 @@ struct Header {
 // Corruption when: the file is shorter than a header ("not a DBF table"), the
 // version is not a dBase III one, descriptors run past the header length or
 // miss the 0x0D, the header length is not where the 0x0D ends them (one byte
-// more is taken when it is 0x00 or 0x1A, as some writers pad), a field is of
-// an unknown type, two fields share a name (case aside), an N field has more
-// decimals than its width, the record length disagrees with the fields, or
-// the file ends before the last counted record.
+// more is taken when it is 0x00 or 0x1A, as some writers pad), a field's type
+// is no letter (a control byte, a blank), two fields share a name (case
+// aside), an N or F field has more decimals than its width, the record length
+// disagrees with the fields, or the file ends before the last counted record.
 Status parse_header(std::string_view bytes, uint64_t file_size, const std::string& name, Header& out);
 
 // How many bytes the header occupies according to its first 32 bytes; 0 when

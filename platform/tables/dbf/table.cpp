@@ -13,6 +13,7 @@
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
 #include "runtime/folders.h"
+#include "runtime/kept_copy.h"
 
 namespace tables::dbf {
 
@@ -50,14 +51,18 @@ uint32_t count_in(const char* b) {
 //
 // An open that holds the table alone (exclusive), or a shared one that gets
 // the header lock at once (so no append is in flight), settles them. The
-// rows looked at are the whole rows from the count on that begin with a
-// deletion flag (blank or '*'); a part of a row, or a row that begins with
-// any other byte (the end mark included), ends them. Every row up to the last
-// one that holds anything but blanks after its flag is taken into the table:
-// no record with content is ever cut. What follows that row (blank rows, a
-// part of a row, bytes that are no row) is cut and the end mark put after the
-// rows. An end mark right after the counted records ends the table: what lies
-// past it is left as it is.
+// rows looked at are the whole rows from the count on that are records of
+// the table: each begins with a deletion flag (blank or '*') and every
+// field reads as its type (field.h: reads_as_type). The first row that is
+// not (a part of a row, a row of another table, a text, the end mark) ends
+// the look. Every row up to the last one that holds anything but blanks
+// after its flag is taken into the table: no record with content is ever
+// cut. What follows that row is cut and the end mark put after the rows;
+// when it holds more than blanks (bytes that are no records: another
+// program's text or rows, a part of a record), the whole file is first kept
+// in a copy beside it (NAME.BAK, or the first free name after it:
+// runtime/kept_copy.h), and without that copy nothing is changed. An end mark
+// right after the rows ends the table: what lies past it is left as it is.
 //
 // Taking rows in writes, in this order, the end mark after them (and cuts
 // what followed), a new generation (every index built before lacks their
@@ -68,19 +73,22 @@ uint32_t count_in(const char* b) {
 // A shared open that cannot have the lock leaves the file as it is: the row
 // may be another register's append in flight, counted a moment later.
 
-// Whether a row past the count is one (begins with a deletion flag) and
-// holds anything after it.
+// What a row past the count is: no record of the table, or one with only
+// blanks after its flag, or one with content.
 enum class RowShape { NotARow, Blank, Content };
 
-RowShape shape_of(std::string_view row) {
+RowShape shape_of(std::string_view row, const std::vector<Field>& fields) {
   if (row[0] != ' ' && row[0] != '*') return RowShape::NotARow;
+  for (const Field& f : fields)
+    if (!reads_as_type(f, row)) return RowShape::NotARow;
   return row.find_first_not_of(' ', 1) == std::string_view::npos ? RowShape::Blank : RowShape::Content;
 }
 
 // How many rows from offset end, in a file of size bytes, are taken in.
-Status rows_with_content(int fd, uint64_t end, uint64_t size, uint32_t record_length, const std::string& name,
+Status rows_with_content(int fd, uint64_t end, uint64_t size, const Header& header, const std::string& name,
                          uint32_t& rows) {
   rows = 0;
+  const uint32_t record_length = header.record_length;
   const size_t per_block = std::max<size_t>(1, kScanBlock / record_length);
   std::string block;
   uint64_t whole = (size - end) / record_length;  // rows the file holds past the count
@@ -90,8 +98,8 @@ Status rows_with_content(int fd, uint64_t end, uint64_t size, uint32_t record_le
     if (!tables::read_at(fd, block.data(), block.size(), end + first * record_length))
       return Status::io_error(name + ": cannot read the table's end: " + errno_text());
     for (uint64_t i = 0; i < n; ++i) {
-      const RowShape shape =
-          shape_of(std::string_view(block).substr(static_cast<size_t>(i) * record_length, record_length));
+      const RowShape shape = shape_of(
+          std::string_view(block).substr(static_cast<size_t>(i) * record_length, record_length), header.fields);
       if (shape == RowShape::NotARow) return Status();
       // A count can hold no more rows.
       if (shape == RowShape::Content) rows = static_cast<uint32_t>(std::min<uint64_t>(first + i + 1, UINT32_MAX));
@@ -101,12 +109,52 @@ Status rows_with_content(int fd, uint64_t end, uint64_t size, uint32_t record_le
   return Status();
 }
 
+// Whether the bytes from offset `from` to the end of the file, which the
+// settling cuts, hold anything: more than blanks, NULs, end marks and the
+// deletion flags at the start of a row (a killed append's blank row, a
+// cut-off one, the padding some writers leave).
+Status holds_content(int fd, uint64_t from, uint64_t size, uint32_t record_length, const std::string& name,
+                     bool& content) {
+  content = false;
+  std::string block;
+  for (uint64_t at = from; at < size && !content;) {
+    block.resize(static_cast<size_t>(std::min<uint64_t>(kScanBlock, size - at)));
+    if (!tables::read_at(fd, block.data(), block.size(), at))
+      return Status::io_error(name + ": cannot read the table's end: " + errno_text());
+    for (size_t i = 0; i < block.size() && !content; ++i) {
+      const char c = block[i];
+      const bool flag_place = (at + i - from) % record_length == 0;
+      content = !(c == ' ' || c == '\0' || c == kFileEnd || (c == '*' && flag_place));
+    }
+    at += block.size();
+  }
+  return Status();
+}
+
+// Keeps the whole file, as it is, in a copy beside it: NAME.BAK or the first
+// free name after it. `made` gets the copy's path.
+Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std::string& name,
+                       std::string& made) {
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (!tables::read_at(fd, bytes.data(), bytes.size(), 0))
+    return Status::io_error(name + ": cannot read the table: " + errno_text());
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
+                                                                                                   : path;
+  if (rt::Status st = rt::keep_copy(stem + ".BAK", bytes, made); !st.ok())
+    return Status::io_error(name + ": no copy of the bytes past its records can be kept: " + st.message());
+  return Status();
+}
+
 // Settles the rows past the count (see above) under the open's lock.
 // header and header_bytes are the open's, brought up to date when rows are
-// taken in; taken_in tells how many.
-Status settle_end(int fd, bool exclusive, Header& header, std::string& header_bytes, const std::string& name,
-                  uint32_t& taken_in) {
+// taken in; taken_in tells how many, copy the copy kept of the whole file
+// (empty: none was needed).
+Status settle_end(int fd, bool exclusive, const std::string& path, Header& header, std::string& header_bytes,
+                  const std::string& name, uint32_t& taken_in, std::string& copy) {
   taken_in = 0;
+  copy.clear();
   if (!exclusive && !try_lock(fd, kLockBase, 1, LockMode::Write)) return Status();
   Status st;
   // Under the lock the count and the size are final: read them again.
@@ -120,7 +168,7 @@ Status settle_end(int fd, bool exclusive, Header& header, std::string& header_by
   const uint64_t size = static_cast<uint64_t>(now.st_size);
   uint64_t end = header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length;
   uint32_t rows = 0;
-  if (st.ok() && size > end + 1) st = rows_with_content(fd, end, size, header.record_length, name, rows);
+  if (st.ok() && size > end + 1) st = rows_with_content(fd, end, size, header, name, rows);
   rows = std::min(rows, UINT32_MAX - header.record_count);
   end += static_cast<uint64_t>(rows) * header.record_length;
   // Rows taken in that end the file get the end mark after them; else it
@@ -132,6 +180,10 @@ Status settle_end(int fd, bool exclusive, Header& header, std::string& header_by
       st = Status::io_error(name + ": cannot read the table's end: " + errno_text());
     mark = at_end != kFileEnd;
   }
+  // What the mark and the cut take away is kept first when it holds anything.
+  bool content = false;
+  if (st.ok() && mark && size > end) st = holds_content(fd, end, size, header.record_length, name, content);
+  if (st.ok() && content) st = keep_whole_file(fd, size, path, name, copy);
   if (st.ok() && mark) {
     const char end_mark = kFileEnd;
     if (!tables::write_at(fd, &end_mark, 1, end) || (size > end + 1 && !tables::cut_to(fd, end + 1)))
@@ -239,6 +291,7 @@ Status Table::read_header_cached(int fd, uint64_t size, std::string& bytes) {
 
 Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) {
   rows_taken_in_ = 0;
+  settled_copy_.clear();
   path_ = path;
   name_ = base_name(path);
   mode_ = mode;
@@ -295,7 +348,8 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   if (!mode.read_only &&
       size > header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length + 1) {
     cache_.clear();  // the end it changes may be held there
-    if (Status st = settle_end(fd, mode.exclusive, header, bytes, name_, rows_taken_in_); !st.ok()) {
+    if (Status st = settle_end(fd, mode.exclusive, path, header, bytes, name_, rows_taken_in_, settled_copy_);
+        !st.ok()) {
       ::close(fd);
       return st;
     }

@@ -54,8 +54,10 @@ class Table {
   // when it is not a sound DBF table (a FIFO, device or folder at the name
   // is never opened). A writable open that holds the table alone, or a
   // shared one that gets the header lock at once, settles rows a writer
-  // left past the count: rows with content are taken in, what follows them
-  // is cut (table.cpp). REQUIRES: not open.
+  // left past the count: records of the table (every field reads as its
+  // type) with content are taken in, what follows them is cut (table.cpp), after a copy of the whole file when what is cut
+  // holds anything (IOError, nothing changed, when no copy can be kept).
+  // REQUIRES: not open.
   Status open(const std::string& path, OpenMode mode);
   // Writes collected appends, then closes; the status of that write.
   Status close();
@@ -87,6 +89,9 @@ class Table {
   // table has a new generation then, so indexes built before it no longer
   // fit.
   uint32_t rows_taken_in() const { return rows_taken_in_; }
+  // The copy of the whole file this open kept before it cut bytes past the
+  // records that were no records (table.cpp); empty mostly.
+  const std::string& settled_copy() const { return settled_copy_; }
 
   // A record of blanks with the deletion flag clear.
   std::string blank_record() const;
@@ -178,6 +183,7 @@ class Table {
   std::string header_bytes_;
   bool date_written_ = false;
   uint32_t rows_taken_in_ = 0;
+  std::string settled_copy_;
   bool appending_ = false;  // shared: an append section holds the header lock
   // Shared opens: the first page, mapped, where other programs' appends
   // raise the count.

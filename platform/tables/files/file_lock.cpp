@@ -118,7 +118,8 @@ enum : uint32_t {
 };
 
 // Whether the word may go from one state to the other (the moves above).
-constexpr bool allowed_move(uint32_t from, uint32_t to) {
+// Checked where the engine checks its invariants (the sanitized build).
+[[maybe_unused]] constexpr bool allowed_move(uint32_t from, uint32_t to) {
   switch (from) {
     case kIdle: return to == kAsked;
     case kAsked: return to == kBlocking || to == kWithdrawn;

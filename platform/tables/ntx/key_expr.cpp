@@ -160,6 +160,7 @@ class KeyExprParser {
           out.term.width = 8;
           return Status();
         case 'N':
+        case 'F':
           out.type = 'N';
           out.term.kind = KeyExpr::Term::Kind::Number;
           out.term.decimals = f.decimals;
@@ -218,7 +219,11 @@ std::string KeyExpr::eval(std::string_view record, uint32_t recno) const {
       case Term::Kind::Number: {
         size_t off = static_cast<size_t>(t.offset);
         std::string_view raw = off < record.size() ? record.substr(off, static_cast<size_t>(t.width)) : "";
-        key += number_key(rt::val(raw), t.width, t.decimals);
+        // A field that holds no number (asterisks) keys as its bytes.
+        if (rt::is_asterisks(raw) && raw.size() == static_cast<size_t>(t.width))
+          key += raw;
+        else
+          key += number_key(rt::val(raw), t.width, t.decimals);
         break;
       }
       case Term::Kind::RecNo:

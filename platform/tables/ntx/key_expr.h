@@ -6,15 +6,16 @@
 //   - a field name, optionally written FIELD->NAME (names match in any case);
 //   - DTOS(d) of a D field: "YYYYMMDD", eight blanks for the empty date;
 //   - terms of type C joined by "+" (a C field, DTOS(...));
-//   - as the whole expression only: a single N field, a single D field, or
-//     RECNO().
+//   - as the whole expression only: a single N (or F) field, a single D
+//     field, or RECNO().
 // Keys are byte strings of a fixed length and compare as bytes. A C field keys
 // as its bytes, a D field as DTOS. A number keys as the index stores it: the
 // value rounded to the key's decimals and written right-aligned in the key's
 // width with zeros in front ("00012.50"); a negative number has each digit d
 // written as the byte 0x2C - d ("," for 0 down to "#" for 9) and the sign and
 // leading blanks as ",", so that byte order is numeric order (-12.5 in 8.2 is
-// ",,,+*.',"). RECNO() keys as a number of width 10.
+// ",,,+*.',"). A number field that holds no number (asterisks) keys as its
+// bytes. An F field keys as an N field. RECNO() keys as a number of width 10.
 #pragma once
 
 #include <cstdint>

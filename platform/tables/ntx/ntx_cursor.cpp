@@ -206,7 +206,8 @@ bool NtxFile::walk_ends(const std::string& met) {
 }
 
 // A move of a shared open runs first on the cached pages alone, while the
-// version in the mapped header shows that nobody changed the file: no system
+// version and change count in the mapped header show that nobody changed
+// the file: no system
 // call then. When it needs a page from disk, or the file changed, it runs
 // again under the read lock, after the cache was checked against the header
 // and the cursor found its entry again. Pages are thus read from disk only
@@ -231,7 +232,7 @@ bool NtxFile::move_to(Move m, std::string_view key, uint32_t recno) {
     trim_cache();
     return do_move(m, key, recno, false, false);
   }
-  if (map_ && mapped_version() == version_) {
+  if (map_ && mapped_unchanged()) {
     saved_path_ = path_;
     saved_key_ = cur_key_;
     uint32_t cur_recno = cur_recno_;
@@ -383,7 +384,7 @@ EntryRun NtxFile::run_from_here() {
   const PageView v = view(p);
   run.first = p->bytes + geometry_.slot(s.index);
   const bool shared = !options_.exclusive && !holding_;
-  if (!v.leaf() || torn_ || interrupted_ || (shared && !(map_ && mapped_version() == version_))) return run;
+  if (!v.leaf() || torn_ || interrupted_ || (shared && !(map_ && mapped_unchanged()))) return run;
   const int from = s.index;
   const uint64_t most = walk_most(), left = most > walk_steps_ ? most - walk_steps_ : 0;
   const int after = v.count() - 1 - from;  // the entries after the current one

@@ -82,7 +82,8 @@ Status NtxFile::damaged_status() const {
 // ---- Opening ----
 
 Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descending, bool unique,
-                       std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options) {
+                       std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options,
+                       const NtxFile* replacing) {
   close();
   std::string name = base_name(path);
   if (expr.length() < 1 || expr.length() > kMaxKeyLength)
@@ -92,10 +93,14 @@ Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descen
     return Status::invalid(name + ": key expression longer than " + std::to_string(kExprBytes - 1) + " bytes");
   NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_generation};
   std::string image = build_ntx_image(params, std::move(entries));
-  // One change as a reader sees it: the old file until the new one is
-  // renamed over it.
-  if (!tables::write_point("index file") || !rt::write_file_atomic(path, image).ok())
-    return Status::io_error(name + ": cannot write the index: " + std::strerror(errno));
+  {
+    ReplaceGuard guard;
+    if (Status st = guard.take(path, replacing); !st.ok()) return st;
+    // One change as a reader sees it: the old file until the new one is
+    // renamed over it.
+    if (!tables::write_point("index file") || !rt::write_file_atomic(path, image).ok())
+      return Status::io_error(name + ": cannot write the index: " + std::strerror(errno));
+  }
   bool interrupted = false;
   Status s = open_file(path, options, interrupted);
   if (s.ok()) expr_ = expr;
@@ -166,7 +171,18 @@ Status NtxFile::interrupted_status() const {
                             "finish it); the index must be built again");
 }
 
+// An open that got the file as create() replaced it opens the new one; a
+// few times at most.
 Status NtxFile::open_file(const std::string& path, NtxOpenOptions options, bool& interrupted) {
+  for (int attempt = 0;; ++attempt) {
+    bool replaced = false;
+    Status st = open_once(path, options, interrupted, replaced);
+    if (!replaced || attempt == 3) return st;
+  }
+}
+
+Status NtxFile::open_once(const std::string& path, const NtxOpenOptions& options, bool& interrupted,
+                          bool& replaced) {
   std::string name = base_name(path);
   bool not_a_file = false;
   int fd = open_regular(path, options.read_only ? O_RDONLY : O_RDWR, not_a_file);
@@ -191,6 +207,10 @@ Status NtxFile::open_file(const std::string& path, NtxOpenOptions options, bool&
   if (!options.read_only && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     ::close(fd);
     return Status::io_error(name + ": the file is read-only; a table opened for writing needs its indexes writable");
+  }
+  if (Status shared = share_file(fd, st, path, replaced); !shared.ok()) {
+    ::close(fd);
+    return shared;
   }
   file_id_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   fd_ = fd;
@@ -249,6 +269,7 @@ Status NtxFile::read_header(bool& interrupted) {
   descending_ = h[kOffDescending] == 1;
   unique_ = h[kOffUnique] != 0;
   version_ = get16(h + kOffVersion);
+  change_count_ = change_count(h);
   root_ = get32(h + kOffRoot);
   free_ = get32(h + kOffFree);
   // The mark before the tree's shape: an update cut short may leave the

@@ -15,13 +15,14 @@
 // under the write lock other xBase programs take on the index (a byte at
 // 1,000,000,000, per open file description); pages are read from disk only
 // under a read lock on it. Either lock is waited for up to five seconds; then
-// the update fails with Locked, a cursor move ends as eof with Locked. The header page is mapped, so each cursor move
-// sees the version counter without a system call: while it is unchanged the
-// move runs on cached pages; when it moved, the cached pages are marked as
-// read before the change, each is read again when a walk next passes it, and
-// the cursor finds its entry again (or the one after it, when another program
-// removed it). An exclusive open (the table is open exclusively) takes no
-// locks and reads no header again.
+// the update fails with Locked, a cursor move ends as eof with Locked. The
+// header page is mapped, so each cursor move sees the version counter and
+// this engine's count of updates (ntx_page.h) without a system call: while
+// both are unchanged the move runs on cached pages; when either moved, the
+// cached pages are marked as read before the change, each is read again
+// when a walk next passes it, and the cursor finds its entry again (or the
+// one after it, when another program removed it). An exclusive open (the
+// table is open exclusively) takes no index locks and reads no header again.
 //
 // Cursor: positioned on an entry, or eof (past the last entry: key() empty,
 // recno() 0). bof() says the last prev() found no entry before the current
@@ -77,6 +78,10 @@ namespace tables::ntx {
 // so past the first reads these are pages another open changed; a page a
 // walk read ahead in a block counts when the walk takes it).
 uint64_t shared_pages_read();
+// For tests and benchmarks: how many pages the opens of this process (shared
+// or exclusive) have read from index files, each page of a block a walk
+// read ahead counted as it was read, whether the walk took it or not.
+uint64_t index_pages_read();
 
 struct NtxOpenOptions {
   bool exclusive = false;  // the table is open exclusively: no locks, no re-reads
@@ -151,8 +156,14 @@ class NtxFile {
   // one, never a mixture. Then opens it. Keys of another length than
   // expr.length() are padded with blanks or cut. A unique index keeps, of
   // equal keys, the entry with the lowest record number.
+  // An index file at path that another open of this engine holds (in this
+  // process or another) is not replaced: Locked, nothing written. Its
+  // opens would go on changing the file the new one replaces, and their
+  // keys would be lost. replacing, when open on that file, is the caller's
+  // own open of it, which the new index takes the place of: no other open.
   Status create(const std::string& path, const KeyExpr& expr, bool descending, bool unique,
-                std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options = {});
+                std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options = {},
+                const NtxFile* replacing = nullptr);
 
   // Opens an existing index and compiles the key expression of its header
   // against fields. Fails with Corruption for a file that is not an NTX index,
@@ -162,6 +173,10 @@ class NtxFile {
   // options.read_only) fails with IOError for a file it may not write (no
   // write permission, for root too, or a read-only file system): it could
   // not keep the index current.
+  // Every open holds the file's share lock for reading (files/file_lock.h)
+  // while it is open, so that create() sees it held. An open that gets the
+  // file just as create() replaces it waits for the new one (up to the
+  // lock limit: Locked) and opens that.
   Status open(const std::string& path, const std::vector<KeyField>& fields, NtxOpenOptions options = {});
   void close();
   bool is_open() const { return fd_ >= 0; }
@@ -206,12 +221,18 @@ class NtxFile {
   // holds the entries met before). Another program's change is crossed by
   // the next move, which finds the walk's place again as next() does.
   //
-  // A read-only open reads the pages for the walk a block of 64 pages at a
-  // time, under the read lock its move holds anyway, and lets a page go
-  // once the walk has left it: it holds a few blocks and the pages of its
-  // path, whatever the size of the index. A move reads at most four blocks
-  // (the pages past them one by one), so that another program's update
-  // never waits behind the walk for more than that.
+  // A read-only open reads the pages for the walk in blocks of up to 64
+  // pages, under the read lock its move holds anyway, and lets a page go
+  // once the walk has left it: it holds at most 256 pages read ahead and
+  // the pages of its path, whatever the size of the index. A move reads at
+  // most four blocks (the pages past them one by one), so that another
+  // program's update never waits behind the walk for more than that. The
+  // walk reads a whole block of 64 pages where the leaves it goes to next
+  // follow one another there in key order (a freshly built index); where
+  // they lie scattered (an index that has lived: pages split off at the
+  // file's end, freed pages taken again) it reads only those of them that
+  // lie close together. From an index nobody changes meanwhile it reads at
+  // most twice the file's pages, and 256 more.
   //
   // A run is valid during the call. REQUIRES: each neither moves nor
   // changes this open (it may take the read lock through under_read_lock()).
@@ -272,13 +293,16 @@ class NtxFile {
   struct Block {
     uint64_t start = 0;
     size_t pages = 0;   // pages read; 0: none
+    size_t left = 0;    // ... not taken yet
     uint64_t used = 0;  // when a page was last taken from it
     std::vector<std::unique_ptr<Page>> page;
   };
 
   class ReadScope;
+  class ReplaceGuard;
 
   Status open_file(const std::string& path, NtxOpenOptions options, bool& interrupted);
+  Status open_once(const std::string& path, const NtxOpenOptions& options, bool& interrupted, bool& replaced);
   Status read_header(bool& interrupted);
   Status rebuild(const std::string& path, const std::vector<KeyField>& fields, const NtxOpenOptions& options);
   Status interrupted_status() const;
@@ -288,7 +312,10 @@ class NtxFile {
   void begin_scan();
   void end_scan();
   std::unique_ptr<Page> scanned_page(uint32_t offset);
+  bool block_to_read(uint32_t offset, uint64_t& start, size_t& pages);
+  Block& room_for(size_t pages);
   std::unique_ptr<Page> spare_page();
+  void let_go_of(Block& b);
   void drop_blocks();
   void let_go_of_left_pages();
   ntx::format::PageView view(Page* p) { return ntx::format::PageView(p->bytes, geometry_); }
@@ -300,7 +327,7 @@ class NtxFile {
   void unlock();
   bool refresh();
   void take_header(const char* h);
-  uint16_t mapped_version() const;
+  bool mapped_unchanged() const;
   void trim_cache();
 
   // Tree walks.
@@ -349,6 +376,7 @@ class NtxFile {
   bool unique_ = false;
   int half_ = 0;
   uint16_t version_ = 0;
+  uint64_t change_count_ = 0;  // this engine's updates (ntx_page.h): with version_, what the open has seen
   uint32_t root_ = 0;
   uint32_t free_ = 0;
   uint64_t file_end_ = 0;
@@ -378,6 +406,9 @@ class NtxFile {
   bool scanning_ = false;
   std::vector<Block> blocks_;
   uint64_t block_uses_ = 0;
+  uint64_t scan_read_ = 0;   // pages the walk read in blocks
+  uint64_t scan_taken_ = 0;  // ... and took from them
+  std::vector<uint32_t> next_pages_;  // the pages a walk goes to next from a page above
   std::vector<std::unique_ptr<Page>> spare_pages_;
   int blocks_this_move_ = 0;
   // A held change of a shared open: the pages it changed that were there

@@ -1,7 +1,10 @@
 // What the files that make up NtxFile share: how a message names the file,
-// the bounds of a tree walk, and the read lock of a cursor operation. Only
+// the bounds of a tree walk, the read lock of a cursor operation, and the
+// share lock by which a file in use is not replaced. Only
 // the ntx_*.cpp files of NtxFile include it.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -53,6 +56,31 @@ class NtxFile::ReadScope {
   NtxFile& f_;
   bool needed_;
   Status status_;
+};
+
+// Sharing the file with create() (ntx_locking.cpp). Takes the share lock
+// of an open (for reading) on fd, whose fstat is by_fd, waiting while
+// create() replaces the file; then replaced says whether the path has come
+// to name another file meanwhile (the open is then on the file replaced,
+// and opens the path again).
+Status share_file(int fd, const struct stat& by_fd, const std::string& path, bool& replaced);
+
+// While it lives, no open of the index file at path other than replacing
+// is had, nor a new one made (it holds the file's share lock for writing):
+// a new index may be put in its place. take() is Locked when another open
+// holds the file. A file that cannot be written is not guarded: no open
+// of it can change it.
+class NtxFile::ReplaceGuard {
+ public:
+  ReplaceGuard() = default;
+  ~ReplaceGuard();
+  ReplaceGuard(const ReplaceGuard&) = delete;
+  ReplaceGuard& operator=(const ReplaceGuard&) = delete;
+  Status take(const std::string& path, const NtxFile* replacing);
+
+ private:
+  int fd_ = -1;   // the descriptor holding the lock
+  int own_ = -1;  // the replacing open's descriptor, when it is on the file
 };
 
 }  // namespace tables::ntx

@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/tables/files/file_io.h"
 #include "platform/tables/ntx/change_log.h"
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/ntx/ntx_fixture.h"
@@ -361,6 +362,57 @@ TEST(NtxFileTest, TwoProcessesUpdateOneIndex) {
   EXPECT_EQ(ntx::testing::walk(ntx), sorted(want));
   auto check = ntx::testing::ntxcheck(path);
   EXPECT_EQ(check.status, 0) << check.err;
+}
+
+// Whether a lock request on the file with inode `inode` stands blocked in
+// the kernel (a "->" line of /proc/locks names its device and inode).
+bool lock_request_waits(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string file = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+  return false;
+}
+
+// An open that gets the index file just as a build replaces it (it opened
+// the file the build is about to replace) waits for the build and opens the
+// new file: what it writes is in the index every later open reads, not in
+// the file that was replaced.
+TEST(NtxFileTest, AnOpenThatMeetsABuildOpensTheNewFile) {
+  TempDir dir;
+  OneField f(10);
+  const std::string path = dir.file("R.NTX");
+  {
+    NtxFile made;
+    ASSERT_TRUE(made.create(path, f.expr, false, false, {{"OLD", 1}}).ok());
+  }
+  struct stat old_file {};
+  ASSERT_EQ(::stat(path.c_str(), &old_file), 0);
+  testkit::ChildWord go;
+  testkit::ForkedChild opener([&] {
+    if (!go.heard()) return 1;
+    NtxFile late;
+    if (!late.open(path, f.fields).ok()) return 2;
+    return late.insert("LATE", 2).ok() ? 0 : 3;
+  });
+  bool waited = false;
+  set_write_hook([&](std::string_view what) {
+    if (what == "index file") {
+      go.tell();
+      for (int i = 0; i < 10000 && !waited; ++i) {
+        waited = lock_request_waits(old_file.st_ino);
+        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return WriteFate::Proceed;
+  });
+  NtxFile builder;
+  const Status built = builder.create(path, f.expr, false, false, {{"NEW", 3}});
+  set_write_hook(nullptr);
+  ASSERT_TRUE(built.ok()) << built.message();
+  EXPECT_TRUE(waited) << "the other open did not wait for the build";
+  EXPECT_EQ(opener.wait(), 0);
+  EXPECT_EQ(ntx::testing::walk(builder), (Entries{{pad("LATE", 10), 2}, {pad("NEW", 10), 3}}));
 }
 
 TEST(NtxFileTest, ReadOnlyFile) {

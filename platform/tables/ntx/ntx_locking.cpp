@@ -1,11 +1,13 @@
 #include "platform/tables/ntx/ntx_file_internal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
@@ -27,6 +29,48 @@ constexpr int kIndexLockTimeoutMs = 5000;
 
 }  // namespace
 
+Status share_file(int fd, const struct stat& by_fd, const std::string& path, bool& replaced) {
+  const std::string name = base_name(path);
+  if (Status st = tables::wait_lock(fd, kShareLockOffset, 1, tables::LockMode::Read, kIndexLockTimeoutMs, name);
+      !st.ok())
+    return st;
+  struct stat by_path {};
+  replaced = ::stat(path.c_str(), &by_path) != 0 || by_path.st_ino != by_fd.st_ino || by_path.st_dev != by_fd.st_dev;
+  return replaced ? Status::io_error(name + ": the file keeps being replaced") : Status();
+}
+
+NtxFile::ReplaceGuard::~ReplaceGuard() {
+  // The replacing open's own lock again (it is kept when the new index is
+  // not put in place).
+  if (own_ >= 0) (void)tables::try_lock(own_, kShareLockOffset, 1, tables::LockMode::Read);
+  if (fd_ >= 0 && fd_ != own_) ::close(fd_);
+}
+
+Status NtxFile::ReplaceGuard::take(const std::string& path, const NtxFile* replacing) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Status();  // nothing to hold there
+  const std::pair<uint64_t, uint64_t> id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  if (replacing && replacing->fd_ >= 0 && replacing->file_id_ == id) own_ = replacing->fd_;
+  if (own_ >= 0 && !replacing->options_.read_only) {
+    // Taken for writing on the caller's own open, the lock turns its read
+    // lock into a write lock, which no other open's read lock allows.
+    fd_ = own_;
+  } else {
+    // A read-only open cannot lock for writing: its read lock is let go
+    // while another descriptor holds the file.
+    if (own_ >= 0) tables::unlock(own_, kShareLockOffset, 1);
+    bool not_a_file = false;
+    fd_ = open_regular(path, O_RDWR, not_a_file);
+    if (fd_ < 0) return Status();  // gone, or not writable: no open of this engine changes it
+  }
+  if (!tables::try_lock(fd_, kShareLockOffset, 1, tables::LockMode::Write)) {
+    if (fd_ != own_) ::close(fd_);
+    fd_ = -1;
+    return Status::locked(base_name(path) + ": in use, not replaced");
+  }
+  return Status();
+}
+
 Status NtxFile::lock(bool write) {
   return tables::wait_lock(fd_, kIndexLockOffset, 1, write ? tables::LockMode::Write : tables::LockMode::Read,
                         kIndexLockTimeoutMs, base_name(file_path_));
@@ -34,7 +78,7 @@ Status NtxFile::lock(bool write) {
 
 void NtxFile::unlock() { tables::unlock(fd_, kIndexLockOffset, 1); }
 
-bool NtxFile::changed_elsewhere() const { return map_ && mapped_version() != version_; }
+bool NtxFile::changed_elsewhere() const { return map_ && !mapped_unchanged(); }
 
 // Under the lock: takes over another program's change, if there was one.
 // Only the pages the change log names are read again, or every page when the
@@ -52,17 +96,24 @@ bool NtxFile::refresh() {
     return false;
   }
   uint16_t version = get16(h + kOffVersion);
+  uint64_t count = change_count(h);
   uint32_t root = get32(h + kOffRoot);
   uint32_t free_page = get32(h + kOffFree);
   // Against the header as last taken, not free_: a first free page outside
-  // the file is not used, but it is no change.
-  if (version == version_ && root == root_ && free_page == get32(header_ + kOffFree)) return false;
+  // the file is not used, but it is no change. The version alone comes
+  // round again after 65,536 updates; this engine's count of them does not.
+  if (version == version_ && count == change_count_ && root == root_ && free_page == get32(header_ + kOffFree))
+    return false;
   // The file grows only by pages an update wrote, which the log names: its
   // size is asked for when one of them lies past the end known here, or when
-  // the log cannot tell.
+  // the log cannot tell. The log names the pages of this engine's updates by
+  // their 16-bit versions: it tells only when every update since was one of
+  // ours and they are fewer than a round of the version.
+  const uint64_t ours = count - change_count_;
+  const bool all_ours = ours == static_cast<uint16_t>(version - version_);
   bool end_known = true;
   drop_blocks();
-  if (auto changed = changes_since(h, version_, version)) {
+  if (auto changed = all_ours ? changes_since(h, version_, version) : std::nullopt) {
     for (uint32_t offset : *changed) {
       cache_.erase(offset);
       end_known = end_known && offset + kPageSize <= file_end_;
@@ -81,15 +132,22 @@ bool NtxFile::refresh() {
 // The header's changing part, from bytes read from the file.
 void NtxFile::take_header(const char* h) {
   std::memcpy(header_, h, kOffItemSize);  // version, root, first free page
+  std::memcpy(header_ + kOffChangeCountTag, h + kOffChangeCountTag, kChangeCountBytes);
   std::memcpy(header_ + kOffChangeLog, h + kOffChangeLog, kChangeLogEnd - kOffChangeLog);
   version_ = get16(h + kOffVersion);
+  change_count_ = change_count(h);
   root_ = get32(h + kOffRoot);
   free_ = get32(h + kOffFree);
 }
 
-uint16_t NtxFile::mapped_version() const {
+// Whether the mapped header shows the version and change count this open
+// last took: nobody changed the file since.
+bool NtxFile::mapped_unchanged() const {
   const volatile unsigned char* m = map_;
-  return static_cast<uint16_t>(m[kOffVersion] | (m[kOffVersion + 1] << 8));
+  if (static_cast<uint16_t>(m[kOffVersion] | (m[kOffVersion + 1] << 8)) != version_) return false;
+  char count[kChangeCountBytes];
+  for (int i = 0; i < kChangeCountBytes; ++i) count[i] = static_cast<char>(m[kOffChangeCountTag + i]);
+  return change_count_from(count) == change_count_;
 }
 
 Status NtxFile::hold() {
@@ -167,6 +225,7 @@ Status NtxFile::write_held_pages() {
 void NtxFile::new_version(const std::vector<uint32_t>& pages) {
   version_ = static_cast<uint16_t>(version_ + 1);
   put16(header_ + kOffVersion, version_);
+  put_change_count(header_, ++change_count_);
   put32(header_ + kOffRoot, root_);
   put32(header_ + kOffFree, free_);
   log_changes(header_, version_, pages);

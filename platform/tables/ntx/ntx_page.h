@@ -14,6 +14,13 @@
 //   22      key expression, 256 bytes, zero-terminated, as written
 //   278 u8  unique flag
 //   280 u8  descending flag
+//   552     "CCNT" and, at 556, u64 the count of the updates this engine
+//           made to the index (written here; other programs leave it alone
+//           or zero it).
+//           The version counter comes round again after 65,536 updates; this
+//           count does not in a register's life, so a shared open that
+//           compares both never takes its cached pages for current across
+//           its own engine's updates
 //   568     "UPDT" while an update is in progress (zeros otherwise): set
 //           before the first page of an update is written and cleared with
 //           the header that ends it, under the index write lock; found set
@@ -59,8 +66,12 @@ inline constexpr int kOffExpr = 22;
 inline constexpr int kExprBytes = 256;
 inline constexpr int kOffUnique = 278;
 inline constexpr int kOffDescending = 280;
+inline constexpr int kOffChangeCountTag = 552;
+inline constexpr int kOffChangeCount = 556;
+inline constexpr char kChangeCountTag[4] = {'C', 'C', 'N', 'T'};
 inline constexpr int kOffUpdateMark = 568;
 inline constexpr char kUpdateMark[4] = {'U', 'P', 'D', 'T'};
+static_assert(kOffChangeCount + 8 <= kOffUpdateMark, "the change count overlaps the update mark");
 inline constexpr int kOffGenerationTag = 1012;
 inline constexpr int kOffGeneration = 1016;
 inline constexpr char kGenerationTag[4] = {'T', 'G', 'E', 'N'};
@@ -94,6 +105,19 @@ inline void put64(char* p, uint64_t v) {
 // The table generation in a header page: 0 when none was written.
 inline uint64_t table_generation(const char* header) {
   return std::memcmp(header + kOffGenerationTag, kGenerationTag, 4) == 0 ? get64(header + kOffGeneration) : 0;
+}
+
+// The count of this engine's updates in a header page: 0 when none was
+// written (or another program cleared it).
+inline constexpr int kChangeCountBytes = kOffChangeCount + 8 - kOffChangeCountTag;  // tag and count
+// ... from the kChangeCountBytes at kOffChangeCountTag.
+inline uint64_t change_count_from(const char* tag) {
+  return std::memcmp(tag, kChangeCountTag, 4) == 0 ? get64(tag + (kOffChangeCount - kOffChangeCountTag)) : 0;
+}
+inline uint64_t change_count(const char* header) { return change_count_from(header + kOffChangeCountTag); }
+inline void put_change_count(char* header, uint64_t count) {
+  std::memcpy(header + kOffChangeCountTag, kChangeCountTag, 4);
+  put64(header + kOffChangeCount, count);
 }
 
 // Whether a header page carries the update-in-progress mark.

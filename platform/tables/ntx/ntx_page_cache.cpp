@@ -19,13 +19,14 @@ namespace {
 // Past this many cached pages the cache is emptied between operations.
 constexpr size_t kMaxCachedPages = 16384;
 
-// A walk over every entry (for_each_run()) reads blocks of this many pages
-// and keeps this many of them: the leaves it walks and the pages of each
-// level above lie in different parts of the file. One move reads at most
-// kScanBlocksPerMove blocks, so that the read lock it holds covers at most
-// that many blocks and the pages of a path read one by one.
+// A walk over every entry (for_each_run()) reads blocks of at most this
+// many pages and keeps at most kScanHeldPages of what it read ahead and did
+// not take yet: the leaves it walks and the pages of each level above lie
+// in different parts of the file. One move reads at most kScanBlocksPerMove
+// blocks, so that the read lock it holds covers at most that many blocks
+// and the pages of a path read one by one.
 constexpr size_t kScanBlockPages = 64;
-constexpr size_t kScanBlocks = 4;
+constexpr size_t kScanHeldPages = 4 * kScanBlockPages;
 constexpr int kScanBlocksPerMove = 4;
 
 int sign(int c) { return (c > 0) - (c < 0); }
@@ -39,10 +40,12 @@ bool looks_free_page(const char* first4, const Geometry& g) {
 }
 
 std::atomic<uint64_t> g_shared_pages_read{0};
+std::atomic<uint64_t> g_index_pages_read{0};
 
 }  // namespace
 
 uint64_t shared_pages_read() { return g_shared_pages_read.load(std::memory_order_relaxed); }
+uint64_t index_pages_read() { return g_index_pages_read.load(std::memory_order_relaxed); }
 
 void NtxFile::trim_cache() {
   // Pages a held change has still to write stay.
@@ -51,7 +54,7 @@ void NtxFile::trim_cache() {
 
 void NtxFile::begin_scan() {
   scanning_ = true;
-  blocks_.resize(kScanBlocks);
+  scan_read_ = scan_taken_ = 0;
 }
 
 void NtxFile::end_scan() {
@@ -61,34 +64,115 @@ void NtxFile::end_scan() {
 }
 
 // The page at offset from a block the scan holds, or from one it reads now
-// when the move may read. Null when the move may not read, or the block
-// ends before the page: then the page is read alone, which says what is
-// wrong with it. REQUIRES: offset is a page inside the file.
+// when the move may read. Null when the move may not read, when no block is
+// worth reading for it, or when the block ends before the page: then the
+// page is read alone, which says what is wrong with it. REQUIRES: offset is
+// a page inside the file.
 std::unique_ptr<NtxFile::Page> NtxFile::scanned_page(uint32_t offset) {
   for (Block& b : blocks_) {
     const uint64_t i = (offset - b.start) / kPageSize;
     if (offset >= b.start && i < b.pages && b.page[i]) {
       b.used = ++block_uses_;
+      --b.left;
+      ++scan_taken_;
       return std::move(b.page[i]);
     }
   }
   if (cached_only_ || blocks_this_move_ >= kScanBlocksPerMove) return nullptr;
+  uint64_t start = 0;
+  size_t want = 0;
+  if (!block_to_read(offset, start, want)) return nullptr;
   ++blocks_this_move_;
-  Block& b =
-      *std::min_element(blocks_.begin(), blocks_.end(), [](const Block& x, const Block& y) { return x.used < y.used; });
-  b.start = offset / (kScanBlockPages * kPageSize) * (kScanBlockPages * kPageSize);
-  const size_t want = std::min<uint64_t>(kScanBlockPages, (file_end_ - b.start) / kPageSize);
-  b.page.resize(kScanBlockPages);
+  Block& b = room_for(want);
+  b.start = start;
+  b.page.resize(want);
   iovec into[kScanBlockPages];
   for (size_t i = 0; i < want; ++i) {
     if (!b.page[i]) b.page[i] = spare_page();
     into[i] = {b.page[i]->bytes, kPageSize};
   }
   const ssize_t got = tables::read_into(fd_, into, static_cast<int>(want), b.start);
-  b.pages = got > 0 ? static_cast<size_t>(got) / kPageSize : 0;
+  b.pages = b.left = got > 0 ? static_cast<size_t>(got) / kPageSize : 0;
+  scan_read_ += b.pages;
+  g_index_pages_read.fetch_add(b.pages, std::memory_order_relaxed);
   b.used = ++block_uses_;
   const uint64_t i = (offset - b.start) / kPageSize;
-  return i < b.pages ? std::move(b.page[i]) : nullptr;
+  if (i >= b.pages) return nullptr;
+  --b.left;
+  ++scan_taken_;
+  return std::move(b.page[i]);
+}
+
+// Which pages the walk reads ahead with the page at offset. The pages it
+// goes to next from the page above it (the children from this one on) tell
+// how the leaves lie. Where at least half of them follow one another in the
+// file as in key order, within the block of kScanBlockPages around the page
+// (a freshly built index lays its pages out so), the leaves after them lie
+// there too: the whole block. Else (an index that has lived, whose pages
+// split off at the file's end or were taken again when freed) the most of
+// them that lie around this one within a block's length with at most as
+// many other pages among them. While the walk has read more than twice what
+// it took (and the pages it may hold besides) it reads no whole block.
+// False: the page is read alone.
+bool NtxFile::block_to_read(uint32_t offset, uint64_t& start, size_t& pages) {
+  constexpr uint64_t kBlockBytes = kScanBlockPages * kPageSize;
+  start = offset / kBlockBytes * kBlockBytes;
+  pages = static_cast<size_t>(std::min<uint64_t>(kScanBlockPages, (file_end_ - start) / kPageSize));
+  const uint64_t end = start + pages * kPageSize;
+  const bool whole_may = scan_read_ + pages <= 2 * scan_taken_ + kScanHeldPages;
+  auto above = path_.empty() ? cache_.end() : cache_.find(path_.back().page);
+  if (above == cache_.end() || above->second->generation != generation_) return whole_may;
+  const PageView v = view(above->second.get());
+  const int from = path_.back().index;
+  if (v.leaf() || from > v.count() || v.child(from) != offset) return whole_may;
+  next_pages_.clear();
+  size_t in_order = 1;
+  for (int j = from; j <= v.count(); ++j) {
+    const uint32_t child = v.child(j);
+    if (child >= kPageSize && child % kPageSize == 0 && child + kPageSize <= file_end_) next_pages_.push_back(child);
+    in_order += j > from && child == v.child(j - 1) + kPageSize && child >= start && child < end;
+  }
+  if (whole_may && next_pages_.size() > 1 && 2 * in_order >= next_pages_.size()) return true;
+  std::sort(next_pages_.begin(), next_pages_.end());
+  next_pages_.erase(std::unique(next_pages_.begin(), next_pages_.end()), next_pages_.end());
+  const size_t at = static_cast<size_t>(std::lower_bound(next_pages_.begin(), next_pages_.end(), offset) -
+                                        next_pages_.begin());
+  size_t first = at, last = at;
+  for (size_t a = at + 1; a-- > 0 && offset - next_pages_[a] < kBlockBytes;) {
+    for (size_t b = at; b < next_pages_.size() && next_pages_[b] - next_pages_[a] < kBlockBytes; ++b) {
+      const uint64_t span = (next_pages_[b] - next_pages_[a]) / kPageSize + 1;
+      if (span <= 2 * (b - a + 1) && b - a > last - first) {
+        first = a;
+        last = b;
+      }
+    }
+  }
+  if (first == last) return false;
+  start = next_pages_[first];
+  pages = static_cast<size_t>((next_pages_[last] - next_pages_[first]) / kPageSize + 1);
+  return true;
+}
+
+// A block to read `pages` pages into: blocks whose pages were all taken
+// are free, and while the blocks would hold more than kScanHeldPages pages
+// not taken, the one used longest ago lets its pages go.
+NtxFile::Block& NtxFile::room_for(size_t pages) {
+  size_t left = 0;
+  for (const Block& b : blocks_) left += b.left;
+  while (left + pages > kScanHeldPages) {
+    Block* oldest = nullptr;
+    for (Block& b : blocks_)
+      if (b.left > 0 && (!oldest || b.used < oldest->used)) oldest = &b;
+    if (!oldest) break;
+    left -= oldest->left;
+    let_go_of(*oldest);
+  }
+  for (Block& b : blocks_)
+    if (b.left == 0) {
+      let_go_of(b);
+      return b;
+    }
+  return blocks_.emplace_back();
 }
 
 // A page object to fill: one let go before, or a new one.
@@ -97,6 +181,14 @@ std::unique_ptr<NtxFile::Page> NtxFile::spare_page() {
   std::unique_ptr<Page> p = std::move(spare_pages_.back());
   spare_pages_.pop_back();
   return p;
+}
+
+// A block's pages not taken go back to be filled again (a few of them).
+void NtxFile::let_go_of(Block& b) {
+  for (std::unique_ptr<Page>& p : b.page)
+    if (p && spare_pages_.size() < kScanBlockPages) spare_pages_.push_back(std::move(p));
+  b.page.clear();
+  b.pages = b.left = 0;
 }
 
 size_t NtxFile::pages_held() const {
@@ -108,7 +200,7 @@ size_t NtxFile::pages_held() const {
 }
 
 void NtxFile::drop_blocks() {
-  for (Block& b : blocks_) b.pages = 0;
+  for (Block& b : blocks_) let_go_of(b);
 }
 
 // Between the moves of a scan the cache holds the pages of the cursor's path
@@ -150,6 +242,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
   if (!options_.exclusive) g_shared_pages_read.fetch_add(1, std::memory_order_relaxed);
   if (!read) {
     if (!p) p = scanning_ ? spare_page() : std::make_unique<Page>();
+    g_index_pages_read.fetch_add(1, std::memory_order_relaxed);
     if (!tables::read_at(fd_, p->bytes, kPageSize, offset)) {
       fail(Status::io_error(name() + ": cannot read page at " + std::to_string(offset)));
       return nullptr;

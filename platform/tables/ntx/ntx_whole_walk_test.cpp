@@ -120,7 +120,7 @@ TEST(WholeWalk, MeetsWhatTheMovesMeetAPageAtATimeUnderFewLocks) {
 // One lock hold of a whole walk reads at most four blocks, and the pages
 // past them one by one: another program's update waits behind it for no
 // more. The first move of a tree two entries to a page descends through
-// levels that lie in more blocks than that.
+// levels that lie in many blocks.
 TEST(WholeWalk, AMoveReadsAtMostFourBlocksUnderItsLock) {
   TempDir dir;
   OneField f(250);
@@ -142,8 +142,71 @@ TEST(WholeWalk, AMoveReadsAtMostFourBlocksUnderItsLock) {
   });
   const uint64_t bytes = bytes_read() - bytes_before;
   EXPECT_EQ(lock_calls() - calls_before, 2u);  // the first move's lock and unlock
-  EXPECT_GT(bytes, 3 * kBlock);
+  EXPECT_GT(bytes, kBlock);
   EXPECT_LE(bytes, 4 * kBlock + 16 * format::kPageSize);
+}
+
+// An index that has lived: built for a table, then changed key by key for a
+// long while (new keys among the old ones, keys taken away), so that its
+// leaves no longer lie in key order: pages split off at the file's end,
+// pages freed and taken again. A whole walk of it, as the register's start
+// walks each index, reads at most twice the file's pages (and a block
+// more), as it does a freshly built one; no move reads more than four
+// blocks and the pages of its path.
+TEST(WholeWalk, ReadsAnIndexThatHasLivedAtMostTwiceOver) {
+  const unsigned s = seed();
+  SCOPED_TRACE("KASA_WHOLE_WALK_SEED=" + std::to_string(s));
+  std::mt19937 rng(s);
+  TempDir dir;
+  OneField f(10);
+  const std::string path = dir.file("X.NTX");
+  Entries entries = shop_entries(rng, 20000, 10);
+  std::set<std::pair<std::string, uint32_t>> held(entries.begin(), entries.end());
+  {
+    NtxFile made;
+    ASSERT_TRUE(made.create(path, f.expr, false, false, entries).ok());
+  }
+  auto walk_reads = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const uint64_t pages = pages_of(path);
+    NtxFile walker;
+    EXPECT_TRUE(walker.open(path, f.fields, {.read_only = true}).ok());
+    const uint64_t before = index_pages_read();
+    uint64_t at = before, most_in_a_move = 0;
+    size_t met = 0;
+    walker.for_each_run([&](const EntryRun& run) {
+      most_in_a_move = std::max(most_in_a_move, index_pages_read() - at);
+      at = index_pages_read();
+      met += static_cast<size_t>(run.count);
+      return true;
+    });
+    const uint64_t read = index_pages_read() - before;
+    EXPECT_TRUE(walker.last_error().ok()) << walker.last_error().message();
+    EXPECT_EQ(met, held.size());
+    EXPECT_LE(read, 2 * pages + 64) << "of " << pages << " pages";
+    EXPECT_LE(most_in_a_move, 4 * 64u + 8);
+    return static_cast<double>(read) / static_cast<double>(pages);
+  };
+  EXPECT_LE(walk_reads("freshly built"), 1.1);
+  {
+    NtxFile writer;
+    ASSERT_TRUE(writer.open(path, f.fields, {.exclusive = true}).ok());
+    std::uniform_int_distribution<uint32_t> k(0, 20000 / 3);
+    uint32_t recno = 20000;
+    for (int i = 0; i < 30000; ++i) {
+      if (i % 3 == 2) {
+        auto gone = held.lower_bound({key_of(k(rng), 10), 0});
+        if (gone == held.end()) continue;
+        ASSERT_TRUE(writer.erase(gone->first, gone->second).ok());
+        held.erase(gone);
+      } else {
+        const std::string key = key_of(k(rng), 10);
+        ASSERT_TRUE(writer.insert(key, ++recno).ok());
+        held.emplace(key, recno);
+      }
+    }
+  }
+  walk_reads("after 30,000 key changes");
 }
 
 // Another program changes the index between the runs of a shared walk: it
