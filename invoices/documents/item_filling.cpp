@@ -13,9 +13,9 @@
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
+#include "runtime/exact_number.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
@@ -43,17 +43,19 @@ Options read_options() {
 }
 
 // A missing wholesale price from the retail one, then a missing retail
-// price from the wholesale one, written into the temporary copy.
+// price from the wholesale one, written into the temporary copy; worked
+// exactly on the prices as stored.
 tables::Status complete_prices() {
-  const double p = field_number("PPUP_");
+  const rt::Exact p = tables::field_exact("PPUP_");
   if (field_number("CENA_MPR_") > 0 && field_number("CENA_VPR_") == 0) {
-    const tables::Status st =
-        tables::replace("CENA_VPR_", rt::Value(field_number("CENA_MPR_") - vat_in_price(field_number("CENA_MPR_"), p)));
+    const rt::Exact retail = tables::field_exact("CENA_MPR_");
+    const tables::Status st = tables::replace("CENA_VPR_", retail - vat_in_price(retail, p));
     if (!st.ok()) return st;
   }
   if (field_number("CENA_VPR_") > 0 && field_number("CENA_MPR_") == 0) {
-    const double vat = rt::round_half_away(field_number("CENA_VPR_") * p / 100, 2);
-    return tables::replace("CENA_MPR_", rt::Value(field_number("CENA_VPR_") + vat));
+    const rt::Exact wholesale = tables::field_exact("CENA_VPR_");
+    const rt::Exact vat = (wholesale * p / rt::Exact(100)).rounded(2);
+    return tables::replace("CENA_MPR_", wholesale + vat);
   }
   return {};
 }
@@ -211,14 +213,14 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
   (void)tables::close_area();  // the temporary copy: its completed prices serve this call only
 
   tables::select_area(sta);
-  double sum = 0;
+  rt::Exact sum;
   if (st.ok())
     st = tables::for_each_record([&] {
-      sum += field_number("DKUR_");
+      sum += tables::field_exact("DKUR_");
       return tables::Status();
     });
-  rt::vars::set_public(vars::ZBIR, rt::Value(sum));
-  invoice.total = sum;
+  rt::vars::set_public(vars::ZBIR, rt::Value(sum.to_double()));
+  invoice.total = sum.to_double();
   st.also(tables::close_area());
   if (!st.ok()) {
     items_not_written(items, st);

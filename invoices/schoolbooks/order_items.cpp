@@ -1,6 +1,7 @@
 #include "invoices/schoolbooks/order_items.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "invoices/documents/store_kinds.h"
@@ -17,9 +18,9 @@
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
+#include "runtime/exact_number.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
 namespace invoices::schoolbooks {
@@ -32,6 +33,9 @@ namespace vars = package::vars;
 namespace {
 
 constexpr const char* kArticleList = "CROBA.DBF";
+
+// A numeric field of the current row exactly as stored.
+rt::Exact stored(const char* field) { return tables::field_exact(field); }
 
 // The runtime's plain comparison of texts: `right` is a prefix of `left`
 // (the empty text is a prefix of any).
@@ -165,16 +169,14 @@ tables::Status append_item(const Buyer& buyer, bool retail_store, const document
                              {"CENA_FAK_", rt::Value(purchase)},
                              {"CENA_DEV_", rt::Value(retail_store ? retail : wholesale)},
                              {"KOLI_", rt::Value(copies)}});
-  if (s.ok())
-    s = tables::replace_all({{"VRED_FBR_", rt::Value(field_number("KOLI_") * field_number("CENA_FBR_"))},
-                             {"VRED_MPR_", rt::Value(field_number("KOLI_") * field_number("CENA_MPR_"))},
-                             {"DKUR_", rt::Value(field_number("KOLI_") * field_number("CENA_MPR_"))}});
+  for (const auto& [field, price] :
+       {std::pair{"VRED_FBR_", "CENA_FBR_"}, std::pair{"VRED_MPR_", "CENA_MPR_"}, std::pair{"DKUR_", "CENA_MPR_"}})
+    if (s.ok()) s = tables::replace(field, stored("KOLI_") * stored(price));
   for (const char* f : {"RABP_", "RABD_", "RUCP_", "RUCD_", "INTP_", "INTD_", "EXTP_", "EXTD_", "PPUD_", "PPZD_"})
     if (s.ok()) s = tables::replace(f, rt::Value(0));
-  if (s.ok())
-    s = tables::replace("PPOD_", rt::Value(documents::vat_in_price(field_number("VRED_MPR_"), field_number("PPUP_"))));
+  if (s.ok()) s = tables::replace("PPOD_", documents::vat_in_price(stored("VRED_MPR_"), stored("PPUP_")));
   for (const char* f : {"VRED_VPR_", "VRED_NAB_", "VRED_FAK_"})
-    if (s.ok()) s = tables::replace(f, rt::Value(field_number("VRED_MPR_") - field_number("PPOD_")));
+    if (s.ok()) s = tables::replace(f, stored("VRED_MPR_") - stored("PPOD_"));
   tables::select_alias("RAD");
   return s;
 }
@@ -194,14 +196,14 @@ bool write_items(const std::string& items_file, const Buyer& buyer, documents::I
 
   tables::select_alias("STA");
   if (s.ok()) s = tables::commit();
-  double sum = 0;
+  rt::Exact sum;
   if (s.ok())
     s = tables::for_each_record([&] {
-      sum += field_number("VRED_MPR_");
+      sum += stored("VRED_MPR_");
       return tables::Status();
     });
-  rt::vars::set_public(vars::ZBIR, rt::Value(sum));
-  invoice.total = sum;
+  rt::vars::set_public(vars::ZBIR, rt::Value(sum.to_double()));
+  invoice.total = sum.to_double();
   s.also(tables::close_area());
   return !failed(s, items_file);
 }
@@ -267,10 +269,8 @@ bool fill_publisher_order_items(const std::string& items_file, documents::Invoic
   const std::string publisher = var_text(vars::sifra_izdavaca);
   if (s.ok() && publisher != kAllCodes) s = keep_only("DOBS_", publisher);
   if (s.ok())
-    s = tables::for_each_record([] {
-      return tables::replace("CENA_FAK_",
-                             rt::Value(rt::round_half_away(field_number("ZALI_") * field_number("CENA_MPR_"), 2)));
-    });
+    s = tables::for_each_record(
+        [] { return tables::replace("CENA_FAK_", (stored("ZALI_") * stored("CENA_MPR_")).rounded(2)); });
   if (s.ok()) s = tables::commit();
   s.also(tables::close_area());
   if (failed(s, copy)) return done(register_area, false);

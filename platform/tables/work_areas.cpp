@@ -256,12 +256,26 @@ Status values_held(std::initializer_list<std::string_view> names) {
   return Status();
 }
 
+rt::Exact field_exact(std::string_view name) {
+  const int pos = fieldpos(name);
+  if (pos == 0) return rt::Exact();
+  return area().get_exact(pos - 1);
+}
+
 Status field_put(int pos, const rt::Value& v) {
   if (!used()) return Status::invalid("no table in use");
   return area().put(pos - 1, v);
 }
 
 Status replace(std::string_view name, const rt::Value& v) {
+  if (!used()) return Status::invalid("no table in use");
+  WorkArea& a = area();
+  const int index = a.field_index(name);
+  if (index < 0) return Status::invalid(a.table().name() + ": no field " + std::string(name));
+  return a.put(index, v);
+}
+
+Status replace(std::string_view name, const rt::Exact& v) {
   if (!used()) return Status::invalid("no table in use");
   WorkArea& a = area();
   const int index = a.field_index(name);

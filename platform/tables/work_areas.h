@@ -25,6 +25,7 @@
 #include "platform/tables/dbf/field.h"
 #include "platform/tables/files/status.h"
 #include "platform/tables/work_area.h"
+#include "runtime/exact_number.h"
 #include "runtime/value.h"
 
 namespace tables {
@@ -121,8 +122,13 @@ double field_number(std::string_view name);
 // first number field holding no number (asterisks) as a corruption naming
 // the table, the record and the field; a name the table lacks passes.
 Status values_held(std::initializer_list<std::string_view> names);
+// A numeric field exactly as stored (0 like field_number).
+rt::Exact field_exact(std::string_view name);
 Status field_put(int pos, const rt::Value& v);              // FIELDPUT()
 Status replace(std::string_view name, const rt::Value& v);  // REPLACE name WITH v
+// REPLACE of a numeric field with an exact number: rounded to the field's
+// decimals, halves away from zero, on its exact value, every digit kept.
+Status replace(std::string_view name, const rt::Exact& v);
 
 struct FieldValue {
   std::string_view name;
