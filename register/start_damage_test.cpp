@@ -4,8 +4,12 @@
 //
 //   - a table the table engine refuses: a box naming the table and the
 //     cause, and the program ends (status 3 from the host);
-//   - a table another open holds exclusively: no damage; only a step that
+//   - a table another program holds exclusively: waited for, then the
+//     network box naming it, again after "try again"; given up, the program
+//     ends. One an open of this process holds: no damage; only a step that
 //     needs the table alone shows the table-in-use box;
+//   - a table's name that is a link to nothing: a box naming the table, the
+//     link kept, and the program ends;
 //   - a damaged index: built again, and said on the wait notice;
 //   - a damaged KASA.INI (empty, cut short, garbage, NUL bytes, a letter
 //     its UTF-8 cannot give in Windows-1250): repaired, the box names it and
@@ -13,13 +17,18 @@
 //     the repaired file. Where the repair would put a factory value in place
 //     of a store code, register number or data folder a line of the file
 //     still names, nothing is written and the program ends;
+//   - KASA.INI naming the register in a way the start cannot take in (a
+//     control byte, a tab or a lone CR in a code, a code missing, blank or
+//     cut at the file's end while the other names the register): the box
+//     names the line, nothing is written, and the program ends;
 //   - KASA.INI or ComPort.INI saved as UTF-8 with its mark: read as such;
 //   - ComPort.INI or USER.TMP with such bytes: read as they are and kept;
 //   - a settings file that is a FIFO, a folder, a link to nothing or to a
 //     device, or is larger than 1 MiB: its box, kept as it is, and the
 //     program ends; a link to a regular file is read through;
-//   - a store code that names no tables: the box naming the folder looked
-//     in, and the start goes on with store 11 and register 11;
+//   - a store code that names no tables: KASA.INI copied, the box naming the
+//     folder looked in and the copy, and the start goes on with store 11
+//     and register 11;
 //   - bytes past a table's records that are no records (a text, another
 //     table's rows, a row with letters in a number field): cut after a copy
 //     of the whole file, which the box names; only records are taken in;
@@ -45,6 +54,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -54,6 +64,7 @@
 #include "platform/ini/typed_ini.h"
 #include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_file.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_check.h"
@@ -69,6 +80,7 @@
 #include "runtime/ascii_case.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "runtime/lock_limit.h"
 #include "runtime/program_end.h"
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_startup.h"
@@ -94,7 +106,9 @@ enum class Outcome {
   SettingsDamaged,  // KASA.INI: repaired and said, the program ends; others: read as they are
   SettingsRefused,  // its box; kept as it is; the program ends
   ReadThrough,      // read through the link; no box; the start goes on
-  FallBack,         // the missing-database box naming the folder; store 11, register 11
+  FallBack,         // the missing-database box naming the folder and KASA.INI's copy; store 11, register 11
+  IdentityKept,     // KASA.INI names the register in a way the start cannot take in: the box names the line; nothing written
+  HeldElsewhere,    // another program holds the table: the network box naming it, once more on "try again"; given up, the program ends
   // Layouts and keys (expect_layout_outcome):
   NotTheTable,      // a table without a field its creator gives it: see expect_layout_outcome
   ReadRight,        // a header padded as other writers pad it: read right, nothing said
@@ -180,6 +194,13 @@ struct Spoiled {
   std::optional<std::string> bytes;
   std::function<void(const std::string& path)> instead = nullptr;
 };
+
+// Another program that holds a table while the start runs (see the shape
+// "held by another program"); let go after the case.
+std::unique_ptr<tables::testing::LockHolder>& holder() {
+  static std::unique_ptr<tables::testing::LockHolder> h;
+  return h;
+}
 
 struct Shape {
   std::string name;
@@ -306,6 +327,20 @@ std::vector<Shape> table_shapes() {
                                ::mkdir(path.c_str(), 0755);
                              }};
             }),
+      table("a link to nothing",
+            [](const std::string&, Rng&) {
+              return Spoiled{std::nullopt, [](const std::string& path) {
+                               std::remove(path.c_str());
+                               ASSERT_EQ(::symlink((path + ".nowhere").c_str(), path.c_str()), 0) << path;
+                             }};
+            }),
+      Shape{"held by another program", FileKind::Table, Outcome::HeldElsewhere,
+            [](const std::string&, Rng&) {
+              return Spoiled{std::nullopt, [](const std::string& path) {
+                               holder() = std::make_unique<tables::testing::LockHolder>(path, tables::kShareLockOffset);
+                               ASSERT_TRUE(holder()->held()) << path;
+                             }};
+            }},
       Shape{"held exclusively by another open", FileKind::Table, Outcome::TableInUse,
             [](const std::string&, Rng&) {
               return Spoiled{std::nullopt, [](const std::string& path) {
@@ -416,6 +451,17 @@ std::vector<Shape> index_shapes() {
   };
 }
 
+// KASA.INI with the store code or the register number (the seed's pick)
+// changed by `change`.
+std::string with_code(const std::string& s, Rng& rng, const std::function<std::string(std::string)>& change) {
+  const std::string key = pick(rng, 0, 1) ? "cObjekat_Kase=" : "cBroj_Kase=";
+  const size_t at = s.find(key) + key.size();
+  const size_t end = s.find_first_of("\r\n", at);
+  std::string b = s;
+  b.replace(at, end - at, change(s.substr(at, end - at)));
+  return b;
+}
+
 // Settings files: the bytes a crash, a disk or another program leaves, and
 // what may stand in a file's place.
 std::vector<Shape> settings_shapes() {
@@ -433,6 +479,14 @@ std::vector<Shape> settings_shapes() {
   auto ini_bytes = [](std::string name, Outcome outcome, std::function<std::string(const std::string&, Rng&)> make) {
     return Shape{std::move(name), FileKind::Settings, outcome, [make](const std::string& s, Rng& rng) {
                    return s.find('[') == std::string::npos ? not_applicable() : bytes(make(s, rng));
+                 }};
+  };
+  // KASA.INI only: the file that names the register.
+  auto kasa_ini_bytes = [](std::string name, std::function<std::string(const std::string&, Rng&)> make) {
+    return Shape{std::move(name), FileKind::Settings, Outcome::IdentityKept, [make](const std::string& s, Rng& rng) {
+                   return s.find("cObjekat_Kase=") == std::string::npos || s.find("cBroj_Kase=") == std::string::npos
+                              ? not_applicable()
+                              : bytes(make(s, rng));
                  }};
   };
   auto linked = [](const std::string& target, const std::string& path) {
@@ -482,6 +536,45 @@ std::vector<Shape> settings_shapes() {
                   std::string b = rt::cp1250_to_utf8(s);
                   b.insert(pick(rng, 0, b.size()), "Ж");
                   return std::string(ini::kUtf8Mark) + b;
+                }),
+      // Identity lines the start cannot take in: a control byte, a tab or a
+      // lone CR in a code, a code missing, blank or cut at the file's end.
+      kasa_ini_bytes("a control byte in a code",
+                [](const std::string& s, Rng& rng) {
+                  return with_code(s, rng, [&rng](std::string code) {
+                    int c = static_cast<int>(pick(rng, 0, 0x1F));
+                    if (c == '\t' || c == '\r' || c == '\n') c = 0x7F;
+                    code.insert(pick(rng, 0, code.size()), 1, static_cast<char>(c));
+                    return code;
+                  });
+                }),
+      kasa_ini_bytes("a tab inside a code",
+                [](const std::string& s, Rng& rng) {
+                  return with_code(s, rng, [](std::string code) { return code.insert(1, "\t"); });
+                }),
+      kasa_ini_bytes("a lone CR inside a code",
+                [](const std::string& s, Rng& rng) {
+                  return with_code(s, rng, [](std::string code) { return code.insert(1, "\r"); });
+                }),
+      kasa_ini_bytes("a code blank",
+                [](const std::string& s, Rng& rng) { return with_code(s, rng, [](const std::string&) { return ""; }); }),
+      kasa_ini_bytes("a code missing",
+                [](const std::string& s, Rng& rng) {
+                  std::string b = s;
+                  const std::string key = pick(rng, 0, 1) ? "cObjekat_Kase=" : "cBroj_Kase=";
+                  const size_t at = b.find(key);
+                  b.erase(at, b.find('\n', at) + 1 - at);
+                  return b;
+                }),
+      kasa_ini_bytes("the register number cut at the file's end",
+                [](const std::string& s, Rng& rng) {
+                  // [KASA_CFG] moved last, so the file cut in it still names its device.
+                  std::string b = s;
+                  const size_t at = b.find("cBroj_Kase=");
+                  const std::string line = b.substr(at, b.find('\n', at) + 1 - at);
+                  b.erase(at, line.size());
+                  b += "[KASA_CFG]\r\n" + line;
+                  return b.substr(0, b.size() - line.size() + pick(rng, 1, line.find('=') + 2));
                 }),
       Shape{"a store code that names no tables", FileKind::Settings, Outcome::FallBack,
             [](const std::string& s, Rng&) {
@@ -796,6 +889,8 @@ class StartDamage : public test::RegisterFolder {
   // every table (enough for index trees of several pages), indexes built.
   void SetUp() override {
     RegisterFolder::SetUp();
+    // Another program's hold is waited for this long before it is told.
+    rt::set_lock_limit_ms(100);
     // The serial settings as the driver writes them (it is not loaded here).
     tables::ntx::testing::write_bytes(program_ + "/ComPort.INI",
                                       "[FP]\r\ncfp=POST\r\n[POST]\r\nnComPort=1\r\nnBaudRate=19200\r\n");
@@ -941,6 +1036,9 @@ std::vector<const ui::LogEntry*> boxes(const std::vector<ui::LogEntry>& log) {
     if (e.kind == Kind::Box) out.push_back(&e);
   return out;
 }
+
+// The last line of the box of a start that keeps the register's identity.
+const std::string kIdentityKept = "Ništa nije promenjeno. Ispravite fajl i ponovo pokrenite program."_w;
 
 std::string text_of(const ui::LogEntry& e) {
   std::string t = e.title;
@@ -1222,9 +1320,10 @@ void expect_outcome(const Case& c) {
       break;
     }
     case Outcome::TableInUse: {
-      // No damage: only a step that needs the table alone says it is in
-      // use (the receipt headers' layout check, which ends the program,
-      // and KASA.DBF's mirror).
+      // An open of this process: no damage, checked by that open; only a
+      // step that needs the table alone says it is in use (the receipt
+      // headers' layout check, which ends the program, and KASA.DBF's
+      // check).
       const bool needed_alone = c.target.file == "KBLOK_02.DBF" || c.target.file == "KASA.DBF";
       EXPECT_EQ(c.ended, c.target.file == "KBLOK_02.DBF") << c.transcript;
       ASSERT_EQ(shown.size(), needed_alone ? 1u : 0u) << c.transcript;
@@ -1269,7 +1368,7 @@ void expect_outcome(const Case& c) {
       EXPECT_EQ(shown[0]->title, "KASA.INI");
       EXPECT_NE(text.find("JE OŠTEĆEN:"_w), std::string::npos) << text;
       const auto codes = testkit::register_identity(c.spoiled.at(c.key));
-      if (text.find("nisu na svom mestu u odeljku [KASA_CFG]") != std::string::npos) {
+      if (text.ends_with(kIdentityKept)) {
         // A repair would have put 11 in place of a code a line still names:
         // nothing is written, and the box names such a line.
         EXPECT_FALSE(codes.empty()) << text;
@@ -1316,7 +1415,39 @@ void expect_outcome(const Case& c) {
       EXPECT_NE(text.find(" * tražena u folderu: "_w + c.data_folder + "|"), std::string::npos) << text;
       for (const char* key : {"cObjekat_Kase", "cBroj_Kase"})
         EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", key, c.path).text_or(""), "11") << key;
+      // The operator's setting is kept in a copy, which the box names.
+      EXPECT_TRUE(text.ends_with("|Prethodni KASA.INI sačuvan je u fajlu|"_w + c.path + ".bak")) << text;
+      EXPECT_TRUE(c.after.count(c.key + ".bak") && c.after.at(c.key + ".bak") == c.spoiled.at(c.key));
       expect_unchanged(c, {c.key});
+      break;
+    }
+    case Outcome::IdentityKept: {
+      EXPECT_TRUE(c.ended) << c.transcript;
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_EQ(shown[0]->title, "KASA.INI");
+      EXPECT_NE(text.find("|" + c.path + "|"), std::string::npos) << text;
+      EXPECT_TRUE(text.ends_with(kIdentityKept)) << text;
+      EXPECT_NE(text.find("|red "), std::string::npos) << text;
+      expect_unchanged(c);
+      for (const auto& [name, b] : c.after) EXPECT_FALSE(name.ends_with(".bak")) << name;
+      EXPECT_EQ(c.after.at("data/KASA.DBF"), c.spoiled.at("data/KASA.DBF"));
+      break;
+    }
+    case Outcome::HeldElsewhere: {
+      // Told when the wait ends, told again after "try again", given up.
+      EXPECT_TRUE(c.ended) << c.transcript;
+      EXPECT_TRUE(shown.empty()) << c.transcript;
+      std::vector<const ui::LogEntry*> told;
+      for (const ui::LogEntry& e : c.log)
+        if (e.kind == Kind::Choice) told.push_back(&e);
+      ASSERT_EQ(told.size(), 2u) << c.transcript;
+      for (const ui::LogEntry* e : told) {
+        EXPECT_EQ(e->detail.substr(0, 7), "network") << c.transcript;
+        EXPECT_EQ(e->lines.at(2), c.target.file) << c.transcript;
+        EXPECT_EQ(e->buttons, (std::vector<std::string>{"Pokušaj ponovo"_w, "Odustani"})) << c.transcript;
+      }
+      expect_unchanged(c);
       break;
     }
     case Outcome::RowsTakenIn:
@@ -1687,9 +1818,13 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
       if (s.bytes) tables::ntx::testing::write_bytes(path, *s.bytes);
       if (s.instead) s.instead(path);
       const Files spoiled = files();
-      answers({"1", "1", "1", "1"});
+      if (shape.outcome == Outcome::HeldElsewhere)
+        answers({"1", "2"});  // try again, then give up
+      else
+        answers({"1", "1", "1", "1"});
       const bool ended = start();
       (void)::tables::close_all();
+      holder().reset();
       const Files after = files();
       auto next_start = [this] {
         answers({"1", "1"});

@@ -32,6 +32,7 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
     std::string ini = file("KASA.INI");
     ASSERT_TRUE(ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value("FP550"), ini));
     ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", rt::Value("7"), ini));
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", rt::Value("01"), ini));
     ASSERT_TRUE(ini::INI_WRITE("C", "SIFRE", "nivo3", rt::Value(base::hash_access_code("1234")), base::access_code_file()));
   }
   // A store article table in the data folder: {code, name, group, stock}.

@@ -463,6 +463,11 @@ TEST_F(InvoiceRoadTest, NoInvoiceWithoutBuyerStoreOrReadableLists) {
        [this] { patch_field(data.file("CROBA.DBF"), 3, "CENA_MPR_", "        12x.4"); },
        {"Y", "set DATUM 15.03.2024", "press Potvrdi", "1"},
        {"Tabela je oštećena:"_w, "CROBA.DBF: zapis 3, polje CENA_MPR_: \"        12x.4\" nije broj"}},
+      // What another program writes for a price its field cannot hold.
+      {"price written as asterisks",
+       [this] { patch_field(data.file("CROBA.DBF"), 3, "CENA_MPR_", std::string(13, '*')); },
+       {"set DATUM 15.03.2024", "press Potvrdi", "1"},
+       {"Tabela je oštećena:"_w, "CROBA.DBF: zapis 3, polje CENA_MPR_: \"*************\" ne sadrži broj"_w}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,9 +11,11 @@
 #include "invoices/documents/work_tables.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_records.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/table_check.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "runtime/lock_limit.h"
 #include "runtime/xbase_date.h"
 #include "testing/forked_child.h"
 #include "testing/run_program.h"
@@ -153,9 +155,40 @@ TEST_F(StoreTablesTest, HeaderRow) {
   EXPECT_EQ(r.at("ZBIR_"), "360.50");
   EXPECT_EQ(r.at("DKUR_"), "0.00");
 
-  // A table that cannot be opened gets no row and false.
+  // A table that cannot be opened gets no row and false, after a box that
+  // names it.
+  engine.script().add("1");
   EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list + "-missing")}), rt::Value(false));
   EXPECT_EQ(tables::current_area(), 3);
+  EXPECT_EQ(engine.script().log().back().title, "TABELA");
+  EXPECT_NE(engine.script().log().back().lines.back().find("-missing"), std::string::npos)
+      << engine.script().transcript();
+
+  // Another program holding the list a moment (an index build, a pack) is
+  // waited for; holding it past the lock limit, it is named in the network
+  // box, which offers to try again; given up there, no row and false.
+  const size_t rows_before = read_table(tables::table_path(list)).size();
+  {
+    tables::testing::LockHolder moment(tables::table_path(list), tables::kShareLockOffset, 200);
+    ASSERT_TRUE(moment.held());
+    EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list)}), rt::Value(true));
+  }
+  rt::set_lock_limit_ms(50);
+  tables::testing::LockHolder held(tables::table_path(list), tables::kShareLockOffset);
+  ASSERT_TRUE(held.held());
+  const size_t seen_before = engine.script().log().size();
+  engine.script().add("1");
+  engine.script().add("2");
+  EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list)}), rt::Value(false));
+  held.release();
+  const std::vector<ui::LogEntry> log(engine.script().log().begin() + static_cast<long>(seen_before),
+                                      engine.script().log().end());
+  ASSERT_EQ(log.size(), 2u) << engine.script().transcript();
+  for (const ui::LogEntry& e : log) {
+    EXPECT_EQ(e.detail.substr(0, 7), "network");
+    EXPECT_EQ(e.lines.at(2), list);
+  }
+  EXPECT_EQ(read_table(tables::table_path(list)).size(), rows_before + 1);
 }
 
 // The header row appended to a table that has indexes (the store's own

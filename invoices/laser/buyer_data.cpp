@@ -4,6 +4,7 @@
 
 #include "invoices/documents/store_kinds.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -79,7 +80,7 @@ constexpr const char* kCodeKey = "KUDS_";
 // Builds the partner table's index by code again, with the table held alone.
 tables::Status rebuild_code_index(const char* table, const char* index) {
   tables::KeepSelection keep;
-  tables::Status st = tables::use(table, {.alias = "PARTNER_NTX", .exclusive = true, .new_area = true});
+  tables::Status st = base::use_table(table, {.alias = "PARTNER_NTX", .exclusive = true, .new_area = true});
   if (st.ok()) st = tables::index_on(kCodeKey, index);
   if (tables::Status closed = tables::close_area(); st.ok()) st = closed;
   tables::set_neterr(false);
@@ -103,8 +104,8 @@ bool open_partner(const char* table, const char* index) {
       return false;
     }
   }
-  tables::Status st =
-      tables::use(table, {.alias = table, .exclusive = false, .read_only = true, .new_area = true, .indexes = {index}});
+  tables::Status st = base::use_table(
+      table, {.alias = table, .exclusive = false, .read_only = true, .new_area = true, .indexes = {index}});
   if (st.ok()) return true;
   tables::set_neterr(false);
   if (st.kind() != tables::Status::Kind::Locked) tell_unread(table, st);

@@ -113,30 +113,56 @@ Status WorkArea::close() {
   return st;
 }
 
+Status WorkArea::value_held(int index) const {
+  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return Status();
+  const dbf::Field& f = fields()[static_cast<size_t>(index)];
+  if (!dbf::is_number_type(f.type)) return Status();
+  const std::string_view bytes =
+      std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+  if (dbf::number_bytes(bytes) != dbf::NumberBytes::NoNumber) return Status();
+  return Status::corruption(prefixed("record " + std::to_string(recno_) + ", field " + f.name + ": \"" +
+                                     std::string(bytes) + "\" holds no number"));
+}
+
+void WorkArea::refuse_no_number(int index) const {
+  Status held = value_held(index);
+  if (held.ok()) return;
+  rt::Error e;
+  e.operation = "FIELDGET";
+  e.description = held.message();
+  rt::raise_error(std::move(e));
+}
+
 rt::Value WorkArea::get(int index) const {
   if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Value();
+  refuse_no_number(index);
+  return dbf::read_value(fields()[static_cast<size_t>(index)], buffer_);
+}
+
+rt::Exact WorkArea::get_exact(int index) const {
+  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Exact();
   const dbf::Field& f = fields()[static_cast<size_t>(index)];
-  if (dbf::is_number_type(f.type)) {
-    const std::string_view bytes =
-        std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
-    if (dbf::number_bytes(bytes) == dbf::NumberBytes::NoNumber) {
-      rt::Error e;
-      e.operation = "FIELDGET";
-      e.description = prefixed("record " + std::to_string(recno_) + ", field " + f.name + ": \"" +
-                               std::string(bytes) + "\" holds no number");
-      rt::raise_error(std::move(e));
-    }
-  }
-  return dbf::read_value(f, buffer_);
+  if (!dbf::is_number_type(f.type)) return rt::Exact();
+  refuse_no_number(index);
+  return dbf::parse_exact(
+      std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width)));
 }
 
 Status WorkArea::put(int index, const rt::Value& v) {
+  return change_field(index, [&](const dbf::Field& f) { return dbf::write_value(f, v, buffer_); });
+}
+
+Status WorkArea::put(int index, const rt::Exact& v) {
+  return change_field(index, [&](const dbf::Field& f) { return dbf::write_exact(f, v, buffer_); });
+}
+
+Status WorkArea::change_field(int index, const std::function<Status(const dbf::Field&)>& write) {
   if (Status st = writable(); !st.ok()) return st;
   if (index < 0 || index >= static_cast<int>(fields().size()))
     return Status::invalid(prefixed("no field number " + std::to_string(index + 1)));
   if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
   if (Status st = dirty_ ? Status() : begin_change(); !st.ok()) return st;
-  Status st = dbf::write_value(fields()[static_cast<size_t>(index)], v, buffer_);
+  Status st = write(fields()[static_cast<size_t>(index)]);
   if (!st.ok()) return Status::invalid(prefixed(st.message()));
   dirty_ = true;
   return st;

@@ -192,7 +192,18 @@ class WorkArea {
   // give: the read raises a run-time error naming the table, the record and
   // the field, so that no price or amount is taken for 0.
   rt::Value get(int index) const;
+  // Whether field index of the current record has a value to give: a
+  // corruption naming the table, the record and the field when it is a
+  // number field that holds no number (a read that may not fail asks first).
+  Status value_held(int index) const;
+  // The same of a number field exactly as its bytes write it ("  28.79" is
+  // 28.79, never the double nearest it); 0 for a bad index or a field of
+  // another type. Asterisks are refused as get() refuses them.
+  rt::Exact get_exact(int index) const;
   Status put(int index, const rt::Value& v);
+  // An exact number into an N field, rounded to its decimals on its exact
+  // value and written digit for digit, however many.
+  Status put(int index, const rt::Exact& v);
   // Replaces the whole current record, deletion flag included.
   // REQUIRES: rec is record_length bytes.
   Status put_record(std::string_view rec);
@@ -274,10 +285,15 @@ class WorkArea {
   Status build_entries(const ntx::KeyExpr& expr, Entries& out);
   Status scan_locate(const Condition& cond);
   ntx::NtxOpenOptions order_options() const;
+  // Raises get()'s run-time error when field index of the current
+  // record holds no number.
+  void refuse_no_number(int index) const;
   // Ok when the area holds a table this open may write; else why not.
   Status writable() const { return used() && !table_.read_only() ? Status() : not_writable(); }
   Status not_writable() const;
   Status begin_change();
+  // A change of field `index` of the current record through `write`.
+  Status change_field(int index, const std::function<Status(const dbf::Field&)>& write);
   Status write_pending();
   Status store(const std::string* before, const std::function<Status()>& write,
                const std::function<Status()>& take_back);

@@ -248,12 +248,34 @@ std::string field_text_trimmed(std::string_view name) { return rt::alltrim(field
 
 double field_number(std::string_view name) { return field_get(name).number_or(0); }
 
+Status values_held(std::initializer_list<std::string_view> names) {
+  if (!used()) return Status::invalid("no table in use");
+  const WorkArea& a = area();
+  for (std::string_view name : names)
+    if (Status held = a.value_held(a.field_index(name)); !held.ok()) return held;
+  return Status();
+}
+
+rt::Exact field_exact(std::string_view name) {
+  const int pos = fieldpos(name);
+  if (pos == 0) return rt::Exact();
+  return area().get_exact(pos - 1);
+}
+
 Status field_put(int pos, const rt::Value& v) {
   if (!used()) return Status::invalid("no table in use");
   return area().put(pos - 1, v);
 }
 
 Status replace(std::string_view name, const rt::Value& v) {
+  if (!used()) return Status::invalid("no table in use");
+  WorkArea& a = area();
+  const int index = a.field_index(name);
+  if (index < 0) return Status::invalid(a.table().name() + ": no field " + std::string(name));
+  return a.put(index, v);
+}
+
+Status replace(std::string_view name, const rt::Exact& v) {
   if (!used()) return Status::invalid("no table in use");
   WorkArea& a = area();
   const int index = a.field_index(name);

@@ -30,6 +30,7 @@ const std::vector<CauseText>& engine_causes() {
 
       // ---- A table's file (dbf/table.cpp, dbf/table_writer.cpp) ----
       {.english = "no such table", .serbian = "tabela ne postoji"},
+      {.english = "a link to a file that does not exist", .serbian = "veza (link) vodi na datoteku koja ne postoji"},
       {.english = "cannot open to replace it: {cause}", .serbian = "ne može se otvoriti radi zamene: {cause}"_w},
       {.english = "cannot open: {cause}", .serbian = "ne može se otvoriti: {cause}"_w},
       {.english = "no write access, cannot open exclusively",
@@ -38,6 +39,8 @@ const std::vector<CauseText>& engine_causes() {
        .serbian = "u upotrebi je kod drugog korisnika ili programa, pa se ne može otvoriti isključivo"_w},
       {.english = "opened exclusively elsewhere",
        .serbian = "drugi korisnik ili program ju je otvorio isključivo za sebe"_w},
+      {.english = "open in this program, cannot open it so again",
+       .serbian = "već je otvorena u ovom programu, pa se ne može ponovo otvoriti tako"_w},
       {.english = "in use, not replaced",
        .serbian = "u upotrebi je kod drugog korisnika ili programa, nije zamenjena"_w},
       {.english = "the file keeps being replaced", .serbian = "drugi program neprestano zamenjuje datoteku"_w},

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
 #include "register/register_fixture.h"
@@ -19,6 +20,7 @@
 #include "register/tables/item_tables.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "testing/status_checks.h"
@@ -117,6 +119,24 @@ TEST_F(StoreObject, CheckRefusals) {
     EXPECT_EQ(fe.log()[0].kind, Kind::Tone);
     EXPECT_EQ(fe.log()[1].lines.front(), c.first_line);
     EXPECT_EQ(fe.log()[1].title, c.title);
+    EXPECT_FALSE(std::filesystem::exists(cfg_path()));
+  }
+}
+
+// Another program holding the firm's list of stores alone past the lock
+// limit: the check and the list name it in the network box, again after
+// "try again"; given up there, each fails and records nothing.
+TEST_F(StoreObject, AStoreListAnotherProgramHoldsIsNamed) {
+  make_stores(kStores);
+  rt::set_lock_limit_ms(50);
+  tables::testing::LockHolder held(data_file("SP_OB.DBF"), tables::kShareLockOffset);
+  ASSERT_TRUE(held.held());
+  for (rt::ExportFn step : {&KASA_KONTROLA_OBJEKTA, &LISTBOX_IOB}) {
+    answers({"1", "2"});
+    EXPECT_EQ(rt::invoke(step, {}), rt::Value(false));
+    const std::vector<std::string> named = held_tables_named();
+    ASSERT_EQ(named.size(), 2u) << transcript();
+    for (const std::string& n : named) EXPECT_TRUE(n.ends_with("SP_OB.DBF")) << n;
     EXPECT_FALSE(std::filesystem::exists(cfg_path()));
   }
 }
