@@ -85,6 +85,7 @@
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "testing/english_words.h"
+#include "testing/outside_writers.h"
 #include "testing/register_identity.h"
 #include "testing/test_seed.h"
 
@@ -115,6 +116,10 @@ enum class Outcome {
   // Rows past a table's count (see the block of their shapes):
   RowsTakenIn,  // the record past the count taken in: a box naming the table and how many; its indexes built again
   RowCut,       // a blank row or a part of one past the count: cut without a word
+  // Tables another program changed in place without their indexes:
+  AppendedInPlace,  // every index of the table lacks the row: built again and said; the rows kept
+  PackedInPlace,    // packed with one row appended, count kept: no look-up gives another record; said and
+                    // built again once one found it
   BytesKept,    // bytes past the count that are no records: cut after a copy of the whole file, the box names it
   // Tables other programs saved (see the block of their shapes):
   SavedElsewhere,  // read as it is, its indexes built again and said; no box
@@ -784,6 +789,56 @@ std::vector<Shape> saved_elsewhere_shapes() {
   };
 }
 
+// ---- Tables changed in place by other programs ----
+//
+// A general-purpose DBF tool changes a table where it lies and leaves the
+// NTX files beside it alone: a row appended (Perl XBase; the count raised),
+// or a row deleted and the table packed with a row appended after it
+// (python3-dbf, then Perl XBase; the count and the header's bytes 20..27
+// as they were, so nothing in the header tells of it).
+
+// Whether the table has indexes of the register (a change in place of one
+// without any costs nothing).
+bool has_indexes(const std::string& table) {
+  for (const Target& t : targets())
+    if (t.kind == FileKind::Index && t.table == table) return true;
+  return false;
+}
+
+// Appends a copy of the table's last row with Perl XBase: a row of content
+// that no builder purges.
+void append_copy_of_last_row(const std::string& path) {
+  const testkit::RunResult r =
+      testkit::run({"/usr/bin/perl", "-MXBase", "-e",
+                    "my $t = XBase->new(name => $ARGV[0], ignorememo => 1) or die XBase->errstr;"
+                    "my @r = $t->get_record($t->last_record); shift @r;"
+                    "$t->set_record($t->last_record + 1, @r) or die $t->errstr; $t->close;",
+                    path});
+  ASSERT_EQ(r.status, 0) << path << ": " << r.err;
+}
+
+std::vector<Shape> in_place_shapes() {
+  auto in_place = [](std::string name, Outcome outcome, std::function<void(const std::string&, uint32_t)> change) {
+    return Shape{std::move(name), FileKind::Table, outcome, [change](const std::string& t, Rng& rng) {
+                   if (testkit::missing_writers() || record_count(t) < 3) return not_applicable();
+                   const uint32_t which = static_cast<uint32_t>(pick(rng, 1, record_count(t) - 1));
+                   return Spoiled{std::nullopt, [change, which](const std::string& path) {
+                                    if (!has_indexes(std::filesystem::path(path).filename().string())) return;
+                                    change(path, which);
+                                  }};
+                 }};
+  };
+  return {
+      in_place("a row appended in place, no index touched", Outcome::AppendedInPlace,
+               [](const std::string& path, uint32_t) { append_copy_of_last_row(path); }),
+      in_place("packed in place with one row appended, the count kept", Outcome::PackedInPlace,
+               [](const std::string& path, uint32_t which) {
+                 testkit::mark_deleted_elsewhere(path, {static_cast<int>(which)}, true);
+                 append_copy_of_last_row(path);
+               }),
+  };
+}
+
 std::vector<Shape> shapes() {
   std::vector<Shape> out = table_shapes();
   for (Shape& s : index_shapes()) out.push_back(std::move(s));
@@ -791,6 +846,7 @@ std::vector<Shape> shapes() {
   for (Shape& s : layout_shapes()) out.push_back(std::move(s));
   for (Shape& s : special_file_shapes()) out.push_back(std::move(s));
   for (Shape& s : uncounted_row_shapes()) out.push_back(std::move(s));
+  for (Shape& s : in_place_shapes()) out.push_back(std::move(s));
   for (Shape& s : saved_elsewhere_shapes()) out.push_back(std::move(s));
   return out;
 }
@@ -970,6 +1026,8 @@ struct Case {
   std::string data_folder;
   // Starts once more: empty when that start ran through without a box.
   std::function<std::string()> next_start;
+  // Starts once more: what that start showed (it must not end the program).
+  std::function<std::vector<ui::LogEntry>()> start_again = nullptr;
 };
 
 std::vector<const ui::LogEntry*> boxes(const std::vector<ui::LogEntry>& log) {
@@ -1053,6 +1111,93 @@ void expect_rows_settled(const Case& c, size_t taken) {
     EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
   }
   EXPECT_EQ(c.next_start(), "");
+}
+
+// ---- Tables changed in place: what the start and the look-ups owe them ----
+
+// Seeks the key of every record of the table through each of its indexes,
+// the table open shared as the sales screen opens it. A look-up that lands
+// on a record holding another key fails the test; so does one that finds
+// nothing unless may_miss. Returns the look-ups refused (an index found not
+// fitting its table, or already marked so).
+int look_up_every_record(const std::string& table, bool may_miss) {
+  int refused = 0;
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index || t.table != table) continue;
+    ::tables::KeepSelection keep;
+    if (!::tables::use(table, {.alias = "LOOKUP", .exclusive = false, .new_area = true, .indexes = {t.file}}).ok()) {
+      ++refused;
+      ::tables::set_neterr(false);
+      continue;
+    }
+    const uint32_t count = ::tables::reccount();
+    for (uint32_t n = 1; n <= count; ++n) {
+      if (!::tables::go_to(n).ok()) {
+        ADD_FAILURE() << table << ": record " << n << " cannot be read";
+        break;
+      }
+      const ::tables::ntx::KeyExpr& expr = ::tables::area().order_file(1)->expr();
+      const std::string key = expr.eval(::tables::area().record(), n);
+      if (!::tables::seek(rt::Value(key)).ok()) {
+        ++refused;
+        continue;
+      }
+      if (!::tables::found()) {
+        EXPECT_TRUE(may_miss) << t.file << ": the key of record " << n << " is not found";
+        continue;
+      }
+      EXPECT_EQ(expr.eval(::tables::area().record(), ::tables::recno()), key)
+          << t.file << ": the key of record " << n << " gave record " << ::tables::recno();
+    }
+    (void)::tables::close_area();
+  }
+  return refused;
+}
+
+void expect_in_place(const Case& c) {
+  EXPECT_FALSE(c.ended) << c.transcript;
+  EXPECT_TRUE(boxes(c.log).empty()) << c.transcript;
+  if (!has_indexes(c.target.file)) {
+    expect_unchanged(c);
+    return;
+  }
+  const std::set<std::string> told = said(c.log);
+  std::set<std::string> rebuilt;
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index) continue;
+    if (t.table == c.target.file && c.shape.outcome == Outcome::AppendedInPlace) {
+      EXPECT_TRUE(told.count(t.file)) << t.file << " lacks the row and was not built again: " << c.transcript;
+    }
+    if (told.count(t.file))
+      for (const std::string& g : t.group) rebuilt.insert("data/" + g);
+  }
+  // The rows stay as the other program left them (a build packs, and the
+  // changed table holds no row marked deleted).
+  expect_unchanged(c, rebuilt);
+  if (c.shape.outcome == Outcome::AppendedInPlace) {
+    for (const Target& t : targets()) {
+      if (t.kind != FileKind::Index) continue;
+      EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
+    }
+    EXPECT_EQ(look_up_every_record(c.target.file, false), 0);
+    EXPECT_EQ(c.next_start(), "");
+    return;
+  }
+  // Packed in place: the start has nothing to go by. The look-ups that meet
+  // the shifted records refuse them, and mark the index, which the next
+  // start builds again and says; then every look-up finds its own record.
+  EXPECT_GT(look_up_every_record(c.target.file, true), 0) << "no look-up met a shifted record";
+  const std::vector<ui::LogEntry> again = c.start_again();
+  EXPECT_TRUE(boxes(again).empty());
+  const std::set<std::string> said_again = said(again);
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index) continue;
+    if (t.table == c.target.file) {
+      EXPECT_TRUE(said_again.count(t.file)) << t.file << " was not built again after a look-up found it not fitting";
+    }
+    EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
+  }
+  EXPECT_EQ(look_up_every_record(c.target.file, false), 0);
 }
 
 // Bytes past the count that are no records: the whole file kept in a copy
@@ -1310,6 +1455,10 @@ void expect_outcome(const Case& c) {
       break;
     case Outcome::RowCut:
       expect_rows_settled(c, 0);
+      break;
+    case Outcome::AppendedInPlace:
+    case Outcome::PackedInPlace:
+      expect_in_place(c);
       break;
     case Outcome::BytesKept:
       expect_bytes_kept(c);
@@ -1683,7 +1832,14 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
         (void)::tables::close_all();
         return again_ended || !boxes(ui_log()).empty() ? transcript() : std::string();
       };
-      expect_outcome({target, shape, ended, ui_log(), spoiled, after, transcript(), key, path, data_, next_start});
+      auto start_again = [this] {
+        answers({"1", "1"});
+        EXPECT_FALSE(start()) << transcript();
+        (void)::tables::close_all();
+        return ui_log();
+      };
+      expect_outcome(
+          {target, shape, ended, ui_log(), spoiled, after, transcript(), key, path, data_, next_start, start_again});
       ++met[target.file];
       if (HasFailure()) return;
     }

@@ -126,7 +126,7 @@ class ProcessStateGuard {
   static void clear() {
     EXPECT_OK(tables::close_all());
     tables::select_area(1);
-    tables::set_deleted(false);
+    tables::set_deleted(true);
     (void)tables::take_rows_taken_in();
     serial::close_all();
     rt::unregister_all_libraries();

@@ -118,7 +118,12 @@ void look_up_partner(BuyerData& data, const std::string& code, const char* table
   tables::KeepSelection keep;
   if (!rt::file_exists(std::string(table) + ".DBF")) return;
   if (!open_partner(table, index)) return;
-  if (tables::seek(rt::Value(code)).ok() && tables::found()) {
+  // A look-up that fails (an index found not fitting its table) is told: the
+  // document never takes another partner's data, nor loses the buyer's
+  // unannounced.
+  if (const tables::Status sought = tables::seek(rt::Value(code)); !sought.ok()) {
+    tell_unread(table, sought);
+  } else if (tables::found()) {
     take_fields(data, kPartnerFields);
     if (take_name) data[kBuyerName] = rt::left(tables::field_text_as_stored("KUDN_"), 37);
   }

@@ -9,7 +9,9 @@ namespace tables {
 
 namespace {
 
-bool g_deleted_hidden = false;
+// On by default: the package's programs delete a record by marking it and
+// pack later, and read as if the marked records were gone.
+bool g_deleted_hidden = true;
 
 }  // namespace
 

@@ -87,10 +87,27 @@ using Condition = std::function<bool()>;
 // this process have passed (a record with its keys, under the locks).
 uint64_t shared_write_sections();
 
-// SET DELETED: when on, movement passes over deleted records. One setting for
-// the whole process.
+// SET DELETED: when on (the default), records marked deleted are passed
+// over by every move (GO TOP, GO BOTTOM, SKIP), SEEK, LOCATE and the commands
+// built on them (COPY TO, APPEND FROM's source, TOTAL, DELETE FOR): the
+// package's programs delete by marking and pack later. INDEX ON, RECCOUNT,
+// GOTO n, PACK and the take-in of rows past the count see every record. One
+// setting for the whole process.
 void set_deleted(bool on);
 bool deleted_hidden();
+
+// SET DELETED OFF for a scope, for a step that must see the records marked
+// deleted too; the setting before it comes back when the scope ends.
+class SeeDeleted {
+ public:
+  SeeDeleted() : was_(deleted_hidden()) { set_deleted(false); }
+  ~SeeDeleted() { set_deleted(was_); }
+  SeeDeleted(const SeeDeleted&) = delete;
+  SeeDeleted& operator=(const SeeDeleted&) = delete;
+
+ private:
+  bool was_;
+};
 
 // How an index file stands to its table.
 enum class IndexState {
@@ -103,6 +120,10 @@ enum class IndexState {
   TableUnreadable,  // the table's header cannot be read
   OtherKey,         // built on another key than the one asked for (another
                     // index of the table copied in its place)
+  Incomplete,       // fewer entries than the table has records (another
+                    // program appended rows without it)
+  Misfit,           // a record found through it did not hold its key (the
+                    // table was changed without it), and it was marked so
 };
 
 // An index that an open builds again (its update was interrupted, and this
@@ -257,6 +278,7 @@ class WorkArea {
   Status to_top(bool count_as_read);
   Status step(bool forward, bool& moved);
   Status read_entry(ntx::NtxFile& f);
+  Status reach(ntx::NtxFile& f, bool& usable, bool& moved_on);
   Status sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale);
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
   Status rebuild_orders(std::vector<Entries> entries);

@@ -81,15 +81,22 @@ TEST_F(Areas, MovementBofEofAndThePhantomRecord) {
   EXPECT_EQ(recno(), 1u);
 }
 
+// SET DELETED is on unless a step turns it off: records marked deleted are
+// passed over, as the package's programs (which delete by marking) expect.
 TEST_F(Areas, DeletedRecordsAndSetDeleted) {
+  EXPECT_TRUE(deleted_hidden());
   make_table({{"A", "", 1}, {"B", "", 2}, {"C", "", 3}, {"D", "", 4}});
   ASSERT_TRUE(go_to(1).ok());
   ASSERT_TRUE(delete_record().ok());
   ASSERT_TRUE(go_to(3).ok());
   ASSERT_TRUE(delete_record().ok());
   EXPECT_TRUE(deleted());
-  EXPECT_EQ(codes_in_order(), "ABCD");
-  set_deleted(true);
+  EXPECT_EQ(codes_in_order(), "BD");
+  {
+    SeeDeleted all;
+    EXPECT_EQ(codes_in_order(), "ABCD");
+  }
+  EXPECT_TRUE(deleted_hidden()) << "back on after the scope";
   EXPECT_EQ(codes_in_order(), "BD");
   ASSERT_TRUE(go_bottom().ok());
   ASSERT_TRUE(skip(-1).ok());
@@ -346,6 +353,7 @@ TEST_F(Areas, ExactNumbersKeepEveryDigit) {
 }
 
 TEST_F(Areas, CopyToAppendFromAndTotal) {
+  set_deleted(false);  // first with the deleted records seen; APPEND FROM below with them hidden
   make_table({{"A", "x", 1.25}, {"B", "y", 2}, {"A", "z", 3}, {"C", "x", 4}});
   ASSERT_TRUE(go_to(2).ok());
   ASSERT_TRUE(delete_record().ok());

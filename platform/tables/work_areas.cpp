@@ -355,6 +355,8 @@ IndexState index_state(std::string_view table_file, std::string_view index_file)
       return IndexState::Unreadable;
     case ntx::IndexFit::Interrupted:
       return IndexState::Interrupted;
+    case ntx::IndexFit::Misfit:
+      return IndexState::Misfit;
     case ntx::IndexFit::Rewritten:
       return IndexState::Rewritten;
   }

@@ -125,6 +125,10 @@ const std::vector<CauseText>& engine_causes() {
                   "indeks treba napraviti ponovo"_w},
       {.english = "the entry of record {recno} does not hold its key; the index must be built again",
        .serbian = "stavka zapisa {recno} ne sadrži njegov ključ; indeks treba napraviti ponovo"_w},
+      {.english = "an entry with the key \"{key}\" leads to record {recno}, which holds another key; the index does "
+                  "not fit its table (it was changed without the index) and must be built again",
+       .serbian = "stavka sa ključem \"{key}\" upućuje na zapis {recno}, koji ima drugi ključ; indeks ne odgovara "
+                  "tabeli (tabela je menjana bez njega) i treba ga napraviti ponovo"_w},
       {.english = "an entry names record {recno} of {count}",
        .serbian = "stavka indeksa upućuje na zapis {recno}, a tabela ih ima {count}"_w},
       {.english = "entries out of order", .serbian = "stavke indeksa nisu po redu"},
@@ -159,6 +163,12 @@ const std::vector<CauseText>& engine_causes() {
                   "the index must be built again",
        .serbian = "izmena indeksa je bila prekinuta (program koji ju je radio je prestao s radom ili je nije "
                   "mogao završiti); indeks treba napraviti ponovo"_w},
+      {.english = "the index does not fit its table (a record found through it does not hold its key); "
+                  "the index must be built again",
+       .serbian = "indeks ne odgovara tabeli (zapis nađen preko njega nema njegov ključ); indeks treba napraviti "
+                  "ponovo"_w},
+      {.english = "the index cannot be marked as not fitting: {cause}",
+       .serbian = "indeks se ne može označiti kao neodgovarajući: {cause}"_w},
       {.english = "not built for the table as it is now (rewritten since, or another table's index); "
                   "the index must be built again",
        .serbian = "nije napravljen za tabelu kakva je sada (tabela je od tada zapisana iznova, ili je to "

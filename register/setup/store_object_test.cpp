@@ -176,6 +176,29 @@ TEST_F(StoreObject, ListShowsAllowedKindsInCodeOrderAndRecordsTheChoice) {
   EXPECT_FALSE(rt::vars::exists("nRed"));
 }
 
+// Store records marked deleted by another program (the package's programs
+// delete by marking and pack later) decide nothing: the check takes the live
+// record of the code after a deleted one of another kind, and the list shows
+// no deleted store.
+TEST_F(StoreObject, StoreRecordsMarkedDeletedDecideNothing) {
+  std::vector<Row> rows = {{{"SIFRA_", "05"}, {"NAZIV1_", "Stari magacin"}, {"OZNAK_", "U1"}, {"*", true}},
+                           {{"SIFRA_", "01"}, {"NAZIV1_", "Zatvorena"}, {"OZNAK_", "R0"}, {"*", true}}};
+  rows.insert(rows.end(), kStores.begin(), kStores.end());
+  make_stores(rows);
+  answers({});
+  EXPECT_EQ(rt::invoke(KASA_KONTROLA_OBJEKTA, {}), rt::Value(true));
+  EXPECT_EQ(cfg(), "05 Prodavnica Centar         R0");
+  rt::vars::set_public("b_end", "Izlaz");
+  rt::vars::set_public("REFERAT", "REGISTAR KASA");
+  answers({"pick objekti 1"});
+  EXPECT_EQ(rt::invoke(LISTBOX_IOB, {}), rt::Value(true));
+  std::string snapshot;
+  for (const std::string& line : ui_log()[0].lines) snapshot += line + "\n";
+  EXPECT_NE(snapshot.find("list objekti row 1 of 3 \" 02  Pijaca                   \""), std::string::npos) << snapshot;
+  EXPECT_EQ(snapshot.find("Zatvorena"), std::string::npos) << snapshot;
+  EXPECT_EQ(cfg(), "02 Pijaca                    P0");
+}
+
 TEST_F(StoreObject, LeavingTheListChangesNothing) {
   make_stores(kStores);
   write_cfg("05 Prodavnica Centar         R0");

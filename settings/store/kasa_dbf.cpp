@@ -166,7 +166,9 @@ bool fill_first_record(const MirrorValues& m) {
   }
   tables::Status st;
   if (tables::reccount() == 0) st = tables::append_blank();
-  if (st.ok()) st = tables::go_top();
+  // The mirror's own record by its number: one another program marked
+  // deleted is still the mirror, not a record to pass over.
+  if (st.ok()) st = tables::go_to(1);
   if (st.ok()) st = put_mirror(m);
   st.also(tables::close_area());
   if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + st.message(), kTable);

@@ -14,6 +14,7 @@
 #include "settings/store/settings_loader.h"
 #include "testing/store_fixture.h"
 #include "testing/status_checks.h"
+#include "testing/outside_writers.h"
 #include "testing/table_reader.h"
 #include "runtime/cp1250.h"
 #include "runtime/kept_copy.h"
@@ -179,6 +180,27 @@ TEST_F(KasaDbfTest, ATableOfAnotherLayoutIsMadeAnewFromKasaIni) {
   EXPECT_TRUE(seen().empty());
   EXPECT_FALSE(std::filesystem::exists(data() / "KASA.BAK"));
   EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).records.at(0).at("LOOBJEKT_"), "05");
+}
+
+// The mirror's record marked deleted by another program is still the
+// mirror: the load writes KASA.INI's values into that record, with no box
+// and no second record.
+TEST_F(KasaDbfTest, AMirrorRecordMarkedDeletedIsStillTheMirror) {
+  if (const char* missing = testkit::missing_writers()) GTEST_SKIP() << missing;
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  std::string text = slurp(kasa_ini());
+  const size_t at = text.find("cObjekat_Kase=11");
+  ASSERT_NE(at, std::string::npos);
+  call(&KASA_INI_UCITAJ);
+  testkit::mark_deleted_elsewhere(kasa_dbf().string(), {1});
+  text.replace(at, 16, "cObjekat_Kase=05");
+  spit(kasa_ini(), text);
+  script({});
+  call(&KASA_INI_UCITAJ);
+  EXPECT_TRUE(seen().empty());
+  const testkit::TableRead table = testkit::read_table(kasa_dbf().string());
+  ASSERT_EQ(table.records.size(), 1u);
+  EXPECT_EQ(table.by_name()[0].at("LOOBJEKT_"), "05");
 }
 
 // An older copy (an operator's, or an earlier table's) is never written
