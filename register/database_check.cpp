@@ -1,9 +1,12 @@
 #include "register/database_check.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/index_notice.h"
 #include "platform/base/program_services.h"
 #include "platform/base/rows_taken_in.h"
@@ -26,6 +29,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "settings/store/default_register_switch.h"
 #include "settings/store/kasa_ini_keys.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "settings/store/settings_loader.h"
@@ -39,8 +43,9 @@ using db::name_from;
 using db::var_file_exists;
 
 // The lines of the box shown when the configured register's database is
-// incomplete, joined by ";".
-std::string missing_database_text() {
+// incomplete, joined by ";"; `copy`, when not empty, names the copy of
+// KASA.INI kept before the switch.
+std::string missing_database_text(const std::string& copy) {
   std::string mag = rt::vars::get("MAG").text_or("");
   std::string kas = rt::vars::get("KAS").text_or("");
   const std::string lines[] = {
@@ -70,6 +75,7 @@ std::string missing_database_text() {
     if (!text.empty()) text += ';';
     text += line;
   }
+  if (!copy.empty()) text += ";Prethodni KASA.INI sačuvan je u fajlu;"_w + copy;
   return text;
 }
 
@@ -92,10 +98,11 @@ void tell_take_ins_of(const std::string& file, const std::vector<::tables::RowsT
 // open it: one the table engine refuses, or one without a field its creator
 // gives it (another table's file copied in its place), is named with its
 // cause and the program ends before anything is built on it; its bytes stay
-// as they are. One that another program holds alone is no damage: the step
-// that needs it says so with its own box (the receipt table's tells the
-// operator which program to close). A receipt-header table of an older
-// layout was brought to the current one before this.
+// as they are. One that another program holds alone is waited for, then
+// named in the network box: the operator tries again, or gives up and the
+// start ends; no table is left unchecked without a word. One that an open
+// of this process holds was checked by that open. A receipt-header table
+// of an older layout was brought to the current one before this.
 //
 // Rows the check's open takes into a table are told with the records the
 // table keeps once its index builder has purged it.
@@ -103,13 +110,49 @@ void ensure_tables_open() {
   for (const db::DatabaseTable& t : db::database_tables()) {
     const std::string file = db::file_of(t);
     base::TakeInsHeld held;
-    const ::tables::Status st = ::tables::table_condition(file, t.record());
+    const ::tables::Status st =
+        base::retry_while_held(file, {}, [&] { return ::tables::table_condition(file, t.record()); });
     tell_take_ins_of(file, held.take(), t.indexes ? t.indexes().purge : ::tables::Condition());
-    if (st.ok() || st.kind() == ::tables::Status::Kind::Locked) continue;
-    base::table_failure_box(st, file);
+    if (st.ok() || (st.kind() == ::tables::Status::Kind::Locked && !base::held_by_another(st))) continue;
+    if (!base::held_by_another(st)) base::table_failure_box(st, file);
     base::QUIT_QUIT();
   }
 }
+
+// What stands at a table's name and is no table file (a link to nothing, a
+// FIFO, a folder) is told with its cause, and the start ends: the register
+// is not switched to the default database over it, as it is when nothing
+// at all stands there.
+void refuse_what_is_no_table(const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    struct stat st {};
+    if (!data_file_exists(file) || (::stat(::tables::table_path(file).c_str(), &st) == 0 && S_ISREG(st.st_mode)))
+      continue;
+    base::table_failure_box(::tables::table_condition(file), file);
+    base::QUIT_QUIT();
+  }
+}
+
+// Holds the table shared while its indexes are looked at, so that another
+// program's PACK or index build, which holds it alone, is waited for and
+// told (the start ends when the operator gives up) rather than taken for a
+// table rewritten since its indexes were built. A table that cannot be
+// opened for another reason is left to the look, which tells it.
+class SharedHold {
+ public:
+  explicit SharedHold(const std::string& table) {
+    const ::tables::Status st = base::retry_while_held(table, {}, [&] {
+      return hold_.open(::tables::table_path(table), "INDEXHOLD", {.exclusive = false, .read_only = true});
+    });
+    if (base::held_by_another(st)) base::QUIT_QUIT();
+  }
+  ~SharedHold() { (void)hold_.close(); }  // only read
+  SharedHold(const SharedHold&) = delete;
+  SharedHold& operator=(const SharedHold&) = delete;
+
+ private:
+  ::tables::WorkArea hold_;
+};
 
 }  // namespace
 
@@ -145,15 +188,19 @@ rt::Value KASA_DBF(const rt::Args&) {
   if (!var_file_exists("SPISAK_ROBE")) complete = false;
   if (!data_file_exists(db::kCustomers)) complete = false;
   if (complete) return {};
+  refuse_what_is_no_table({name_from("KASA_STAV"), name_from("KASA_DEL"), name_from("KASA_BON"),
+                           name_from("SPISAK_ROBE"), db::kCustomers});
 
-  base::C__GRESKA(missing_database_text(), "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:", 13, "C");
-  std::string kasa_ini = base::GDE_EXE() + "\\KASA.INI";
+  // KASA.INI is copied before the switch, so the register it named is kept
+  // for whoever sets the register up again; the box names the copy.
+  const std::string kasa_ini = rt::resolve_path(base::GDE_EXE() + "\\KASA.INI");
+  std::string copy;
+  const rt::Status switched = settings::store::switch_to_default_register(kasa_ini, copy);
+  base::C__GRESKA(missing_database_text(copy), "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:", 13, "C");
   // Without the switch written the names would come back to the missing
   // database: the start ends instead of running on it.
-  using settings::store::kasa_ini_key;
-  for (const settings::store::KasaIniKey* key : {&kasa_ini_key("cObjekat_Kase"), &kasa_ini_key("cBroj_Kase")}) {
-    if (settings::store::write_kasa_ini(*key, kDefaultCode, kasa_ini)) continue;
-    settings::store::report_kasa_ini_write_failure(*key);
+  if (!switched.ok()) {
+    base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + switched.message(), "KASA.INI");
     base::QUIT_QUIT();
   }
   // The start goes on with the default database; the configured register's
@@ -167,10 +214,13 @@ rt::Value KOREKCIJA_KASA_BLOK(const rt::Args&) {
   ::tables::KeepSelection keep;
   std::string table = name_from("KASA_BLOK");
   if (!data_file_exists(table)) return {};
-  ::tables::Status st = ::tables::use(table, {.alias = "KB", .exclusive = true, .new_area = true});
+  ::tables::Status st = base::use_table(table, {.alias = "KB", .exclusive = true, .new_area = true}, kTitle);
   if (!st.ok()) {
     // A table that is not a readable table is named with its cause; one that
-    // is held elsewhere gets the network-error box. Either way the start ends.
+    // another program held was named in the network box, where the operator
+    // gave up; one held here gets the network-error box. Either way the
+    // start ends.
+    if (base::held_by_another(st)) base::QUIT_QUIT();
     if (db::held_elsewhere(st))
       base::S_NET(kTitle);
     else
@@ -218,6 +268,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
   // key (another index of the table copied in its place) is built again.
   auto unfit = [&grew](db::IndexPlan indexes) {
     const db::BuildPlan plan = indexes();
+    const SharedHold held(plan.table);
     std::vector<Unfit> out;
     const bool took_in = grew(plan.table);
     for (const db::IndexSpec& ix : plan.indexes) {
@@ -252,7 +303,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
       const ::tables::Status& why = db::last_build_failure();
       if (why.ok() || why.kind() == ::tables::Status::Kind::NotFound) continue;
       if (shown) base::index_rebuild_done();
-      base::index_build_failure_box(why, table);
+      base::index_build_failure_box(why, table);  // nothing more when the network box told it
       base::QUIT_QUIT();
     }
     for (const std::string& table : unmarked) (void)::tables::mark_windows_1250(table);

@@ -20,7 +20,9 @@ namespace mostran {
 // engine refuses, or one without a field its creator gives it or with one of
 // another type, is named with its cause (the field it lacks, or the field
 // and both types), and the program ends; one another program holds alone is
-// passed over here (no damage). Records a writer left past a table's count
+// waited for up to the lock limit, then named in the network box, where the
+// operator tries again or gives up (the program ends); one an open of this
+// process holds is passed over. Records a writer left past a table's count
 // are taken into it by that open, said in a box with the records the table
 // keeps once its builder has purged it, and the table's indexes built
 // again; bytes there that are no records are cut after a copy of the whole
@@ -28,9 +30,12 @@ namespace mostran {
 // default database.
 rt::Value KASA(const rt::Args& args);
 
-// KASA_DBF(): tests the configured register's tables; on a missing one shows
-// why, writes store 11 and register 11 into KASA.INI and forms the names
-// again from them. Returns NIL.
+// KASA_DBF(): tests the configured register's tables; on a missing one
+// (nothing at all at its name) copies KASA.INI (KASA.INI.bak, or the first
+// free name after it), writes store 11 and register 11 into it, shows why,
+// naming the copy, and forms the names again from them. A name something
+// stands at (a link to nothing, a FIFO) is no missing table: the table
+// check names it. Returns NIL.
 rt::Value KASA_DBF(const rt::Args& args);
 
 // KOREKCIJA_KASA_BLOK(): brings a receipt-header table without DOBE_ to the

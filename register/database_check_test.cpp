@@ -16,15 +16,21 @@
 #include <vector>
 
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_check.h"
 #include "register/database_forming.h"
 #include "register/register_fixture.h"
 #include "register/table_names.h"
+#include "register/tables/article_table.h"
 #include "register/tables/customer_tables.h"
+#include "register/tables/database_tables.h"
+#include "register/tables/item_tables.h"
+#include "register/tables/period_deletion.h"
 #include "register/tables/receipt_headers.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "testing/forked_child.h"
@@ -192,11 +198,16 @@ TEST_F(ConfiguredRegister, AMissingTableSwitchesKasaIniToTheDefaultDatabase) {
     for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
     std::filesystem::remove(data_file(missing));
     configure("05", "02");
+    const std::string configured_ini = tables::ntx::testing::read_bytes(kasa_ini());
+    std::filesystem::remove(kasa_ini() + ".bak");
     answers({"1"});
     EXPECT_FALSE(start());
     auto boxes = entries(Kind::Box);
     ASSERT_EQ(boxes.size(), 1u) << transcript();
     EXPECT_EQ(boxes[0]->title, "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:");
+    // The register the file named is kept in a copy, which the box names.
+    EXPECT_EQ(boxes[0]->lines.back(), kasa_ini() + ".bak");
+    EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini() + ".bak"), configured_ini);
     EXPECT_EQ(configured("cObjekat_Kase"), "11");
     EXPECT_EQ(configured("cBroj_Kase"), "11");
     EXPECT_EQ(var("KASA_STAV"), "KASA_11.DBF");
@@ -206,6 +217,32 @@ TEST_F(ConfiguredRegister, AMissingTableSwitchesKasaIniToTheDefaultDatabase) {
     // belongs to the default database as well, whose missing tables the
     // start forms.
     EXPECT_EQ(has_file(missing), std::string(missing) == "KUP.DBF");
+  }
+}
+
+// Something at a table's name that is no table file (a link to nothing, a
+// FIFO) is no missing table, even beside one that is missing: the start
+// names it and ends; KASA.INI stays as it was, without a copy.
+TEST_F(ConfiguredRegister, NoFallBackOverALinkToNothingOrAFifo) {
+  const std::map<std::string, std::string> complete = folder();
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link to nothing" : "a FIFO");
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    std::filesystem::remove(data_file("KBON_02.DBF"));
+    std::filesystem::remove(data_file("KASA_02.DBF"));
+    if (link)
+      std::filesystem::create_symlink(data_file("nowhere.DBF"), data_file("KASA_02.DBF"));
+    else
+      ASSERT_EQ(::mkfifo(data_file("KASA_02.DBF").c_str(), 0644), 0);
+    configure("05", "02");
+    const std::string before = tables::ntx::testing::read_bytes(kasa_ini());
+    std::filesystem::remove(kasa_ini() + ".bak");
+    answers({"1"});
+    EXPECT_TRUE(start());
+    EXPECT_NE(the_one_box().find("KASA_02.DBF"), std::string::npos) << transcript();
+    EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
+    EXPECT_FALSE(std::filesystem::exists(kasa_ini() + ".bak"));
+    std::filesystem::remove(data_file("KASA_02.DBF"));
   }
 }
 
@@ -235,6 +272,8 @@ TEST_F(ConfiguredRegister, TheFallBackBoxNamesBothDatabases) {
                                  " * prodajni objekat sa šifrom  = 11"_w,
                                  " * kasa sa jedinstvenim brojem = 11",
                                  " ",
+                                 "Prethodni KASA.INI sačuvan je u fajlu"_w,
+                                 kasa_ini() + ".bak",
                              }));
 }
 
@@ -262,6 +301,7 @@ TEST_F(ConfiguredRegister, ASwitchThatCannotBeWrittenEndsTheStart) {
   ASSERT_EQ(boxes.size(), 2u) << transcript();
   EXPECT_EQ(boxes[1]->title, "KASA.INI");
   EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
+  EXPECT_FALSE(std::filesystem::exists(kasa_ini() + ".bak"));  // no copy for a switch not made
   EXPECT_FALSE(has_file("KBON_02.DBF"));
 }
 
@@ -385,6 +425,91 @@ TEST_F(RegisterDatabase, AHeaderTableInUseEndsTheStart) {
   ASSERT_EQ(boxes.size(), 1u) << transcript();
   EXPECT_EQ(boxes[0]->detail.substr(0, 7), "network");
   EXPECT_EQ(boxes[0]->lines.back(), "Korekcija baze podataka");
+}
+
+// ---- Tables another program holds ----
+//
+// Every export that opens a table of the register database, each table it
+// opens held alone by another program: waited for up to the lock limit,
+// then the network box names the table, and names it again after "try
+// again"; given up, the table and its indexes are as they were, and the
+// export fails or goes on with the others, never in silence. The full
+// rebuild's tables are its own list (database_tables); each exported index
+// builder opens its own table; the start's look at the indexes holds each
+// table it looks at.
+
+rt::ExportFn builder_of(const db::DatabaseTable& t) {
+  const std::string name = db::file_of(t);
+  const std::pair<const char*, rt::ExportFn> builders[] = {
+      {"KASA_STAV", &db::KASASTAV_NTX}, {"KASA_DEL", &db::KASADEL_NTX}, {"KASA_BLOK", &db::KASABLOK_NTX},
+      {"SPISAK_ROBE", &db::ROBA_NTX},   {db::kCustomers, &db::KUP_NTX},  {db::kAccounts, &db::KUPCI_NTX},
+      {db::kSecondAccounts, &db::KUPCIOS_NTX}};
+  for (const auto& [key, fn] : builders)
+    if (std::string(t.var ? t.var : t.file) == key) return fn;
+  return nullptr;
+}
+
+TEST_F(RegisterDatabase, EveryExportNamesATableAnotherProgramHolds) {
+  form_default_database();
+  answers({});
+  ASSERT_FALSE(start()) << transcript();
+  rt::set_lock_limit_ms(50);
+  struct Row {
+    std::string exporter;
+    std::string table;
+    std::function<rt::Value()> call;
+    rt::Value failed;  // the export's result after the box; NIL: none
+  };
+  std::vector<Row> rows;
+  const rt::Value ended("the program ended");
+  for (const db::DatabaseTable& t : db::database_tables()) {
+    if (!t.indexes) continue;
+    const std::string table = t.indexes().table;
+    // The start's look at the indexes holds each table shared: another
+    // program's pack, which holds it alone, is told, not taken for a
+    // rewrite of the table.
+    rows.push_back({"the start's index check", table,
+                    [ended] {
+                      try {
+                        KASA_NTX1({});
+                      } catch (const rt::ProgramEnd&) {
+                        return ended;
+                      }
+                      return rt::Value();
+                    },
+                    ended});
+    rows.push_back({"KASA_NTX", table, [] { return KASA_NTX({}); }, {}});
+    rt::ExportFn builder = builder_of(t);
+    ASSERT_NE(builder, nullptr) << table;
+    rows.push_back({"its index builder", table, [builder] { return rt::invoke(builder, {}); }, rt::Value(false)});
+  }
+  for (const char* table : {"KASA_11.DBF", "KBLOK_11.DBF"})
+    rows.push_back({"KASA_BRISANJE_PERIODA", table,
+                    [] {
+                      return db::KASA_BRISANJE_PERIODA(
+                          {rt::Value(rt::Date::from_ymd(2026, 1, 1)), rt::Value(rt::Date::from_ymd(2026, 1, 31))});
+                    },
+                    rt::Value(false)});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.exporter + ", " + row.table);
+    const std::map<std::string, std::string> before = folder();
+    tables::testing::LockHolder held(data_file(row.table), tables::kShareLockOffset);
+    ASSERT_TRUE(held.held());
+    answers({"1", "2"});
+    const rt::Value result = row.call();
+    held.release();
+    if (!row.failed.is_nil()) {
+      EXPECT_EQ(result, row.failed);
+    }
+    const std::vector<const ui::LogEntry*> told = entries(Kind::Choice);
+    ASSERT_EQ(told.size(), 2u) << transcript();
+    for (const ui::LogEntry* e : told) {
+      EXPECT_EQ(e->detail.substr(0, 7), "network");
+      EXPECT_EQ(e->lines.at(2), row.table);
+    }
+    EXPECT_TRUE(entries(Kind::Box).empty()) << transcript();
+    EXPECT_EQ(folder().at(row.table), before.at(row.table));
+  }
 }
 
 // ---- Missing indexes ----

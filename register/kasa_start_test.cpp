@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "register/register_fixture.h"
 
 namespace mostran {
@@ -171,15 +172,16 @@ TEST_F(KasaStart, TablesAnotherRegisterHoldsAreNoDamage) {
   RunResult shared = start("");
   EXPECT_EQ(shared.status, 0) << shared.err;
   EXPECT_EQ(shared.err.find("box"), std::string::npos) << shared.err;
-  // One that holds a table alone (the customers program at work) is no
-  // damage either: the start names no damaged table and runs through; the
-  // sales screen says the table is in use when it needs it.
+  // One that holds a table alone a moment (the customers program building
+  // an index) is no damage either: the start waits for it and runs through
+  // without a word. (Held past the lock limit, the network box names it:
+  // the start's own tests.)
   ASSERT_TRUE(tables::close_all().ok());
-  ASSERT_TRUE(tables::use(data_ + "/KUPCI.DBF", {.exclusive = true, .new_area = true}).ok());
+  tables::testing::LockHolder moment(data_ + "/KUPCI.DBF", tables::kShareLockOffset, 1000);
+  ASSERT_TRUE(moment.held());
   RunResult alone = start("");
   EXPECT_EQ(alone.status, 0) << alone.err;
   EXPECT_EQ(alone.err.find("box"), std::string::npos) << alone.err;
-  ASSERT_TRUE(tables::close_all().ok());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/tables/work_areas.h"
 #include "platform/ui/scripted_front_end.h"
 #include "register/table_names.h"
+#include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/folder_fixture.h"
@@ -56,6 +57,17 @@ class RegisterFolder : public ::testing::Test {
   }
   const std::vector<ui::LogEntry>& ui_log() const { return ui_->log(); }
   std::string transcript() const { return ui_->transcript(); }
+  // The tables the network boxes named so far, in order: each box says that
+  // another program holds the table and offers to try again or give up.
+  std::vector<std::string> held_tables_named() const {
+    std::vector<std::string> out;
+    for (const ui::LogEntry& e : ui_log()) {
+      if (e.kind != ui::LogEntry::Kind::Choice || !e.detail.starts_with("network")) continue;
+      EXPECT_EQ(e.buttons, (std::vector<std::string>{"Pokušaj ponovo"_w, "Odustani"})) << transcript();
+      out.push_back(e.lines.size() > 2 ? e.lines[2] : std::string());
+    }
+    return out;
+  }
 
   // The table-name variables of register kas and store mag, as the database
   // check sets them.

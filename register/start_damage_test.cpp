@@ -4,8 +4,12 @@
 //
 //   - a table the table engine refuses: a box naming the table and the
 //     cause, and the program ends (status 3 from the host);
-//   - a table another open holds exclusively: no damage; only a step that
+//   - a table another program holds exclusively: waited for, then the
+//     network box naming it, again after "try again"; given up, the program
+//     ends. One an open of this process holds: no damage; only a step that
 //     needs the table alone shows the table-in-use box;
+//   - a table's name that is a link to nothing: a box naming the table, the
+//     link kept, and the program ends;
 //   - a damaged index: built again, and said on the wait notice;
 //   - a damaged KASA.INI (empty, cut short, garbage, NUL bytes, a letter
 //     its UTF-8 cannot give in Windows-1250): repaired, the box names it and
@@ -13,13 +17,18 @@
 //     the repaired file. Where the repair would put a factory value in place
 //     of a store code, register number or data folder a line of the file
 //     still names, nothing is written and the program ends;
+//   - KASA.INI naming the register in a way the start cannot take in (a
+//     control byte, a tab or a lone CR in a code, a code missing, blank or
+//     cut at the file's end while the other names the register): the box
+//     names the line, nothing is written, and the program ends;
 //   - KASA.INI or ComPort.INI saved as UTF-8 with its mark: read as such;
 //   - ComPort.INI or USER.TMP with such bytes: read as they are and kept;
 //   - a settings file that is a FIFO, a folder, a link to nothing or to a
 //     device, or is larger than 1 MiB: its box, kept as it is, and the
 //     program ends; a link to a regular file is read through;
-//   - a store code that names no tables: the box naming the folder looked
-//     in, and the start goes on with store 11 and register 11;
+//   - a store code that names no tables: KASA.INI copied, the box naming the
+//     folder looked in and the copy, and the start goes on with store 11
+//     and register 11;
 //   - bytes past a table's records that are no records (a text, another
 //     table's rows, a row with letters in a number field): cut after a copy
 //     of the whole file, which the box names; only records are taken in;
@@ -45,6 +54,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -54,6 +64,7 @@
 #include "platform/ini/typed_ini.h"
 #include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_file.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "register/database_check.h"
@@ -69,10 +80,12 @@
 #include "runtime/ascii_case.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "runtime/lock_limit.h"
 #include "runtime/program_end.h"
 #include "settings/store/kasa_dbf.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "testing/english_words.h"
+#include "testing/outside_writers.h"
 #include "testing/register_identity.h"
 #include "testing/test_seed.h"
 
@@ -93,7 +106,9 @@ enum class Outcome {
   SettingsDamaged,  // KASA.INI: repaired and said, the program ends; others: read as they are
   SettingsRefused,  // its box; kept as it is; the program ends
   ReadThrough,      // read through the link; no box; the start goes on
-  FallBack,         // the missing-database box naming the folder; store 11, register 11
+  FallBack,         // the missing-database box naming the folder and KASA.INI's copy; store 11, register 11
+  IdentityKept,     // KASA.INI names the register in a way the start cannot take in: the box names the line; nothing written
+  HeldElsewhere,    // another program holds the table: the network box naming it, once more on "try again"; given up, the program ends
   // Layouts and keys (expect_layout_outcome):
   NotTheTable,      // a table without a field its creator gives it: see expect_layout_outcome
   ReadRight,        // a header padded as other writers pad it: read right, nothing said
@@ -101,6 +116,10 @@ enum class Outcome {
   // Rows past a table's count (see the block of their shapes):
   RowsTakenIn,  // the record past the count taken in: a box naming the table and how many; its indexes built again
   RowCut,       // a blank row or a part of one past the count: cut without a word
+  // Tables another program changed in place without their indexes:
+  AppendedInPlace,  // every index of the table lacks the row: built again and said; the rows kept
+  PackedInPlace,    // packed with one row appended, count kept: no look-up gives another record; said and
+                    // built again once one found it
   BytesKept,    // bytes past the count that are no records: cut after a copy of the whole file, the box names it
   // Tables other programs saved (see the block of their shapes):
   SavedElsewhere,  // read as it is, its indexes built again and said; no box
@@ -175,6 +194,13 @@ struct Spoiled {
   std::optional<std::string> bytes;
   std::function<void(const std::string& path)> instead = nullptr;
 };
+
+// Another program that holds a table while the start runs (see the shape
+// "held by another program"); let go after the case.
+std::unique_ptr<tables::testing::LockHolder>& holder() {
+  static std::unique_ptr<tables::testing::LockHolder> h;
+  return h;
+}
 
 struct Shape {
   std::string name;
@@ -301,6 +327,20 @@ std::vector<Shape> table_shapes() {
                                ::mkdir(path.c_str(), 0755);
                              }};
             }),
+      table("a link to nothing",
+            [](const std::string&, Rng&) {
+              return Spoiled{std::nullopt, [](const std::string& path) {
+                               std::remove(path.c_str());
+                               ASSERT_EQ(::symlink((path + ".nowhere").c_str(), path.c_str()), 0) << path;
+                             }};
+            }),
+      Shape{"held by another program", FileKind::Table, Outcome::HeldElsewhere,
+            [](const std::string&, Rng&) {
+              return Spoiled{std::nullopt, [](const std::string& path) {
+                               holder() = std::make_unique<tables::testing::LockHolder>(path, tables::kShareLockOffset);
+                               ASSERT_TRUE(holder()->held()) << path;
+                             }};
+            }},
       Shape{"held exclusively by another open", FileKind::Table, Outcome::TableInUse,
             [](const std::string&, Rng&) {
               return Spoiled{std::nullopt, [](const std::string& path) {
@@ -411,6 +451,17 @@ std::vector<Shape> index_shapes() {
   };
 }
 
+// KASA.INI with the store code or the register number (the seed's pick)
+// changed by `change`.
+std::string with_code(const std::string& s, Rng& rng, const std::function<std::string(std::string)>& change) {
+  const std::string key = pick(rng, 0, 1) ? "cObjekat_Kase=" : "cBroj_Kase=";
+  const size_t at = s.find(key) + key.size();
+  const size_t end = s.find_first_of("\r\n", at);
+  std::string b = s;
+  b.replace(at, end - at, change(s.substr(at, end - at)));
+  return b;
+}
+
 // Settings files: the bytes a crash, a disk or another program leaves, and
 // what may stand in a file's place.
 std::vector<Shape> settings_shapes() {
@@ -428,6 +479,14 @@ std::vector<Shape> settings_shapes() {
   auto ini_bytes = [](std::string name, Outcome outcome, std::function<std::string(const std::string&, Rng&)> make) {
     return Shape{std::move(name), FileKind::Settings, outcome, [make](const std::string& s, Rng& rng) {
                    return s.find('[') == std::string::npos ? not_applicable() : bytes(make(s, rng));
+                 }};
+  };
+  // KASA.INI only: the file that names the register.
+  auto kasa_ini_bytes = [](std::string name, std::function<std::string(const std::string&, Rng&)> make) {
+    return Shape{std::move(name), FileKind::Settings, Outcome::IdentityKept, [make](const std::string& s, Rng& rng) {
+                   return s.find("cObjekat_Kase=") == std::string::npos || s.find("cBroj_Kase=") == std::string::npos
+                              ? not_applicable()
+                              : bytes(make(s, rng));
                  }};
   };
   auto linked = [](const std::string& target, const std::string& path) {
@@ -477,6 +536,45 @@ std::vector<Shape> settings_shapes() {
                   std::string b = rt::cp1250_to_utf8(s);
                   b.insert(pick(rng, 0, b.size()), "Ж");
                   return std::string(ini::kUtf8Mark) + b;
+                }),
+      // Identity lines the start cannot take in: a control byte, a tab or a
+      // lone CR in a code, a code missing, blank or cut at the file's end.
+      kasa_ini_bytes("a control byte in a code",
+                [](const std::string& s, Rng& rng) {
+                  return with_code(s, rng, [&rng](std::string code) {
+                    int c = static_cast<int>(pick(rng, 0, 0x1F));
+                    if (c == '\t' || c == '\r' || c == '\n') c = 0x7F;
+                    code.insert(pick(rng, 0, code.size()), 1, static_cast<char>(c));
+                    return code;
+                  });
+                }),
+      kasa_ini_bytes("a tab inside a code",
+                [](const std::string& s, Rng& rng) {
+                  return with_code(s, rng, [](std::string code) { return code.insert(1, "\t"); });
+                }),
+      kasa_ini_bytes("a lone CR inside a code",
+                [](const std::string& s, Rng& rng) {
+                  return with_code(s, rng, [](std::string code) { return code.insert(1, "\r"); });
+                }),
+      kasa_ini_bytes("a code blank",
+                [](const std::string& s, Rng& rng) { return with_code(s, rng, [](const std::string&) { return ""; }); }),
+      kasa_ini_bytes("a code missing",
+                [](const std::string& s, Rng& rng) {
+                  std::string b = s;
+                  const std::string key = pick(rng, 0, 1) ? "cObjekat_Kase=" : "cBroj_Kase=";
+                  const size_t at = b.find(key);
+                  b.erase(at, b.find('\n', at) + 1 - at);
+                  return b;
+                }),
+      kasa_ini_bytes("the register number cut at the file's end",
+                [](const std::string& s, Rng& rng) {
+                  // [KASA_CFG] moved last, so the file cut in it still names its device.
+                  std::string b = s;
+                  const size_t at = b.find("cBroj_Kase=");
+                  const std::string line = b.substr(at, b.find('\n', at) + 1 - at);
+                  b.erase(at, line.size());
+                  b += "[KASA_CFG]\r\n" + line;
+                  return b.substr(0, b.size() - line.size() + pick(rng, 1, line.find('=') + 2));
                 }),
       Shape{"a store code that names no tables", FileKind::Settings, Outcome::FallBack,
             [](const std::string& s, Rng&) {
@@ -691,6 +789,56 @@ std::vector<Shape> saved_elsewhere_shapes() {
   };
 }
 
+// ---- Tables changed in place by other programs ----
+//
+// A general-purpose DBF tool changes a table where it lies and leaves the
+// NTX files beside it alone: a row appended (Perl XBase; the count raised),
+// or a row deleted and the table packed with a row appended after it
+// (python3-dbf, then Perl XBase; the count and the header's bytes 20..27
+// as they were, so nothing in the header tells of it).
+
+// Whether the table has indexes of the register (a change in place of one
+// without any costs nothing).
+bool has_indexes(const std::string& table) {
+  for (const Target& t : targets())
+    if (t.kind == FileKind::Index && t.table == table) return true;
+  return false;
+}
+
+// Appends a copy of the table's last row with Perl XBase: a row of content
+// that no builder purges.
+void append_copy_of_last_row(const std::string& path) {
+  const testkit::RunResult r =
+      testkit::run({"/usr/bin/perl", "-MXBase", "-e",
+                    "my $t = XBase->new(name => $ARGV[0], ignorememo => 1) or die XBase->errstr;"
+                    "my @r = $t->get_record($t->last_record); shift @r;"
+                    "$t->set_record($t->last_record + 1, @r) or die $t->errstr; $t->close;",
+                    path});
+  ASSERT_EQ(r.status, 0) << path << ": " << r.err;
+}
+
+std::vector<Shape> in_place_shapes() {
+  auto in_place = [](std::string name, Outcome outcome, std::function<void(const std::string&, uint32_t)> change) {
+    return Shape{std::move(name), FileKind::Table, outcome, [change](const std::string& t, Rng& rng) {
+                   if (testkit::missing_writers() || record_count(t) < 3) return not_applicable();
+                   const uint32_t which = static_cast<uint32_t>(pick(rng, 1, record_count(t) - 1));
+                   return Spoiled{std::nullopt, [change, which](const std::string& path) {
+                                    if (!has_indexes(std::filesystem::path(path).filename().string())) return;
+                                    change(path, which);
+                                  }};
+                 }};
+  };
+  return {
+      in_place("a row appended in place, no index touched", Outcome::AppendedInPlace,
+               [](const std::string& path, uint32_t) { append_copy_of_last_row(path); }),
+      in_place("packed in place with one row appended, the count kept", Outcome::PackedInPlace,
+               [](const std::string& path, uint32_t which) {
+                 testkit::mark_deleted_elsewhere(path, {static_cast<int>(which)}, true);
+                 append_copy_of_last_row(path);
+               }),
+  };
+}
+
 std::vector<Shape> shapes() {
   std::vector<Shape> out = table_shapes();
   for (Shape& s : index_shapes()) out.push_back(std::move(s));
@@ -698,6 +846,7 @@ std::vector<Shape> shapes() {
   for (Shape& s : layout_shapes()) out.push_back(std::move(s));
   for (Shape& s : special_file_shapes()) out.push_back(std::move(s));
   for (Shape& s : uncounted_row_shapes()) out.push_back(std::move(s));
+  for (Shape& s : in_place_shapes()) out.push_back(std::move(s));
   for (Shape& s : saved_elsewhere_shapes()) out.push_back(std::move(s));
   return out;
 }
@@ -740,6 +889,8 @@ class StartDamage : public test::RegisterFolder {
   // every table (enough for index trees of several pages), indexes built.
   void SetUp() override {
     RegisterFolder::SetUp();
+    // Another program's hold is waited for this long before it is told.
+    rt::set_lock_limit_ms(100);
     // The serial settings as the driver writes them (it is not loaded here).
     tables::ntx::testing::write_bytes(program_ + "/ComPort.INI",
                                       "[FP]\r\ncfp=POST\r\n[POST]\r\nnComPort=1\r\nnBaudRate=19200\r\n");
@@ -875,6 +1026,8 @@ struct Case {
   std::string data_folder;
   // Starts once more: empty when that start ran through without a box.
   std::function<std::string()> next_start;
+  // Starts once more: what that start showed (it must not end the program).
+  std::function<std::vector<ui::LogEntry>()> start_again = nullptr;
 };
 
 std::vector<const ui::LogEntry*> boxes(const std::vector<ui::LogEntry>& log) {
@@ -883,6 +1036,9 @@ std::vector<const ui::LogEntry*> boxes(const std::vector<ui::LogEntry>& log) {
     if (e.kind == Kind::Box) out.push_back(&e);
   return out;
 }
+
+// The last line of the box of a start that keeps the register's identity.
+const std::string kIdentityKept = "Ništa nije promenjeno. Ispravite fajl i ponovo pokrenite program."_w;
 
 std::string text_of(const ui::LogEntry& e) {
   std::string t = e.title;
@@ -955,6 +1111,93 @@ void expect_rows_settled(const Case& c, size_t taken) {
     EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
   }
   EXPECT_EQ(c.next_start(), "");
+}
+
+// ---- Tables changed in place: what the start and the look-ups owe them ----
+
+// Seeks the key of every record of the table through each of its indexes,
+// the table open shared as the sales screen opens it. A look-up that lands
+// on a record holding another key fails the test; so does one that finds
+// nothing unless may_miss. Returns the look-ups refused (an index found not
+// fitting its table, or already marked so).
+int look_up_every_record(const std::string& table, bool may_miss) {
+  int refused = 0;
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index || t.table != table) continue;
+    ::tables::KeepSelection keep;
+    if (!::tables::use(table, {.alias = "LOOKUP", .exclusive = false, .new_area = true, .indexes = {t.file}}).ok()) {
+      ++refused;
+      ::tables::set_neterr(false);
+      continue;
+    }
+    const uint32_t count = ::tables::reccount();
+    for (uint32_t n = 1; n <= count; ++n) {
+      if (!::tables::go_to(n).ok()) {
+        ADD_FAILURE() << table << ": record " << n << " cannot be read";
+        break;
+      }
+      const ::tables::ntx::KeyExpr& expr = ::tables::area().order_file(1)->expr();
+      const std::string key = expr.eval(::tables::area().record(), n);
+      if (!::tables::seek(rt::Value(key)).ok()) {
+        ++refused;
+        continue;
+      }
+      if (!::tables::found()) {
+        EXPECT_TRUE(may_miss) << t.file << ": the key of record " << n << " is not found";
+        continue;
+      }
+      EXPECT_EQ(expr.eval(::tables::area().record(), ::tables::recno()), key)
+          << t.file << ": the key of record " << n << " gave record " << ::tables::recno();
+    }
+    (void)::tables::close_area();
+  }
+  return refused;
+}
+
+void expect_in_place(const Case& c) {
+  EXPECT_FALSE(c.ended) << c.transcript;
+  EXPECT_TRUE(boxes(c.log).empty()) << c.transcript;
+  if (!has_indexes(c.target.file)) {
+    expect_unchanged(c);
+    return;
+  }
+  const std::set<std::string> told = said(c.log);
+  std::set<std::string> rebuilt;
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index) continue;
+    if (t.table == c.target.file && c.shape.outcome == Outcome::AppendedInPlace) {
+      EXPECT_TRUE(told.count(t.file)) << t.file << " lacks the row and was not built again: " << c.transcript;
+    }
+    if (told.count(t.file))
+      for (const std::string& g : t.group) rebuilt.insert("data/" + g);
+  }
+  // The rows stay as the other program left them (a build packs, and the
+  // changed table holds no row marked deleted).
+  expect_unchanged(c, rebuilt);
+  if (c.shape.outcome == Outcome::AppendedInPlace) {
+    for (const Target& t : targets()) {
+      if (t.kind != FileKind::Index) continue;
+      EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
+    }
+    EXPECT_EQ(look_up_every_record(c.target.file, false), 0);
+    EXPECT_EQ(c.next_start(), "");
+    return;
+  }
+  // Packed in place: the start has nothing to go by. The look-ups that meet
+  // the shifted records refuse them, and mark the index, which the next
+  // start builds again and says; then every look-up finds its own record.
+  EXPECT_GT(look_up_every_record(c.target.file, true), 0) << "no look-up met a shifted record";
+  const std::vector<ui::LogEntry> again = c.start_again();
+  EXPECT_TRUE(boxes(again).empty());
+  const std::set<std::string> said_again = said(again);
+  for (const Target& t : targets()) {
+    if (t.kind != FileKind::Index) continue;
+    if (t.table == c.target.file) {
+      EXPECT_TRUE(said_again.count(t.file)) << t.file << " was not built again after a look-up found it not fitting";
+    }
+    EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
+  }
+  EXPECT_EQ(look_up_every_record(c.target.file, false), 0);
 }
 
 // Bytes past the count that are no records: the whole file kept in a copy
@@ -1077,9 +1320,10 @@ void expect_outcome(const Case& c) {
       break;
     }
     case Outcome::TableInUse: {
-      // No damage: only a step that needs the table alone says it is in
-      // use (the receipt headers' layout check, which ends the program,
-      // and KASA.DBF's mirror).
+      // An open of this process: no damage, checked by that open; only a
+      // step that needs the table alone says it is in use (the receipt
+      // headers' layout check, which ends the program, and KASA.DBF's
+      // check).
       const bool needed_alone = c.target.file == "KBLOK_02.DBF" || c.target.file == "KASA.DBF";
       EXPECT_EQ(c.ended, c.target.file == "KBLOK_02.DBF") << c.transcript;
       ASSERT_EQ(shown.size(), needed_alone ? 1u : 0u) << c.transcript;
@@ -1124,7 +1368,7 @@ void expect_outcome(const Case& c) {
       EXPECT_EQ(shown[0]->title, "KASA.INI");
       EXPECT_NE(text.find("JE OŠTEĆEN:"_w), std::string::npos) << text;
       const auto codes = testkit::register_identity(c.spoiled.at(c.key));
-      if (text.find("nisu na svom mestu u odeljku [KASA_CFG]") != std::string::npos) {
+      if (text.ends_with(kIdentityKept)) {
         // A repair would have put 11 in place of a code a line still names:
         // nothing is written, and the box names such a line.
         EXPECT_FALSE(codes.empty()) << text;
@@ -1171,7 +1415,39 @@ void expect_outcome(const Case& c) {
       EXPECT_NE(text.find(" * tražena u folderu: "_w + c.data_folder + "|"), std::string::npos) << text;
       for (const char* key : {"cObjekat_Kase", "cBroj_Kase"})
         EXPECT_EQ(ini::INI_READ("C", "KASA_CFG", key, c.path).text_or(""), "11") << key;
+      // The operator's setting is kept in a copy, which the box names.
+      EXPECT_TRUE(text.ends_with("|Prethodni KASA.INI sačuvan je u fajlu|"_w + c.path + ".bak")) << text;
+      EXPECT_TRUE(c.after.count(c.key + ".bak") && c.after.at(c.key + ".bak") == c.spoiled.at(c.key));
       expect_unchanged(c, {c.key});
+      break;
+    }
+    case Outcome::IdentityKept: {
+      EXPECT_TRUE(c.ended) << c.transcript;
+      ASSERT_EQ(shown.size(), 1u) << c.transcript;
+      const std::string text = text_of(*shown[0]);
+      EXPECT_EQ(shown[0]->title, "KASA.INI");
+      EXPECT_NE(text.find("|" + c.path + "|"), std::string::npos) << text;
+      EXPECT_TRUE(text.ends_with(kIdentityKept)) << text;
+      EXPECT_NE(text.find("|red "), std::string::npos) << text;
+      expect_unchanged(c);
+      for (const auto& [name, b] : c.after) EXPECT_FALSE(name.ends_with(".bak")) << name;
+      EXPECT_EQ(c.after.at("data/KASA.DBF"), c.spoiled.at("data/KASA.DBF"));
+      break;
+    }
+    case Outcome::HeldElsewhere: {
+      // Told when the wait ends, told again after "try again", given up.
+      EXPECT_TRUE(c.ended) << c.transcript;
+      EXPECT_TRUE(shown.empty()) << c.transcript;
+      std::vector<const ui::LogEntry*> told;
+      for (const ui::LogEntry& e : c.log)
+        if (e.kind == Kind::Choice) told.push_back(&e);
+      ASSERT_EQ(told.size(), 2u) << c.transcript;
+      for (const ui::LogEntry* e : told) {
+        EXPECT_EQ(e->detail.substr(0, 7), "network") << c.transcript;
+        EXPECT_EQ(e->lines.at(2), c.target.file) << c.transcript;
+        EXPECT_EQ(e->buttons, (std::vector<std::string>{"Pokušaj ponovo"_w, "Odustani"})) << c.transcript;
+      }
+      expect_unchanged(c);
       break;
     }
     case Outcome::RowsTakenIn:
@@ -1179,6 +1455,10 @@ void expect_outcome(const Case& c) {
       break;
     case Outcome::RowCut:
       expect_rows_settled(c, 0);
+      break;
+    case Outcome::AppendedInPlace:
+    case Outcome::PackedInPlace:
+      expect_in_place(c);
       break;
     case Outcome::BytesKept:
       expect_bytes_kept(c);
@@ -1538,9 +1818,13 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
       if (s.bytes) tables::ntx::testing::write_bytes(path, *s.bytes);
       if (s.instead) s.instead(path);
       const Files spoiled = files();
-      answers({"1", "1", "1", "1"});
+      if (shape.outcome == Outcome::HeldElsewhere)
+        answers({"1", "2"});  // try again, then give up
+      else
+        answers({"1", "1", "1", "1"});
       const bool ended = start();
       (void)::tables::close_all();
+      holder().reset();
       const Files after = files();
       auto next_start = [this] {
         answers({"1", "1"});
@@ -1548,7 +1832,14 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
         (void)::tables::close_all();
         return again_ended || !boxes(ui_log()).empty() ? transcript() : std::string();
       };
-      expect_outcome({target, shape, ended, ui_log(), spoiled, after, transcript(), key, path, data_, next_start});
+      auto start_again = [this] {
+        answers({"1", "1"});
+        EXPECT_FALSE(start()) << transcript();
+        (void)::tables::close_all();
+        return ui_log();
+      };
+      expect_outcome(
+          {target, shape, ended, ui_log(), spoiled, after, transcript(), key, path, data_, next_start, start_again});
       ++met[target.file];
       if (HasFailure()) return;
     }

@@ -17,6 +17,7 @@
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/work_areas.h"
 #include "register/register_fixture.h"
+#include "runtime/lock_limit.h"
 #include "testing/run_program.h"
 #include "testing/status_checks.h"
 #include "testing/test_helpers.h"
@@ -31,6 +32,9 @@ class StartOrder : public test::RegisterFolder {
     ASSERT_TRUE(device_.ok()) << device_.error();
     other_program_ = root_ + "/program-07";
     std::filesystem::create_directories(other_program_);
+    // The probes below look at tables kasa holds, as another program would:
+    // a short wait for them.
+    rt::set_lock_limit_ms(50);
   }
 
   // kasa started with these answers, its statements from `input` ("-": one

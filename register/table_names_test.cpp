@@ -82,7 +82,7 @@ TEST_F(TableNames, UseTheCodesAsLoadedUnlessTheyCannotNameAFile) {
   };
   const Case cases[] = {
       {"05", "2", "KROBA_05.DBF", "KASA_2.DBF"},
-      {"A7", "", "KROBA_A7.DBF", "KASA_.DBF"},
+      {"A7", "1", "KROBA_A7.DBF", "KASA_1.DBF"},
       // Codes that are not letters and digits form no names at all.
       {"../x", "02", "", "KASA_02.DBF"},
       {"05", "0/2", "KROBA_05.DBF", ""},

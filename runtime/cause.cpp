@@ -23,11 +23,13 @@ const std::vector<CauseForm>& cause_forms() {
       {.id = CauseId::TruncatedRecords, .english = "truncated: the header counts {count} records, the file holds {held}"},
       // ---- A table's file (dbf/table.cpp, dbf/table_writer.cpp) ----
       {.id = CauseId::NoSuchTable, .english = "no such table"},
+      {.id = CauseId::LinkToMissingFile, .english = "a link to a file that does not exist"},
       {.id = CauseId::CannotOpenReplace, .english = "cannot open to replace it: {cause}"},
       {.id = CauseId::CannotOpen, .english = "cannot open: {cause}"},
       {.id = CauseId::NoWriteAccessCannotOpen, .english = "no write access, cannot open exclusively"},
       {.id = CauseId::InUseCannotOpenExclusively, .english = "in use, cannot open exclusively"},
       {.id = CauseId::OpenedExclusivelyElsewhere, .english = "opened exclusively elsewhere"},
+      {.id = CauseId::OpenInThisProgram, .english = "open in this program, cannot open it so again"},
       {.id = CauseId::InUseNotReplaced, .english = "in use, not replaced"},
       {.id = CauseId::FileKeepsBeingReplaced, .english = "the file keeps being replaced"},
       {.id = CauseId::CannotReadHeaderBecause, .english = "cannot read the header: {cause}"},
@@ -89,6 +91,9 @@ const std::vector<CauseForm>& cause_forms() {
       {.id = CauseId::EntryPastTableEnd, .english = "an entry names record {recno}, past the end of {table} ({count} records); "
                   "the index must be built again"},
       {.id = CauseId::EntryWithoutItsKey, .english = "the entry of record {recno} does not hold its key; the index must be built again"},
+      {.id = CauseId::EntryLeadsToRecordOfOtherKey,
+       .english = "an entry with the key \"{key}\" leads to record {recno}, which holds another key; the index does "
+                  "not fit its table (it was changed without the index) and must be built again"},
       {.id = CauseId::EntryPastRecordCount, .english = "an entry names record {recno} of {count}"},
       {.id = CauseId::EntriesOutOfOrder, .english = "entries out of order"},
       // ---- Locks (files/file_lock.cpp) ----
@@ -110,6 +115,10 @@ const std::vector<CauseForm>& cause_forms() {
       {.id = CauseId::FirstFreePageHoldsEntries, .english = "the first free page (at {offset}) holds entries"},
       {.id = CauseId::UpdateInterrupted, .english = "an update of the index was interrupted (the program making it ended or could not finish it); "
                   "the index must be built again"},
+      {.id = CauseId::IndexDoesNotFitTable,
+       .english = "the index does not fit its table (a record found through it does not hold its key); "
+                  "the index must be built again"},
+      {.id = CauseId::CannotMarkNotFitting, .english = "the index cannot be marked as not fitting: {cause}"},
       {.id = CauseId::BuiltForAnotherTable, .english = "not built for the table as it is now (rewritten since, or another table's index); "
                   "the index must be built again"},
       {.id = CauseId::TakesNoChanges, .english = "{cause}; the index takes no changes until it is built again"},

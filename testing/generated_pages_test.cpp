@@ -587,14 +587,27 @@ struct Article {
   std::string code, name;
   std::string flag;  // "X" not delivered, "F" invoiced
   Cents milli = 1000, price = 0;
-  int rate = 20, discount = 0;  // discount in tenths of a percent
+  // The discount in hundredths of a percent, as the article list keeps it;
+  // the item keeps it to a tenth (99.94 % is 99.9 %).
+  int rate = 20, discount = 0;
   Cents value = 0, rebate = 0, vat = 0, to_pay = 0;
 
+  Cents item_discount_tenths() const { return rounded_quotient(discount, 10); }
+  // The VAT before rounding, as a fraction of para: num / den.
+  std::pair<Cents, Cents> exact_vat(bool retail) const { return {(value - rebate) * rate, retail ? rate + 100 : 100}; }
   void valued(bool retail) {
     value = rounded_quotient(milli * price, 1000);
-    rebate = discount > 0 ? rounded_quotient(value * discount, 1000) : 0;
-    vat = retail ? rounded_quotient((value - rebate) * rate, rate + 100) : rounded_quotient((value - rebate) * rate, 100);
+    rebate = item_discount_tenths() > 0 ? rounded_quotient(value * item_discount_tenths(), 1000) : 0;
+    const auto [num, den] = exact_vat(retail);
+    vat = rounded_quotient(num, den);
     to_pay = retail ? value - rebate : value - rebate + vat;
+  }
+  // Whether the VAT before rounding is exactly half a para more than a whole
+  // number of para: the row that rounds wrong when the amount less the
+  // discount is not worked exactly.
+  bool half_para_vat(bool retail) const {
+    const auto [num, den] = exact_vat(retail);
+    return num > 0 && 2 * (num % den) == den;
   }
   double quantity() const { return static_cast<double>(milli) / 1000.0; }
   // The discount as the items keep it: recomputed from the rounded rebate,
@@ -704,7 +717,7 @@ EngineDocument engine_document(Generator& g, bool delivered_list, int n, const s
   const Cents most = 99999999999;
   Cents total = 0;
   static const std::vector<int> rates = {20, 20, 10, 0};
-  static const std::vector<int> discounts = {50, 100, 125, 150, 333, 1000};
+  static const std::vector<int> discounts = {500, 1000, 1250, 1500, 3330, 10000};
   static const std::vector<std::string> flags = {"", "", "X", "F"};
   const bool large = g.chance(5);
   for (int i = 1; i <= n; ++i) {
@@ -734,6 +747,39 @@ EngineDocument engine_document(Generator& g, bool delivered_list, int n, const s
   return d;
 }
 
+// Makes `a` a row whose VAT is exactly half a para after a discount of 90
+// to 100 %: retail at 20 % (what is left after the discount 6n + 3 para),
+// wholesale at 10 % (10n + 5 para), the only rates where a half para can
+// come; drawn from `half` until one comes out so. A large row is worth up to
+// about 10 million (90 of them stay within the forms' largest total).
+void make_half_para(Article& a, bool retail, bool large, Generator& half) {
+  a.rate = retail ? 20 : 10;
+  do {
+    a.milli = half.chance(60) ? 1000 * half.between(1, large ? 3 : 12) : half.between(1, large ? 3000 : 250000);
+    a.price =
+        large ? static_cast<Cents>(half.between(1, 35000)) * 10000 + half.between(0, 9999) : half.between(1, 999999);
+    a.discount = half.between(9000, 10000);
+    a.valued(retail);
+  } while (!a.half_para_vat(retail));
+}
+
+// Some rows of an invoice's own rate of half a para (at least one where it
+// has such a rate), while the invoice stays within the forms' largest total.
+void add_half_para_rows(EngineDocument& d, Generator& half) {
+  const Cents most = 99999999999;
+  const int rate = d.retail ? 20 : 10;
+  bool any = false;
+  for (Article& a : d.articles) {
+    if (a.rate != rate || (any && !half.chance(15))) continue;
+    Article row = a;
+    make_half_para(row, d.retail, false, half);
+    if (d.sum(&Article::value) - a.value + row.value > most || d.sum(&Article::to_pay) - a.to_pay + row.to_pay > most)
+      continue;
+    a = row;
+    any = true;
+  }
+}
+
 // The newest temporary file whose name starts with `prefix`.
 std::string newest_temp(const std::string& prefix) {
   std::string newest;
@@ -743,6 +789,10 @@ std::string newest_temp(const std::string& prefix) {
   }
   return newest.empty() ? "" : base::temp_folder() + "/" + newest;
 }
+
+// The half-para rows are drawn from a generator of their own, so that the
+// documents are otherwise those the seed always made.
+constexpr unsigned kHalfParaSeed = 100;
 
 class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
  protected:
@@ -764,7 +814,7 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
                       {"VEZA1_", "0042"},
                       {"FLAG_", a.flag},
                       {"PPUP_", static_cast<double>(a.rate)},
-                      {"PPAP_", static_cast<double>(a.discount) / 10.0},
+                      {"PPAP_", static_cast<double>(a.discount) / 100.0},
                       {d.retail ? "CENA_MPR_" : "CENA_VPR_", static_cast<double>(a.price) / 100.0},
                       {"ZALI_", a.quantity()}});
     articles(rows);
@@ -942,12 +992,13 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
 
   void run_documents(bool delivered_list, int fallback) {
     const unsigned s = seed() + (delivered_list ? 2 : 1);
-    Generator g(s);
+    Generator g(s), half(s + kHalfParaSeed);
     const int n = documents_of_each_kind(fallback);
     const std::vector<int> counts = engine_item_counts(g, delivered_list);
     std::vector<std::string> faults;
     for (int i = 1; i <= n; ++i) {
-      const EngineDocument doc = engine_document(g, delivered_list, counts[static_cast<size_t>(i - 1) % counts.size()]);
+      EngineDocument doc = engine_document(g, delivered_list, counts[static_cast<size_t>(i - 1) % counts.size()]);
+      if (!delivered_list) add_half_para_rows(doc, half);
       const std::string where = doc.describe(delivered_list ? "delivered-goods list" : "engine invoice", i);
       store(doc);
       PageTap tap;
@@ -964,12 +1015,13 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
   // the logo).
   void run_logo_invoices() {
     const unsigned s = seed() + 3;
-    Generator g(s);
+    Generator g(s), half(s + kHalfParaSeed);
     std::vector<std::string> faults;
     int i = 0;
     for (const int count : kLogoItemCounts) {
       for (const std::vector<int>& rates : kSummaryRateSets) {
         EngineDocument doc = engine_document(g, false, count, &rates);
+        add_half_para_rows(doc, half);
         doc.logo = true;
         const std::string where = doc.describe("engine invoice", ++i) + " at " + std::to_string(rates.size()) + " rates";
         store(doc);
@@ -988,13 +1040,14 @@ class GeneratedEnginePages : public invoices::documents::testing::ShopFolders {
   // them puts it on the last row the page has room for.
   void run_vat_heading_at_page_ends() {
     const unsigned s = seed() + 4;
-    Generator g(s);
+    Generator g(s), half(s + kHalfParaSeed);
     std::vector<std::string> faults;
     const std::vector<int> rates = {20, 10};
     int i = 0;
     for (const auto& [from, to] : {std::pair{8, 31}, std::pair{49, 73}}) {
       for (int count = from; count <= to; ++count) {
         EngineDocument doc = engine_document(g, false, count, &rates);
+        add_half_para_rows(doc, half);
         doc.logo = false;
         const std::string where = doc.describe("engine invoice", ++i);
         store(doc);
@@ -1011,6 +1064,111 @@ TEST_F(GeneratedEnginePages, EveryInvoiceAmountReadsAsValued) { run_documents(fa
 TEST_F(GeneratedEnginePages, EveryDeliveredListAmountReadsAsValued) { run_documents(true, 12); }
 TEST_F(GeneratedEnginePages, TheLogoInvoiceUsesItsPagesAtEveryPageEnd) { run_logo_invoices(); }
 TEST_F(GeneratedEnginePages, TheVatHeadingGoesWithItsFirstRate) { run_vat_heading_at_page_ends(); }
+
+// Invoices of 90 rows that each carry a VAT of exactly half a para after a
+// discount of 90 to 100 %, retail and wholesale, of small amounts and of
+// hundreds of millions: every amount as valued exactly.
+TEST_F(GeneratedEnginePages, EveryHalfParaVatAfterADiscountRoundsUp) {
+  const unsigned s = seed() + 5;
+  Generator half(s);
+  std::vector<std::string> faults;
+  int i = 0;
+  for (const bool retail : {true, false}) {
+    for (const bool large : {false, true}) {
+      EngineDocument doc;
+      doc.retail = retail;
+      for (int n = 1; n <= 90; ++n) {
+        Article a{.code = "G" + rt::strzero(n, 4), .name = half.name(25), .flag = ""};
+        make_half_para(a, retail, large, half);
+        doc.articles.push_back(a);
+      }
+      const std::string where = doc.describe("half-para invoice", ++i) + (large ? ", large" : "");
+      store(doc);
+      PageTap tap;
+      print(doc);
+      check_pages(doc, tap.drawing(), where, faults);
+      check_tables(doc, where, faults);
+    }
+  }
+  report(s, faults);
+}
+
+// The amount printed on the line of `caption` (the last amount of that
+// line), as printed; "(none)" when there is none.
+std::string amount_beside(const Drawing& d, const std::string& caption) {
+  const auto found = runs_where(d, [&](const std::string& t) { return trimmed(t) == caption; });
+  if (found.size() != 1) return "(none)";
+  std::string amount = "(none)";
+  for (const TextRun* run : line_of(d, *found.front()))
+    if (run->left > found.front()->left && cents_of(run->text)) amount = trimmed(run->text);
+  return amount;
+}
+
+// The two rows the shop found billed a para short, each an invoice of its
+// own, read off the page.
+TEST_F(GeneratedEnginePages, TheRowsBilledAParaShortReadRight) {
+  struct Case {
+    const char* what;
+    bool retail;
+    Cents milli, price;
+    int rate, discount;  // discount in hundredths of a percent
+    std::map<std::string, std::string> printed;
+    std::string in_words;
+  };
+  const Case cases[] = {
+      {"retail, 2.333 x 12.34 at 99.94 %: 0.03 left, VAT 0.005",
+       true,
+       2333,
+       1234,
+       20,
+       9994,
+       {{"Vrednost robe:", "28.79"},
+        {"Rabat:", "28.76"},
+        {"Osnovica za PDV:", "0.02"},
+        {"PDV:", "0.01"},
+        {"ZA UPLATU:", "0.03"}},
+       "Slovima: nula dinara i 03/100"},
+      {"wholesale, 50.05 at 99.9 %: 0.05 left, VAT 0.005",
+       false,
+       1000,
+       5005,
+       10,
+       9990,
+       {{"Vrednost robe:", "50.05"},
+        {"Rabat:", "50.00"},
+        {"Osnovica za PDV:", "0.05"},
+        {"PDV:", "0.01"},
+        {"ZA UPLATU:", "0.06"}},
+       "Slovima: nula dinara i 06/100"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    EngineDocument doc;
+    doc.retail = c.retail;
+    Article a{.code = "G0001",
+              .name = "Hleb",
+              .flag = "",
+              .milli = c.milli,
+              .price = c.price,
+              .rate = c.rate,
+              .discount = c.discount};
+    a.valued(c.retail);
+    ASSERT_TRUE(a.half_para_vat(c.retail)) << c.what;
+    doc.articles.push_back(a);
+    store(doc);
+    PageTap tap;
+    print(doc);
+    const Drawing drawing = tap.drawing();
+    for (const auto& [caption, amount] : c.printed)
+      EXPECT_EQ(amount_beside(drawing, caption), amount) << c.what << ": " << caption;
+    EXPECT_EQ(runs_where(drawing, [&](const std::string& t) { return trimmed(t) == c.in_words; }).size(), 1u) << c.what;
+    std::vector<std::string> faults;
+    const std::string where = doc.describe("shop's invoice", ++i);
+    check_pages(doc, drawing, where, faults);
+    check_tables(doc, where, faults);
+    EXPECT_TRUE(faults.empty()) << c.what << ":\n" << listed(faults);
+  }
+}
 
 // ---------------------------------------------------------------------
 // Each laser layout's item columns, pinned: the heading, an item of the

@@ -3,7 +3,7 @@
 // serial ports, the UI front end, the program-end hook, the run-time error
 // handler and the default error report, the registered export tables, the
 // program folder, the current (data) folder, the scratch folder, the date
-// format and the clock, and the environment.
+// format and the clock, the lock limit, and the environment.
 //
 // A ProcessStateGuard starts a test from a known state (no variables, no
 // open tables or ports, the throwing program end, the front end taken out)
@@ -33,6 +33,7 @@
 #include "runtime/exports.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
+#include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 #include "runtime/xbase_date.h"
@@ -125,11 +126,12 @@ class ProcessStateGuard {
   static void clear() {
     EXPECT_OK(tables::close_all());
     tables::select_area(1);
-    tables::set_deleted(false);
+    tables::set_deleted(true);
     (void)tables::take_rows_taken_in();
     serial::close_all();
     rt::unregister_all_libraries();
     rt::vars::reset_all();
+    rt::set_lock_limit_ms(0);  // the default
   }
 
   bool outermost_;

@@ -55,7 +55,7 @@ TEST(ProcessStateGuard, StartsCleanAndPutsEverythingBack) {
     rt::set_clock([] { return rt::ClockReading{rt::Date::from_ymd(2001, 2, 3)}; });
     rt::install_error_handler([](const rt::Error&) { return rt::Value("inside"); });
     rt::set_default_error_report(nullptr);
-    tables::set_deleted(true);
+    tables::set_deleted(false);
   }
   EXPECT_EQ(&ui::front_end(), &before);
   EXPECT_FALSE(rt::vars::exists("cInside"));
@@ -73,7 +73,7 @@ TEST(ProcessStateGuard, StartsCleanAndPutsEverythingBack) {
   e.operation = "X";
   rt::default_error_handler(e);
   EXPECT_EQ(reported, std::vector<std::string>{"before X"}) << "the default error report is put back";
-  EXPECT_FALSE(tables::deleted_hidden());
+  EXPECT_TRUE(tables::deleted_hidden());
   rt::install_error_handler(handler);
   rt::set_default_error_report(report);
   ::unsetenv("KASA_GUARD_KEPT");

@@ -118,10 +118,7 @@ rt::Value FP550_ART_READ_ALL(const rt::Args&) {
   std::string file = work_list_file();
   rt::vars::assign("ARTIKLI", file);
   if (!create_work_list(file)) return rt::Value(false);
-  if (open_work_list(file) == 0) {
-    base::S_NET("RADNA LISTA: " + file);
-    return rt::Value(false);
-  }
+  if (open_work_list(file) == 0) return rt::Value(false);
   double start = rt::seconds_since_midnight();
   if (!link::open_model_port()) {  // the serial layer has shown why
     (void)tables::close_area();    // nothing was written to it

@@ -1,6 +1,7 @@
 #include "driver/articles/work_list.h"
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/program_services.h"
 #include "platform/package/article_record.h"
 #include "platform/tables/work_areas.h"
@@ -42,10 +43,10 @@ bool create_work_list(const std::string& file) {
   tables::KeepSelection keep;
   if (rt::file_exists(file)) {
     tables::select_area(0);
-    tables::Status opened = tables::use(file, {.alias = free_alias(), .exclusive = true});
+    tables::Status opened = base::use_table(file, {.alias = free_alias(), .exclusive = true});
     (void)tables::close_area();  // opened only to see that no one holds it
     if (!opened.ok()) {
-      base::S_NET(file);
+      if (!base::held_by_another(opened)) base::S_NET(file);
       return false;
     }
   }
@@ -61,10 +62,12 @@ bool create_work_list(const std::string& file) {
   return true;
 }
 
-int open_work_list(const std::string& file, const std::string& alias, bool exclusive) {
+int open_work_list(const std::string& file, const std::string& alias, bool exclusive, const std::string& busy) {
   tables::select_area(0);
-  if (!tables::use(file, {.alias = free_alias(alias), .exclusive = exclusive}).ok()) return 0;
-  return tables::current_area();
+  const tables::Status opened = base::use_table(file, {.alias = free_alias(alias), .exclusive = exclusive});
+  if (opened.ok()) return tables::current_area();
+  if (!base::held_by_another(opened)) base::S_NET(busy.empty() ? "RADNA LISTA: " + file : busy);
+  return 0;
 }
 
 rt::Value ARTIKLI_CREATE(const rt::Args& args) {

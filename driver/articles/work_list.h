@@ -38,8 +38,12 @@ std::string work_list_name();
 // Opens the list in a new work area under `alias` ("ARTIKLI" on the device
 // side, "LISTA" on the store side) or, when another area has that alias, a
 // free one of the list's own; the area stays selected. Returns the area, or
-// 0 when it did not open (NETERR set; the new, empty area stays selected).
-int open_work_list(const std::string& file, const std::string& alias = "ARTIKLI", bool exclusive = true);
+// 0 when it did not open (NETERR set; the new, empty area stays selected),
+// after a box: the network box naming the file when another program held it
+// past the lock limit (the operator may try again there), else the
+// table-in-use box with `busy` (empty: "RADNA LISTA: " and the file).
+int open_work_list(const std::string& file, const std::string& alias = "ARTIKLI", bool exclusive = true,
+                   const std::string& busy = {});
 
 // Closes the selected area after work that wrote to `file`: true when every
 // write reached the file, else F27's box ("Upis u <file> nije uspeo:" and the

@@ -45,10 +45,7 @@ bool run_batch(const BatchSpec& spec) {
     base::C__GRESKA("NIJE FORMIRANA RADNA LISTA:;" + list_path_text(), kStopTitle, {}, "CB");
     return false;
   }
-  if (open_work_list(file) == 0) {
-    base::S_NET("RADNA LISTA: " + file);
-    return false;
-  }
+  if (open_work_list(file) == 0) return false;
   BatchRun run;
   run.total = static_cast<long>(tables::reccount());
   if (run.total == 0) {

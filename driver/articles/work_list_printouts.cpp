@@ -87,10 +87,7 @@ rt::Value ARTIKLI_PRINT(const rt::Args& args) {
     base::C__GRESKA("NIJE FORMIRANA RADNA LISTA:;" + base::GDE_EXE() + "\\" + work_list_name(), kListTitle, {}, "CB");
     return rt::Value(false);
   }
-  if (open_work_list(file) == 0) {
-    base::S_NET("RADNA LISTA: " + file);
-    return rt::Value(false);
-  }
+  if (open_work_list(file) == 0) return rt::Value(false);
   uint32_t count = tables::reccount();
   tables::Status walked = tables::go_top();
   std::string separator(long_layout ? 104 : 60, '-');
@@ -123,10 +120,7 @@ rt::Value RADNU_LISTU_STAMPAJ(const rt::Args&) {
   std::string file = work_list_file();
   rt::vars::assign("ARTIKLI", file);
   if (!rt::file_exists(file) && !create_work_list(file)) return rt::Value(false);
-  if (open_work_list(file, "LISTA") == 0) {
-    base::S_NET(file);
-    return rt::Value(false);
-  }
+  if (open_work_list(file, "LISTA", true, file) == 0) return rt::Value(false);
   tables::Status walked = tables::index_on("ROBN_", index);
   std::string link = field_text_as_stored("VEZA_");
   std::string source = rt::left(link, 1) == "(" ? "ARTIKLI IZ FISKALNOG PRINTERA " + link
@@ -164,10 +158,7 @@ rt::Value TEST_SPISAK_ARTIKALA_NAPRAVI(const rt::Args&) {
     return rt::Value();
   std::string file = work_list_file();
   if (!create_work_list(file)) return rt::Value(false);
-  if (open_work_list(file) == 0) {
-    base::S_NET("RADNA LISTA: " + file);
-    return rt::Value(false);
-  }
+  if (open_work_list(file) == 0) return rt::Value(false);
   struct Demo {
     const char* code;
     std::string name;
@@ -212,10 +203,7 @@ rt::Value TEST_SPISAK_ARTIKALA_PROMENI_CENE(const rt::Args&) {
                 "RADNA LISTA ARTIKALA Promena cena"))
     return rt::Value();
   std::string file = work_list_file();
-  if (open_work_list(file) == 0) {
-    base::S_NET("RADNA LISTA: " + file);
-    return rt::Value(false);
-  }
+  if (open_work_list(file) == 0) return rt::Value(false);
   tables::Status changed = tables::go_top();
   double step = rt::round_half_away(field_number("CENA_MPR_"), 0) == 0 ? 1 : -1;
   for (; changed.ok() && !tables::eof(); changed = tables::skip()) {

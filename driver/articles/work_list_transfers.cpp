@@ -10,6 +10,7 @@
 #include "driver/link/device_exchange.h"
 #include "platform/base/access_code.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/package/article_record.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/box_causes.h"
@@ -44,12 +45,16 @@ std::string free_numbered_alias(const std::string& wanted) {
 }
 
 // Opens a table in a new area; the area, or 0 (the new empty area closed).
+// Another program's hold is waited for, then named in the network box (the
+// operator may try again there); `why` gets the failure.
 int open_in_new_area(const std::string& file, const std::string& alias, bool exclusive,
-                     const std::vector<std::string>& indexes = {}) {
+                     const std::vector<std::string>& indexes = {}, tables::Status* why = nullptr) {
   tables::select_area(0);
   int area = tables::current_area();
-  if (tables::use(file, {.alias = free_numbered_alias(alias), .exclusive = exclusive, .indexes = indexes}).ok())
-    return area;
+  tables::Status opened =
+      base::use_table(file, {.alias = free_numbered_alias(alias), .exclusive = exclusive, .indexes = indexes});
+  if (opened.ok()) return area;
+  if (why != nullptr) *why = std::move(opened);
   return 0;
 }
 
@@ -233,14 +238,12 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
   std::string file = work_list_file();
   if (!create_work_list(file)) return rt::Value(false);
   int list = open_work_list(file, "LISTA");
-  if (list == 0) {
-    base::S_NET("RADNA LISTA: " + file);
-    return rt::Value(false);
-  }
-  int from = open_in_new_area(source, "ROBA", true);
+  if (list == 0) return rt::Value(false);
+  tables::Status why;
+  int from = open_in_new_area(source, "ROBA", true, {}, &why);
   if (from == 0) {
     (void)close_area(list);  // nothing written to it yet
-    base::S_NET("SPISAK ROBE: " + source);
+    if (!base::held_by_another(why)) base::S_NET("SPISAK ROBE: " + source);
     return rt::Value(false);
   }
   base::EC_P();
@@ -293,10 +296,7 @@ rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
 
   std::string file = work_list_file();
   int list = open_work_list(file, "LISTA", false);
-  if (list == 0) {
-    base::S_NET("RADNA LISTA: " + file);
-    return rt::Value(false);
-  }
+  if (list == 0) return rt::Value(false);
   long listed = static_cast<long>(tables::reccount());
   if (listed == 0) {
     (void)close_area(list);  // opened shared, only read
@@ -306,10 +306,11 @@ rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
   rt::invoke(&settings::store::KASA_INIT_INI, {});
   std::string store = rt::strzero(rt::val(rt::vars::get("cObjekat_Kase").text_or("")), 2);
   std::string target = package::article_table_file(store);
-  int to = open_in_new_area(target, "ROBA", true, store_indexes(store));
+  tables::Status why;
+  int to = open_in_new_area(target, "ROBA", true, store_indexes(store), &why);
   if (to == 0) {
     (void)close_area(list);  // opened shared, only read
-    base::S_NET("SPISAK ROBE: " + target);
+    if (!base::held_by_another(why)) base::S_NET("SPISAK ROBE: " + target);
     return rt::Value(false);
   }
   base::EC_P();

@@ -11,6 +11,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_text.h"
+#include "testing/outside_writers.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
 
@@ -31,6 +32,7 @@ class Transfers : public driver::articles::testing::ArticlesFixture {
     std::string ini = file("KASA.INI");
     ASSERT_TRUE(ini::INI_WRITE("C", "PRINTER_CFG", "cFP", rt::Value("FP550"), ini));
     ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cObjekat_Kase", rt::Value("7"), ini));
+    ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", rt::Value("01"), ini));
     ASSERT_TRUE(ini::INI_WRITE("C", "SIFRE", "nivo3", rt::Value(base::hash_access_code("1234")), base::access_code_file()));
   }
   // A store article table in the data folder: {code, name, group, stock}.
@@ -98,6 +100,25 @@ TEST_F(Transfers, TheListIsFilledFromTheStoreTableNamedByItsNumber) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{"STOP|Nije nađen spisak artikala: NEMA.DBF"_w});
   EXPECT_EQ(ui_->log().back().detail, "initial \"NEMA.DBF" + std::string(42, ' ') + "\"");
   EXPECT_EQ(testkit::read_table(work_list_file()).records.size(), 3u) << "the earlier list is untouched";
+}
+
+// Articles marked deleted in the store's table by another program (the
+// package's programs delete by marking and pack later) are not copied into
+// the list, so the road on into the device never programs them.
+TEST_F(Transfers, ArticlesMarkedDeletedAreNotCopiedIntoTheList) {
+  if (const char* missing = testkit::missing_writers()) GTEST_SKIP() << missing;
+  make_store("KROBA_07.DBF", {{"00101", "MLEKO", "05", 7},
+                              {"00102", "STARO1", "", 0},
+                              {"00103", "HLEB", "", 1},
+                              {"00104", "STARO2", "", 0},
+                              {"00105", "STARO3", "", 0}});
+  testkit::mark_deleted_elsewhere("KROBA_07.DBF", {2, 4, 5});
+  script({"Y", "7", "1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_NAPRAVI_KA)), ".T.");
+  const testkit::TableRead list = testkit::read_table(work_list_file());
+  EXPECT_EQ(list.deleted(), 0u);
+  EXPECT_EQ(list.rows({"ROBS_", "ROBN_"}), (std::vector<std::string>{"00101|MLEKO", "00103|HLEB"}));
+  EXPECT_EQ(printout().end()[-2], "Ukupno artikala na Listi   2");
 }
 
 TEST_F(Transfers, EveryFieldOfTheArticleRecordIsCarried) {

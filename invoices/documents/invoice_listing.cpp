@@ -8,6 +8,7 @@
 #include "invoices/documents/work_tables.h"
 #include "invoices/engine/report_manager.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/print_settings.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/errors.h"
+#include "runtime/exact_number.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -33,10 +35,11 @@ namespace {
 constexpr const char* kEngineFile = "VALMERIX9.DLL";
 constexpr const char* kMakerLine = "VALMERIX - demo.valmerix.local";
 
-double sum_of(const char* name) { return rt::vars::get(name).number_or(0); }
+// A sum as its variable holds it: the decimal of the exact sum.
+rt::Exact sum_of(const char* name) { return rt::Exact::of_double(rt::vars::get(name).number_or(0)); }
 
 bool open_exclusive(const std::string& file, const char* alias) {
-  return tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
+  return base::use_table(file, {.alias = alias, .exclusive = true, .new_area = true}).ok();
 }
 
 // The listing's tables are closed when the preview has read them; their
@@ -159,20 +162,20 @@ void assign_buyer() {
 }
 
 // On the selected items table: orders it by VAT rate into the index file,
-// sums the twelve fields into their variables and totals them by rate into
-// the summary file.
+// sums the twelve fields exactly into their variables and totals them by
+// rate into the summary file.
 tables::Status sum_by_rate(const std::string& index, const std::string& summary) {
-  std::vector<double> sums(kSummedFields.size(), 0.0);
+  std::vector<rt::Exact> sums(kSummedFields.size());
   tables::Status st = tables::index_on("PPUP_", index);
   if (st.ok())
     st = tables::for_each_record([&] {
-      for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += field_number(kSummedFields[i]);
+      for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_exact(kSummedFields[i]);
       return tables::Status();
     });
   if (!st.ok()) return st;
   for (size_t i = 0; i < kSummedFields.size(); ++i) {
     std::string_view field = kSummedFields[i];
-    rt::vars::assign(field.substr(0, field.size() - 1), rt::Value(sums[i]));
+    rt::vars::assign(field.substr(0, field.size() - 1), rt::Value(sums[i].to_double()));
   }
   std::vector<std::string> fields(kSummedFields.begin(), kSummedFields.end());
   st = tables::total_on("PPUP_", summary, fields);
@@ -221,8 +224,9 @@ bool fill_work_tables(const std::string& list, const std::string& items, Invoice
 }
 
 void assign_sum_captions(bool retail) {
-  rt::vars::assign("pro_minus_rabat", rt::Value((retail ? sum_of("VRED_MPR") : sum_of("VRED_VPR")) - sum_of("RABD")));
-  rt::vars::assign("pdv_osnovica", rt::Value(sum_of("DKUR") - sum_of("PPOD")));
+  const rt::Exact value = retail ? sum_of("VRED_MPR") : sum_of("VRED_VPR");
+  rt::vars::assign("pro_minus_rabat", rt::Value((value - sum_of("RABD")).to_double()));
+  rt::vars::assign("pdv_osnovica", rt::Value((sum_of("DKUR") - sum_of("PPOD")).to_double()));
   rt::vars::assign("kupac_slovima", rt::Value("Slovima:"));
   rt::vars::assign("rok_placanja", rt::Value("Rok plaćanja: "_w));
   rt::vars::assign("tekst_gore", rt::Value("Tekst gore"));

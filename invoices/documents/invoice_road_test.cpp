@@ -15,7 +15,9 @@
 #include "runtime/exports.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
+#include "runtime/xbase_number.h"
 #include "testing/folder_copy.h"
+#include "testing/outside_writers.h"
 #include "testing/status_checks.h"
 
 namespace invoices::documents {
@@ -206,6 +208,77 @@ TEST_F(InvoiceRoadTest, StoreKindChoosesTemplateAndSums) {
     EXPECT_EQ(shown["pro_minus_rabat"], c.pro_minus_rabat) << c.store;
     EXPECT_EQ(shown["naziv_fakture"], "\"PROFAKTURA\"") << c.store;
   }
+}
+
+// Rows marked deleted by another program (the package's programs delete by
+// marking and pack later) take no part: an article of the buyer's list is
+// not billed, and a store record of the store list decides nothing (here a
+// wholesale record of store 05 before its retail one).
+TEST_F(InvoiceRoadTest, RowsMarkedDeletedAreNeitherBilledNorDecideTheStoreKind) {
+  if (const char* why = testkit::missing_writers()) GTEST_SKIP() << why;
+  EXPECT_OK(tables::close_all());
+  testing::make_table("SP_OB.DBF", {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}},
+             {{{"SIFRA_", "05"}, {"NAZIV1_", "Stari magacin 05"}, {"OZNAK_", "R1"}},
+              {{"SIFRA_", "05"}, {"NAZIV1_", "Prodavnica 05"}, {"OZNAK_", "R0"}}});
+  testkit::mark_deleted_elsewhere(data.file("SP_OB.DBF"), {1});
+  articles({
+      {{"ROBS_", "A1"}, {"ROBN_", "Hleb"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 120}, {"ZALI_", 2}},
+      {{"ROBS_", "A7"}, {"ROBN_", "Obrisano"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 450}, {"ZALI_", 1}},
+      {{"ROBS_", "A2"}, {"ROBN_", "Knjiga"}, {"VEZA1_", "0042"}, {"PPUP_", 0}, {"CENA_MPR_", 500}, {"ZALI_", 1}},
+  });
+  testkit::mark_deleted_elsewhere(data.file("CROBA.DBF"), {2});
+  buyer_selected();
+  engine.script().add("Y");
+  engine.script().add("set DATUM 15.03.2024");
+  engine.script().add("press Potvrdi");
+  engine.script().add("1");
+  run_invoice();
+  Lines log = engine.take_log();
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_NE(log[5].find("FAKTURA_KNJIGE1.FR3"), std::string::npos) << "the retail template: " << log[5];
+  auto shown = shown_vars(log);
+  EXPECT_EQ(shown["znak_fakture"], "\"Maloprodaja\"");
+  EXPECT_EQ(shown["naziv_mag"], "\"Prodavnica 05\"");
+  EXPECT_EQ(shown["brojac2"], "2");
+  EXPECT_EQ(shown["zbir_fakture"], "740");
+  const ui::LogEntry& preview = engine.script().log().back();
+  ASSERT_EQ(preview.lines.size(), 2u);
+  auto text = testkit::run({"/usr/bin/pdftotext", "-layout", preview.lines[1], "-"});
+  EXPECT_EQ(text.out.find("Obrisano"), std::string::npos) << text.out;
+}
+
+// The README's example invoice (examples/invoice/) with its article 10002
+// marked deleted in CROBA.DBF: billed without it.
+TEST_F(InvoiceRoadTest, TheExampleInvoiceWithAnArticleMarkedDeleted) {
+  if (const char* why = testkit::missing_writers()) GTEST_SKIP() << why;
+  EXPECT_OK(tables::close_all());
+  auto run_example = [&] {
+    for (const char* f : {"CROBA.DBF", "OSOBE.DBF", "SP_OB.DBF", "VALMERIX.INI"})
+      std::filesystem::copy_file(tables::testing::source_file(std::string("examples/invoice/") + f), data.file(f),
+                                 std::filesystem::copy_options::overwrite_existing);
+    for (const char* f : {"FS_05.DBF", "FT_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05_B.NTX"})
+      std::filesystem::remove(data.file(f));
+  };
+  auto invoice = [&] {
+    const std::string examples = tables::testing::source_file("examples/invoice");
+    auto r = testkit::run({std::string(::getenv("KASA_BIN")) + "/kasa", "--ui", "script:" + examples + "/answers.txt",
+                           "run", examples + "/faktura.kasa"},
+                          {.env = {"KASA_PROGRAM_DIR=" + engine.folder().path()}});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    return shown_vars(engine.take_log());
+  };
+  run_example();
+  auto whole = invoice();
+  run_example();
+  const testkit::TableRead articles = testkit::read_table(data.file("CROBA.DBF"));
+  int row_10002 = 0;
+  for (size_t i = 0; i < articles.records.size(); ++i)
+    if (articles.records[i].values.at(1) == "10002") row_10002 = static_cast<int>(i) + 1;
+  ASSERT_GT(row_10002, 0);
+  testkit::mark_deleted_elsewhere(data.file("CROBA.DBF"), {row_10002});
+  auto without = invoice();
+  EXPECT_EQ(rt::val(whole["zbir_fakture"]) - rt::val(without["zbir_fakture"]), 450);
+  EXPECT_EQ(rt::val(whole["brojac2"]) - rt::val(without["brojac2"]), 1);
 }
 
 // A caller with a private xMAG of its own (another store's code) still gets

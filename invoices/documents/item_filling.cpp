@@ -6,6 +6,7 @@
 #include "invoices/documents/store_kinds.h"
 #include "invoices/options/invoice_options.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/shared_variables.h"
@@ -13,9 +14,9 @@
 #include "platform/tables/work_areas.h"
 #include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
+#include "runtime/exact_number.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
@@ -43,17 +44,19 @@ Options read_options() {
 }
 
 // A missing wholesale price from the retail one, then a missing retail
-// price from the wholesale one, written into the temporary copy.
+// price from the wholesale one, written into the temporary copy; worked
+// exactly on the prices as stored.
 tables::Status complete_prices() {
-  const double p = field_number("PPUP_");
+  const rt::Exact p = tables::field_exact("PPUP_");
   if (field_number("CENA_MPR_") > 0 && field_number("CENA_VPR_") == 0) {
-    const tables::Status st =
-        tables::replace("CENA_VPR_", rt::Value(field_number("CENA_MPR_") - vat_in_price(field_number("CENA_MPR_"), p)));
+    const rt::Exact retail = tables::field_exact("CENA_MPR_");
+    const tables::Status st = tables::replace("CENA_VPR_", retail - vat_in_price(retail, p));
     if (!st.ok()) return st;
   }
   if (field_number("CENA_VPR_") > 0 && field_number("CENA_MPR_") == 0) {
-    const double vat = rt::round_half_away(field_number("CENA_VPR_") * p / 100, 2);
-    return tables::replace("CENA_MPR_", rt::Value(field_number("CENA_VPR_") + vat));
+    const rt::Exact wholesale = tables::field_exact("CENA_VPR_");
+    const rt::Exact vat = (wholesale * p / rt::Exact(100)).rounded(2);
+    return tables::replace("CENA_MPR_", wholesale + vat);
   }
   return {};
 }
@@ -153,9 +156,10 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
 
   // The buyer's articles into a temporary copy.
   const std::string copy = base::GDE_TMP("RD");
-  if (const tables::Status opened = tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
+  if (const tables::Status opened =
+          base::use_table(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
       !opened.ok()) {
-    base::table_failure_box(opened, "LISTE ARTIKALA ZA FAKTURISANJE");
+    if (!base::held_by_another(opened)) base::table_failure_box(opened, "LISTE ARTIKALA ZA FAKTURISANJE");
     return false;
   }
   // A buyer's article whose price, rate or stock holds no number (another
@@ -210,14 +214,14 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
   (void)tables::close_area();  // the temporary copy: its completed prices serve this call only
 
   tables::select_area(sta);
-  double sum = 0;
+  rt::Exact sum;
   if (st.ok())
     st = tables::for_each_record([&] {
-      sum += field_number("DKUR_");
+      sum += tables::field_exact("DKUR_");
       return tables::Status();
     });
-  rt::vars::set_public(vars::ZBIR, rt::Value(sum));
-  invoice.total = sum;
+  rt::vars::set_public(vars::ZBIR, rt::Value(sum.to_double()));
+  invoice.total = sum.to_double();
   st.also(tables::close_area());
   if (!st.ok()) {
     items_not_written(items, st);

@@ -3,9 +3,12 @@
 // the discount, the VAT and the buyer's amount. Works on the current record
 // of the selected work area, an invoice items row whose prices are set.
 //
-// Money is rounded to two decimals, halves away from zero, where the
-// valuation says so; every value stored into a field is read back from the
-// field by the steps after it.
+// Money is computed exactly (runtime/exact_number.h): each value is read
+// from its field as the field holds it, and rounded to two decimals, halves
+// away from zero, only where the valuation says so and where a field keeps
+// its decimals, so that a VAT of exactly half a para comes out as such.
+// Every value stored into a field is read back from the field by the steps
+// after it.
 #pragma once
 
 #include <string_view>

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <random>
 
 #include "invoices/documents/store_kinds.h"
 #include "platform/package/document_records.h"
@@ -10,6 +12,7 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "testing/status_checks.h"
+#include "testing/test_seed.h"
 
 namespace invoices::documents {
 namespace {
@@ -103,13 +106,74 @@ TEST_F(ItemRow, WorkedExamplesAndRoundingOnStoredFields) {
   };
   // A rate of -100 % is no fault (an item row's PPUP_, N 5.1, cannot hold
   // it; the rate comes to the valuation through vat_in_price).
-  EXPECT_EQ(vat_in_price(50, -100), 0);
+  EXPECT_EQ(vat_in_price(rt::Exact(50), rt::Exact(-100)), rt::Exact());
   for (const Case& c : cases) {
     row(c.given);
     FAKTURISANJE_MALOPRODAJE_VELEPRODAJE(rt::Args{rt::Value(c.sale_kind)});
     for (const auto& [name, value] : c.want) EXPECT_DOUBLE_EQ(field(name), value) << c.name << ": " << name;
     EXPECT_OK(tables::close_area());
   }
+}
+
+// Rows valued against the same valuation worked in whole para (prices and
+// amounts in para, quantities in thousandths, rates in percent, discounts in
+// tenths of a percent as the row keeps them): discounts of 90 to 100 %,
+// where what is left after the discount is a few para and its VAT often
+// exactly half a para, and a few ordinary ones.
+TEST_F(ItemRow, HighDiscountsValueAsWorkedInWholePara) {
+  using Para = long long;
+  auto rounded = [](Para num, Para den) {  // num / den, halves away from zero
+    const Para q = num / den, r = num % den;
+    return 2 * (r < 0 ? -r : r) >= den ? q + (num < 0 ? -1 : 1) : q;
+  };
+  const unsigned seed = testkit::seed_from_env("KASA_VALUES_SEED", 71);
+  std::mt19937 random(seed);
+  auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+  row({});
+  int half_paras = 0;
+  for (int i = 0; i < 2400; ++i) {
+    const bool retail = i % 2 == 0;
+    const Para rate = std::array<Para, 4>{20, 20, 10, 0}[static_cast<size_t>(between(0, 3))];
+    const Para milli = between(0, 2) == 0 ? 1000 * between(1, 12) : between(1, 250000);
+    const Para price = between(0, 4) == 0 ? between(1, 99999999) : between(1, 99999);
+    const Para discount = i % 10 == 9 ? between(1, 899) : between(900, 1000);
+    EXPECT_OK(tables::replace_all({{"PPUP_", rt::Value(static_cast<double>(rate))},
+                                   {"KOLI_", rt::Value(static_cast<double>(milli) / 1000)},
+                                   {"CENA_DEV_", rt::Value(static_cast<double>(price) / 100)},
+                                   {"RABP_", rt::Value(static_cast<double>(discount) / 10)},
+                                   {"CENA_NAB_", rt::Value(0)},
+                                   {"CENA_FAK_", rt::Value(0)}}));
+    ASSERT_OK(value_item(retail ? "MALOPRODAJA ROBE" : "VELEPRODAJA ROBE"));
+
+    const Para unit_vat = retail ? rounded(price * rate, rate + 100) : rounded(price * rate, 100);
+    const Para retail_price = retail ? price : price + unit_vat, wholesale_price = retail ? price - unit_vat : price;
+    const Para retail_value = rounded(milli * retail_price, 1000),
+               wholesale_value = rounded(milli * wholesale_price, 1000);
+    const Para value = retail ? retail_value : wholesale_value;
+    const Para rebate = rounded(value * discount, 1000);
+    const Para left = value - rebate, vat_den = retail ? rate + 100 : 100;
+    const Para vat = rounded(left * rate, vat_den);
+    half_paras += left * rate > 0 && 2 * (left * rate % vat_den) == vat_den;
+    std::map<std::string, Para> want = {
+        {"CENA_MPR_", retail_price},
+        {"CENA_VPR_", wholesale_price},
+        {"VRED_MPR_", retail_value},
+        {"VRED_VPR_", wholesale_value},
+        {"RABD_", rebate},
+        {"RABP_", value == 0 ? 0 : rounded(rebate * 1000, value)},  // tenths of a percent
+        {"PPOD_", vat},
+        {"DKUR_", retail ? left : left + vat},
+    };
+    if (retail) want["CENA_FBR_"] = rounded(value * rate, rate + 100) - vat;  // the VAT in the discount
+    for (const auto& [name, para] : want) {
+      const double scale = name == "RABP_" ? 10 : 100;
+      ASSERT_EQ(field(name), static_cast<double>(para) / scale)
+          << name << " of " << (retail ? "retail" : "wholesale") << " row " << i << ": " << milli << " x " << price
+          << " at " << rate << " %, discount " << discount << ", seed " << seed;
+    }
+  }
+  // The sweep reached the rows it is for.
+  EXPECT_GT(half_paras, 100);
 }
 
 TEST_F(ItemRow, BuyerPriceAndAmountVariables) {
@@ -176,11 +240,15 @@ TEST_F(ItemRow, StoreKinds) {
   }
 }
 
-// The VAT a price holds when it includes VAT.
+// The VAT a price holds when it includes VAT, on the exact share: 0.03 at
+// 20 % holds exactly half a para.
 TEST(VatInPrice, Rates) {
-  const double cases[][3] = {{300, 20, 50}, {300, 10, 27.27}, {300, 0, 0},
-                             {110, 10, 10}, {100, -100, 0},   {-120, 20, -20}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(vat_in_price(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+  const char* cases[][3] = {{"300", "20", "50.00"}, {"300", "10", "27.27"},   {"300", "0", "0.00"},
+                            {"110", "10", "10.00"}, {"100", "-100", "0.00"},  {"-120", "20", "-20.00"},
+                            {"0.03", "20", "0.01"}, {"-0.03", "20", "-0.01"}, {"0.09", "20", "0.02"},
+                            {"1.10", "8.5", "0.09"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(vat_in_price(*rt::Exact::parse(c[0]), *rt::Exact::parse(c[1])).text(2), c[2]) << c[0] << " " << c[1];
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "platform/base/record_values.h"
-#include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
@@ -50,8 +48,9 @@ bool is_material_store(std::string_view store_kind) {
   return store_kind.size() == 2 && store_kind[0] == 'M' && store_kind[1] >= '1' && store_kind[1] <= '7';
 }
 
-double vat_in_price(double value, double rate) {
-  return rt::round_half_away(value * base::NULA(rate * 100, rate + 100) / 100, 2);
+rt::Exact vat_in_price(const rt::Exact& value, const rt::Exact& rate) {
+  const rt::Exact share = rt::quotient_or_zero(rate * rt::Exact(100), rate + rt::Exact(100));  // NULA
+  return (value * share / rt::Exact(100)).rounded(2);
 }
 
 std::string_view sale_kind_of(std::string_view store_kind) {

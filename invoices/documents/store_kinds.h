@@ -15,6 +15,8 @@
 
 #include <string_view>
 
+#include "runtime/exact_number.h"
+
 namespace invoices::documents {
 
 // Exact comparison: "r0" and "R0 " are no retail kind.
@@ -35,9 +37,9 @@ bool school_order_at_retail_price(std::string_view store_kind);
 bool is_material_store(std::string_view store_kind);
 
 // The VAT in a value that includes it at `rate` per cent, rounded to two
-// decimals: R(value x (rate x 100 / (rate + 100)) / 100); no VAT for a
-// rate of -100.
-double vat_in_price(double value, double rate);
+// decimals, halves away from zero, on the exact share:
+// R(value x (rate x 100 / (rate + 100)) / 100); no VAT for a rate of -100.
+rt::Exact vat_in_price(const rt::Exact& value, const rt::Exact& rate);
 
 // The sale kind text of a store kind ("MALOPRODAJA ROBE" for a kind the
 // table does not name).

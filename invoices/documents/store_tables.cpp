@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_tables.h"
 #include "platform/package/shared_variables.h"
@@ -35,7 +36,7 @@ bool exists(const std::string& file) { return rt::file_exists(rt::in_data_dir(fi
 bool store_listed(const std::string& code) {
   std::vector<package::Store> stores;
   if (const rt::Status read = package::read_store_list(stores); !read.ok()) {
-    base::table_failure_box(read, "SPISAK OBJEKATA");
+    if (!base::held_by_another(read)) base::table_failure_box(read, "SPISAK OBJEKATA");  // else told already
     return false;
   }
   if (std::any_of(stores.begin(), stores.end(), [&](const package::Store& s) { return s.code == code; })) return true;

@@ -4,14 +4,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "invoices/documents/documents_fixture.h"
 #include "invoices/documents/work_tables.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_records.h"
+#include "platform/tables/files/lock_holder_fixture.h"
+#include "platform/tables/table_check.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
+#include "runtime/lock_limit.h"
 #include "runtime/xbase_date.h"
 #include "testing/forked_child.h"
+#include "testing/run_program.h"
 #include "testing/status_checks.h"
 
 namespace invoices::documents {
@@ -148,9 +155,117 @@ TEST_F(StoreTablesTest, HeaderRow) {
   EXPECT_EQ(r.at("ZBIR_"), "360.50");
   EXPECT_EQ(r.at("DKUR_"), "0.00");
 
-  // A table that cannot be opened gets no row and false.
+  // A table that cannot be opened gets no row and false, after a box that
+  // names it.
+  engine.script().add("1");
   EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list + "-missing")}), rt::Value(false));
   EXPECT_EQ(tables::current_area(), 3);
+  EXPECT_EQ(engine.script().log().back().title, "TABELA");
+  EXPECT_NE(engine.script().log().back().lines.back().find("-missing"), std::string::npos)
+      << engine.script().transcript();
+
+  // Another program holding the list a moment (an index build, a pack) is
+  // waited for; holding it past the lock limit, it is named in the network
+  // box, which offers to try again; given up there, no row and false.
+  const size_t rows_before = read_table(tables::table_path(list)).size();
+  {
+    tables::testing::LockHolder moment(tables::table_path(list), tables::kShareLockOffset, 200);
+    ASSERT_TRUE(moment.held());
+    EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list)}), rt::Value(true));
+  }
+  rt::set_lock_limit_ms(50);
+  tables::testing::LockHolder held(tables::table_path(list), tables::kShareLockOffset);
+  ASSERT_TRUE(held.held());
+  const size_t seen_before = engine.script().log().size();
+  engine.script().add("1");
+  engine.script().add("2");
+  EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(list)}), rt::Value(false));
+  held.release();
+  const std::vector<ui::LogEntry> log(engine.script().log().begin() + static_cast<long>(seen_before),
+                                      engine.script().log().end());
+  ASSERT_EQ(log.size(), 2u) << engine.script().transcript();
+  for (const ui::LogEntry& e : log) {
+    EXPECT_EQ(e.detail.substr(0, 7), "network");
+    EXPECT_EQ(e.lines.at(2), list);
+  }
+  EXPECT_EQ(read_table(tables::table_path(list)).size(), rows_before + 1);
+}
+
+// The header row appended to a table that has indexes (the store's own
+// invoice list, here) goes into them too: they keep every row, as the
+// check of a data folder and the NTX oracle find. An index of another table
+// named like it (its copy's), and one made elsewhere, are left alone.
+TEST_F(StoreTablesTest, TheHeaderRowGoesIntoTheIndexesOfItsTable) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  EXPECT_EQ(FAKTURA_DATABASE({}), rt::Value(true));
+  std::filesystem::copy_file(data.file("FS_05.DBF"), data.file("FS_05_KOPIJA.DBF"));
+  std::filesystem::copy_file(data.file("FS_05_B.NTX"), data.file("FS_05_KOPIJA.NTX"));
+  EXPECT_EQ(tables::indexes_of("FS_05.DBF"),
+            (std::vector<std::string>{data.file("FS_05_B.NTX"), data.file("FS_05_D.NTX")}));
+  buyer_selected();
+  rt::vars::set_public("datum_fakture", rt::Value(rt::Date::from_ymd(2024, 3, 15)));
+  for (const char* kind : {"xMAG", "xNAM", "xTIP"}) rt::vars::set_public(kind, "05");
+  for (int i = 0; i < 40; ++i) {
+    rt::vars::set_public("broj_fakture", "F05-" + std::to_string(100 - i));
+    EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value("FS_05.DBF")}), rt::Value(true));
+  }
+  EXPECT_EQ(read_table(data.file("FS_05.DBF")).size(), 40u);
+  for (const char* index : {"FS_05_B.NTX", "FS_05_D.NTX"}) {
+    EXPECT_EQ(tables::index_condition("FS_05.DBF", index), tables::IndexState::Fits) << index;
+    const testkit::RunResult oracle = testkit::ntx_oracle(data.file("FS_05.DBF"), data.file(index));
+    EXPECT_EQ(oracle.status, 0) << index << ": " << oracle.out << oracle.err;
+  }
+  EXPECT_EQ(testkit::ntx_oracle(data.file("FS_05_KOPIJA.DBF"), data.file("FS_05_KOPIJA.NTX")).status, 0)
+      << "the copy's index was written";
+}
+
+// Header rows written into the register's own receipt headers (KBLOK_01,
+// made and indexed by the register's library): its index KBLOK_01.NTX keeps
+// every row, as the start's check finds. The same index as another program
+// leaves it (no mark of the table it was built for) is not opened by the
+// export; the start's check then finds it lacking the new rows, so that the
+// start builds it again.
+TEST_F(StoreTablesTest, HeaderRowsKeepTheRegistersHeaderIndexInStep) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  EXPECT_OK(tables::close_all());
+  data.write("kblok.kasa",
+             "PUBLIC KASA_BLOK := \"KBLOK_01.DBF\"\nPUBLIC KASA_BLOK_BROJ := \"KBLOK_01.NTX\"\n"
+             "KASABLOK()\nKASABLOK_NTX()\n");
+  const std::string formed_table = data.file("KBLOK_01.DBF"), formed_index = data.file("KBLOK_01.NTX");
+  auto form = [&] {
+    std::filesystem::remove(formed_table);
+    std::filesystem::remove(formed_index);
+    const testkit::RunResult r = testkit::run({std::string(::getenv("KASA_BIN")) + "/kasa", "run", "kblok.kasa"},
+                                              {.env = {"KASA_PROGRAM_DIR=" + engine.folder().path()},
+                                               .working_dir = data.path()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    ASSERT_EQ(tables::index_condition("KBLOK_01.DBF", "KBLOK_01.NTX"), tables::IndexState::Fits);
+  };
+  auto append_rows = [&](int rows) {
+    buyer_selected();
+    rt::vars::set_public("datum_fakture", rt::Value(rt::Date::from_ymd(2024, 3, 15)));
+    for (const char* kind : {"xMAG", "xNAM", "xTIP"}) rt::vars::set_public(kind, "07");
+    rt::vars::set_public("ZBIR", 100.0);
+    for (int i = 0; i < rows; ++i) {
+      rt::vars::set_public("broj_fakture", "B01-" + std::to_string(900 - i * 7 % 50));
+      EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value("KBLOK_01.DBF")}), rt::Value(true));
+    }
+    EXPECT_OK(tables::close_all());
+    EXPECT_EQ(read_table(formed_table).size(), static_cast<size_t>(rows));
+  };
+
+  form();
+  append_rows(42);
+  EXPECT_EQ(tables::index_condition("KBLOK_01.DBF", "KBLOK_01.NTX"), tables::IndexState::Fits);
+  const testkit::RunResult oracle = testkit::ntx_oracle(formed_table, formed_index);
+  EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
+
+  form();
+  std::string index = data.read("KBLOK_01.NTX");
+  std::fill(index.begin() + 1012, index.begin() + 1024, '\0');  // the generation's tag and value
+  data.write("KBLOK_01.NTX", index);
+  append_rows(5);
+  EXPECT_EQ(tables::index_condition("KBLOK_01.DBF", "KBLOK_01.NTX"), tables::IndexState::Incomplete);
 }
 
 }  // namespace

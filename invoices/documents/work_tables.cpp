@@ -3,9 +3,11 @@
 #include <string>
 
 #include "invoices/documents/store_kinds.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_records.h"
 #include "platform/package/document_tables.h"
+#include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_text.h"
@@ -40,7 +42,17 @@ bool fill_list(const std::string& file, const InvoiceContext& invoice) {
   rt::vars::PrivateFrame own;
   tables::KeepSelection keep;
   const std::string name = tables::field_text_trimmed("PREZIME_") + " " + tables::field_text_trimmed("IME_");
-  if (!tables::use(file, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) return false;
+  // Another program's hold (an index build, a pack) is waited for and told;
+  // any other failure is named with its cause: never a silent failure. The
+  // indexes built for the table are opened with it, so that they keep the
+  // new row (a store's invoice list has them; the work table of an invoice
+  // has none).
+  if (const tables::Status opened = base::use_table(
+          file, {.alias = "SPI", .exclusive = false, .new_area = true, .indexes = tables::indexes_of(file)});
+      !opened.ok()) {
+    if (!base::held_by_another(opened)) base::table_failure_box(opened, file);
+    return false;
+  }
   const rt::Value& date = invoice.date;
   tables::Status st = tables::append_record({
       {"BRJ0_", invoice.number},

@@ -4,6 +4,7 @@
 
 #include "invoices/documents/store_kinds.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
@@ -80,7 +81,7 @@ constexpr const char* kCodeKey = "KUDS_";
 // Builds the partner table's index by code again, with the table held alone.
 tables::Status rebuild_code_index(const char* table, const char* index) {
   tables::KeepSelection keep;
-  tables::Status st = tables::use(table, {.alias = "PARTNER_NTX", .exclusive = true, .new_area = true});
+  tables::Status st = base::use_table(table, {.alias = "PARTNER_NTX", .exclusive = true, .new_area = true});
   if (st.ok()) st = tables::index_on(kCodeKey, index);
   if (tables::Status closed = tables::close_area(); st.ok()) st = closed;
   tables::set_neterr(false);
@@ -104,8 +105,8 @@ bool open_partner(const char* table, const char* index) {
       return false;
     }
   }
-  tables::Status st =
-      tables::use(table, {.alias = table, .exclusive = false, .read_only = true, .new_area = true, .indexes = {index}});
+  tables::Status st = base::use_table(
+      table, {.alias = table, .exclusive = false, .read_only = true, .new_area = true, .indexes = {index}});
   if (st.ok()) return true;
   tables::set_neterr(false);
   if (st.kind() != tables::Status::Kind::Locked) tell_unread(table, st);
@@ -118,7 +119,12 @@ void look_up_partner(BuyerData& data, const std::string& code, const char* table
   tables::KeepSelection keep;
   if (!rt::file_exists(std::string(table) + ".DBF")) return;
   if (!open_partner(table, index)) return;
-  if (tables::seek(rt::Value(code)).ok() && tables::found()) {
+  // A look-up that fails (an index found not fitting its table) is told: the
+  // document never takes another partner's data, nor loses the buyer's
+  // unannounced.
+  if (const tables::Status sought = tables::seek(rt::Value(code)); !sought.ok()) {
+    tell_unread(table, sought);
+  } else if (tables::found()) {
     take_fields(data, kPartnerFields);
     if (take_name) data[kBuyerName] = rt::left(tables::field_text_as_stored("KUDN_"), 37);
   }

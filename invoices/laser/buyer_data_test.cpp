@@ -8,6 +8,7 @@
 #include "platform/ui/scripted_front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_text.h"
+#include "testing/outside_writers.h"
 #include "testing/status_checks.h"
 
 namespace invoices::laser {
@@ -225,6 +226,32 @@ TEST_F(BuyerDataTest, AnIndexThatDoesNotServeItsTableIsBuiltAgainOrTold) {
   EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], " ");
   ASSERT_EQ(script.log().size(), 2u);
   EXPECT_NE(script.log()[1].lines[1].find("KUP_S.NTX"), std::string::npos);
+}
+
+// The customers' table packed where it lies by another program, a
+// customer appended after it (the count and the header's other bytes as
+// they were): the index still names the old record numbers. The school's
+// look-up never takes the next customer's data: it is told, and the next
+// look-up builds the index again and finds the school.
+TEST_F(BuyerDataTest, ATablePackedInPlaceElsewhereNeverGivesAnotherPartnersData) {
+  if (const char* missing = testkit::missing_writers()) GTEST_SKIP() << missing;
+  auto& script = ui::install_script({});
+  make_table("KUP", testing::partner_fields(),
+             {partner("0101", "Prodavnica Jelena"), partner("DUGA", "Obrisani kupac"), partner("SZHN", "Skola Sezona"),
+              partner("ZNDJ", "Zanatska radnja")},
+             "KUP_S", "KUDS_");
+  testkit::mark_deleted_elsewhere(folder_.file("KUP.DBF"), {2}, true);
+  testkit::append_elsewhere(folder_.file("KUP.DBF"), {{"KUDS_", "NOVI"}, {"KUDN_", "Novi kupac"}});
+  script.add("1");
+  const BuyerData told = school_data("SZHN");
+  EXPECT_EQ(joined(told), joined({"SZHN", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "}));
+  ASSERT_EQ(script.log().size(), 1u);
+  EXPECT_EQ(script.log()[0].lines[0], "Podaci iz KUP.DBF nisu pročitani:"_w);
+  EXPECT_NE(script.log()[0].lines[1].find("KUP_S.NTX"), std::string::npos) << script.log()[0].lines[1];
+  EXPECT_EQ(school_data("SZHN")[kBuyerName], w("Skola Sezona", 37));
+  EXPECT_EQ(school_data("ZNDJ")[kBuyerName], w("Zanatska radnja", 37));
+  EXPECT_EQ(school_data("NOVI")[kBuyerName], w("Novi kupac", 37));
+  EXPECT_EQ(script.log().size(), 1u);
 }
 
 TEST_F(BuyerDataTest, MaterialStoreGetsItsOwnData) {

@@ -6,9 +6,11 @@
 #include "invoices/laser/page_grid.h"
 #include "invoices/laser/vehicle_card.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
+#include "runtime/exact_number.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
@@ -16,7 +18,6 @@
 namespace invoices::laser {
 
 namespace vars = package::vars;
-using tables::field_number;
 using tables::field_text_as_stored;
 
 namespace {
@@ -42,7 +43,12 @@ constexpr RunningSum kRunningSums[] = {
 constexpr std::string_view kItemValues[] = {"XCENA", "XVRED", vars::xKupac, "vrednost_za_kupca", "CENA_BEZ_PDV"};
 
 double var_number(std::string_view name) { return rt::vars::get(name).number_or(0); }
-void add_to(const char* name, double amount) { rt::vars::assign(name, var_number(name) + amount); }
+// An amount variable as the decimal it holds.
+rt::Exact var_exact(std::string_view name) { return rt::Exact::of_double(var_number(name)); }
+// The running sums are kept exact: each holds the decimal of its sum.
+void add_to(const char* name, const rt::Exact& amount) {
+  rt::vars::assign(name, (var_exact(name) + amount).to_double());
+}
 
 void declare_table_variables(double row) {
   for (const RunningSum& s : kRunningSums) rt::vars::declare_private(s.sum, 0);
@@ -69,10 +75,10 @@ double print_catalogue_band(PrintJob& job, const std::string& article, double ro
 
 // The long layouts' item values: the value and unit price without VAT.
 void assign_values_without_vat() {
-  const double without_vat = var_number(vars::xKupac) - field_number("PPOD_");
-  const double quantity = field_number("KOLI_");
-  rt::vars::assign("VRED_BEZ_PDV", without_vat);
-  rt::vars::assign("CENA_BEZ_PDV", rt::round_half_away(quantity == 0 ? 0 : without_vat / quantity, 2));
+  const rt::Exact without_vat = var_exact(vars::xKupac) - tables::field_exact("PPOD_");
+  rt::vars::assign("VRED_BEZ_PDV", without_vat.to_double());
+  rt::vars::assign("CENA_BEZ_PDV",
+                   rt::quotient_or_zero(without_vat, tables::field_exact("KOLI_")).rounded(2).to_double());  // NULA
 }
 
 // What follows an item row: the vehicle card (a layout with vehicle cards, which
@@ -88,7 +94,7 @@ double below_item_row(PrintJob& job, const VehicleRegister* vehicles, const std:
 }
 
 double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area, double row) {
-  add_to("br_stavki", 1);
+  add_to("br_stavki", rt::Exact(1));
   for (std::string_view name : kItemValues) rt::vars::assign(name, 0);
   job.services.item_values(service_invoice());
   tables::select_area(items_area);
@@ -99,17 +105,18 @@ double print_item(PrintJob& job, const VehicleRegister* vehicles, int items_area
   row = package_rows(job, RowPart::Row, row, [&](double r) { return below_item_row(job, vehicles, article, r); });
   tables::select_area(items_area);
 
-  for (const RunningSum& s : kRunningSums) add_to(s.sum, field_number(s.field));
-  add_to("TAKSA", field_number("KOLI_") * field_number("EXTD_"));
+  for (const RunningSum& s : kRunningSums) add_to(s.sum, tables::field_exact(s.field));
+  add_to("TAKSA", tables::field_exact("KOLI_") * tables::field_exact("EXTD_"));
   return row;
 }
 
 double print_items(PrintJob& job, double row) {
   const std::string table = rt::vars::get(vars::radni_DOK).text_or("");
   tables::KeepSelection keep;
-  if (!tables::use(table, {.alias = "DOK", .exclusive = false, .new_area = true}).ok()) {
+  if (const tables::Status opened = base::use_table(table, {.alias = "DOK", .exclusive = false, .new_area = true});
+      !opened.ok()) {
     tables::set_neterr(false);
-    base::C_GRESKA("Stavke dokumenta nisu dostupne: "_w + table, "STOP");
+    if (!base::held_by_another(opened)) base::C_GRESKA("Stavke dokumenta nisu dostupne: "_w + table, "STOP");
     return row;
   }
   const int items_area = tables::current_area();

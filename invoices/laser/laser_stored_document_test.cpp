@@ -19,6 +19,7 @@
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 #include "testing/folder_copy.h"
+#include "testing/outside_writers.h"
 #include "testing/pdf_pages.h"
 #include "testing/status_checks.h"
 
@@ -117,6 +118,21 @@ TEST_F(StoredDocumentTest, PrintsItemsTotalsVatAndWords) {
         EXPECT_NE(text.find(want), std::string::npos) << layout << ": " << want << "\n" << text;
     EXPECT_EQ(text.find("Tudja stavka"), std::string::npos) << layout;
     EXPECT_EQ(work_tables_left(), 0u) << layout;
+  }
+}
+
+// A row of the archive marked deleted by another program (the package's
+// programs delete by marking and pack later) is neither printed nor counted.
+TEST_F(StoredDocumentTest, ARowMarkedDeletedIsNeitherPrintedNorCounted) {
+  if (const char* missing = testkit::missing_writers()) GTEST_SKIP() << missing;
+  store_document("7", {{"A1", "Hleb", 2, 120, 20}, {"A9", "Povuceno", 4, 250, 20}, {"A3", "Mleko", 3, 110, 10},
+                       {"A2", "Knjiga", 1, 500, 0}});
+  testkit::mark_deleted_elsewhere(file("FT_05.DBF"), {3});  // after the other document's row and A1
+  for (const char* layout : {"MALA", "DUGACKA"}) {
+    const std::string text = print_to_text(layout);
+    for (const char* want : {"UKUPNO 1,070.00", "Stopa 20 % 200.00 40.00 240.00"})
+      EXPECT_NE(text.find(want), std::string::npos) << layout << ": " << want << "\n" << text;
+    EXPECT_EQ(text.find("Povuceno"), std::string::npos) << layout << "\n" << text;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "invoices/laser/page_grid.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -41,7 +42,8 @@ std::vector<std::string> vehicle_card_lines() {
 VehicleRegister::VehicleRegister() {
   tables::KeepSelection keep;
   if (!rt::file_exists("VOZILA.DBF")) return;
-  if (!tables::use("VOZILA", {.alias = "SIFARNIK", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
+  if (!base::use_table("VOZILA", {.alias = "SIFARNIK", .exclusive = false, .read_only = true, .new_area = true})
+           .ok()) {
     tables::set_neterr(false);
     return;
   }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_tables.h"
 #include "platform/tables/work_areas.h"
@@ -61,12 +62,12 @@ bool archived_already(const package::StoreTables& files, const std::string& numb
   opened = true;
   if (!rt::file_exists(files.list)) return false;
   tables::KeepSelection keep;
-  tables::Status st = tables::use(files.list, {.alias = "FK1", .exclusive = false, .new_area = true});
+  tables::Status st = base::use_table(files.list, {.alias = "FK1", .exclusive = false, .new_area = true}, kBusyText);
   if (st.ok()) st = tables::locate(same_number(number));
   const bool found = st.ok() && tables::found();
   (void)tables::close_area();  // only read
   if (!st.ok()) {
-    base::table_failure_box(st, kBusyText);
+    if (!base::held_by_another(st)) base::table_failure_box(st, kBusyText);
     opened = false;
   }
   return found;
@@ -77,8 +78,9 @@ bool archived_already(const package::StoreTables& files, const std::string& numb
 // shown).
 int open_exclusive(const std::string& file, const char* alias) {
   if (!rt::file_exists(file)) return 0;
-  if (const tables::Status st = tables::use(file, {.alias = alias, .exclusive = true, .new_area = true}); !st.ok()) {
-    base::table_failure_box(st, kBusyText);
+  if (const tables::Status st = base::use_table(file, {.alias = alias, .exclusive = true, .new_area = true}, kBusyText);
+      !st.ok()) {
+    if (!base::held_by_another(st)) base::table_failure_box(st, kBusyText);
     (void)tables::close_area();  // nothing was opened
     return 0;
   }

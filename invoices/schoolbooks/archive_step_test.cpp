@@ -10,6 +10,7 @@
 #include "platform/package/document_tables.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "runtime/lock_limit.h"
 #include "testing/forked_child.h"
 #include "testing/small_disk.h"
 #include "testing/status_checks.h"
@@ -107,7 +108,9 @@ class ArchiveTest : public invoices::testing::DataFolderTest {
   std::vector<std::string> box_titles() {
     std::vector<std::string> out;
     for (const ui::LogEntry& e : fe().log())
-      if (e.kind == ui::LogEntry::Kind::Box || e.kind == ui::LogEntry::Kind::Question) out.push_back(e.title);
+      if (e.kind == ui::LogEntry::Kind::Box || e.kind == ui::LogEntry::Kind::Question ||
+          e.kind == ui::LogEntry::Kind::Choice)
+        out.push_back(e.title);
     return out;
   }
 };
@@ -249,7 +252,9 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
       {"no to archiving", {"N"}, nullptr, false, {"ARHIVIRANJE"}},
       {"no to replacing", {"Y", "N"}, nullptr, false, {"ARHIVIRANJE", "STOP"}},
       {"items table missing", {"Y", "Y", "1"}, "FT_20.DBF", false, {"ARHIVIRANJE", "STOP", "STOP"}},
-      {"items table busy", {"Y", "Y", "1", "1"}, nullptr, true, {"ARHIVIRANJE", "STOP", "MREŽA"_w, "STOP"}},
+      // Another program's hold is waited for, then named in the network
+      // box; given up there ("Odustani"), nothing is written.
+      {"items table busy", {"Y", "Y", "2", "1"}, nullptr, true, {"ARHIVIRANJE", "STOP", "MREŽA"_w, "STOP"}},
       {"items table damaged",
        {"Y", "Y", "1", "1"},
        nullptr,
@@ -267,6 +272,7 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
       std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) - 20);
     }
     const std::vector<std::string> list_before = rows("FS_20");
+    rt::set_lock_limit_ms(50);
     std::optional<testkit::ForkedChild> holder;
     testkit::ChildWord open;
     if (c.hold_items) {

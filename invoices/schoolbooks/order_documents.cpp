@@ -9,6 +9,7 @@
 #include "invoices/schoolbooks/order_items.h"
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/period_prompt.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
@@ -39,8 +40,9 @@ std::string document_title(const rt::Value& kind) {
 bool fill_order_list(const std::string& list, const laser::BuyerData& buyer, const char* store_name,
                      const documents::InvoiceContext& invoice) {
   tables::KeepSelection keep;
-  if (!tables::use(list, {.alias = "SPI", .exclusive = false, .new_area = true}).ok()) {
-    work_table_unavailable(list);
+  if (const tables::Status opened = base::use_table(list, {.alias = "SPI", .exclusive = false, .new_area = true});
+      !opened.ok()) {
+    if (!base::held_by_another(opened)) work_table_unavailable(list);
     return false;
   }
   const rt::Value& date = invoice.date;

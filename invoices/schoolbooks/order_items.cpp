@@ -1,6 +1,7 @@
 #include "invoices/schoolbooks/order_items.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "invoices/documents/store_kinds.h"
@@ -10,6 +11,7 @@
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "invoices/schoolbooks/scratch_tables.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/period_prompt.h"
 #include "platform/package/shared_variables.h"
@@ -17,9 +19,9 @@
 #include "platform/tables/work_areas.h"
 #include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
+#include "runtime/exact_number.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
 namespace invoices::schoolbooks {
@@ -33,13 +35,17 @@ namespace {
 
 constexpr const char* kArticleList = "CROBA.DBF";
 
+// A numeric field of the current row exactly as stored.
+rt::Exact stored(const char* field) { return tables::field_exact(field); }
+
 // The runtime's plain comparison of texts: `right` is a prefix of `left`
 // (the empty text is a prefix of any).
 bool plain_equal(std::string_view left, std::string_view right) { return left.starts_with(right); }
 
 bool open_table(const std::string& file, const char* alias, bool exclusive = true) {
-  if (tables::use(file, {.alias = alias, .exclusive = exclusive, .new_area = true}).ok()) return true;
-  work_table_unavailable(file);
+  const tables::Status opened = base::use_table(file, {.alias = alias, .exclusive = exclusive, .new_area = true});
+  if (opened.ok()) return true;
+  if (!base::held_by_another(opened)) work_table_unavailable(file);
   return false;
 }
 
@@ -76,10 +82,10 @@ bool copy_article_list(const std::string& copy, const std::string& missing_text,
     base::C__GRESKA(missing_text, "STOP", {}, "C");
     return false;
   }
-  if (const tables::Status st = tables::use(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
+  if (const tables::Status st = base::use_table(kArticleList, {.alias = "ROBA", .exclusive = false, .new_area = true});
       !st.ok()) {
     tables::set_neterr(false);
-    base::table_failure_box(st, "LISTE ARTIKALA ZA FAKTURISANJE");
+    if (!base::held_by_another(st)) base::table_failure_box(st, "LISTE ARTIKALA ZA FAKTURISANJE");
     return false;
   }
   const tables::Status s = keep ? tables::copy_to(copy, keep) : tables::copy_to(copy);
@@ -164,16 +170,14 @@ tables::Status append_item(const Buyer& buyer, bool retail_store, const document
                              {"CENA_FAK_", rt::Value(purchase)},
                              {"CENA_DEV_", rt::Value(retail_store ? retail : wholesale)},
                              {"KOLI_", rt::Value(copies)}});
-  if (s.ok())
-    s = tables::replace_all({{"VRED_FBR_", rt::Value(field_number("KOLI_") * field_number("CENA_FBR_"))},
-                             {"VRED_MPR_", rt::Value(field_number("KOLI_") * field_number("CENA_MPR_"))},
-                             {"DKUR_", rt::Value(field_number("KOLI_") * field_number("CENA_MPR_"))}});
+  for (const auto& [field, price] :
+       {std::pair{"VRED_FBR_", "CENA_FBR_"}, std::pair{"VRED_MPR_", "CENA_MPR_"}, std::pair{"DKUR_", "CENA_MPR_"}})
+    if (s.ok()) s = tables::replace(field, stored("KOLI_") * stored(price));
   for (const char* f : {"RABP_", "RABD_", "RUCP_", "RUCD_", "INTP_", "INTD_", "EXTP_", "EXTD_", "PPUD_", "PPZD_"})
     if (s.ok()) s = tables::replace(f, rt::Value(0));
-  if (s.ok())
-    s = tables::replace("PPOD_", rt::Value(documents::vat_in_price(field_number("VRED_MPR_"), field_number("PPUP_"))));
+  if (s.ok()) s = tables::replace("PPOD_", documents::vat_in_price(stored("VRED_MPR_"), stored("PPUP_")));
   for (const char* f : {"VRED_VPR_", "VRED_NAB_", "VRED_FAK_"})
-    if (s.ok()) s = tables::replace(f, rt::Value(field_number("VRED_MPR_") - field_number("PPOD_")));
+    if (s.ok()) s = tables::replace(f, stored("VRED_MPR_") - stored("PPOD_"));
   tables::select_alias("RAD");
   return s;
 }
@@ -193,14 +197,14 @@ bool write_items(const std::string& items_file, const Buyer& buyer, documents::I
 
   tables::select_alias("STA");
   if (s.ok()) s = tables::commit();
-  double sum = 0;
+  rt::Exact sum;
   if (s.ok())
     s = tables::for_each_record([&] {
-      sum += field_number("VRED_MPR_");
+      sum += stored("VRED_MPR_");
       return tables::Status();
     });
-  rt::vars::set_public(vars::ZBIR, rt::Value(sum));
-  invoice.total = sum;
+  rt::vars::set_public(vars::ZBIR, rt::Value(sum.to_double()));
+  invoice.total = sum.to_double();
   s.also(tables::close_area());
   return !failed(s, items_file);
 }
@@ -266,10 +270,8 @@ bool fill_publisher_order_items(const std::string& items_file, documents::Invoic
   const std::string publisher = var_text(vars::sifra_izdavaca);
   if (s.ok() && publisher != kAllCodes) s = keep_only("DOBS_", publisher);
   if (s.ok())
-    s = tables::for_each_record([] {
-      return tables::replace("CENA_FAK_",
-                             rt::Value(rt::round_half_away(field_number("ZALI_") * field_number("CENA_MPR_"), 2)));
-    });
+    s = tables::for_each_record(
+        [] { return tables::replace("CENA_FAK_", (stored("ZALI_") * stored("CENA_MPR_")).rounded(2)); });
   if (s.ok()) s = tables::commit();
   s.also(tables::close_area());
   if (failed(s, copy)) return done(register_area, false);

@@ -3,6 +3,7 @@
 #include "invoices/schoolbooks/schoolbook_document.h"
 #include "invoices/schoolbooks/schoolbook_fixture.h"
 #include "platform/base/temp_names.h"
+#include "testing/outside_writers.h"
 #include "testing/pdf_pages.h"
 
 namespace invoices::schoolbooks {
@@ -105,6 +106,31 @@ TEST_F(SchoolDocumentsTest, FromTheHost) {
   // Nothing of the work tables is left in the data folder.
   for (const auto& e : std::filesystem::directory_iterator(data_file(".")))
     EXPECT_EQ(e.path().filename().string().rfind("f", 0), std::string::npos) << e.path();
+}
+
+// A pupil's subscription marked deleted by another program (the package's
+// programs delete by marking and pack later) is neither printed on the
+// pupil's invoice nor archived.
+TEST_F(SchoolDocumentsTest, ASubscriptionMarkedDeletedIsNeitherPrintedNorArchived) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  if (const char* why = testkit::missing_writers()) GTEST_SKIP() << why;
+  subscriptions({
+      article("0123", "0044", "A1", "Čitanka 1"_w, 1, 70, 100, 20, testing::day(1, 9)),
+      article("0123", "0007", "A2", "Matematika 1", 4, 50, 110, 10, testing::day(2, 9)),
+  });
+  testkit::mark_deleted_elsewhere(data_file("CROBA.DBF"), {2});
+  archive_tables();
+  register_on("0123");
+  set_key("broj_fakture_ON", "0");
+  EXPECT_TRUE(run("STAMPA__FAKTURE__KUPCU", rt::Args{rt::Value("01")}, {"Y", "Y", "1"}).is_nil());
+  EXPECT_EQ(archived_items(), (std::vector<std::string>{" F20-0123 A1 1.000"}));
+  ASSERT_EQ(archived_list().size(), 1u);
+  EXPECT_EQ(archived_list()[0].at("ZBIR_"), "100.00");
+  const std::vector<std::string> printed = pdfs();
+  ASSERT_EQ(printed.size(), 1u);
+  const std::string text = testkit::pdf_text(printed[0]);
+  EXPECT_NE(text.find("Čitanka 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Matematika"), std::string::npos) << text;
 }
 
 // The ways a document stops: a code or an ordinal without digits is a

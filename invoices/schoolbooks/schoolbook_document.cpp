@@ -4,6 +4,7 @@
 #include "invoices/laser/laser_driver.h"
 #include "invoices/schoolbooks/scratch_tables.h"
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/shared_variables.h"
 #include "platform/tables/work_areas.h"
@@ -115,8 +116,9 @@ void print_and_archive(SchoolbookDocument d) {
 
   // Shared: the package's document services read the list while it is open
   // here.
-  if (!tables::use(list, {.alias = "oSPISAK", .exclusive = false, .new_area = true}).ok()) {
-    work_table_unavailable(list);
+  if (const tables::Status opened = base::use_table(list, {.alias = "oSPISAK", .exclusive = false, .new_area = true});
+      !opened.ok()) {
+    if (!base::held_by_another(opened)) work_table_unavailable(list);
     return;
   }
   tables::Status marked = tables::replace("OPST_", rt::Value(d.type_mark));

@@ -19,6 +19,16 @@ ui::Box make_box(ui::BoxKind kind, std::vector<std::string> lines, std::string_v
   return b;
 }
 
+// The network box's lines: what it always says, then the caller's text.
+std::vector<std::string> network_lines(std::string_view text) {
+  std::vector<std::string> lines = {"Tabela se ne može otvoriti:"_w, "koristi je drugi korisnik na mreži."_w};
+  // The caller's text breaks at its line ends, as the C_ boxes do.
+  if (!text.empty()) {
+    for (std::string& line : split_at_line_ends(text)) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 }  // namespace
 
 void C__GRESKA(std::string_view text, std::string_view title, const rt::Value&, std::string_view style,
@@ -65,12 +75,17 @@ int ALERTBOX(std::string_view text, const std::vector<std::string>& captions, st
 }
 
 void S_NET(std::string_view text) {
-  std::vector<std::string> lines = {"Tabela se ne može otvoriti:"_w, "koristi je drugi korisnik na mreži."_w};
-  // The caller's text breaks at its line ends, as the C_ boxes do.
-  if (!text.empty()) {
-    for (std::string& line : split_at_line_ends(text)) lines.push_back(std::move(line));
+  ui::message(make_box(ui::BoxKind::Network, network_lines(text), "MREŽA"_w, {}, {}));
+}
+
+bool S_NET_TABLE(std::string_view table, std::string_view work) {
+  std::vector<std::string> lines = network_lines(table);
+  if (!work.empty()) {
+    for (std::string& line : split_at_line_ends(work)) lines.push_back(std::move(line));
   }
-  ui::message(make_box(ui::BoxKind::Network, std::move(lines), "MREŽA"_w, {}, {}));
+  ui::Box b = make_box(ui::BoxKind::Network, std::move(lines), "MREŽA"_w, {}, {});
+  b.buttons = {"Pokušaj ponovo"_w, "Odustani"};
+  return ui::choose(b) == 1;
 }
 
 void EC_P(std::string_view text) { ui::wait_notice(text); }

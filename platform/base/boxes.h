@@ -47,6 +47,11 @@ int ALERTBOX(std::string_view text, const std::vector<std::string>& captions, st
 // The box for a table that did not open because another user holds it; the
 // optional text names the work that needed it.
 void S_NET(std::string_view text = {});
+// The same network box for `table`, which another program still held when
+// the wait for it ended (held_table.h): it names the table and the work,
+// and offers to try again or to give up. True to try again; closing the box
+// gives up.
+bool S_NET_TABLE(std::string_view table, std::string_view work = {});
 
 // Wait notice on (returns at once) and off.
 void EC_P(std::string_view text = {});

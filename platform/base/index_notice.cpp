@@ -35,9 +35,12 @@ std::string index_rebuild_text(std::string_view index_file, std::string_view tab
     case tables::IndexState::Interrupted:
       return "Upis u indeks " + index + " je bio prekinut" + again;
     case tables::IndexState::Rewritten:
+    case tables::IndexState::Misfit:
       return "Indeks " + index + " ne odgovara tabeli " + table + again;
     case tables::IndexState::OtherKey:
       return "Indeks " + index + " je napravljen po drugom ključu"_w + again;
+    case tables::IndexState::Incomplete:
+      return "Indeks " + index + " ne obuhvata sve zapise tabele " + table + again;
     case tables::IndexState::Fits:
     case tables::IndexState::TableUnreadable:
       break;

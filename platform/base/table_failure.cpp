@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/box_causes.h"
 #include "runtime/ascii_case.h"
@@ -11,9 +12,24 @@
 
 namespace base {
 
+namespace {
+
+// The table a status of the engine names: its message begins with the file's
+// name and ": ".
+std::string_view table_named_by(const rt::Status& st) {
+  const std::string& m = st.message();
+  const size_t colon = m.find(": ");
+  return colon == std::string::npos ? std::string_view() : std::string_view(m).substr(0, colon);
+}
+
+}  // namespace
+
 void table_failure_box(const rt::Status& st, std::string_view net_text) {
   if (st.kind() == rt::Status::Kind::Locked) {
-    S_NET(net_text);
+    // The box names the table as well as the work that needed it.
+    std::string text(table_named_by(st));
+    if (!net_text.empty() && net_text != text) text += (text.empty() ? "" : "\r") + std::string(net_text);
+    S_NET(text);
     return;
   }
   const std::string head =
@@ -22,6 +38,9 @@ void table_failure_box(const rt::Status& st, std::string_view net_text) {
 }
 
 void index_build_failure_box(const rt::Status& st, std::string_view table) {
+  // Another program's hold was told as the build opened the table, and the
+  // operator gave up there.
+  if (held_by_another(st)) return;
   if (st.kind() == rt::Status::Kind::Locked) {
     S_NET(table);
     return;

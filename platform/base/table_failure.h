@@ -1,6 +1,7 @@
 // The box for a table that could not be opened or read through. Only a
 // table held by another open (a Locked status) is "in use by another user":
-// it gets the network box, S_NET(net_text). Any other failure (a missing,
+// it gets the network box, S_NET, naming the table (the status's file) and
+// then net_text. Any other failure (a missing,
 // damaged or unreadable file, a record whose bytes are not what its fields
 // say) gets an error box that says the table is damaged or unreadable and
 // names the file and the cause, so a broken file is never taken for a busy
@@ -17,8 +18,9 @@ namespace base {
 void table_failure_box(const rt::Status& st, std::string_view net_text = {});
 
 // The box for the indexes of `table` that an index builder the operator (or
-// the host) called could not build: the network box naming the table when
-// another open holds it; the box above when the failure names the table
+// the host) called could not build: nothing when another program held the
+// table (the build's open told it: held_table.h); the network box naming
+// the table when another open holds it; the box above when the failure names the table
 // itself (missing, damaged, unreadable); else "Indeksi tabele <table> nisu
 // napravljeni:" and the cause, which names the index. REQUIRES: !st.ok().
 void index_build_failure_box(const rt::Status& st, std::string_view table);

@@ -20,6 +20,7 @@ size_t line_at(std::string_view text, size_t offset) {
 
 StoredText stored_text(std::string_view bytes) {
   StoredText out;
+  if (bytes.ends_with(kFileEnd)) bytes.remove_suffix(1);
   if (!bytes.starts_with(kUtf8Mark)) {
     out.text = bytes;
     return out;

@@ -7,6 +7,10 @@
 // character Windows-1250 lacks, becomes the byte 0x1A (SUB), a control byte
 // no settings text holds, so that its line reads as damaged, and the first
 // such place is told. A file without the mark is read byte for byte.
+//
+// Either way a 0x1A (Ctrl-Z) that ends the file is the file's end, as DOS
+// editors wrote it, and no byte of its last line: the text holds no such
+// byte there, and a write of the file leaves it out.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +22,7 @@ namespace ini {
 
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 inline constexpr char kStandIn = '\x1A';
+inline constexpr char kFileEnd = '\x1A';
 
 // Where a marked file could not be read as UTF-8 text for Windows-1250.
 struct MarkFault {

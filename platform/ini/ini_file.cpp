@@ -20,6 +20,7 @@
 #include "platform/ini/ini_parse.h"
 #include "runtime/folders.h"
 #include "runtime/kept_copy.h"
+#include "runtime/lock_limit.h"
 
 namespace ini {
 
@@ -77,13 +78,10 @@ const Loaded* load(const std::string& path, Status* why = nullptr) {
     if (why) *why = std::move(read);
     return nullptr;
   }
-  if (bytes.starts_with(kUtf8Mark)) {
-    fresh->text = stored_text(bytes).text;
-    fresh->marked = true;
-    fresh->bytes = std::move(bytes);
-  } else {
-    fresh->text = std::move(bytes);
-  }
+  StoredText stored = stored_text(bytes);
+  fresh->marked = stored.marked;
+  fresh->text = std::move(stored.text);
+  if (fresh->text != bytes) fresh->bytes = std::move(bytes);
   fresh->doc = parse(fresh->text);
   return (r.files[path] = std::move(fresh)).get();
 }
@@ -115,9 +113,6 @@ Status load_for_write(const std::string& path, std::string& bytes, bool& exists)
   return Status::ok_status();
 }
 
-// How long a change waits for another process's change in the same folder.
-constexpr auto kFolderLockWait = std::chrono::seconds(5);
-
 // The lock on the file's folder that one read-modify-write holds from the
 // read to the rename, so that changes by several processes (to one file or
 // to several in the folder) follow one another and none is lost. The file
@@ -129,7 +124,9 @@ class FolderLock {
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;  // no folder: the write fails on its own
-    auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
+    // Another process's change in the same folder is waited for up to the
+    // lock limit.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(rt::lock_limit_ms());
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
         busy_ = errno == EWOULDBLOCK;
@@ -315,7 +312,7 @@ Status read_bytes(std::string_view file, std::string& bytes) {
   Status why;
   const Loaded* loaded = load(rt::resolve_path(file), &why);
   if (!loaded) return why;
-  bytes = loaded->marked ? loaded->bytes : loaded->text;
+  bytes = loaded->bytes.empty() ? loaded->text : loaded->bytes;
   return Status::ok_status();
 }
 
@@ -372,6 +369,29 @@ Status write_text(std::string_view file, std::string_view text) {
                        return std::string(text);
                      }),
               file);
+}
+
+Status replace_kept(std::string_view file, const std::string& copy_name,
+                    const std::function<std::optional<std::string>(std::string_view bytes)>& decide, std::string& copy) {
+  copy.clear();
+  const std::string path = rt::resolve_path(file);
+  Status kept;
+  // The edit runs under the folder's lock, after the file was read for the
+  // change: its bytes are read once more there, as they are on disk.
+  const Changed changed = change(file, false, true, [&](std::string_view) -> std::optional<std::string> {
+    std::string bytes;
+    if (kept = rt::read_file(path, bytes, rt::kSettingsFileLimit); !kept.ok()) return std::nullopt;
+    std::optional<std::string> text = decide(bytes);
+    if (text) kept = rt::keep_copy(copy_name, bytes, copy);
+    if (!kept.ok()) return std::nullopt;
+    return text;
+  });
+  if (!kept.ok()) return Status::io_error(kept.message());
+  if (!changed.status.ok() && !copy.empty()) {
+    (void)rt::erase_file(copy);  // nothing written: no copy for it
+    copy.clear();
+  }
+  return changed.status;
 }
 
 Status delete_key(std::string_view file, std::string_view section, std::string_view key) {

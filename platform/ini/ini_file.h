@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,20 @@ Status erase_section(std::string_view file, std::string_view section);
 // naming the file or folder and the cause); ok when it succeeded or none
 // was tried. For the box of a caller that was told only that a write failed.
 Status last_failure(std::string_view file);
+
+// A whole new text decided under the folder's lock, so that of several
+// processes that find a file to be changed in the same way one changes it
+// and the others see it changed: `decide` is given the file's bytes as they
+// are under the lock and returns the new text, or nothing to leave the
+// file as it is (a missing file is left so without asking). Before the new
+// text is written the bytes are kept in a copy (rt::keep_copy under
+// `copy_name`, or the first free name after it): no copy, no change; a
+// copy for a write that then fails is removed again. `copy` gets the
+// copy's path, empty when nothing was written. Fails as write_text does,
+// and when another process keeps changing the folder's settings past the
+// lock limit.
+Status replace_kept(std::string_view file, const std::string& copy_name,
+                    const std::function<std::optional<std::string>(std::string_view bytes)>& decide, std::string& copy);
 
 // Told, once the change is on disk, that a file read as UTF-8 is now stored
 // in Windows-1250 without the mark, and where its earlier bytes were kept.

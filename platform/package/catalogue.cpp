@@ -1,5 +1,6 @@
 #include "platform/package/catalogue.h"
 
+#include "platform/base/held_table.h"
 #include "platform/package/print_settings.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
@@ -22,7 +23,7 @@ void ROX_OPEN(bool open) {
     (void)tables::close_area();  // opened read-only
   }
   if (!open || !rt::file_exists("KATALOG.DBF")) return;
-  if (!tables::use("KATALOG", {.alias = kAlias, .exclusive = false, .read_only = true, .new_area = true}).ok())
+  if (!base::use_table("KATALOG", {.alias = kAlias, .exclusive = false, .read_only = true, .new_area = true}).ok())
     tables::set_neterr(false);
 }
 

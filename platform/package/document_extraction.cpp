@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/temp_names.h"
 #include "platform/package/document_records.h"
@@ -9,9 +10,9 @@
 #include "platform/package/shared_variables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
+#include "runtime/exact_number.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
-#include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
 namespace package {
@@ -25,7 +26,7 @@ namespace {
 constexpr std::string_view kWorkTables[] = {vars::radni_DOK, vars::radni_TAR, vars::radni_VAL};
 
 struct RateSums {
-  double vat = 0, value = 0;
+  rt::Exact vat, value;
 };
 
 bool same_number(const std::string& number) { return field_text_trimmed("BRJ0_") == number; }
@@ -34,7 +35,7 @@ bool same_number(const std::string& number) { return field_text_trimmed("BRJ0_")
 // the number; fails when the list could not be opened or read through.
 tables::Status find_listed(const std::string& file, const std::string& number, bool& found) {
   found = false;
-  tables::Status s = tables::use(file, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
+  tables::Status s = base::use_table(file, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
   if (!s.ok()) {
     tables::set_neterr(false);
     return s;
@@ -50,7 +51,7 @@ tables::Status find_listed(const std::string& file, const std::string& number, b
 tables::Status copy_items(const std::string& archive, const std::string& number, const std::string& file, bool& any) {
   any = false;
   tables::Status s =
-      tables::use(archive, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
+      base::use_table(archive, {.alias = "IZD_ARH", .exclusive = false, .read_only = true, .new_area = true});
   if (!s.ok()) {
     tables::set_neterr(false);
     return s;
@@ -62,17 +63,18 @@ tables::Status copy_items(const std::string& archive, const std::string& number,
 
 // The VAT rows per rate into `file`, and the document's amount to pay in
 // `total`, from the items: per rate the amounts to pay (DKUR_) and the VAT
-// in them summed, the base their difference, each rounded once.
-tables::Status write_rates(const std::string& items, const std::string& file, double& total) {
+// in them summed exactly, the base their difference, each rounded once.
+tables::Status write_rates(const std::string& items, const std::string& file, rt::Exact& total) {
   std::map<double, RateSums> rates;
-  total = 0;
-  tables::Status s = tables::use(items, {.alias = "IZD_DOK", .exclusive = false, .read_only = true, .new_area = true});
+  total = rt::Exact();
+  tables::Status s =
+      base::use_table(items, {.alias = "IZD_DOK", .exclusive = false, .read_only = true, .new_area = true});
   if (s.ok())
     s = tables::for_each_record([&] {
       RateSums& r = rates[field_number("PPUP_")];
-      r.vat += field_number("PPOD_");
-      r.value += field_number("DKUR_");
-      total += field_number("DKUR_");
+      r.vat += tables::field_exact("PPOD_");
+      r.value += tables::field_exact("DKUR_");
+      total += tables::field_exact("DKUR_");
       return tables::Status();
     });
   (void)tables::close_area();  // opened read-only
@@ -82,21 +84,23 @@ tables::Status write_rates(const std::string& items, const std::string& file, do
   if (s.ok()) s = tables::use(file, {.alias = "IZD_TAR", .exclusive = true, .new_area = true});
   for (auto r = rates.begin(); s.ok() && r != rates.end(); ++r)
     s = tables::append_record({{"PPUP_", r->first},
-                               {"OSNOVICA_", rt::round_half_away(r->second.value - r->second.vat, 2)},
-                               {"PPOD_", rt::round_half_away(r->second.vat, 2)},
-                               {"VRED_MPR_", rt::round_half_away(r->second.value, 2)}});
+                               {"OSNOVICA_", (r->second.value - r->second.vat).rounded(2).to_double()},
+                               {"PPOD_", r->second.vat.rounded(2).to_double()},
+                               {"VRED_MPR_", r->second.value.rounded(2).to_double()}});
   s.also(tables::close_area());
   return s;
 }
 
-// One row per currency the firm keeps rates for, with the total in it.
-tables::Status write_currencies(double total, const std::string& file) {
-  std::vector<std::pair<std::string, double>> currencies;
+// One row per currency the firm keeps rates for, with the total in it: the
+// total's exact share at the rate, rounded once.
+tables::Status write_currencies(const rt::Exact& total, const std::string& file) {
+  std::vector<std::pair<std::string, rt::Exact>> currencies;
   tables::Status s;
   if (rt::file_exists("VALUTE.DBF") &&
-      tables::use("VALUTE", {.alias = "IZD_KURS", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
+      base::use_table("VALUTE", {.alias = "IZD_KURS", .exclusive = false, .read_only = true, .new_area = true}).ok()) {
     s = tables::for_each_record([&] {
-      if (field_number("KURS_") > 0) currencies.emplace_back(field_text_as_stored("VALU_"), field_number("KURS_"));
+      if (field_number("KURS_") > 0)
+        currencies.emplace_back(field_text_as_stored("VALU_"), tables::field_exact("KURS_"));
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only
@@ -105,8 +109,9 @@ tables::Status write_currencies(double total, const std::string& file) {
   if (s.ok()) s = tables::dbcreate(file, {{"VALU_", 'C', 3}, {"KURS_", 'N', 10, 4}, {"IZNOS_", 'N', 15, 2}});
   if (s.ok()) s = tables::use(file, {.alias = "IZD_VAL", .exclusive = true, .new_area = true});
   for (auto c = currencies.begin(); s.ok() && c != currencies.end(); ++c)
-    s = tables::append_record(
-        {{"VALU_", c->first}, {"KURS_", c->second}, {"IZNOS_", rt::round_half_away(total / c->second, 2)}});
+    s = tables::append_record({{"VALU_", c->first},
+                               {"KURS_", c->second.to_double()},
+                               {"IZNOS_", (total / c->second).rounded(2).to_double()}});
   s.also(tables::close_area());
   return s;
 }
@@ -121,7 +126,7 @@ void remove_tables(std::initializer_list<std::string> names) {
 // A failed copy of the items is told so too: its message names the file
 // that failed (the archive, or the work table on a full disk).
 int unreadable(const tables::Status& s, const std::string& table) {
-  base::table_failure_box(s, table);
+  if (!base::held_by_another(s)) base::table_failure_box(s, table);  // else told as it was opened
   return kFailed;
 }
 
@@ -152,7 +157,7 @@ int DOKUMENT_IZDVAJANJE_NAPRAVI(const std::string& document) {
     remove_tables({items});
     return s.ok() ? kNoItems : unreadable(s, archive);
   }
-  double total = 0;
+  rt::Exact total;
   tables::Status s = write_rates(items, rates, total);
   const std::string& written = s.ok() ? currencies : rates;
   if (s.ok()) s = write_currencies(total, currencies);

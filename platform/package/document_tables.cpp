@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/base/error_box.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_records.h"
 #include "platform/package/shared_variables.h"
@@ -31,7 +32,7 @@ bool exists(const std::string& file) { return !file.empty() && rt::file_exists(r
 tables::Status index_table(const std::string& table, const std::string& index, const char* key, bool fresh) {
   if (!exists(table) || (!fresh && tables::index_agrees(table, index))) return {};
   tables::KeepSelection keep;
-  tables::Status s = tables::use(table, {.alias = "DOK_NTX", .exclusive = true, .new_area = true});
+  tables::Status s = base::use_table(table, {.alias = "DOK_NTX", .exclusive = true, .new_area = true});
   if (s.ok()) s = tables::index_on(key, index);
   s.also(tables::close_area());
   return s;
@@ -96,8 +97,10 @@ rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
   tables::Status s = index_table(name(vars::Spi_dok), name("Spi_dokB"), "BRJ0_", false);
   if (s.ok()) s = index_table(name(vars::Spi_dok), name("Spi_dokD"), "DAT0_", false);
   if (s.ok()) s = index_table(name(vars::Sta_dok), name(vars::Sta_dokB), "BRJ0_", false);
-  // A damaged or busy table is told as such; anything else (an index that
-  // could not be written) as the program error it is.
+  // A damaged or busy table is told as such (one another program held was
+  // named in the network box already); anything else (an index that could
+  // not be written) as the program error it is.
+  if (base::held_by_another(s)) return {};
   if (s.kind() == rt::Status::Kind::Corruption || s.kind() == rt::Status::Kind::Locked) {
     base::table_failure_box(s);
   } else if (!s.ok()) {

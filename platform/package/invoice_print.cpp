@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "platform/base/held_table.h"
 #include "platform/package/shared_variables.h"
 #include "platform/printing/page_printer.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/cp1250.h"
+#include "runtime/exact_number.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
@@ -36,42 +38,46 @@ void right(printing::PagePrinter& p, double row, double column, const std::strin
 
 // The buyer pays the item's DKUR_ (its value less the discount, VAT
 // included); XVRED is the value before the discount.
+// The unit prices are the stored amounts' exact shares of the quantity,
+// rounded once.
 void item_values() {
-  const double quantity = field_number("KOLI_");
-  const double to_pay = field_number("DKUR_");
+  const rt::Exact quantity = tables::field_exact("KOLI_");
+  const rt::Exact to_pay = tables::field_exact("DKUR_");
+  auto unit_price = [&](const rt::Exact& value) {
+    return rt::quotient_or_zero(value, quantity).rounded(2).to_double();  // NULA
+  };
   rt::vars::assign("XVRED", field_number("VRED_MPR_"));
-  rt::vars::assign(vars::xKupac, to_pay);
-  rt::vars::assign("vrednost_za_kupca", to_pay);
-  rt::vars::assign("XCENA", quantity == 0 ? 0.0 : rt::round_half_away(to_pay / quantity, 2));
-  rt::vars::assign("CENA_BEZ_PDV",
-                   quantity == 0 ? 0.0 : rt::round_half_away((to_pay - field_number("PPOD_")) / quantity, 2));
+  rt::vars::assign(vars::xKupac, to_pay.to_double());
+  rt::vars::assign("vrednost_za_kupca", to_pay.to_double());
+  rt::vars::assign("XCENA", unit_price(to_pay));
+  rt::vars::assign("CENA_BEZ_PDV", unit_price(to_pay - tables::field_exact("PPOD_")));
 }
 
 // The document's amount to pay and that amount less its VAT.
 void document_totals() {
   tables::KeepSelection keep;
-  double vat = 0, to_pay = 0;
-  if (tables::use(rt::vars::get(vars::radni_DOK).text_or(""),
-                  {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
+  rt::Exact vat, to_pay;
+  if (base::use_table(rt::vars::get(vars::radni_DOK).text_or(""),
+                      {.alias = "VRED_DOK", .exclusive = false, .read_only = true, .new_area = true})
           .ok()) {
     const tables::Status walked = tables::for_each_record([&] {
-      vat += field_number("PPOD_");
-      to_pay += field_number("DKUR_");
+      vat += tables::field_exact("PPOD_");
+      to_pay += tables::field_exact("DKUR_");
       return tables::Status();
     });
     (void)tables::close_area();  // opened read-only
     tables::raise_if_failed(walked, "radni_DOK");
   }
   tables::set_neterr(false);
-  rt::vars::assign("ZVRED", rt::round_half_away(to_pay - vat, 2));
-  rt::vars::assign("ZKUPAC", rt::round_half_away(to_pay, 2));
+  rt::vars::assign("ZVRED", (to_pay - vat).rounded(2).to_double());
+  rt::vars::assign("ZKUPAC", to_pay.rounded(2).to_double());
 }
 
 // Opens a table of the data folder or of the temporary folder shared and
 // read-only in a new area; false (NETERR cleared) when it cannot.
 bool open_side_table(const std::string& file, const char* alias) {
   if (file.empty()) return false;
-  if (tables::use(file, {.alias = alias, .exclusive = false, .read_only = true, .new_area = true}).ok()) return true;
+  if (base::use_table(file, {.alias = alias, .exclusive = false, .read_only = true, .new_area = true}).ok()) return true;
   tables::set_neterr(false);
   return false;
 }
@@ -165,7 +171,7 @@ bool AVANS() {
 double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row, const PageBreak& page_break) {
   const std::string document = field_text_trimmed("BRJ0_");
   tables::KeepSelection keep;
-  double sum = 0;
+  rt::Exact sum;
   auto heading = [&](double r) {
     p.say(r, 4, caption("AVANSI:"_w, "ADVANCE PAYMENTS:"));
     return r;
@@ -177,11 +183,11 @@ double SPECIFIKACIJA_AVANSA(printing::PagePrinter& p, double row, const PageBrea
           (tables::field_get("DAT0_").is_date() ? rt::dtoc(tables::field_get("DAT0_").as_date()) : std::string()) +
               "  " + field_text_trimmed("OPIS_"));
     right(p, row, 78, amount(field_number("IZNOS_")));
-    sum += field_number("IZNOS_");
+    sum += tables::field_exact("IZNOS_");
   });
   row = next_line(row + 1, page_break, [&](double r) { return heading(r) + 1; });
   p.say(row, 6, caption("Ukupno avansi"_w, "Advances total"));
-  right(p, row, 78, amount(sum));
+  right(p, row, 78, amount(sum.to_double()));
   return row;
 }
 

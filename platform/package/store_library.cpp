@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -34,7 +35,7 @@ rt::Status read_store_list(std::vector<Store>& stores) {
   if (!rt::file_exists(path)) return rt::Status::not_found(kStoreList, rt::CauseId::FileIsMissing);
   tables::KeepSelection keep;
   tables::Status s =
-      tables::use(kStoreList, {.alias = "SP_OB_LIB", .exclusive = false, .read_only = true, .new_area = true});
+      base::use_table(kStoreList, {.alias = "SP_OB_LIB", .exclusive = false, .read_only = true, .new_area = true});
   if (!s.ok()) {
     tables::set_neterr(false);
     return s;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/tables/dbf/header.h"
@@ -15,6 +17,7 @@
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/ascii_case.h"
+#include "runtime/folders.h"
 
 namespace tables {
 
@@ -25,13 +28,15 @@ namespace {
 // round a page reached from two places is ended by the order itself, as
 // Corruption (last_error()). The record count is read again under the
 // index's read lock before an entry past it is called damage: another
-// register's append writes its record before its keys.
-Status walk(WorkArea& area, ntx::NtxFile& f) {
+// register's append writes its record before its keys. seen gets, for each
+// of the records counted when the walk began, whether an entry named it.
+Status walk(WorkArea& area, ntx::NtxFile& f, std::vector<bool>& seen) {
   const std::string name = dbf::base_name(f.path());
   bool met = false;
   std::string last_key;
   uint32_t last_recno = 0;
   uint32_t count = area.table().record_count();
+  seen.assign(count + 1, false);
   // Whether entry (key, recno) comes before the entry (k, r) met before it.
   auto before = [descending = f.descending()](std::string_view key, uint32_t recno, std::string_view k, uint32_t r) {
     const int c = key.compare(k);
@@ -41,6 +46,7 @@ Status walk(WorkArea& area, ntx::NtxFile& f) {
   f.for_each_run([&](const ntx::EntryRun& run) {
     for (int i = 0; i < run.count; ++i) {
       const uint32_t recno = run.recno(i);
+      if (recno < seen.size()) seen[recno] = true;
       if (recno < 1 || recno > count) {
         found = f.under_read_lock([&] { count = area.table().record_count(); });
         if (found.ok() && (recno < 1 || recno > count))
@@ -60,6 +66,64 @@ Status walk(WorkArea& area, ntx::NtxFile& f) {
     return true;
   });
   return found.ok() ? f.last_error() : found;
+}
+
+// Whether record recno, which the walk of f met no entry of, has none: its
+// entry is sought by its key, and the answer taken only when the index did
+// not change between that look and the record's read under the index's
+// read lock, and no other open held the record. A record another open
+// holds is being written (an append in flight holds its new record until
+// its keys are in): no gap. The index changing under every look leaves it
+// undecided: no gap either, so a busy index is never built again on a
+// guess.
+Status has_no_entry(WorkArea& area, ntx::NtxFile& f, uint32_t recno, bool& missing) {
+  missing = false;
+  std::string record;
+  for (int look = 0; look < 3; ++look) {
+    if (area.table().record_held_elsewhere(recno)) return Status();
+    if (Status st = area.table().read_record(recno, record); !st.ok()) return st;
+    const std::string key = f.expr().eval(record, recno);
+    if (f.seek_entry(key, recno) || !f.last_error().ok()) return f.last_error();
+    bool settled = false;
+    Status read;
+    Status locked = f.under_read_lock([&] {
+      if (f.changed_elsewhere()) return;
+      std::string again;
+      read = area.table().read_record(recno, again);
+      settled = read.ok() && again == record && !area.table().record_held_elsewhere(recno);
+    });
+    if (!locked.ok()) return locked;
+    if (!read.ok()) return read;
+    if (settled) {
+      missing = true;
+      return Status();
+    }
+  }
+  return Status();
+}
+
+// Whether some record the walk counted has no entry in f (another program
+// appended rows without the index); a unique index keeps one entry per key
+// and is not asked.
+Status lacks_records(WorkArea& area, ntx::NtxFile& f, const std::vector<bool>& seen, bool& lacks) {
+  lacks = false;
+  if (f.unique()) return Status();
+  for (uint32_t recno = 1; recno < seen.size(); ++recno) {
+    if (seen[recno]) continue;
+    if (Status st = has_no_entry(area, f, recno, lacks); !st.ok() || lacks) return st;
+  }
+  return Status();
+}
+
+// Whether the index name (upper case) begins with the name of another table
+// of the folder longer than the first `taken` letters, up to a "_" or its
+// end: KUPCI_OS.NTX is KUPCI_OS.DBF's, not KUPCI.DBF's.
+bool names_a_longer_table(const std::filesystem::path& folder, const std::string& index, size_t taken) {
+  for (size_t at = index.find('_', taken + 1);; at = index.find('_', at + 1)) {
+    const std::string table = index.substr(0, at);
+    if (table.size() > taken && rt::file_exists((folder / (table + ".DBF")).string())) return true;
+    if (at == std::string::npos) return false;
+  }
 }
 
 // The key expression the header of the index at path holds; false when
@@ -132,8 +196,12 @@ IndexState index_condition(std::string_view table_file, std::string_view index_f
   Status st = area.open(table_path(table_file), "INDEXCHECK", {.exclusive = false, .read_only = true});
   if (!st.ok()) return st.kind() == Status::Kind::Corruption ? IndexState::TableUnreadable : state;
   st = area.add_order(index_path(index_file));
-  if (st.ok()) st = walk(area, *area.order_file(1));
+  std::vector<bool> seen;
+  if (st.ok()) st = walk(area, *area.order_file(1), seen);
+  bool lacks = false;
+  if (st.ok()) st = lacks_records(area, *area.order_file(1), seen, lacks);
   (void)area.close();
+  if (st.ok() && lacks) return IndexState::Incomplete;
   if (st.ok() || st.kind() == Status::Kind::Locked) return IndexState::Fits;
   return st.kind() == Status::Kind::NotFound ? IndexState::Missing : IndexState::Unreadable;
 }
@@ -154,6 +222,27 @@ bool built_for_table_as_it_is(std::string_view table_file, std::string_view inde
   const bool read = read_at(fd, header, sizeof header, 0);
   ::close(fd);
   return read && ntx::format::table_generation(header) == generation;
+}
+
+std::vector<std::string> indexes_of(std::string_view table_file) {
+  std::error_code ec;
+  const std::filesystem::path table = std::filesystem::absolute(table_path(table_file), ec);
+  uint64_t generation = 0;
+  if (!dbf::read_generation(table.string(), generation).ok() || generation == 0) return {};
+  const std::string stem = rt::upper_ascii(table.stem().string());
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(table.parent_path(), ec)) {
+    const std::filesystem::path& p = entry.path();
+    const std::string name = rt::upper_ascii(p.stem().string());
+    if (!rt::equal_ignoring_case(p.extension().string(), ".NTX")) continue;
+    if (name != stem && name.rfind(stem + "_", 0) != 0) continue;
+    if (names_a_longer_table(table.parent_path(), name, stem.size())) continue;
+    if (built_for_table_as_it_is(table.string(), p.string()) &&
+        ntx::ntx_fit(p.string(), generation) == ntx::IndexFit::Fits)
+      out.push_back(p.string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 Status mark_windows_1250(std::string_view table_file) {

@@ -5,6 +5,7 @@
 // a tree) is told, or built again, before the sales screen meets it.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,15 @@ bool saved_whole_elsewhere(std::string_view table_file, std::string_view index_f
 // taken in. False for an index made elsewhere (it records none), and when
 // either file cannot be read.
 bool built_for_table_as_it_is(std::string_view table_file, std::string_view index_file);
+
+// The index files beside the table that were built for it as it is now:
+// named after it (its base name, alone or followed by "_" and more, with
+// ".NTX", letter case aside) and recording the generation it holds (built
+// here since its last rewrite), with no mark that keeps them from use. A
+// command that writes rows into a table it is handed by name opens these
+// with it, so that they keep every row. Indexes made elsewhere record no
+// generation and are not found. Sorted by name; full paths.
+std::vector<std::string> indexes_of(std::string_view table_file);
 
 // Gives the table the Windows-1250 code-page mark, as the register's own
 // tables carry it, when it has none (0x00); any other mark, and every other

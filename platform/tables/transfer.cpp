@@ -80,13 +80,15 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
   Status st = w.begin(path, a.table().header_bytes(), a.table().record_length(), true);
   if (!st.ok()) return st;
   std::string group_key, group_rec;
-  std::vector<double> sums(sums_at.size());
+  // Summed exactly as stored: the total of amounts is never a para off.
+  std::vector<rt::Exact> sums(sums_at.size());
   bool open_group = false;
+  auto stored = [&](int i) { return a.get_exact(i); };
   auto emit = [&]() -> Status {
     group_rec[0] = ' ';
     for (size_t k = 0; k < sums_at.size(); ++k) {
       const dbf::Field& f = a.fields()[static_cast<size_t>(sums_at[k])];
-      if (Status s = dbf::write_value(f, sums[k], group_rec); !s.ok())
+      if (Status s = dbf::write_exact(f, sums[k], group_rec); !s.ok())
         return Status::named(Status::Kind::InvalidArgument, name + ": TOTAL", s);
     }
     return w.add(group_rec);
@@ -94,7 +96,7 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
   st = a.for_each([&]() -> Status {
     std::string key = expr.eval(a.record(), a.recno());
     if (open_group && key == group_key) {
-      for (size_t k = 0; k < sums_at.size(); ++k) sums[k] += a.get(sums_at[k]).as_number();
+      for (size_t k = 0; k < sums_at.size(); ++k) sums[k] += stored(sums_at[k]);
       return Status();
     }
     if (open_group) {
@@ -103,7 +105,7 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
     open_group = true;
     group_key = std::move(key);
     group_rec.assign(a.record());
-    for (size_t k = 0; k < sums_at.size(); ++k) sums[k] = a.get(sums_at[k]).as_number();
+    for (size_t k = 0; k < sums_at.size(); ++k) sums[k] = stored(sums_at[k]);
     return Status();
   });
   if (st.ok() && open_group) st = emit();

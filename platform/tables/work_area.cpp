@@ -9,7 +9,9 @@ namespace tables {
 
 namespace {
 
-bool g_deleted_hidden = false;
+// On by default: the package's programs delete a record by marking it and
+// pack later, and read as if the marked records were gone.
+bool g_deleted_hidden = true;
 
 }  // namespace
 
@@ -120,25 +122,46 @@ Status WorkArea::value_held(int index) const {
                             {{"recno", recno_}, {"field", f.name}, {"value", std::string(bytes)}});
 }
 
+void WorkArea::refuse_no_number(int index) const {
+  Status held = value_held(index);
+  if (held.ok()) return;
+  rt::Error e;
+  e.operation = "FIELDGET";
+  e.description = held.message();
+  e.cause = held.said();
+  rt::raise_error(std::move(e));
+}
+
 rt::Value WorkArea::get(int index) const {
-  if (Status held = value_held(index); !held.ok()) {
-    rt::Error e;
-    e.operation = "FIELDGET";
-    e.description = held.message();
-    e.cause = held.said();
-    rt::raise_error(std::move(e));
-  }
   if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Value();
+  refuse_no_number(index);
   return dbf::read_value(fields()[static_cast<size_t>(index)], buffer_);
 }
 
+rt::Exact WorkArea::get_exact(int index) const {
+  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Exact();
+  const dbf::Field& f = fields()[static_cast<size_t>(index)];
+  if (!dbf::is_number_type(f.type)) return rt::Exact();
+  refuse_no_number(index);
+  return dbf::parse_exact(
+      std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width)));
+}
+
 Status WorkArea::put(int index, const rt::Value& v) {
+  return change_field(index, [&](const dbf::Field& f) { return dbf::write_value(f, v, buffer_); });
+}
+
+Status WorkArea::put(int index, const rt::Exact& v) {
+  return change_field(index, [&](const dbf::Field& f) { return dbf::write_exact(f, v, buffer_); });
+}
+
+Status WorkArea::change_field(int index, const std::function<Status(const dbf::Field&)>& write) {
   if (Status st = writable(); !st.ok()) return st;
   if (index < 0 || index >= static_cast<int>(fields().size()))
     return Status::invalid(table_.name(), CauseId::NoFieldNumber, {{"number", index + 1}});
   if (eof_) return Status::invalid(table_.name(), CauseId::AtEndOfFile);
   if (Status st = dirty_ ? Status() : begin_change(); !st.ok()) return st;
-  Status st = dbf::write_value(fields()[static_cast<size_t>(index)], v, buffer_);
+  Status st = write(fields()[static_cast<size_t>(index)]);
   if (!st.ok()) return Status::named(Status::Kind::InvalidArgument, table_.name(), st);
   dirty_ = true;
   return st;

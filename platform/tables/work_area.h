@@ -87,10 +87,27 @@ using Condition = std::function<bool()>;
 // this process have passed (a record with its keys, under the locks).
 uint64_t shared_write_sections();
 
-// SET DELETED: when on, movement passes over deleted records. One setting for
-// the whole process.
+// SET DELETED: when on (the default), records marked deleted are passed
+// over by every move (GO TOP, GO BOTTOM, SKIP), SEEK, LOCATE and the commands
+// built on them (COPY TO, APPEND FROM's source, TOTAL, DELETE FOR): the
+// package's programs delete by marking and pack later. INDEX ON, RECCOUNT,
+// GOTO n, PACK and the take-in of rows past the count see every record. One
+// setting for the whole process.
 void set_deleted(bool on);
 bool deleted_hidden();
+
+// SET DELETED OFF for a scope, for a step that must see the records marked
+// deleted too; the setting before it comes back when the scope ends.
+class SeeDeleted {
+ public:
+  SeeDeleted() : was_(deleted_hidden()) { set_deleted(false); }
+  ~SeeDeleted() { set_deleted(was_); }
+  SeeDeleted(const SeeDeleted&) = delete;
+  SeeDeleted& operator=(const SeeDeleted&) = delete;
+
+ private:
+  bool was_;
+};
 
 // How an index file stands to its table.
 enum class IndexState {
@@ -103,6 +120,10 @@ enum class IndexState {
   TableUnreadable,  // the table's header cannot be read
   OtherKey,         // built on another key than the one asked for (another
                     // index of the table copied in its place)
+  Incomplete,       // fewer entries than the table has records (another
+                    // program appended rows without it)
+  Misfit,           // a record found through it did not hold its key (the
+                    // table was changed without it), and it was marked so
 };
 
 // An index that an open builds again (its update was interrupted, and this
@@ -175,7 +196,14 @@ class WorkArea {
   // corruption naming the table, the record and the field when it is a
   // number field that holds no number (a read that may not fail asks first).
   Status value_held(int index) const;
+  // The same of a number field exactly as its bytes write it ("  28.79" is
+  // 28.79, never the double nearest it); 0 for a bad index or a field of
+  // another type. Asterisks are refused as get() refuses them.
+  rt::Exact get_exact(int index) const;
   Status put(int index, const rt::Value& v);
+  // An exact number into an N field, rounded to its decimals on its exact
+  // value and written digit for digit, however many.
+  Status put(int index, const rt::Exact& v);
   // Replaces the whole current record, deletion flag included.
   // REQUIRES: rec is record_length bytes.
   Status put_record(std::string_view rec);
@@ -250,16 +278,22 @@ class WorkArea {
   Status to_top(bool count_as_read);
   Status step(bool forward, bool& moved);
   Status read_entry(ntx::NtxFile& f);
+  Status reach(ntx::NtxFile& f, bool& usable, bool& moved_on);
   Status sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale);
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
   Status rebuild_orders(std::vector<Entries> entries);
   Status build_entries(const ntx::KeyExpr& expr, Entries& out);
   Status scan_locate(const Condition& cond);
   ntx::NtxOpenOptions order_options() const;
+  // Raises get()'s run-time error when field index of the current
+  // record holds no number.
+  void refuse_no_number(int index) const;
   // Ok when the area holds a table this open may write; else why not.
   Status writable() const { return used() && !table_.read_only() ? Status() : not_writable(); }
   Status not_writable() const;
   Status begin_change();
+  // A change of field `index` of the current record through `write`.
+  Status change_field(int index, const std::function<Status(const dbf::Field&)>& write);
   Status write_pending();
   Status store(const std::string* before, const std::function<Status()>& write,
                const std::function<Status()>& take_back);

@@ -70,7 +70,10 @@ Status WorkArea::add_order(const std::string& path) {
   IndexRebuild told{.index = path, .table = table_.path()};
   if (table_.rows_taken_in() > 0) told.why = IndexState::Rewritten;
   if (table_.exclusive() && !table_.read_only()) {
-    options.rebuild_from = [this, &told](const ntx::KeyExpr& expr, Entries& out) {
+    options.rebuild_from = [this, &told, &path](const ntx::KeyExpr& expr, Entries& out) {
+      // Marked, rather than cut short, by a reader that found it not fitting.
+      if (told.why == IndexState::Interrupted && ntx::ntx_fit(path, table_.generation()) == ntx::IndexFit::Misfit)
+        told.why = IndexState::Misfit;
       tell_index_rebuild(told);
       told.done = true;
       return build_entries(expr, out);

@@ -7,6 +7,7 @@
 
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/work_area_checks.h"
+#include "runtime/xbase_text.h"
 
 namespace tables {
 
@@ -89,18 +90,73 @@ Status WorkArea::read_entry(ntx::NtxFile& f) {
                             {{"recno", recno}, {"table", table_.name()}, {"count", count}});
 }
 
+// Reads the record that the entry under f's cursor names into scratch_ and
+// holds it to the entry's key: usable when it holds that key and is
+// visible. A record that holds another key is no record for this one. In an
+// exclusive open, or in a shared one after a second look (the entry found
+// again and the record read again under the index's read lock, with no
+// change to the index in between and no other open holding the record),
+// that means the table was changed without the index (another program
+// packed it and appended, or rewrote records without it): the index is
+// marked as not fitting (ntx::NtxFile::mark_misfit) and the read fails with
+// Corruption, so that no record is ever handed out for another's key. A
+// record that another open is changing right now, or whose entry went
+// meanwhile, is passed over like a deleted one. moved_on: the entry went,
+// and the cursor already stands on the entry after it.
+Status WorkArea::reach(ntx::NtxFile& f, bool& usable, bool& moved_on) {
+  usable = moved_on = false;
+  if (Status st = read_entry(f); !st.ok()) return st;
+  const uint32_t recno = f.recno();
+  const std::string entry_key(f.key());
+  bool fits = f.expr().eval(scratch_, recno) == entry_key;
+  for (int look = 0; !fits && !table_.exclusive(); ++look) {
+    if (look == 3 || table_.record_held_elsewhere(recno)) return Status();  // changing: its keys follow
+    if (!f.seek_entry(entry_key, recno)) {
+      moved_on = f.last_error().ok();
+      return f.last_error();
+    }
+    bool looked = false, held = false;
+    Status read;
+    Status locked = f.under_read_lock([&] {
+      if (f.changed_elsewhere()) return;  // the index changed since: look again
+      looked = true;
+      read = table_.read_record(recno, scratch_);
+      held = table_.record_held_elsewhere(recno);
+    });
+    if (!locked.ok()) return locked;
+    if (!read.ok()) return read;
+    if (!looked) continue;
+    fits = f.expr().eval(scratch_, recno) == entry_key;
+    if (!fits && held) return Status();
+    if (!fits) break;
+  }
+  if (fits) {
+    usable = visible(scratch_);
+    return Status();
+  }
+  // Marked or not (an index file that may not be written), the index is not
+  // used for this read, and the next look-up through it finds the same.
+  (void)f.mark_misfit();
+  return Status::corruption(dbf::base_name(f.path()), CauseId::EntryLeadsToRecordOfOtherKey,
+                            {{"key", rt::alltrim(entry_key)}, {"recno", recno}});
+}
+
 // Loads the first (top) or last visible record of the current order; any
 // tells whether there was one. Without one the area is at the phantom record.
 Status WorkArea::edge(bool top, bool& any, bool count_as_read) {
   any = false;
   if (order_ > 0) {
     ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
-    for (bool on = top ? f.first() : f.last(); on; on = top ? f.next() : f.prev()) {
-      if (Status st = read_entry(f); !st.ok()) {
+    for (bool on = top ? f.first() : f.last(); on;) {
+      bool usable = false, moved_on = false;
+      if (Status st = reach(f, usable, moved_on); !st.ok()) {
         to_phantom();
         return st;
       }
-      if (!visible(scratch_)) continue;
+      if (!usable) {
+        on = top ? (moved_on ? !f.eof() : f.next()) : f.prev();
+        continue;
+      }
       if (Status st = land(f.recno()); !st.ok()) {
         to_phantom();
         return st;
@@ -209,9 +265,13 @@ Status WorkArea::step(bool forward, bool& moved) {
   // Off its own entry (the record changed under us), the cursor already
   // stands on the next entry.
   bool on = forward ? (exact ? f.next() : !f.eof()) : f.prev();
-  for (; on; on = forward ? f.next() : f.prev()) {
-    if (Status st = read_entry(f); !st.ok()) return st;
-    if (!visible(scratch_)) continue;
+  while (on) {
+    bool usable = false, moved_on = false;
+    if (Status st = reach(f, usable, moved_on); !st.ok()) return st;
+    if (!usable) {
+      on = forward ? (moved_on ? !f.eof() : f.next()) : f.prev();
+      continue;
+    }
     if (Status st = land(f.recno()); !st.ok()) return st;
     moved = true;
     break;
@@ -261,14 +321,18 @@ Status WorkArea::seek(const rt::Value& value, bool soft) {
   ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
   std::string key = f.expr().seek_key(value);
   f.seek(key);
-  for (bool on = !f.eof(); on; on = f.next()) {
-    if (Status st = read_entry(f); !st.ok()) {
+  for (bool on = !f.eof(); on;) {
+    const bool match = f.key().substr(0, key.size()) == key;
+    if (!match && !soft) break;
+    bool usable = false, moved_on = false;
+    if (Status st = reach(f, usable, moved_on); !st.ok()) {
       to_phantom();
       return st;
     }
-    if (!visible(scratch_)) continue;
-    bool match = f.key().substr(0, key.size()) == key;
-    if (!match && !soft) break;
+    if (!usable) {
+      on = moved_on ? !f.eof() : f.next();
+      continue;
+    }
     if (Status st = land(f.recno()); !st.ok()) {
       to_phantom();
       return st;

@@ -81,15 +81,22 @@ TEST_F(Areas, MovementBofEofAndThePhantomRecord) {
   EXPECT_EQ(recno(), 1u);
 }
 
+// SET DELETED is on unless a step turns it off: records marked deleted are
+// passed over, as the package's programs (which delete by marking) expect.
 TEST_F(Areas, DeletedRecordsAndSetDeleted) {
+  EXPECT_TRUE(deleted_hidden());
   make_table({{"A", "", 1}, {"B", "", 2}, {"C", "", 3}, {"D", "", 4}});
   ASSERT_TRUE(go_to(1).ok());
   ASSERT_TRUE(delete_record().ok());
   ASSERT_TRUE(go_to(3).ok());
   ASSERT_TRUE(delete_record().ok());
   EXPECT_TRUE(deleted());
-  EXPECT_EQ(codes_in_order(), "ABCD");
-  set_deleted(true);
+  EXPECT_EQ(codes_in_order(), "BD");
+  {
+    SeeDeleted all;
+    EXPECT_EQ(codes_in_order(), "ABCD");
+  }
+  EXPECT_TRUE(deleted_hidden()) << "back on after the scope";
   EXPECT_EQ(codes_in_order(), "BD");
   ASSERT_TRUE(go_bottom().ok());
   ASSERT_TRUE(skip(-1).ok());
@@ -303,7 +310,50 @@ TEST_F(Areas, LocateContinueAndDeleteFor) {
   EXPECT_EQ(codes_in_order(), "AC");
 }
 
+// Numbers as the field holds them, past what a double carries: read,
+// written (rounded on the exact value) and totalled digit for digit.
+TEST_F(Areas, ExactNumbersKeepEveryDigit) {
+  ASSERT_OK(dbcreate("IZNOSI", {{"K_", 'C', 1, 0}, {"IZNOS_", 'N', 20, 2}, {"CENA_", 'N', 6, 2}}));
+  ASSERT_OK(use("IZNOSI"));
+  auto exact = [](const char* text) { return *rt::Exact::parse(text); };
+  struct Row {
+    const char* key;
+    rt::Exact amount, price;
+  };
+  const Row rows[] = {{"A", exact("1234567890123456.78"), exact("28.79")},
+                      {"A", exact("0.005"), exact("-28.76")},  // halves away from zero
+                      {"B", exact("-0.005"), rt::Exact(1) / rt::Exact(6)}};
+  for (const Row& r : rows) {
+    ASSERT_OK(append_blank());
+    ASSERT_OK(replace("K_", r.key));
+    ASSERT_OK(replace("IZNOS_", r.amount));
+    ASSERT_OK(replace("CENA_", r.price));
+  }
+  ASSERT_OK(go_top());
+  EXPECT_EQ(field_exact("IZNOS_"), exact("1234567890123456.78"));
+  ASSERT_OK(go_to(3));
+  EXPECT_EQ(field_exact("IZNOS_"), exact("-0.01"));
+  EXPECT_EQ(field_exact("CENA_"), exact("0.17"));
+  EXPECT_EQ(field_exact("K_"), rt::Exact()) << "no number in a text field";
+  EXPECT_EQ(field_exact("NONE_"), rt::Exact());
+  // What the field cannot take is refused, the field unchanged.
+  const Status wide = replace("CENA_", exact("1000.00"));
+  EXPECT_FALSE(wide.ok());
+  EXPECT_NE(wide.message().find("field CENA_ (N 6.2) cannot hold 1000.00"), std::string::npos) << wide.message();
+  EXPECT_EQ(replace("CENA_", rt::Exact(1) / rt::Exact()).message(),
+            "IZNOSI.DBF: field CENA_ (N 6.2) cannot hold the number");
+  EXPECT_EQ(replace("K_", exact("1")).message(), "IZNOSI.DBF: field K_ (C) cannot take a value of type N");
+  EXPECT_EQ(field_exact("CENA_"), exact("0.17"));
+
+  ASSERT_OK(index_on("K_", "IZNOSI_K"));
+  ASSERT_OK(total_on("K_", "ZBIROVI", {"IZNOS_", "CENA_"}));
+  ASSERT_OK(use("ZBIROVI", {.new_area = true}));
+  EXPECT_EQ(field_exact("IZNOS_"), exact("1234567890123456.79"));
+  EXPECT_EQ(field_exact("CENA_"), exact("0.03"));
+}
+
 TEST_F(Areas, CopyToAppendFromAndTotal) {
+  set_deleted(false);  // first with the deleted records seen; APPEND FROM below with them hidden
   make_table({{"A", "x", 1.25}, {"B", "y", 2}, {"A", "z", 3}, {"C", "x", 4}});
   ASSERT_TRUE(go_to(2).ok());
   ASSERT_TRUE(delete_record().ok());
@@ -560,9 +610,11 @@ TEST_F(Areas, AsterisksInANumberFieldHoldNoNumberAndKeepTheirBytes) {
   EXPECT_FALSE(rt::recover([] { (void)field_number("CENA_"); }, [&](const rt::Error& e) { refused = e.description; }));
   for (const char* part : {"ROBA.DBF", "record 2", "CENA_", "*****"})
     EXPECT_NE(refused.find(part), std::string::npos) << refused;
+  EXPECT_FALSE(rt::recover([] { (void)field_exact("CENA_"); }, [](const rt::Error&) {}));
   EXPECT_FALSE(rt::recover([] { (void)total_on("ROBS_", "SUMS", {"CENA_"}); }, [](const rt::Error&) {}));
   ASSERT_OK(go_to(1));
   EXPECT_EQ(field_number("CENA_"), 1);
+  EXPECT_EQ(field_exact("CENA_"), rt::Exact(1));
 
   // Copies, APPEND FROM, PACK and an index on the field keep the bytes.
   ASSERT_OK(copy_to("KOPIJA"));
@@ -580,6 +632,8 @@ TEST_F(Areas, AsterisksInANumberFieldHoldNoNumberAndKeepTheirBytes) {
   std::string from_f;
   EXPECT_FALSE(rt::recover([] { (void)field_number("CENA_"); }, [&](const rt::Error& e) { from_f = e.description; }));
   EXPECT_NE(from_f.find("PRIMA.DBF"), std::string::npos) << from_f;
+  ASSERT_OK(go_to(3));
+  EXPECT_EQ(field_exact("CENA_"), rt::Exact(3)) << "an F field is read exactly as an N one";
   ASSERT_OK(close_area());
   ASSERT_TRUE(select_alias("ROBA"));
   ASSERT_OK(go_to(1));

@@ -256,12 +256,26 @@ Status values_held(std::initializer_list<std::string_view> names) {
   return Status();
 }
 
+rt::Exact field_exact(std::string_view name) {
+  const int pos = fieldpos(name);
+  if (pos == 0) return rt::Exact();
+  return area().get_exact(pos - 1);
+}
+
 Status field_put(int pos, const rt::Value& v) {
   if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   return area().put(pos - 1, v);
 }
 
 Status replace(std::string_view name, const rt::Value& v) {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  WorkArea& a = area();
+  const int index = a.field_index(name);
+  if (index < 0) return Status::invalid(a.table().name(), CauseId::NoField, {{"field", std::string(name)}});
+  return a.put(index, v);
+}
+
+Status replace(std::string_view name, const rt::Exact& v) {
   if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   WorkArea& a = area();
   const int index = a.field_index(name);
@@ -342,6 +356,8 @@ IndexState index_state(std::string_view table_file, std::string_view index_file)
       return IndexState::Unreadable;
     case ntx::IndexFit::Interrupted:
       return IndexState::Interrupted;
+    case ntx::IndexFit::Misfit:
+      return IndexState::Misfit;
     case ntx::IndexFit::Rewritten:
       return IndexState::Rewritten;
   }

@@ -25,6 +25,7 @@
 #include "platform/tables/dbf/field.h"
 #include "platform/tables/files/status.h"
 #include "platform/tables/work_area.h"
+#include "runtime/exact_number.h"
 #include "runtime/value.h"
 
 namespace tables {
@@ -69,11 +70,12 @@ struct UseOptions {
   std::vector<std::string> indexes = {};  // USE ... INDEX a, b (first controls)
 };
 
-// USE file: closes what the area holds, then opens file there. On any
-// failure (alias in use by another area, a share-mode conflict, a missing or
-// broken file or index) NETERR is set, the area (the new one with new_area)
-// stays selected and empty, and the status says why (Locked for an alias in
-// use or a share-mode conflict, as a busy table).
+// USE file: closes what the area holds, then opens file there. A share-mode
+// conflict with another program's open is waited for up to the lock limit
+// (dbf/table.h). On any failure (alias in use by another area, a share-mode
+// conflict, a missing or broken file or index) NETERR is set, the area (the
+// new one with new_area) stays selected and empty, and the status says why
+// (Locked for an alias in use or a share-mode conflict, as a busy table).
 // On success NETERR is cleared and the area is on its first record.
 Status use(std::string_view file, const UseOptions& options = {});
 bool neterr();  // NETERR()
@@ -120,8 +122,13 @@ double field_number(std::string_view name);
 // first number field holding no number (asterisks) as a corruption naming
 // the table, the record and the field; a name the table lacks passes.
 Status values_held(std::initializer_list<std::string_view> names);
+// A numeric field exactly as stored (0 like field_number).
+rt::Exact field_exact(std::string_view name);
 Status field_put(int pos, const rt::Value& v);              // FIELDPUT()
 Status replace(std::string_view name, const rt::Value& v);  // REPLACE name WITH v
+// REPLACE of a numeric field with an exact number: rounded to the field's
+// decimals, halves away from zero, on its exact value, every digit kept.
+Status replace(std::string_view name, const rt::Exact& v);
 
 struct FieldValue {
   std::string_view name;

@@ -23,11 +23,13 @@ const std::vector<CauseText>& engine_causes() {
       {.id = rt::CauseId::TruncatedRecords, .serbian = "datoteka je skraćena: zaglavlje broji {count} zapisa, a datoteka sadrži {held}"_w},
       // ---- A table's file (dbf/table.cpp, dbf/table_writer.cpp) ----
       {.id = rt::CauseId::NoSuchTable, .serbian = "tabela ne postoji"},
+      {.id = rt::CauseId::LinkToMissingFile, .serbian = "veza (link) vodi na datoteku koja ne postoji"},
       {.id = rt::CauseId::CannotOpenReplace, .serbian = "ne može se otvoriti radi zamene: {cause}"_w},
       {.id = rt::CauseId::CannotOpen, .serbian = "ne može se otvoriti: {cause}"_w},
       {.id = rt::CauseId::NoWriteAccessCannotOpen, .serbian = "nema dozvole za upis, pa se ne može otvoriti isključivo"_w},
       {.id = rt::CauseId::InUseCannotOpenExclusively, .serbian = "u upotrebi je kod drugog korisnika ili programa, pa se ne može otvoriti isključivo"_w},
       {.id = rt::CauseId::OpenedExclusivelyElsewhere, .serbian = "drugi korisnik ili program ju je otvorio isključivo za sebe"_w},
+      {.id = rt::CauseId::OpenInThisProgram, .serbian = "već je otvorena u ovom programu, pa se ne može ponovo otvoriti tako"_w},
       {.id = rt::CauseId::InUseNotReplaced, .serbian = "u upotrebi je kod drugog korisnika ili programa, nije zamenjena"_w},
       {.id = rt::CauseId::FileKeepsBeingReplaced, .serbian = "drugi program neprestano zamenjuje datoteku"_w},
       {.id = rt::CauseId::CannotReadHeaderBecause, .serbian = "zaglavlje se ne može pročitati: {cause}"_w},
@@ -89,6 +91,9 @@ const std::vector<CauseText>& engine_causes() {
       {.id = rt::CauseId::EntryPastTableEnd, .serbian = "stavka indeksa upućuje na zapis {recno}, iza kraja tabele {table} ({count} zapisa); "
                   "indeks treba napraviti ponovo"_w},
       {.id = rt::CauseId::EntryWithoutItsKey, .serbian = "stavka zapisa {recno} ne sadrži njegov ključ; indeks treba napraviti ponovo"_w},
+      {.id = rt::CauseId::EntryLeadsToRecordOfOtherKey,
+       .serbian = "stavka sa ključem \"{key}\" upućuje na zapis {recno}, koji ima drugi ključ; indeks ne odgovara "
+                  "tabeli (tabela je menjana bez njega) i treba ga napraviti ponovo"_w},
       {.id = rt::CauseId::EntryPastRecordCount, .serbian = "stavka indeksa upućuje na zapis {recno}, a tabela ih ima {count}"_w},
       {.id = rt::CauseId::EntriesOutOfOrder, .serbian = "stavke indeksa nisu po redu"},
       // ---- Locks (files/file_lock.cpp) ----
@@ -111,6 +116,10 @@ const std::vector<CauseText>& engine_causes() {
       {.id = rt::CauseId::FirstFreePageHoldsEntries, .serbian = "prva slobodna stranica (na poziciji {offset}) sadrži stavke"_w},
       {.id = rt::CauseId::UpdateInterrupted, .serbian = "izmena indeksa je bila prekinuta (program koji ju je radio je prestao s radom ili je nije "
                   "mogao završiti); indeks treba napraviti ponovo"_w},
+      {.id = rt::CauseId::IndexDoesNotFitTable,
+       .serbian = "indeks ne odgovara tabeli (zapis nađen preko njega nema njegov ključ); indeks treba napraviti "
+                  "ponovo"_w},
+      {.id = rt::CauseId::CannotMarkNotFitting, .serbian = "indeks se ne može označiti kao neodgovarajući: {cause}"_w},
       {.id = rt::CauseId::BuiltForAnotherTable, .serbian = "nije napravljen za tabelu kakva je sada (tabela je od tada zapisana iznova, ili je to "
                   "indeks druge tabele); indeks treba napraviti ponovo"_w},
       {.id = rt::CauseId::TakesNoChanges, .serbian = "{cause}; indeks ne prima izmene dok se ne napravi ponovo"_w},

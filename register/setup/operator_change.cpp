@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/box_causes.h"
@@ -25,7 +26,9 @@ void range_box() { base::C__GRESKA("Prihvataju se brojevi od 5-20", "Broj Kasira
 
 bool restaurant_mode() { return rt::invoke(RESTORANSKI_MOD_DA_NE, {}).logical_or(false); }
 
-enum class Taken { Yes, NoRecord, Busy, Unreadable, BadStatus };
+// Told: another program held USER.CFG, the network box named it, and the
+// operator gave up there.
+enum class Taken { Yes, NoRecord, Busy, Told, Unreadable, BadStatus };
 
 // Reads record `number` of USER.CFG into the operator variables and USER.TMP;
 // a USER.TMP that cannot be written gets a box. Unreadable: the record could
@@ -35,7 +38,8 @@ Taken take_operator(const std::string& user_cfg, int number, std::string& failur
   options.alias = "PASS";
   options.exclusive = false;
   options.new_area = true;
-  if (!tables::use(user_cfg, options).ok()) return Taken::Busy;
+  if (const tables::Status opened = base::use_table(user_cfg, options); !opened.ok())
+    return base::held_by_another(opened) ? Taken::Told : Taken::Busy;
   if (number > static_cast<int>(tables::reccount())) {
     (void)tables::close_area();  // only read
     return Taken::NoRecord;
@@ -101,6 +105,8 @@ rt::Value PROMENA_KASIRA(const rt::Args&) {
         return {};
       case Taken::Busy:
         base::S_NET("USER.CFG");
+        break;
+      case Taken::Told:
         break;
       case Taken::Unreadable:
         base::C__GRESKA(failure, "USER.CFG", {}, "G1");

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
 #include "register/register_fixture.h"
 #include "register/setup/operator_change.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 #include "settings/store/kasa_ini_startup.h"
@@ -250,6 +252,24 @@ TEST_F(Operator, MissingOrBusyUserCfgKeepsTheOperatorAndRefreshesTheTitle) {
   EXPECT_EQ(::tables::current_area(), 1);
   ::tables::select_area(held);
   EXPECT_OK(::tables::close_area());
+}
+
+// Another program holding USER.CFG alone past the lock limit: the network
+// box names it, again after "try again"; given up there, the operator and
+// the title stay as they were.
+TEST_F(Operator, UserCfgAnotherProgramHoldsIsNamedAndChangesNothing) {
+  write_user_tmp("01|KASIR|1");
+  make_user_cfg({{{"POSTBR_", 6}, {"USERID_", "Mika"}}});
+  rt::set_lock_limit_ms(50);
+  tables::testing::LockHolder held(program_ + "/USER.CFG", tables::kShareLockOffset);
+  ASSERT_TRUE(held.held());
+  answers({"6", "1", "2"});
+  rt::invoke(PROMENA_KASIRA, {});
+  const std::vector<std::string> named = held_tables_named();
+  ASSERT_EQ(named.size(), 2u) << transcript();
+  for (const std::string& n : named) EXPECT_TRUE(n.ends_with("USER.CFG")) << n;
+  EXPECT_EQ(user_tmp(), "01|KASIR|1");
+  EXPECT_EQ(titles().size(), 1u);
 }
 
 TEST_F(Operator, ChangeThatCannotBeStoredSaysSo) {

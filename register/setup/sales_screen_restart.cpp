@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/box_causes.h"
 #include "register/database_check.h"
@@ -60,8 +61,11 @@ bool open_articles() {
   options.exclusive = false;
   options.new_area = true;
   const std::string table = text("SPISAK_ROBE");
-  if (table.empty() || !tables::use(table, options).ok()) {
-    base::S_NET("SPISAK ARTIKALA KASE NEDOSTUPAN\rSAČEKAJ PA PONOVO STARTUJ PROGRAM"_w);
+  const std::string busy = "SPISAK ARTIKALA KASE NEDOSTUPAN\rSAČEKAJ PA PONOVO STARTUJ PROGRAM"_w;
+  const tables::Status opened =
+      table.empty() ? tables::Status::not_found("", rt::CauseId::NoTableNameSet) : base::use_table(table, options, busy);
+  if (!opened.ok()) {
+    if (!base::held_by_another(opened)) base::S_NET(busy);
     return false;
   }
   tables::Status st = tables::order_list_clear();
@@ -79,9 +83,13 @@ bool open_receipt() {
   options.new_area = true;
   const std::string table = text("KASA_BON");
   const std::string order = text("KASA_BON_NTX");
-  if (table.empty() || !tables::use(table, options).ok() || !tables::index_on("RECNO()", order, true).ok()) {
+  const std::string busy =
+      "RAČUN ZA KUPCA U KASI BLOKIRAN\rSTARTUJ DUGME ZA PROGRAM KUPCI\rPA ZATIM ISKLJUČI PROGRAM KUPCI"_w;
+  const tables::Status opened =
+      table.empty() ? tables::Status::not_found("", rt::CauseId::NoTableNameSet) : base::use_table(table, options, busy);
+  if (!opened.ok() || !tables::index_on("RECNO()", order, true).ok()) {
     close_all_tables();
-    base::S_NET("RAČUN ZA KUPCA U KASI BLOKIRAN\rSTARTUJ DUGME ZA PROGRAM KUPCI\rPA ZATIM ISKLJUČI PROGRAM KUPCI"_w);
+    if (!base::held_by_another(opened)) base::S_NET(busy);
     return false;
   }
   tables::Status st = tables::order_list_clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/table.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
 #include "platform/ini/typed_ini.h"
@@ -18,6 +19,7 @@
 #include "register/tables/article_table.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
 #include "settings/store/kasa_ini_startup.h"
@@ -134,6 +136,26 @@ TEST_F(Restart, ArticlesHeldElsewhereLeavesNoTableOpen) {
   EXPECT_EQ(Lines(box.lines.end() - 2, box.lines.end()),
             (Lines{"SPISAK ARTIKALA KASE NEDOSTUPAN", "SAČEKAJ PA PONOVO STARTUJ PROGRAM"_w}));
   testkit::must(other.close());
+}
+
+// Another program holding the articles or the receipt alone past the lock
+// limit: the restart's database check names the table in the network box,
+// again after "try again"; given up there, the program ends as a start
+// does, with no table of the sales screen open and nothing redrawn.
+TEST_F(Restart, ATableAnotherProgramHoldsIsNamedAndNoTableStaysOpen) {
+  rt::set_lock_limit_ms(50);
+  for (const char* table : {"KROBA_11.DBF", "KBON_11.DBF"}) {
+    SCOPED_TRACE(table);
+    tables::testing::LockHolder held(data_file(table), tables::kShareLockOffset);
+    ASSERT_TRUE(held.held());
+    answers({"1", "2"});
+    EXPECT_THROW(rt::invoke(RESTART_KASE, {controls()}), rt::ProgramEnd);
+    const std::vector<std::string> named = held_tables_named();
+    ASSERT_EQ(named.size(), 2u) << transcript();
+    for (const std::string& n : named) EXPECT_TRUE(n.ends_with(table)) << n;
+    for (const char* alias : {"ARTIKLI", "RACUN"}) EXPECT_EQ(::tables::area_of(alias), 0) << alias;
+    EXPECT_TRUE(refreshed_.empty());
+  }
 }
 
 // The article table is shared with the package's other programs: one that

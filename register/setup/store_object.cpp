@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
@@ -58,7 +59,7 @@ Lookup find_store(const std::string& code, tables::Status& failure) {
   tables::UseOptions options;
   options.exclusive = false;
   options.new_area = true;
-  failure = tables::use("SP_OB.DBF", options);
+  failure = base::use_table("SP_OB.DBF", options);
   if (!failure.ok()) return Lookup::Failed;
   Lookup result = Lookup::NotFound;
   failure = tables::go_top();
@@ -128,7 +129,7 @@ rt::Value KASA_KONTROLA_OBJEKTA(const rt::Args&) {
     case Lookup::Found:
       break;
     case Lookup::Failed:
-      base::table_failure_box(failure, "Spisak objekata");
+      if (!base::held_by_another(failure)) base::table_failure_box(failure, "Spisak objekata");  // else told already
       return false;
     case Lookup::NotFound:
       return refuse({"U knjigovodstvu firme ne postoji Prodavnica sa zadatom šifrom "_w + mag, " ",

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
@@ -38,7 +39,7 @@ Read read_store_rows(std::vector<StoreRow>& rows, tables::Status& failure) {
   tables::UseOptions options;
   options.exclusive = false;
   options.new_area = true;
-  failure = tables::use("SP_OB.DBF", options);
+  failure = base::use_table("SP_OB.DBF", options);
   if (!failure.ok()) return Read::Failed;
   failure = tables::order_list_clear();
   if (failure.ok()) failure = tables::order_list_add("SP_OB_S.NTX");
@@ -111,7 +112,7 @@ rt::Value LISTBOX_IOB(const rt::Args&) {
       base::C_GRESKA("Nema spiska objekata firme", "STOP");
       return false;
     case Read::Failed:
-      base::table_failure_box(failure, "Spisak objekata");
+      if (!base::held_by_another(failure)) base::table_failure_box(failure, "Spisak objekata");  // else told already
       return false;
   }
 

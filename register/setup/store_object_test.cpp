@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ini/typed_ini.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/event_log.h"
 #include "register/register_fixture.h"
@@ -19,6 +20,7 @@
 #include "register/tables/item_tables.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "testing/status_checks.h"
@@ -121,6 +123,24 @@ TEST_F(StoreObject, CheckRefusals) {
   }
 }
 
+// Another program holding the firm's list of stores alone past the lock
+// limit: the check and the list name it in the network box, again after
+// "try again"; given up there, each fails and records nothing.
+TEST_F(StoreObject, AStoreListAnotherProgramHoldsIsNamed) {
+  make_stores(kStores);
+  rt::set_lock_limit_ms(50);
+  tables::testing::LockHolder held(data_file("SP_OB.DBF"), tables::kShareLockOffset);
+  ASSERT_TRUE(held.held());
+  for (rt::ExportFn step : {&KASA_KONTROLA_OBJEKTA, &LISTBOX_IOB}) {
+    answers({"1", "2"});
+    EXPECT_EQ(rt::invoke(step, {}), rt::Value(false));
+    const std::vector<std::string> named = held_tables_named();
+    ASSERT_EQ(named.size(), 2u) << transcript();
+    for (const std::string& n : named) EXPECT_TRUE(n.ends_with("SP_OB.DBF")) << n;
+    EXPECT_FALSE(std::filesystem::exists(cfg_path()));
+  }
+}
+
 TEST_F(StoreObject, LocationCheckFollowsThePrefixRule) {
   make_stores(kStores);
   for (const std::string& bookkeeping : {"  " + data_ + " ", std::string(), data_.substr(0, data_.size() - 2)}) {
@@ -154,6 +174,29 @@ TEST_F(StoreObject, ListShowsAllowedKindsInCodeOrderAndRecordsTheChoice) {
   EXPECT_EQ(cfg(), "05 Prodavnica Centar         R0");
   EXPECT_EQ(rt::vars::get("REFERAT"), rt::Value("KASA"));
   EXPECT_FALSE(rt::vars::exists("nRed"));
+}
+
+// Store records marked deleted by another program (the package's programs
+// delete by marking and pack later) decide nothing: the check takes the live
+// record of the code after a deleted one of another kind, and the list shows
+// no deleted store.
+TEST_F(StoreObject, StoreRecordsMarkedDeletedDecideNothing) {
+  std::vector<Row> rows = {{{"SIFRA_", "05"}, {"NAZIV1_", "Stari magacin"}, {"OZNAK_", "U1"}, {"*", true}},
+                           {{"SIFRA_", "01"}, {"NAZIV1_", "Zatvorena"}, {"OZNAK_", "R0"}, {"*", true}}};
+  rows.insert(rows.end(), kStores.begin(), kStores.end());
+  make_stores(rows);
+  answers({});
+  EXPECT_EQ(rt::invoke(KASA_KONTROLA_OBJEKTA, {}), rt::Value(true));
+  EXPECT_EQ(cfg(), "05 Prodavnica Centar         R0");
+  rt::vars::set_public("b_end", "Izlaz");
+  rt::vars::set_public("REFERAT", "REGISTAR KASA");
+  answers({"pick objekti 1"});
+  EXPECT_EQ(rt::invoke(LISTBOX_IOB, {}), rt::Value(true));
+  std::string snapshot;
+  for (const std::string& line : ui_log()[0].lines) snapshot += line + "\n";
+  EXPECT_NE(snapshot.find("list objekti row 1 of 3 \" 02  Pijaca                   \""), std::string::npos) << snapshot;
+  EXPECT_EQ(snapshot.find("Zatvorena"), std::string::npos) << snapshot;
+  EXPECT_EQ(cfg(), "02 Pijaca                    P0");
 }
 
 TEST_F(StoreObject, LeavingTheListChangesNothing) {

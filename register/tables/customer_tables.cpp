@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/box_causes.h"
 #include "register/tables/table_ops.h"
@@ -18,8 +19,8 @@ void add_walk_in_customer() {
   ::tables::UseOptions shared_new;
   shared_new.exclusive = false;
   shared_new.new_area = true;
-  if (!::tables::use(kCustomers, shared_new).ok()) {
-    base::S_NET(kCustomers);
+  if (const ::tables::Status opened = base::use_table(kCustomers, shared_new); !opened.ok()) {
+    if (!base::held_by_another(opened)) base::S_NET(kCustomers);
     return;
   }
   ::tables::Status st;

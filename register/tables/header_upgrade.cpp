@@ -29,9 +29,12 @@ bool copy_file(const std::string& from, const std::string& to, std::string& made
   return true;
 }
 
-// Appends the rows of `backup` to the new table `table`.
+// Appends the rows of `backup` to the new table `table`, every one of them:
+// a row marked deleted comes along marked, for the next PACK to decide as
+// it would have in the old layout.
 ::tables::Status append_old_rows(const std::string& table, const std::string& backup) {
   ::tables::KeepSelection keep;
+  ::tables::SeeDeleted every_row;
   ::tables::Status st = ::tables::use(table, {.exclusive = true, .new_area = true});
   if (!st.ok()) return st;
   st = ::tables::append_from(backup);

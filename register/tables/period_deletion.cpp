@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
@@ -26,8 +27,9 @@ struct Period {
 // box naming the file and the cause otherwise).
 int open_exclusive(const std::string& name) {
   ::tables::Status st = name.empty() ? ::tables::Status::not_found("", rt::CauseId::NoTableNameSet)
-                                     : ::tables::use(name, {.exclusive = true, .new_area = true});
+                                     : base::use_table(name, {.exclusive = true, .new_area = true});
   if (st.ok()) return ::tables::current_area();
+  if (base::held_by_another(st)) return 0;  // named in the network box, where the operator gave up
   if (held_elsewhere(st))
     base::S_NET();
   else if (st.kind() == ::tables::Status::Kind::NotFound)

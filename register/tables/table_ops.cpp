@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/rows_taken_in.h"
 #include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
@@ -66,8 +67,9 @@ namespace {
   exclusive_new.new_area = true;
   {
     // Rows the open takes in are told with those the purge below keeps.
+    // Another program's open is waited for, then told, and may be tried again.
     base::TakeInsHeld held;
-    if (::tables::Status st = ::tables::use(plan.table, exclusive_new); !st.ok()) return st;
+    if (::tables::Status st = base::use_table(plan.table, exclusive_new); !st.ok()) return st;
     tell_take_ins(held.take(), plan.purge);
   }
   ::tables::Status st = purge_and_index(plan);

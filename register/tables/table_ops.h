@@ -57,10 +57,13 @@ struct BuildPlan {
 // Opens plan.table exclusively in a new work area; when a purge is given,
 // marks its rows deleted and packs the table (every deleted row goes, also
 // rows deleted earlier); builds every index over all rows; commits and closes.
+// A table another program holds is waited for, then named in the network
+// box, which lets the operator try again or give up (base::use_table).
 // False, without a message and with the index files untouched, when the table
-// does not exist or cannot be opened exclusively; false as well when a purge
-// or a build failed (the index files then stay as the failure left them: the
-// engine writes each through a temporary file, so none is half-written).
+// does not exist or cannot be opened exclusively (after that box, when
+// another program holds it); false as well when a purge or a build failed
+// (the index files then stay as the failure left them: the engine writes
+// each through a temporary file, so none is half-written).
 [[nodiscard]] bool build_indexes(const BuildPlan& plan);
 
 // Why the last build_indexes of this process returned false: NotFound for a

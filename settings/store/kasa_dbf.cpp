@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/base/boxes.h"
+#include "platform/base/held_table.h"
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
 #include "platform/tables/table_check.h"
@@ -121,48 +122,58 @@ void tell_made_anew(const std::string& copy) {
 }
 
 bool make_table();
-void fill_first_record(const MirrorValues& m);
+bool fill_first_record(const MirrorValues& m);
 
 // KASA.DBF of another layout, open exclusively in the selected area: copied
 // (KASA.BAK) while it is held, closed, made anew and filled with m, and
-// said. Without the copy nothing is changed.
-void make_anew_from(const MirrorValues& m) {
+// said. Without the copy nothing is changed. False when it was not made
+// anew, or made anew without its values (a disk that filled meanwhile): the
+// boxes said why and which file holds the old table.
+bool make_anew_from(const MirrorValues& m) {
   std::string copy;
   const bool kept = keep_old_table(copy);
   (void)tables::close_area();
-  if (!kept) return;
+  if (!kept) return false;
   if (!make_table()) {
     (void)rt::erase_file(copy);  // nothing made anew: no copy piles up start after start
-    return;
+    return false;
   }
-  fill_first_record(m);
+  const bool filled = fill_first_record(m);
   tell_made_anew(copy);
+  return filled;
 }
 
 // Opens KASA.DBF exclusively in a new area, puts the mirror into its first
 // record (appended when there is none) and closes it. The caller keeps the
-// selection. A table that cannot be opened (held by another register) is
-// left for the next load; a write that fails shows a box naming KASA.DBF. A
-// table without a mirror field is made anew with these values, its old file
-// kept as KASA.BAK.
-void fill_first_record(const MirrorValues& m) {
+// selection. A table that cannot be opened (held by another register past
+// the lock limit, damaged, a link to nothing) is left for the next load:
+// KASA_INIT, a step of every start, tells it. A write that fails shows a box
+// naming KASA.DBF. A table without a mirror field is made anew with these
+// values, its old file kept as KASA.BAK; when that cannot be done, or its
+// values cannot be written into the new table, the program ends (said), so
+// that no register runs on a mirror without a field or its values. Whether
+// the values were written.
+bool fill_first_record(const MirrorValues& m) {
   tables::UseOptions opt;
   opt.exclusive = true;
   opt.new_area = true;
   if (!tables::use(kTable, opt).ok()) {
     (void)tables::close_area();  // nothing was opened
-    return;
+    return false;
   }
   if (!has_mirror_fields()) {
-    make_anew_from(m);
-    return;
+    if (!make_anew_from(m)) base::QUIT_QUIT();
+    return true;
   }
   tables::Status st;
   if (tables::reccount() == 0) st = tables::append_blank();
-  if (st.ok()) st = tables::go_top();
+  // The mirror's own record by its number: one another program marked
+  // deleted is still the mirror, not a record to pass over.
+  if (st.ok()) st = tables::go_to(1);
   if (st.ok()) st = put_mirror(m);
   st.also(tables::close_area());
   if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + ui::serbian_cause(st), kTable);
+  return st.ok();
 }
 
 // Why KASA.DBF could not be made (a full disk, a folder that cannot be
@@ -209,7 +220,8 @@ bool kasa_dbf_exists() { return rt::file_exists(tables::table_path(kTable)); }
 
 void write_mirror(const LoadedSettings& s) {
   tables::KeepSelection keep;
-  fill_first_record({s.derived, s.cLokacija_Prijema, s.cLokacija_Slanja, s.cObjekat_Kase});
+  // A write that failed was said; the next load writes the values again.
+  (void)fill_first_record({s.derived, s.cLokacija_Prijema, s.cLokacija_Slanja, s.cObjekat_Kase});
 }
 
 namespace {
@@ -228,7 +240,7 @@ bool make_with_defaults() {
   rt::vars::set_public("ModFP", d.ModFP);
   rt::vars::set_public("ModZaliha", d.ModZaliha);
   rt::vars::set_public("Radsaracunom", d.Radsaracunom);
-  fill_first_record({d, kDefaultDataFolder, kDefaultDataFolder, "11"});
+  (void)fill_first_record({d, kDefaultDataFolder, kDefaultDataFolder, "11"});  // a failed write was said
   tables::select_area(keep.area());
   ui::tone(kCreatedTone);
   return true;
@@ -249,36 +261,43 @@ rt::Value KASA_INIT(const rt::Args&) {
   tables::UseOptions opt;
   opt.exclusive = false;
   opt.new_area = true;
-  tables::Status st = tables::use(kTable, opt);
+  tables::Status st = base::use_table(kTable, opt);
   bool current = false;
   if (st.ok()) {
     current = has_mirror_fields();
   } else if (st.kind() == tables::Status::Kind::NotFound) {
-    // Not made: CR_KASA has said why.
+    // Not made (a full disk, a folder that cannot be written): CR_KASA has
+    // said why, and no register runs without its mirror.
     (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
-    return rt::Value();
+    base::QUIT_QUIT();
   } else {
-    // Held exclusively elsewhere: the table-in-use box. Damaged or not to be
-    // read: its name and the cause, and the program ends, so that nobody
+    // Held by another program, and the operator gave up at the network box
+    // naming it: the start ends. Damaged, not to be read or a link to
+    // nothing: its name and the cause, and the program ends, so that nobody
     // works on until it is mended. Either way nothing is examined or
-    // replaced: the values it holds are kept for whoever mends it.
+    // replaced: the values it holds are kept for whoever mends it. Held by
+    // an open of this process: the table-in-use box, as before.
     (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
-    base::table_failure_box(st);
-    if (st.kind() != tables::Status::Kind::Locked) base::QUIT_QUIT();
+    if (!base::held_by_another(st)) base::table_failure_box(st);
+    if (st.kind() != tables::Status::Kind::Locked || base::held_by_another(st)) base::QUIT_QUIT();
     return rt::Value();
   }
   (void)tables::close_area();  // only its fields were looked at
   tables::select_area(keep.area());
   // An old structure, or another table's file: made anew, its old file
-  // kept beside it; the next load fills the mirror again.
-  if (std::string copy; !current && keep_old_table(copy)) {
-    if (make_with_defaults())
-      tell_made_anew(copy);
-    else
-      (void)rt::erase_file(copy);  // nothing made anew: no copy piles up start after start
+  // kept beside it; the next load fills the mirror again. When it cannot
+  // be made anew (no copy, a full disk) the box said why, and the program
+  // ends rather than run on a mirror without a field.
+  if (current) return rt::Value();
+  std::string copy;
+  if (!keep_old_table(copy)) base::QUIT_QUIT();
+  if (!make_with_defaults()) {
+    (void)rt::erase_file(copy);  // nothing made anew: no copy piles up start after start
+    base::QUIT_QUIT();
   }
+  tell_made_anew(copy);
   return rt::Value();
 }
 

@@ -16,7 +16,8 @@
 //     use box and nothing changes);
 //   - KASA_INIT examines it through a shared open;
 //   - the mirror write needs it exclusively and is skipped, silently, when
-//     another open holds it.
+//     another open holds it past the lock limit (KASA_INIT, a step of every
+//     start, tells it).
 // Each function selects the caller's work area again before it returns.
 #pragma once
 
@@ -49,11 +50,14 @@ rt::Value CR_KASA(const rt::Args& args);
 
 // KASA_INIT(): makes sure KASA.DBF exists with the current structure.
 // Missing: CR_KASA. Old: copied to KASA.BAK, then CR_KASA and the box
-// "Izmena u KASA.DBF" naming the copy. A table another open holds exclusively: the table-in-use box,
-// nothing examined. A file that is damaged or cannot be read: a box naming
-// it and the cause, the file is left as it is, and the program ends. Still
-// missing after CR_KASA: nothing more is said (CR_KASA's box gave the
-// cause).
+// "Izmena u KASA.DBF" naming the copy. A table another program holds
+// exclusively: waited for up to the lock limit, then the network box naming
+// it, to try again or give up (the program ends); nothing examined. One an
+// open of this process holds: the table-in-use box. A file that is damaged,
+// cannot be read or is a link to nothing: a box naming it and the cause,
+// the file is left as it is, and the program ends. Still missing after
+// CR_KASA, or old and not made anew (no copy, a full disk): the program
+// ends after the box that gave the cause.
 rt::Value KASA_INIT(const rt::Args& args);
 
 }  // namespace settings::store

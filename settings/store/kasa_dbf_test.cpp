@@ -1,19 +1,24 @@
 #include "settings/store/kasa_dbf.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "platform/tables/files/file_io.h"
+#include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "settings/store/kasa_ini_factory.h"
 #include "settings/store/settings_loader.h"
 #include "testing/store_fixture.h"
 #include "testing/status_checks.h"
+#include "testing/outside_writers.h"
 #include "testing/table_reader.h"
 #include "runtime/cp1250.h"
 #include "runtime/kept_copy.h"
+#include "runtime/lock_limit.h"
 
 namespace settings::store {
 namespace {
@@ -177,6 +182,27 @@ TEST_F(KasaDbfTest, ATableOfAnotherLayoutIsMadeAnewFromKasaIni) {
   EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).records.at(0).at("LOOBJEKT_"), "05");
 }
 
+// The mirror's record marked deleted by another program is still the
+// mirror: the load writes KASA.INI's values into that record, with no box
+// and no second record.
+TEST_F(KasaDbfTest, AMirrorRecordMarkedDeletedIsStillTheMirror) {
+  if (const char* missing = testkit::missing_writers()) GTEST_SKIP() << missing;
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  std::string text = slurp(kasa_ini());
+  const size_t at = text.find("cObjekat_Kase=11");
+  ASSERT_NE(at, std::string::npos);
+  call(&KASA_INI_UCITAJ);
+  testkit::mark_deleted_elsewhere(kasa_dbf().string(), {1});
+  text.replace(at, 16, "cObjekat_Kase=05");
+  spit(kasa_ini(), text);
+  script({});
+  call(&KASA_INI_UCITAJ);
+  EXPECT_TRUE(seen().empty());
+  const testkit::TableRead table = testkit::read_table(kasa_dbf().string());
+  ASSERT_EQ(table.records.size(), 1u);
+  EXPECT_EQ(table.by_name()[0].at("LOOBJEKT_"), "05");
+}
+
 // An older copy (an operator's, or an earlier table's) is never written
 // over: the old table goes to the next free name, which the box gives.
 TEST_F(KasaDbfTest, AnOlderCopyIsKeptAndTheNewOneNamed) {
@@ -204,7 +230,7 @@ TEST_F(KasaDbfTest, NoCopyIsLeftWhereTheTableIsNotMadeAnew) {
   tables::select_area(2);
   for (int start = 0; start < 3; ++start) {
     script({"1"});
-    call(&KASA_INIT);
+    EXPECT_THROW(call(&KASA_INIT), rt::ProgramEnd);  // no register runs on a mirror without a field
   }
   EXPECT_EQ(slurp(kasa_dbf()), old);
   for (const std::string& name : rt::copy_names("KASA.BAK"))
@@ -214,7 +240,8 @@ TEST_F(KasaDbfTest, NoCopyIsLeftWhereTheTableIsNotMadeAnew) {
 }
 
 // Without the copy of the old file nothing is made anew: the table stays as
-// it is, and the box says why, once however often the settings are loaded.
+// it is, the box says why, once however often the settings are loaded, and
+// the program ends rather than run on a mirror without a field.
 TEST_F(KasaDbfTest, AnOldTableWhoseCopyCannotBeMadeStaysAsItIs) {
   spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
   ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
@@ -223,8 +250,8 @@ TEST_F(KasaDbfTest, AnOldTableWhoseCopyCannotBeMadeStaysAsItIs) {
     std::filesystem::create_directory(data() / name);
   script({"1"});
 
-  call(&KASA_INI_UCITAJ);
-  call(&KASA_INI_UCITAJ);
+  EXPECT_THROW(call(&KASA_INI_UCITAJ), rt::ProgramEnd);
+  EXPECT_THROW(call(&KASA_INI_UCITAJ), rt::ProgramEnd);
   EXPECT_EQ(slurp(kasa_dbf()), old);
   ASSERT_EQ(seen().size(), 1u);
   EXPECT_EQ(seen()[0].detail, "error");
@@ -264,6 +291,126 @@ TEST_F(KasaDbfTest, DamagedTableIsToldAndKeptAndEndsTheProgram) {
     EXPECT_NE(text.find("Tabela je o"), std::string::npos) << text;
     EXPECT_NE(text.find("KASA.DBF"), std::string::npos) << text;
   }
+}
+
+// KASA.DBF as a link to nothing is there, not missing: named with its
+// cause, the link kept as it is (nothing made at its target), and the
+// program ends; the settings load before it writes no mirror through it.
+TEST_F(KasaDbfTest, ALinkToNothingIsToldAndKept) {
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  const std::filesystem::path target = data() / "elsewhere" / "KASA.DBF";
+  std::filesystem::create_symlink(target, kasa_dbf());
+  script({"1"});
+  call(&KASA_INI_UCITAJ);
+  EXPECT_TRUE(seen().empty()) << ::testing::PrintToString(seen());
+  EXPECT_THROW(call(&KASA_INIT), rt::ProgramEnd);
+  EXPECT_EQ(seen(), (std::vector<Seen>{{"box",
+                                       "error",
+                                       "TABELA",
+                                       {"Tabela se ne može pročitati:"_w,
+                                        "KASA.DBF: veza (link) vodi na datoteku koja ne postoji"}}}));
+  EXPECT_EQ(std::filesystem::read_symlink(kasa_dbf()), target);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+}
+
+// KASA.DBF of another layout that cannot be made anew (the disk refuses the
+// new file): the box says so, the old table and no copy of it stay, and the
+// program ends, by the settings load and by KASA_INIT alike.
+TEST_F(KasaDbfTest, AnOldTableThatCannotBeMadeAnewEndsTheStart) {
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
+  const std::string old = slurp(kasa_dbf());
+  tables::set_write_hook([](std::string_view) { return tables::WriteFate::Fail; });
+  for (rt::ExportFn step : {&KASA_INI_UCITAJ, &KASA_INIT}) {
+    script({"1"});
+    EXPECT_THROW(call(step), rt::ProgramEnd);
+    EXPECT_EQ(slurp(kasa_dbf()), old);
+    for (const std::string& name : rt::copy_names("KASA.BAK"))
+      EXPECT_FALSE(std::filesystem::exists(data() / name)) << name << " left behind";
+    // Said by the first step; the same cause is not said twice in a process.
+    if (step == &KASA_INIT) {
+      EXPECT_TRUE(seen().empty()) << ::testing::PrintToString(seen());
+      continue;
+    }
+    ASSERT_EQ(seen().size(), 1u) << ::testing::PrintToString(seen());
+    EXPECT_EQ(seen()[0].lines.at(0), "KASA.DBF nije napravljena:");
+  }
+  tables::set_write_hook(nullptr);
+}
+
+// A disk that fills at any one write while KASA.DBF of another layout is
+// made anew (each write point failed in turn): the program ends, with the
+// old table as it was and no copy left behind, or with the new table in
+// its place and the old one in the copy the box names. Only a table made
+// whole, with the mirror's values, lets the start go on: no start goes on
+// over a table without a mirror field or without its values.
+TEST_F(KasaDbfTest, AFullDiskAtAnyWriteOfTheNewTableEndsTheStart) {
+  for (int fail_at = 1;; ++fail_at) {
+    SCOPED_TRACE("write " + std::to_string(fail_at) + " fails");
+    start_again();
+    for (const std::string& name : rt::copy_names("KASA.BAK")) std::filesystem::remove(data() / name);
+    spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+    ASSERT_TRUE(tables::dbcreate("NEW.DBF", kasa_dbf_fields()).ok());
+    const std::string new_layout = slurp(data() / "NEW.DBF").substr(32, 32 * kasa_dbf_fields().size() + 1);
+    ASSERT_TRUE(tables::dbcreate("KASA.DBF", {{"OP1_", 'C', 10, 0}}).ok());
+    const std::string old = slurp(kasa_dbf());
+    int writes = 0;
+    tables::set_write_hook([&writes, fail_at](std::string_view) {
+      return ++writes == fail_at ? tables::WriteFate::Fail : tables::WriteFate::Proceed;
+    });
+    script({"1", "1", "1"});
+    bool ended = false;
+    try {
+      call(&KASA_INI_UCITAJ);
+    } catch (const rt::ProgramEnd&) {
+      ended = true;
+    }
+    tables::set_write_hook(nullptr);
+    if (writes < fail_at) {  // no write failed: made anew
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(seen(), std::vector<Seen>{kMadeAnew});
+      EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).records.at(0).at("LOOBJEKT_"), "11");
+      EXPECT_EQ(slurp(data() / "KASA.BAK"), old);
+      EXPECT_GT(fail_at, 1);
+      break;
+    }
+    // (A cause is said once per process: the test above shows its box.)
+    EXPECT_TRUE(ended) << ::testing::PrintToString(seen());
+    if (slurp(kasa_dbf()) == old) {
+      for (const std::string& name : rt::copy_names("KASA.BAK"))
+        EXPECT_FALSE(std::filesystem::exists(data() / name)) << name << " left behind";
+    } else {
+      // Its values may stand past a count not written: the next start takes them in.
+      EXPECT_EQ(slurp(kasa_dbf()).substr(32, new_layout.size()), new_layout);
+      EXPECT_EQ(slurp(data() / "KASA.BAK"), old);
+      EXPECT_NE(std::find(seen().begin(), seen().end(), kMadeAnew), seen().end()) << ::testing::PrintToString(seen());
+    }
+  }
+}
+
+// Another program holding KASA.DBF alone: a moment's hold is waited for,
+// and the start goes on without a word; a hold past the lock limit is told
+// in the network box naming it, which offers to try again; given up there,
+// the program ends, the table as it was.
+TEST_F(KasaDbfTest, ATableAnotherProgramHoldsIsWaitedForThenNamed) {
+  call(&KASA_INIT);
+  const std::string bytes = slurp(kasa_dbf());
+  {
+    tables::testing::LockHolder moment(kasa_dbf().string(), tables::kShareLockOffset, 200);
+    ASSERT_TRUE(moment.held());
+    script({});
+    call(&KASA_INIT);
+    EXPECT_TRUE(seen().empty()) << ::testing::PrintToString(seen());
+  }
+  rt::set_lock_limit_ms(50);
+  tables::testing::LockHolder held(kasa_dbf().string(), tables::kShareLockOffset);
+  ASSERT_TRUE(held.held());
+  script({"1", "2"});
+  EXPECT_THROW(call(&KASA_INIT), rt::ProgramEnd);
+  const std::vector<std::string> box = {"Tabela se ne može otvoriti:"_w, "koristi je drugi korisnik na mreži."_w,
+                                        "KASA.DBF"};
+  EXPECT_EQ(seen(), (std::vector<Seen>{{"choice", "network", "MREŽA"_w, box}, {"choice", "network", "MREŽA"_w, box}}));
+  EXPECT_EQ(slurp(kasa_dbf()), bytes);
 }
 
 TEST_F(KasaDbfTest, CurrentTableIsLeftAlone) {

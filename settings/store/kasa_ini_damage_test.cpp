@@ -1,6 +1,8 @@
 // The settings files as the start may find them: damaged, in another shape
 // than a file, too large, or outside the register's data folder. The cases
 // are generated: KASA_DAMAGE_SEED gives another seed than CTest's.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_file.h"
@@ -23,6 +26,7 @@
 #include "settings/store/kasa_ini_repair.h"
 #include "settings/store/kasa_ini_startup.h"
 #include "settings/store/settings_loader.h"
+#include "testing/forked_child.h"
 #include "testing/register_identity.h"
 #include "testing/store_fixture.h"
 #include "testing/test_seed.h"
@@ -97,13 +101,14 @@ std::vector<Shape> damaged_shapes(unsigned seed) {
   for (int i = 0; i < 6; ++i) {
     std::string odd = own;
     const char c = controls[random() % sizeof controls];
-    odd[random() % odd.size()] = c;
+    // Not the last byte: a 0x1A there is the file's end.
+    odd[random() % (odd.size() - 1)] = c;
     out.push_back({"byte " + std::to_string(static_cast<unsigned char>(c)) + " inside", odd, IniDamage::NotText, {}});
   }
   for (int i = 0; i < 3; ++i) {
     std::string garbage(1 + random() % 3000, '\0');
     for (char& c : garbage) c = static_cast<char>(random());
-    out.push_back({"random bytes", garbage, find_damage(garbage), {}});
+    out.push_back({"random bytes", garbage, find_damage(ini::stored_text(garbage)), {}});
   }
   const std::string utf8 = rt::cp1250_to_utf8(own);
   for (const Utf8Fault& f : kUtf8Faults) {
@@ -123,6 +128,9 @@ std::vector<Shape> damaged_shapes(unsigned seed) {
     if (shape.cause.empty()) shape.cause = damage_cause(shape.damage);
   return out;
 }
+
+// The last line of the box of a start that keeps the register's identity.
+const std::string kIdentityKept = "Ništa nije promenjeno. Ispravite fajl i ponovo pokrenite program."_w;
 
 class KasaIniShapes : public testing::StoreTest {
  protected:
@@ -189,7 +197,7 @@ TEST_F(KasaIniShapes, DamagedKasaIniIsRepairedSaidAndKept) {
     EXPECT_FALSE(fs::exists(kasa_dbf()));
     const std::vector<Seen> shown = boxes();
     ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
-    if (shown[0].lines.size() > 3 && shown[0].lines[3] == "Podaci kase koje fajl navodi nisu na svom mestu u odeljku [KASA_CFG]") {
+    if (shown[0].lines.back() == kIdentityKept) {
       EXPECT_EQ(shown[0].lines[2], "JE OŠTEĆEN: "_w + shape.cause + ".");
       EXPECT_FALSE(identity.empty()) << ::testing::PrintToString(shown);
       EXPECT_EQ(files(), before);
@@ -235,6 +243,133 @@ TEST_F(KasaIniShapes, DamagedKasaIniIsRepairedSaidAndKept) {
     EXPECT_EQ(var("fp").text_or(""), "DP55");
     EXPECT_TRUE(fs::exists(kasa_dbf()));
   }
+}
+
+// Identity lines the start cannot take in, in the register's own file:
+// each control byte at a place of the seed's in the store code and in the
+// register number, a tab and a lone CR inside them, a UTF-8 letter
+// Windows-1250 lacks, one of the two missing or blank, and the file cut at
+// each place of the register number's line (key and value).
+struct IdentityShape {
+  std::string name;
+  std::string bytes;
+  std::string key;  // the key the box names
+};
+
+std::vector<IdentityShape> identity_shapes(unsigned seed) {
+  std::mt19937 random(seed);
+  const std::string own = own_kasa_ini();
+  std::vector<IdentityShape> out;
+  for (const auto& [key, code] : {std::pair{"cObjekat_Kase", "05"}, std::pair{"cBroj_Kase", "02"}}) {
+    const std::string line = std::string(key) + "=" + code;
+    const size_t at = own.find(line + "\r\n");
+    auto with_value = [&](const std::string& value) {
+      std::string b = own;
+      b.replace(at, line.size(), std::string(key) + "=" + value);
+      return b;
+    };
+    for (int c = 0; c < 0x80; c = c == 0x1F ? 0x7F : c + 1) {
+      if (c == '\t' || c == '\r' || c == '\n') continue;
+      std::string value = code;
+      value.insert(random() % (value.size() + 1), 1, static_cast<char>(c));
+      out.push_back({std::string(key) + " with byte " + std::to_string(c), with_value(value), key});
+    }
+    out.push_back({std::string(key) + " with a tab inside", with_value("0\t" + std::string(1, code[1])), key});
+    out.push_back({std::string(key) + " with a lone CR inside", with_value("0\r" + std::string(1, code[1])), key});
+    out.push_back({std::string(key) + " blank", with_value(""), key});
+    std::string missing = own;
+    missing.erase(at, line.size() + 2);
+    out.push_back({std::string(key) + " missing", missing, key});
+    out.push_back({std::string(key) + " with a letter Windows-1250 lacks",
+                   "\xEF\xBB\xBF" + rt::cp1250_to_utf8(own.substr(0, at + line.size())) + "Ж" +
+                       rt::cp1250_to_utf8(own.substr(at + line.size())),
+                   key});
+    if (key != std::string("cBroj_Kase")) continue;
+    for (size_t cut = at + 1; cut <= at + line.size(); ++cut)
+      out.push_back({"cut " + std::to_string(cut - at) + " bytes into " + key, own.substr(0, cut), key});
+  }
+  return out;
+}
+
+// Each is named in the box with its file and line (or as missing), nothing
+// is written, KASA.DBF least of all, and the program ends.
+TEST_F(KasaIniShapes, IdentityLinesTheStartCannotTakeInStopIt) {
+  const unsigned seed = damage_seed();
+  SCOPED_TRACE("KASA_DAMAGE_SEED=" + std::to_string(seed));
+  for (const IdentityShape& shape : identity_shapes(seed)) {
+    SCOPED_TRACE(shape.name);
+    start_again();
+    comport_naming("DP55");
+    spit(kasa_ini(), shape.bytes);
+    ASSERT_FALSE(testkit::register_identity(shape.bytes).empty());
+    const auto before = files();
+    script({"1"});
+
+    EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+    const std::vector<Seen> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0].title, "KASA.INI");
+    EXPECT_EQ(shown[0].lines[1], kasa_ini().string());
+    EXPECT_EQ(shown[0].lines.back(), kIdentityKept);
+    bool named = false;
+    for (const std::string& l : shown[0].lines)
+      named = named || ((l.starts_with("red ") || l.find(": nema ga") != std::string::npos) &&
+                        l.find(shape.key) != std::string::npos);
+    EXPECT_TRUE(named) << ::testing::PrintToString(shown);
+    EXPECT_EQ(files(), before);
+  }
+}
+
+// Eight starts at once on a KASA.INI that needs repair: one repairs it
+// (one copy, one box, and that start ends), the others wait for the repair
+// under the folder's lock and run on the repaired file without a word.
+// Every start has read the damaged file before any can repair it.
+TEST_F(KasaIniShapes, StartsAtOnceRepairTheFileOnce) {
+  spit(kasa_ini(), own_kasa_ini());
+  comport_naming("DP55");
+  call(&KASA_INIT_INI);  // KASA.DBF made, as a register has it
+  std::string damaged = own_kasa_ini();
+  damaged.replace(damaged.find("cFP=POST"), 8, "cFP=");
+  spit(kasa_ini(), damaged);
+
+  enum Outcome { kRepaired = 10, kRanOn = 20, kOther = 30 };
+  constexpr int kStarts = 8;
+  const std::vector<Seen> repair_box = repaired_box(damage_cause(IniDamage::NoDevice));
+  const int folder = ::open(prog().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  std::vector<testkit::ChildWord> read(kStarts);
+  std::vector<testkit::ForkedChild> starts;
+  starts.reserve(kStarts);
+  for (int i = 0; i < kStarts; ++i)
+    starts.emplace_back([&, i] {
+      std::string bytes;
+      (void)ini::read_bytes(kasa_ini().string(), bytes);
+      read[static_cast<size_t>(i)].tell(bytes == damaged ? '1' : '0');
+      script({"1"});
+      try {
+        call(&KASA_INIT_INI);
+        return boxes().empty() && var("fp").text_or("") == "DP55" ? kRanOn : kOther;
+      } catch (const rt::ProgramEnd&) {
+        return boxes() == repair_box ? kRepaired : kOther;
+      }
+    });
+  for (testkit::ChildWord& word : read) {
+    char w = 0;
+    ASSERT_TRUE(word.heard(&w));
+    EXPECT_EQ(w, '1');
+  }
+  // A moment for the starts to reach the lock; they meet it however long
+  // they take.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::flock(folder, LOCK_UN);
+  ::close(folder);
+  std::map<int, int> outcomes;
+  for (testkit::ForkedChild& start : starts) ++outcomes[start.wait()];
+  EXPECT_EQ(outcomes, (std::map<int, int>{{kRepaired, 1}, {kRanOn, kStarts - 1}}));
+  EXPECT_EQ(slurp(prog() / "KASA.INI.bak"), damaged);
+  EXPECT_FALSE(fs::exists(prog() / "KASA.INI.ba1"));
+  EXPECT_EQ(find_damage(ini::stored_text(slurp(kasa_ini()))), IniDamage::None);
 }
 
 // A KASA.INI or ComPort.INI that is no regular file, or is too large, is
@@ -485,7 +620,7 @@ TEST_F(KasaIniShapes, KasaIniSavedAsUtf8RunsAsItsRegisterAndIsStoredBackWithoutT
 // copies to the first free name, and its box gives that name. A repair that
 // cannot be written leaves no copy behind.
 TEST_F(KasaIniShapes, ARepairKeepsEveryEarlierCopy) {
-  const std::string damaged = "[KASA_CFG]\r\ncObjekat_Kase=05\r\n[PRINTER_CFG]\r\ncFP=\r\n";
+  const std::string damaged = "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncBroj_Kase=02\r\n[PRINTER_CFG]\r\ncFP=\r\n";
   spit(comport_ini(), testing::testdata("comport_default.ini"));
   spit(prog() / "KASA.INI.bak", "the operator's copy");
   spit(prog() / "kasa.ini.BA1", "an earlier repair's copy");
@@ -514,7 +649,8 @@ TEST_F(KasaIniShapes, ARepairKeepsEveryEarlierCopy) {
 TEST_F(KasaIniShapes, ALinkedKasaIniIsToldAndNotRepaired) {
   const fs::path elsewhere = prog().parent_path() / "shared-settings";
   fs::create_directories(elsewhere / "sub");
-  const std::string damaged = "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncModRada=restoranski mod rada\r\n[PRINTER_CFG]\r\ncFP=\r\n";
+  const std::string damaged =
+      "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncBroj_Kase=02\r\ncModRada=restoranski mod rada\r\n[PRINTER_CFG]\r\ncFP=\r\n";
   struct Case {
     std::string name;
     fs::path target;  // as the link names it

@@ -10,7 +10,6 @@
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
-#include "runtime/kept_copy.h"
 #include "runtime/xbase_text.h"
 #include "settings/store/device_models.h"
 #include "settings/store/factory_keys.h"
@@ -110,26 +109,39 @@ std::string repaired_text(std::string_view text, const std::string& code, const 
   return out;
 }
 
-rt::Status repair_kasa_ini(const std::string& kasa_ini, std::string_view bytes, std::string_view text,
-                           const std::string& comport_ini, std::string& copy) {
-  if (rt::Status copied = rt::keep_copy(kasa_ini + ".bak", bytes, copy); !copied.ok()) return copied;
+std::string damage_cause(std::string_view bytes) {
+  const ini::StoredText stored = ini::stored_text(bytes);
+  return damage_cause(find_damage(stored), stored.fault);
+}
 
+Repair repair_kasa_ini(const std::string& kasa_ini, const std::string& comport_ini) {
   std::string code = rt::alltrim(ini::INI_READ("C", "FP", "cfp", comport_ini).text_or(""));
   const char* name = device_name(code);
   if (name == nullptr) {
     code = kFactoryDeviceCode;
     name = kFactoryDeviceName;
   }
-  if (rt::Status written = ini::write_text(kasa_ini, repaired_text(text, code, name)); !written.ok()) {
-    // Nothing was repaired: the copy made a moment ago goes again, so that
-    // starts that keep failing do not pile up copies of one file.
-    (void)rt::erase_file(copy);
-    copy.clear();
-    return written;
+  Repair out;
+  auto decide = [&](std::string_view bytes) -> std::optional<std::string> {
+    out.bytes = bytes;
+    const ini::StoredText stored = ini::stored_text(bytes);
+    if (find_damage(stored) == IniDamage::None) return std::nullopt;
+    out.identity = identity_faults(stored.text, kept_lines(stored.text));
+    if (!out.identity.empty()) {
+      out.outcome = Repair::Outcome::IdentityKept;
+      return std::nullopt;
+    }
+    out.outcome = Repair::Outcome::Repaired;
+    return repaired_text(stored.text, code, name);
+  };
+  out.failure = ini::replace_kept(kasa_ini, kasa_ini + ".bak", decide, out.copy);
+  if (!out.failure.ok()) {
+    out.outcome = Repair::Outcome::Failed;
+    return out;
   }
   // The driver records the device in ComPort.INI [FP] as well.
-  rt::call("UPISIFP", rt::Args{code});
-  return rt::Status();
+  if (out.outcome == Repair::Outcome::Repaired) rt::call("UPISIFP", rt::Args{code});
+  return out;
 }
 
 }  // namespace settings::store

@@ -20,15 +20,21 @@
 // settings are loaded, and mirrored, only by the next start.
 //
 // The start runs the repair only where it keeps the register's identity
-// (kasa_ini_identity.h) and KASA.INI is no link to a file elsewhere.
+// (kasa_ini_identity.h) and KASA.INI is no link to a file elsewhere. Of
+// several starts that find the file damaged at once one repairs it: the
+// damage is judged again under the lock of the file's folder (ini_file.h
+// replace_kept), and a start that finds it repaired there reads the
+// repaired file.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ini/ini_encoding.h"
 #include "runtime/status.h"
+#include "settings/store/kasa_ini_identity.h"
 
 namespace settings::store {
 
@@ -42,6 +48,8 @@ IniDamage find_damage(const ini::StoredText& stored);
 // The cause as a box tells it (Windows-1250); the mark's fault gives the
 // line and the character where the file could not be read.
 std::string damage_cause(IniDamage damage, const std::optional<ini::MarkFault>& fault = std::nullopt);
+// The same for the file's bytes.
+std::string damage_cause(std::string_view bytes);
 
 // Whether the bytes are text: no control bytes but tab, CR and LF.
 bool is_text(std::string_view bytes);
@@ -53,11 +61,24 @@ std::string kept_lines(std::string_view text);
 // The repaired text of a damaged `text`, naming the device `code` / `name`.
 std::string repaired_text(std::string_view text, const std::string& code, const std::string& name);
 
-// The repair of the file kasa_ini whose bytes are `bytes` and text `text`;
-// `comport_ini` supplies the device; `copy` gets the path of the copy.
-// Not ok, with the reason, when the copy or the new file cannot be written
-// (the file is then as it was).
-rt::Status repair_kasa_ini(const std::string& kasa_ini, std::string_view bytes, std::string_view text,
-                           const std::string& comport_ini, std::string& copy);
+// What a repair of KASA.INI came to, judged on the file as it is under the
+// lock.
+struct Repair {
+  enum class Outcome {
+    Repaired,      // copied, then repaired; `copy` names the copy
+    NotNeeded,     // not damaged (any more): another start repaired it
+    IdentityKept,  // the repair would replace the register's identity: `identity`; nothing written
+    Failed,        // the copy or the new file could not be written: `failure`; the file is as it was
+  };
+  Outcome outcome = Outcome::NotNeeded;
+  std::string bytes;  // the file as judged
+  std::vector<IdentityLine> identity;
+  std::string copy;
+  rt::Status failure;
+};
+
+// The repair of the file kasa_ini; `comport_ini` supplies the device, which
+// is recorded in ComPort.INI too once the file is repaired.
+Repair repair_kasa_ini(const std::string& kasa_ini, const std::string& comport_ini);
 
 }  // namespace settings::store

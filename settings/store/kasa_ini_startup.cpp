@@ -55,11 +55,13 @@ void unmarked_box(const std::string& file, const std::string& copy) {
                  slash == std::string::npos ? file : file.substr(slash + 1));
 }
 
-// The repair of a damaged KASA.INI, said in its box; the program ends either
-// way. Never where it would write away the register's identity, and never
-// through a link: the file it names stays as it is, and is named.
-[[noreturn]] void repair_damaged(const std::string& kasa_ini, const std::string& bytes, const ini::StoredText& stored,
-                                 const std::string& comport_ini) {
+// The repair of a damaged KASA.INI, said in its box; the program ends, so
+// that nobody works under factory settings unawares, and the next start
+// loads the repaired file. Never where it would write away the register's
+// identity, and never through a link: the file it names stays as it is,
+// and is named. Returns only when another start repaired the file first:
+// the caller reads it again.
+void repair_damaged(const std::string& kasa_ini, const ini::StoredText& stored, const std::string& comport_ini) {
   const std::string cause = damage_cause(find_damage(stored), stored.fault);
   if (rt::is_link(kasa_ini)) {
     damaged_box(kasa_ini, cause,
@@ -67,22 +69,29 @@ void unmarked_box(const std::string& file, const std::string& copy) {
                  "Ništa nije promenjeno. Popravite taj fajl i ponovo pokrenite program."_w});
     rt::end_program();
   }
-  if (std::vector<IdentityLine> kept = identity_out_of_place(stored.text, kept_lines(stored.text)); !kept.empty()) {
-    identity_kept_box(kasa_ini, cause, kept);
-    rt::end_program();
+  const Repair repair = repair_kasa_ini(kasa_ini, comport_ini);
+  switch (repair.outcome) {
+    case Repair::Outcome::NotNeeded:
+      return;
+    case Repair::Outcome::IdentityKept:
+      identity_kept_box(kasa_ini, damage_cause(repair.bytes), repair.identity);
+      break;
+    case Repair::Outcome::Failed:
+      damaged_box(kasa_ini, cause, {"Popravka nije uspela:", repair.failure.message()});
+      break;
+    case Repair::Outcome::Repaired:
+      damaged_box(kasa_ini, damage_cause(repair.bytes),
+                  {"Podešavanja koja nedostaju vraćena su na fabričke vrednosti;"_w,
+                   "prethodni sadržaj sačuvan je u fajlu"_w, repair.copy,
+                   "Proverite podešavanja i ponovo pokrenite program."_w});
+      break;
   }
-  std::string copy;
-  if (rt::Status repaired = repair_kasa_ini(kasa_ini, bytes, stored.text, comport_ini, copy); !repaired.ok())
-    damaged_box(kasa_ini, cause, {"Popravka nije uspela:", repaired.message()});
-  else
-    damaged_box(kasa_ini, cause,
-                {"Podešavanja koja nedostaju vraćena su na fabričke vrednosti;"_w,
-                 "prethodni sadržaj sačuvan je u fajlu"_w, copy,
-                 "Proverite podešavanja i ponovo pokrenite program."_w});
-  // The register does not go on under settings it has not been shown: the
-  // next start loads the repaired file.
   rt::end_program();
 }
+
+// How many times a start reads KASA.INI again after another start repaired
+// it, before it takes the file as it finds it.
+constexpr int kRepairRounds = 3;
 
 }  // namespace
 
@@ -123,14 +132,19 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
   rt::vars::declare_private("IniFile");
   rt::vars::declare_private("KasaIni", kasa_ini);
   rt::vars::declare_private("ComIni", comport_ini);
-  rt::vars::set_public("fp", read_kasa_ini(kasa_ini_key("cFP"), kasa_ini));
 
-  const ini::StoredText stored = ini::stored_text(bytes);
-  if (find_damage(stored) != IniDamage::None) repair_damaged(kasa_ini, bytes, stored, comport_ini);
-  // Store code, register number or data folder out of their place: the
-  // fall-back to the default database would write the factory ones over
-  // them.
-  if (std::vector<IdentityLine> kept = identity_out_of_place(stored.text, stored.text); !kept.empty()) {
+  ini::StoredText stored = ini::stored_text(bytes);
+  for (int round = 0; round < kRepairRounds && find_damage(stored) != IniDamage::None; ++round) {
+    repair_damaged(kasa_ini, stored, comport_ini);
+    (void)ini::read_bytes(kasa_ini, bytes);
+    stored = ini::stored_text(bytes);
+  }
+  rt::vars::set_public("fp", read_kasa_ini(kasa_ini_key("cFP"), kasa_ini));
+  // Store code, register number or data folder out of their place, not to
+  // be read, or one of the codes without the other: the start would run as
+  // another register, and the fall-back to the default database would write
+  // the factory ones over them.
+  if (std::vector<IdentityLine> kept = identity_faults(stored.text, stored.text); !kept.empty()) {
     identity_kept_box(kasa_ini, "", kept);
     rt::end_program();
   }

@@ -22,10 +22,13 @@
 //      settings unawares; KASA.DBF is not written. Nothing is written, and
 //      the box says why, when KASA.INI is a link (the box names the file it
 //      leads to) or the repair would put a factory value in place of the
-//      store code, register number or data folder the file holds
-//      (kasa_ini_identity.h); the program ends;
-//   6. those identity values out of their place in a file that is not
-//      damaged: named, nothing written, and the program ends;
+//      store code, register number or data folder the file names
+//      (kasa_ini_identity.h); the program ends. Of starts that find it
+//      damaged at once, one repairs it; the others, finding it repaired
+//      under the folder's lock, read it again and go on;
+//   6. in a file that is not damaged, those identity values out of their
+//      place, not to be taken in (a tab or a lone CR inside), or one code
+//      without the other: named, nothing written, and the program ends;
 //   7. a start outside the register's data folder (data_folder_check.h): the
 //      box naming both folders, and the program ends;
 //   8. KASA_INI_UCITAJ; when it cannot load KASA.INI the program ends.

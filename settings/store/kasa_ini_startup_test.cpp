@@ -54,7 +54,7 @@ TEST_F(StartupTest, SecondStartChangesNoSettingsFile) {
 
 TEST_F(StartupTest, OnlyAMissingComPortIniIsWritten) {
   const std::string own =
-      "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncStampaRacunaKupcu=printer fiskalni\r\n"
+      "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncBroj_Kase=02\r\ncStampaRacunaKupcu=printer fiskalni\r\n"
       "[PRINTER_CFG]\r\ncFP=GP550\r\n";
   spit(kasa_ini(), own);
 
@@ -219,7 +219,7 @@ TEST_F(StartupTest, BlankDeviceCodeThatCannotBeRepairedEndsTheProgram) {
          return kasa_ini + ".bak ... " + kasa_ini + ".999: datoteka već postoji"_w;
        }},
   };
-  const std::string before = "[KASA_CFG]\r\ncObjekat_Kase=05\r\n[PRINTER_CFG]\r\ncFP=\r\n";
+  const std::string before = "[KASA_CFG]\r\ncObjekat_Kase=05\r\ncBroj_Kase=02\r\n[PRINTER_CFG]\r\ncFP=\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     start_again();
@@ -304,15 +304,15 @@ TEST_F(StartupTest, AFullDiskWithoutKasaIniKeepsComPortIni) {
 
 // The first start on a full data disk: why KASA.DBF could not be made is
 // the first and only reason shown (no table-in-use box), however often
-// the start tries to make it.
+// the start tries to make it, and the start ends there.
 TEST_F(StartupTest, AFullDataDiskSaysNoSpaceOnce) {
   testkit::SmallDisk disk(256 * 1024);
   SKIP_WITHOUT_SMALL_DISK(disk);
   ASSERT_TRUE(rt::set_data_dir(disk.path()));
   disk.fill(0);
   script({"1", "1", "1"});
-  call(&KASA_INIT_INI);
-  call(&KASA_INIT);
+  EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+  EXPECT_THROW(call(&KASA_INIT), rt::ProgramEnd);
   std::vector<Seen> boxes;
   for (const Seen& s : seen())
     if (s.kind == "box") boxes.push_back(s);

@@ -11,6 +11,7 @@ set(STORE_SOURCES
   store/kasa_ini_factory.cpp
   store/kasa_ini_repair.cpp
   store/kasa_ini_identity.cpp
+  store/default_register_switch.cpp
   store/data_folder_check.cpp
   store/kasa_ini_startup.cpp
   store/operator_password.cpp

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -179,6 +180,15 @@ double parse_number(std::string_view text) {
   return v;
 }
 
+rt::Exact parse_exact(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\0')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\0')) --e;
+  if (b == e) return rt::Exact();
+  const std::optional<rt::Exact> exact = rt::Exact::parse(text.substr(b, e - b));
+  return exact ? *exact : rt::Exact::of_double(parse_number(text));
+}
+
 NumberBytes number_bytes(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\0')) ++b;
@@ -348,12 +358,28 @@ rt::Value blank_value(const Field& f) {
   }
 }
 
+namespace {
+
+Status wrong_type(const Field& f, char given) {
+  return Status::invalid("", CauseId::FieldCannotTakeType,
+                         {{"field", f.name}, {"type", std::string(1, f.type)}, {"given", std::string(1, given)}});
+}
+
+// `shown` is the number as the refusal names it; empty: the number is not
+// named.
+Status cannot_hold(const Field& f, const std::string& shown) {
+  std::vector<rt::CauseArg> args = {
+      {"field", f.name}, {"type", std::string(1, f.type)}, {"width", f.width}, {"decimals", f.decimals}};
+  if (shown.empty()) return Status::invalid("", CauseId::FieldCannotHoldTheNumber, std::move(args));
+  args.emplace_back("amount", shown);
+  return Status::invalid("", CauseId::FieldCannotHoldAmount, std::move(args));
+}
+
+}  // namespace
+
 Status write_value(const Field& f, const rt::Value& v, std::string& record) {
   char* dest = record.data() + f.offset;
-  auto mismatch = [&] {
-    return Status::invalid("", CauseId::FieldCannotTakeType,
-                           {{"field", f.name}, {"type", std::string(1, f.type)}, {"given", std::string(1, v.type_letter())}});
-  };
+  auto mismatch = [&] { return wrong_type(f, v.type_letter()); };
   switch (f.type) {
     case 'C': {
       if (!v.is_text()) return mismatch();
@@ -369,11 +395,7 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
       if (!format_number(v.as_number(), f.width, f.decimals, dest)) {
         char shown[64];
         auto [end, ec] = std::to_chars(shown, shown + sizeof shown, v.as_number());
-        std::vector<rt::CauseArg> args = {
-            {"field", f.name}, {"type", std::string(1, f.type)}, {"width", f.width}, {"decimals", f.decimals}};
-        if (ec != std::errc()) return Status::invalid("", CauseId::FieldCannotHoldTheNumber, std::move(args));
-        args.emplace_back("amount", std::string(shown, end));
-        return Status::invalid("", CauseId::FieldCannotHoldAmount, std::move(args));
+        return cannot_hold(f, ec == std::errc() ? std::string(shown, end) : std::string());
       }
       return Status();
     }
@@ -391,6 +413,17 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
     default:
       return mismatch();
   }
+}
+
+Status write_exact(const Field& f, const rt::Exact& v, std::string& record) {
+  if (!is_number_type(f.type)) return wrong_type(f, 'N');
+  if (!v.ok()) return cannot_hold(f, "");
+  const std::string text = v.text(f.decimals);
+  if (text.size() > static_cast<size_t>(f.width)) return cannot_hold(f, text);
+  char* dest = record.data() + f.offset;
+  std::fill(dest, dest + (f.width - static_cast<int>(text.size())), ' ');
+  std::copy(text.begin(), text.end(), dest + (f.width - static_cast<int>(text.size())));
+  return Status();
 }
 
 }  // namespace tables::dbf

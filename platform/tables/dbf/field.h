@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/tables/files/status.h"
+#include "runtime/exact_number.h"
 #include "runtime/value.h"
 
 namespace tables {
@@ -87,6 +88,12 @@ rt::Value blank_value(const Field& f);
 // match the field or a number does not fit its width.
 Status write_value(const Field& f, const rt::Value& v, std::string& record);
 
+// Stores the exact number v into number field f (N or F) of record, rounded
+// to the field's decimals on its exact value and written digit for digit.
+// InvalidArgument, record unchanged, for a field of another type, no number,
+// or one that does not fit the width.
+Status write_exact(const Field& f, const rt::Exact& v, std::string& record);
+
 // Writes the text of a number as an N field of width and decimals keeps it
 // (right-aligned) to out[0..width); false, out untouched, when it does not
 // fit or is not finite. Allocates nothing.
@@ -94,6 +101,9 @@ bool format_number(double n, int width, int decimals, char* out);
 
 // A number read from N-field bytes; blanks and anything unreadable give 0.
 double parse_number(std::string_view text);
+// The same number exactly as the bytes write it ("  28.79" is 28.79); a
+// text that is no plain decimal is read as parse_number reads it.
+rt::Exact parse_exact(std::string_view text);
 
 // Whether a field of this type holds a number: N, or F, which other writers
 // use for the same.

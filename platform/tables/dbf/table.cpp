@@ -12,14 +12,15 @@
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
+#include "platform/tables/files/own_opens.h"
 #include "runtime/folders.h"
 #include "runtime/kept_copy.h"
+#include "runtime/lock_limit.h"
 
 namespace tables::dbf {
 
 namespace {
 
-constexpr int kHeaderLockTimeoutMs = 5000;
 constexpr int kRecordLockTimeoutMs = 2000;
 constexpr size_t kScanBlock = 1 << 20;
 constexpr size_t kAppendBlock = 64 << 10;
@@ -254,6 +255,14 @@ Status read_header(int fd, const std::string& name, std::string& bytes) {
 
 }  // namespace
 
+bool held_by_another_program(const Status& st) {
+  // Told by the cause's words at the message's end, which a status passed
+  // on with a name before it keeps.
+  const auto told = [&](CauseId id) { return st.message().ends_with(rt::english_form(id)); };
+  return st.kind() == Status::Kind::Locked &&
+         (told(CauseId::InUseCannotOpenExclusively) || told(CauseId::OpenedExclusivelyElsewhere));
+}
+
 // The owner closes first and acts on the result; here nobody is left to tell.
 Table::~Table() { (void)close(); }
 
@@ -304,15 +313,25 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     fd = open_regular(path, O_RDONLY, not_a_file);
   if (not_a_file) return not_a_table(name_);
   if (fd < 0) {
+    // A link to nothing is there, and is told as such: it is no missing
+    // table that may be made anew in its place.
+    if (errno == ENOENT && rt::is_link(path)) return Status::io_error(name_, CauseId::LinkToMissingFile);
     if (errno == ENOENT) return Status::not_found(name_, CauseId::NoSuchTable);
     return Status::io_error(name_, CauseId::CannotOpen, {{"cause", errno_text()}});
   }
-  if (!try_lock(fd, kShareLockOffset, 1, mode.exclusive ? LockMode::Write : LockMode::Read)) {
-    int err = errno;
-    ::close(fd);
-    if (err == EBADF) return Status::io_error(name_, CauseId::NoWriteAccessCannotOpen);
-    return Status::locked(name_,
-                          mode.exclusive ? CauseId::InUseCannotOpenExclusively : CauseId::OpenedExclusivelyElsewhere);
+  const LockMode share = mode.exclusive ? LockMode::Write : LockMode::Read;
+  if (!try_lock(fd, kShareLockOffset, 1, share)) {
+    const int err = errno;
+    // Another program's open is waited for; this process's own does not go
+    // away while it waits.
+    struct stat held {};
+    const bool here = ::fstat(fd, &held) == 0 && conflicts_with_own_open(held.st_dev, held.st_ino, mode.exclusive);
+    if (err == EBADF || here || !wait_lock(fd, kShareLockOffset, 1, share, rt::lock_limit_ms(), name_).ok()) {
+      ::close(fd);
+      if (err == EBADF) return Status::io_error(name_, CauseId::NoWriteAccessCannotOpen);
+      if (here) return Status::locked(name_, CauseId::OpenInThisProgram);
+      return Status::locked(name_, mode.exclusive ? CauseId::InUseCannotOpenExclusively : CauseId::OpenedExclusivelyElsewhere);
+    }
   }
   // A shared open reads the header first, the size after: another open
   // appends a record before it counts it, so every record the header counts
@@ -355,6 +374,8 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     }
   }
   fd_ = fd;
+  file_ = {by_fd.st_dev, by_fd.st_ino};
+  note_open(by_fd.st_dev, by_fd.st_ino, mode.exclusive);
   count_reads_ = 0;
   header_ = std::move(header);
   names_.build(header_.fields);
@@ -373,6 +394,7 @@ Status Table::close() {
   map_ = nullptr;
   ::close(fd_);
   fd_ = -1;
+  note_closed(file_.first, file_.second, mode_.exclusive);
   return st;
 }
 
@@ -542,7 +564,7 @@ Status Table::begin_append(uint32_t& recno) {
 Status Table::lock_header() {
   if (Status st = check_writable(); !st.ok()) return st;
   if (mode_.exclusive || appending_) return Status();
-  if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
+  if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, rt::lock_limit_ms(), name_); !st.ok()) return st;
   appending_ = true;
   return Status();
 }
@@ -592,7 +614,7 @@ Status Table::withdraw_append(uint32_t recno) {
   if (Status st = flush_appends(); !st.ok()) return st;
   const bool lock = !mode_.exclusive && !appending_;
   if (lock) {
-    if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
+    if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, rt::lock_limit_ms(), name_); !st.ok()) return st;
   }
   Status st = mode_.exclusive ? Status() : refresh_count();
   if (st.ok() && recno == header_.record_count) {
@@ -638,7 +660,7 @@ Status Table::stamp_generation() {
   if (header_.generation != 0 || fd_ < 0 || mode_.read_only) return Status();
   if (mode_.exclusive) return write_generation(new_generation());
   // Under the header lock, so that two shared opens agree on one.
-  if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, kHeaderLockTimeoutMs, name_); !st.ok()) return st;
+  if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, rt::lock_limit_ms(), name_); !st.ok()) return st;
   char b[32];
   Status st;
   if (!tables::read_at(fd_, b, sizeof b, 0))

@@ -20,10 +20,13 @@
 // buffer.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/tables/dbf/block_cache.h"
@@ -50,7 +53,9 @@ class Table {
   static Status create(const std::string& path, const std::vector<FieldInfo>& fields);
 
   // Opens path. NotFound when it does not exist; Locked when the share mode
-  // conflicts with another open (in this process or another); Corruption
+  // conflicts with another open: at once for an open of this process, after
+  // a wait up to the lock limit (runtime/lock_limit.h) for another
+  // program's; Corruption
   // when it is not a sound DBF table (a FIFO, device or folder at the name
   // is never opened). A writable open that holds the table alone, or a
   // shared one that gets the header lock at once, settles rows a writer
@@ -176,6 +181,7 @@ class Table {
   }
 
   int fd_ = -1;
+  std::pair<dev_t, ino_t> file_{};  // the open file, as own_opens.h knows it
   std::string path_, name_;
   OpenMode mode_;
   Header header_;
@@ -198,6 +204,11 @@ class Table {
   uint32_t rewrites_from_ = 0;      // the number of the first of them
   BlockCache cache_;
 };
+
+// Whether a failed open says that another program holds the table: its
+// share mode conflicted with no open of this process, and still did at the
+// lock limit.
+bool held_by_another_program(const Status& st);
 
 // The generation in the header of the table file at path (0: none written).
 // NotFound when there is no such file; Corruption when it is not a table.

@@ -46,7 +46,7 @@ void NtxFile::close() {
   // A mark that cannot be cleared here makes the next open build the index
   // again: nothing is lost by it.
   if (fd_ >= 0 && marked_ && !torn_ && !holding_) (void)write_mark(false);
-  holding_ = session_lock_ = marked_ = torn_ = interrupted_ = rebuilt_ = false;
+  holding_ = session_lock_ = marked_ = torn_ = interrupted_ = misfit_ = rebuilt_ = false;
   damage_ = Status();
   walk_steps_ = 0;
   if (map_) ::munmap(const_cast<unsigned char*>(map_), kPageSize);
@@ -163,6 +163,7 @@ Status NtxFile::rebuild(const std::string& path, const std::vector<KeyField>& fi
 }
 
 Status NtxFile::interrupted_status() const {
+  if (misfit_) return Status::corruption(base_name(file_path_), CauseId::IndexDoesNotFitTable);
   return Status::corruption(base_name(file_path_), CauseId::UpdateInterrupted);
 }
 
@@ -276,6 +277,7 @@ Status NtxFile::read_header(bool& interrupted) {
       tables::unlock(fd_, kIndexLockOffset, 1);
     }
     interrupted = true;
+    misfit_ = misfit_marked(h);
     return interrupted_status();
   }
   if (root_ < kPageSize || root_ % kPageSize || root_ + kPageSize > file_end_)
@@ -318,7 +320,7 @@ IndexFit ntx_fit(const std::string& path, uint64_t generation) {
   }
   ::close(fd);
   if (!read) return IndexFit::Fits;  // no header to tell; opening it will say what is wrong
-  if (interrupted) return IndexFit::Interrupted;
+  if (interrupted) return misfit_marked(h) ? IndexFit::Misfit : IndexFit::Interrupted;
   // An index that records no generation was made where none is kept: it is
   // taken as it is. One that records a generation was built by this engine
   // for the table as it then was.

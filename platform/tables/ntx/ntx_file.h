@@ -111,6 +111,7 @@ enum class IndexFit {
   Missing,      // no such file
   Unreadable,   // the file cannot be opened
   Interrupted,  // an update of it was interrupted: its mark, no writer at work
+  Misfit,       // marked as not fitting its table (mark_misfit())
   Rewritten,    // built for another generation of the table: the table was
                 // rewritten since (PACK, ZAP, a copy of another table), or
                 // saved whole by a program that keeps no generation
@@ -206,6 +207,16 @@ class NtxFile {
   Status hold();
   Status release(bool sound = true);
   bool holding() const { return holding_; }
+  // Marks the index as one that does not fit its table (ntx_page.h): a
+  // record reached through an entry does not hold the entry's key, so the
+  // table was changed without this index. The mark is written under the
+  // index write lock (waited for as an update waits), through an open of the
+  // file of its own when this one may not write; from then on every open
+  // refuses the index, as one whose update was interrupted, until it is
+  // built again (the register's start, or an exclusive writable open that
+  // may build it). This open's moves and updates fail from now on, whether
+  // or not the mark could be written (the status says why not).
+  Status mark_misfit();
   // Identifies the file (device and inode), so that programs holding several
   // indexes take their locks in one order.
   std::pair<uint64_t, uint64_t> file_id() const { return file_id_; }
@@ -388,6 +399,7 @@ class NtxFile {
   bool torn_ = false;          // a write failed after the file began to change
   bool header_due_ = false;    // pages of the held change written, the header not yet
   bool interrupted_ = false;   // another program's interrupted update was found
+  bool misfit_ = false;        // ... or rather the mark of an index that does not fit
   bool rebuilt_ = false;       // open() built the index again
   Status damage_;              // the first damage this open found: no more updates
   uint64_t walk_steps_ = 0;    // entries met by next() or prev() since the walk began

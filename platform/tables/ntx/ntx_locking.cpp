@@ -93,6 +93,7 @@ bool NtxFile::refresh() {
   }
   if (update_marked(h)) {
     interrupted_ = true;
+    misfit_ = misfit_marked(h);
     return false;
   }
   uint16_t version = get16(h + kOffVersion);
@@ -239,6 +240,36 @@ Status NtxFile::write_mark(bool on) {
   std::memcpy(header_ + kOffUpdateMark, bytes, sizeof bytes);
   marked_ = on;
   return Status();
+}
+
+Status NtxFile::mark_misfit() {
+  if (fd_ < 0) return Status::invalid("", CauseId::IndexNotOpen);
+  interrupted_ = misfit_ = true;
+  path_.clear();
+  set_current();
+  const std::string name = base_name(file_path_);
+  // A read-only open marks through a writable open of its own.
+  int fd = fd_;
+  if (options_.read_only) {
+    bool not_a_file = false;
+    fd = open_regular(file_path_, O_RDWR, not_a_file);
+    if (fd < 0) return Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}});
+  }
+  // A lock this open holds already (an exclusive open's, a held change's)
+  // is not taken again.
+  const bool lock = fd != fd_ || !(session_lock_ || holding_);
+  Status s = lock ? tables::wait_lock(fd, kIndexLockOffset, 1, tables::LockMode::Write, kIndexLockTimeoutMs, name)
+                  : Status();
+  if (s.ok()) {
+    if (!tables::write_at(fd, kMisfitMark, sizeof kMisfitMark, kOffUpdateMark))
+      s = Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}});
+    else
+      std::memcpy(header_ + kOffUpdateMark, kMisfitMark, sizeof kMisfitMark);
+    marked_ = false;  // in place of this open's own mark, which close() would clear
+    if (lock) tables::unlock(fd, kIndexLockOffset, 1);
+  }
+  if (fd != fd_) ::close(fd);
+  return s;
 }
 
 // The update mark first (when the change has not set it), then the pages

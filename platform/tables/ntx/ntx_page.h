@@ -25,8 +25,13 @@
 //           before the first page of an update is written and cleared with
 //           the header that ends it, under the index write lock; found set
 //           by an open that holds the lock, it tells of a writer that died
-//           midway. (Other programs keep a condition and a tag name at
-//           282..550 and leave the rest of the page zero.)
+//           midway. "MISF" in its place, written under the same lock by a
+//           reader that found a record other than the one its entry's key
+//           names (the table was changed without the index, by another
+//           program): the index does not fit its table. Either mark keeps
+//           every open from using the index until it is built again.
+//           (Other programs keep a condition and a tag name at 282..550 and
+//           leave the rest of the page zero.)
 //   576     the change log of shared updates (change_log.h; written here,
 //           other programs leave it alone or zero it)
 //   1012    "TGEN" and, at 1016, u64 the generation of the table the index
@@ -71,6 +76,7 @@ inline constexpr int kOffChangeCount = 556;
 inline constexpr char kChangeCountTag[4] = {'C', 'C', 'N', 'T'};
 inline constexpr int kOffUpdateMark = 568;
 inline constexpr char kUpdateMark[4] = {'U', 'P', 'D', 'T'};
+inline constexpr char kMisfitMark[4] = {'M', 'I', 'S', 'F'};
 static_assert(kOffChangeCount + 8 <= kOffUpdateMark, "the change count overlaps the update mark");
 inline constexpr int kOffGenerationTag = 1012;
 inline constexpr int kOffGeneration = 1016;
@@ -120,9 +126,16 @@ inline void put_change_count(char* header, uint64_t count) {
   put64(header + kOffChangeCount, count);
 }
 
-// Whether a header page carries the update-in-progress mark.
+// Whether a header page carries the mark of an index that does not fit its
+// table.
+inline bool misfit_marked(const char* header) {
+  return std::memcmp(header + kOffUpdateMark, kMisfitMark, sizeof kMisfitMark) == 0;
+}
+
+// Whether a header page carries the update-in-progress mark, or the misfit
+// mark in its place: either way the index is not to be used.
 inline bool update_marked(const char* header) {
-  return std::memcmp(header + kOffUpdateMark, kUpdateMark, sizeof kUpdateMark) == 0;
+  return std::memcmp(header + kOffUpdateMark, kUpdateMark, sizeof kUpdateMark) == 0 || misfit_marked(header);
 }
 
 // Max items per page for a key length: (1022 / (key + 10)) - 1, made even.
