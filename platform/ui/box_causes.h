@@ -9,11 +9,7 @@
 // The table engine gives its causes as ids with their arguments
 // (runtime/cause.h): a status that carries one is told from the id's
 // Serbian row (engine_causes.h) with the engine's names and numbers put in,
-// and a cause inside it (the system's reason) in turn. A line that holds
-// such a cause only as text (a caller that copied a status's message) is
-// read back through the same rows: its rest, from its start or after a
-// ": ", when it is one of the causes' English forms, keeps what stands
-// before it and takes the Serbian row.
+// and a cause inside it (the system's reason) in turn.
 //
 // The other common causes are found as phrases:
 //   - a missing file, folder, table or index;

@@ -88,18 +88,14 @@ TEST(EngineCauses, EveryCauseIsToldInSerbianInABox) {
 
     const rt::Status st = status_of(form);
     EXPECT_EQ(st.message(), "KUP.DBF: " + filled(std::string(form.english), false));
-    ScriptedFrontEnd& fe = install_script({"1", "1"});
+    ScriptedFrontEnd& fe = install_script({"1"});
     Box box;
     box.kind = BoxKind::Error;
     box.lines = {"Tabela je oštećena:"_w, serbian_cause(st)};
     message(box);
-    // A line that holds the cause only as its English text reads the same.
-    box.lines[1] = st.message();
-    message(box);
-    ASSERT_EQ(fe.log().size(), 2u);
+    ASSERT_EQ(fe.log().size(), 1u);
     const std::string shown = fe.log()[0].lines.at(1);
     EXPECT_EQ(shown, "KUP.DBF: " + filled(*serbian, true));
-    EXPECT_EQ(fe.log()[1].lines.at(1), shown);
     EXPECT_EQ(testkit::english_words(shown), std::vector<std::string>{}) << rt::cp1250_to_utf8(shown);
   }
   EXPECT_EQ(engine_causes().size(), forms.size());
