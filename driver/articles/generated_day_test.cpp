@@ -839,6 +839,9 @@ void GeneratedDay::after_the_report(Draw& draw) {
 // mode): refused in sales mode, taken in service mode, and refused there too
 // for a moment before the Z report.
 void GeneratedDay::clock_rules() {
+  // The Z report was made on this date; summer time may take the device's
+  // date past midnight, so the moment before the report is taken from it.
+  const rt::Date report_day = rt::ctod(device_clock());
   script({"2", "7777", "1"});
   EXPECT_EQ(rt::to_literal(call(&service::FP550_LETNJEZIMSKOVREME)), ".T.");
   EXPECT_EQ(last_box(), "ZIMSKO VREME-" + model() + "|SAT NIJE POMEREN") << "back before the Z report";
@@ -853,7 +856,7 @@ void GeneratedDay::clock_rules() {
   sim_->set_rules("mode service");
   set_clock(tomorrow, "12:00:00");
   EXPECT_EQ(device_clock(), tomorrow) << "the clock set in service mode";
-  set_clock(today, "00:00:01");
+  set_clock(rt::dtoc(days_after(report_day, -1)), "23:59:00");
   EXPECT_EQ(device_clock(), tomorrow) << "a moment before the Z report";
   sim_->set_rules("mode sales");
 }
