@@ -256,11 +256,10 @@ Status read_header(int fd, const std::string& name, std::string& bytes) {
 }  // namespace
 
 bool held_by_another_program(const Status& st) {
-  // Told by the cause's words at the message's end, which a status passed
-  // on with a name before it keeps.
-  const auto told = [&](CauseId id) { return st.message().ends_with(rt::english_form(id)); };
-  return st.kind() == Status::Kind::Locked &&
-         (told(CauseId::InUseCannotOpenExclusively) || told(CauseId::OpenedExclusivelyElsewhere));
+  // A status passed on with a name before it keeps its cause.
+  const std::shared_ptr<const rt::Said>& said = st.said();
+  return st.kind() == Status::Kind::Locked && said &&
+         (said->id == CauseId::InUseCannotOpenExclusively || said->id == CauseId::OpenedExclusivelyElsewhere);
 }
 
 // The owner closes first and acts on the result; here nobody is left to tell.
