@@ -5,6 +5,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "register/table_names.h"
 #include "register/tables/article_table.h"
 #include "register/tables/database_tables.h"
@@ -30,7 +31,7 @@ void copy_new_article_table() {
   std::string bytes;
   rt::Status st = rt::read_file(rt::resolve_path(from), bytes);
   if (st.ok()) st = rt::write_file_atomic(rt::resolve_path(to), bytes);
-  if (!st.ok()) base::C__GRESKA("Upis u " + to + " nije uspeo:;" + st.message(), to);
+  if (!st.ok()) base::C__GRESKA("Upis u " + to + " nije uspeo:;" + ui::serbian_cause(st), to);
 }
 
 std::string text_of(const char* var) { return rt::vars::get(var).text_or(""); }

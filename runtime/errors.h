@@ -36,10 +36,12 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "runtime/cause.h"
 #include "runtime/value.h"
 
 namespace rt {
@@ -50,6 +52,7 @@ struct Error {
   std::string expected;     // what was expected there, "tekst"; empty for none
   int os_code = 0;          // errno of a failed system call; 0 for none
   std::string description;  // what was wrong, in the system's own words
+  std::shared_ptr<const Said> cause;  // the engine's cause the description words, if it is one
 };
 
 using ErrorHandler = std::function<Value(const Error&)>;

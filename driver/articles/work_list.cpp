@@ -5,6 +5,7 @@
 #include "platform/base/program_services.h"
 #include "platform/package/article_record.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/folders.h"
 
 namespace driver::articles {
@@ -34,7 +35,7 @@ bool close_written(const std::string& file) {
   tables::Status st = tables::commit();
   st.also(tables::close_area());
   if (st.ok()) return true;
-  base::C__GRESKA("Upis u " + file + " nije uspeo:;" + st.message(), "RADNA LISTA", {}, "CB");
+  base::C__GRESKA("Upis u " + file + " nije uspeo:;" + ui::serbian_cause(st), "RADNA LISTA", {}, "CB");
   return false;
 }
 
@@ -55,7 +56,7 @@ bool create_work_list(const std::string& file) {
     return false;
   }
   if (!made.ok()) {
-    base::C__GRESKA(made.message(), "RADNA LISTA ARTIKALA");
+    base::C__GRESKA(ui::serbian_cause(made), "RADNA LISTA ARTIKALA");
     return false;
   }
   return true;

@@ -8,6 +8,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -31,7 +32,7 @@ void show_result_list(const std::string& title, const std::vector<std::string>& 
   for (size_t i = 0; i < entries.size(); ++i) lines.push_back(rt::padr(std::to_string(i + 1), 5) + " " + entries[i]);
   std::string file = base::CTXT();
   if (rt::Status written = rt::write_file_atomic(file, printout_text(lines)); !written.ok()) {
-    base::C__GRESKA("Nije upisana lista artikala:;" + written.message(), title, {}, "CB");
+    base::C__GRESKA("Nije upisana lista artikala:;" + ui::serbian_cause(written), title, {}, "CB");
     return;
   }
   rt::invoke(&receipts::NOTEPAD2, rt::Args{file, "HELP", width});
@@ -72,7 +73,7 @@ bool run_batch(const BatchSpec& spec) {
     ui::progress_step(std::to_string(run.total) + "|" + std::to_string(run.processed) + " --- " +
                       tables::field_text_trimmed("ROBN_"));
   }
-  if (!walked.ok() && run.failure.empty()) run.failure = walked.message();
+  if (!walked.ok() && run.failure.empty()) run.failure = ui::serbian_cause(walked);
   (void)tables::close_area();  // the walk only reads the list
   tables::select_area(keep.area());
   ui::progress_end();

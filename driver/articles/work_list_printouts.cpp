@@ -5,6 +5,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -27,7 +28,7 @@ const std::string kFrameRule = "|----|--|-----|-------------|-------------------
 bool write_and_show(const std::vector<std::string>& lines, int width) {
   std::string file = base::CTXT();
   if (rt::Status written = rt::write_file_atomic(file, printout_text(lines)); !written.ok()) {
-    base::C__GRESKA("Nije upisan izveštaj:;"_w + written.message(), kListTitle, {}, "CB");
+    base::C__GRESKA("Nije upisan izveštaj:;"_w + ui::serbian_cause(written), kListTitle, {}, "CB");
     return false;
   }
   rt::invoke(&receipts::NOTEPAD2, rt::Args{file, "HELP", width});
@@ -212,7 +213,7 @@ rt::Value TEST_SPISAK_ARTIKALA_PROMENI_CENE(const rt::Args&) {
   if (!changed.ok()) {
     (void)tables::close_area();  // the box names what failed
     tables::select_area(keep.area());
-    base::C__GRESKA("Upis u " + file + " nije uspeo:;" + changed.message(), "RADNA LISTA", {}, "CB");
+    base::C__GRESKA("Upis u " + file + " nije uspeo:;" + ui::serbian_cause(changed), "RADNA LISTA", {}, "CB");
     return rt::Value(false);
   }
   const bool written = close_written(file);

@@ -13,6 +13,7 @@
 #include "platform/base/held_table.h"
 #include "platform/package/article_record.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -264,7 +265,7 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
   tables::select_area(keep.area());
   base::EC_K();
   if (!copied.ok()) {
-    base::C__GRESKA("Upis u " + file + " nije uspeo:;" + copied.message(), "RADNA LISTA", {}, "CB");
+    base::C__GRESKA("Upis u " + file + " nije uspeo:;" + ui::serbian_cause(copied), "RADNA LISTA", {}, "CB");
     return rt::Value(false);
   }
   if (count == 0) {

@@ -13,6 +13,7 @@
 #include "platform/base/temp_names.h"
 #include "platform/package/print_settings.h"
 #include "platform/package/shared_variables.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/errors.h"
 #include "runtime/exact_number.h"
@@ -76,7 +77,7 @@ bool open_work_tables(const std::string& list, const std::string& items) {
 bool open_vat_summary(const tables::Status& totalled, const std::string& summary) {
   if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
     close_work_tables();
-    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + totalled.message(), "STOP");
+    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + ui::serbian_cause(totalled), "STOP");
     return false;
   }
   bool untaxed = false;
@@ -92,7 +93,7 @@ bool open_vat_summary(const tables::Status& totalled, const std::string& summary
   if (labelled.ok()) labelled = tables::go_top();
   if (!labelled.ok()) {
     close_work_tables();
-    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + labelled.message(), "STOP");
+    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + ui::serbian_cause(labelled), "STOP");
     return false;
   }
   rt::vars::assign("napomena_pdv",
@@ -266,7 +267,7 @@ std::optional<SummedItems> start_listing(const std::string& list, const std::str
 
 rt::Value abandon_listing(const std::string& table, const tables::Status& st) {
   close_work_tables();
-  base::C_GRESKA("Radna tabela fakture nije napravljena:\r\n"_w + table + "\r\n" + st.message(), "STOP");
+  base::C_GRESKA("Radna tabela fakture nije napravljena:\r\n"_w + table + "\r\n" + ui::serbian_cause(st), "STOP");
   return false;
 }
 

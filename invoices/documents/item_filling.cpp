@@ -12,6 +12,7 @@
 #include "platform/package/shared_variables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/exact_number.h"
 #include "runtime/folders.h"
@@ -132,7 +133,7 @@ tables::Status append_item(int rad, int sta, long number, const Options& options
 // The box for an items table that was not filled whole; the road then makes
 // no invoice.
 void items_not_written(const std::string& items, const tables::Status& st) {
-  base::C__GRESKA("Radna tabela fakture nije napravljena:;"_w + items + ";" + st.message(), "STOP", {}, "C");
+  base::C__GRESKA("Radna tabela fakture nije napravljena:;"_w + items + ";" + ui::serbian_cause(st), "STOP", {}, "C");
 }
 
 }  // namespace

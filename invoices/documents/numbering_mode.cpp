@@ -4,6 +4,7 @@
 #include "platform/base/program_services.h"
 #include "platform/base/table_failure.h"
 #include "platform/ini/typed_ini.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
@@ -23,7 +24,7 @@ void show_help() {
   rt::Status st = rt::write_file_atomic(file, numbering_help_file_text());
   if (st.ok()) st = rt::read_file(file, text);
   if (!st.ok()) {
-    base::C_GRESKA(st.message(), "Uputstvo");
+    base::C_GRESKA(ui::serbian_cause(st), "Uputstvo");
     return;
   }
   // Blanks and line ends at both ends go: the text starts with a line end.

@@ -12,6 +12,7 @@
 #include "platform/package/shared_variables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -87,7 +88,7 @@ InvoicingStore settle_store(bool ask) {
   // Both tables and their three indexes, or a box and no invoice road.
   for (const std::string& file : {names.list, names.items, names.list_number, names.list_date, names.items_number}) {
     if (exists(file)) continue;
-    base::C_GRESKA("Tabele faktura nisu napravljene:\r\n" + file + (made.ok() ? "" : "\r\n" + made.message()), "STOP");
+    base::C_GRESKA("Tabele faktura nisu napravljene:\r\n" + file + (made.ok() ? "" : "\r\n" + ui::serbian_cause(made)), "STOP");
     return refused;
   }
   return {.ready = true, .store = store};

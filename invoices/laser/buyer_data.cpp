@@ -6,6 +6,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -88,7 +89,7 @@ tables::Status rebuild_code_index(const char* table, const char* index) {
 }
 
 void tell_unread(const char* table, const tables::Status& st) {
-  base::C_GRESKA("Podaci iz "_w + table + ".DBF nisu pročitani:\r\n"_w + st.message(), "STOP");
+  base::C_GRESKA("Podaci iz "_w + table + ".DBF nisu pročitani:\r\n"_w + ui::serbian_cause(st), "STOP");
 }
 
 // Opens the partner table with its index by code, shared and read-only. An

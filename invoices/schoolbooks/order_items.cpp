@@ -17,6 +17,7 @@
 #include "platform/package/shared_variables.h"
 #include "platform/package/store_library.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/exact_number.h"
 #include "runtime/folders.h"
@@ -50,7 +51,7 @@ bool open_table(const std::string& file, const char* alias, bool exclusive = tru
 
 bool failed(const tables::Status& s, const std::string& file) {
   if (s.ok()) return false;
-  base::C__GRESKA("Radna tabela fakture nije napravljena:;"_w + file + ";" + s.message(), "STOP", {}, "C");
+  base::C__GRESKA("Radna tabela fakture nije napravljena:;"_w + file + ";" + ui::serbian_cause(s), "STOP", {}, "C");
   return true;
 }
 

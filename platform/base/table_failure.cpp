@@ -5,6 +5,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/held_table.h"
 #include "platform/ini/ini_file.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
@@ -33,7 +34,7 @@ void table_failure_box(const rt::Status& st, std::string_view net_text) {
   }
   const std::string head =
       st.kind() == rt::Status::Kind::Corruption ? "Tabela je oštećena:"_w : "Tabela se ne može pročitati:"_w;
-  C_GRESKA(head + "\r" + st.message(), "TABELA");
+  C_GRESKA(head + "\r" + ui::serbian_cause(st), "TABELA");
 }
 
 void index_build_failure_box(const rt::Status& st, std::string_view table) {
@@ -48,12 +49,12 @@ void index_build_failure_box(const rt::Status& st, std::string_view table) {
     table_failure_box(st);
     return;
   }
-  C_GRESKA("Indeksi tabele " + std::string(table) + " nisu napravljeni:\r" + st.message(), "TABELA");
+  C_GRESKA("Indeksi tabele " + std::string(table) + " nisu napravljeni:\r" + ui::serbian_cause(st), "TABELA");
 }
 
 bool table_written(const rt::Status& st, std::string_view file) {
   if (st.ok()) return true;
-  C_GRESKA("Upis u " + std::string(file) + " nije uspeo:\r" + st.message(), file);
+  C_GRESKA("Upis u " + std::string(file) + " nije uspeo:\r" + ui::serbian_cause(st), file);
   return false;
 }
 

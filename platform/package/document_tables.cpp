@@ -57,7 +57,7 @@ class MakingLock {
   MakingLock& operator=(const MakingLock&) = delete;
 
   tables::Status status() const {
-    return locked_ ? tables::Status() : tables::Status::locked(name_ + ": another register is making the store's tables");
+    return locked_ ? tables::Status() : tables::Status::locked(name_, rt::CauseId::StoreTablesBeingMade);
   }
 
  private:
@@ -107,6 +107,7 @@ rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
     rt::Error e;
     e.operation = "KOREKCIJA___DATABASE";
     e.description = s.message();
+    e.cause = s.said();
     base::show_error_box(e);
   }
   return {};

@@ -32,7 +32,7 @@ std::string current_code() {
 rt::Status read_store_list(std::vector<Store>& stores) {
   stores.clear();
   const std::string path = rt::in_data_dir(kStoreList);
-  if (!rt::file_exists(path)) return rt::Status::not_found(std::string(kStoreList) + ": the file is missing");
+  if (!rt::file_exists(path)) return rt::Status::not_found(kStoreList, rt::CauseId::FileIsMissing);
   tables::KeepSelection keep;
   tables::Status s =
       base::use_table(kStoreList, {.alias = "SP_OB_LIB", .exclusive = false, .read_only = true, .new_area = true});

@@ -27,6 +27,7 @@
 #include "platform/reports/report_abi.h"
 #include "platform/reports/report_render.h"
 #include "platform/reports/report_template.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
@@ -164,7 +165,7 @@ double load(const std::string& file) {
   reports::ReportTemplate report;
   rt::Status s = reports::load_template(file, report);
   if (!s.ok()) {
-    box(ui::BoxKind::Error, {"Izveštaj se ne može prikazati:"_w, s.message()});
+    box(ui::BoxKind::Error, {"Izveštaj se ne može prikazati:"_w, ui::serbian_cause(s)});
     return 0;
   }
   e.report = std::move(report);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "runtime/ascii_case.h"
 #include "runtime/folders.h"
@@ -98,7 +99,7 @@ class Parser {
       std::vector<Token> tokens;
       if (first) {
         if (line.substr(0, line.find_last_not_of(" \t\r") + 1) != kMagic) {
-          return rt::Status::corruption(name + ": not a report template (no \"kasa-report 1\" line)");
+          return rt::Status::corruption(name, rt::CauseId::NotReportTemplate);
         }
         first = false;
         continue;
@@ -109,9 +110,12 @@ class Parser {
       } else if (!tokens.empty()) {
         why = statement(tokens, depth);
       }
+      if (!why.empty() && !included_.ok())
+        return rt::Status::named(rt::Status::Kind::Corruption, name + ": line " + std::to_string(line_no),
+                                 std::exchange(included_, rt::Status()));
       if (!why.empty()) return rt::Status::corruption(name + ": line " + std::to_string(line_no) + ": " + why);
     }
-    if (first) return rt::Status::corruption(name + ": not a report template (empty)");
+    if (first) return rt::Status::corruption(name, rt::CauseId::ReportTemplateEmpty);
     return rt::Status();
   }
 
@@ -175,7 +179,9 @@ class Parser {
     std::string bytes;
     if (!rt::read_file(path, bytes).ok()) return "include: cannot read \"" + t[1].text + "\"";
     rt::Status s = parse(bytes, t[1].text, depth + 1);
-    return s.ok() ? "" : s.message();
+    if (s.ok()) return "";
+    included_ = s;
+    return s.message();
   }
 
   std::string file(const std::vector<Token>& t) {
@@ -300,6 +306,7 @@ class Parser {
 
   ReportTemplate& out_;
   std::string folder_;
+  rt::Status included_;  // why an included template failed, its cause kept
 };
 
 // Rows a band takes: as given, else as far as its items reach (a text takes
@@ -328,7 +335,7 @@ rt::Status parse_template(std::string_view text, const std::string& name, const 
 rt::Status load_template(const std::string& file, ReportTemplate& out) {
   std::string bytes;
   std::string path = rt::resolve_path(file);
-  if (!rt::read_file(path, bytes).ok()) return rt::Status::not_found(file + ": cannot be read");
+  if (!rt::read_file(path, bytes).ok()) return rt::Status::not_found(file, rt::CauseId::CannotBeRead);
   size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

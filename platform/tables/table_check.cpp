@@ -50,14 +50,13 @@ Status walk(WorkArea& area, ntx::NtxFile& f, std::vector<bool>& seen) {
       if (recno < 1 || recno > count) {
         found = f.under_read_lock([&] { count = area.table().record_count(); });
         if (found.ok() && (recno < 1 || recno > count))
-          found = Status::corruption(name + ": an entry names record " + std::to_string(recno) + " of " +
-                                     std::to_string(count));
+          found = Status::corruption(name, CauseId::EntryPastRecordCount, {{"recno", recno}, {"count", count}});
         if (!found.ok()) return false;
       }
       const bool out_of_order = i > 0 ? !run.ordered && before(run.key(i), recno, run.key(i - 1), run.recno(i - 1))
                                       : met && before(run.key(i), recno, last_key, last_recno);
       if (out_of_order) {
-        found = Status::corruption(name + ": entries out of order");
+        found = Status::corruption(name, CauseId::EntriesOutOfOrder);
         return false;
       }
     }
@@ -165,14 +164,15 @@ Status fields_fit(const dbf::Table& table, const std::vector<FieldInfo>& needed)
   };
   for (const FieldInfo& want : needed) {
     const int i = table.field_index(want.name);
-    if (i < 0) return Status::corruption(table.name() + ": no field " + want.name);
+    if (i < 0) return Status::corruption(table.name(), CauseId::NoField, {{"field", want.name}});
     const dbf::Field& have = table.fields()[static_cast<size_t>(i)];
     const bool number = dbf::is_number_type(want.type);
     const bool same_kind = number ? dbf::is_number_type(have.type) : have.type == want.type;
     if (same_kind && (!number || have.decimals >= want.decimals)) continue;
-    return Status::corruption(table.name() + ": field " + have.name + " is of type " +
-                              shown(have.type, have.width, have.decimals) + ", not " +
-                              shown(want.type, want.width, want.decimals));
+    return Status::corruption(table.name(), CauseId::FieldOfOtherType,
+                              {{"field", have.name},
+                               {"type", shown(have.type, have.width, have.decimals)},
+                               {"wanted", shown(want.type, want.width, want.decimals)}});
   }
   return Status();
 }
@@ -254,11 +254,11 @@ Status mark_windows_1250(std::string_view table_file) {
   int fd = open_regular(path, O_RDWR, not_a_file);
   char mark = 0;
   if (fd < 0 || !read_at(fd, &mark, 1, dbf::kCodePageOffset)) {
-    st = Status::io_error(dbf::base_name(path) + ": cannot read the header");
+    st = Status::io_error(dbf::base_name(path), CauseId::CannotReadHeader);
   } else if (mark == 0) {
     const char windows_1250 = static_cast<char>(dbf::kWindows1250Mark);
     if (!write_at(fd, &windows_1250, 1, dbf::kCodePageOffset))
-      st = Status::io_error(dbf::base_name(path) + ": cannot write the header");
+      st = Status::io_error(dbf::base_name(path), CauseId::CannotWriteHeader);
   }
   if (fd >= 0) ::close(fd);
   st.also(area.close());

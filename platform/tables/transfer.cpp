@@ -48,8 +48,8 @@ Status append_records(WorkArea& a, const std::string& path) {
       }
       rt::Value v = dbf::read_value(f, src);
       if (Status w = dbf::write_value(to[i], v, rec); !w.ok()) {
-        failed = Status::invalid(a.table().name() + ": record " + std::to_string(recno) + " of " + source.name() +
-                                 ": " + w.message());
+        failed = Status::invalid(a.table().name(), CauseId::RecordOfTable,
+                                 {{"recno", recno}, {"table", source.name()}, {"cause", w}});
         return false;
       }
     }
@@ -67,12 +67,12 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
   std::string name = dbf::base_name(path);
   ntx::KeyExpr expr;
   if (Status st = ntx::KeyExpr::compile(key_expr, a.key_fields(), expr); !st.ok())
-    return Status::invalid(name + ": TOTAL ON: " + st.message());
+    return Status::named(Status::Kind::InvalidArgument, name + ": TOTAL ON", st);
   std::vector<int> sums_at;
   for (const std::string& f : sum_fields) {
     int i = a.field_index(f);
     if (i < 0 || !dbf::is_number_type(a.fields()[static_cast<size_t>(i)].type))
-      return Status::invalid(name + ": TOTAL: " + f + " is not a numeric field of " + a.table().name());
+      return Status::invalid(name + ": TOTAL", CauseId::NotNumericFieldOf, {{"field", f}, {"table", a.table().name()}});
     sums_at.push_back(i);
   }
 
@@ -89,7 +89,7 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
     for (size_t k = 0; k < sums_at.size(); ++k) {
       const dbf::Field& f = a.fields()[static_cast<size_t>(sums_at[k])];
       if (Status s = dbf::write_exact(f, sums[k], group_rec); !s.ok())
-        return Status::invalid(name + ": TOTAL: " + s.message());
+        return Status::named(Status::Kind::InvalidArgument, name + ": TOTAL", s);
     }
     return w.add(group_rec);
   };

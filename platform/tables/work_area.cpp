@@ -65,11 +65,9 @@ std::vector<RowsTakenIn> take_rows_taken_in() { return std::exchange(taken_in_to
 // The owner closes first and acts on the result; here nobody is left to tell.
 WorkArea::~WorkArea() { (void)close(); }
 
-std::string WorkArea::prefixed(const std::string& what) const { return table_.name() + ": " + what; }
-
 Status WorkArea::not_writable() const {
-  if (!used()) return Status::invalid("no table in use");
-  return Status::invalid(prefixed("opened read-only"));
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  return Status::invalid(table_.name(), CauseId::OpenedReadOnly);
 }
 
 Status WorkArea::open(const std::string& path, const std::string& alias, dbf::OpenMode mode) {
@@ -120,8 +118,8 @@ Status WorkArea::value_held(int index) const {
   const std::string_view bytes =
       std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
   if (dbf::number_bytes(bytes) != dbf::NumberBytes::NoNumber) return Status();
-  return Status::corruption(prefixed("record " + std::to_string(recno_) + ", field " + f.name + ": \"" +
-                                     std::string(bytes) + "\" holds no number"));
+  return Status::corruption(table_.name(), CauseId::FieldValueHoldsNoNumber,
+                            {{"recno", recno_}, {"field", f.name}, {"value", std::string(bytes)}});
 }
 
 void WorkArea::refuse_no_number(int index) const {
@@ -130,6 +128,7 @@ void WorkArea::refuse_no_number(int index) const {
   rt::Error e;
   e.operation = "FIELDGET";
   e.description = held.message();
+  e.cause = held.said();
   rt::raise_error(std::move(e));
 }
 
@@ -159,18 +158,18 @@ Status WorkArea::put(int index, const rt::Exact& v) {
 Status WorkArea::change_field(int index, const std::function<Status(const dbf::Field&)>& write) {
   if (Status st = writable(); !st.ok()) return st;
   if (index < 0 || index >= static_cast<int>(fields().size()))
-    return Status::invalid(prefixed("no field number " + std::to_string(index + 1)));
-  if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
+    return Status::invalid(table_.name(), CauseId::NoFieldNumber, {{"number", index + 1}});
+  if (eof_) return Status::invalid(table_.name(), CauseId::AtEndOfFile);
   if (Status st = dirty_ ? Status() : begin_change(); !st.ok()) return st;
   Status st = write(fields()[static_cast<size_t>(index)]);
-  if (!st.ok()) return Status::invalid(prefixed(st.message()));
+  if (!st.ok()) return Status::named(Status::Kind::InvalidArgument, table_.name(), st);
   dirty_ = true;
   return st;
 }
 
 Status WorkArea::put_record(std::string_view rec) {
   if (Status st = writable(); !st.ok()) return st;
-  if (eof_) return Status::invalid(prefixed("no current record (end of file)"));
+  if (eof_) return Status::invalid(table_.name(), CauseId::AtEndOfFile);
   if (Status st = begin_change(); !st.ok()) return st;
   buffer_.assign(rec.data(), rec.size());
   dirty_ = true;

@@ -299,7 +299,6 @@ class WorkArea {
                const std::function<Status()>& take_back);
   Status take_back_blank(Status why);
   void release_record();
-  std::string prefixed(const std::string& what) const;
 
   dbf::Table table_;
   std::string alias_;

@@ -34,11 +34,11 @@ Status WorkArea::rebuild_orders(std::vector<Entries> entries) {
 }
 
 Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
   ntx::KeyExpr expr;
   if (Status st = ntx::KeyExpr::compile(key_expr, key_fields(), expr); !st.ok())
-    return Status::invalid(dbf::base_name(path) + ": " + st.message());
+    return Status::named(Status::Kind::InvalidArgument, dbf::base_name(path), st);
   Entries entries;
   if (Status st = build_entries(expr, entries); !st.ok()) return st;
   if (Status st = table_.stamp_generation(); !st.ok()) return st;
@@ -58,7 +58,7 @@ Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bo
 }
 
 Status WorkArea::add_order(const std::string& path) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
   ntx::NtxOpenOptions options = order_options();
   // An index left midway by a program that died is built again when no
@@ -100,7 +100,7 @@ Status WorkArea::clear_orders() {
 }
 
 Status WorkArea::set_order(int n) {
-  if (n < 0 || n > order_count()) return Status::invalid(prefixed("no order " + std::to_string(n)));
+  if (n < 0 || n > order_count()) return Status::invalid(table_.name(), CauseId::NoOrder, {{"number", n}});
   if (Status st = flush(); !st.ok()) return st;
   order_ = n;
   return Status();

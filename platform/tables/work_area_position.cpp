@@ -36,8 +36,8 @@ Status WorkArea::check_numbers(std::string_view record, uint32_t recno) {
     const std::string_view bytes =
         record.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
     if (dbf::number_bytes(bytes) == dbf::NumberBytes::Damaged)
-      return Status::corruption(prefixed("record " + std::to_string(recno) + ", field " + f.name + ": \"" +
-                                         std::string(bytes) + "\" is not a number"));
+      return Status::corruption(table_.name(), CauseId::FieldValueNotANumber,
+                                {{"recno", recno}, {"field", f.name}, {"value", std::string(bytes)}});
   }
   if (remembered) {
     if (recno >= numbers_checked_.size())
@@ -67,7 +67,7 @@ void WorkArea::to_phantom() {
 bool WorkArea::visible(std::string_view rec) const { return !deleted_hidden() || rec[0] != '*'; }
 
 Status WorkArea::go_to(uint32_t recno) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
   found_ = bof_ = false;
   if (recno >= 1 && recno <= table_.record_count()) return load(recno);
@@ -86,9 +86,8 @@ Status WorkArea::read_entry(ntx::NtxFile& f) {
   uint32_t count = 0;
   if (Status locked = f.under_read_lock([&] { count = table_.record_count(); }); !locked.ok()) return locked;
   if (recno >= 1 && recno <= count) return table_.read_record(recno, scratch_);
-  return Status::corruption(dbf::base_name(f.path()) + ": an entry names record " + std::to_string(recno) +
-                            ", past the end of " + table_.name() + " (" + std::to_string(count) +
-                            " records); the index must be built again");
+  return Status::corruption(dbf::base_name(f.path()), CauseId::EntryPastTableEnd,
+                            {{"recno", recno}, {"table", table_.name()}, {"count", count}});
 }
 
 // Reads the record that the entry under f's cursor names into scratch_ and
@@ -138,10 +137,8 @@ Status WorkArea::reach(ntx::NtxFile& f, bool& usable, bool& moved_on) {
   // Marked or not (an index file that may not be written), the index is not
   // used for this read, and the next look-up through it finds the same.
   (void)f.mark_misfit();
-  return Status::corruption(dbf::base_name(f.path()) + ": an entry with the key \"" + rt::alltrim(entry_key) +
-                            "\" leads to record " + std::to_string(recno) +
-                            ", which holds another key; the index does not fit its table (it was changed without "
-                            "the index) and must be built again");
+  return Status::corruption(dbf::base_name(f.path()), CauseId::EntryLeadsToRecordOfOtherKey,
+                            {{"key", rt::alltrim(entry_key)}, {"recno", recno}});
 }
 
 // Loads the first (top) or last visible record of the current order; any
@@ -187,7 +184,7 @@ Status WorkArea::edge(bool top, bool& any, bool count_as_read) {
 }
 
 Status WorkArea::go_top() {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
   return to_top(false);
 }
@@ -201,7 +198,7 @@ Status WorkArea::to_top(bool count_as_read) {
 }
 
 Status WorkArea::go_bottom() {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
   found_ = bof_ = false;
   bool any = false;
@@ -238,8 +235,7 @@ Status WorkArea::sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale) {
     if (!f.changed_elsewhere()) {
       exact = true;
       if (!changing)
-        stale = Status::corruption(dbf::base_name(f.path()) + ": the entry of record " + std::to_string(recno_) +
-                                   " does not hold its key; the index must be built again");
+        stale = Status::corruption(dbf::base_name(f.path()), CauseId::EntryWithoutItsKey, {{"recno", recno_}});
       return Status();
     }
   }
@@ -285,7 +281,7 @@ Status WorkArea::step(bool forward, bool& moved) {
 }
 
 Status WorkArea::skip(long n) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
   found_ = bof_ = false;
   if (n == 0) return eof_ ? Status() : load(recno_);
@@ -318,8 +314,8 @@ Status WorkArea::skip(long n) {
 }
 
 Status WorkArea::seek(const rt::Value& value, bool soft) {
-  if (!used()) return Status::invalid("no table in use");
-  if (order_ == 0) return Status::invalid(prefixed("SEEK needs a controlling order"));
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  if (order_ == 0) return Status::invalid(table_.name(), CauseId::SeekNeedsControllingOrder);
   if (Status st = flush(); !st.ok()) return st;
   found_ = bof_ = false;
   ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
@@ -367,7 +363,7 @@ Status WorkArea::locate(const Condition& cond) {
 }
 
 Status WorkArea::continue_locate() {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (!locate_cond_) {
     found_ = false;
     return Status();

@@ -142,7 +142,7 @@ Status use(std::string_view file, const UseOptions& options) {
     int free = lowest_free_area();
     if (free == 0) {
       state().neterr = true;
-      return Status::invalid("no free work area");
+      return Status::invalid("", CauseId::NoFreeWorkArea);
     }
     state().current = free;
   }
@@ -160,7 +160,7 @@ Status use(std::string_view file, const UseOptions& options) {
   std::string name = options.alias.empty() ? default_alias(path) : upper(options.alias);
   if (area_of(name) != 0) {
     state().neterr = true;
-    return Status::locked(dbf::base_name(path) + ": alias " + name + " is already in use");
+    return Status::locked(dbf::base_name(path), CauseId::AliasInUse, {{"alias", name}});
   }
   const dbf::OpenMode mode{.exclusive = options.exclusive, .read_only = options.read_only};
   Status st = a.open(path, name, mode);
@@ -249,7 +249,7 @@ std::string field_text_trimmed(std::string_view name) { return rt::alltrim(field
 double field_number(std::string_view name) { return field_get(name).number_or(0); }
 
 Status values_held(std::initializer_list<std::string_view> names) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   const WorkArea& a = area();
   for (std::string_view name : names)
     if (Status held = a.value_held(a.field_index(name)); !held.ok()) return held;
@@ -263,23 +263,23 @@ rt::Exact field_exact(std::string_view name) {
 }
 
 Status field_put(int pos, const rt::Value& v) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   return area().put(pos - 1, v);
 }
 
 Status replace(std::string_view name, const rt::Value& v) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   WorkArea& a = area();
   const int index = a.field_index(name);
-  if (index < 0) return Status::invalid(a.table().name() + ": no field " + std::string(name));
+  if (index < 0) return Status::invalid(a.table().name(), CauseId::NoField, {{"field", std::string(name)}});
   return a.put(index, v);
 }
 
 Status replace(std::string_view name, const rt::Exact& v) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   WorkArea& a = area();
   const int index = a.field_index(name);
-  if (index < 0) return Status::invalid(a.table().name() + ": no field " + std::string(name));
+  if (index < 0) return Status::invalid(a.table().name(), CauseId::NoField, {{"field", std::string(name)}});
   return a.put(index, v);
 }
 
@@ -309,6 +309,7 @@ void raise_if_failed(const Status& st, std::string_view operation) {
   rt::Error e;
   e.operation = std::string(operation);
   e.description = st.message();
+  e.cause = st.said();
   rt::raise_error(std::move(e));
 }
 
@@ -319,17 +320,17 @@ Status locate(const Condition& cond) { return area().locate(cond); }
 Status continue_locate() { return area().continue_locate(); }
 
 Status copy_to(std::string_view file, const Condition& cond) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   return copy_records(area(), table_path(file), cond);
 }
 
 Status append_from(std::string_view file) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   return append_records(area(), table_path(file));
 }
 
 Status total_on(std::string_view key_expr, std::string_view file, const std::vector<std::string>& sum_fields) {
-  if (!used()) return Status::invalid("no table in use");
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   return total_records(area(), key_expr, table_path(file), sum_fields);
 }
 

@@ -6,12 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/engine_causes.h"
+#include "runtime/cause.h"
 #include "runtime/cp1250.h"
+#include "runtime/status.h"
 #include "runtime/xbase_number.h"
 
 namespace ui {
@@ -143,17 +144,12 @@ bool is_name(std::string_view segment) {
   return !segment.empty() && (segment.find(' ') == std::string_view::npos || segment.find('/') != std::string_view::npos);
 }
 
-// ---- The engine's causes, read back through their rows ----
+// ---- The engine's causes, told from their rows ----
 
-// A row's English, cut into its literal texts and its placeholders.
+// A row's text, cut into its literal texts and its placeholders.
 struct Piece {
   std::string text;  // the literal, or the placeholder's name
   bool hole = false;
-};
-
-struct ParsedCause {
-  std::vector<Piece> english;
-  const CauseText* row = nullptr;
 };
 
 std::vector<Piece> pieces_of(std::string_view text) {
@@ -170,15 +166,6 @@ std::vector<Piece> pieces_of(std::string_view text) {
     at = close + 1;
   }
   return out;
-}
-
-const std::vector<ParsedCause>& parsed_causes() {
-  static const std::vector<ParsedCause> parsed = [] {
-    std::vector<ParsedCause> out;
-    for (const CauseText& row : engine_causes()) out.push_back({pieces_of(row.english), &row});
-    return out;
-  }();
-  return parsed;
 }
 
 // A placeholder whose text is a cause or a term in turn, told in Serbian.
@@ -198,71 +185,36 @@ std::string as_amount(std::string_view text) {
   return plain;
 }
 
-using Holes = std::vector<std::pair<std::string_view, std::string_view>>;  // name, text
-
-// Whether `text` from `at` is pieces[i..] whole; the placeholders' texts
-// go to holes. A placeholder takes as little as lets the rest match; a kept
-// one never spans ": ".
-bool match(const std::vector<Piece>& pieces, size_t i, std::string_view text, size_t at, Holes& holes) {
-  if (i == pieces.size()) return at == text.size();
-  const Piece& p = pieces[i];
-  if (!p.hole) {
-    if (text.substr(at, p.text.size()) != p.text) return false;
-    return match(pieces, i + 1, text, at + p.text.size(), holes);
-  }
-  const bool any = p.text == "cause";
-  for (size_t end = at; end <= text.size(); ++end) {
-    if (!any && end >= at + 2 && text.substr(end - 2, 2) == ": ") break;
-    holes.emplace_back(p.text, text.substr(at, end - at));
-    if (match(pieces, i + 1, text, end, holes)) return true;
-    holes.pop_back();
-  }
-  return false;
-}
-
-std::string told(const CauseText& row, const Holes& holes) {
-  std::string out;
-  for (const Piece& p : pieces_of(row.serbian)) {
+// A cause the engine gave as an id with its arguments, told from its row.
+std::string told(const rt::Said& said) {
+  const std::string* serbian = serbian_form(said.id);
+  if (!serbian) return serbian_cause(rt::english_of(said));
+  std::string out = said.on.empty() ? std::string() : said.on + ": ";
+  for (const Piece& p : pieces_of(*serbian)) {
     if (!p.hole) {
       out += p.text;
       continue;
     }
-    for (const auto& [name, text] : holes) {
-      if (name != p.text) continue;
-      out += told_in_turn(name) ? serbian_cause(text) : name == "amount" ? as_amount(text) : std::string(text);
+    for (const rt::CauseArg& arg : said.args) {
+      if (arg.name != p.text) continue;
+      if (arg.said) out += told(*arg.said);
+      else out += told_in_turn(arg.name) ? serbian_cause(arg.text) : arg.name == "amount" ? as_amount(arg.text) : arg.text;
       break;
     }
   }
   return out;
 }
 
-// The cause of the engine that `text` is, told in Serbian.
-std::optional<std::string> engine_cause(std::string_view text) {
-  for (const ParsedCause& c : parsed_causes()) {
-    Holes holes;
-    if (match(c.english, 0, text, 0, holes)) return told(*c.row, holes);
-  }
-  return std::nullopt;
-}
-
-// The line with the engine's cause in it told in Serbian: the cause starts
-// the line or follows a ": " (after the file's name and what the engine was
-// doing); the first place that holds one whole wins, so the names before it
-// stay as they are.
-std::optional<std::string> with_engine_cause(std::string_view line) {
-  for (size_t at = 0;;) {
-    if (std::optional<std::string> serbian = engine_cause(line.substr(at)))
-      return std::string(line.substr(0, at)) + *serbian;
-    const size_t colon = line.find(": ", at);
-    if (colon == std::string_view::npos) return std::nullopt;
-    at = colon + 2;
-  }
-}
-
 }  // namespace
 
+std::string serbian_cause(const rt::Status& st) {
+  if (const std::shared_ptr<const rt::Said>& said = st.said()) return told(*said);
+  return serbian_cause(st.message());
+}
+
+std::string serbian_cause(const rt::Said& said) { return told(said); }
+
 std::string serbian_cause(std::string_view line) {
-  if (std::optional<std::string> serbian = with_engine_cause(line)) return *serbian;
   // The cause is after the first ": " (a cause alone on a line has no name).
   std::vector<std::string_view> segments;
   for (size_t from = 0;;) {

@@ -6,11 +6,10 @@
 // box the front end shows passes its lines through here, so a box names the
 // causes in Serbian wherever it got them.
 //
-// The table engine's causes are read back through their rows
-// (engine_causes.h): a line whose rest, from its start or after a ": ",
-// is one of them keeps what stands before it (the file's name, what the
-// caller was doing) and takes the Serbian row with the engine's names and
-// numbers put in; a cause inside it (the system's reason) is told in turn.
+// The table engine gives its causes as ids with their arguments
+// (runtime/cause.h): a status that carries one is told from the id's
+// Serbian row (engine_causes.h) with the engine's names and numbers put in,
+// and a cause inside it (the system's reason) in turn.
 //
 // The other common causes are found as phrases:
 //   - a missing file, folder, table or index;
@@ -30,7 +29,18 @@
 #include <string>
 #include <string_view>
 
+namespace rt {
+class Status;
+struct Said;
+}
+
 namespace ui {
+
+// A failed status's message as a box tells it: the engine's cause from its
+// id and arguments, any other message as the line overload tells it.
+std::string serbian_cause(const rt::Status& st);
+// The engine's cause as a box tells it.
+std::string serbian_cause(const rt::Said& said);
 
 // `line` (Windows-1250) with its cause in Serbian when it is a common one.
 std::string serbian_cause(std::string_view line);

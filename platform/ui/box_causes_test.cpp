@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/ui/front_end.h"
 #include "platform/ui/scripted_front_end.h"
+#include "runtime/cause.h"
 #include "runtime/cp1250.h"
+#include "runtime/status.h"
 #include "testing/process_state.h"
 
 namespace ui {
@@ -29,45 +32,12 @@ TEST(BoxCauses, CommonCausesAreToldInSerbian) {
       {"serial port denied", "/dev/ttyUSB0: Permission denied (the user must be in the dialout group)",
        "/dev/ttyUSB0: nema dozvole za pristup (korisnik mora biti u grupi dialout)"},
       {"not permitted", "USER.TMP: " + sys(EPERM), "USER.TMP: nema dozvole za pristup"},
-      {"read-only file system", "KASA.INI: cannot create a file in the folder: " + sys(EROFS),
-       "KASA.INI: u folderu se ne može napraviti datoteka: nema dozvole za upis"_w},
-      {"full disk", "KASA.DBF: cannot write record 3: " + sys(ENOSPC),
-       "KASA.DBF: zapis 3 se ne može upisati: disk je pun"_w},
-      {"quota", "FS_01.DBF: write failed: " + sys(EDQUOT), "FS_01.DBF: upis nije uspeo: disk je pun"},
       {"device busy", "/dev/ttyUSB0: " + sys(EBUSY), "/dev/ttyUSB0: uređaj je zauzet (koristi ga drugi program)"_w},
-      {"path with a blank", "/home/kasa/moji podaci/KASA.DBF: cannot open: " + sys(EACCES),
-       "/home/kasa/moji podaci/KASA.DBF: ne može se otvoriti: nema dozvole za pristup"_w},
-      // The table engine's own.
+      // The table engine's own, read as phrases from a line.
       {"missing index", "SP_OB_S.NTX: no such file", "SP_OB_S.NTX: datoteka ne postoji"},
       {"missing table", "ROBA.DBF: no such table", "ROBA.DBF: tabela ne postoji"},
       {"missing named index", "A.NTX: no such index", "A.NTX: indeks ne postoji"},
-      {"index not writable",
-       "A.NTX: cannot be written (" + sys(EACCES) + "); a table opened for writing needs its indexes writable",
-       "A.NTX: u indeks se ne može upisivati (nema dozvole za pristup); tabela otvorena za upis traži indekse u koje "
-       "se može upisivati"_w},
-      {"no write access", "KASA.DBF: no write access, cannot open exclusively",
-       "KASA.DBF: nema dozvole za upis, pa se ne može otvoriti isključivo"_w},
       {"locked", "USER.CFG: locked by another user", "USER.CFG: u upotrebi je kod drugog korisnika ili programa"},
-      {"record locked", "FT_01.DBF: record 12 is being changed by another user",
-       "FT_01.DBF: zapis 12 upravo menja drugi korisnik"},
-      {"a cause inside a cause",
-       "KUP_S.NTX: page at 2048 has child 3 missing; the index takes no changes until it is built again",
-       "KUP_S.NTX: stranici na poziciji 2048 nedostaje podstranica 3; indeks ne prima izmene dok se ne napravi ponovo"},
-      {"what was being done", "Upis u KASA.DBF nije uspeo: ROBA.DBF: TOTAL: no field ROBS_",
-       "Upis u KASA.DBF nije uspeo: ROBA.DBF: TOTAL: nema polja ROBS_"},
-      // A number a field cannot hold, as amounts print: never an exponent.
-      {"a number too large", "ITEMS.DBF: field DKUR_ (N 13.2) cannot hold 1.5e+10",
-       "ITEMS.DBF: polje DKUR_ (N 13.2) ne može da primi broj 15,000,000,000.00"_w},
-      {"a negative number", "T.DBF: field CENA_ (N 6.2) cannot hold -1234567.891",
-       "T.DBF: polje CENA_ (N 6.2) ne može da primi broj -1,234,567.89"_w},
-      {"a number below a thousand", "T.DBF: field PPUP_ (N 5.1) cannot hold 1e-300",
-       "T.DBF: polje PPUP_ (N 5.1) ne može da primi broj 0.00"_w},
-      {"a number past any amount", "T.DBF: field CENA_ (N 6.2) cannot hold 1e+21",
-       "T.DBF: polje CENA_ (N 6.2) ne može da primi broj 1,000,000,000,000,000,000,000.00"_w},
-      // The report engine's reading of a template.
-      {"no template", "FAKTURA_KNJIGE1.FR3: not a report template (no \"kasa-report 1\" line)",
-       "FAKTURA_KNJIGE1.FR3: nije šablon izveštaja (nema reda \"kasa-report 1\")"_w},
-      {"an empty template", "T.FR3: not a report template (empty)", "T.FR3: nije šablon izveštaja (prazan je)"_w},
       // What stands in a file's place, and a missing folder.
       {"folder", "/p/KASA.INI: " + sys(EISDIR), "/p/KASA.INI: to je folder, a ne datoteka"},
       {"not a folder", "/p/KASA.INI: " + sys(ENOTDIR), "/p/KASA.INI: nije folder"},
@@ -89,6 +59,65 @@ TEST(BoxCauses, CommonCausesAreToldInSerbian) {
       {"empty", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(serbian_cause(c.line), c.shown) << c.name;
+}
+
+// The engine's causes, given as ids with their arguments, told from their
+// Serbian rows: a system's reason or a cause inside in turn, the names and
+// numbers as the engine gave them, a number a field cannot hold as amounts
+// print (never an exponent).
+TEST(BoxCauses, EngineCausesAreToldInSerbian) {
+  using rt::CauseId;
+  using rt::Status;
+  const auto number_field = [](const char* field, int width, int decimals, const char* amount) {
+    return std::vector<rt::CauseArg>{{"field", field}, {"type", "N"}, {"width", width}, {"decimals", decimals},
+                                     {"amount", amount}};
+  };
+  struct Case {
+    const char* name;
+    Status st;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"read-only file system", Status::io_error("KASA.INI", CauseId::CannotCreateFileInFolder, {{"cause", sys(EROFS)}}),
+       "KASA.INI: u folderu se ne može napraviti datoteka: nema dozvole za upis"_w},
+      {"full disk", Status::io_error("KASA.DBF", CauseId::CannotWriteRecord, {{"recno", 3}, {"cause", sys(ENOSPC)}}),
+       "KASA.DBF: zapis 3 se ne može upisati: disk je pun"_w},
+      {"quota", Status::io_error("FS_01.DBF", CauseId::WriteFailed, {{"cause", sys(EDQUOT)}}),
+       "FS_01.DBF: upis nije uspeo: disk je pun"},
+      {"path with a blank",
+       Status::io_error("/home/kasa/moji podaci/KASA.DBF", CauseId::CannotOpen, {{"cause", sys(EACCES)}}),
+       "/home/kasa/moji podaci/KASA.DBF: ne može se otvoriti: nema dozvole za pristup"_w},
+      {"index not writable", Status::io_error("A.NTX", CauseId::IndexNotWritable, {{"cause", sys(EACCES)}}),
+       "A.NTX: u indeks se ne može upisivati (nema dozvole za pristup); tabela otvorena za upis traži indekse u koje "
+       "se može upisivati"_w},
+      {"no write access", Status::io_error("KASA.DBF", CauseId::NoWriteAccessCannotOpen),
+       "KASA.DBF: nema dozvole za upis, pa se ne može otvoriti isključivo"_w},
+      {"record locked", Status::locked("FT_01.DBF", CauseId::RecordLockedByAnotherUser, {{"recno", 12}}),
+       "FT_01.DBF: zapis 12 upravo menja drugi korisnik"},
+      {"a cause inside a cause",
+       Status::corruption("KUP_S.NTX", CauseId::TakesNoChanges,
+                          {{"cause", Status::corruption("", CauseId::PageChildMissing, {{"offset", 2048}, {"number", 3}})}}),
+       "KUP_S.NTX: stranici na poziciji 2048 nedostaje podstranica 3; indeks ne prima izmene dok se ne napravi ponovo"},
+      {"names before the cause", Status::invalid("ROBA.DBF: TOTAL", CauseId::NoField, {{"field", "ROBS_"}}),
+       "ROBA.DBF: TOTAL: nema polja ROBS_"},
+      {"a number too large",
+       Status::invalid("ITEMS.DBF", CauseId::FieldCannotHoldAmount, number_field("DKUR_", 13, 2, "1.5e+10")),
+       "ITEMS.DBF: polje DKUR_ (N 13.2) ne može da primi broj 15,000,000,000.00"_w},
+      {"a negative number",
+       Status::invalid("T.DBF", CauseId::FieldCannotHoldAmount, number_field("CENA_", 6, 2, "-1234567.891")),
+       "T.DBF: polje CENA_ (N 6.2) ne može da primi broj -1,234,567.89"_w},
+      {"a number below a thousand",
+       Status::invalid("T.DBF", CauseId::FieldCannotHoldAmount, number_field("PPUP_", 5, 1, "1e-300")),
+       "T.DBF: polje PPUP_ (N 5.1) ne može da primi broj 0.00"_w},
+      {"a number past any amount",
+       Status::invalid("T.DBF", CauseId::FieldCannotHoldAmount, number_field("CENA_", 6, 2, "1e+21")),
+       "T.DBF: polje CENA_ (N 6.2) ne može da primi broj 1,000,000,000,000,000,000,000.00"_w},
+      {"no template", Status::corruption("FAKTURA_KNJIGE1.FR3", CauseId::NotReportTemplate),
+       "FAKTURA_KNJIGE1.FR3: nije šablon izveštaja (nema reda \"kasa-report 1\")"_w},
+      {"an empty template", Status::corruption("T.FR3", CauseId::ReportTemplateEmpty),
+       "T.FR3: nije šablon izveštaja (prazan je)"_w},
+  };
+  for (const Case& c : cases) EXPECT_EQ(serbian_cause(c.st), c.shown) << c.name;
 }
 
 // Every reason the system gives for a file, a folder or a device is told in

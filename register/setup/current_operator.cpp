@@ -5,6 +5,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -65,7 +66,7 @@ rt::Value XKASIR(const rt::Args& args) {
 
   if (!rt::file_exists(user_tmp_path()))
     if (const rt::Status written = rt::write_file_atomic(user_tmp_path(), kDefaultOperatorRecord); !written.ok())
-      base::C__GRESKA("Izabrani kasir nije upisan:;" + written.message(), "USER.TMP");
+      base::C__GRESKA("Izabrani kasir nije upisan:;" + ui::serbian_cause(written), "USER.TMP");
   publish_operator(read_user_tmp());
   if (mode == 2) return read_user_tmp();
 

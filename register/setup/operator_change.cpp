@@ -6,6 +6,7 @@
 #include "platform/base/held_table.h"
 #include "platform/base/program_services.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "register/setup/current_operator.h"
 #include "runtime/cp1250.h"
@@ -45,7 +46,7 @@ Taken take_operator(const std::string& user_cfg, int number, std::string& failur
   }
   if (tables::Status read = tables::go_to(static_cast<uint32_t>(number)); !read.ok()) {
     (void)tables::close_area();  // only read
-    failure = read.message();
+    failure = ui::serbian_cause(read);
     return Taken::Unreadable;
   }
   // An operator the password system has deleted is no operator any more.
@@ -71,7 +72,7 @@ Taken take_operator(const std::string& user_cfg, int number, std::string& failur
   // said, else the next start would quietly bring back the previous operator.
   const std::string record = rt::strzero(id.number_or(0), 2) + "|" + rt::alltrim(name) + "|" + rt::alltrim(status);
   if (rt::Status written = rt::write_file_atomic(user_tmp_path(), record); !written.ok()) {
-    base::C__GRESKA("Izabrani kasir nije upisan:;" + written.message(), "USER.TMP");
+    base::C__GRESKA("Izabrani kasir nije upisan:;" + ui::serbian_cause(written), "USER.TMP");
   }
   return Taken::Yes;
 }

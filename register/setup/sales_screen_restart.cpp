@@ -6,6 +6,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "register/database_check.h"
 #include "register/setup/current_operator.h"
 #include "register/setup/setup_texts.h"
@@ -42,7 +43,7 @@ void set_start_values() {
 // CLOSE ALL before the screen's tables open again; a write that did not
 // reach its table (a pending receipt row) is said, and the restart goes on.
 void close_all_tables() {
-  if (tables::Status closed = tables::close_all(); !closed.ok()) base::C__GRESKA(closed.message(), "RESTART_KASE");
+  if (tables::Status closed = tables::close_all(); !closed.ok()) base::C__GRESKA(ui::serbian_cause(closed), "RESTART_KASE");
 }
 
 // An index the screen needs that does not open: the box names it and the
@@ -50,7 +51,7 @@ void close_all_tables() {
 bool orders_opened(const tables::Status& st) {
   if (st.ok()) return true;
   (void)tables::close_area();  // only opened, nothing written
-  base::C__GRESKA(st.message(), "RESTART_KASE");
+  base::C__GRESKA(ui::serbian_cause(st), "RESTART_KASE");
   return false;
 }
 
@@ -62,7 +63,7 @@ bool open_articles() {
   const std::string table = text("SPISAK_ROBE");
   const std::string busy = "SPISAK ARTIKALA KASE NEDOSTUPAN\rSAČEKAJ PA PONOVO STARTUJ PROGRAM"_w;
   const tables::Status opened =
-      table.empty() ? tables::Status::not_found("no table name set") : base::use_table(table, options, busy);
+      table.empty() ? tables::Status::not_found("", rt::CauseId::NoTableNameSet) : base::use_table(table, options, busy);
   if (!opened.ok()) {
     if (!base::held_by_another(opened)) base::S_NET(busy);
     return false;
@@ -85,7 +86,7 @@ bool open_receipt() {
   const std::string busy =
       "RAČUN ZA KUPCA U KASI BLOKIRAN\rSTARTUJ DUGME ZA PROGRAM KUPCI\rPA ZATIM ISKLJUČI PROGRAM KUPCI"_w;
   const tables::Status opened =
-      table.empty() ? tables::Status::not_found("no table name set") : base::use_table(table, options, busy);
+      table.empty() ? tables::Status::not_found("", rt::CauseId::NoTableNameSet) : base::use_table(table, options, busy);
   if (!opened.ok() || !tables::index_on("RECNO()", order, true).ok()) {
     close_all_tables();
     if (!base::held_by_another(opened)) base::S_NET(busy);

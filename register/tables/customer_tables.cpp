@@ -5,6 +5,7 @@
 #include "platform/base/boxes.h"
 #include "platform/base/held_table.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "register/tables/table_ops.h"
 
 namespace mostran::db {
@@ -27,7 +28,7 @@ void add_walk_in_customer() {
     st = ::tables::append_record(
         {{"KUDS_", "0001"}, {"KUDO_", "2"}, {"KUDN_", "DNEVNI PAZAR - SVI PROLAZNI KUPCI"}, {"KONT_", "2020"}});
   st.also(::tables::close_area());
-  if (!st.ok()) base::C__GRESKA("Upis u " + std::string(kCustomers) + " nije uspeo:;" + st.message(), kCustomers);
+  if (!st.ok()) base::C__GRESKA("Upis u " + std::string(kCustomers) + " nije uspeo:;" + ui::serbian_cause(st), kCustomers);
 }
 
 ::tables::Condition removed_customer() { return field_is_one_of("KUDS_", {"****", "    "}); }

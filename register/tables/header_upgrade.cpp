@@ -2,6 +2,7 @@
 
 #include "platform/base/boxes.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "register/tables/receipt_headers.h"
 #include "register/tables/table_ops.h"
 #include "runtime/folders.h"
@@ -80,7 +81,7 @@ std::optional<std::string> upgrade_header_table() {
   if (st.ok()) st = rt::replace_file(rt::resolve_path(fresh), rt::resolve_path(table));
   if (!st.ok()) {
     (void)rt::erase_file(fresh);  // a left-over new layout is made anew by the next upgrade
-    base::C__GRESKA("Stari zapisi nisu svi preneti:;" + st.message() + ";Svi stari zapisi su u " + backup + ".",
+    base::C__GRESKA("Stari zapisi nisu svi preneti:;" + ui::serbian_cause(st) + ";Svi stari zapisi su u " + backup + ".",
                     kTitle);
     return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include "platform/base/table_failure.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "register/tables/database_tables.h"
 #include "register/tables/table_ops.h"
 #include "runtime/date.h"
@@ -25,7 +26,7 @@ struct Period {
 // the failure was shown (the network-error box for a table in use, an error
 // box naming the file and the cause otherwise).
 int open_exclusive(const std::string& name) {
-  ::tables::Status st = name.empty() ? ::tables::Status::not_found("no table name set")
+  ::tables::Status st = name.empty() ? ::tables::Status::not_found("", rt::CauseId::NoTableNameSet)
                                      : base::use_table(name, {.exclusive = true, .new_area = true});
   if (st.ok()) return ::tables::current_area();
   if (base::held_by_another(st)) return 0;  // named in the network box, where the operator gave up
@@ -34,7 +35,7 @@ int open_exclusive(const std::string& name) {
   else if (st.kind() == ::tables::Status::Kind::NotFound)
     base::C__GRESKA("NE POSTOJI TABELA:;" + name, "BRISANJE PERIODA");
   else
-    base::C__GRESKA("TABELA NIJE OTVORENA:;" + name + ";" + st.message(), "BRISANJE PERIODA");
+    base::C__GRESKA("TABELA NIJE OTVORENA:;" + name + ";" + ui::serbian_cause(st), "BRISANJE PERIODA");
   return 0;
 }
 
@@ -107,7 +108,7 @@ rt::Value delete_period(const rt::Args& args, bool fiscal_kept) {
     if (st.ok()) st = closed;
   }
   if (!st.ok()) {
-    base::C__GRESKA(st.message(), "BRISANJE PERIODA");
+    base::C__GRESKA(ui::serbian_cause(st), "BRISANJE PERIODA");
     return false;
   }
   rebuild_all_indexes();

@@ -7,6 +7,7 @@
 #include "platform/base/rows_taken_in.h"
 #include "platform/base/table_failure.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
 
@@ -24,7 +25,7 @@ bool create_table(const std::string& name, const std::vector<::tables::FieldInfo
   if (st.kind() == ::tables::Status::Kind::Locked)
     base::S_NET(name);
   else
-    base::C__GRESKA(st.message(), "FORMIRANJE TABELE " + name);
+    base::C__GRESKA(ui::serbian_cause(st), "FORMIRANJE TABELE " + name);
   return false;
 }
 
@@ -57,10 +58,10 @@ namespace {
 
 ::tables::Status build(const BuildPlan& plan) {
   ::tables::KeepSelection keep;
-  if (plan.table.empty()) return ::tables::Status::not_found("no table name set");
+  if (plan.table.empty()) return ::tables::Status::not_found("", rt::CauseId::NoTableNameSet);
   if (!data_file_exists(plan.table)) return ::tables::Status::not_found(plan.table + ": no such table");
   for (const IndexSpec& ix : plan.indexes)
-    if (ix.file.empty()) return ::tables::Status::not_found(plan.table + ": an index without a name");
+    if (ix.file.empty()) return ::tables::Status::not_found(plan.table, rt::CauseId::IndexWithoutName);
   ::tables::UseOptions exclusive_new;
   exclusive_new.exclusive = true;
   exclusive_new.new_area = true;

@@ -8,6 +8,7 @@
 #include "platform/base/table_failure.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -171,7 +172,7 @@ bool fill_first_record(const MirrorValues& m) {
   if (st.ok()) st = tables::go_to(1);
   if (st.ok()) st = put_mirror(m);
   st.also(tables::close_area());
-  if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + st.message(), kTable);
+  if (!st.ok()) base::C_GRESKA("Upis u KASA.DBF nije uspeo:\r" + ui::serbian_cause(st), kTable);
   return st.ok();
 }
 
@@ -181,7 +182,7 @@ bool fill_first_record(const MirrorValues& m) {
 void report_not_made(const tables::Status& why) {
   static std::string said;
   const std::string text =
-      "KASA.DBF nije napravljena:\r\n" + rt::resolve_in(rt::data_dir(), kTable) + "\r\n" + why.message();
+      "KASA.DBF nije napravljena:\r\n" + rt::resolve_in(rt::data_dir(), kTable) + "\r\n" + ui::serbian_cause(why);
   if (text == said) return;
   said = text;
   base::C_GRESKA(text, kTable);

@@ -7,6 +7,7 @@
 #include "platform/base/table_failure.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
@@ -54,7 +55,7 @@ void unreadable_settings_box(const std::string& path, std::string_view title, co
 
 void unreadable_file_box(std::string_view kind, const std::string& path, std::string_view title,
                          const rt::Status& why) {
-  base::C_GRESKA(std::string(kind) + "\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" + why.message(),
+  base::C_GRESKA(std::string(kind) + "\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" + ui::serbian_cause(why),
                  title);
 }
 

@@ -25,38 +25,38 @@ std::string describe(const FieldInfo& f) {
 
 Status check_field(const Field& f) {
   if (f.name.empty() || f.name.size() > static_cast<size_t>(kMaxNameLength))
-    return Status::invalid("field name \"" + f.name + "\" must have 1 to 10 characters");
-  if (f.name[0] >= '0' && f.name[0] <= '9') return Status::invalid("field name " + f.name + " starts with a digit");
+    return Status::invalid("", CauseId::FieldNameLength, {{"name", f.name}});
+  if (f.name[0] >= '0' && f.name[0] <= '9') return Status::invalid("", CauseId::FieldNameStartsDigit, {{"name", f.name}});
   for (char c : f.name)
     if (!is_name_char(c))
-      return Status::invalid("field name \"" + f.name + "\" has a character other than A-Z, 0-9, _");
+      return Status::invalid("", CauseId::FieldNameCharacter, {{"name", f.name}});
   FieldInfo info{f.name, f.type, f.width, f.decimals};
   switch (f.type) {
     case 'C':
       if (f.width < 1 || f.width > kMaxCharWidth)
-        return Status::invalid("field " + describe(info) + ": a C field is 1 to 254 wide");
+        return Status::invalid("", CauseId::CFieldWidth, {{"field", describe(info)}});
       return Status();
     case 'N':
       if (f.width < 1 || f.width > kMaxNumberWidth)
-        return Status::invalid("field " + describe(info) + ": an N field is 1 to 20 wide");
+        return Status::invalid("", CauseId::NFieldWidth, {{"field", describe(info)}});
       if (f.decimals < 0 || f.decimals > 15 || (f.decimals > 0 && f.decimals > f.width - 2))
-        return Status::invalid("field " + describe(info) + ": decimals do not fit the width");
+        return Status::invalid("", CauseId::DecimalsDoNotFit, {{"field", describe(info)}});
       return Status();
     case 'D':
-      if (f.width != 8) return Status::invalid("field " + describe(info) + ": a D field is 8 wide");
+      if (f.width != 8) return Status::invalid("", CauseId::DFieldWidth, {{"field", describe(info)}});
       return Status();
     case 'L':
-      if (f.width != 1) return Status::invalid("field " + describe(info) + ": an L field is 1 wide");
+      if (f.width != 1) return Status::invalid("", CauseId::LFieldWidth, {{"field", describe(info)}});
       return Status();
     default:
-      return Status::invalid("field " + describe(info) + ": unknown type");
+      return Status::invalid("", CauseId::FieldUnknownType, {{"field", describe(info)}});
   }
 }
 
 }  // namespace
 
 Status make_layout(const std::vector<FieldInfo>& wanted, std::vector<Field>& out) {
-  if (wanted.empty()) return Status::invalid("a table needs at least one field");
+  if (wanted.empty()) return Status::invalid("", CauseId::NoFieldWanted);
   std::vector<Field> fields;
   std::set<std::string> names;
   int offset = 1;
@@ -67,14 +67,14 @@ Status make_layout(const std::vector<FieldInfo>& wanted, std::vector<Field>& out
     f.width = s.width;
     // Only N keeps its decimals; a C field's decimal byte is written as 0.
     f.decimals = f.type == 'N' ? s.decimals : 0;
-    if (f.type == 'C' && s.decimals < 0) return Status::invalid("field " + describe(s) + ": negative decimals");
+    if (f.type == 'C' && s.decimals < 0) return Status::invalid("", CauseId::FieldNegativeDecimals, {{"field", describe(s)}});
     if (Status st = check_field(f); !st.ok()) return st;
-    if (!names.insert(f.name).second) return Status::invalid("field " + f.name + " appears twice");
+    if (!names.insert(f.name).second) return Status::invalid("", CauseId::FieldAppearsTwice, {{"field", f.name}});
     f.offset = offset;
     offset += f.width;
     fields.push_back(std::move(f));
   }
-  if (offset > 65535) return Status::invalid("record length " + std::to_string(offset) + " > 65535");
+  if (offset > 65535) return Status::invalid("", CauseId::RecordTooLong, {{"length", offset}});
   out = std::move(fields);
   return Status();
 }
@@ -361,14 +361,18 @@ rt::Value blank_value(const Field& f) {
 namespace {
 
 Status wrong_type(const Field& f, char given) {
-  return Status::invalid("field " + f.name + " (" + std::string(1, f.type) + ") cannot take a value of type " +
-                         std::string(1, given));
+  return Status::invalid("", CauseId::FieldCannotTakeType,
+                         {{"field", f.name}, {"type", std::string(1, f.type)}, {"given", std::string(1, given)}});
 }
 
-// `shown` is the number as the refusal names it.
+// `shown` is the number as the refusal names it; empty: the number is not
+// named.
 Status cannot_hold(const Field& f, const std::string& shown) {
-  return Status::invalid("field " + f.name + " (" + std::string(1, f.type) + " " + std::to_string(f.width) + "." +
-                         std::to_string(f.decimals) + ") cannot hold " + shown);
+  std::vector<rt::CauseArg> args = {
+      {"field", f.name}, {"type", std::string(1, f.type)}, {"width", f.width}, {"decimals", f.decimals}};
+  if (shown.empty()) return Status::invalid("", CauseId::FieldCannotHoldTheNumber, std::move(args));
+  args.emplace_back("amount", shown);
+  return Status::invalid("", CauseId::FieldCannotHoldAmount, std::move(args));
 }
 
 }  // namespace
@@ -391,14 +395,14 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
       if (!format_number(v.as_number(), f.width, f.decimals, dest)) {
         char shown[64];
         auto [end, ec] = std::to_chars(shown, shown + sizeof shown, v.as_number());
-        return cannot_hold(f, ec == std::errc() ? std::string(shown, end) : std::string("the number"));
+        return cannot_hold(f, ec == std::errc() ? std::string(shown, end) : std::string());
       }
       return Status();
     }
     case 'D': {
       if (!v.is_date()) return mismatch();
       std::string s = rt::dtos(v.as_date());
-      if (s.size() != 8) return Status::invalid("field " + f.name + " (D) cannot hold a date beyond the year 9999");
+      if (s.size() != 8) return Status::invalid("", CauseId::DateBeyond9999, {{"field", f.name}});
       std::copy(s.begin(), s.end(), dest);
       return Status();
     }
@@ -413,7 +417,7 @@ Status write_value(const Field& f, const rt::Value& v, std::string& record) {
 
 Status write_exact(const Field& f, const rt::Exact& v, std::string& record) {
   if (!is_number_type(f.type)) return wrong_type(f, 'N');
-  if (!v.ok()) return cannot_hold(f, "the number");
+  if (!v.ok()) return cannot_hold(f, "");
   const std::string text = v.text(f.decimals);
   if (text.size() > static_cast<size_t>(f.width)) return cannot_hold(f, text);
   char* dest = record.data() + f.offset;

@@ -64,19 +64,19 @@ uint32_t header_length_of(std::string_view first32) {
 
 Status parse_header(std::string_view bytes, uint64_t file_size, const std::string& name, Header& out) {
   if (bytes.size() < kHeaderBlock || file_size < kHeaderBlock)
-    return Status::corruption(name + ": not a DBF table (shorter than a table header)");
+    return Status::corruption(name, CauseId::NotDbfShorterThanHeader);
   Header h;
   h.version = static_cast<uint8_t>(bytes[0]);
   if (!known_version(h.version))
-    return Status::corruption(name + ": not a DBF table (version byte " + std::to_string(h.version) + ")");
+    return Status::corruption(name, CauseId::NotDbfVersionByte, {{"version", h.version}});
   h.record_count = u32(bytes, 4);
   h.header_length = u16(bytes, 8);
   h.record_length = u16(bytes, 10);
   h.generation = u64(bytes, kGenerationOffset);
   if (h.header_length < kHeaderBlock + kDescriptor + 1)
-    return Status::corruption(name + ": header length " + std::to_string(h.header_length) + " is too short");
+    return Status::corruption(name, CauseId::HeaderLengthTooShort, {{"length", h.header_length}});
   if (file_size < h.header_length || bytes.size() < h.header_length)
-    return Status::corruption(name + ": truncated inside the header");
+    return Status::corruption(name, CauseId::TruncatedInsideHeader);
 
   // Descriptors run until the 0x0D terminator.
   std::vector<Field> fields;
@@ -85,10 +85,10 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
   size_t at = kHeaderBlock;
   for (;;) {
     if (at >= h.header_length)
-      return Status::corruption(name + ": field descriptors have no end mark inside the header");
+      return Status::corruption(name, CauseId::FieldDescriptorsHaveNoEnd);
     if (bytes[at] == kHeaderEnd) break;
     if (at + kDescriptor > h.header_length)
-      return Status::corruption(name + ": field descriptors have no end mark inside the header");
+      return Status::corruption(name, CauseId::FieldDescriptorsHaveNoEnd);
     std::string_view d = bytes.substr(at, kDescriptor);
     Field f;
     for (size_t i = 0; i < 11 && d[i] != '\0'; ++i) f.name += d[i];
@@ -96,38 +96,38 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
     f.width = static_cast<uint8_t>(d[16]);
     f.decimals = static_cast<uint8_t>(d[17]);
     if (f.name.empty())
-      return Status::corruption(name + ": field " + std::to_string(fields.size() + 1) + " has no name");
+      return Status::corruption(name, CauseId::FieldHasNoName, {{"number", fields.size() + 1}});
     // A type letter this engine does not read (a memo, say) is another
     // writer's field, read as its bytes; a byte that is no type letter at
     // all is a damaged descriptor.
     if (static_cast<unsigned char>(f.type) <= 0x20 || static_cast<unsigned char>(f.type) >= 0x7F)
-      return Status::corruption(name + ": field " + shown(f.name) + " has unsupported type '" +
-                                shown(std::string_view(&f.type, 1)) + "'");
-    if (f.width == 0) return Status::corruption(name + ": field " + shown(f.name) + " has width 0");
+      return Status::corruption(name, CauseId::FieldHasUnsupportedType,
+                                {{"field", shown(f.name)}, {"type", shown(std::string_view(&f.type, 1))}});
+    if (f.width == 0) return Status::corruption(name, CauseId::FieldHasWidth0, {{"field", shown(f.name)}});
     // Two fields of one name: every reader finds the first, and the second
     // one's values are out of reach.
     if (!names.insert(rt::upper_ascii(f.name)).second)
-      return Status::corruption(name + ": field " + shown(f.name) + " appears twice");
+      return Status::corruption(name, CauseId::FieldAppearsTwice, {{"field", shown(f.name)}});
     // More decimals than digits: no number such a field holds reads as the
     // writer meant it.
     if (is_number_type(f.type) && f.decimals > f.width)
-      return Status::corruption(name + ": field " + shown(f.name) + " " + std::string(1, f.type) + " " +
-                                std::to_string(f.width) + "." + std::to_string(f.decimals) +
-                                ": decimals do not fit the width");
+      return Status::corruption(name, CauseId::DecimalsDoNotFit,
+                                {{"field", shown(f.name) + " " + std::string(1, f.type) + " " +
+                                               std::to_string(f.width) + "." + std::to_string(f.decimals)}});
     high_bytes.push_back(f.type == 'C' ? f.decimals : 0);
     if (!is_number_type(f.type)) f.decimals = 0;
     fields.push_back(std::move(f));
     at += kDescriptor;
   }
-  if (fields.empty()) return Status::corruption(name + ": no fields");
+  if (fields.empty()) return Status::corruption(name, CauseId::NoFields);
   // The records start right after the terminator. Some dBase III writers
   // leave one byte more, a 0x00 or a 0x1A; any other length would read every
   // record shifted.
   const size_t end = at + 1;
   const bool padded = h.header_length == end + 1 && (bytes[end] == '\0' || bytes[end] == kFileEnd);
   if (h.header_length != end && !padded)
-    return Status::corruption(name + ": header length " + std::to_string(h.header_length) +
-                              " disagrees with the fields (" + std::to_string(end) + ")");
+    return Status::corruption(name, CauseId::HeaderLengthDisagreesFields,
+                              {{"length", h.header_length}, {"end", end}});
 
   // A C field's decimals byte counts as the width's high byte only when that
   // is what makes the record length come out right.
@@ -139,8 +139,8 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
   bool use_high = false;
   if (plain != h.record_length) {
     if (extended != h.record_length)
-      return Status::corruption(name + ": header record length " + std::to_string(h.record_length) +
-                                " disagrees with the fields (" + std::to_string(plain) + ")");
+      return Status::corruption(name, CauseId::HeaderRecordLengthDisagreesFields,
+                                {{"length", h.record_length}, {"sum", plain}});
     use_high = true;
   }
   int offset = 1;
@@ -153,9 +153,8 @@ Status parse_header(std::string_view bytes, uint64_t file_size, const std::strin
   uint64_t needed = static_cast<uint64_t>(h.header_length) +
                     static_cast<uint64_t>(h.record_count) * static_cast<uint64_t>(h.record_length);
   if (file_size < needed)
-    return Status::corruption(name + ": truncated: the header counts " + std::to_string(h.record_count) +
-                              " records, the file holds " +
-                              std::to_string((file_size - h.header_length) / h.record_length));
+    return Status::corruption(name, CauseId::TruncatedRecords,
+                              {{"count", h.record_count}, {"held", (file_size - h.header_length) / h.record_length}});
   h.fields = std::move(fields);
   out = std::move(h);
   return Status();

@@ -30,11 +30,6 @@ constexpr uint32_t kCountReadsBeforeMapping = 8;
 
 std::string errno_text() { return std::strerror(errno); }
 
-// Why an open's share mode was refused.
-constexpr const char* kInUseElsewhere = "in use, cannot open exclusively";
-constexpr const char* kExclusiveElsewhere = "opened exclusively elsewhere";
-constexpr const char* kOpenHere = "open in this program, cannot open it so again";
-
 uint32_t count_in(const char* b) {
   return static_cast<uint32_t>(static_cast<uint8_t>(b[0])) | static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
          static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 |
@@ -102,7 +97,7 @@ Status rows_with_content(int fd, uint64_t end, uint64_t size, const Header& head
     const uint64_t n = std::min<uint64_t>(per_block, whole - first);
     block.resize(static_cast<size_t>(n) * record_length);
     if (!tables::read_at(fd, block.data(), block.size(), end + first * record_length))
-      return Status::io_error(name + ": cannot read the table's end: " + errno_text());
+      return Status::io_error(name, CauseId::CannotReadTableEnd, {{"cause", errno_text()}});
     for (uint64_t i = 0; i < n; ++i) {
       const RowShape shape = shape_of(
           std::string_view(block).substr(static_cast<size_t>(i) * record_length, record_length), header.fields);
@@ -126,7 +121,7 @@ Status holds_content(int fd, uint64_t from, uint64_t size, uint32_t record_lengt
   for (uint64_t at = from; at < size && !content;) {
     block.resize(static_cast<size_t>(std::min<uint64_t>(kScanBlock, size - at)));
     if (!tables::read_at(fd, block.data(), block.size(), at))
-      return Status::io_error(name + ": cannot read the table's end: " + errno_text());
+      return Status::io_error(name, CauseId::CannotReadTableEnd, {{"cause", errno_text()}});
     for (size_t i = 0; i < block.size() && !content; ++i) {
       const char c = block[i];
       const bool flag_place = (at + i - from) % record_length == 0;
@@ -143,13 +138,13 @@ Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std
                        std::string& made) {
   std::string bytes(static_cast<size_t>(size), '\0');
   if (!tables::read_at(fd, bytes.data(), bytes.size(), 0))
-    return Status::io_error(name + ": cannot read the table: " + errno_text());
+    return Status::io_error(name, CauseId::CannotReadTable, {{"cause", errno_text()}});
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
                                                                                                    : path;
   if (rt::Status st = rt::keep_copy(stem + ".BAK", bytes, made); !st.ok())
-    return Status::io_error(name + ": no copy of the bytes past its records can be kept: " + st.message());
+    return Status::io_error(name, CauseId::NoCopyBytesPastRecords, {{"cause", st}});
   return Status();
 }
 
@@ -166,7 +161,7 @@ Status settle_end(int fd, bool exclusive, const std::string& path, Header& heade
   // Under the lock the count and the size are final: read them again.
   char b[4];
   if (!exclusive && !tables::read_at(fd, b, sizeof b, kCountOffset))
-    st = Status::io_error(name + ": cannot read the header: " + errno_text());
+    st = Status::io_error(name, CauseId::CannotReadHeaderBecause, {{"cause", errno_text()}});
   else if (!exclusive)
     header.record_count = count_in(b);
   struct stat now {};
@@ -183,7 +178,7 @@ Status settle_end(int fd, bool exclusive, const std::string& path, Header& heade
   if (st.ok() && size > end && (rows > 0 || size > end + 1)) {
     char at_end = kFileEnd;
     if (!tables::read_at(fd, &at_end, 1, end))
-      st = Status::io_error(name + ": cannot read the table's end: " + errno_text());
+      st = Status::io_error(name, CauseId::CannotReadTableEnd, {{"cause", errno_text()}});
     mark = at_end != kFileEnd;
   }
   // What the mark and the cut take away is kept first when it holds anything.
@@ -193,7 +188,7 @@ Status settle_end(int fd, bool exclusive, const std::string& path, Header& heade
   if (st.ok() && mark) {
     const char end_mark = kFileEnd;
     if (!tables::write_at(fd, &end_mark, 1, end) || (size > end + 1 && !tables::cut_to(fd, end + 1)))
-      st = Status::io_error(name + ": cannot mark the table's end: " + errno_text());
+      st = Status::io_error(name, CauseId::CannotMarkTableEnd, {{"cause", errno_text()}});
   }
   if (st.ok() && rows > 0) {
     const uint64_t generation = new_generation();
@@ -201,7 +196,7 @@ Status settle_end(int fd, bool exclusive, const std::string& path, Header& heade
     const std::string count = count_and_date(header.record_count + rows, update_date());
     if (!tables::write_at(fd, stamp.data(), stamp.size(), kGenerationOffset) ||
         !tables::write_at(fd, count.data(), count.size(), 1)) {
-      st = Status::io_error(name + ": cannot mark the table's end: " + errno_text());
+      st = Status::io_error(name, CauseId::CannotMarkTableEnd, {{"cause", errno_text()}});
     } else {
       header.record_count += rows;
       header.generation = generation;
@@ -226,7 +221,7 @@ void adopt(TableWriter& w, int& fd, Header& header, std::string& header_bytes) {
 }
 
 Status not_a_table(const std::string& name) {
-  return Status::corruption(name + ": not a DBF table (not a regular file)");
+  return Status::corruption(name, CauseId::NotDbfNotRegularFile);
 }
 
 // The open file's size and kind, and whether it is still the file the path
@@ -236,7 +231,7 @@ Status look_at(int fd, const std::string& path, const std::string& name, struct 
   if (::fstat(fd, &by_fd) != 0) return Status::io_error(name + ": " + errno_text());
   if (::stat(path.c_str(), &by_path) != 0 || by_path.st_ino != by_fd.st_ino || by_path.st_dev != by_fd.st_dev) {
     replaced = true;
-    return Status::io_error(name + ": the file keeps being replaced");
+    return Status::io_error(name, CauseId::FileKeepsBeingReplaced);
   }
   if (!S_ISREG(by_fd.st_mode)) return not_a_table(name);
   return Status();
@@ -253,7 +248,7 @@ Status read_header(int fd, const std::string& name, std::string& bytes) {
       got = tables::read_up_to(fd, bytes.data(), bytes.size(), 0);
     }
   }
-  if (got < 0) return Status::io_error(name + ": cannot read the header: " + errno_text());
+  if (got < 0) return Status::io_error(name, CauseId::CannotReadHeaderBecause, {{"cause", errno_text()}});
   bytes.resize(static_cast<size_t>(got));
   return Status();
 }
@@ -261,8 +256,10 @@ Status read_header(int fd, const std::string& name, std::string& bytes) {
 }  // namespace
 
 bool held_by_another_program(const Status& st) {
-  const std::string& m = st.message();
-  return st.kind() == Status::Kind::Locked && (m.ends_with(kInUseElsewhere) || m.ends_with(kExclusiveElsewhere));
+  // A status passed on with a name before it keeps its cause.
+  const std::shared_ptr<const rt::Said>& said = st.said();
+  return st.kind() == Status::Kind::Locked && said &&
+         (said->id == CauseId::InUseCannotOpenExclusively || said->id == CauseId::OpenedExclusivelyElsewhere);
 }
 
 // The owner closes first and acts on the result; here nobody is left to tell.
@@ -270,7 +267,7 @@ Table::~Table() { (void)close(); }
 
 Status Table::create(const std::string& path, const std::vector<FieldInfo>& wanted) {
   std::vector<Field> fields;
-  if (Status st = make_layout(wanted, fields); !st.ok()) return Status::invalid(base_name(path) + ": " + st.message());
+  if (Status st = make_layout(wanted, fields); !st.ok()) return Status::named(Status::Kind::InvalidArgument, base_name(path), st);
   std::string header = build_header(fields, 0, update_date());
   uint32_t record_length = 1;
   for (const Field& f : fields) record_length += static_cast<uint32_t>(f.width);
@@ -317,9 +314,9 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
   if (fd < 0) {
     // A link to nothing is there, and is told as such: it is no missing
     // table that may be made anew in its place.
-    if (errno == ENOENT && rt::is_link(path)) return Status::io_error(name_ + ": a link to a file that does not exist");
-    if (errno == ENOENT) return Status::not_found(name_ + ": no such table");
-    return Status::io_error(name_ + ": cannot open: " + errno_text());
+    if (errno == ENOENT && rt::is_link(path)) return Status::io_error(name_, CauseId::LinkToMissingFile);
+    if (errno == ENOENT) return Status::not_found(name_, CauseId::NoSuchTable);
+    return Status::io_error(name_, CauseId::CannotOpen, {{"cause", errno_text()}});
   }
   const LockMode share = mode.exclusive ? LockMode::Write : LockMode::Read;
   if (!try_lock(fd, kShareLockOffset, 1, share)) {
@@ -330,9 +327,9 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     const bool here = ::fstat(fd, &held) == 0 && conflicts_with_own_open(held.st_dev, held.st_ino, mode.exclusive);
     if (err == EBADF || here || !wait_lock(fd, kShareLockOffset, 1, share, rt::lock_limit_ms(), name_).ok()) {
       ::close(fd);
-      if (err == EBADF) return Status::io_error(name_ + ": no write access, cannot open exclusively");
-      if (here) return Status::locked(name_ + ": " + kOpenHere);
-      return Status::locked(name_ + ": " + (mode.exclusive ? kInUseElsewhere : kExclusiveElsewhere));
+      if (err == EBADF) return Status::io_error(name_, CauseId::NoWriteAccessCannotOpen);
+      if (here) return Status::locked(name_, CauseId::OpenInThisProgram);
+      return Status::locked(name_, mode.exclusive ? CauseId::InUseCannotOpenExclusively : CauseId::OpenedExclusivelyElsewhere);
     }
   }
   // A shared open reads the header first, the size after: another open
@@ -417,14 +414,14 @@ Status Table::flush_appends() {
   if (!ok) {
     // What did not reach the file is not counted.
     header_.record_count = appends_from_ - 1;
-    return Status::io_error(name_ + ": cannot append: " + errno_text());
+    return Status::io_error(name_, CauseId::CannotAppend, {{"cause", errno_text()}});
   }
   return write_count_and_date();
 }
 
 Status Table::check_writable() const {
-  if (fd_ < 0) return Status::invalid("no table open");
-  if (mode_.read_only) return Status::invalid(name_ + ": opened read-only");
+  if (fd_ < 0) return Status::invalid("", CauseId::NoTableOpen);
+  if (mode_.read_only) return Status::invalid(name_, CauseId::OpenedReadOnly);
   return Status();
 }
 
@@ -440,7 +437,7 @@ Status Table::refresh_count() {
   if (map_) {
     std::memcpy(b, map_ + kCountOffset, 4);
   } else if (!tables::read_at(fd_, b, 4, kCountOffset)) {
-    return Status::io_error(name_ + ": cannot read the header: " + errno_text());
+    return Status::io_error(name_, CauseId::CannotReadHeaderBecause, {{"cause", errno_text()}});
   }
   header_.record_count = count_in(b);
   return Status();
@@ -457,12 +454,12 @@ uint32_t Table::record_count() {
 std::string Table::blank_record() const { return std::string(header_.record_length, ' '); }
 
 Status Table::read_record(uint32_t recno, std::string& buf) {
-  if (fd_ < 0) return Status::invalid("no table open");
+  if (fd_ < 0) return Status::invalid("", CauseId::NoTableOpen);
   if (recno == 0 || recno > header_.record_count) {
     if (!mode_.exclusive)
       if (Status st = refresh_count(); !st.ok()) return st;
     if (recno == 0 || recno > header_.record_count)
-      return Status::not_found(name_ + ": no record " + std::to_string(recno));
+      return Status::not_found(name_, CauseId::NoRecord, {{"recno", recno}});
   }
   buf.resize(header_.record_length);
   if (mode_.exclusive) {
@@ -478,13 +475,13 @@ Status Table::read_record(uint32_t recno, std::string& buf) {
     if (cache_.read(fd_, record_offset(recno), header_.record_length, buf.data())) return Status();
   }
   if (!tables::read_at(fd_, buf.data(), buf.size(), record_offset(recno)))
-    return Status::io_error(name_ + ": cannot read record " + std::to_string(recno) + ": " + errno_text());
+    return Status::io_error(name_, CauseId::CannotReadRecord, {{"recno", recno}, {"cause", errno_text()}});
   return Status();
 }
 
 Status Table::write_count_and_date() {
   std::string b = count_and_date(header_.record_count, update_date());
-  if (!write_at(b.data(), b.size(), 1)) return Status::io_error(name_ + ": cannot write the header: " + errno_text());
+  if (!write_at(b.data(), b.size(), 1)) return Status::io_error(name_, CauseId::CannotWriteHeaderBecause, {{"cause", errno_text()}});
   header_bytes_.replace(1, b.size(), b);
   date_written_ = true;
   return Status();
@@ -496,7 +493,7 @@ Status Table::write_record(uint32_t recno, std::string_view buf) {
     if (!mode_.exclusive)
       if (Status st = refresh_count(); !st.ok()) return st;
     if (recno == 0 || recno > header_.record_count)
-      return Status::not_found(name_ + ": no record " + std::to_string(recno));
+      return Status::not_found(name_, CauseId::NoRecord, {{"recno", recno}});
   }
   if (mode_.exclusive && !appends_.empty() && recno >= appends_from_) {
     appends_.replace(static_cast<size_t>(recno - appends_from_) * header_.record_length, header_.record_length, buf);
@@ -504,7 +501,7 @@ Status Table::write_record(uint32_t recno, std::string_view buf) {
   }
   if (collects_rewrites_) return collect_rewrite(recno, buf);
   if (!write_at(buf.data(), buf.size(), record_offset(recno)))
-    return Status::io_error(name_ + ": cannot write record " + std::to_string(recno) + ": " + errno_text());
+    return Status::io_error(name_, CauseId::CannotWriteRecord, {{"recno", recno}, {"cause", errno_text()}});
   return write_date_once();
 }
 
@@ -513,7 +510,7 @@ Status Table::write_record(uint32_t recno, std::string_view buf) {
 Status Table::write_date_once() {
   if (date_written_) return Status();
   std::string b = count_and_date(0, update_date()).substr(0, 3);
-  if (!write_at(b.data(), b.size(), 1)) return Status::io_error(name_ + ": cannot write the header: " + errno_text());
+  if (!write_at(b.data(), b.size(), 1)) return Status::io_error(name_, CauseId::CannotWriteHeaderBecause, {{"cause", errno_text()}});
   date_written_ = true;
   return Status();
 }
@@ -538,7 +535,7 @@ Status Table::flush_rewrites() {
   const bool ok = write_at(rewrites_.data(), rewrites_.size(), record_offset(rewrites_from_));
   const uint32_t first = rewrites_from_;
   rewrites_.clear();
-  if (!ok) return Status::io_error(name_ + ": cannot write record " + std::to_string(first) + ": " + errno_text());
+  if (!ok) return Status::io_error(name_, CauseId::CannotWriteRecord, {{"recno", first}, {"cause", errno_text()}});
   return write_date_once();
 }
 
@@ -595,7 +592,7 @@ Status Table::append_record(std::string_view buf, uint32_t& recno) {
   // that is not there.
   Status st;
   if (!write_at(bytes.data(), bytes.size(), record_offset(n)))
-    st = Status::io_error(name_ + ": cannot append: " + errno_text());
+    st = Status::io_error(name_, CauseId::CannotAppend, {{"cause", errno_text()}});
   if (st.ok()) {
     header_.record_count = n;
     st = write_count_and_date();
@@ -626,22 +623,22 @@ Status Table::withdraw_append(uint32_t recno) {
     st = write_count_and_date();
     const char end = kFileEnd;
     if (st.ok() && !write_at(&end, 1, record_offset(recno)))
-      st = Status::io_error(name_ + ": cannot write the end mark: " + errno_text());
+      st = Status::io_error(name_, CauseId::CannotWriteEndMark, {{"cause", errno_text()}});
   } else if (st.ok()) {
     std::string gone = blank_record();
     gone[0] = '*';
     if (!write_at(gone.data(), gone.size(), record_offset(recno)))
-      st = Status::io_error(name_ + ": cannot write record " + std::to_string(recno) + ": " + errno_text());
+      st = Status::io_error(name_, CauseId::CannotWriteRecord, {{"recno", recno}, {"cause", errno_text()}});
   }
   if (lock) unlock(fd_, kLockBase, 1);
   return st;
 }
 
 Status Table::lock_record(uint32_t recno) {
-  if (fd_ < 0) return Status::invalid("no table open");
+  if (fd_ < 0) return Status::invalid("", CauseId::NoTableOpen);
   Status st = wait_lock(fd_, kLockBase + recno, 1, LockMode::Write, kRecordLockTimeoutMs, name_);
   if (st.kind() == Status::Kind::Locked)
-    return Status::locked(name_ + ": record " + std::to_string(recno) + " is being changed by another user");
+    return Status::locked(name_, CauseId::RecordLockedByAnotherUser, {{"recno", recno}});
   return st;
 }
 
@@ -652,7 +649,7 @@ void Table::unlock_record(uint32_t recno) {
 Status Table::write_generation(uint64_t generation) {
   std::string b = generation_bytes(generation);
   if (!write_at(b.data(), b.size(), kGenerationOffset))
-    return Status::io_error(name_ + ": cannot write the header: " + errno_text());
+    return Status::io_error(name_, CauseId::CannotWriteHeaderBecause, {{"cause", errno_text()}});
   header_bytes_.replace(kGenerationOffset, b.size(), b);
   header_.generation = generation;
   return Status();
@@ -666,7 +663,7 @@ Status Table::stamp_generation() {
   char b[32];
   Status st;
   if (!tables::read_at(fd_, b, sizeof b, 0))
-    st = Status::io_error(name_ + ": cannot read the header: " + errno_text());
+    st = Status::io_error(name_, CauseId::CannotReadHeaderBecause, {{"cause", errno_text()}});
   else if (uint64_t on_disk = generation_of(std::string_view(b, sizeof b)); on_disk != 0)
     header_.generation = on_disk;
   else
@@ -681,8 +678,8 @@ Status read_generation(const std::string& path, uint64_t& out) {
   int fd = open_regular(path, O_RDONLY, not_a_file);
   if (not_a_file) return not_a_table(base_name(path));
   if (fd < 0)
-    return errno == ENOENT ? Status::not_found(base_name(path) + ": no such table")
-                           : Status::io_error(base_name(path) + ": cannot open: " + errno_text());
+    return errno == ENOENT ? Status::not_found(base_name(path), CauseId::NoSuchTable)
+                           : Status::io_error(base_name(path), CauseId::CannotOpen, {{"cause", errno_text()}});
   struct stat st {};
   const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   char b[32];
@@ -690,7 +687,7 @@ Status read_generation(const std::string& path, uint64_t& out) {
   ::close(fd);
   if (!file) return not_a_table(base_name(path));
   std::string_view first(b, read ? sizeof b : 0);
-  if (header_length_of(first) == 0) return Status::corruption(base_name(path) + ": not a DBF table");
+  if (header_length_of(first) == 0) return Status::corruption(base_name(path), CauseId::NotDbf);
   out = generation_of(first);
   return Status();
 }
@@ -703,11 +700,11 @@ bool Table::record_held_elsewhere(uint32_t recno) {
 }
 
 Status Table::sync() {
-  if (fd_ < 0) return Status::invalid("no table open");
+  if (fd_ < 0) return Status::invalid("", CauseId::NoTableOpen);
   if (mode_.read_only) return Status();
   if (Status st = flush_appends(); !st.ok()) return st;
   if (rt::syncs_to_disk(path_) && ::fdatasync(fd_) != 0)
-    return Status::io_error(name_ + ": sync failed: " + errno_text());
+    return Status::io_error(name_, CauseId::SyncFailed, {{"cause", errno_text()}});
   return Status();
 }
 
@@ -716,7 +713,7 @@ Status Table::sync() {
 // an index that a crash keeps from being built again from being taken for it.
 Status Table::zap() {
   if (Status st = check_writable(); !st.ok()) return st;
-  if (!mode_.exclusive) return Status::invalid(name_ + ": ZAP needs an exclusive open");
+  if (!mode_.exclusive) return Status::invalid(name_, CauseId::ZapNeedsExclusiveOpen);
   // Collected writes go to the old file first: on failure it is whole.
   if (Status st = flush_appends(); !st.ok()) return st;
   cache_.clear();  // of no use for the file that replaces this one
@@ -730,7 +727,7 @@ Status Table::zap() {
 
 Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) {
   if (Status st = check_writable(); !st.ok()) return st;
-  if (!mode_.exclusive) return Status::invalid(name_ + ": PACK needs an exclusive open");
+  if (!mode_.exclusive) return Status::invalid(name_, CauseId::PackNeedsExclusiveOpen);
   if (Status st = flush_appends(); !st.ok()) return st;
   cache_.clear();  // of no use for the file that replaces this one
   TableWriter w;
@@ -753,7 +750,7 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
 }
 
 Status Table::scan(uint32_t from, const std::function<bool(uint32_t, std::string_view)>& fn) {
-  if (fd_ < 0) return Status::invalid("no table open");
+  if (fd_ < 0) return Status::invalid("", CauseId::NoTableOpen);
   if (Status st = flush_appends(); !st.ok()) return st;
   uint32_t count = record_count();
   size_t per_block = std::max<size_t>(1, kScanBlock / header_.record_length);
@@ -762,7 +759,7 @@ Status Table::scan(uint32_t from, const std::function<bool(uint32_t, std::string
     uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(per_block, count - recno + 1));
     block.resize(static_cast<size_t>(n) * header_.record_length);
     if (!tables::read_at(fd_, block.data(), block.size(), record_offset(recno)))
-      return Status::io_error(name_ + ": cannot read record " + std::to_string(recno) + ": " + errno_text());
+      return Status::io_error(name_, CauseId::CannotReadRecord, {{"recno", recno}, {"cause", errno_text()}});
     for (uint32_t i = 0; i < n; ++i) {
       std::string_view rec(block.data() + static_cast<size_t>(i) * header_.record_length, header_.record_length);
       if (!fn(recno + i, rec)) return Status();

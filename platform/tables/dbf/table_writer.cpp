@@ -69,10 +69,10 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
     guard_fd_ = open_regular(path, O_RDWR, not_a_file);
     if (not_a_file) exists = false;
     if (guard_fd_ < 0 && !not_a_file)
-      return Status::io_error(name_ + ": cannot open to replace it: " + system_reason());
+      return Status::io_error(name_, CauseId::CannotOpenReplace, {{"cause", system_reason()}});
   }
   if (guard_fd_ >= 0 && !try_lock(guard_fd_, kShareLockOffset, 1, LockMode::Write))
-    return Status::locked(name_ + ": in use, not replaced");
+    return Status::locked(name_, CauseId::InUseNotReplaced);
 
   if (Status st = create_temporary(path); !st.ok()) return st;
   mode_t mode;
@@ -98,14 +98,14 @@ Status TableWriter::create_temporary(const std::string& path) {
   static_assert(kShareLockOffset == rt::kHoldOffset, "a sweep must know a writer's temporary file for held");
   std::string name;
   fd_ = rt::create_temporary(path, name, [] { reach("temporary made"); });
-  if (fd_ < 0) return Status::io_error(name_ + ": cannot create a file in the folder: " + system_reason());
+  if (fd_ < 0) return Status::io_error(name_, CauseId::CannotCreateFileInFolder, {{"cause", system_reason()}});
   tmp_ = std::move(name);
   return Status();
 }
 
 Status TableWriter::flush_buffer() {
   if (!tables::write_at(fd_, buffer_.data(), buffer_.size(), written_))
-    return Status::io_error(name_ + ": write failed: " + system_reason());
+    return Status::io_error(name_, CauseId::WriteFailed, {{"cause", system_reason()}});
   written_ += buffer_.size();
   buffer_.clear();
   return Status();
@@ -127,14 +127,14 @@ Status TableWriter::finish() {
   reach("writing");
   std::string count = count_and_date(count_, update_date());
   if (!tables::write_at(fd_, count.data(), count.size(), 1))
-    return Status::io_error(name_ + ": write failed: " + system_reason());
+    return Status::io_error(name_, CauseId::WriteFailed, {{"cause", system_reason()}});
   const bool durable = rt::syncs_to_disk(path_);
-  if (durable && ::fdatasync(fd_) != 0) return Status::io_error(name_ + ": sync failed: " + system_reason());
+  if (durable && ::fdatasync(fd_) != 0) return Status::io_error(name_, CauseId::SyncFailed, {{"cause", system_reason()}});
   // The lock taken at the start, held across the rename, means no other open
   // gets in between.
   reach("renaming");
   if (!tables::rename_into_place(tmp_.c_str(), path_.c_str()))
-    return Status::io_error(name_ + ": cannot rename into place: " + system_reason());
+    return Status::io_error(name_, CauseId::CannotRenameIntoPlace, {{"cause", system_reason()}});
   tmp_.clear();
   finished_ = true;
   rt::note_created(path_);

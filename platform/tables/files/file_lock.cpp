@@ -87,10 +87,10 @@ int set_lock(int fd, int64_t offset, int64_t length, short type, int cmd = F_OFD
 bool held_elsewhere(int err) { return err == EAGAIN || err == EACCES; }
 
 Status failed(const std::string& name, int err) {
-  return Status::io_error(name + ": cannot lock: errno " + std::to_string(err));
+  return Status::io_error(name, CauseId::CannotLock, {{"number", err}});
 }
 
-Status timed_out(const std::string& name) { return Status::locked(name + ": locked by another user"); }
+Status timed_out(const std::string& name) { return Status::locked(name, CauseId::LockedByAnotherUser); }
 
 void futex_wait(std::atomic<uint32_t>& word, uint32_t while_is, const struct timespec* timeout) {
   ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, while_is, timeout, nullptr, 0);

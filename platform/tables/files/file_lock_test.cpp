@@ -260,6 +260,10 @@ TEST_F(LockWait, KeepsItsLimitWithNoDescriptorToSpare) {
         if (!got.get()) return 4;
         set_before_blocking_hook(nullptr);
       }
+      // The sanitized build checks an object's type at its first call and
+      // needs a descriptor to do it: the status the wait ends with (it
+      // carries its cause) is made once while one is free.
+      (void)Status::locked("T.DBF", CauseId::LockedByAnotherUser);
       use_up_descriptors(fd_);
       Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, 50, "T.DBF");
       if (st.ok()) return 1;

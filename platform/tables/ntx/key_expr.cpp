@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 #include "runtime/xbase_date.h"
 #include "runtime/xbase_number.h"
@@ -52,8 +53,8 @@ class KeyExprParser {
     Status s = parse_sum(items);
     if (!s.ok()) return s;
     skip_blanks();
-    if (pos_ < text_.size()) return fail("unexpected \"" + std::string(text_.substr(pos_)) + "\"");
-    if (items.empty()) return fail("empty");
+    if (pos_ < text_.size()) return fail(CauseId::KeyUnexpected, {{"text", std::string(text_.substr(pos_))}});
+    if (items.empty()) return fail(CauseId::KeyEmpty);
 
     if (items.size() == 1 && items[0].type != 'C') {
       const Item& it = items[0];
@@ -63,15 +64,15 @@ class KeyExprParser {
       e.decimals_ = it.term.decimals;
     } else {
       for (const Item& it : items) {
-        if (it.type != 'C') return fail(it.what + " cannot be joined with \"+\" (not text)");
+        if (it.type != 'C') return fail(CauseId::KeyJoinNotText, {it.what});
         e.terms_.push_back(it.term);
         e.length_ += it.term.width;
       }
       e.type_ = 'C';
     }
-    if (e.length_ < 1) return fail("key length 0");
+    if (e.length_ < 1) return fail(CauseId::KeyLengthZero);
     if (e.length_ > kMaxKeyLength)
-      return fail("key length " + std::to_string(e.length_) + " > " + std::to_string(kMaxKeyLength));
+      return fail(CauseId::KeyTooLong, {{"length", e.length_}, {"most", kMaxKeyLength}});
     out = std::move(e);
     return Status();
   }
@@ -80,11 +81,17 @@ class KeyExprParser {
   struct Item {
     KeyExpr::Term term;
     char type = 'C';   // the xBase type of the term's value: C, N, D
-    std::string what;  // for messages
+    rt::CauseArg what{"term", ""};  // the term as a cause names it
   };
 
-  Status fail(const std::string& why) const {
-    return Status::invalid("key expression \"" + std::string(text_) + "\": " + why);
+  Status fail(CauseId why, std::vector<rt::CauseArg> args = {}) const {
+    return Status::invalid("", CauseId::KeyExpressionCause,
+                           {{"expression", std::string(text_)}, {"cause", Status::invalid("", why, std::move(args))}});
+  }
+  static rt::CauseArg term(CauseId id, std::vector<rt::CauseArg> args) {
+    rt::CauseArg out("term", "");
+    out.said = std::make_shared<const rt::Said>(rt::Said{"", id, std::move(args)});
+    return out;
   }
 
   void skip_blanks() {
@@ -120,22 +127,22 @@ class KeyExprParser {
       std::vector<Item> inner;
       Status s = parse_sum(inner);
       if (!s.ok()) return s;
-      if (!accept(")")) return fail("missing \")\"");
-      if (inner.size() != 1) return fail("a parenthesised sum is not supported");
+      if (!accept(")")) return fail(CauseId::KeyMissingParen);
+      if (inner.size() != 1) return fail(CauseId::KeyParenthesisedSum);
       out = std::move(inner[0]);
       return Status();
     }
     std::string name = read_name();
     if (name.empty()) {
       skip_blanks();
-      if (pos_ >= text_.size()) return fail("a term is missing at the end");
-      return fail("unexpected \"" + std::string(text_.substr(pos_)) + "\"");
+      if (pos_ >= text_.size()) return fail(CauseId::KeyTermMissing);
+      return fail(CauseId::KeyUnexpected, {{"text", std::string(text_.substr(pos_))}});
     }
     std::string uname = upper(name);
     if (accept("->")) {
-      if (uname != "FIELD" && uname != "_FIELD") return fail("alias " + name + "-> is not supported");
+      if (uname != "FIELD" && uname != "_FIELD") return fail(CauseId::KeyAliasNotSupported, {{"alias", name}});
       std::string field = read_name();
-      if (field.empty()) return fail("a field name must follow " + name + "->");
+      if (field.empty()) return fail(CauseId::KeyFieldAfterAlias, {{"alias", name}});
       return field_term(field, out);
     }
     if (accept("(")) return call_term(uname, out);
@@ -146,7 +153,7 @@ class KeyExprParser {
     std::string uname = upper(name);
     for (const KeyField& f : fields_) {
       if (upper(f.name) != uname) continue;
-      out.what = "field " + uname;
+      out.what = term(CauseId::TermField, {{"field", uname}});
       out.term.offset = f.offset;
       out.term.width = f.width;
       switch (f.type) {
@@ -166,17 +173,17 @@ class KeyExprParser {
           out.term.decimals = f.decimals;
           return Status();
         default:
-          return fail("field " + uname + " of type " + std::string(1, f.type) + " cannot be a key");
+          return fail(CauseId::FieldCannotBeKey, {{"field", uname}, {"type", std::string(1, f.type)}});
       }
     }
-    return fail("no field " + uname + " in the table");
+    return fail(CauseId::NoFieldInTable, {{"field", uname}});
   }
 
   Status call_term(const std::string& fn, Item& out) {
     if (fn == "RECNO") {
-      if (!accept(")")) return fail("RECNO() takes no arguments");
+      if (!accept(")")) return fail(CauseId::RecnoArguments);
       out.type = 'N';
-      out.what = "RECNO()";
+      out.what = rt::CauseArg("term", "RECNO()");
       out.term.kind = KeyExpr::Term::Kind::RecNo;
       out.term.width = 10;
       return Status();
@@ -185,14 +192,14 @@ class KeyExprParser {
       Item arg;
       Status s = parse_term(arg);
       if (!s.ok()) return s;
-      if (!accept(")")) return fail("missing \")\" after DTOS(");
-      if (arg.type != 'D') return fail("DTOS() needs a date, not " + arg.what);
+      if (!accept(")")) return fail(CauseId::KeyMissingParenAfterDtos);
+      if (arg.type != 'D') return fail(CauseId::DtosNeedsDate, {arg.what});
       out = arg;
       out.type = 'C';
-      out.what = "DTOS(" + arg.what + ")";
+      out.what = term(CauseId::TermDtos, {arg.what});
       return Status();
     }
-    return fail("function " + fn + "() is not supported");
+    return fail(CauseId::KeyFunctionNotSupported, {{"name", fn}});
   }
 
   std::string_view text_;

@@ -50,7 +50,7 @@ NtxFile::Page* NtxFile::descend_to(uint32_t offset, bool leftmost) {
     int i = leftmost ? 0 : n;
     path_.push_back({offset, i});
     offset = v.child(i);
-    if (depth + 1 == kMaxDepth) fail(Status::corruption(base_name(file_path_) + ": tree too deep"));
+    if (depth + 1 == kMaxDepth) fail(Status::corruption(base_name(file_path_), CauseId::TreeTooDeep));
   }
   path_.clear();
   return nullptr;
@@ -66,7 +66,7 @@ bool NtxFile::locate(std::string_view key, uint32_t recno, bool prefix_only, boo
     if (on_path(path_, offset)) fail(loop_at(offset));
     Page* p = depth < kMaxDepth && error_.ok() ? page(offset) : nullptr;
     if (!p) {
-      if (depth >= kMaxDepth) fail(Status::corruption(base_name(file_path_) + ": tree too deep"));
+      if (depth >= kMaxDepth) fail(Status::corruption(base_name(file_path_), CauseId::TreeTooDeep));
       path_.clear();
       return false;
     }
@@ -180,7 +180,7 @@ bool NtxFile::walk_bounded(bool forward, bool crossed_change, Page* at, const ch
     const int c = compare(v.key(i), v.recno(i), from_key, from_recno);
     const bool in_order = forward ? c > 0 : c < 0;
     if (crossed_change && !in_order)
-      return walk_ends("a walk met an entry out of order after another program's change");
+      return walk_ends(Status::corruption(base_name(file_path_), CauseId::WalkOutOfOrder));
     walk_went_back_ = walk_went_back_ || !in_order;
     if (crossed_change && !walk_went_back_) walk_steps_ = 1;
   }
@@ -194,13 +194,13 @@ uint64_t NtxFile::walk_most() const {
 }
 
 bool NtxFile::walk_past_bound() {
-  return walk_ends("a walk met more than the " + std::to_string(walk_most()) + " entries the file's pages can hold");
+  return walk_ends(Status::corruption(base_name(file_path_), CauseId::WalkTooManyEntries, {{"most", walk_most()}}));
 }
 
 // Ends a walk that went round (a page is reached from two places) with
-// Corruption: what it met. Always false.
-bool NtxFile::walk_ends(const std::string& met) {
-  fail(Status::corruption(base_name(file_path_) + ": " + met + " (a page is reached from two places)"));
+// what it met. Always false.
+bool NtxFile::walk_ends(Status met) {
+  fail(std::move(met));
   path_.clear();
   return false;
 }
@@ -338,7 +338,7 @@ bool NtxFile::do_move(Move m, std::string_view key, uint32_t recno, bool relocat
 }
 
 Status NtxFile::under_read_lock(const std::function<void()>& look) {
-  if (fd_ < 0) return Status::invalid("index not open");
+  if (fd_ < 0) return Status::invalid("", CauseId::IndexNotOpen);
   ReadScope scope(*this);
   if (!scope.status().ok()) return scope.status();
   look();

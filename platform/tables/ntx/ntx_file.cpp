@@ -24,7 +24,7 @@ using namespace ntx::format;
 namespace {
 
 Status not_an_index(const std::string& name) {
-  return Status::corruption(name + ": not an NTX index (not a regular file)");
+  return Status::corruption(name, CauseId::NotNtxNotRegularFile);
 }
 
 std::function<void(std::string_view)>& crash_hook() {
@@ -76,7 +76,7 @@ void NtxFile::fail(Status s) {
 }
 
 Status NtxFile::damaged_status() const {
-  return Status::corruption(damage_.message() + "; the index takes no changes until it is built again");
+  return Status::corruption("", CauseId::TakesNoChanges, {{"cause", damage_}});
 }
 
 // ---- Opening ----
@@ -87,10 +87,9 @@ Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descen
   close();
   std::string name = base_name(path);
   if (expr.length() < 1 || expr.length() > kMaxKeyLength)
-    return Status::invalid(name + ": key length " + std::to_string(expr.length()) + " out of 1.." +
-                           std::to_string(kMaxKeyLength));
+    return Status::invalid(name, CauseId::KeyLengthOutOfRange, {{"length", expr.length()}, {"most", kMaxKeyLength}});
   if (expr.text().size() >= static_cast<size_t>(kExprBytes))
-    return Status::invalid(name + ": key expression longer than " + std::to_string(kExprBytes - 1) + " bytes");
+    return Status::invalid(name, CauseId::KeyExpressionTooLong, {{"most", kExprBytes - 1}});
   NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_generation};
   std::string image = build_ntx_image(params, std::move(entries));
   {
@@ -99,7 +98,7 @@ Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descen
     // One change as a reader sees it: the old file until the new one is
     // renamed over it.
     if (!tables::write_point("index file") || !rt::write_file_atomic(path, image).ok())
-      return Status::io_error(name + ": cannot write the index: " + std::strerror(errno));
+      return Status::io_error(name, CauseId::CannotWriteIndex, {{"cause", std::strerror(errno)}});
   }
   bool interrupted = false;
   Status s = open_file(path, options, interrupted);
@@ -127,20 +126,18 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   KeyExpr e;
   s = KeyExpr::compile(expr_text, fields, e);
   if (s.ok() && e.length() != geometry_.key_length)
-    s = Status::invalid("key expression \"" + expr_text + "\" gives keys of " + std::to_string(e.length()) +
-                        " bytes, the index holds " + std::to_string(geometry_.key_length));
+    s = Status::invalid("", CauseId::KeyLengthDiffers,
+                        {{"expression", expr_text}, {"length", e.length()}, {"held", geometry_.key_length}});
   if (!s.ok()) {
-    std::string msg = base_name(path) + ": " + s.message();
+    Status named = Status::named(Status::Kind::InvalidArgument, base_name(path), s);
     close();
-    return Status::invalid(msg);
+    return named;
   }
   uint64_t built_for = table_generation(header_);
   if (built_for && built_for != options.table_generation) {
-    std::string msg = base_name(path) +
-                      ": not built for the table as it is now (rewritten since, or another table's index); "
-                      "the index must be built again";
+    Status stale = Status::corruption(base_name(path), CauseId::BuiltForAnotherTable);
     close();
-    return Status::corruption(msg);
+    return stale;
   }
   expr_ = std::move(e);
   return Status();
@@ -156,23 +153,18 @@ Status NtxFile::rebuild(const std::string& path, const std::vector<KeyField>& fi
   if (not_a_file) return not_an_index(name);
   bool read = fd >= 0 && tables::read_at(fd, h, kPageSize, 0);
   if (fd >= 0) ::close(fd);
-  if (!read) return Status::io_error(name + ": cannot read the header: " + std::strerror(errno));
+  if (!read) return Status::io_error(name, CauseId::CannotReadHeaderBecause, {{"cause", std::strerror(errno)}});
   std::string expr_text(h + kOffExpr, strnlen(h + kOffExpr, kExprBytes));
   KeyExpr e;
-  if (Status s = KeyExpr::compile(expr_text, fields, e); !s.ok()) return Status::invalid(name + ": " + s.message());
+  if (Status s = KeyExpr::compile(expr_text, fields, e); !s.ok()) return Status::named(Status::Kind::InvalidArgument, name, s);
   std::vector<std::pair<std::string, uint32_t>> entries;
   if (Status s = options.rebuild_from(e, entries); !s.ok()) return s;
   return create(path, e, h[kOffDescending] == 1, h[kOffUnique] != 0, std::move(entries), options);
 }
 
 Status NtxFile::interrupted_status() const {
-  if (misfit_)
-    return Status::corruption(base_name(file_path_) +
-                              ": the index does not fit its table (a record found through it does not hold its "
-                              "key); the index must be built again");
-  return Status::corruption(base_name(file_path_) +
-                            ": an update of the index was interrupted (the program making it ended or could not "
-                            "finish it); the index must be built again");
+  if (misfit_) return Status::corruption(base_name(file_path_), CauseId::IndexDoesNotFitTable);
+  return Status::corruption(base_name(file_path_), CauseId::UpdateInterrupted);
 }
 
 // An open that got the file as create() replaced it opens the new one; a
@@ -192,11 +184,10 @@ Status NtxFile::open_once(const std::string& path, const NtxOpenOptions& options
   int fd = open_regular(path, options.read_only ? O_RDONLY : O_RDWR, not_a_file);
   if (not_a_file) return not_an_index(name);
   if (fd < 0) {
-    if (errno == ENOENT) return Status::not_found(name + ": no such file");
+    if (errno == ENOENT) return Status::not_found(name, CauseId::NoSuchFile);
     if (!options.read_only && (errno == EACCES || errno == EROFS || errno == EPERM))
-      return Status::io_error(name + ": cannot be written (" + std::strerror(errno) +
-                              "); a table opened for writing needs its indexes writable");
-    return Status::io_error(name + ": cannot open: " + std::strerror(errno));
+      return Status::io_error(name, CauseId::IndexNotWritable, {{"cause", std::strerror(errno)}});
+    return Status::io_error(name, CauseId::CannotOpen, {{"cause", std::strerror(errno)}});
   }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -210,7 +201,7 @@ Status NtxFile::open_once(const std::string& path, const NtxOpenOptions& options
   // Refused for root too: whoever made the file read-only meant it.
   if (!options.read_only && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     ::close(fd);
-    return Status::io_error(name + ": the file is read-only; a table opened for writing needs its indexes writable");
+    return Status::io_error(name, CauseId::IndexReadOnly);
   }
   if (Status shared = share_file(fd, st, path, replaced); !shared.ok()) {
     ::close(fd);
@@ -241,30 +232,27 @@ Status NtxFile::read_header(bool& interrupted) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return Status::io_error(name + ": " + std::strerror(errno));
   if (st.st_size < static_cast<off_t>(2 * kPageSize) || !tables::read_at(fd_, header_, kPageSize, 0))
-    return Status::corruption(name + ": too short to be an NTX index");
+    return Status::corruption(name, CauseId::TooShortForNtx);
   file_end_ = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
 
   const char* h = header_;
   uint16_t sig = get16(h + kOffSignature);
   if (sig != kSignature) {
     if ((sig & 0xFF) == 7 || (sig & 0xFF) == 0x0E || (sig & 0xFF) == 0x0F)
-      return Status::invalid(name + ": a conditional or partial index (signature " + std::to_string(sig) +
-                             ") is not supported");
-    return Status::corruption(name + ": not an NTX index (signature " + std::to_string(sig) + ")");
+      return Status::invalid(name, CauseId::ConditionalIndex, {{"signature", sig}});
+    return Status::corruption(name, CauseId::NotNtxSignature, {{"signature", sig}});
   }
   int klen = get16(h + kOffKeyLength);
   int isz = get16(h + kOffItemSize);
   int max = get16(h + kOffMaxItems);
   int half = get16(h + kOffHalf);
   if (klen < 1 || klen > kMaxKeyLength)
-    return Status::corruption(name + ": key length " + std::to_string(klen) + " out of 1.." +
-                              std::to_string(kMaxKeyLength));
+    return Status::corruption(name, CauseId::KeyLengthOutOfRange, {{"length", klen}, {"most", kMaxKeyLength}});
   if (isz != klen + 8)
-    return Status::corruption(name + ": item size " + std::to_string(isz) + " does not fit key length " +
-                              std::to_string(klen));
+    return Status::corruption(name, CauseId::ItemSizeDoesNotFit, {{"size", isz}, {"length", klen}});
   if (max < 2 || 2 + (max + 1) * (klen + 10) > static_cast<int>(kPageSize) || half < 1 || half > max)
-    return Status::corruption(name + ": " + std::to_string(max) + " items per page (half " + std::to_string(half) +
-                              ") do not fit a page with key length " + std::to_string(klen));
+    return Status::corruption(name, CauseId::ItemsPerPageDoNotFit,
+                              {{"items", max}, {"half", half}, {"length", klen}});
   geometry_ = Geometry{klen, max};
   char blank[kPageSize];
   init_page(blank, geometry_);
@@ -285,7 +273,7 @@ Status NtxFile::read_header(bool& interrupted) {
     // at work; an exclusive one asks the lock.
     if (options_.exclusive) {
       if (!tables::try_lock(fd_, kIndexLockOffset, 1, tables::LockMode::Read))
-        return Status::locked(name + ": being changed by another program");
+        return Status::locked(name, CauseId::BeingChangedByAnotherProgram);
       tables::unlock(fd_, kIndexLockOffset, 1);
     }
     interrupted = true;
@@ -293,10 +281,10 @@ Status NtxFile::read_header(bool& interrupted) {
     return interrupted_status();
   }
   if (root_ < kPageSize || root_ % kPageSize || root_ + kPageSize > file_end_)
-    return Status::corruption(name + ": root page offset " + std::to_string(root_) + " outside the file");
+    return Status::corruption(name, CauseId::RootOutsideFile, {{"offset", root_}});
   if (free_ % kPageSize || free_ + kPageSize > file_end_) free_ = 0;
   if (free_ && !looks_free(free_))
-    return Status::corruption(name + ": the first free page (at " + std::to_string(free_) + ") holds entries");
+    return Status::corruption(name, CauseId::FirstFreePageHoldsEntries, {{"offset", free_}});
   return Status();
 }
 

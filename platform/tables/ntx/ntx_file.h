@@ -355,7 +355,7 @@ class NtxFile {
   bool walk_bounded(bool forward, bool crossed_change, Page* at, const char* from_key, uint32_t from_recno);
   uint64_t walk_most() const;
   bool walk_past_bound();
-  bool walk_ends(const std::string& met);
+  bool walk_ends(Status met);
   EntryRun run_from_here();
   Status damaged_status() const;
 

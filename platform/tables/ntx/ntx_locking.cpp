@@ -36,7 +36,7 @@ Status share_file(int fd, const struct stat& by_fd, const std::string& path, boo
     return st;
   struct stat by_path {};
   replaced = ::stat(path.c_str(), &by_path) != 0 || by_path.st_ino != by_fd.st_ino || by_path.st_dev != by_fd.st_dev;
-  return replaced ? Status::io_error(name + ": the file keeps being replaced") : Status();
+  return replaced ? Status::io_error(name, CauseId::FileKeepsBeingReplaced) : Status();
 }
 
 NtxFile::ReplaceGuard::~ReplaceGuard() {
@@ -66,7 +66,7 @@ Status NtxFile::ReplaceGuard::take(const std::string& path, const NtxFile* repla
   if (!tables::try_lock(fd_, kShareLockOffset, 1, tables::LockMode::Write)) {
     if (fd_ != own_) ::close(fd_);
     fd_ = -1;
-    return Status::locked(base_name(path) + ": in use, not replaced");
+    return Status::locked(base_name(path), CauseId::InUseNotReplaced);
   }
   return Status();
 }
@@ -152,8 +152,8 @@ bool NtxFile::mapped_unchanged() const {
 }
 
 Status NtxFile::hold() {
-  if (fd_ < 0) return Status::invalid("index not open");
-  if (options_.read_only) return Status::invalid(base_name(file_path_) + ": opened read-only");
+  if (fd_ < 0) return Status::invalid("", CauseId::IndexNotOpen);
+  if (options_.read_only) return Status::invalid(base_name(file_path_), CauseId::OpenedReadOnly);
   if (torn_ || interrupted_) return interrupted_status();
   if (!damage_.ok()) return damaged_status();
   if (options_.exclusive) {
@@ -210,8 +210,8 @@ Status NtxFile::write_held_pages() {
     Page* p = page(off);
     if (!p || !tables::write_at(fd_, p->bytes, kPageSize, off)) {
       torn_ = true;
-      return p ? Status::io_error(base_name(file_path_) + ": cannot write page at " + std::to_string(off) + ": " +
-                                  std::strerror(errno))
+      return p ? Status::io_error(base_name(file_path_), CauseId::CannotWritePage,
+                                  {{"offset", off}, {"cause", std::strerror(errno)}})
                : error_;
     }
     if (off != held_pages_.back()) update_crash_point("between pages");
@@ -236,14 +236,14 @@ Status NtxFile::write_mark(bool on) {
   char bytes[sizeof kUpdateMark] = {};
   if (on) std::memcpy(bytes, kUpdateMark, sizeof bytes);
   if (!tables::write_at(fd_, bytes, sizeof bytes, kOffUpdateMark))
-    return Status::io_error(base_name(file_path_) + ": cannot write the header: " + std::strerror(errno));
+    return Status::io_error(base_name(file_path_), CauseId::CannotWriteHeaderBecause, {{"cause", std::strerror(errno)}});
   std::memcpy(header_ + kOffUpdateMark, bytes, sizeof bytes);
   marked_ = on;
   return Status();
 }
 
 Status NtxFile::mark_misfit() {
-  if (fd_ < 0) return Status::invalid("index not open");
+  if (fd_ < 0) return Status::invalid("", CauseId::IndexNotOpen);
   interrupted_ = misfit_ = true;
   path_.clear();
   set_current();
@@ -253,7 +253,7 @@ Status NtxFile::mark_misfit() {
   if (options_.read_only) {
     bool not_a_file = false;
     fd = open_regular(file_path_, O_RDWR, not_a_file);
-    if (fd < 0) return Status::io_error(name + ": the index cannot be marked as not fitting: " + std::strerror(errno));
+    if (fd < 0) return Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}});
   }
   // A lock this open holds already (an exclusive open's, a held change's)
   // is not taken again.
@@ -262,7 +262,7 @@ Status NtxFile::mark_misfit() {
                   : Status();
   if (s.ok()) {
     if (!tables::write_at(fd, kMisfitMark, sizeof kMisfitMark, kOffUpdateMark))
-      s = Status::io_error(name + ": the index cannot be marked as not fitting: " + std::strerror(errno));
+      s = Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}});
     else
       std::memcpy(header_ + kOffUpdateMark, kMisfitMark, sizeof kMisfitMark);
     marked_ = false;  // in place of this open's own mark, which close() would clear
@@ -297,7 +297,7 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
     Page* p = page(off);
     if (!p) return error_;
     if (!tables::write_at(fd_, p->bytes, kPageSize, off)) {
-      Status s = Status::io_error(name + ": cannot write page at " + std::to_string(off) + ": " + std::strerror(errno));
+      Status s = Status::io_error(name, CauseId::CannotWritePage, {{"offset", off}, {"cause", std::strerror(errno)}});
       if (off >= old_end) {
         (void)tables::cut_to(fd_, old_end);  // a tail left behind is unused: nothing points into it
       } else {
@@ -325,7 +325,7 @@ Status NtxFile::write_header(bool clear_mark) {
   if (clear_mark) std::memset(header_ + kOffUpdateMark, 0, sizeof kUpdateMark);
   if (!tables::write_at(fd_, header_, kChangeLogEnd, 0)) {
     torn_ = true;
-    return Status::io_error(base_name(file_path_) + ": cannot write the header: " + std::strerror(errno));
+    return Status::io_error(base_name(file_path_), CauseId::CannotWriteHeaderBecause, {{"cause", std::strerror(errno)}});
   }
   header_due_ = false;
   if (clear_mark) marked_ = false;

@@ -236,7 +236,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
     cache_.erase(it);
   }
   if (!inside) {
-    fail(Status::corruption(name() + ": page offset " + std::to_string(offset) + " outside the file"));
+    fail(Status::corruption(name(), CauseId::PageOffsetOutsideFile, {{"offset", offset}}));
     return nullptr;
   }
   if (!options_.exclusive) g_shared_pages_read.fetch_add(1, std::memory_order_relaxed);
@@ -244,14 +244,14 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
     if (!p) p = scanning_ ? spare_page() : std::make_unique<Page>();
     g_index_pages_read.fetch_add(1, std::memory_order_relaxed);
     if (!tables::read_at(fd_, p->bytes, kPageSize, offset)) {
-      fail(Status::io_error(name() + ": cannot read page at " + std::to_string(offset)));
+      fail(Status::io_error(name(), CauseId::CannotReadPage, {{"offset", offset}}));
       return nullptr;
     }
   }
   int n = get16(p->bytes);
   if (n > geometry_.max_items) {
-    fail(Status::corruption(name() + ": page at " + std::to_string(offset) + " holds " + std::to_string(n) +
-                            " items, at most " + std::to_string(geometry_.max_items) + " fit"));
+    fail(Status::corruption(name(), CauseId::PageHoldsTooManyItems,
+                            {{"offset", offset}, {"items", n}, {"most", geometry_.max_items}}));
     return nullptr;
   }
   // Bring the page to canonical form: slot i at its fixed place.
@@ -263,7 +263,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
     for (int i = 0; i <= n; ++i) {
       int from = get16(p->bytes + 2 + 2 * i);
       if (from < 2 || from + geometry_.item_size() > static_cast<int>(kPageSize)) {
-        fail(Status::corruption(name() + ": page at " + std::to_string(offset) + " has an item outside the page"));
+        fail(Status::corruption(name(), CauseId::PageItemOutside, {{"offset", offset}}));
         return nullptr;
       }
       std::memcpy(fixed.bytes + geometry_.slot(i), p->bytes + from, static_cast<size_t>(geometry_.item_size()));
@@ -275,8 +275,8 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
   PageView v(p->bytes, geometry_);
   for (int i = 1; i <= n; ++i) {
     if ((v.child(i) == 0) != v.leaf()) {
-      fail(Status::corruption(name() + ": page at " + std::to_string(offset) + " has child " + std::to_string(i) +
-                              (v.leaf() ? " in a leaf" : " missing")));
+      fail(Status::corruption(name(), v.leaf() ? CauseId::PageChildInLeaf : CauseId::PageChildMissing,
+                              {{"offset", offset}, {"number", i}}));
       return nullptr;
     }
   }
@@ -292,8 +292,7 @@ int NtxFile::compare_prefix(const char* entry, std::string_view key) const {
 }
 
 Status NtxFile::loop_at(uint32_t offset) const {
-  return Status::corruption(base_name(file_path_) + ": page at " + std::to_string(offset) +
-                            " is reached again below itself (a loop in the tree)");
+  return Status::corruption(base_name(file_path_), CauseId::PageLoop, {{"offset", offset}});
 }
 
 uint32_t NtxFile::allocate_page() {

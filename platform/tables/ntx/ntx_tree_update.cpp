@@ -21,8 +21,8 @@ Status NtxFile::erase(std::string_view key, uint32_t recno) { return update(fals
 
 Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   std::string name = base_name(file_path_);
-  if (fd_ < 0) return Status::invalid("index not open");
-  if (options_.read_only) return Status::invalid(name + ": opened read-only");
+  if (fd_ < 0) return Status::invalid("", CauseId::IndexNotOpen);
+  if (options_.read_only) return Status::invalid(name, CauseId::OpenedReadOnly);
   if (!damage_.ok()) return damaged_status();
   std::string k(key);
   k.resize(static_cast<size_t>(geometry_.key_length), ' ');
@@ -79,7 +79,7 @@ Status NtxFile::insert_entry(const std::string& key, uint32_t recno) {
   for (int depth = 0;; ++depth) {
     if (on_path(path, offset)) return loop_at(offset);
     Page* p = depth < kMaxDepth ? page(offset) : nullptr;
-    if (!p) return error_.ok() ? Status::corruption(base_name(file_path_) + ": tree too deep") : error_;
+    if (!p) return error_.ok() ? Status::corruption(base_name(file_path_), CauseId::TreeTooDeep) : error_;
     PageView v = view(p);
     int lo = 0, hi = v.count();
     while (lo < hi) {
@@ -190,7 +190,7 @@ Status NtxFile::erase_entry(const std::string& key, uint32_t recno) {
   for (int depth = 0;; ++depth) {
     if (on_path(path, offset)) return loop_at(offset);
     Page* p = depth < kMaxDepth ? page(offset) : nullptr;
-    if (!p) return error_.ok() ? Status::corruption(name + ": tree too deep") : error_;
+    if (!p) return error_.ok() ? Status::corruption(name, CauseId::TreeTooDeep) : error_;
     PageView v = view(p);
     int lo = 0, hi = v.count();
     while (lo < hi) {
@@ -210,7 +210,7 @@ Status NtxFile::erase_entry(const std::string& key, uint32_t recno) {
   }
   if (found < 0) {
     if (unique_) return Status();
-    return Status::not_found(name + ": no entry \"" + key + "\" for record " + std::to_string(recno));
+    return Status::not_found(name, CauseId::NoEntryForRecord, {{"key", key}, {"recno", recno}});
   }
 
   Step at = path[static_cast<size_t>(found)];
@@ -249,7 +249,7 @@ bool NtxFile::descend_path(std::vector<Step>& path, uint32_t offset) {
     path.push_back({offset, v.count()});
     offset = v.child(v.count());
   }
-  fail(Status::corruption(base_name(file_path_) + ": empty or looping subtree"));
+  fail(Status::corruption(base_name(file_path_), CauseId::EmptyOrLoopingSubtree));
   return false;
 }
 
@@ -316,9 +316,8 @@ Status NtxFile::rebalance(std::vector<Step>& path) {
     PageView bv(page(b_off)->bytes, geometry_);
     int na = av.count(), nb = bv.count();
     if (na + 1 + nb > geometry_.max_items)  // a sibling that was never this full: damage
-      return Status::corruption(base_name(file_path_) + ": pages at " + std::to_string(a_off) + " and " +
-                                std::to_string(b_off) + " cannot be merged: " + std::to_string(na + 1 + nb) +
-                                " entries, at most " + std::to_string(geometry_.max_items) + " fit a page");
+      return Status::corruption(base_name(file_path_), CauseId::PagesCannotMerge,
+                                {{"first", a_off}, {"second", b_off}, {"items", na + 1 + nb}, {"most", geometry_.max_items}});
     av.set_entry(na, pv, s);
     av.copy_slots(na + 1, bv, 0, nb + 1);
     av.set_count(na + 1 + nb);
