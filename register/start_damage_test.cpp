@@ -1186,18 +1186,20 @@ void expect_in_place(const Case& c) {
   }
   // Packed in place: the start has nothing to go by. The look-ups that meet
   // the shifted records refuse them, and mark the index, which the next
-  // start builds again and says; then every look-up finds its own record.
+  // start builds again, with its group, and says; then every look-up finds
+  // its own record. (An index of the group whose look-ups all met a record
+  // of their key, among equal keys, is built with the group unmarked.)
   EXPECT_GT(look_up_every_record(c.target.file, true), 0) << "no look-up met a shifted record";
   const std::vector<ui::LogEntry> again = c.start_again();
   EXPECT_TRUE(boxes(again).empty());
   const std::set<std::string> said_again = said(again);
+  bool one_said = false;
   for (const Target& t : targets()) {
     if (t.kind != FileKind::Index) continue;
-    if (t.table == c.target.file) {
-      EXPECT_TRUE(said_again.count(t.file)) << t.file << " was not built again after a look-up found it not fitting";
-    }
+    if (t.table == c.target.file) one_said = one_said || said_again.count(t.file) > 0;
     EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
   }
+  EXPECT_TRUE(one_said) << "no index was built again after a look-up found it not fitting";
   EXPECT_EQ(look_up_every_record(c.target.file, false), 0);
 }
 
