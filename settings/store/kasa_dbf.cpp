@@ -80,7 +80,7 @@ tables::Status put_mirror(const MirrorValues& m) {
   return tables::Status::ok_status();
 }
 
-// The mirror fields as the table has them.
+// The mirror fields, as the register makes them.
 std::vector<tables::FieldInfo> mirror_fields() {
   std::vector<tables::FieldInfo> mirror;
   for (const tables::FieldInfo& f : kasa_dbf_fields())
@@ -135,10 +135,11 @@ bool make_table();
 bool fill_first_record(const MirrorValues& m);
 
 // KASA.DBF of another layout, open exclusively in the selected area (or not
-// open, when its records do not read in this layout): copied (KASA.BAK)
-// while it is held, closed, made anew and filled with m, and said. Without the copy nothing is changed. False when it was not made
-// anew, or made anew without its values (a disk that filled meanwhile): the
-// boxes said why and which file holds the old table.
+// open, when its records do not read in this layout): copied (KASA.BAK),
+// closed, made anew and filled with m, and said. Without the copy nothing
+// is changed. False when it was not made anew, or made anew without its
+// values (a disk that filled meanwhile): the boxes said why and which file
+// holds the old table.
 bool make_anew_from(const MirrorValues& m) {
   std::string copy;
   const bool kept = keep_old_table(copy);
@@ -158,11 +159,12 @@ bool make_anew_from(const MirrorValues& m) {
 // selection. A table that cannot be opened (held by another register past
 // the lock limit, damaged, a link to nothing) is left for the next load:
 // KASA_INIT, a step of every start, tells it. A write that fails shows a box
-// naming KASA.DBF. A table without a mirror field is made anew with these
-// values, its old file kept as KASA.BAK; when that cannot be done, or its
-// values cannot be written into the new table, the program ends (said), so
-// that no register runs on a mirror without a field or its values. Whether
-// the values were written.
+// naming KASA.DBF. A table without a mirror field, or with one of another
+// type (though no record of it then reads in this layout), is made anew
+// with these values, its old file kept as KASA.BAK; when that cannot be
+// done, or its values cannot be written into the new table, the program
+// ends (said), so that no register runs on a mirror without a field or its
+// values. Whether the values were written.
 bool fill_first_record(const MirrorValues& m) {
   tables::UseOptions opt;
   opt.exclusive = true;
