@@ -857,6 +857,38 @@ TEST_F(RegisterDatabase, ATableOfAnotherLayoutEndsTheStartNamingTheFieldItLacks)
   EXPECT_TRUE(entries(Kind::Box).empty()) << transcript();
 }
 
+// Another program's table keeps a field the register reads as text as a
+// number, and its rows hold the texts: no USE takes it, its first record
+// reading as damaged, yet the cause is the field's type, and the start names
+// the field and both types, ends, and changes nothing.
+TEST_F(RegisterDatabase, AFieldOfAnotherTypeIsNamedThoughTheRecordsDoNotReadAsIt) {
+  form_default_database();
+  {
+    tables::KeepSelection keep;
+    ASSERT_TRUE(tables::use("KUP.DBF", {.exclusive = true, .new_area = true}).ok());
+    if (tables::reccount() == 0) {
+      ASSERT_TRUE(tables::append_blank().ok());
+    }
+    ASSERT_TRUE(tables::go_to(1).ok());
+    ASSERT_TRUE(tables::replace("WEBS_", "www.primer.rs").ok());
+    ASSERT_TRUE(tables::close_area().ok());
+  }
+  std::string b = folder().at("KUP.DBF");
+  const size_t at = b.find(std::string("WEBS_") + '\0');
+  ASSERT_NE(at, std::string::npos);
+  b[at + 11] = 'N';
+  tables::ntx::testing::write_bytes(data_file("KUP.DBF"), b);
+  ASSERT_FALSE(tables::use("KUP.DBF", {.exclusive = false, .new_area = true}).ok()) << "the record reads";
+  (void)tables::close_area();
+  const std::map<std::string, std::string> before = folder();
+  answers({"1"});
+  EXPECT_TRUE(start());
+  const std::string text = the_one_box();
+  EXPECT_NE(text.find("Tabela je oštećena:"_w), std::string::npos) << text;
+  EXPECT_NE(text.find("KUP.DBF: polje WEBS_ je tipa N 40.0, a ne C"), std::string::npos) << text;
+  EXPECT_EQ(folder(), before);
+}
+
 // A customer an exclusive writer appended, without the indexes open, and a
 // crash kept from its count (the header counts one record less than the
 // file holds) is never written away: every path that opens the table for writing takes it into the table,

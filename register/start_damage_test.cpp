@@ -49,6 +49,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1185,18 +1186,20 @@ void expect_in_place(const Case& c) {
   }
   // Packed in place: the start has nothing to go by. The look-ups that meet
   // the shifted records refuse them, and mark the index, which the next
-  // start builds again and says; then every look-up finds its own record.
+  // start builds again, with its group, and says; then every look-up finds
+  // its own record. (An index of the group whose look-ups all met a record
+  // of their key, among equal keys, is built with the group unmarked.)
   EXPECT_GT(look_up_every_record(c.target.file, true), 0) << "no look-up met a shifted record";
   const std::vector<ui::LogEntry> again = c.start_again();
   EXPECT_TRUE(boxes(again).empty());
   const std::set<std::string> said_again = said(again);
+  bool one_said = false;
   for (const Target& t : targets()) {
     if (t.kind != FileKind::Index) continue;
-    if (t.table == c.target.file) {
-      EXPECT_TRUE(said_again.count(t.file)) << t.file << " was not built again after a look-up found it not fitting";
-    }
+    if (t.table == c.target.file) one_said = one_said || said_again.count(t.file) > 0;
     EXPECT_EQ(::tables::index_condition(t.table, t.file), ::tables::IndexState::Fits) << t.file;
   }
+  EXPECT_TRUE(one_said) << "no index was built again after a look-up found it not fitting";
   EXPECT_EQ(look_up_every_record(c.target.file, false), 0);
 }
 
@@ -1800,60 +1803,77 @@ void expect_layout_outcome(const Case& c) {
   }
 }
 
-TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
-  Rng rng(seed() ^ 0x5A17u);
-  const std::vector<Shape> all = shapes();
-  std::map<std::string, int> met;  // per target: shapes that applied
-  for (const Target& target : targets()) {
-    for (const Shape& shape : all) {
-      if (shape.kind != target.kind) continue;
-      SCOPED_TRACE(target.file + ", " + shape.name + ", seed " + std::to_string(seed()));
-      case_ = target.file + ", " + shape.name;
-      restore();
-      const std::string key = key_of(target);
-      const std::string path = root_ + "/" + key;
-      ASSERT_TRUE(whole_.count(key)) << key;
-      Spoiled s = shape.make(whole_.at(key), rng);
-      if (!s.bytes && !s.instead) continue;
-      if (s.bytes) tables::ntx::testing::write_bytes(path, *s.bytes);
-      if (s.instead) s.instead(path);
-      const Files spoiled = files();
-      if (shape.outcome == Outcome::HeldElsewhere)
-        answers({"1", "2"});  // try again, then give up
-      else
-        answers({"1", "1", "1", "1"});
-      const bool ended = start();
+// One file of the matrix in every shape of its kind. A test per file, so
+// that the matrix is shared out among the cores a test run has.
+class StartDamageOf : public StartDamage, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(StartDamageOf, EveryShapeGetsItsOutcome) {
+  const Target target = targets().at(GetParam());
+  Rng rng(seed() ^ 0x5A17u ^ static_cast<uint32_t>(GetParam() << 8));
+  int met = 0;  // shapes that applied
+  for (const Shape& shape : shapes()) {
+    if (shape.kind != target.kind) continue;
+    SCOPED_TRACE(target.file + ", " + shape.name + ", seed " + std::to_string(seed()));
+    case_ = target.file + ", " + shape.name;
+    restore();
+    const std::string key = key_of(target);
+    const std::string path = root_ + "/" + key;
+    ASSERT_TRUE(whole_.count(key)) << key;
+    Spoiled s = shape.make(whole_.at(key), rng);
+    if (!s.bytes && !s.instead) continue;
+    if (s.bytes) tables::ntx::testing::write_bytes(path, *s.bytes);
+    if (s.instead) s.instead(path);
+    const Files spoiled = files();
+    if (shape.outcome == Outcome::HeldElsewhere)
+      answers({"1", "2"});  // try again, then give up
+    else
+      answers({"1", "1", "1", "1"});
+    const bool ended = start();
+    (void)::tables::close_all();
+    holder().reset();
+    const Files after = files();
+    auto next_start = [this] {
+      answers({"1", "1"});
+      const bool again_ended = start();
       (void)::tables::close_all();
-      holder().reset();
-      const Files after = files();
-      auto next_start = [this] {
-        answers({"1", "1"});
-        const bool again_ended = start();
-        (void)::tables::close_all();
-        return again_ended || !boxes(ui_log()).empty() ? transcript() : std::string();
-      };
-      auto start_again = [this] {
-        answers({"1", "1"});
-        EXPECT_FALSE(start()) << transcript();
-        (void)::tables::close_all();
-        return ui_log();
-      };
-      expect_outcome(
-          {target, shape, ended, ui_log(), spoiled, after, transcript(), key, path, data_, next_start, start_again});
-      ++met[target.file];
-      if (HasFailure()) return;
-    }
+      return again_ended || !boxes(ui_log()).empty() ? transcript() : std::string();
+    };
+    auto start_again = [this] {
+      answers({"1", "1"});
+      EXPECT_FALSE(start()) << transcript();
+      (void)::tables::close_all();
+      return ui_log();
+    };
+    expect_outcome(
+        {target, shape, ended, ui_log(), spoiled, after, transcript(), key, path, data_, next_start, start_again});
+    ++met;
+    if (HasFailure()) return;
   }
-  // An index built again from garbage is one the independent reader agrees
-  // with: one index of each builder's group, picked by the seed (the
-  // builder writes the whole group the same way, and the matrix above holds
-  // every index of it to the table engine's own walk).
+  EXPECT_GE(met, 10) << target.file << ": too few shapes applied";
+}
+
+std::string damaged_file_name(const ::testing::TestParamInfo<size_t>& info) {
+  std::string name = targets().at(info.param).file;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, StartDamageOf, ::testing::Range<size_t>(0, targets().size()), damaged_file_name);
+
+// An index built again from garbage is one the independent reader agrees
+// with: one index of each builder's group, picked by the seed (the builder
+// writes the whole group the same way, and the matrix above holds every
+// index of it to the table engine's own walk).
+TEST_F(StartDamage, AnIndexBuiltAgainFromGarbageIsOneTheIndependentReaderAgreesWith) {
+  Rng rng(seed() ^ 0x5A17u);
   std::map<std::vector<std::string>, std::vector<const Target*>> by_group;
   const std::vector<Target> all_targets = targets();
   for (const Target& t : all_targets)
     if (t.kind == FileKind::Index) by_group[t.group].push_back(&t);
   for (const auto& [group, members] : by_group) {
     const Target& t = *members[pick(rng, 0, members.size() - 1)];
+    SCOPED_TRACE(t.file + ", seed " + std::to_string(seed()));
     restore();
     const std::string& x = whole_.at("data/" + t.file);
     tables::ntx::testing::write_bytes(data_file(t.file), x.substr(0, kPage) + garbage(rng, x.size()));
@@ -1861,7 +1881,6 @@ TEST_F(StartDamage, EveryFileInEveryShapeGetsItsOutcome) {
     EXPECT_FALSE(start()) << transcript();
     EXPECT_EQ(oracle_differences(t.table, t.file), "") << t.file;
   }
-  for (const Target& t : targets()) EXPECT_GE(met[t.file], 10) << t.file << ": too few shapes applied";
 }
 
 }  // namespace

@@ -19,4 +19,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The terminal tests wait for screens by the clock; a sanitized kasa is slower.
 export KASA_TEST_SLOW=${KASA_TEST_SLOW:-4}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+# Twice as many tests at once as there are cores, as scripts/test.sh runs them.
+ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) * 2 ))" --timeout 600

@@ -180,10 +180,20 @@ Status fields_fit(const dbf::Table& table, const std::vector<FieldInfo>& needed)
 Status table_condition(std::string_view table_file, const std::vector<FieldInfo>& needed) {
   WorkArea area;
   Status st = area.open(table_path(table_file), "TABLECHECK", {.exclusive = false, .read_only = false});
-  if (!st.ok()) return st;
-  st = fields_fit(area.table(), needed);
+  if (!area.used()) return st;
+  // Fields of another layout are the cause, though its first record then
+  // reads as damaged in this one (text where this layout keeps a number).
+  if (Status fit = fields_fit(area.table(), needed); !fit.ok()) st = std::move(fit);
   st.also(area.close());
   return st;
+}
+
+bool of_another_layout(std::string_view table_file, const std::vector<FieldInfo>& needed) {
+  WorkArea area;
+  (void)area.open(table_path(table_file), "LAYOUTCHECK", {.exclusive = false, .read_only = true});
+  const bool another = area.used() && !fields_fit(area.table(), needed).ok();
+  (void)area.close();  // nothing was written through this open
+  return another;
 }
 
 IndexState index_condition(std::string_view table_file, std::string_view index_file, std::string_view key) {

@@ -30,8 +30,16 @@ Status fields_fit(const dbf::Table& table, const std::vector<FieldInfo>& needed)
 // it again: ok when a USE of it would succeed and its fields fit `needed`
 // (fields_fit); else why not (Locked when another open holds it
 // exclusively, NotFound when it is not there, Corruption or IOError when the
-// engine refuses the file, fields_fit's Corruption).
+// engine refuses the file, fields_fit's Corruption). A header whose fields
+// do not fit is told so even when its first record does not read as a
+// record of theirs (a text in a field `needed` wants a number in).
 Status table_condition(std::string_view table_file, const std::vector<FieldInfo>& needed = {});
+
+// Whether the table's header could be read and lacks a field of `needed`
+// or holds one of another type (fields_fit): a table of another layout,
+// whatever its records hold. False when the header cannot be read (held
+// exclusively elsewhere, damaged, not there).
+bool of_another_layout(std::string_view table_file, const std::vector<FieldInfo>& needed);
 
 // index_state(); then, for an index that state calls fitting and a key
 // given, OtherKey when the key expression the index holds is not that key

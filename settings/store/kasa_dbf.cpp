@@ -80,15 +80,25 @@ tables::Status put_mirror(const MirrorValues& m) {
   return tables::Status::ok_status();
 }
 
-// Whether the table open in the selected area has every mirror field, of the
-// type the mirror writes: a table without one is of an older layout, or
-// another table's file.
-bool has_mirror_fields() {
+// The mirror fields, as the register makes them.
+std::vector<tables::FieldInfo> mirror_fields() {
   std::vector<tables::FieldInfo> mirror;
   for (const tables::FieldInfo& f : kasa_dbf_fields())
     for (const MirrorField& m : kMirrorFields)
       if (f.name == m.name) mirror.push_back(f);
-  return tables::fields_fit(tables::area().table(), mirror).ok();
+  return mirror;
+}
+
+// Whether the table open in the selected area has every mirror field, of the
+// type the mirror writes: a table without one is of an older layout, or
+// another table's file.
+bool has_mirror_fields() { return tables::fields_fit(tables::area().table(), mirror_fields()).ok(); }
+
+// Whether a KASA.DBF that no USE takes is of another layout: its records do
+// not read as this layout's (a text where it keeps a number), which is no
+// damage of the table.
+bool refused_for_its_layout(const tables::Status& refused) {
+  return refused.kind() == tables::Status::Kind::Corruption && tables::of_another_layout(kTable, mirror_fields());
 }
 
 // Says, once per start and cause, that a KASA.DBF of another layout was not
@@ -124,11 +134,12 @@ void tell_made_anew(const std::string& copy) {
 bool make_table();
 bool fill_first_record(const MirrorValues& m);
 
-// KASA.DBF of another layout, open exclusively in the selected area: copied
-// (KASA.BAK) while it is held, closed, made anew and filled with m, and
-// said. Without the copy nothing is changed. False when it was not made
-// anew, or made anew without its values (a disk that filled meanwhile): the
-// boxes said why and which file holds the old table.
+// KASA.DBF of another layout, open exclusively in the selected area (or not
+// open, when its records do not read in this layout): copied (KASA.BAK),
+// closed, made anew and filled with m, and said. Without the copy nothing
+// is changed. False when it was not made anew, or made anew without its
+// values (a disk that filled meanwhile): the boxes said why and which file
+// holds the old table.
 bool make_anew_from(const MirrorValues& m) {
   std::string copy;
   const bool kept = keep_old_table(copy);
@@ -148,18 +159,21 @@ bool make_anew_from(const MirrorValues& m) {
 // selection. A table that cannot be opened (held by another register past
 // the lock limit, damaged, a link to nothing) is left for the next load:
 // KASA_INIT, a step of every start, tells it. A write that fails shows a box
-// naming KASA.DBF. A table without a mirror field is made anew with these
-// values, its old file kept as KASA.BAK; when that cannot be done, or its
-// values cannot be written into the new table, the program ends (said), so
-// that no register runs on a mirror without a field or its values. Whether
-// the values were written.
+// naming KASA.DBF. A table without a mirror field, or with one of another
+// type (though no record of it then reads in this layout), is made anew
+// with these values, its old file kept as KASA.BAK; when that cannot be
+// done, or its values cannot be written into the new table, the program
+// ends (said), so that no register runs on a mirror without a field or its
+// values. Whether the values were written.
 bool fill_first_record(const MirrorValues& m) {
   tables::UseOptions opt;
   opt.exclusive = true;
   opt.new_area = true;
-  if (!tables::use(kTable, opt).ok()) {
+  if (const tables::Status opened = tables::use(kTable, opt); !opened.ok()) {
     (void)tables::close_area();  // nothing was opened
-    return false;
+    if (!refused_for_its_layout(opened)) return false;
+    if (!make_anew_from(m)) base::QUIT_QUIT();
+    return true;
   }
   if (!has_mirror_fields()) {
     if (!make_anew_from(m)) base::QUIT_QUIT();
@@ -265,21 +279,18 @@ rt::Value KASA_INIT(const rt::Args&) {
   bool current = false;
   if (st.ok()) {
     current = has_mirror_fields();
-  } else if (st.kind() == tables::Status::Kind::NotFound) {
-    // Not made (a full disk, a folder that cannot be written): CR_KASA has
-    // said why, and no register runs without its mirror.
+  } else if (!refused_for_its_layout(st)) {  // one of another layout is made anew below
     (void)tables::close_area();  // nothing was opened
     tables::select_area(keep.area());
-    base::QUIT_QUIT();
-  } else {
+    // Not made (a full disk, a folder that cannot be written): CR_KASA has
+    // said why, and no register runs without its mirror.
+    if (st.kind() == tables::Status::Kind::NotFound) base::QUIT_QUIT();
     // Held by another program, and the operator gave up at the network box
     // naming it: the start ends. Damaged, not to be read or a link to
     // nothing: its name and the cause, and the program ends, so that nobody
     // works on until it is mended. Either way nothing is examined or
     // replaced: the values it holds are kept for whoever mends it. Held by
     // an open of this process: the table-in-use box, as before.
-    (void)tables::close_area();  // nothing was opened
-    tables::select_area(keep.area());
     if (!base::held_by_another(st)) base::table_failure_box(st);
     if (st.kind() != tables::Status::Kind::Locked || base::held_by_another(st)) base::QUIT_QUIT();
     return rt::Value();

@@ -1,6 +1,7 @@
 #include "settings/store/kasa_dbf.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -180,6 +181,56 @@ TEST_F(KasaDbfTest, ATableOfAnotherLayoutIsMadeAnewFromKasaIni) {
   EXPECT_TRUE(seen().empty());
   EXPECT_FALSE(std::filesystem::exists(data() / "KASA.BAK"));
   EXPECT_EQ(read_with_dbfread(kasa_dbf().string()).records.at(0).at("LOOBJEKT_"), "05");
+}
+
+// Another program's KASA.DBF keeps a mirror field as a number where this
+// layout keeps a text (or the other way round), and its record holds what
+// the other program wrote: no USE takes the table, its first record reading
+// as damaged in this layout. It is still a table of another layout, made
+// anew with its old file kept: by the load with KASA.INI's values, or by
+// KASA_INIT alone with the defaults.
+TEST_F(KasaDbfTest, AMirrorFieldOfAnotherTypeIsMadeAnewThoughItsRecordDoesNotRead) {
+  spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+  std::string ini = slurp(kasa_ini());
+  const size_t at = ini.find("cObjekat_Kase=11");
+  ASSERT_NE(at, std::string::npos);
+  spit(kasa_ini(), ini.replace(at, 16, "cObjekat_Kase=05"));
+  struct Case {
+    const char* field;
+    char type;  // what the other program's header says
+    bool load_first;
+    const char* store;
+  };
+  for (const Case& c : {Case{"LOSLANJE_", 'N', true, "05"}, Case{"LOSLANJE_", 'N', false, "11"},
+                        Case{"LOPRIJEM_", 'F', true, "05"}}) {
+    SCOPED_TRACE(std::string(c.field) + " as " + c.type + (c.load_first ? ", the load first" : ", KASA_INIT alone"));
+    std::filesystem::remove(kasa_dbf());
+    std::filesystem::remove(data() / "KASA.BAK");
+    script({});
+    call(&KASA_INIT);  // the table as this program makes it: a path in LOSLANJE_
+    std::string old = slurp(kasa_dbf());
+    bool found = false;
+    for (size_t d = 32; d + 32 <= old.size() && old[d] != '\x0D'; d += 32)
+      if (old.compare(d, std::strlen(c.field), c.field) == 0) {
+        old[d + 11] = c.type;
+        found = true;
+      }
+    ASSERT_TRUE(found);
+    spit(kasa_dbf(), old);
+    ASSERT_FALSE(tables::use("KASA.DBF", {.exclusive = false, .new_area = true}).ok()) << "the record reads";
+    (void)tables::close_area();
+    script({"1"});
+
+    if (c.load_first) call(&KASA_INI_UCITAJ);
+    call(&KASA_INIT);
+    const std::vector<Seen> told = c.load_first ? std::vector<Seen>{kMadeAnew} : std::vector<Seen>{tone("2000"), kMadeAnew};
+    EXPECT_EQ(seen(), told);
+    EXPECT_EQ(slurp(data() / "KASA.BAK"), old);
+    DbfView v = read_with_dbfread(kasa_dbf().string());
+    EXPECT_EQ(v.fields, kFields);
+    ASSERT_EQ(v.records.size(), 1u);
+    EXPECT_EQ(v.records[0].at("LOOBJEKT_"), c.store);
+  }
 }
 
 // The mirror's record marked deleted by another program is still the

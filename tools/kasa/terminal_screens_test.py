@@ -2,9 +2,11 @@
 """The terminal front end as a person meets it: kasa runs dialogs on a
 pseudo-terminal, python3-pyte renders the screen, the test types keys.
 
-Usage: terminal_screens_test.py KASA_EXE GOLDEN_DIR FPSIM_EXE
-With UPDATE_GOLDEN=1 in the environment the golden screens are rewritten;
-KASA_SCREENS=test_a,test_b runs those tests alone.
+Usage: terminal_screens_test.py KASA_EXE GOLDEN_DIR FPSIM_EXE [K/N]
+With K/N the tests are dealt into N shares and share K (from 0) runs, so
+that several runs share the screens out. With UPDATE_GOLDEN=1 in the
+environment the golden screens are rewritten; KASA_SCREENS=test_a,test_b
+runs those tests alone.
 """
 import base64
 import fcntl
@@ -24,6 +26,7 @@ import pyte
 KASA = sys.argv[1]
 GOLDEN = sys.argv[2]
 FPSIM = sys.argv[3]
+SHARE, SHARES = (int(n) for n in sys.argv[4].split("/")) if len(sys.argv) > 4 else (0, 1)
 FAILURES = []
 # A sanitized build starts and draws several times slower; its test run sets
 # KASA_TEST_SLOW so that waits for a screen stretch with it.
@@ -1091,7 +1094,7 @@ for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_sto
              test_read_only_controls_look_read_only, test_buttons_stand_at_their_columns,
              test_too_small_asks_one_size, test_too_small_asks_the_smallest_whole_size,
              test_text_view_help_keeps_its_columns,
-             test_text_view_expands_tabs_on_screen_only, test_wrapped_box_lines_keep_their_indent):
+             test_text_view_expands_tabs_on_screen_only, test_wrapped_box_lines_keep_their_indent)[SHARE::SHARES]:
     if os.environ.get("KASA_SCREENS") and test.__name__ not in os.environ["KASA_SCREENS"].split(","):
         continue  # KASA_SCREENS=test_a,test_b runs those alone
     before = len(FAILURES)
