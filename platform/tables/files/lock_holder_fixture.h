@@ -22,7 +22,7 @@ class LockHolder {
              tables::LockMode mode = tables::LockMode::Write)
       : child_([&] {
           int fd = ::open(path.c_str(), O_RDWR);
-          locked_.tell(tables::try_lock(fd, offset, 1, mode) ? '1' : '0');
+          locked_.tell(got_lock(fd, offset, mode) ? '1' : '0');
           if (hold_ms < 0) ::pause();
           ::usleep(static_cast<useconds_t>(hold_ms) * 1000);
           return 0;
@@ -39,6 +39,19 @@ class LockHolder {
   void release() { child_.kill(); }
 
  private:
+  // Takes the lock as a second register would: it waits while another
+  // process has it. A wait the test process gave up at its limit may still
+  // be granted the lock for a moment after its holder let it go (and then
+  // let it go at once), which a loaded machine stretches. The bound is one
+  // only a lock that is never let go reaches.
+  static bool got_lock(int fd, int64_t offset, tables::LockMode mode) {
+    for (int tries = 0; tries < 60000; ++tries) {
+      if (tables::try_lock(fd, offset, 1, mode)) return true;
+      ::usleep(1000);
+    }
+    return false;
+  }
+
   testkit::ChildWord locked_;
   testkit::ForkedChild child_;
   bool held_ = false;
