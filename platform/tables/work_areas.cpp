@@ -168,6 +168,13 @@ Status use(std::string_view file, const UseOptions& options) {
     if (std::string found = table_path(file); found != path) st = a.open(found, name, mode);
   for (size_t i = 0; st.ok() && i < options.indexes.size(); ++i) st = a.add_order(index_path(options.indexes[i]));
   if (st.ok() && !options.indexes.empty()) st = a.go_top();
+  // The first record found through an order did not hold its key: the table
+  // was changed without its indexes, and their group is marked. An open
+  // that may build them does so now (each build told) and goes on.
+  if (!st.ok() && a.used() && options.exclusive && !options.read_only && a.orders_unusable()) {
+    st = a.rebuild_index_group();
+    if (st.ok()) st = a.go_top();
+  }
   if (!st.ok()) {
     (void)a.close();  // nothing was written through this open
     state().neterr = true;
@@ -347,25 +354,25 @@ bool index_agrees(std::string_view table_file, std::string_view index_file) {
 IndexState index_state(std::string_view table_file, std::string_view index_file) {
   uint64_t generation = 0;
   if (!dbf::read_generation(table_path(table_file), generation).ok()) return IndexState::TableUnreadable;
-  switch (ntx::ntx_fit(index_path(index_file), generation)) {
-    case ntx::IndexFit::Fits:
-      return IndexState::Fits;
-    case ntx::IndexFit::Missing:
-      return IndexState::Missing;
-    case ntx::IndexFit::Unreadable:
-      return IndexState::Unreadable;
-    case ntx::IndexFit::Interrupted:
-      return IndexState::Interrupted;
-    case ntx::IndexFit::Misfit:
-      return IndexState::Misfit;
-    case ntx::IndexFit::Rewritten:
-      return IndexState::Rewritten;
-  }
-  return IndexState::Unreadable;
+  return state_of(ntx::ntx_fit(index_path(index_file), generation));
 }
 
 Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {
   return area().index_on(key_expr, index_path(file), descending, unique);
+}
+
+Status index_on_all(const std::vector<IndexDef>& indexes) {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  std::vector<IndexDef> resolved = indexes;
+  for (IndexDef& d : resolved) d.file = index_path(d.file);
+  return area().index_on_all(resolved);
+}
+
+Status rebuild_index_group(const std::vector<IndexDef>& wanted) {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  std::vector<IndexDef> resolved = wanted;
+  for (IndexDef& d : resolved) d.file = index_path(d.file);
+  return area().rebuild_index_group(resolved);
 }
 
 Status set_index(const std::vector<std::string>& files) {
