@@ -274,6 +274,9 @@ class WorkArea {
   // its controlling order and its record as they were. An open that may
   // not build (shared, read-only) gets InvalidArgument and changes nothing.
   Status rebuild_index_group(const std::vector<IndexDef>& wanted = {});
+  // Marks the table's index group as not fitting it (see not_fitting()),
+  // for a caller that found so itself; nothing without an order.
+  Status mark_index_group_not_fitting();
   // Whether an order of this area was found unusable (marked as not
   // fitting its table, or as interrupted), so that it must be built again.
   bool orders_unusable() const;
@@ -310,7 +313,7 @@ class WorkArea {
   Status step(bool forward, bool& moved);
   Status read_entry(ntx::NtxFile& f);
   Status reach(ntx::NtxFile& f, bool& usable, bool& moved_on);
-  Status not_fitting(ntx::NtxFile& f, Status why);
+  Status not_fitting(ntx::NtxFile& f, Status why, Status* marked = nullptr);
   Status sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale);
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
   // One index a build writes, told to the rebuild listener when `told` says

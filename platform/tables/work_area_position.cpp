@@ -94,6 +94,13 @@ Status WorkArea::read_entry(ntx::NtxFile& f) {
                                            {{"recno", recno}, {"table", table_.name()}, {"count", count}}));
 }
 
+Status WorkArea::mark_index_group_not_fitting() {
+  if (orders_.empty()) return Status();
+  Status marked;
+  (void)not_fitting(*orders_.front(), Status(), &marked);  // an interrupted update's mark stays: no failure
+  return marked;
+}
+
 // What a read that found order f not fitting the table fails with: the
 // group of the table's indexes is marked (index_group.h: the area's orders
 // and the index files this engine built for the table), so that no open
@@ -102,7 +109,7 @@ Status WorkArea::read_entry(ntx::NtxFile& f) {
 // found; where f carries the mark of an update that was interrupted (a
 // writer that died between the record and its keys), that is the cause
 // told instead, and the mark stays.
-Status WorkArea::not_fitting(ntx::NtxFile& f, Status why) {
+Status WorkArea::not_fitting(ntx::NtxFile& f, Status why, Status* marked) {
   std::vector<ntx::NtxFile::MarkTarget> targets;
   std::vector<std::pair<uint64_t, uint64_t>> ids;
   for (const auto& order : orders_) {
@@ -122,7 +129,8 @@ Status WorkArea::not_fitting(ntx::NtxFile& f, Status why) {
   // Marked or not (an index file that may not be written), the orders are
   // not used for this read, and the next look-up through them finds the
   // same.
-  (void)ntx::NtxFile::mark_group_misfit(targets, interrupted);
+  Status st = ntx::NtxFile::mark_group_misfit(targets, interrupted);
+  if (marked != nullptr) *marked = std::move(st);
   for (size_t i = 0; i < targets.size(); ++i)
     if (targets[i].open == &f && interrupted[i])
       return Status::corruption(dbf::base_name(f.path()), CauseId::UpdateInterrupted);

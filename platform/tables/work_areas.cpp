@@ -81,6 +81,17 @@ std::string default_alias(const std::string& path) {
   return upper(base);
 }
 
+// GO TOP in the area's controlling order, as USE and SET INDEX end. When the
+// first record found through an order does not hold its key (the table was
+// changed without its indexes, and their group is now marked), an open that
+// may build them does so there and then, each build told, and goes on.
+Status top_of_orders(WorkArea& a) {
+  Status st = a.go_top();
+  if (st.ok() || !a.used() || !a.table().exclusive() || a.table().read_only() || !a.orders_unusable()) return st;
+  st = a.rebuild_index_group();
+  return st.ok() ? a.go_top() : st;
+}
+
 void register_cleanup() {
   if (state().cleanup_registered) return;
   state().cleanup_registered = true;
@@ -167,14 +178,7 @@ Status use(std::string_view file, const UseOptions& options) {
   if (st.kind() == Status::Kind::NotFound)
     if (std::string found = table_path(file); found != path) st = a.open(found, name, mode);
   for (size_t i = 0; st.ok() && i < options.indexes.size(); ++i) st = a.add_order(index_path(options.indexes[i]));
-  if (st.ok() && !options.indexes.empty()) st = a.go_top();
-  // The first record found through an order did not hold its key: the table
-  // was changed without its indexes, and their group is marked. An open
-  // that may build them does so now (each build told) and goes on.
-  if (!st.ok() && a.used() && options.exclusive && !options.read_only && a.orders_unusable()) {
-    st = a.rebuild_index_group();
-    if (st.ok()) st = a.go_top();
-  }
+  if (st.ok() && !options.indexes.empty()) st = top_of_orders(a);
   if (!st.ok()) {
     (void)a.close();  // nothing was written through this open
     state().neterr = true;
@@ -375,6 +379,11 @@ Status rebuild_index_group(const std::vector<IndexDef>& wanted) {
   return area().rebuild_index_group(resolved);
 }
 
+Status mark_index_group_not_fitting() {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  return area().mark_index_group_not_fitting();
+}
+
 Status set_index(const std::vector<std::string>& files) {
   WorkArea& a = area();
   Status st = a.clear_orders();
@@ -382,7 +391,7 @@ Status set_index(const std::vector<std::string>& files) {
     if (!st.ok()) break;
     st = a.add_order(index_path(f));
   }
-  if (st.ok() && !files.empty()) st = a.go_top();
+  if (st.ok() && !files.empty()) st = top_of_orders(a);
   return st;
 }
 

@@ -193,6 +193,13 @@ Status index_on_all(const std::vector<IndexDef>& indexes);
 // it. The area keeps its orders, its controlling order and its record. A
 // shared or read-only open changes nothing (InvalidArgument).
 Status rebuild_index_group(const std::vector<IndexDef>& wanted = {});
+// For a caller that found by a look of its own that the orders of the
+// selected area do not fit its table (a record whose key its order has no
+// entry for): marks the table's index group as a read that finds a record
+// holding another key marks it (index_group.h), so that no open uses them
+// until they are built again. Ok when marked (the orders then refuse every
+// move); why not otherwise. An area without orders changes nothing.
+Status mark_index_group_not_fitting();
 // Whether the index file can serve the table file: both exist and the index
 // was not left behind by a rewrite of the table (PACK, ZAP, creation) that
 // ended before its indexes were built again. A copy of the data folder keeps
