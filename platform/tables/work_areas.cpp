@@ -309,8 +309,21 @@ Status replace_all(std::initializer_list<FieldValue> fields) {
 }
 
 Status append_record(std::initializer_list<FieldValue> fields) {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  WorkArea& a = area();
+  std::string blank = a.table().blank_record();
+  for (const FieldValue& f : fields) {
+    const int index = a.field_index(f.name);
+    if (index < 0) return Status::invalid(a.table().name(), CauseId::NoField, {{"field", std::string(f.name)}});
+    if (Status st = dbf::write_value(a.fields()[static_cast<size_t>(index)], f.value, blank); !st.ok())
+      return Status::named(Status::Kind::InvalidArgument, a.table().name(), st);
+  }
   if (Status st = append_blank(); !st.ok()) return st;
-  return replace_all(fields);
+  Status st = replace_all(fields);
+  if (st.ok()) return st;
+  // Marked, the row written as it stands is passed over by every reader.
+  if (a.delete_record().ok()) (void)a.flush();  // the failure below is the one to tell
+  return st;
 }
 
 Status for_each_record(const std::function<Status()>& fn) { return area().for_each(fn); }

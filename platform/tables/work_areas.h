@@ -138,8 +138,12 @@ struct FieldValue {
 // failure (the fields after it keep their values). The values are all taken
 // before the first write.
 Status replace_all(std::initializer_list<FieldValue> fields);
-// APPEND BLANK, then REPLACE the fields given; nothing is written when the
-// append is refused.
+// APPEND BLANK, then REPLACE the fields given. Every value is tried on a
+// blank record first: a field the table lacks, or a value its field cannot
+// hold (another type, a number too wide), refuses the row before anything
+// is appended. A row appended whose fields then could not all be written
+// is marked deleted, so that no reader takes a row half written; the
+// status says why.
 Status append_record(std::initializer_list<FieldValue> fields);
 
 // ---- Table operations on the selected area ----
