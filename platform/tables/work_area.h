@@ -331,7 +331,7 @@ class WorkArea {
   // The indexes of the table's group, beside those at `open_paths`, that do
   // not fit it, each with its definition and why: what an exclusive open
   // builds again.
-  Status unfit_members(const std::vector<std::string>& open_paths, std::vector<IndexBuild>& out);
+  void unfit_members(const std::vector<std::string>& open_paths, std::vector<IndexBuild>& out);
   Status rebuild_orders(std::vector<Entries> entries);
   Status build_entries(const ntx::KeyExpr& expr, Entries& out);
   Status scan_locate(const Condition& cond);

@@ -115,7 +115,7 @@ Status WorkArea::index_on_all(const std::vector<IndexDef>& indexes) {
   return st.ok() ? moved : st;
 }
 
-Status WorkArea::unfit_members(const std::vector<std::string>& open_paths, std::vector<IndexBuild>& out) {
+void WorkArea::unfit_members(const std::vector<std::string>& open_paths, std::vector<IndexBuild>& out) {
   const uint64_t generation = table_.generation();
   std::vector<std::pair<uint64_t, uint64_t>> seen;
   for (const std::string& p : open_paths) seen.push_back(file_id_of(p));
@@ -126,12 +126,13 @@ Status WorkArea::unfit_members(const std::vector<std::string>& open_paths, std::
     seen.push_back(id);
     const IndexState why = state_of(ntx::ntx_fit(member.path, generation));
     if (why != IndexState::Interrupted && why != IndexState::Misfit && why != IndexState::Rewritten) continue;
+    // One whose key does not read on this table's fields is another table's
+    // after all (named like it): left alone.
     ntx::IndexDefinition d;
-    if (Status st = ntx::index_definition(member.path, key_fields(), d); !st.ok()) return st;
+    if (!ntx::index_definition(member.path, key_fields(), d).ok()) continue;
     out.push_back({.path = member.path, .expr = std::move(d.expr), .descending = d.descending, .unique = d.unique,
                    .told = why});
   }
-  return Status();
 }
 
 Status WorkArea::rebuild_index_group(const std::vector<IndexDef>& wanted) {
@@ -174,7 +175,7 @@ Status WorkArea::rebuild_index_group(const std::vector<IndexDef>& wanted) {
   for (const std::string& p : paths)
     if (st.ok() && std::none_of(builds.begin(), builds.end(), [&](const IndexBuild& b) { return b.path == p; }))
       st = take(p, nullptr);
-  if (st.ok()) st = unfit_members({}, builds);
+  if (st.ok()) unfit_members({}, builds);
   std::vector<std::unique_ptr<ntx::NtxFile>> opened;
   if (st.ok()) st = build_indexes(builds, opened);
   opened.clear();
@@ -218,7 +219,7 @@ Status WorkArea::add_order(const std::string& path) {
         for (const auto& order : orders_) open_paths.push_back(order->path());
         std::vector<IndexBuild> rest;
         std::vector<std::unique_ptr<ntx::NtxFile>> built;
-        if (Status st = unfit_members(open_paths, rest); !st.ok()) return st;
+        unfit_members(open_paths, rest);
         if (Status st = build_indexes(rest, built); !st.ok()) return st;
       }
       tell_index_rebuild(told);
