@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/tables/dbf/pack_in_place.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
@@ -133,9 +134,11 @@ Status holds_content(int fd, uint64_t from, uint64_t size, uint32_t record_lengt
 }
 
 // Keeps the whole file, as it is, in a copy beside it: NAME.BAK or the first
-// free name after it. `made` gets the copy's path.
-Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std::string& name,
-                       std::string& made) {
+// free name after it (beside the name the table was opened by, a link's
+// too). `made` gets the copy's path; `why` says what the copy was for when
+// none can be kept.
+Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std::string& name, std::string& made,
+                       CauseId why = CauseId::NoCopyBytesPastRecords) {
   std::string bytes(static_cast<size_t>(size), '\0');
   if (!tables::read_at(fd, bytes.data(), bytes.size(), 0))
     return Status::io_error(name, CauseId::CannotReadTable, {{"cause", errno_text()}});
@@ -144,7 +147,7 @@ Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std
   const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
                                                                                                    : path;
   if (rt::Status st = rt::keep_copy(stem + ".BAK", bytes, made); !st.ok())
-    return Status::io_error(name, CauseId::NoCopyBytesPastRecords, {{"cause", st}});
+    return Status::io_error(name, why, {{"cause", st}});
   return Status();
 }
 
@@ -361,6 +364,15 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     return st;
   }
   bytes.resize(header.header_length);
+  // A pack in the file itself that its process did not end is finished
+  // before anything of the table is read.
+  if (size > header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length + 1) {
+    cache_.clear();
+    if (Status st = finish_interrupted_pack(fd, path, name_, mode.exclusive, header, bytes, size); !st.ok()) {
+      ::close(fd);
+      return st;
+    }
+  }
   // More than the end mark past the counted records: perhaps a row that an
   // append left uncounted. Nothing to look at otherwise.
   if (!mode.read_only &&
@@ -730,6 +742,7 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   if (!mode_.exclusive) return Status::invalid(name_, CauseId::PackNeedsExclusiveOpen);
   if (Status st = flush_appends(); !st.ok()) return st;
   cache_.clear();  // of no use for the file that replaces this one
+  if (const SharedName how = shared_name(path_, fd_); how.kind != SharedName::Kind::None) return pack_shared(how, kept);
   TableWriter w;
   Status st = w.begin(path_, header_bytes_, header_.record_length, false);
   Status add_st;
@@ -746,6 +759,34 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   if (!st.ok()) return st;
   cache_.clear();
   adopt(w, fd_, header_, header_bytes_);
+  return Status();
+}
+
+// A table others reach through its other names (pack_in_place.h): packed in
+// the file itself, after a copy of it beside the name this open took. A
+// pack that did not happen leaves no copy, and says how the table is shared.
+Status Table::pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept) {
+  std::string copy;
+  auto keep = [&] {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return Status::io_error(name_, CauseId::CannotReadTable, {{"cause", errno_text()}});
+    return keep_whole_file(fd_, static_cast<uint64_t>(st.st_size), path_, name_, copy, CauseId::NoCopyBeforePack);
+  };
+  PackedInPlace done;
+  Status st = pack_in_place(fd_, path_, name_, header_, kept, keep, done);
+  cache_.clear();  // the file's bytes changed beneath it
+  if (!st.ok() && !done.committed) {
+    if (!copy.empty()) (void)rt::erase_file(copy);
+    return not_packed_in_place(name_, how, st);
+  }
+  if (!st.ok()) return st;
+  if (done.changed) {
+    header_.record_count = done.count;
+    header_bytes_.replace(1, 7, count_and_date(done.count, update_date()));
+    header_.generation = done.generation;
+    header_bytes_.replace(kGenerationOffset, 8, generation_bytes(done.generation));
+    date_written_ = true;
+  }
   return Status();
 }
 

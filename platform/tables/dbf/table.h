@@ -32,6 +32,7 @@
 #include "platform/tables/dbf/block_cache.h"
 #include "platform/tables/dbf/field.h"
 #include "platform/tables/dbf/header.h"
+#include "platform/tables/dbf/pack_in_place.h"
 #include "platform/tables/files/status.h"
 
 namespace tables::dbf {
@@ -155,7 +156,10 @@ class Table {
   // Rewrites the table without its deleted records, through a temporary
   // file renamed into place (exclusive only). kept, when given, sees each
   // record that stays with its new number, before the rename. On failure the
-  // table is as it was.
+  // table is as it was. A table reached through a link, or a file of
+  // several names, is packed in the file itself instead (pack_in_place.h),
+  // after a copy of it beside the name it was opened by; without a deleted
+  // record it is left as it is, its generation too.
   Status pack(const std::function<void(uint32_t recno, std::string_view record)>& kept = nullptr);
 
   // Calls fn for records from..count in file order, reading in large blocks.
@@ -167,6 +171,7 @@ class Table {
 
  private:
   Status open_once(const std::string& path, OpenMode mode, bool& replaced);
+  Status pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept);
   Status read_header_cached(int fd, uint64_t size, std::string& bytes);
   Status write_count_and_date();
   Status write_generation(uint64_t generation);
