@@ -303,6 +303,7 @@ Status Table::read_header_cached(int fd, uint64_t size, std::string& bytes) {
 Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) {
   rows_taken_in_ = 0;
   settled_copy_.clear();
+  pack_copy_.clear();
   path_ = path;
   name_ = base_name(path);
   mode_ = mode;
@@ -412,6 +413,7 @@ Status Table::close() {
 // Every write of an open goes through here, so an exclusive open's cache
 // keeps the file's bytes.
 bool Table::write_at(const char* data, size_t size, uint64_t at) {
+  ++writes_;
   if (!tables::write_at(fd_, data, size, at)) return false;
   if (mode_.exclusive) cache_.wrote(at, std::string_view(data, size));
   return true;
@@ -743,6 +745,17 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   if (Status st = flush_appends(); !st.ok()) return st;
   cache_.clear();  // of no use for the file that replaces this one
   if (const SharedName how = shared_name(path_, fd_); how.kind != SharedName::Kind::None) return pack_shared(how, kept);
+  // Without a deleted record the table stays as it is, its generation too:
+  // indexes other registers built for it (through a link to it, say) still
+  // fit, and theirs need not be built again because of this one.
+  bool any_deleted = false;
+  if (Status st = scan(1, [&](uint32_t, std::string_view rec) { return !(any_deleted = rec[0] == '*'); }); !st.ok())
+    return st;
+  if (!any_deleted)
+    return scan(1, [&](uint32_t recno, std::string_view rec) {
+      if (kept) kept(recno, rec);
+      return true;
+    });
   TableWriter w;
   Status st = w.begin(path_, header_bytes_, header_.record_length, false);
   Status add_st;
@@ -765,20 +778,37 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
 // A table others reach through its other names (pack_in_place.h): packed in
 // the file itself, after a copy of it beside the name this open took. A
 // pack that did not happen leaves no copy, and says how the table is shared.
+Status Table::keep_copy() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return Status::io_error(name_, CauseId::CannotReadTable, {{"cause", errno_text()}});
+  writes_at_copy_ = writes_;
+  return keep_whole_file(fd_, static_cast<uint64_t>(st.st_size), path_, name_, pack_copy_, CauseId::NoCopyBeforePack);
+}
+
+Status Table::keep_copy_before_pack() {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (!mode_.exclusive || !pack_copy_.empty()) return Status();
+  const SharedName how = shared_name(path_, fd_);
+  if (how.kind == SharedName::Kind::None) return Status();
+  if (Status st = flush_appends(); !st.ok()) return st;
+  if (Status st = keep_copy(); !st.ok()) return not_packed_in_place(name_, how, st);
+  return Status();
+}
+
 Status Table::pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept) {
-  std::string copy;
-  auto keep = [&] {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return Status::io_error(name_, CauseId::CannotReadTable, {{"cause", errno_text()}});
-    return keep_whole_file(fd_, static_cast<uint64_t>(st.st_size), path_, name_, copy, CauseId::NoCopyBeforePack);
-  };
+  // The copy kept before the rows were marked serves; else one is kept now.
+  auto keep = [&] { return pack_copy_.empty() ? keep_copy() : Status(); };
   PackedInPlace done;
   Status st = pack_in_place(fd_, path_, name_, header_, kept, keep, done);
   cache_.clear();  // the file's bytes changed beneath it
-  if (!st.ok() && !done.committed) {
-    if (!copy.empty()) (void)rt::erase_file(copy);
-    return not_packed_in_place(name_, how, st);
+  // A copy for a change not made goes: the pack did not happen, and this
+  // open changed nothing since the copy.
+  if (((!st.ok() && !done.committed) || (st.ok() && !done.changed)) && writes_ == writes_at_copy_ &&
+      !pack_copy_.empty()) {
+    (void)rt::erase_file(pack_copy_);
+    pack_copy_.clear();
   }
+  if (!st.ok() && !done.committed) return not_packed_in_place(name_, how, st);
   if (!st.ok()) return st;
   if (done.changed) {
     header_.record_count = done.count;
