@@ -314,7 +314,8 @@ rt::Value KASA_NTX1(const rt::Args&) {
     if (!bad.empty()) build(bad, {{indexes, indexes().table}});
   };
   // Row by row. The customer group is built once every row has been looked
-  // at: the whole group when an index of a table of it does not fit.
+  // at: all of it when an index of a table leading it does not fit; else a
+  // table that only joins it, when one of its own does not fit, alone.
   std::vector<Unfit> group_unfit;
   std::vector<std::pair<db::IndexPlan, std::string>> group;
   for (const db::DatabaseTable& t : db::database_tables()) {
@@ -335,7 +336,7 @@ rt::Value KASA_NTX1(const rt::Args&) {
     build(group_unfit, group);
     return {};
   }
-  // Alone it is built alone: a first start cut short may leave it missing.
+  // A first start cut short may leave such an index missing.
   for (const db::DatabaseTable& t : db::database_tables())
     if (t.indexes && t.start_build == db::StartBuild::JoinsCustomerGroup) check(t.indexes);
   return {};

@@ -1126,8 +1126,7 @@ TEST_F(ConfiguredRegister, TheStartTakesEveryTableOfTheDatabase) {
         out.insert(f.path().filename());
     return out;
   };
-  testkit::for_every_database_table(table_expectations(), [&](const db::DatabaseTable& row,
-                                                             const TableExpectation& e) {
+  testkit::for_every_database_table(table_expectations(), [&](const db::DatabaseTable& row, const TableExpectation& e) {
     restore();
     EXPECT_EQ(db::file_of(row), e.file);
     std::vector<std::string> indexes;

@@ -23,8 +23,9 @@ inline std::string_view database_table_key(const mostran::db::DatabaseTable& t) 
 // `check(row, expectation)` runs once per row, under a trace naming it.
 template <typename Expectations, typename Check>
 void for_every_database_table(const Expectations& expectations, Check check) {
-  for_every_row("table", mostran::db::kDatabaseTables, database_table_key, expectations,
-                [](const auto& e) { return std::string_view(e.table); }, check);
+  for_every_row(
+      "table", mostran::db::kDatabaseTables, database_table_key, expectations,
+      [](const auto& e) { return std::string_view(e.table); }, check);
 }
 
 }  // namespace testkit

@@ -32,7 +32,8 @@ void for_every_row(const char* what, const Rows& rows, RowKey row_key, const Exp
   for (const auto& e : expectations) {
     bool named = false;
     for (const auto& row : rows) named = named || row_key(row) == expectation_key(e);
-    if (!named) ADD_FAILURE() << "an expectation for " << what << " " << text(expectation_key(e)) << ", which is no row";
+    if (!named)
+      ADD_FAILURE() << "an expectation for " << what << " " << text(expectation_key(e)) << ", which is no row";
   }
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(what) + " " + text(row_key(row)));

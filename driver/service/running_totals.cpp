@@ -147,8 +147,7 @@ std::string box_title(TotalsKind kind) {
 // nTax1..nTax9 with nTotal, or with nDnIz and dDate.
 void keep_values(TotalsKind kind, const rt::ValueList& v) {
   if (kind != TotalsKind::TaxGroups && kind != TotalsKind::LastReport) return;
-  for (size_t g = 0; g < kGroups && g < v.size(); ++g)
-    rt::vars::declare_private("nTax" + std::to_string(g + 1), v[g]);
+  for (size_t g = 0; g < kGroups && g < v.size(); ++g) rt::vars::declare_private("nTax" + std::to_string(g + 1), v[g]);
   if (kind == TotalsKind::TaxGroups && v.size() > kAfterGroups) rt::vars::declare_private("nTotal", v[kAfterGroups]);
   if (kind == TotalsKind::LastReport && v.size() > kReportDate) {
     rt::vars::declare_private("nDnIz", v[kAfterGroups]);

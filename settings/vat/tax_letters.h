@@ -64,7 +64,8 @@ constexpr bool groups_are_sound() {
   }
   return true;
 }
-static_assert(groups_are_sound(), "each group has a letter of its own, a Latin name Windows-1250 holds and a rate 0..99");
+static_assert(groups_are_sound(),
+              "each group has a letter of its own, a Latin name Windows-1250 holds and a rate 0..99");
 // The device's and the driver's group numbers are one digit.
 static_assert(kGroupCount <= 10, "a group number is one digit: at most ten groups");
 static_assert(kFallbackGroup < kGroupCount, "the fallback group is a group");

@@ -150,9 +150,9 @@ TEST_F(VatConversions, EveryGroupBothWaysAndItsFactoryValues) {
     bool factory_active;
   };
   const Expectation expectations[] = {
-      {0, "00", "\xC0", "A", 0, false},  {1, "01", "\xC3", "G", 0, true},   {2, "02", "\xC4", "D", 0, false},
-      {3, "03", "\x80", "Đ"_w, 20, true}, {4, "04", "\xC5", "E", 10, true},  {5, "05", "\xC6", "Ž"_w, 0, false},
-      {6, "06", "\xC8", "I", 0, false},  {7, "07", "\xA3", "J", 0, false},  {8, "08", "\xCA", "K", 0, false},
+      {0, "00", "\xC0", "A", 0, false},   {1, "01", "\xC3", "G", 0, true},  {2, "02", "\xC4", "D", 0, false},
+      {3, "03", "\x80", "Đ"_w, 20, true}, {4, "04", "\xC5", "E", 10, true}, {5, "05", "\xC6", "Ž"_w, 0, false},
+      {6, "06", "\xC8", "I", 0, false},   {7, "07", "\xA3", "J", 0, false}, {8, "08", "\xCA", "K", 0, false},
   };
   // A missing KASA.INI gets the factory rates (the flags are not written).
   const Flags factory_flags = flags_from_text(kFactoryFlags);
