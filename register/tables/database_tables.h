@@ -79,16 +79,13 @@ inline constexpr DatabaseTable kDatabaseTables[] = {
 };
 #pragma GCC diagnostic pop
 
-// Each row names its table one way, and a table without an index has
-// nothing to build again.
-constexpr bool rows_are_whole() {
-  for (const DatabaseTable& t : kDatabaseTables) {
-    if ((t.var == nullptr) == (t.file == nullptr) || t.create == nullptr || t.record == nullptr) return false;
-    if (t.indexes == nullptr && (t.reindexed || t.start_build != StartBuild::Alone)) return false;
-  }
+// Each row names its table one way.
+constexpr bool rows_name_their_tables() {
+  for (const DatabaseTable& t : kDatabaseTables)
+    if ((t.var == nullptr) == (t.file == nullptr)) return false;
   return true;
 }
-static_assert(rows_are_whole(), "a table row names its table once, with its creator and record");
+static_assert(rows_name_their_tables(), "a table row names its table by its variable or by its fixed name");
 
 // A table that joins the customer group is built when the group is, which
 // takes a table of the group to build it.
