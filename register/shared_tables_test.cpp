@@ -107,14 +107,6 @@ class TwoRegisters : public test::RegisterFolder, public ::testing::WithParamInt
     ASSERT_TRUE(rt::set_data_dir(folders_.at(r).data));
     rt::set_program_dir(folders_.at(r).program);
   }
-  static bool ends_program(rt::ExportFn fn) {
-    try {
-      rt::invoke(fn, {});
-    } catch (const rt::ProgramEnd&) {
-      return true;
-    }
-    return false;
-  }
   // Register r's start as the host runs it (its boxes answered with
   // `answers`, none by default); true when it ended the program.
   bool start(int r, std::vector<std::string> lines = {}) {
@@ -126,12 +118,6 @@ class TwoRegisters : public test::RegisterFolder, public ::testing::WithParamInt
     return ended;
   }
 
-  std::vector<const ui::LogEntry*> entries(Kind kind) const {
-    std::vector<const ui::LogEntry*> out;
-    for (const ui::LogEntry& e : ui_log())
-      if (e.kind == kind) out.push_back(&e);
-    return out;
-  }
   std::vector<const ui::LogEntry*> boxes() const { return entries(Kind::Box); }
   std::vector<std::string> notices() const {
     std::vector<std::string> out;

@@ -130,8 +130,14 @@ struct LiveValues {
 inline LiveValues live_values(const std::vector<std::string>& paths, const std::string& field) {
   LiveValues out;
   if (paths.empty()) return out;
-  auto parse = [](const std::string& text, std::map<std::string, std::vector<std::string>>& into) {
-    std::istringstream in(text);
+  // Each reader prints a line per table: its path, a tab, the values
+  // joined by "|".
+  auto read = [&](std::vector<std::string> argv, std::map<std::string, std::vector<std::string>>& into) {
+    argv.push_back(field);
+    argv.insert(argv.end(), paths.begin(), paths.end());
+    const RunResult r = run(argv);
+    EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
+    std::istringstream in(r.out);
     for (std::string line; std::getline(in, line);) {
       const size_t tab = line.find('\t');
       std::vector<std::string>& values = into[line.substr(0, tab)];
@@ -140,35 +146,27 @@ inline LiveValues live_values(const std::vector<std::string>& paths, const std::
       for (std::string v; std::getline(row, v, '|');) values.push_back(v);
     }
   };
-  std::vector<std::string> py = {"/usr/bin/python3", "-c",
-                                 "import sys, dbfread\n"
-                                 "field = sys.argv[1]\n"
-                                 "for p in sys.argv[2:]:\n"
-                                 "    t = dbfread.DBF(p, encoding='cp1250', raw=True)\n"
-                                 "    v = [r[field].decode('cp1250').rstrip() for r in t]\n"
-                                 "    sys.stdout.write(p + '\\t' + '|'.join(v) + '\\n')\n",
-                                 field};
-  py.insert(py.end(), paths.begin(), paths.end());
-  const RunResult read = run(py);
-  EXPECT_EQ(read.status, 0) << read.err;
-  parse(read.out, out.dbfread);
-  std::vector<std::string> pl = {"/usr/bin/perl", "-MXBase", "-e",
-                                 "my $field = shift;"
-                                 "for my $p (@ARGV) {"
-                                 "  my $t = XBase->new(name => $p, ignorememo => 1) or die XBase->errstr;"
-                                 "  my @v;"
-                                 "  for my $i (0 .. $t->last_record) {"
-                                 "    my ($deleted, $value) = $t->get_record($i, $field);"
-                                 "    push @v, $value unless $deleted;"
-                                 "  }"
-                                 "  print $p, \"\\t\", join('|', @v), \"\\n\";"
-                                 "  $t->close;"
-                                 "}",
-                                 field};
-  pl.insert(pl.end(), paths.begin(), paths.end());
-  const RunResult perl = run(pl);
-  EXPECT_EQ(perl.status, 0) << perl.err;
-  parse(perl.out, out.perl);
+  read({"/usr/bin/python3", "-c",
+        "import sys, dbfread\n"
+        "field = sys.argv[1]\n"
+        "for p in sys.argv[2:]:\n"
+        "    t = dbfread.DBF(p, encoding='cp1250', raw=True)\n"
+        "    v = [r[field].decode('cp1250').rstrip() for r in t]\n"
+        "    sys.stdout.write(p + '\\t' + '|'.join(v) + '\\n')\n"},
+       out.dbfread);
+  read({"/usr/bin/perl", "-MXBase", "-e",
+        "my $field = shift;"
+        "for my $p (@ARGV) {"
+        "  my $t = XBase->new(name => $p, ignorememo => 1) or die XBase->errstr;"
+        "  my @v;"
+        "  for my $i (0 .. $t->last_record) {"
+        "    my ($deleted, $value) = $t->get_record($i, $field);"
+        "    push @v, $value unless $deleted;"
+        "  }"
+        "  print $p, \"\\t\", join('|', @v), \"\\n\";"
+        "  $t->close;"
+        "}"},
+       out.perl);
   return out;
 }
 
