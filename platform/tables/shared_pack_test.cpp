@@ -301,13 +301,14 @@ TEST_P(SharedPack, KilledAtEveryWriteEveryRowStaysOnce) {
       check("killed at write " + std::to_string(n) + ", its finish at " + std::to_string(m), kOpeners[2]);
     }
   }
-  fs::remove(here_.file("KUP.BAK"));
+  for (const std::string& n : rt::copy_names(here_.file("KUP.BAK"))) fs::remove(n);
 
-  // The copy of a killed pack stays; a record that no longer fits the
-  // table (another program changed the count since) is refused, the file
-  // left as it is.
+  // The copy of a killed pack stays, the table as it was; a record that no
+  // longer fits the table (another program changed the count since) is
+  // refused, the file left as it is.
   put(original_);
   ASSERT_EQ(run(pack_here, 3), -SIGKILL);
+  EXPECT_TRUE(testkit::slurp(here_.file("KUP.BAK")) == original_);
   std::string changed = testkit::slurp(shared_path());
   changed[4] = static_cast<char>(changed[4] + 1);
   put(changed);

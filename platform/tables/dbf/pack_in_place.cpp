@@ -47,17 +47,20 @@
 //   - a head at E + 1 and no tail (a pack ended in step 1): the file is cut
 //     at E + 1;
 //   - a whole record (tail, head and checksum agree) with the header's
-//     count n and the old generation (ended in step 2 or 3): steps 2 to 5
-//     again; each writes the same bytes however often it runs;
-//   - a whole record with count m and the new generation (ended in step
-//     4 or 5): steps 3 and 5;
+//     count n and the old generation (the pack ended after step 1, before
+//     step 4): steps 2 to 5 again; each writes the same bytes however often
+//     it runs;
+//   - a whole record with count m and the new generation (ended after
+//     step 4): steps 3 and 5;
 //   - a record that does not fit the table (a program that does not know
 //     it changed the table since): the open fails (Corruption), nothing
 //     is changed. The copy the pack kept beside the table (table.cpp)
 //     holds the table as it was.
 // An exclusive open does this holding the table alone; any other open
 // under the table's header lock, which the other opens of this engine wait
-// for, and every one of them finds the record again under the lock.
+// for, and every one of them looks again under the lock. An open that may
+// not write the table opens it for writing for this, or fails saying why:
+// it never reads the rows of a pack left halfway.
 #include "platform/tables/dbf/pack_in_place.h"
 
 #include <fcntl.h>
@@ -150,7 +153,8 @@ bool read_head(std::string_view b, uint64_t at, uint32_t header_length, uint32_t
        .header_length = static_cast<uint32_t>(get_le(b, 40, 4)),
        .record_length = static_cast<uint32_t>(get_le(b, 44, 4))};
   return r.header_length == header_length && r.record_length == record_length && r.after < r.before &&
-         r.first >= 1 && r.first <= r.after + 1 && r.first <= r.before && r.row(r.before + 1) + 1 == at;
+         r.first >= 1 && r.first <= r.after + 1 &&
+         header_length + static_cast<uint64_t>(r.before) * record_length + 1 == at;
 }
 
 // Calls fn for records from..to of the table in fd, read in blocks.
@@ -342,10 +346,13 @@ SharedName shared_name(const std::string& path, int fd) {
 }
 
 Status not_packed_in_place(const std::string& name, const SharedName& how, const Status& st) {
+  // The cause without the table's name, which the outer status gives.
+  const std::shared_ptr<const rt::Said>& said = st.said();
+  const Status cause = said && said->on == name ? Status::io_error("", said->id, said->args) : st;
   if (how.kind == SharedName::Kind::Link)
-    return Status::io_error(name, CauseId::LinkedTableNotPacked, {{"target", how.target}, {"cause", st}});
+    return Status::io_error(name, CauseId::LinkedTableNotPacked, {{"target", how.target}, {"cause", cause}});
   return Status::io_error(name, CauseId::NamedTableNotPacked,
-                          {{"names", static_cast<uint32_t>(how.names)}, {"cause", st}});
+                          {{"names", static_cast<uint32_t>(how.names)}, {"cause", cause}});
 }
 
 Status pack_in_place(int fd, const std::string& path, const std::string& name, const Header& header,
