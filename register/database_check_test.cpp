@@ -115,16 +115,6 @@ class RegisterDatabase : public test::RegisterFolder {
   }
   std::string configured(const char* key) const { return ini::INI_READ("C", "KASA_CFG", key, kasa_ini()).text_or(""); }
 
-  // Runs fn as the host would; true when it ended the program.
-  static bool ends_program(rt::ExportFn fn) {
-    try {
-      rt::invoke(fn, {});
-    } catch (const rt::ProgramEnd&) {
-      return true;
-    }
-    return false;
-  }
-
   // Start-up steps 1 and 2 as the host runs them.
   bool start() {
     rt::invoke(&settings::store::KASA_INIT_INI, {});
@@ -148,12 +138,6 @@ class RegisterDatabase : public test::RegisterFolder {
     return out;
   }
 
-  std::vector<const ui::LogEntry*> entries(Kind kind) const {
-    std::vector<const ui::LogEntry*> out;
-    for (const ui::LogEntry& e : ui_log())
-      if (e.kind == kind) out.push_back(&e);
-    return out;
-  }
   static std::string var(const char* name) { return rt::vars::get(name).text_or("<not a text>"); }
 
   // The lines of the one box shown, joined by "|"; empty (and a failure)
