@@ -4,7 +4,6 @@
 
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
-#include "runtime/folders.h"
 #include "runtime/xbase_number.h"
 
 namespace printing {
@@ -126,33 +125,15 @@ bool PngSurface::write_png() const {
 }
 
 void PngSurface::finish() {
-  ui::Box box;
-  box.title = "IZNOS";
-  if (write_png()) {
-    box.kind = ui::BoxKind::Info;
-    box.lines = {"Iznos je nacrtan u slici:", file_};
-  } else {
-    box.kind = ui::BoxKind::Error;
-    box.lines = {"Slika iznosa nije zapisana:", file_};
+  if (!write_png()) {
+    image_not_written(file_);
+    return;
   }
+  ui::Box box;
+  box.kind = ui::BoxKind::Info;
+  box.title = "IZNOS";
+  box.lines = {"Iznos je nacrtan u slici:", file_};
   ui::message(box);
 }
-
-namespace {
-
-std::shared_ptr<DrawingSurface>& installed_surface() {
-  static std::shared_ptr<DrawingSurface> surface;
-  return surface;
-}
-
-}  // namespace
-
-std::shared_ptr<DrawingSurface> application_surface() {
-  std::shared_ptr<DrawingSurface>& s = installed_surface();
-  if (s == nullptr) s = std::make_shared<PngSurface>(rt::in_program_dir("IZNOS.PNG"));
-  return s;
-}
-
-void set_application_surface(std::shared_ptr<DrawingSurface> surface) { installed_surface() = std::move(surface); }
 
 }  // namespace printing
