@@ -21,7 +21,7 @@ std::shared_ptr<DrawingSurface> application_surface() {
   if (s != nullptr) return s;
   const DrawingEntries* drawing = nullptr;
   if (rt::Status loaded = drawing_entries(drawing); !loaded.ok()) {
-    image_not_written(rt::utf8_to_cp1250(loaded.message()));
+    image_box(false, rt::utf8_to_cp1250(loaded.message()));
     return nullptr;
   }
   s = drawing->png_surface(rt::in_program_dir("IZNOS.PNG"));
@@ -30,11 +30,11 @@ std::shared_ptr<DrawingSurface> application_surface() {
 
 void set_application_surface(std::shared_ptr<DrawingSurface> surface) { installed_surface() = std::move(surface); }
 
-void image_not_written(const std::string& what) {
+void image_box(bool drawn, const std::string& what) {
   ui::Box box;
-  box.kind = ui::BoxKind::Error;
+  box.kind = drawn ? ui::BoxKind::Info : ui::BoxKind::Error;
   box.title = "IZNOS";
-  box.lines = {"Slika iznosa nije zapisana:", what};
+  box.lines = {drawn ? "Iznos je nacrtan u slici:" : "Slika iznosa nije zapisana:", what};
   ui::message(box);
 }
 

@@ -78,13 +78,14 @@ class DrawingSurface : public rt::Object {
 // The application window's surface: the one a host or a test installed, else
 // a PNG image in the program folder (IZNOS.PNG, drawn by the drawing library:
 // drawing_library.h). nullptr when there is neither: the image could not be
-// made, and image_not_written() has said why.
+// made, and image_box() has said why.
 std::shared_ptr<DrawingSurface> application_surface();
 // Installs a surface for the process; nullptr goes back to the default.
 void set_application_surface(std::shared_ptr<DrawingSurface> surface);
 
-// The error box "Slika iznosa nije zapisana:" with `what`, Windows-1250 text
-// (the image's file, or why there is no image).
-void image_not_written(const std::string& what);
+// What became of the amount's image: "Iznos je nacrtan u slici:" and its
+// file when `drawn`, else the error box "Slika iznosa nije zapisana:" and
+// `what`, the file or why there is no image (Windows-1250).
+void image_box(bool drawn, const std::string& what);
 
 }  // namespace printing

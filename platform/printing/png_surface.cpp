@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 
-#include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
 #include "runtime/xbase_number.h"
 
@@ -124,16 +123,6 @@ bool PngSurface::write_png() const {
   return cairo_surface_write_to_png(image_, file_.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-void PngSurface::finish() {
-  if (!write_png()) {
-    image_not_written(file_);
-    return;
-  }
-  ui::Box box;
-  box.kind = ui::BoxKind::Info;
-  box.title = "IZNOS";
-  box.lines = {"Iznos je nacrtan u slici:", file_};
-  ui::message(box);
-}
+void PngSurface::finish() { image_box(write_png(), file_); }
 
 }  // namespace printing
