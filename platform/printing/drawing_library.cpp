@@ -19,9 +19,8 @@ std::string printing_library_folder() {
   if (::dladdr(reinterpret_cast<const void*>(&printing_library_folder), &info) == 0 || info.dli_fname == nullptr)
     return {};
   const std::string path = info.dli_fname;
-  const size_t slash = path.rfind('/');
-  if (path.empty() || path[0] != '/' || slash == std::string::npos) return {};
-  return path.substr(0, slash);
+  if (path.empty() || path[0] != '/') return {};
+  return path.substr(0, path.rfind('/'));
 }
 
 LoadedDrawing load_drawing() {
@@ -31,7 +30,10 @@ LoadedDrawing load_drawing() {
                                           ": the folder of the register's libraries is not known")};
   const std::string path = folder + "/" + kDrawingLibrary;
   // Its own libraries (cairo, pango, gdk-pixbuf) stay out of the process's
-  // global scope: nothing else looks them up.
+  // global scope: nothing else looks them up. Their calls are bound as they
+  // are first made, as in any program that links cairo: what they bring and
+  // a PDF never calls (X11, xcb) is not bound in full at every first
+  // drawing. The drawing library binds its own calls at once (linked so).
   void* library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
     const char* why = ::dlerror();
