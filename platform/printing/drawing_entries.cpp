@@ -1,7 +1,5 @@
 // The drawing library's entry point: what libkasa-printing asks of it
 // (drawing_library.h).
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include "platform/printing/drawing_library.h"
 #include "platform/printing/pdf_device.h"
 #include "platform/printing/png_surface.h"
@@ -15,18 +13,9 @@ std::unique_ptr<PageDevice> new_pdf_device(std::string file, PdfDelivery deliver
 
 std::shared_ptr<DrawingSurface> new_png_surface(std::string file) { return std::make_shared<PngSurface>(std::move(file)); }
 
-std::optional<PictureSize> read_picture_size(const std::string& file) {
-  int width = 0;
-  int height = 0;
-  if (gdk_pixbuf_get_file_info(file.c_str(), &width, &height) == nullptr) return std::nullopt;
-  if (width <= 0 || height <= 0) return std::nullopt;
-  return PictureSize{width, height};
-}
-
 constexpr DrawingEntries kEntries = {
     .pdf_device = new_pdf_device,
     .png_surface = new_png_surface,
-    .picture_size = read_picture_size,
 };
 
 }  // namespace

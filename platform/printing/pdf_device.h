@@ -1,6 +1,7 @@
 // A page device that writes a PDF file: cairo's PDF surface, pango for the
-// texts and gdk-pixbuf for pictures. It lives in the drawing library, which
-// the printing library loads on first use (drawing_library.h: open_pdf_device()).
+// texts, pictures read by the picture library (picture.h). It lives in the
+// drawing library, which the printing library loads on first use
+// (drawing_library.h: open_pdf_device()).
 //
 // Texts are laid out at 72 dpi, so a 10-point font is 10 points tall on the
 // page (pango's own 96 dpi would make every font 4/3 too large), with metric
