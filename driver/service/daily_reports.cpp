@@ -8,13 +8,11 @@
 #include "runtime/cp1250.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "settings/vat/tax_letters.h"
 
 namespace driver::service {
 
 namespace {
-
-// The group captions carry the Latin counterparts of the device letters.
-const char* const kGroupLetters[9] = {"A", "G", "D", "\xD0", "E", "\x8E", "I", "J", "K"};
 
 std::string join_lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -69,8 +67,9 @@ std::vector<std::string> report_result_lines(const std::string& data) {
   lines.push_back("broj dnevnog izvestaja = " + rt::padl(rt::num_text(field_number(data, 1), 0), 14));
   lines.push_back("zbir dnevnog izvestaja = " + rt::padl(rt::num_text(field_number(data, 2) / 100, 2), 14));
   lines.push_back(std::string(25, ' '));
-  for (int g = 0; g < 9; ++g)
-    lines.push_back(std::string("zbir poreske grupe___") + kGroupLetters[g] + " = " +
+  // Each group is named by the Latin counterpart of its device letter.
+  for (int g = 0; g < settings::vat::kGroupCount; ++g)
+    lines.push_back("zbir poreske grupe___" + settings::vat::latin_letter_of_group(g) + " = " +
                     rt::padl(rt::num_text(field_number(data, g + 3) / 100, 2), 14));
   lines.push_back(" ");
   return lines;
