@@ -62,24 +62,8 @@ class LiveChanges : public test::RegisterFolder {
   // One start of its own (the register's first two), with these answers:
   // its exit status.
   int start_once(const std::string& answers) {
-    tables::ntx::testing::write_bytes(root_ + "/answers.txt", answers);
     tables::ntx::testing::write_bytes(root_ + "/start.prg", "KASA_INIT_INI()\nKASA()\n");
-    return testkit::run(host({"run", root_ + "/start.prg"})).status;
-  }
-
-  std::vector<std::string> host(const std::vector<std::string>& args) const {
-    const char* bin = std::getenv("KASA_BIN");
-    const char* lib = std::getenv("KASA_LIB");
-    std::vector<std::string> argv = {"/usr/bin/env",
-                                     "-C",
-                                     data_,
-                                     "KASA_PROGRAM_DIR=" + program_,
-                                     std::string("KASA_LIB=") + (lib ? lib : ""),
-                                     std::string(bin ? bin : ".") + "/kasa",
-                                     "--ui",
-                                     "script:" + root_ + "/answers.txt"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
+    return testkit::run(kasa_command(answers, {"run", root_ + "/start.prg"})).status;
   }
 
   // Every index of the table against the independent reader.
@@ -105,8 +89,7 @@ constexpr const char* kAnswers =
     "1\nY\n2\n1234\n1\n";
 
 TEST_F(LiveChanges, ARunningRegisterNeverTakesAnotherRecordNorBlamesAnotherUser) {
-  tables::ntx::testing::write_bytes(root_ + "/answers.txt", kAnswers);
-  testkit::Session reg(host({"run", "-"}));
+  testkit::Session reg(kasa_command(kAnswers, {"run", "-"}));
   auto command = [&](const std::string& line) {
     EXPECT_TRUE(reg.send(line + "\n"));
     return reg.next_line();
