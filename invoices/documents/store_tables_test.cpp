@@ -57,10 +57,17 @@ TEST_F(StoreTablesTest, AsksOnlyWhenToldAndTheListIsMissing) {
       std::filesystem::remove(data.file(f));
     if (c.list_before) testkit::must(tables::dbcreate("FS_05.DBF", package::document_list_record()));
     if (c.items_before) testkit::must(tables::dbcreate("FT_05.DBF", package::invoice_item_record()));
-    const size_t boxes = engine.script().log().size();
+    // What asks or tells (an index built for a table that was there is
+    // said on the wait notice, which asks nothing).
+    auto asked = [&] {
+      return std::count_if(engine.script().log().begin(), engine.script().log().end(), [](const ui::LogEntry& e) {
+        return e.kind != ui::LogEntry::Kind::Wait && e.kind != ui::LogEntry::Kind::WaitEnd;
+      });
+    };
+    const long boxes = asked();
     if (c.answer) engine.script().add(c.answer);
     EXPECT_EQ(FAKTURA_DATABASE(c.args), rt::Value(c.result)) << c.name;
-    EXPECT_EQ(engine.script().log().size(), boxes + (c.answer ? 1 : 0)) << c.name;
+    EXPECT_EQ(asked(), boxes + (c.answer ? 1 : 0)) << c.name;
     for (const char* f : {"FS_05.DBF", "FT_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05_B.NTX"})
       EXPECT_EQ(exists(f), c.made) << c.name << ": " << f;
     EXPECT_EQ(tables::current_area(), 4) << c.name;
