@@ -163,13 +163,12 @@ TEST_F(IndexGroup, AMisfitMetThroughOneIndexMarksTheWholeGroup) {
 // fails, and the group stays marked for one that may.
 TEST_F(IndexGroup, AnExclusiveOpenThatMeetsAMisfitBuildsTheGroupAndGoesOn) {
   testkit::mark_deleted_elsewhere(dir_.file("KUP.DBF"), {1}, true);  // 0001, the first by code
-  Status st = use("KUP", {.exclusive = false, .indexes = {"KUP_S", "KUP_N"}});
-  EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
-  EXPECT_EQ(index_state("KUP", "KUP_N"), IndexState::Misfit);
-
-  Told told;
-  ASSERT_OK(use("KUP", {.indexes = {"KUP_S", "KUP_N"}}));
-  EXPECT_EQ(told.built(), (std::vector<std::string>{"KUPX.NTX misfit", "KUP_N.NTX misfit", "KUP_S.NTX misfit"}));
+  ASSERT_EQ(index_state("KUP", "KUP_S"), IndexState::Fits) << "nothing in the headers tells of it";
+  {
+    Told told;
+    ASSERT_OK(use("KUP", {.indexes = {"KUP_S", "KUP_N"}}));
+    EXPECT_EQ(told.built(), (std::vector<std::string>{"KUPX.NTX misfit", "KUP_N.NTX misfit", "KUP_S.NTX misfit"}));
+  }
   EXPECT_EQ(field_text_as_stored("KUDS_"), "0043") << "at the top of its order";
   ASSERT_OK(set_order(2));
   ASSERT_OK(seek(rt::Value(name_of("7777"))));
@@ -177,6 +176,13 @@ TEST_F(IndexGroup, AnExclusiveOpenThatMeetsAMisfitBuildsTheGroupAndGoesOn) {
   EXPECT_EQ(field_text_as_stored("KUDS_"), "7777");
   EXPECT_OK(close_all());
   expect_oracle_agrees({"KUP_S", "KUP_N", "KUPX"});
+
+  // Packed again: a shared open meets it the same way, may not build, and
+  // fails; the group stays marked for one that may.
+  testkit::mark_deleted_elsewhere(dir_.file("KUP.DBF"), {1}, true);  // 0043
+  const Status st = use("KUP", {.exclusive = false, .indexes = {"KUP_S", "KUP_N"}});
+  EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+  EXPECT_EQ(index_state("KUP", "KUP_N"), IndexState::Misfit);
 }
 
 // The group built again from inside a running exclusive open (the work
