@@ -9,6 +9,7 @@ set(LINK_SOURCES
   link/link_log.cpp
   link/number_fields.cpp
   link/port.cpp
+  link/busy_device.cpp
   link/device_exchange.cpp
   link/test_mode_boxes.cpp
   link/no_answer_box.cpp
