@@ -85,7 +85,8 @@ long SharedLineClock::read_within(int fd, char* buf, size_t size, int timeout_ms
       time_->advance_to(until);
       return 0;
     }
-    poll(&pfd, 1, 1);  // bytes on their way, or the simulator at work
+    const timespec tick{0, 100'000};
+    ppoll(&pfd, 1, &tick, nullptr);  // bytes on their way, or the simulator at work
   }
 }
 

@@ -361,7 +361,7 @@ class Simulator {
     fpsim::SharedTimeBlock& b = time_->block();
     const int64_t wake = b.now_ms + ms;
     b.sim_wake_ms = wake;
-    const timespec tick{0, 1'000'000};
+    const timespec tick{0, 100'000};
     while (b.now_ms < wake && !g_stop) {
       ppoll(nullptr, 0, &tick, &signals_);
       if (g_stats) {
