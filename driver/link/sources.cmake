@@ -30,6 +30,8 @@ set(LINK_TESTS
 set(LINK_PTY_TESTS
   link/protocol_test.cpp
   link/damaged_answers_test.cpp
+  link/device_word_test.cpp
+  link/busy_device_test.cpp
   link/number_fields_test.cpp
   link/port_test.cpp
   link/kasa_cli_test.cpp
