@@ -56,8 +56,8 @@ class BusyDevice : public driver::service::testing::ServiceFixture {
 const std::string kStillBusy = "FISKALNI PRINTER JE JOŠ ZAUZET;NIJE ODGOVORIO ZA 60 s"_w;
 
 // The Z report and the clock read, the device busy for 2 s and for 15 s: the
-// answer is waited for (past the 10 s a busy device was once given), a
-// notice stands from the second second until it comes, and the box shows
+// answer is waited for as long as the device signals busy within the minute,
+// a notice stands from the second second until it comes, and the box shows
 // what the device did.
 TEST_F(BusyDevice, AReportAndAReadingBusyForSecondsAreWaitedForAndShown) {
   for (int syns : {34, 250}) {

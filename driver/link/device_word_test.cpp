@@ -226,4 +226,37 @@ const Row kRows[] = {
 INSTANTIATE_TEST_SUITE_P(EveryReadingAndCommand, DeviceWord, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+using NoReading = DeviceWord;
+
+// An answer whose data does not read as the reading (a date that is none,
+// a number with letters) is no reading: the no-answer box, never the figures.
+TEST_F(NoReading, AnAnswerThatHoldsNoReadingIsNoReading) {
+  struct Case {
+    const char* name;
+    rt::Args args;
+    const char* rule;
+    std::string told;  // the first line of the first box
+    std::vector<std::string> script = {};
+  } cases[] = {
+      {"FP550_PROCITAJ_DATUM_TEST", {}, "3E data ,,", kNoAnswer},
+      {"FP550_PROCITAJ_DATUM_TEST", {}, "3E data 99-99-99 99:99:99", kNoAnswer},
+      {"FP550_PROCITAJ_DATUM_TEST", {}, "3E data 31-02-21 10:00:00", kNoAnswer},
+      {"FP550_LETNJEZIMSKOVREME", {}, "3E data 99-99-99 99:99:99", kNotChecked, {"1", "7777"}},
+      {"FP550_POSLEDNJI_BROJ_ISECKA_TEST", {}, "71 data 12A", kNoAnswer},
+      {"FP550_ART_IZBROJI_TEST", {}, "6B data 32,ABC,00042", kNoAnswer},
+      {"FP550_ART_SLOBODAN_TEST", {}, "6B data P,ABCDE", kNoAnswer},
+      {"FP550_ART_OCITAJ_MSG", {"00001"}, "6B data X1", kNoAnswer},
+      {"FP550_OPERATER_IZVESTAJ_MSG", {"1"}, "70 data ,;,;", kNoAnswer},
+      {"FP550_IZVESTAJ_PO_ARTIKLIMA_TEST1", {}, "6B data 32,ABC,00042", kNoAnswer},
+  };
+  for (const Case& c : cases) {
+    Row row{.name = c.name, .args = c.args, .silent_result = "", .silent_box = "", .refused_result = "",
+            .refused_box = "", .script = c.script};
+    run(row, c.rule);
+    EXPECT_EQ(first_box_line(), c.told) << c.name << " " << c.rule;
+    for (const ui::LogEntry& e : boxes())
+      EXPECT_NE(e.detail.rfind("read", 0), 0u) << c.name << ": no figures shown";
+  }
+}
+
 }  // namespace device_word
