@@ -62,7 +62,7 @@ bool last_exchange_still_busy();
 struct RawReply {
   bool sent = false;   // every byte went to the port
   std::string answer;  // what the read brought, as read
-  bool still_busy = false;
+  bool still_busy = false;  // the frame exchange's wait ended with the device still busy
 };
 RawReply exchange_raw(std::string_view bytes);
 
