@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "invoices/documents/documents_fixture.h"
+#include "invoices/documents/invoice_listing.h"
 #include "invoices/documents/invoice_preview.h"
+#include "invoices/documents/invoice_sums.h"
+#include "invoices/documents/work_tables.h"
 #include "platform/base/temp_names.h"
 #include "platform/ini/ini_file.h"
 #include "runtime/ascii_case.h"
@@ -382,6 +385,41 @@ TEST_F(InvoiceRoadTest, AnUnwritableOutputFolderIsAFailure) {
     EXPECT_EQ(engine.script().log().back().lines, (Lines{"PDF datoteka nije napravljena:", folder + ": nije folder"}));
   }
   EXPECT_EQ(data.read("PDF"), "a file where the folder should be");
+}
+
+// Each of the twelve item fields the invoice sums reaches the template as
+// the sum over every item, whatever the rate: every field of every item
+// holds its own value here, so a sum left out, or taken from another field,
+// shows.
+TEST_F(InvoiceRoadTest, EveryOneOfTheTwelveSumsReachesTheTemplate) {
+  const std::string list = base::GDE_TMP("s1"), items = base::GDE_TMP("s2");
+  NAPRAVI_SPISAK_FAKTURA(rt::Args{rt::Value(list)});
+  NAPRAVI_STAVKE_FAKTURA(rt::Args{rt::Value(items)});
+  {
+    tables::KeepSelection keep;
+    tables::select_area(0);
+    ASSERT_OK(tables::use(list));
+    ASSERT_OK(tables::append_record({{"BRJ0_", "F05-0042"}, {"DOBS_", "0042"}}));
+    ASSERT_OK(tables::use(items));
+    // Item n of three, at rates 20, 10, 20: field i holds i + n / 100.
+    const double rates[] = {20, 10, 20};
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_OK(tables::append_record({{"ROBN_", "Artikal " + std::to_string(n)}, {"PPUP_", rates[n - 1]}}));
+      for (size_t i = 0; i < kSummedFields.size(); ++i)
+        ASSERT_OK(tables::replace(kSummedFields[i], static_cast<double>(i + 1) + n / 100.0));
+    }
+    ASSERT_OK(tables::close_area());
+  }
+  std::string vars;
+  for (std::string_view field : kSummedFields) vars += (vars.empty() ? "" : ",") + std::string(field.substr(0, field.size() - 1));
+  ::setenv("KASA_REPORT_VARS", vars.c_str(), 1);
+  engine.script().add("1");  // the box naming the preview's PDF
+  EXPECT_TRUE(show_invoice(list, items, "R0").is_nil()) << engine.script().transcript();
+  const std::map<std::string, std::string> shown = shown_vars(engine.take_log());
+  for (size_t i = 0; i < kSummedFields.size(); ++i) {
+    const std::string name(kSummedFields[i].substr(0, kSummedFields[i].size() - 1));
+    EXPECT_EQ(shown.count(name) ? shown.at(name) : "not shown", std::to_string(3 * (i + 1)) + ".06") << name;
+  }
 }
 
 TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
