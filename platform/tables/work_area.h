@@ -167,6 +167,14 @@ void tell_rows_taken_in(const RowsTakenIn& taken);
 // The take-ins told since the last call, oldest first; the list is emptied.
 std::vector<RowsTakenIn> take_rows_taken_in();
 
+// An index of a table as a build makes it.
+struct IndexDefinition {
+  std::string path;  // the index file (resolved already)
+  std::string key;   // its key expression, stored as written
+  bool descending = false;
+  bool unique = false;
+};
+
 class WorkArea {
  public:
   WorkArea() = default;
@@ -246,6 +254,20 @@ class WorkArea {
   // the new order as the only one; add_order opens an existing NTX file (the
   // first one added controls).
   Status index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique);
+  // Builds the indexes of `group` (a table's indexes, built again
+  // together) from every record, deleted ones too, reading the table once:
+  // each record gives its key of every index as it is read. The keys are
+  // sorted within a bound of memory that does not grow with the table (past
+  // it in runs kept in a temporary made beside the first index, as a file's
+  // temporaries are made, and removed from the folder at once, so that
+  // nothing of it outlives the build or a kill). Each index is written
+  // through a temporary file renamed into place, in the group's order: a
+  // failure stops the build there, the indexes before it built and the
+  // rest as they were. An order of this area on one of the files goes on
+  // with the new index; the other files are left closed. A key that does
+  // not compile (InvalidArgument, naming its index) builds nothing; an
+  // index file another open holds is not replaced (Locked).
+  Status build_index_group(const std::vector<IndexDefinition>& group);
   Status add_order(const std::string& path);
   Status clear_orders();
   Status set_order(int n);
@@ -282,6 +304,13 @@ class WorkArea {
   Status sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale);
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
   Status rebuild_orders(std::vector<Entries> entries);
+  // An index of a group built, open, and the order of this area it takes
+  // the place of (-1: none).
+  struct Built {
+    std::unique_ptr<ntx::NtxFile> file;
+    int replaces = -1;
+  };
+  Status build_group(const std::vector<IndexDefinition>& group, std::vector<Built>& built);
   Status build_entries(const ntx::KeyExpr& expr, Entries& out);
   Status scan_locate(const Condition& cond);
   ntx::NtxOpenOptions order_options() const;

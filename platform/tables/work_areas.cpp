@@ -368,6 +368,12 @@ Status index_on(std::string_view key_expr, std::string_view file, bool descendin
   return area().index_on(key_expr, index_path(file), descending, unique);
 }
 
+Status index_group_on(const std::vector<IndexDefinition>& group) {
+  std::vector<IndexDefinition> resolved = group;
+  for (IndexDefinition& ix : resolved) ix.path = index_path(ix.path);
+  return area().build_index_group(resolved);
+}
+
 Status set_index(const std::vector<std::string>& files) {
   WorkArea& a = area();
   Status st = a.clear_orders();

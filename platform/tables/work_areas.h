@@ -178,6 +178,12 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields);
 // open is not replaced (Locked: its keys would go on into the file
 // replaced); this area's own order on it is.
 Status index_on(std::string_view key_expr, std::string_view file, bool descending = false, bool unique = false);
+// Builds a table's indexes together from one read of it, each written
+// through a temporary file (WorkArea::build_index_group; the files as
+// index_path() gives them): the selected area's orders on them go on with
+// the new ones, the others are left closed. A table's group is built
+// again this way wherever it is built whole.
+Status index_group_on(const std::vector<IndexDefinition>& group);
 // Whether the index file can serve the table file: both exist and the index
 // was not left behind by a rewrite of the table (PACK, ZAP, creation) that
 // ended before its indexes were built again. A copy of the data folder keeps

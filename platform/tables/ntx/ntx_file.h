@@ -69,6 +69,7 @@
 
 #include "platform/tables/files/status.h"
 #include "platform/tables/ntx/key_expr.h"
+#include "platform/tables/ntx/ntx_build.h"
 #include "platform/tables/ntx/ntx_page.h"
 
 namespace tables::ntx {
@@ -165,6 +166,14 @@ class NtxFile {
   Status create(const std::string& path, const KeyExpr& expr, bool descending, bool unique,
                 std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options = {},
                 const NtxFile* replacing = nullptr);
+  // The same, for `count` entries that `source` hands to the writer it is
+  // given, already in the index's order (of a unique index's equal keys
+  // only the one it keeps): the file is written as the entries come,
+  // never held in memory whole. A source that fails (its status), or hands
+  // another number of entries, leaves the old file in place.
+  using EntrySource = std::function<Status(NtxPageWriter& writer)>;
+  Status create_from(const std::string& path, const KeyExpr& expr, bool descending, bool unique, uint64_t count,
+                     const EntrySource& source, NtxOpenOptions options = {}, const NtxFile* replacing = nullptr);
 
   // Opens an existing index and compiles the key expression of its header
   // against fields. Fails with Corruption for a file that is not an NTX index,

@@ -2,6 +2,7 @@
 # platform/tables/CMakeLists.txt: paths relative to platform/tables.
 set(NTX_SOURCES
   ntx/change_log.cpp
+  ntx/entry_sort.cpp
   ntx/key_expr.cpp
   ntx/ntx_build.cpp
   ntx/ntx_cursor.cpp
