@@ -167,6 +167,11 @@ void tell_rows_taken_in(const RowsTakenIn& taken);
 // The take-ins told since the last call, oldest first; the list is emptied.
 std::vector<RowsTakenIn> take_rows_taken_in();
 
+// Test seam: the memory a group build (WorkArea::build_index_group) sorts
+// its keys in; 0, the default, is the build's own bound. A small one makes
+// a small table sort in runs kept on disk, as a large table does.
+void set_index_build_memory(size_t bytes);
+
 // An index of a table as a build makes it.
 struct IndexDefinition {
   std::string path;  // the index file (resolved already)

@@ -43,6 +43,7 @@ namespace {
 // together: an item table of a million rows keeps two indexes' keys in
 // about 32 MB, so such a table already sorts in a few runs.
 constexpr size_t kGroupSortMemory = 16 << 20;
+size_t g_sort_memory = 0;  // set_index_build_memory()
 
 // The file for the runs of a build beside path: made under one of the
 // names of path's temporaries (never through a link, never over a file),
@@ -62,6 +63,8 @@ int make_run_file(const std::string& path) {
 
 }  // namespace
 
+void set_index_build_memory(size_t bytes) { g_sort_memory = bytes; }
+
 Status WorkArea::build_group(const std::vector<IndexDefinition>& group, std::vector<Built>& built) {
   built.clear();
   if (!used()) return Status::invalid("", CauseId::NoTableInUse);
@@ -78,7 +81,8 @@ Status WorkArea::build_group(const std::vector<IndexDefinition>& group, std::vec
   std::vector<std::unique_ptr<ntx::EntrySort>> sorts;
   for (size_t i = 0; i < group.size(); ++i)
     sorts.push_back(std::make_unique<ntx::EntrySort>(exprs[i].length(), group[i].descending, group[i].unique,
-                                                     kGroupSortMemory / group.size(), runs));
+                                                     (g_sort_memory ? g_sort_memory : kGroupSortMemory) / group.size(),
+                                                     runs));
   std::string key;
   Status added;
   Status read = table_.scan(1, [&](uint32_t recno, std::string_view rec) {

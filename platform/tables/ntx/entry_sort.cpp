@@ -184,6 +184,14 @@ Status EntrySort::add(const char* key, uint32_t recno) {
   put_big_endian(r + k, static_cast<uint64_t>(recno) << 32, 4);
   if (descending_)
     for (size_t i = 0; i < record_; ++i) r[i] = static_cast<char>(~r[i]);
+  if (added_ == 0) {  // the room for a run at once: it is filled again and again
+    if (small()) {
+      packed_.reserve(capacity_);
+    } else {
+      refs_.reserve(capacity_);
+      bytes_.reserve(capacity_ * record_);
+    }
+  }
   if (small()) {
     packed_.push_back({big_endian(r, std::min<size_t>(record_, 8)), record_ > 8 ? big_endian(r + 8, record_ - 8) : 0});
   } else {
@@ -294,6 +302,10 @@ Status EntrySort::finish(uint64_t& count) {
     if (held() > 0) {
       if (Status st = spill(); !st.ok()) return st;
     }
+    // The merges read the runs through buffers of their own.
+    std::vector<Packed>().swap(packed_);
+    std::vector<Ref>().swap(refs_);
+    std::string().swap(bytes_);
     if (Status st = merge_runs_down(); !st.ok()) return st;
   }
   if (!unique_) {

@@ -13,6 +13,7 @@ set(NTX_SOURCES
 )
 set(NTX_TESTS
   ntx/change_log_test.cpp
+  ntx/entry_sort_test.cpp
   ntx/key_expr_test.cpp
   ntx/ntx_file_test.cpp
   ntx/ntx_oracle_test.cpp
