@@ -23,6 +23,10 @@ inline std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Counts pages read from an index file for index_pages_read() and, for a
+// shared open, shared_pages_read().
+void count_pages_read(uint64_t pages, bool shared);
+
 // Whether a descent that took path reaches offset a second time: a damaged
 // file whose child points back up would send it round for ever.
 template <typename Steps>
@@ -45,7 +49,9 @@ inline int NtxFile::compare(const char* a, uint32_t ra, const char* b, uint32_t 
 class NtxFile::ReadScope {
  public:
   explicit ReadScope(NtxFile& f)
-      : f_(f), needed_(!f.options_.exclusive && !f.holding_), status_(needed_ ? f.lock(false) : Status()) {}
+      : f_(f),
+        needed_(!f.options_.exclusive && !f.holding_),
+        status_(needed_ ? f.lock(false) : Status()) {}
   ~ReadScope() {
     if (needed_ && status_.ok()) f_.unlock();
   }

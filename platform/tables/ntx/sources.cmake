@@ -7,6 +7,7 @@ set(NTX_SOURCES
   ntx/ntx_build.cpp
   ntx/ntx_cursor.cpp
   ntx/ntx_file.cpp
+  ntx/ntx_level_walk.cpp
   ntx/ntx_locking.cpp
   ntx/ntx_page_cache.cpp
   ntx/ntx_tree_update.cpp
