@@ -1,9 +1,11 @@
-// The build of an item table's indexes (by receipt number and by date, as
-// the register's start builds them again when they do not fit) against
-// sqlite3's CREATE INDEX of the same two keys on the same rows, each in a
-// process of its own (made by fork, alternating which goes first), on
-// 1,000,000 and 3,000,000 rows (rows:). The sqlite3 database is in WAL mode
-// with synchronous=NORMAL, as a register's would be.
+// The start's step that builds an item table's indexes again (by receipt
+// number and by date): another program appended 1,000 rows without them,
+// so the start's check of each finds it lacking rows, and the table's
+// indexes are built again together; against sqlite3's CREATE INDEX of the
+// same two keys on the same rows, each in a process of its own (made by
+// fork, alternating which goes first), on 1,000,000 and 3,000,000 rows
+// (rows:). The sqlite3 database is in WAL mode with synchronous=NORMAL, as
+// a register's would be.
 //
 // Counters, medians of the rounds (KASA_BUILD_ROUNDS, 5 unless said):
 // engine_cpu_ms and sqlite_cpu_ms (user and system time the kernel counted
@@ -126,10 +128,34 @@ bool make_sqlite_items(const std::string& path, int rows) {
 const std::vector<IndexDefinition> kItemIndexes = {{.path = "ITEMS_B", .key = "BRJ0_"},
                                                    {.path = "ITEMS_D", .key = "DAT0_"}};
 
-// The register's build: the table held alone, its two indexes built.
+// The start's step: each index checked, found lacking rows, and the
+// table's indexes built again, the table held alone.
 bool engine_build() {
+  for (const IndexDefinition& ix : kItemIndexes)
+    if (index_condition("ITEMS", ix.path, ix.key) != IndexState::Incomplete) return false;
   return use("ITEMS", {.exclusive = true}).ok() && index_group_on(kItemIndexes).ok() && commit_all().ok() &&
          close_all().ok();
+}
+
+// The indexes built, then rows appended without them (another program's),
+// the indexes as they are then kept beside them (STALE_*) for each round.
+bool make_stale_indexes() {
+  if (!use("ITEMS", {.exclusive = true}).ok() || !index_group_on(kItemIndexes).ok() || !close_all().ok()) return false;
+  if (!use("ITEMS", {.exclusive = true}).ok()) return false;
+  bool ok = true;
+  for (int i = 0; ok && i < 1000; ++i)
+    ok = append_blank().ok() && replace("BRJ0_", std::string("99999999")).ok() && replace("DAT0_", sale_date(i)).ok();
+  ok = close_all().ok() && ok;
+  for (const IndexDefinition& ix : kItemIndexes)
+    std::filesystem::copy_file(ix.path + ".NTX", "STALE_" + ix.path + ".NTX",
+                               std::filesystem::copy_options::overwrite_existing);
+  return ok;
+}
+
+void put_stale_indexes_back() {
+  for (const IndexDefinition& ix : kItemIndexes)
+    std::filesystem::copy_file("STALE_" + ix.path + ".NTX", ix.path + ".NTX",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 bool sqlite_build(const std::string& path) {
@@ -161,7 +187,7 @@ void BM_ItemIndexesBuiltAgain(benchmark::State& state) {
   rt::testing::TestFolder folder("index-build");
   rt::testing::CurrentFolder cwd(folder.path());
   const std::string db = folder.file("items.db");
-  if (!make_items("ITEMS", rows) || !make_sqlite_items(db, rows)) {
+  if (!make_items("ITEMS", rows) || !make_stale_indexes() || !make_sqlite_items(db, rows + 1000)) {
     state.SkipWithError("the rows were not written");
     return;
   }
@@ -169,6 +195,7 @@ void BM_ItemIndexesBuiltAgain(benchmark::State& state) {
   std::vector<double> cpu_ratios, wall_ratios;
   for (auto _ : state) {
     for (int round = 0; round < rounds_wanted(); ++round) {
+      put_stale_indexes_back();
       Spent e, s;
       if (round % 2 == 0) {
         e = in_a_process(engine_build);

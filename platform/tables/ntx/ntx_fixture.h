@@ -4,6 +4,7 @@
 // and tools/ntxwalk.pl here, the NTX oracle through testing/table_reader.h).
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -157,6 +158,14 @@ inline Entries entries_of(const KeyExpr& expr, const std::vector<std::string>& r
 }
 
 // ---- Walks ----
+
+// Entries in the order an index keeps them: by key bytes, equal keys by
+// record number; the other way round for a descending index.
+inline Entries sorted(Entries e, bool descending = false) {
+  std::sort(e.begin(), e.end());
+  if (descending) std::reverse(e.begin(), e.end());
+  return e;
+}
 
 inline Entries walk(NtxFile& ntx) {
   Entries out;

@@ -234,7 +234,9 @@ void NtxFile::walk_in_key_order(const std::function<bool(const EntryRun&)>& each
     met = true;
     last_key.assign(run.key(run.count - 1));
     last_recno = run.recno(run.count - 1);
-    return each(run);
+    EntryRun checked = run;
+    checked.ordered = true;
+    return each(checked);
   });
 }
 

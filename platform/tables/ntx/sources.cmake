@@ -20,6 +20,7 @@ set(NTX_TESTS
   ntx/ntx_oracle_test.cpp
   ntx/ntx_failure_test.cpp
   ntx/ntx_whole_walk_test.cpp
+  ntx/ntx_level_walk_test.cpp
 )
 set(NTX_BENCHMARKS
   ntx/ntx_benchmark.cpp
