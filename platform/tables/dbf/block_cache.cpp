@@ -106,7 +106,12 @@ char* BlockCache::room() {
 BlockCache::Block* BlockCache::load(int fd, uint64_t number) {
   auto it = blocks_.find(number);
   if (it != blocks_.end()) return &it->second;
-  while (held_ + kBlock > limit_ && !loaded_.empty()) {
+  // A walk in file order reads each block once: past kStreamBytes it takes
+  // the room of the block read longest ago, rather than fresh memory,
+  // which the kernel clears before it gives it.
+  const bool streaming = number == last_loaded_ + 1;
+  last_loaded_ = number;
+  while ((held_ + kBlock > limit_ || (streaming && held_ + kBlock > kStreamBytes)) && !loaded_.empty()) {
     auto gone = blocks_.find(loaded_.front());
     free_.push_back(gone->second.bytes);
     blocks_.erase(gone);
@@ -179,6 +184,7 @@ void BlockCache::wrote(uint64_t offset, std::string_view data) {
 
 void BlockCache::clear() {
   last_from_ = last_to_ = UINT64_MAX;
+  last_loaded_ = UINT64_MAX;
   blocks_.clear();
   loaded_.clear();
   free_.clear();
