@@ -66,7 +66,7 @@ class BlockCache {
     size_t size;
     void operator()(char* run) const;
   };
-  Block* load(int fd, uint64_t number);
+  Block* load(int fd, uint64_t number, bool walking);
   bool held(uint64_t offset, size_t size) const;
   char* room();
 

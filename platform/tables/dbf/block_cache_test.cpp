@@ -68,7 +68,8 @@ TEST(BlockCache, ReadsWhatTheFileHolds) {
 
 // A walk in file order over a file larger than the stream's room holds no
 // more than that room (nor takes fresh memory for more), and reads what the
-// file holds; reads here and there still fill the cache to its limit.
+// file holds; reads here and there, each crossing from one block into the
+// next, still fill the cache to its limit.
 TEST(BlockCache, AWalkInFileOrderHoldsAFewBlocks) {
   testing::TestFolder dir;
   const int fd = ::open(dir.file("F").c_str(), O_RDWR | O_CREAT, 0644);
@@ -86,9 +87,10 @@ TEST(BlockCache, AWalkInFileOrderHoldsAFewBlocks) {
     most = std::max(most, cache.bytes_held());
   }
   EXPECT_LE(most, BlockCache::kStreamBytes);
+  // Each read here and there crosses into the next block.
   std::mt19937 rng(5);
   for (int i = 0; i < 2000; ++i) {
-    const size_t at = rng() % (file.size() - out.size());
+    const size_t at = (1 + rng() % (file.size() / BlockCache::kBlock - 1)) * BlockCache::kBlock - 100;
     if (cache.read(fd, at, out.size(), out.data())) {
       ASSERT_EQ(out, file.substr(at, out.size()));
     }
