@@ -340,8 +340,8 @@ void live(const ShopFolder& shop, int changes) {
       testkit::must(tables::replace("KOLI_", 1.0));
     }
     testkit::must(tables::close_all());
-    testkit::must(tables::use("KROBA_11.DBF",
-                              {.exclusive = true, .indexes = {"KROBA_11_S", "KROBA_11_N", "KROBA_11_B", "KROBA_11_K"}}));
+    testkit::must(tables::use(
+        "KROBA_11.DBF", {.exclusive = true, .indexes = {"KROBA_11_S", "KROBA_11_N", "KROBA_11_B", "KROBA_11_K"}}));
     for (int i = 0; i < changes / 2; ++i) {
       char text[32];
       testkit::must(tables::go_to(1 + rng() % static_cast<uint32_t>(articles)));

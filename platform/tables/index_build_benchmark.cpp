@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/package/document_records.h"
+#include "platform/tables/sqlite_anchor.h"
 #include "platform/tables/table_check.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/date.h"
@@ -89,40 +90,25 @@ bool make_items(const std::string& table, int rows) {
   return close_all().ok() && ok;
 }
 
-bool sql(sqlite3* db, const std::string& text) { return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-
 // The same rows in a sqlite3 table: text fields as their text, numbers as
 // numbers, blank fields empty or zero.
 bool make_sqlite_items(const std::string& path, int rows) {
-  sqlite3* db = nullptr;
-  bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sql(db, "PRAGMA journal_mode=WAL") &&
-            sql(db, "PRAGMA synchronous=NORMAL");
-  std::string create = "CREATE TABLE items(", insert = "INSERT INTO items VALUES(";
-  const std::vector<FieldInfo>& fields = package::item_record();
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const bool text = fields[i].type == 'C' || fields[i].type == 'D';
-    create += (i ? ", " : "") + fields[i].name + (text ? " TEXT" : " REAL");
-    insert += i ? ", ?" : "?";
-  }
-  ok = ok && sql(db, create + ")") && sql(db, "BEGIN");
-  sqlite3_stmt* row = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &row, nullptr) == SQLITE_OK;
-  for (int r = 0; ok && r < rows; ++r) {
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const int at = static_cast<int>(i) + 1;
-      const std::string& name = fields[i].name;
-      if (name == "BRJ0_") sqlite3_bind_text(row, at, receipt_number(r).c_str(), -1, SQLITE_TRANSIENT);
-      else if (name == "DAT0_") sqlite3_bind_text(row, at, rt::dtos(sale_date(r)).c_str(), -1, SQLITE_TRANSIENT);
-      else if (name == "ROBS_") sqlite3_bind_text(row, at, article_code(r).c_str(), -1, SQLITE_TRANSIENT);
-      else if (name == "KOLI_") sqlite3_bind_double(row, at, 1.0 + r % 3);
-      else if (fields[i].type == 'C' || fields[i].type == 'D') sqlite3_bind_text(row, at, "", 0, SQLITE_STATIC);
-      else sqlite3_bind_double(row, at, 0);
-    }
-    ok = sqlite3_step(row) == SQLITE_DONE && sqlite3_reset(row) == SQLITE_OK;
-  }
-  sqlite3_finalize(row);
-  ok = ok && sql(db, "COMMIT") && sql(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-  return sqlite3_close(db) == SQLITE_OK && ok;
+  return bench::make_sqlite_table(path, "items", package::item_record(), rows,
+                                  [](int r, sqlite3_stmt* row, int at, const FieldInfo& field) {
+                                    const std::string& name = field.name;
+                                    if (name == "BRJ0_")
+                                      sqlite3_bind_text(row, at, receipt_number(r).c_str(), -1, SQLITE_TRANSIENT);
+                                    else if (name == "DAT0_")
+                                      sqlite3_bind_text(row, at, rt::dtos(sale_date(r)).c_str(), -1, SQLITE_TRANSIENT);
+                                    else if (name == "ROBS_")
+                                      sqlite3_bind_text(row, at, article_code(r).c_str(), -1, SQLITE_TRANSIENT);
+                                    else if (name == "KOLI_")
+                                      sqlite3_bind_double(row, at, 1.0 + r % 3);
+                                    else if (field.type == 'C' || field.type == 'D')
+                                      sqlite3_bind_text(row, at, "", 0, SQLITE_STATIC);
+                                    else
+                                      sqlite3_bind_double(row, at, 0);
+                                  });
 }
 
 const std::vector<IndexDefinition> kItemIndexes = {{.path = "ITEMS_B", .key = "BRJ0_"},
@@ -160,26 +146,17 @@ void put_stale_indexes_back() {
 
 bool sqlite_build(const std::string& path) {
   sqlite3* db = nullptr;
-  const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sql(db, "PRAGMA synchronous=NORMAL") &&
-                  sql(db, "CREATE INDEX items_b ON items(BRJ0_)") && sql(db, "CREATE INDEX items_d ON items(DAT0_)");
+  const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && bench::sql(db, "PRAGMA synchronous=NORMAL") &&
+                  bench::sql(db, "CREATE INDEX items_b ON items(BRJ0_)") &&
+                  bench::sql(db, "CREATE INDEX items_d ON items(DAT0_)");
   return sqlite3_close(db) == SQLITE_OK && ok;
 }
 
 bool sqlite_drop(const std::string& path) {
   sqlite3* db = nullptr;
-  const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sql(db, "DROP INDEX items_b") &&
-                  sql(db, "DROP INDEX items_d") && sql(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && bench::sql(db, "DROP INDEX items_b") &&
+                  bench::sql(db, "DROP INDEX items_d") && bench::sql(db, "PRAGMA wal_checkpoint(TRUNCATE)");
   return sqlite3_close(db) == SQLITE_OK && ok;
-}
-
-int rounds_wanted() {
-  const char* env = std::getenv("KASA_BUILD_ROUNDS");
-  return std::max(env ? std::atoi(env) : 5, 1);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 void BM_ItemIndexesBuiltAgain(benchmark::State& state) {
@@ -194,7 +171,7 @@ void BM_ItemIndexesBuiltAgain(benchmark::State& state) {
   std::vector<Spent> engine, anchor, idle;
   std::vector<double> cpu_ratios, wall_ratios;
   for (auto _ : state) {
-    for (int round = 0; round < rounds_wanted(); ++round) {
+    for (int round = 0; round < bench::rounds_wanted("KASA_BUILD_ROUNDS", 5); ++round) {
       put_stale_indexes_back();
       Spent e, s;
       if (round % 2 == 0) {
@@ -224,14 +201,14 @@ void BM_ItemIndexesBuiltAgain(benchmark::State& state) {
   auto each = [](const std::vector<Spent>& runs, double Spent::*field) {
     std::vector<double> v;
     for (const Spent& r : runs) v.push_back(r.*field);
-    return median(v);
+    return bench::median(v);
   };
   state.counters["engine_cpu_ms"] = each(engine, &Spent::cpu_ms);
   state.counters["sqlite_cpu_ms"] = each(anchor, &Spent::cpu_ms);
-  state.counters["cpu_ratio"] = median(cpu_ratios);
+  state.counters["cpu_ratio"] = bench::median(cpu_ratios);
   state.counters["ratio_min"] = *std::min_element(cpu_ratios.begin(), cpu_ratios.end());
   state.counters["ratio_max"] = *std::max_element(cpu_ratios.begin(), cpu_ratios.end());
-  state.counters["wall_ratio"] = median(wall_ratios);
+  state.counters["wall_ratio"] = bench::median(wall_ratios);
   state.counters["engine_peak_MB"] = each(engine, &Spent::peak_mb);
   state.counters["sqlite_peak_MB"] = each(anchor, &Spent::peak_mb);
   state.counters["idle_peak_MB"] = each(idle, &Spent::peak_mb);

@@ -45,8 +45,8 @@ namespace {
 
 using namespace tables;
 
-const std::vector<FieldInfo> kItem = {{"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"ROBS_", 'C', 8, 0},
-                                      {"ROBN_", 'C', 30, 0}, {"KOLI_", 'N', 13, 3}};
+const std::vector<FieldInfo> kItem = {
+    {"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"ROBS_", 'C', 8, 0}, {"ROBN_", 'C', 30, 0}, {"KOLI_", 'N', 13, 3}};
 
 std::string code(uint32_t n) {
   char text[12];
@@ -158,8 +158,9 @@ const Lived& life(int shape) {
   folder();
   static std::vector<std::unique_ptr<Lived>> lives(4);
   if (!lives[static_cast<size_t>(shape)])
-    lives[static_cast<size_t>(shape)] =
-        std::make_unique<Lived>(shape == 1 ? random_life() : shape == 2 ? year_in_order() : shared_life());
+    lives[static_cast<size_t>(shape)] = std::make_unique<Lived>(shape == 1   ? random_life()
+                                                                : shape == 2 ? year_in_order()
+                                                                             : shared_life());
   return *lives[static_cast<size_t>(shape)];
 }
 
@@ -186,8 +187,8 @@ void BM_StartCheckOfALivedIndex(benchmark::State& state) {
         const bool is_lived = (side == 0) == first_lived;
         const uint64_t pages_before = ntx::index_pages_read(), calls_before = lock_calls();
         const double started = cpu_ms();
-        const IndexState st = is_lived ? index_condition(l.table, l.index, l.key)
-                                       : index_condition(l.twin, l.twin_index, l.key);
+        const IndexState st =
+            is_lived ? index_condition(l.table, l.index, l.key) : index_condition(l.twin, l.twin_index, l.key);
         spent[is_lived ? 0 : 1] = cpu_ms() - started;
         if (is_lived) {
           pages = ntx::index_pages_read() - pages_before;

@@ -24,6 +24,7 @@
 #include "runtime/cp1250.h"
 #include "testing/forked_child.h"
 #include "testing/status_checks.h"
+#include "testing/files.h"
 #include "testing/test_seed.h"
 
 namespace tables {
@@ -33,8 +34,8 @@ using testing::TestFolder;
 
 unsigned group_seed() { return testkit::seed_from_env("KASA_INDEX_GROUP_SEED", 81u); }
 
-const std::vector<FieldInfo> kGroupFields = {{"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"ROBS_", 'C', 5, 0},
-                                        {"ROBN_", 'C', 25, 0}, {"KOLI_", 'N', 13, 3}};
+const std::vector<FieldInfo> kGroupFields = {
+    {"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"ROBS_", 'C', 5, 0}, {"ROBN_", 'C', 25, 0}, {"KOLI_", 'N', 13, 3}};
 
 // The group: keys of every kind the register builds (a text, a date, a
 // text and a date joined, a name longer than the short keys), a number
@@ -96,16 +97,6 @@ struct BuildMemory {
   ~BuildMemory() { set_index_build_memory(0); }
 };
 
-// Bytes this process has read from files so far (rchar of /proc/self/io).
-uint64_t group_bytes_read() {
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  uint64_t value = 0;
-  while (io >> name >> value)
-    if (name == "rchar:") return value;
-  return 0;
-}
-
 // Each index of the group, built together in memory or in runs on disk,
 // is byte for byte the index built alone from the same records; those the
 // oracle reads (ascending, on texts) read as the table says. The table is
@@ -122,9 +113,9 @@ TEST(IndexGroup, BuildsEachIndexAsItsOwnBuildWouldFromOneReadOfTheTable) {
     BuildMemory bound(memory);
     testkit::must(use("G", {.exclusive = true}));
     const uint64_t table_bytes = std::filesystem::file_size(dir.file("G.DBF"));
-    const uint64_t before = group_bytes_read();
+    const uint64_t before = testkit::bytes_read_so_far();
     testkit::must(index_group_on(kGroup));
-    const uint64_t read = group_bytes_read() - before;
+    const uint64_t read = testkit::bytes_read_so_far() - before;
     testkit::must(close_all());
     // (The runs, read back from their own file, come on top.)
     if (memory == 0) {

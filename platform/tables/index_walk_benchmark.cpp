@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/package/article_record.h"
+#include "platform/tables/sqlite_anchor.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
 
@@ -71,46 +72,31 @@ bool make_articles(const std::string& table, const std::vector<std::string>& cod
   return close_all().ok() && ok;
 }
 
-bool sql(sqlite3* db, const std::string& text) { return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-
 // The same rows: texts as their text, numbers as numbers, blank fields
 // empty or zero; the index on the code.
 bool make_sqlite_articles(const std::string& path, const std::vector<std::string>& code) {
-  sqlite3* db = nullptr;
-  bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sql(db, "PRAGMA journal_mode=WAL");
-  const std::vector<FieldInfo>& fields = package::article_record();
-  std::string create = "CREATE TABLE articles(", insert = "INSERT INTO articles VALUES(";
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const bool text = fields[i].type == 'C' || fields[i].type == 'D';
-    create += (i ? ", " : "") + fields[i].name + (text ? " TEXT" : " REAL");
-    insert += i ? ", ?" : "?";
-  }
-  ok = ok && sql(db, create + ")") && sql(db, "BEGIN");
-  sqlite3_stmt* row = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &row, nullptr) == SQLITE_OK;
-  for (int r = 0; ok && r < static_cast<int>(code.size()); ++r) {
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const int at = static_cast<int>(i) + 1;
-      const std::string& name = fields[i].name;
-      std::string text;
-      if (name == "GRUP_") text = "01";
-      if (name == "ROBS_") text = code[r];
-      if (name == "ROBN_") text = "ARTIKAL " + code[r];
-      if (name == "ROBK_") text = "860" + code[r];
-      if (name == "MERA_") text = "KOM";
-      if (name == "DAT0_") text = "20240315";
-      if (fields[i].type == 'C' || fields[i].type == 'D') {
-        sqlite3_bind_text(row, at, text.c_str(), -1, SQLITE_TRANSIENT);
-      } else {
-        sqlite3_bind_double(row, at, name == "CENA_MPR_" ? price(r) : name == "ZALI_" ? 12.5 + r % 7 : name == "PPUP_" ? 20.0 : 0.0);
-      }
-    }
-    ok = sqlite3_step(row) == SQLITE_DONE && sqlite3_reset(row) == SQLITE_OK;
-  }
-  sqlite3_finalize(row);
-  ok = ok && sql(db, "COMMIT") && sql(db, "CREATE INDEX articles_s ON articles(ROBS_)") &&
-       sql(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-  return sqlite3_close(db) == SQLITE_OK && ok;
+  return bench::make_sqlite_table(
+      path, "articles", package::article_record(), static_cast<int>(code.size()),
+      [&code](int r, sqlite3_stmt* row, int at, const FieldInfo& field) {
+        const std::string& name = field.name;
+        if (field.type == 'C' || field.type == 'D') {
+          const std::string text = name == "GRUP_"   ? "01"
+                                   : name == "ROBS_" ? code[r]
+                                   : name == "ROBN_" ? "ARTIKAL " + code[r]
+                                   : name == "ROBK_" ? "860" + code[r]
+                                   : name == "MERA_" ? "KOM"
+                                   : name == "DAT0_" ? "20240315"
+                                                     : "";
+          sqlite3_bind_text(row, at, text.c_str(), -1, SQLITE_TRANSIENT);
+        } else {
+          sqlite3_bind_double(row, at,
+                              name == "CENA_MPR_" ? price(r)
+                              : name == "ZALI_"   ? 12.5 + r % 7
+                              : name == "PPUP_"   ? 20.0
+                                                  : 0.0);
+        }
+      },
+      "CREATE INDEX articles_s ON articles(ROBS_)");
 }
 
 // One walk of each; the sum of the prices, or -1 when it failed.
@@ -144,16 +130,6 @@ double sqlite_walk(const std::string& path, int rows) {
   return ok ? sum : -1;
 }
 
-int rounds_wanted() {
-  const char* env = std::getenv("KASA_WALK_ROUNDS");
-  return std::max(env ? std::atoi(env) : 15, 1);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void BM_WalkInIndexOrder(benchmark::State& state) {
   const bool shared = state.range(0) == 1, sorted = state.range(1) == 1;
   const int rows = static_cast<int>(state.range(2));
@@ -167,7 +143,7 @@ void BM_WalkInIndexOrder(benchmark::State& state) {
   }
   std::vector<double> engine, anchor, ratios;
   for (auto _ : state) {
-    for (int round = 0; round < rounds_wanted(); ++round) {
+    for (int round = 0; round < bench::rounds_wanted("KASA_WALK_ROUNDS", 15); ++round) {
       double e = 0, s = 0, e_sum = 0, s_sum = 0;
       for (int side = 0; side < 2; ++side) {
         const bool engine_side = (side == 0) == (round % 2 == 0);
@@ -185,9 +161,9 @@ void BM_WalkInIndexOrder(benchmark::State& state) {
       ratios.push_back(e / s);
     }
   }
-  state.counters["engine_cpu_ms"] = median(engine);
-  state.counters["sqlite_cpu_ms"] = median(anchor);
-  state.counters["cpu_ratio"] = median(ratios);
+  state.counters["engine_cpu_ms"] = bench::median(engine);
+  state.counters["sqlite_cpu_ms"] = bench::median(anchor);
+  state.counters["cpu_ratio"] = bench::median(ratios);
   state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }

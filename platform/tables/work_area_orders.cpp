@@ -102,16 +102,17 @@ Status WorkArea::build_group(const std::vector<IndexDefinition>& group, std::vec
     // An order of this area on the file is replaced by the new index; an
     // open of it anywhere else keeps it from being built (Locked).
     Built b;
-    if (struct stat st {}; ::stat(ix.path.c_str(), &st) == 0)
+    if (struct stat st{}; ::stat(ix.path.c_str(), &st) == 0)
       for (size_t k = 0; k < orders_.size(); ++k)
-        if (orders_[k]->file_id() == std::pair<uint64_t, uint64_t>(st.st_dev, st.st_ino)) b.replaces = static_cast<int>(k);
+        if (orders_[k]->file_id() == std::pair<uint64_t, uint64_t>(st.st_dev, st.st_ino))
+          b.replaces = static_cast<int>(k);
     const ntx::NtxFile* replacing = b.replaces >= 0 ? orders_[static_cast<size_t>(b.replaces)].get() : nullptr;
     b.file = std::make_unique<ntx::NtxFile>();
     const auto source = [&sort = *sorts[i]](ntx::NtxPageWriter& writer) {
       return sort.read_out([&writer](const char* k, uint32_t recno) { return writer.add(k, recno); });
     };
-    if (Status st = b.file->create_from(ix.path, exprs[i], ix.descending, ix.unique, count, source, order_options(),
-                                        replacing);
+    if (Status st =
+            b.file->create_from(ix.path, exprs[i], ix.descending, ix.unique, count, source, order_options(), replacing);
         !st.ok())
       return st;
     sorts[i].reset();  // its memory goes before the next index's
@@ -130,8 +131,8 @@ Status WorkArea::build_index_group(const std::vector<IndexDefinition>& group) {
 
 Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique) {
   std::vector<Built> built;
-  if (Status st = build_group({{.path = path, .key = std::string(key_expr), .descending = descending, .unique = unique}},
-                              built);
+  if (Status st = build_group(
+          {{.path = path, .key = std::string(key_expr), .descending = descending, .unique = unique}}, built);
       !st.ok())
     return st;
   orders_.clear();

@@ -325,8 +325,7 @@ Status EntrySort::read_out(const std::function<bool(const char* key, uint32_t re
     go_on = each_held([&chooser](const char* record) { return chooser.take(record); });
   } else {
     Merge merge(runs_file_, record_, runs_, memory_);
-    if (Status st = merge.each([&](const char* record) { return go_on = chooser.take(record); }); !st.ok())
-      return st;
+    if (Status st = merge.each([&](const char* record) { return go_on = chooser.take(record); }); !st.ok()) return st;
   }
   if (go_on) chooser.end();
   return Status();

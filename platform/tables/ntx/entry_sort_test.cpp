@@ -36,7 +36,8 @@ Entries generated(std::mt19937& rng, int count, int length) {
   for (int i = 0; i < count; ++i) {
     std::string key(static_cast<size_t>(length), ' ');
     const int v = value(rng);
-    for (int b = 0; b < length && b < 4; ++b) key[static_cast<size_t>(b)] = static_cast<char>((v >> (8 * (3 - b))) & 0xFF);
+    for (int b = 0; b < length && b < 4; ++b)
+      key[static_cast<size_t>(b)] = static_cast<char>((v >> (8 * (3 - b))) & 0xFF);
     if (length > 4) key[static_cast<size_t>(length) - 1] = static_cast<char>(byte(rng) % 3);
     e.emplace_back(key, static_cast<uint32_t>(i + 1));
   }

@@ -54,11 +54,11 @@ class NtxPageWriter {
 
  private:
   struct Level {
-    uint64_t pages = 0;  // on this level
-    uint64_t keys = 0;   // entries kept on its pages (the rest go up)
-    uint64_t first = 0;  // its first page's number in the file
-    uint64_t page = 0;   // the page being filled
-    int count = 0;       // ... its entries so far
+    uint64_t pages = 0;    // on this level
+    uint64_t keys = 0;     // entries kept on its pages (the rest go up)
+    uint64_t first = 0;    // its first page's number in the file
+    uint64_t page = 0;     // the page being filled
+    int count = 0;         // ... its entries so far
     bool between = false;  // a page is done: the next entry goes up
     std::string bytes;
   };

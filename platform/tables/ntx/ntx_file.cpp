@@ -109,7 +109,8 @@ class PageSink {
     return true;
   }
   bool flush() {
-    if (error_ == 0 && !run_.empty() && !tables::write_at(fd_, run_.data(), run_.size(), start_)) error_ = errno ? errno : EIO;
+    if (error_ == 0 && !run_.empty() && !tables::write_at(fd_, run_.data(), run_.size(), start_))
+      error_ = errno ? errno : EIO;
     run_.clear();
     return error_ == 0;
   }
@@ -125,16 +126,16 @@ class PageSink {
 
 }  // namespace
 
-Status NtxFile::create_from(const std::string& path, const KeyExpr& expr, bool descending, bool unique,
-                            uint64_t count, const EntrySource& source, NtxOpenOptions options,
-                            const NtxFile* replacing) {
+Status NtxFile::create_from(const std::string& path, const KeyExpr& expr, bool descending, bool unique, uint64_t count,
+                            const EntrySource& source, NtxOpenOptions options, const NtxFile* replacing) {
   close();
   std::string name = base_name(path);
   if (expr.length() < 1 || expr.length() > kMaxKeyLength)
     return Status::invalid(name, CauseId::KeyLengthOutOfRange, {{"length", expr.length()}, {"most", kMaxKeyLength}});
   if (expr.text().size() >= static_cast<size_t>(kExprBytes))
     return Status::invalid(name, CauseId::KeyExpressionTooLong, {{"most", kExprBytes - 1}});
-  const NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_generation};
+  const NtxBuildParams params{expr.text(), expr.length(), expr.decimals(),
+                              descending,  unique,        options.table_generation};
   {
     ReplaceGuard guard;
     if (Status st = guard.take(path, replacing); !st.ok()) return st;
@@ -146,7 +147,8 @@ Status NtxFile::create_from(const std::string& path, const KeyExpr& expr, bool d
     int failed = 0;
     const Status written = rt::write_file_atomic_with(path, [&](int fd) {
       PageSink sink(fd);
-      NtxPageWriter writer(params, count, [&sink](uint64_t offset, const char* page) { return sink.put(offset, page); });
+      NtxPageWriter writer(params, count,
+                           [&sink](uint64_t offset, const char* page) { return sink.put(offset, page); });
       given = source(writer);
       const bool ok = given.ok() && writer.finish() && sink.flush();
       if (!ok) {

@@ -49,9 +49,7 @@ inline int NtxFile::compare(const char* a, uint32_t ra, const char* b, uint32_t 
 class NtxFile::ReadScope {
  public:
   explicit ReadScope(NtxFile& f)
-      : f_(f),
-        needed_(!f.options_.exclusive && !f.holding_),
-        status_(needed_ ? f.lock(false) : Status()) {}
+      : f_(f), needed_(!f.options_.exclusive && !f.holding_), status_(needed_ ? f.lock(false) : Status()) {}
   ~ReadScope() {
     if (needed_ && status_.ok()) f_.unlock();
   }

@@ -23,8 +23,8 @@ namespace tables::ntx {
 namespace {
 
 using ntx::testing::Entries;
-using ntx::testing::sorted;
 using ntx::testing::OneField;
+using ntx::testing::sorted;
 using ntx::testing::TempDir;
 
 // `s` cut or filled with blanks to `width`.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,16 @@ inline std::string read_bytes(const std::string& path) {
 inline void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The key "K" and n in seven digits, blank-padded or cut to width: keys
+// whose order is the numbers' order.
+inline std::string numbered_key(uint32_t n, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "K%07u", n);
+  std::string k = text;
+  k.resize(static_cast<size_t>(width), ' ');
+  return k;
 }
 
 // An index over one C field of the given width: the key is the field.

@@ -223,9 +223,9 @@ void NtxFile::walk_in_key_order(const std::function<bool(const EntryRun&)>& each
   uint32_t last_recno = 0;
   for_each_run([&](const EntryRun& run) {
     for (int i = 0; i < run.count; ++i) {
-      const bool in_order = i > 0 ? run.ordered || compare(run.key(i).data(), run.recno(i), run.key(i - 1).data(),
-                                                           run.recno(i - 1)) > 0
-                                  : !met || compare(run.key(0).data(), run.recno(0), last_key.data(), last_recno) > 0;
+      const bool in_order =
+          i > 0 ? run.ordered || compare(run.key(i).data(), run.recno(i), run.key(i - 1).data(), run.recno(i - 1)) > 0
+                : !met || compare(run.key(0).data(), run.recno(0), last_key.data(), last_recno) > 0;
       if (!in_order) {
         fail(Status::corruption(base_name(file_path_), CauseId::EntriesOutOfOrder));
         return false;

@@ -31,19 +31,12 @@ namespace tables::ntx {
 namespace {
 
 using ntx::testing::Entries;
+using ntx::testing::numbered_key;
 using ntx::testing::OneField;
 using ntx::testing::sorted;
 using ntx::testing::TempDir;
 
 unsigned level_seed() { return testkit::seed_from_env("KASA_LEVEL_WALK_SEED", 66u); }
-
-std::string level_key(uint32_t n, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "K%08u", n);
-  std::string k = text;
-  k.resize(static_cast<size_t>(width), ' ');
-  return k;
-}
 
 uint64_t file_pages(const std::string& path) { return std::filesystem::file_size(path) / format::kPageSize - 1; }
 
@@ -95,7 +88,7 @@ TEST(LevelWalk, MeetsEveryEntryOnceAndReadsALivedIndexAsAFreshOne) {
   auto fresh = [&rng](int count, int width, bool descending) {
     return [&rng, count, width, descending](const std::string& path, const OneField& f) {
       Entries e;
-      for (int i = 0; i < count; ++i) e.emplace_back(level_key(rng() % (count / 3 + 1), width), i + 1);
+      for (int i = 0; i < count; ++i) e.emplace_back(numbered_key(rng() % (count / 3 + 1), width), i + 1);
       NtxFile made;
       testkit::must(made.create(path, f.expr, descending, false, e));
       return std::set<std::pair<std::string, uint32_t>>(e.begin(), e.end());
@@ -115,13 +108,13 @@ TEST(LevelWalk, MeetsEveryEntryOnceAndReadsALivedIndexAsAFreshOne) {
       uint32_t recno = 0;
       for (int i = 0; i < 60000; ++i) {
         if (!in_order && i % 3 == 2 && !held.empty()) {
-          auto gone = held.lower_bound({level_key(rng() % 40000, 10), 0});
+          auto gone = held.lower_bound({numbered_key(rng() % 40000, 10), 0});
           if (gone == held.end()) gone = held.begin();
           testkit::must(w.erase(gone->first, gone->second));
           held.erase(gone);
           continue;
         }
-        const std::string k = level_key(in_order ? static_cast<uint32_t>(i / 3) : rng() % 40000, 10);
+        const std::string k = numbered_key(in_order ? static_cast<uint32_t>(i / 3) : rng() % 40000, 10);
         testkit::must(w.insert(k, ++recno));
         held.emplace(k, recno);
       }
@@ -163,7 +156,7 @@ TEST(LevelWalk, EndsAtDamageOfEveryShapeWithItsCause) {
   OneField f(10);
   const std::string path = dir.file("X.NTX");
   Entries e;
-  for (uint32_t i = 0; i < 20000; ++i) e.emplace_back(level_key(i, 10), i + 1);
+  for (uint32_t i = 0; i < 20000; ++i) e.emplace_back(numbered_key(i, 10), i + 1);
   {
     NtxFile made;
     ASSERT_TRUE(made.create(path, f.expr, false, false, e).ok());
@@ -238,7 +231,7 @@ TEST(LevelWalk, AnotherProgramsChangeStartsItAgainAndNothingThatStoodIsMissed) {
     OneField f(10);
     const std::string path = dir.file("X.NTX");
     Entries entries;
-    for (uint32_t i = 0; i < 20000; ++i) entries.emplace_back(level_key(2 * i, 10), i + 1);  // odd keys free
+    for (uint32_t i = 0; i < 20000; ++i) entries.emplace_back(numbered_key(2 * i, 10), i + 1);  // odd keys free
     NtxFile other;
     ASSERT_TRUE(other.create(path, f.expr, false, false, entries).ok());
     std::set<std::pair<std::string, uint32_t>> stood(entries.begin(), entries.end()), ever = stood;
@@ -248,10 +241,10 @@ TEST(LevelWalk, AnotherProgramsChangeStartsItAgainAndNothingThatStoodIsMissed) {
     ASSERT_TRUE(walker.open(path, f.fields, {.read_only = true}).ok());
     const Walked w = page_walk(walker, [&] {
       if (++pages != 40 && !(every && pages > 40)) return;
-      const std::string added = level_key((rng() % 20000) * 2 + 1, 10);
+      const std::string added = numbered_key((rng() % 20000) * 2 + 1, 10);
       EXPECT_TRUE(other.insert(added, ++next_recno).ok());
       ever.emplace(added, next_recno);
-      auto gone = stood.lower_bound({level_key((rng() % 20000) * 2, 10), 0});
+      auto gone = stood.lower_bound({numbered_key((rng() % 20000) * 2, 10), 0});
       if (gone == stood.end()) return;
       EXPECT_TRUE(other.erase(gone->first, gone->second).ok());
       stood.erase(gone);
