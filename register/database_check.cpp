@@ -179,17 +179,17 @@ rt::Value KASA(const rt::Args&) {
 
 rt::Value KASA_DBF(const rt::Args&) {
   bool complete = true;
-  for (const char* var : {"KASA_STAV", "KASA_DEL", "KASA_BON"})
-    if (!var_file_exists(var)) complete = false;
-  if (var_file_exists("KASA_BLOK"))
-    KOREKCIJA_KASA_BLOK({});
-  else
-    complete = false;
-  if (!var_file_exists("SPISAK_ROBE")) complete = false;
-  if (!data_file_exists(db::kCustomers)) complete = false;
+  std::vector<std::string> required;
+  for (const db::DatabaseTable& t : db::database_tables()) {
+    if (!t.required) continue;
+    required.push_back(db::file_of(t));
+    if (!data_file_exists(required.back())) complete = false;
+  }
+  // A receipt-header table of an older layout is brought to the current one
+  // whether or not the rest is there.
+  KOREKCIJA_KASA_BLOK({});
   if (complete) return {};
-  refuse_what_is_no_table({name_from("KASA_STAV"), name_from("KASA_DEL"), name_from("KASA_BON"),
-                           name_from("SPISAK_ROBE"), db::kCustomers});
+  refuse_what_is_no_table(required);
 
   // KASA.INI is copied before the switch, so the register it named is kept
   // for whoever sets the register up again; the box names the copy.
@@ -313,20 +313,32 @@ rt::Value KASA_NTX1(const rt::Args&) {
     std::vector<Unfit> bad = unfit(indexes);
     if (!bad.empty()) build(bad, {{indexes, indexes().table}});
   };
-  check(&db::item_indexes);
-  check(&db::deleted_item_indexes);
-  check(&db::receipt_header_indexes);
-  check(&db::article_indexes);
-  std::vector<Unfit> customers = unfit(&db::customer_indexes);
-  for (Unfit& u : unfit(&db::account_indexes)) customers.push_back(u);
-  if (!customers.empty()) {
-    build(customers, {{&db::customer_indexes, db::kCustomers},
-                      {&db::account_indexes, db::kAccounts},
-                      {&db::second_account_indexes, db::kSecondAccounts}});
-  } else if (std::vector<Unfit> alone = unfit(&db::second_account_indexes); !alone.empty()) {
-    // Alone it is built alone: a first start cut short may leave it missing.
-    build(alone, {{&db::second_account_indexes, db::kSecondAccounts}});
+  // Row by row. The customer group is built once every row has been looked
+  // at: all of it when an index of a table leading it does not fit; else a
+  // table that only joins it, when one of its own does not fit, alone.
+  std::vector<Unfit> group_unfit;
+  std::vector<std::pair<db::IndexPlan, std::string>> group;
+  for (const db::DatabaseTable& t : db::database_tables()) {
+    if (!t.indexes) continue;
+    switch (t.start_build) {
+      case db::StartBuild::Alone:
+        check(t.indexes);
+        break;
+      case db::StartBuild::CustomerGroup:
+        for (Unfit& u : unfit(t.indexes)) group_unfit.push_back(u);
+        [[fallthrough]];
+      case db::StartBuild::JoinsCustomerGroup:
+        group.push_back({t.indexes, t.indexes().table});
+        break;
+    }
   }
+  if (!group_unfit.empty()) {
+    build(group_unfit, group);
+    return {};
+  }
+  // A first start cut short may leave such an index missing.
+  for (const db::DatabaseTable& t : db::database_tables())
+    if (t.indexes && t.start_build == db::StartBuild::JoinsCustomerGroup) check(t.indexes);
   return {};
 }
 

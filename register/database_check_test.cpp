@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
+#include "testing/every_database_table.h"
 #include "testing/forked_child.h"
 
 namespace mostran {
@@ -67,6 +70,39 @@ std::vector<std::string> database_files(const std::string& kas, const std::strin
           "KUPCI_OS.NTX"};
 }
 
+// What the start owes each table of the database, for register 02 of store
+// 05 (testing/every_database_table.h: a table without an expectation here
+// fails the tests that read them).
+struct TableExpectation {
+  const char* table;                    // as its row names it
+  std::string file;                     // its file
+  std::vector<std::string> indexes;     // its index files
+  bool falls_back;                      // missing, the start falls back to store 11 and register 11; else forms it
+  std::vector<std::string> built_with;  // indexes of other tables the start builds with its own
+  rt::ExportFn builder;                 // its exported index builder; nullptr: it has no index
+};
+
+const std::vector<TableExpectation>& table_expectations() {
+  static const std::vector<TableExpectation> expectations = {
+      {"KASA_STAV", "KASA_02.DBF", {"KASAB_02.NTX", "KASAD_02.NTX"}, true, {}, &db::KASASTAV_NTX},
+      {"KASA_DEL", "KASO_02.DBF", {"KASOB_02.NTX", "KASOD_02.NTX"}, true, {}, &db::KASADEL_NTX},
+      {"KASA_BON", "KBON_02.DBF", {}, true, {}, nullptr},
+      {"KASA_BLOK", "KBLOK_02.DBF", {"KBLOK_02.NTX"}, true, {}, &db::KASABLOK_NTX},
+      {"SPISAK_ROBE",
+       "KROBA_05.DBF",
+       {"KROBA_05_S.NTX", "KROBA_05_N.NTX", "KROBA_05_B.NTX", "KROBA_05_K.NTX"},
+       true,
+       {},
+       &db::ROBA_NTX},
+      // An index of the customers or of their accounts builds all three
+      // customer tables' indexes; the second account table's alone, its own.
+      {"KUP.DBF", "KUP.DBF", {"KUP_S.NTX", "KUP_N.NTX"}, true, {"KUPCI_S.NTX", "KUPCI_OS.NTX"}, &db::KUP_NTX},
+      {"KUPCI.DBF", "KUPCI.DBF", {"KUPCI_S.NTX"}, false, {"KUP_S.NTX", "KUP_N.NTX", "KUPCI_OS.NTX"}, &db::KUPCI_NTX},
+      {"KUPCI_OS.DBF", "KUPCI_OS.DBF", {"KUPCI_OS.NTX"}, false, {}, &db::KUPCIOS_NTX},
+  };
+  return expectations;
+}
+
 class RegisterDatabase : public test::RegisterFolder {
  protected:
   std::string kasa_ini() const { return program_ + "/KASA.INI"; }
@@ -78,16 +114,6 @@ class RegisterDatabase : public test::RegisterFolder {
     ASSERT_TRUE(ini::INI_WRITE("C", "KASA_CFG", "cBroj_Kase", reg, kasa_ini()));
   }
   std::string configured(const char* key) const { return ini::INI_READ("C", "KASA_CFG", key, kasa_ini()).text_or(""); }
-
-  // Runs fn as the host would; true when it ended the program.
-  static bool ends_program(rt::ExportFn fn) {
-    try {
-      rt::invoke(fn, {});
-    } catch (const rt::ProgramEnd&) {
-      return true;
-    }
-    return false;
-  }
 
   // Start-up steps 1 and 2 as the host runs them.
   bool start() {
@@ -112,12 +138,6 @@ class RegisterDatabase : public test::RegisterFolder {
     return out;
   }
 
-  std::vector<const ui::LogEntry*> entries(Kind kind) const {
-    std::vector<const ui::LogEntry*> out;
-    for (const ui::LogEntry& e : ui_log())
-      if (e.kind == kind) out.push_back(&e);
-    return out;
-  }
   static std::string var(const char* name) { return rt::vars::get(name).text_or("<not a text>"); }
 
   // The lines of the one box shown, joined by "|"; empty (and a failure)
@@ -439,13 +459,8 @@ TEST_F(RegisterDatabase, AHeaderTableInUseEndsTheStart) {
 // table it looks at.
 
 rt::ExportFn builder_of(const db::DatabaseTable& t) {
-  const std::string name = db::file_of(t);
-  const std::pair<const char*, rt::ExportFn> builders[] = {
-      {"KASA_STAV", &db::KASASTAV_NTX}, {"KASA_DEL", &db::KASADEL_NTX}, {"KASA_BLOK", &db::KASABLOK_NTX},
-      {"SPISAK_ROBE", &db::ROBA_NTX},   {db::kCustomers, &db::KUP_NTX},  {db::kAccounts, &db::KUPCI_NTX},
-      {db::kSecondAccounts, &db::KUPCIOS_NTX}};
-  for (const auto& [key, fn] : builders)
-    if (std::string(t.var ? t.var : t.file) == key) return fn;
+  for (const TableExpectation& e : table_expectations())
+    if (testkit::database_table_key(t) == e.table) return e.builder;
   return nullptr;
 }
 
@@ -1063,6 +1078,104 @@ TEST_F(RegisterDatabase, AnIndexTheStartCannotWriteIsToldAsTheIndex) {
   const std::string text = the_one_box();
   EXPECT_EQ(text.rfind("Indeksi tabele KUP.DBF nisu napravljeni:|KUP_S.NTX: ", 0), 0u) << text;
   EXPECT_TRUE(std::filesystem::is_directory(data_file("KUP_S.NTX")));
+}
+
+// ---- Every table of the database ----
+
+// The start takes every table of the database's list: a missing one is
+// formed, or, where the database cannot be without it, the start falls back
+// to the default database; one without a field its creator gives it is
+// named and the start ends; a missing index is said and built again, with
+// the indexes built together with it and no other; its exported builder
+// builds its indexes.
+TEST_F(ConfiguredRegister, TheStartTakesEveryTableOfTheDatabase) {
+  const std::map<std::string, std::string> complete = folder();
+  auto restore = [&] {
+    for (const auto& [name, bytes] : complete) tables::ntx::testing::write_bytes(data_file(name), bytes);
+    configure("05", "02");
+    std::filesystem::remove(kasa_ini() + ".bak");
+  };
+  // The index files of the folder, each made a year old: one written since
+  // is one built.
+  auto age_indexes = [this] {
+    const auto year_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    for (const auto& f : std::filesystem::directory_iterator(data_))
+      if (f.path().extension() == ".NTX") std::filesystem::last_write_time(f.path(), year_ago);
+  };
+  auto built_since_aged = [this] {
+    const auto day_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::set<std::string> out;
+    for (const auto& f : std::filesystem::directory_iterator(data_))
+      if (f.path().extension() == ".NTX" && std::filesystem::last_write_time(f.path()) > day_ago)
+        out.insert(f.path().filename());
+    return out;
+  };
+  testkit::for_every_database_table(table_expectations(), [&](const db::DatabaseTable& row, const TableExpectation& e) {
+    restore();
+    EXPECT_EQ(db::file_of(row), e.file);
+    std::vector<std::string> indexes;
+    if (row.indexes)
+      for (const db::IndexSpec& ix : row.indexes().indexes) indexes.push_back(ix.file);
+    EXPECT_EQ(indexes, e.indexes);
+
+    {
+      SCOPED_TRACE("the table missing");
+      std::filesystem::remove(data_file(e.file));
+      answers(e.falls_back ? std::vector<std::string>{"1"} : std::vector<std::string>{});
+      EXPECT_FALSE(start());
+      if (e.falls_back) {
+        ASSERT_EQ(entries(Kind::Box).size(), 1u) << transcript();
+        EXPECT_EQ(entries(Kind::Box)[0]->title, "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:");
+        EXPECT_EQ(configured("cBroj_Kase"), "11");
+      } else {
+        EXPECT_TRUE(ui_log().empty()) << transcript();
+        EXPECT_TRUE(has_file(e.file));
+        for (const std::string& ix : e.indexes) EXPECT_EQ(oracle_differences(e.file, ix), "") << ix;
+      }
+    }
+
+    {
+      SCOPED_TRACE("a field of its record missing");
+      restore();
+      const std::string field = row.record().front().name;
+      std::string b = complete.at(e.file);
+      const size_t at = b.find(field + std::string(1, '\0'));
+      ASSERT_NE(at, std::string::npos) << field;
+      b.replace(at, field.size(), std::string(field.size() - 1, 'X') + "_");
+      tables::ntx::testing::write_bytes(data_file(e.file), b);
+      answers({"1"});
+      EXPECT_TRUE(start());
+      const std::string text = the_one_box();
+      EXPECT_NE(text.find(e.file + ": "), std::string::npos) << text;
+      EXPECT_NE(text.find(" " + field + "|"), std::string::npos) << text;
+    }
+
+    for (const std::string& missing : e.indexes) {
+      SCOPED_TRACE(missing + " missing");
+      restore();
+      std::filesystem::remove(data_file(missing));
+      age_indexes();
+      answers({});
+      EXPECT_FALSE(start());
+      std::vector<std::string> said;
+      for (const ui::LogEntry* w : entries(Kind::Wait)) said.push_back(w->title);
+      EXPECT_EQ(said, std::vector<std::string>{"Nema indeksa " + missing + ": indeks se formira ponovo"});
+      EXPECT_TRUE(entries(Kind::Box).empty()) << transcript();
+      std::set<std::string> built(e.indexes.begin(), e.indexes.end());
+      built.insert(e.built_with.begin(), e.built_with.end());
+      EXPECT_EQ(built_since_aged(), built);
+      EXPECT_EQ(oracle_differences(e.file, missing), "");
+    }
+
+    if (e.builder) {
+      SCOPED_TRACE("its builder");
+      restore();
+      for (const std::string& ix : e.indexes) std::filesystem::remove(data_file(ix));
+      age_indexes();
+      EXPECT_EQ(rt::invoke(e.builder, {}), rt::Value(true));
+      EXPECT_EQ(built_since_aged(), std::set<std::string>(e.indexes.begin(), e.indexes.end()));
+    }
+  });
 }
 
 // ---- Set-up of a register's database ----

@@ -23,8 +23,10 @@
 #include "register/table_names.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
+#include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "runtime/folder_fixture.h"
+#include "runtime/program_end.h"
 #include "testing/process_state.h"
 #include "testing/table_reader.h"
 
@@ -56,6 +58,22 @@ class RegisterFolder : public ::testing::Test {
     return *ui_;
   }
   const std::vector<ui::LogEntry>& ui_log() const { return ui_->log(); }
+  // The entries of the front end's log of one kind, in order.
+  std::vector<const ui::LogEntry*> entries(ui::LogEntry::Kind kind) const {
+    std::vector<const ui::LogEntry*> out;
+    for (const ui::LogEntry& e : ui_log())
+      if (e.kind == kind) out.push_back(&e);
+    return out;
+  }
+  // Runs fn as the host would; true when it ended the program.
+  static bool ends_program(rt::ExportFn fn) {
+    try {
+      rt::invoke(fn, {});
+    } catch (const rt::ProgramEnd&) {
+      return true;
+    }
+    return false;
+  }
   std::string transcript() const { return ui_->transcript(); }
   // The tables the network boxes named so far, in order: each box says that
   // another program holds the table and offers to try again or give up.

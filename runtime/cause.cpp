@@ -54,6 +54,13 @@ const std::vector<CauseForm>& cause_forms() {
       {.id = CauseId::CannotCreateFileInFolder, .english = "cannot create a file in the folder: {cause}"},
       {.id = CauseId::WriteFailed, .english = "write failed: {cause}"},
       {.id = CauseId::CannotRenameIntoPlace, .english = "cannot rename into place: {cause}"},
+      {.id = CauseId::LinkedTableNotPacked, .english = "a link to {target}, packed in the file itself: not packed, nothing changed: {cause}"},
+      {.id = CauseId::NamedTableNotPacked, .english = "a file of {names} names, packed in the file itself: not packed, nothing changed: {cause}"},
+      {.id = CauseId::NoCopyBeforePack, .english = "no copy of the table can be kept: {cause}"},
+      {.id = CauseId::PackRecordNotWritten, .english = "the record of the pack cannot be written past the table's end: {cause}"},
+      {.id = CauseId::PackNotFinished, .english = "the pack in the file itself was cut short (the next open finishes it): {cause}"},
+      {.id = CauseId::InterruptedPackNotFinished, .english = "a pack in the file itself was cut short and cannot be finished here: {cause}"},
+      {.id = CauseId::InterruptedPackTableChanged, .english = "a pack in the file itself was cut short, and the table was changed since: nothing changed"},
       // ---- Fields and their values (dbf/field.cpp) ----
       {.id = CauseId::FieldNameLength, .english = "field name \"{name}\" must have 1 to 10 characters"},
       {.id = CauseId::FieldNameStartsDigit, .english = "field name {name} starts with a digit"},

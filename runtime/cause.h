@@ -80,6 +80,13 @@ enum class CauseId : std::uint16_t {
   CannotCreateFileInFolder,
   WriteFailed,
   CannotRenameIntoPlace,
+  LinkedTableNotPacked,
+  NamedTableNotPacked,
+  NoCopyBeforePack,
+  PackRecordNotWritten,
+  PackNotFinished,
+  InterruptedPackNotFinished,
+  InterruptedPackTableChanged,
   // ---- Fields and their values (dbf/field.cpp) ----
   FieldNameLength,
   FieldNameStartsDigit,

@@ -130,6 +130,9 @@ consteval Encoded<N> encode_cp1250(const Utf8Literal<N>& lit) {
 
 template <rt::detail::Utf8Literal L>
 std::string operator""_w() {
-  static constexpr auto kEncoded = rt::detail::encode_cp1250(L);
+  // A constant of the call, not a static: a static would be an object of
+  // its own for every literal, exported by the library and looked up by the
+  // loader at every start (hundreds of them a library).
+  constexpr auto kEncoded = rt::detail::encode_cp1250(L);
   return std::string(kEncoded.bytes, kEncoded.size);
 }

@@ -51,7 +51,8 @@ private=$libdir/kasa
 # compiled under share/; the examples with the documentation.
 for wanted in "$libdir/libkasa-runtime.so" "$libdir/cmake/kasa/kasaConfig.cmake" \
   "$prefix/include/kasa/runtime/exports.h" "$private/libdravek.so" "$private/libmostran.so" \
-  "$private/libpeltira.so" "$private/libkasa-tables.so.1" "$private/VALMERIX9.DLL" "$prefix/share/kasa/REPORT" \
+  "$private/libpeltira.so" "$private/libkasa-tables.so.1" "$private/libkasa-drawing.so.1" "$private/libkasa-picture.so.1" \
+  "$private/VALMERIX9.DLL" "$prefix/share/kasa/REPORT" \
   "$prefix/share/doc/kasa/README.md" "$prefix/share/doc/kasa/examples/shop_day/run.sh" \
   "$prefix/share/man/man1/kasa.1" "$prefix/share/man/man1/fpsim.1"; do
   [ -e "$wanted" ] || fail "$wanted was not installed"
@@ -114,6 +115,8 @@ KASA_BUILD=$prefix "$source/scripts/demo.sh" >"$tmp/demo.txt" 2>&1 || {
 }
 grep -q "RAČUN\|FISKALNI" "$tmp/demo.txt" || fail "the demo printed no receipt"
 grep -q "zbir_fakture=" "$tmp/demo.txt" || fail "the demo made no invoice"
+# Its PDF was drawn by the install's own drawing library, loaded on first use.
+grep -q "the invoice's PDF is kept" "$tmp/demo.txt" || fail "the demo's invoice has no PDF: $(cat "$tmp/demo.txt")"
 
 # An outside host program built against the install: the CMake package gives
 # kasa::runtime and the folder of the libraries it loads.

@@ -150,6 +150,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   bool started() const { return pid_ > 0 || finished_; }
+  // The running program's process id (its /proc entry); -1 when it is not running.
+  pid_t pid() const { return pid_ > 0 ? pid_ : -1; }
 
   // Sends the running program a signal; false when it is not running.
   bool signal(int sig) const { return pid_ > 0 && ::kill(pid_, sig) == 0; }

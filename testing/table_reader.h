@@ -120,6 +120,56 @@ inline RunResult ntx_oracle(const std::string& dbf, const std::string& ntx) {
   return run({"/usr/bin/python3", source_file("tools/ntx_oracle.py"), dbf, ntx});
 }
 
+// The live records' values of one C field in many tables at once, as each
+// independent reader reads them (one run of each reader for all the
+// tables): per table, the values right-trimmed, in file order. A reader
+// that fails fails the test.
+struct LiveValues {
+  std::map<std::string, std::vector<std::string>> dbfread, perl;
+};
+inline LiveValues live_values(const std::vector<std::string>& paths, const std::string& field) {
+  LiveValues out;
+  if (paths.empty()) return out;
+  // Each reader prints a line per table: its path, a tab, the values
+  // joined by "|".
+  auto read = [&](std::vector<std::string> argv, std::map<std::string, std::vector<std::string>>& into) {
+    argv.push_back(field);
+    argv.insert(argv.end(), paths.begin(), paths.end());
+    const RunResult r = run(argv);
+    EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+      const size_t tab = line.find('\t');
+      std::vector<std::string>& values = into[line.substr(0, tab)];
+      if (tab == std::string::npos || tab + 1 == line.size()) continue;
+      std::istringstream row(line.substr(tab + 1));
+      for (std::string v; std::getline(row, v, '|');) values.push_back(v);
+    }
+  };
+  read({"/usr/bin/python3", "-c",
+        "import sys, dbfread\n"
+        "field = sys.argv[1]\n"
+        "for p in sys.argv[2:]:\n"
+        "    t = dbfread.DBF(p, encoding='cp1250', raw=True)\n"
+        "    v = [r[field].decode('cp1250').rstrip() for r in t]\n"
+        "    sys.stdout.write(p + '\\t' + '|'.join(v) + '\\n')\n"},
+       out.dbfread);
+  read({"/usr/bin/perl", "-MXBase", "-e",
+        "my $field = shift;"
+        "for my $p (@ARGV) {"
+        "  my $t = XBase->new(name => $p, ignorememo => 1) or die XBase->errstr;"
+        "  my @v;"
+        "  for my $i (0 .. $t->last_record) {"
+        "    my ($deleted, $value) = $t->get_record($i, $field);"
+        "    push @v, $value unless $deleted;"
+        "  }"
+        "  print $p, \"\\t\", join('|', @v), \"\\n\";"
+        "  $t->close;"
+        "}"},
+       out.perl);
+  return out;
+}
+
 // Whether Debian's python3 has dbfread and perl has XBase (the readers that
 // CI installs); a test that needs them skips with this message otherwise.
 inline const char* missing_readers() {

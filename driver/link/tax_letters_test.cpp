@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/every_tax_group.h"
+
 namespace {
 
 using namespace driver::link;
@@ -9,13 +11,24 @@ using namespace driver::link;
 std::string letter(const rt::Value& group) { return SLOVO_ZA_PORESKU_GRUPU({group}).as_text(); }
 std::string group(const std::string& letter) { return SLOVO_IZ_PORESKE_GRUPE({rt::Value(letter)}).as_text(); }
 
-TEST(TaxLetters, NineGroupsBothWays) {
-  const std::string letters = "\xC0\xC3\xC4\x80\xC5\xC6\xC8\xA3\xCA";
-  for (int g = 0; g < 9; ++g) {
-    std::string l = letter(rt::Value(std::to_string(g)));
-    EXPECT_EQ(l, letters.substr(static_cast<size_t>(g), 1)) << g;
-    EXPECT_EQ(group(l), std::to_string(g)) << g;
-  }
+// Every group's letter, and back to its one-digit code, for the group as a
+// text and as a number.
+TEST(TaxLetters, EveryGroupBothWays) {
+  struct Expectation {
+    int group;
+    const char* letter;  // Windows-1251
+  };
+  const Expectation expectations[] = {
+      {0, "\xC0"}, {1, "\xC3"}, {2, "\xC4"}, {3, "\x80"}, {4, "\xC5"},
+      {5, "\xC6"}, {6, "\xC8"}, {7, "\xA3"}, {8, "\xCA"},
+  };
+  testkit::for_every_tax_group(expectations, [](const settings::vat::TaxGroup&, const Expectation& e) {
+    const std::string code = std::to_string(e.group);
+    EXPECT_EQ(letter(rt::Value(code)), e.letter);
+    EXPECT_EQ(letter(rt::Value("0" + code)), e.letter);
+    EXPECT_EQ(letter(rt::Value(static_cast<double>(e.group))), e.letter);
+    EXPECT_EQ(group(e.letter), code);
+  });
 }
 
 TEST(TaxLetters, GroupTextsAndFallbacks) {

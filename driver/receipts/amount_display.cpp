@@ -107,6 +107,7 @@ rt::Value DRAWCOLOREDSTRING(const rt::Args& args) {
 
 rt::Value HEL(const rt::Args& args) {
   std::shared_ptr<DrawingSurface> surface = printing::application_surface();
+  if (surface == nullptr) return rt::Value(false);  // its box said why
   rt::vars::set_public("oPS", rt::Value(rt::ObjectRef(surface)));
   rt::vars::set_public("oFont", rt::Value(rt::ObjectRef(std::make_shared<Font>(kAmountFont))));
   surface->set_font(kAmountFont);

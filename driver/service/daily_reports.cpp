@@ -8,13 +8,11 @@
 #include "runtime/cp1250.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "settings/vat/tax_letters.h"
 
 namespace driver::service {
 
 namespace {
-
-// The group captions carry the Latin counterparts of the device letters.
-const char* const kGroupLetters[9] = {"A", "G", "D", "\xD0", "E", "\x8E", "I", "J", "K"};
 
 std::string join_lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -27,19 +25,18 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 rt::Value run_report(const std::string& data, const std::string& title, const std::string& label,
                      const rt::Args& args) {
-  link::Reply reply = link::send_command({.byte = 0x45, .title = title, .code = label, .keep_result = false}, data,
-                                         link::PortUse::OpenAndClose);
+  const bool show = args[1].number_or(1) == 1;
+  link::Reply reply = link::send_command(
+      {.byte = 0x45, .title = title, .code = label, .keep_result = false, .tells_no_answer = show}, data,
+      link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value(false);
-  if (args[1].number_or(1) == 1) {
+  if (show) {
     const std::string& answer = reply.data;
     std::string box_title = title + " :: " + link::current_model();
     if (!reply.answered() || answer.empty())
       link::no_answer_box("NEMA PODATAKA O IZVEŠTAJU;PROVERITE PRINTER I TRAKU"_w, box_title);
     else if (report_refused(reply))
-      base::C__GRESKA("FISKALNI PRINTER JE ODBIO IZVEŠTAJ;ODGOVOR PRINTERA: "_w + rt::alltrim(answer) +
-                          ";STATUS PRINTERA: " + link::hex_text(reply.status) +
-                          ";PROVERITE OTVORENE ISEČKE I PRINTER"_w,
-                      box_title, {}, "C", "R");
+      link::refusal_box("IZVEŠTAJ"_w, reply, "PROVERITE OTVORENE ISEČKE I PRINTER"_w, box_title);
     else
       DNEVNI_IZVESTAJI_STAMPA_REZULTATA(rt::Args{title + " " + data, answer});
   }
@@ -69,8 +66,9 @@ std::vector<std::string> report_result_lines(const std::string& data) {
   lines.push_back("broj dnevnog izvestaja = " + rt::padl(rt::num_text(field_number(data, 1), 0), 14));
   lines.push_back("zbir dnevnog izvestaja = " + rt::padl(rt::num_text(field_number(data, 2) / 100, 2), 14));
   lines.push_back(std::string(25, ' '));
-  for (int g = 0; g < 9; ++g)
-    lines.push_back(std::string("zbir poreske grupe___") + kGroupLetters[g] + " = " +
+  // Each group is named by the Latin counterpart of its device letter.
+  for (int g = 0; g < settings::vat::kGroupCount; ++g)
+    lines.push_back("zbir poreske grupe___" + settings::vat::latin_letter_of_group(g) + " = " +
                     rt::padl(rt::num_text(field_number(data, g + 3) / 100, 2), 14));
   lines.push_back(" ");
   return lines;

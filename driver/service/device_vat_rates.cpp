@@ -8,31 +8,32 @@
 #include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_text.h"
+#include "settings/vat/tax_letters.h"
 #include "settings/vat/vat_check.h"
 
 namespace driver::service {
 
-namespace {
-
-const char* const kLetters[9] = {"A", "G", "D", "\xD0", "E", "\x8E", "I", "J", "K"};
-
-}  // namespace
-
 std::vector<std::string> vat_report_lines(const std::string& data) {
-  std::string flags = rt::substr(data, 4, 9);
-  const std::string letters = "AGDĐEŽIJK"_w;
+  using settings::vat::kGroupCount;
+  using settings::vat::latin_letter_of_group;
+  std::string flags = rt::substr(data, 4, kGroupCount);
+  std::string letters, numbers;
+  for (int g = 0; g < kGroupCount; ++g) {
+    letters += latin_letter_of_group(g);
+    numbers += std::to_string(g);
+  }
   std::vector<std::string> lines = {
       "PORESKE GRUPE I STOPE SA KOJIMA JE",
       "FISKALIZOVAN FISKALNI PRINTER " + link::current_model(),
       "-----------------------------------",
       "Poreske grupe          = " + letters,
-      "Poreske grupe          = 012345678",
+      "Poreske grupe          = " + numbers,
       "Poreske grupe ON/OFF   = " + flags,
       std::string(15, ' '),
   };
-  for (int g = 0; g < 9; ++g) {
+  for (int g = 0; g < kGroupCount; ++g) {
     std::string flag = rt::substr(data, 4 + g, 1);
-    lines.push_back(std::string("poreska grupa___") + kLetters[g] + " = " + flag + "   " + field(data, g + 3) + " %" +
+    lines.push_back("poreska grupa___" + latin_letter_of_group(g) + " = " + flag + "   " + field(data, g + 3) + " %" +
                     "  " + (flag == "0" ? "OFF" : "ON"));
   }
   lines.push_back(" ");
@@ -55,7 +56,8 @@ rt::Value FP550_PDVSTOPE(const rt::Args& args) {
       return rt::Value(false);
     if (!base::C__SIFRA(7)) return rt::Value(false);
   }
-  link::Reply reply = noticed_exchange({.byte = 0x53, .title = "PORESKE GRUPE I STOPE", .code = "83"}, data);
+  link::Reply reply = noticed_exchange(
+      {.byte = 0x53, .title = "PORESKE GRUPE I STOPE", .code = "83", .tells_no_answer = true}, data);
   if (!reply.sent) return rt::Value(false);
   const std::string& answer = reply.data;
   if (!reply.answered() || answer.empty()) {

@@ -13,6 +13,7 @@
 #include "runtime/xbase_date.h"
 #include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
+#include "settings/vat/tax_letters.h"
 
 namespace driver::service {
 
@@ -39,6 +40,13 @@ TotalsCommand command_of(TotalsKind kind) {
 }
 
 const std::string kSeparator(20, '*');
+
+// The tax-group reads' arrays: a value per VAT group, then the day's total
+// (TaxGroups) or the last report's number and date (LastReport).
+using settings::vat::kGroupCount;
+constexpr size_t kGroups = kGroupCount;
+constexpr size_t kAfterGroups = kGroups;
+constexpr size_t kReportDate = kAfterGroups + 1;
 
 double amount(const std::string& data, int n) { return field_number(data, n) / 100; }
 
@@ -77,13 +85,13 @@ rt::ValueList parse(TotalsKind kind, const std::string& data) {
       v = {amount(data, 1), amount(data, 2), amount(data, 3), field_number(data, 4), field_number(data, 5)};
       break;
     case TotalsKind::TaxGroups:
-      for (int g = 0; g < 9; ++g) v.push_back(amount(data, g + 2));
+      for (int g = 0; g < kGroupCount; ++g) v.push_back(amount(data, g + 2));
       v.push_back(amount(data, 1));
       break;
     case TotalsKind::LastReport:
-      for (int g = 0; g < 9; ++g) v.push_back(amount(data, g + 2));
+      for (int g = 0; g < kGroupCount; ++g) v.push_back(amount(data, g + 2));
       v.push_back(field_number(data, 1));
-      v.push_back(report_date(field(data, 11)));
+      v.push_back(report_date(field(data, kGroupCount + 2)));
       break;
   }
   return v;
@@ -96,11 +104,11 @@ rt::ValueList starting_values(TotalsKind kind) {
     case TotalsKind::Discounts:
       return rt::ValueList(5, rt::Value(0));
     case TotalsKind::TaxGroups:
-      return rt::ValueList(10, rt::Value(0));
+      return rt::ValueList(kAfterGroups + 1, rt::Value(0));
     case TotalsKind::LastReport:
       break;
   }
-  rt::ValueList v(10, rt::Value(0));
+  rt::ValueList v(kAfterGroups + 1, rt::Value(0));
   v.push_back(rt::today());
   return v;
 }
@@ -116,7 +124,10 @@ std::string money(const rt::ValueList& v, size_t i, size_t width) {
 }
 std::string count(const rt::ValueList& v, size_t i) { return pad_left(rt::num_text(num(v, i), 0), 5); }
 
-const char* const kGroupCaptions[9] = {"0-A:", "1-G:", "2-D:", "3-\xD0:", "4-E:", "5-\x8E:", "6-I:", "7-J:", "8-K:"};
+// "3-Đ:": a group's number and the Latin counterpart of its device letter.
+std::string group_caption(size_t g) {
+  return std::to_string(g) + "-" + settings::vat::latin_letter_of_group(static_cast<int>(g)) + ":";
+}
 
 std::string box_title(TotalsKind kind) {
   switch (kind) {
@@ -136,19 +147,20 @@ std::string box_title(TotalsKind kind) {
 // nTax1..nTax9 with nTotal, or with nDnIz and dDate.
 void keep_values(TotalsKind kind, const rt::ValueList& v) {
   if (kind != TotalsKind::TaxGroups && kind != TotalsKind::LastReport) return;
-  for (size_t g = 0; g < 9 && g < v.size(); ++g) rt::vars::declare_private("nTax" + std::to_string(g + 1), v[g]);
-  if (kind == TotalsKind::TaxGroups && v.size() > 9) rt::vars::declare_private("nTotal", v[9]);
-  if (kind == TotalsKind::LastReport && v.size() > 10) {
-    rt::vars::declare_private("nDnIz", v[9]);
-    rt::vars::declare_private("dDate", v[10]);
+  for (size_t g = 0; g < kGroups && g < v.size(); ++g) rt::vars::declare_private("nTax" + std::to_string(g + 1), v[g]);
+  if (kind == TotalsKind::TaxGroups && v.size() > kAfterGroups) rt::vars::declare_private("nTotal", v[kAfterGroups]);
+  if (kind == TotalsKind::LastReport && v.size() > kReportDate) {
+    rt::vars::declare_private("nDnIz", v[kAfterGroups]);
+    rt::vars::declare_private("dDate", v[kReportDate]);
   }
 }
 
 void show_summary(TotalsKind kind) {
-  TotalsRead read = read_totals(kind);
+  TotalsRead read = read_totals(kind, true);
   rt::set_date_format("dd.mm.yyyy");
   if (!read.answered) {
-    link::no_answer_box("PODACI NISU PROČITANI;NIŠTA NIJE ODŠTAMPANO"_w, box_title(kind), "CB");
+    link::unread_box(link::reading_of(read.reply, false), read.reply, "OČITAVANJE PODATAKA"_w,
+                     "PODACI NISU PROČITANI;NIŠTA NIJE ODŠTAMPANO"_w, box_title(kind), "CB");
     return;
   }
   keep_values(kind, read.values);
@@ -167,11 +179,13 @@ std::string text_var(const char* name) { return rt::vars::get(name).text_or("");
 
 }  // namespace
 
-TotalsRead read_totals(TotalsKind kind) {
+TotalsRead read_totals(TotalsKind kind, bool tells) {
   TotalsCommand c = command_of(kind);
   TotalsRead read;
   read.values = starting_values(kind);
-  link::Reply reply = noticed_exchange({.byte = c.byte, .title = c.title, .code = c.code, .keep_result = false}, "");
+  link::Reply reply = noticed_exchange(
+      {.byte = c.byte, .title = c.title, .code = c.code, .keep_result = false, .tells_no_answer = tells}, "");
+  read.reply = reply;
   if (!reply.sent) return read;
   read.values = parse(kind, reply.data);
   read.answered = reply.answered() && number_first(reply.data);
@@ -197,16 +211,16 @@ std::vector<std::string> summary_lines(TotalsKind kind, const rt::ValueList& v) 
       break;
     case TotalsKind::TaxGroups:
       lines.insert(lines.end(), {"TRENUTNI-SALDO-PDV", kSeparator});
-      for (size_t g = 0; g < 9; ++g) lines.push_back(kGroupCaptions[g] + money(v, g, 16));
-      lines.insert(lines.end(), {kSeparator, "SUM:" + money(v, 9, 16), kSeparator});
+      for (size_t g = 0; g < kGroups; ++g) lines.push_back(group_caption(g) + money(v, g, 16));
+      lines.insert(lines.end(), {kSeparator, "SUM:" + money(v, kAfterGroups, 16), kSeparator});
       break;
     case TotalsKind::LastReport: {
-      rt::Date date = v.size() > 10 && v[10].is_date() ? v[10].as_date() : rt::Date();
-      lines.insert(lines.end(),
-                   {"ZADNJI ODSTAMPANI", "DNEVNI-IZVESTAJ" + count(v, 9), "OD DATUMA " + rt::dtoc(date), kSeparator});
+      rt::Date date = v.size() > kReportDate && v[kReportDate].is_date() ? v[kReportDate].as_date() : rt::Date();
+      lines.insert(lines.end(), {"ZADNJI ODSTAMPANI", "DNEVNI-IZVESTAJ" + count(v, kAfterGroups),
+                                 "OD DATUMA " + rt::dtoc(date), kSeparator});
       double sum = 0;
-      for (size_t g = 0; g < 9; ++g) {
-        lines.push_back(kGroupCaptions[g] + money(v, g, 16));
+      for (size_t g = 0; g < kGroups; ++g) {
+        lines.push_back(group_caption(g) + money(v, g, 16));
         sum += num(v, g);
       }
       lines.insert(lines.end(), {kSeparator, "SUM:" + pad_left(rt::num_text(sum, 2), 16), kSeparator});
@@ -252,7 +266,7 @@ enum class DayState { ReportMade, SalesOpen, NoAnswer };
 DayState day_state() {
   TotalsRead read = read_totals(TotalsKind::TaxGroups);
   if (!read.answered) return DayState::NoAnswer;
-  return num(read.values, 9) == 0 ? DayState::ReportMade : DayState::SalesOpen;
+  return num(read.values, kAfterGroups) == 0 ? DayState::ReportMade : DayState::SalesOpen;
 }
 
 const std::string& no_answer_text() {

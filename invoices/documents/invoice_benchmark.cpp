@@ -19,7 +19,13 @@
 // invoices, this one pays in every round, on both sides. With one item
 // (items:1) nearly all of a run is that cost of a process.
 //
-//   build/bin/invoice_benchmark
+// BM_HostDoingNothing times that cost alone: `kasa run` of an empty script
+// (the three libraries loaded, no call made) beside bare_drawing given no
+// page (cairo and pango loaded, a context made, nothing drawn).
+//
+//   build/bin/invoice_benchmark                     every case
+//   build/bin/invoice_benchmark --benchmark_filter='Process|Nothing'
+//                                                   the cost of a process
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -226,6 +232,16 @@ void BM_InvoiceInItsOwnProcess(benchmark::State& state) {
   }
 }
 
+void BM_HostDoingNothing(benchmark::State& state) {
+  rt::testing::TestFolder folder("host-nothing-bench");
+  folder.write("nothing.kasa", "");
+  const std::vector<std::string> host = {std::string(std::getenv("KASA_BIN")) + "/kasa", "--ui", "none", "run",
+                                         folder.file("nothing.kasa")};
+  const testkit::RunOptions options = {.env = {"KASA_PROGRAM_DIR=" + folder.path()}, .working_dir = folder.path()};
+  testkit::pages::time_process_against_bare_drawing(state, {}, folder.path(),
+                                                    [&] { return testkit::pages::run_timed(host, options); });
+}
+
 BENCHMARK(BM_InvoiceOf200Items)
     ->ArgNames({"other_files", "kept_pdfs"})
     ->Args({0, 0})
@@ -242,5 +258,7 @@ BENCHMARK(BM_InvoiceInItsOwnProcess)
     ->UseManualTime()
     ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_HostDoingNothing)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

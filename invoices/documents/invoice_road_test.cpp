@@ -415,6 +415,27 @@ TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
   for (const char* alias : {"NASLOV", "TABELA"}) EXPECT_EQ(tables::area_of(alias), 0) << alias;
 }
 
+// Each item fits its fields but the total of the 20 % rate does not: the box
+// names the rate whose total it is, not the temporary summary table.
+TEST_F(InvoiceRoadTest, ARateTotalTooWideForItsFieldIsNamedByItsRate) {
+  articles({
+      {{"ROBS_", "A1"}, {"ROBN_", "Mleko"}, {"VEZA1_", "0042"}, {"PPUP_", 10}, {"CENA_MPR_", 110}, {"ZALI_", 3}},
+      {{"ROBS_", "A2"}, {"ROBN_", "Zlato"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 6000000}, {"ZALI_", 1000}},
+      {{"ROBS_", "A3"}, {"ROBN_", "Srebro"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 6000000}, {"ZALI_", 1000}},
+  });
+  engine.script().add("Y");
+  engine.script().add("key ENTER");
+  engine.script().add("1");
+  run_invoice();
+  EXPECT_TRUE(engine.take_log().empty()) << "no preview";
+  const Lines lines = engine.script().log().back().lines;
+  ASSERT_EQ(lines.size(), 2u) << engine.script().transcript();
+  EXPECT_EQ(lines[0], "Rekapitulacija PDV-a nije napravljena:"_w);
+  EXPECT_EQ(lines[1].rfind("PDV stopa 20 %: polje DKUR_ (N 13.2) ne može da primi broj "_w, 0), 0u)
+      << rt::cp1250_to_utf8(lines[1]);
+  for (const char* alias : {"NASLOV", "TABELA", "PDV"}) EXPECT_EQ(tables::area_of(alias), 0) << alias;
+}
+
 // Bytes of field `name` in record `recno` of a table, overwritten in place.
 void patch_field(const std::string& path, uint32_t recno, const std::string& name, const std::string& bytes) {
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);

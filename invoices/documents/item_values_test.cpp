@@ -11,6 +11,7 @@
 #include "platform/package/package_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/named_vars.h"
+#include "testing/every_store_kind.h"
 #include "testing/status_checks.h"
 #include "testing/test_seed.h"
 
@@ -190,7 +191,8 @@ TEST_F(ItemRow, BuyerPriceAndAmountVariables) {
 
 // The store kinds: what sells at the retail price (on invoices and on
 // school-book orders), the header mark, the material stores, and how an
-// item of 100.00 at 20 % (a price that is the sale price) is valued.
+// item of 100.00 at 20 % (a price that is the sale price) is valued. Every
+// kind of the table, then codes that are no kind.
 TEST_F(ItemRow, StoreKinds) {
   struct Case {
     const char* kind;
@@ -202,30 +204,7 @@ TEST_F(ItemRow, StoreKinds) {
     double dkur;      // the buyer's amount of one item
     double vred_vpr;  // its wholesale value
   };
-  const Case cases[] = {
-      {"R0", true, true, 'M', false, "MALOPRODAJA ROBE", 100, 83.33},
-      {"P6", true, true, 'M', false, "MALOPRODAJA PROIZVODA", 100, 83.33},
-      {"K1", true, true, 'M', false, "MALOPRODAJA KOMISION", 100, 83.33},
-      {"K3", false, false, 'V', false, "MALOPRODAJA KOMISION", 100, 83.33},
-      {"U1", false, true, 'M', false, "MALOPRODAJA ROBE", 100, 83.33},
-      {"R1", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
-      {"R5", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
-      {"K4", false, false, 'V', false, "VELEPRODAJA KOMISION", 120, 100},
-      {"P1", false, false, 'V', false, "VELEPRODAJA PROIZVODA", 0, 0},
-      {"PJ", false, false, 'V', false, "IZDAVANJE MATERIJALA", 0, 0},
-      {"M1", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
-      {"M7", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
-      {"M8", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},  // KOLI_ 2.5 x CENA_VPR_ 100
-      {"R9", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},
-      {"r0", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
-      {"R0 ", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
-      {"m1", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
-      // The orders' test finds the kind in "R0,P6,U1,K1": a part of it passes.
-      {"R", false, true, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
-      {"0,P", false, true, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
-      {"", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
-  };
-  for (const Case& c : cases) {
+  auto expect = [this](const Case& c) {
     EXPECT_EQ(sells_at_retail_price(c.kind), c.retail_price) << c.kind;
     EXPECT_EQ(school_order_at_retail_price(c.kind), c.school_retail) << c.kind;
     EXPECT_EQ(header_mark(c.kind), c.mark) << c.kind;
@@ -237,7 +216,52 @@ TEST_F(ItemRow, StoreKinds) {
     EXPECT_DOUBLE_EQ(field("DKUR_"), c.dkur) << c.kind;
     EXPECT_DOUBLE_EQ(field("VRED_VPR_"), c.vred_vpr) << c.kind;
     EXPECT_OK(tables::close_area());
-  }
+  };
+  const Case kinds[] = {
+      {"R0", true, true, 'M', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"R1", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
+      {"R2", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
+      {"R3", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
+      {"R4", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
+      {"R5", false, false, 'V', false, "VELEPRODAJA ROBE", 120, 100},
+      {"R6", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},  // KOLI_ 2.5 x CENA_VPR_ 100
+      {"R7", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},
+      {"R8", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},
+      {"R9", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},
+      {"K1", true, true, 'M', false, "MALOPRODAJA KOMISION", 100, 83.33},
+      {"K2", false, false, 'V', false, "VELEPRODAJA KOMISION", 120, 100},
+      {"K3", false, false, 'V', false, "MALOPRODAJA KOMISION", 100, 83.33},
+      {"K4", false, false, 'V', false, "VELEPRODAJA KOMISION", 120, 100},
+      {"P1", false, false, 'V', false, "VELEPRODAJA PROIZVODA", 0, 0},
+      {"P2", false, false, 'V', false, "VELEPRODAJA PROIZVODA", 0, 0},
+      {"P3", false, false, 'V', false, "VELEPRODAJA PROIZVODA", 0, 0},
+      {"P4", false, false, 'V', false, "VELEPRODAJA PROIZVODA", 0, 0},
+      {"P5", false, false, 'V', false, "VELEPRODAJA PROIZVODA", 0, 0},
+      {"P6", true, true, 'M', false, "MALOPRODAJA PROIZVODA", 100, 83.33},
+      {"PJ", false, false, 'V', false, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M1", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M2", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M3", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M4", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M5", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M6", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M7", false, false, 'V', true, "IZDAVANJE MATERIJALA", 0, 0},
+      {"M8", false, false, 'V', false, "VELEPRODAJA MATERIJALA", 0, 250},
+      {"U1", false, true, 'M', false, "MALOPRODAJA ROBE", 100, 83.33},
+  };
+  testkit::for_every_store_kind(kinds, [&](const StoreKind&, const Case& c) { expect(c); });
+  const Case no_kinds[] = {
+      {"r0", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"R0 ", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"m1", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      // The orders' test finds the kind in "R0,P6,U1,K1": a part of it passes.
+      {"R", false, true, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"0,P", false, true, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"6,U", false, true, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"K1,", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+      {"", false, false, 'V', false, "MALOPRODAJA ROBE", 100, 83.33},
+  };
+  for (const Case& c : no_kinds) expect(c);
 }
 
 // The VAT a price holds when it includes VAT, on the exact share: 0.03 at

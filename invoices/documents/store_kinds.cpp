@@ -1,7 +1,6 @@
 #include "invoices/documents/store_kinds.h"
 
-#include <algorithm>
-#include <initializer_list>
+#include <string>
 
 #include "runtime/xbase_text.h"
 
@@ -9,43 +8,37 @@ namespace invoices::documents {
 
 namespace {
 
-struct SaleKind {
-  std::string_view text;
-  Valuation valuation;
-  std::initializer_list<std::string_view> store_kinds;
-};
-
-constexpr std::string_view kDefaultSaleKind = "MALOPRODAJA ROBE";
-
-const SaleKind kSaleKinds[] = {
-    {.text = "MALOPRODAJA ROBE", .valuation = Valuation::Retail, .store_kinds = {"R0"}},
-    {.text = "VELEPRODAJA ROBE", .valuation = Valuation::Wholesale, .store_kinds = {"R1", "R2", "R3", "R4", "R5"}},
-    {.text = "MALOPRODAJA KOMISION", .valuation = Valuation::Retail, .store_kinds = {"K1", "K3"}},
-    {.text = "VELEPRODAJA KOMISION", .valuation = Valuation::Wholesale, .store_kinds = {"K2", "K4"}},
-    {.text = "VELEPRODAJA PROIZVODA", .valuation = Valuation::None, .store_kinds = {"P1", "P2", "P3", "P4", "P5"}},
-    {.text = "MALOPRODAJA PROIZVODA", .valuation = Valuation::Retail, .store_kinds = {"P6"}},
-    {.text = "IZDAVANJE MATERIJALA",
-     .valuation = Valuation::None,
-     .store_kinds = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "PJ"}},
-    {.text = "VELEPRODAJA MATERIJALA",
-     .valuation = Valuation::WholesaleValue,
-     .store_kinds = {"M8", "R6", "R7", "R8", "R9"}},
-};
-
-bool one_of(std::string_view kind, std::initializer_list<std::string_view> kinds) {
-  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+// "R0,P6,U1,K1": the codes in their school-book order places.
+const std::string& school_order_retail_kinds() {
+  static const std::string text = [] {
+    std::string out;
+    for (int place = 1; place <= school_order_places(); ++place)
+      for (const StoreKind& k : kStoreKinds)
+        if (k.school_order_place == place) out += (out.empty() ? "" : ",") + std::string(k.code);
+    return out;
+  }();
+  return text;
 }
 
 }  // namespace
 
-bool sells_at_retail_price(std::string_view store_kind) { return one_of(store_kind, {"R0", "P6", "K1"}); }
+bool sells_at_retail_price(std::string_view store_kind) {
+  const StoreKind* k = find_store_kind(store_kind);
+  return k != nullptr && k->retail_price;
+}
 
-char header_mark(std::string_view store_kind) { return one_of(store_kind, {"R0", "P6", "K1", "U1"}) ? 'M' : 'V'; }
+char header_mark(std::string_view store_kind) {
+  const StoreKind* k = find_store_kind(store_kind);
+  return k != nullptr ? k->header_mark : 'V';
+}
 
-bool school_order_at_retail_price(std::string_view store_kind) { return rt::contained_in(store_kind, "R0,P6,U1,K1"); }
+bool school_order_at_retail_price(std::string_view store_kind) {
+  return rt::contained_in(store_kind, school_order_retail_kinds());
+}
 
 bool is_material_store(std::string_view store_kind) {
-  return store_kind.size() == 2 && store_kind[0] == 'M' && store_kind[1] >= '1' && store_kind[1] <= '7';
+  const StoreKind* k = find_store_kind(store_kind);
+  return k != nullptr && k->material;
 }
 
 rt::Exact vat_in_price(const rt::Exact& value, const rt::Exact& rate) {
@@ -54,9 +47,8 @@ rt::Exact vat_in_price(const rt::Exact& value, const rt::Exact& rate) {
 }
 
 std::string_view sale_kind_of(std::string_view store_kind) {
-  for (const SaleKind& k : kSaleKinds)
-    if (one_of(store_kind, k.store_kinds)) return k.text;
-  return kDefaultSaleKind;
+  const StoreKind* k = find_store_kind(store_kind);
+  return k != nullptr ? k->sale_kind : kDefaultSaleKind;
 }
 
 Valuation valuation_of(std::string_view sale_kind) {

@@ -8,7 +8,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "platform/printing/outside_program.h"
-#include "platform/printing/pdf_device.h"
+#include "platform/printing/drawing_library.h"
 #include "platform/printing/pdf_output.h"
 #include "platform/ui/front_end.h"
 #include "runtime/ascii_case.h"
@@ -163,7 +163,12 @@ std::unique_ptr<PagePrinter> printer_to(const PageSetup& setup, const std::strin
     }
     return handover(*pdf);
   };
-  return std::make_unique<PagePrinter>(setup, std::make_unique<PdfDevice>(file, std::move(delivery)));
+  std::unique_ptr<PageDevice> device;
+  if (rt::Status s = open_pdf_device(file, std::move(delivery), device); !s.ok()) {
+    pdf_not_made(s);
+    return PagePrinter::inactive(setup);
+  }
+  return std::make_unique<PagePrinter>(setup, std::move(device));
 }
 
 // Places the document in the PDF folder; a failure is shown.

@@ -76,9 +76,16 @@ class DrawingSurface : public rt::Object {
 };
 
 // The application window's surface: the one a host or a test installed, else
-// a PNG image in the program folder.
+// a PNG image in the program folder (IZNOS.PNG, drawn by the drawing library:
+// drawing_library.h). nullptr when there is neither: the image could not be
+// made, and image_box() has said why.
 std::shared_ptr<DrawingSurface> application_surface();
 // Installs a surface for the process; nullptr goes back to the default.
 void set_application_surface(std::shared_ptr<DrawingSurface> surface);
+
+// What became of the amount's image: "Iznos je nacrtan u slici:" and its
+// file when `drawn`, else the error box "Slika iznosa nije zapisana:" and
+// `what`, the file or why there is no image (Windows-1250).
+void image_box(bool drawn, const std::string& what);
 
 }  // namespace printing

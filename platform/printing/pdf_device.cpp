@@ -1,7 +1,6 @@
 #include "platform/printing/pdf_device.h"
 
 #include <cairo-pdf.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <pango/pangocairo.h>
 
 #include <fcntl.h>
@@ -13,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "platform/printing/picture.h"
 
 namespace printing {
 namespace {
@@ -42,26 +43,16 @@ void rounded_rect(cairo_t* cr, const PageRect& r, double rx, double ry) {
   cairo_close_path(cr);
 }
 
-// The picture's pixels as a cairo image (ARGB32, alpha premultiplied).
-cairo_surface_t* image_of(const GdkPixbuf* pixbuf) {
-  int w = gdk_pixbuf_get_width(pixbuf);
-  int h = gdk_pixbuf_get_height(pixbuf);
-  int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  int stride_in = gdk_pixbuf_get_rowstride(pixbuf);
-  const guchar* in = gdk_pixbuf_read_pixels(pixbuf);
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+// The picture's pixels as a cairo image.
+cairo_surface_t* image_of(const PicturePixels& pixels) {
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width, pixels.height);
   cairo_surface_flush(image);
   unsigned char* out = cairo_image_surface_get_data(image);
-  int stride_out = cairo_image_surface_get_stride(image);
-  for (int y = 0; y < h; ++y) {
-    const guchar* src = in + y * stride_in;
-    auto* dst = reinterpret_cast<uint32_t*>(out + y * stride_out);
-    for (int x = 0; x < w; ++x, src += channels) {
-      uint32_t a = channels == 4 ? src[3] : 255;
-      uint32_t r = src[0] * a / 255, g = src[1] * a / 255, b = src[2] * a / 255;
-      dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  }
+  const int stride = cairo_image_surface_get_stride(image);
+  const auto row_bytes = static_cast<size_t>(pixels.width) * sizeof(uint32_t);
+  for (int y = 0; y < pixels.height; ++y)
+    std::memcpy(out + static_cast<ptrdiff_t>(y) * stride, pixels.argb.data() + static_cast<size_t>(y) * pixels.width,
+                row_bytes);
   cairo_surface_mark_dirty(image);
   return image;
 }
@@ -226,17 +217,16 @@ void PdfDevice::line(double x1, double y1, double x2, double y2, double width) {
 }
 
 void PdfDevice::picture(const std::string& file, const PageRect& rect) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
-  if (pixbuf == nullptr) return;
+  std::optional<PicturePixels> pixels = picture_pixels(file);
+  if (!pixels || pixels->width <= 0 || pixels->height <= 0) return;
   cairo_save(cr_);
   cairo_translate(cr_, rect.left, rect.top);
-  cairo_scale(cr_, rect.width() / gdk_pixbuf_get_width(pixbuf), rect.height() / gdk_pixbuf_get_height(pixbuf));
-  cairo_surface_t* image = image_of(pixbuf);
+  cairo_scale(cr_, rect.width() / pixels->width, rect.height() / pixels->height);
+  cairo_surface_t* image = image_of(*pixels);
   cairo_set_source_surface(cr_, image, 0, 0);
   cairo_paint(cr_);
   cairo_restore(cr_);
   cairo_surface_destroy(image);
-  g_object_unref(pixbuf);
 }
 
 rt::Status PdfDevice::complete() {

@@ -1,5 +1,7 @@
 // A page device that writes a PDF file: cairo's PDF surface, pango for the
-// texts and gdk-pixbuf for pictures.
+// texts, pictures read by the picture library (picture.h). It lives in the
+// drawing library, which the printing library loads on first use
+// (drawing_library.h: open_pdf_device()).
 //
 // Texts are laid out at 72 dpi, so a 10-point font is 10 points tall on the
 // page (pango's own 96 dpi would make every font 4/3 too large), with metric
@@ -29,6 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/printing/drawing_library.h"
 #include "platform/printing/page_device.h"
 
 typedef struct _cairo cairo_t;
@@ -43,7 +46,7 @@ class PdfDevice : public PageDevice {
  public:
   // Called once from finish(): whether the file was written whole, and the
   // file (removed already when it was not).
-  using Delivery = std::function<rt::Status(const rt::Status& written, const std::string& file)>;
+  using Delivery = PdfDelivery;
 
   explicit PdfDevice(std::string file, Delivery delivery = {});
   ~PdfDevice() override;

@@ -230,5 +230,37 @@ TEST(PdfTexts, TextsDrawnAgainKeepTheirFontAndPlace) {
   }
 }
 
+// A picture reaches the PDF pixel for pixel: the image the PDF holds, as
+// pdfimages takes it out, is the BMP's own pixels, read here from the file
+// (24 bits, the bottom row first, each pixel blue, green, red).
+TEST(PdfPictures, ABitmapReachesThePdfPixelForPixel) {
+  rt::testing::TestFolder folder("pdf-picture");
+  const std::string pdf = folder.file("logo.pdf");
+  PagePrinter p({Orientation::Portrait, 0, 0, "TEST"}, std::make_unique<PdfDevice>(pdf));
+  ASSERT_TRUE(p.bitmap(1, 2, 6, 40, logo("LOGO1.BMP")));
+  ASSERT_TRUE(p.close().ok());
+  testkit::RunResult images = run({"pdfimages", pdf, folder.file("image")});
+  ASSERT_EQ(images.status, 0) << images.err;
+
+  const std::string bmp = testkit::slurp(logo("LOGO1.BMP"));
+  auto le32 = [&](size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(bmp[at]) | static_cast<uint8_t>(bmp[at + 1]) << 8 |
+                            static_cast<uint8_t>(bmp[at + 2]) << 16 | static_cast<uint8_t>(bmp[at + 3]) << 24);
+  };
+  const int width = le32(18), height = le32(22), offset = le32(10);
+  ASSERT_EQ(width * 3 % 4, 0) << "rows without padding";
+  std::string rgb;
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(offset + (y * width + x) * 3);
+      rgb += {bmp[at + 2], bmp[at + 1], bmp[at]};
+    }
+  const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const std::string ppm = folder.read("image-000.ppm");
+  ASSERT_EQ(ppm.substr(0, header.size()), header);
+  EXPECT_TRUE(ppm.substr(header.size()) == rgb) << "the PDF's image is not the picture's pixels";
+  EXPECT_EQ(folder.read("image-001.ppm"), "<missing>") << "one image";
+}
+
 }  // namespace
 }  // namespace printing

@@ -2,9 +2,7 @@
 
 #include <cairo.h>
 
-#include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
-#include "runtime/folders.h"
 #include "runtime/xbase_number.h"
 
 namespace printing {
@@ -125,34 +123,6 @@ bool PngSurface::write_png() const {
   return cairo_surface_write_to_png(image_, file_.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-void PngSurface::finish() {
-  ui::Box box;
-  box.title = "IZNOS";
-  if (write_png()) {
-    box.kind = ui::BoxKind::Info;
-    box.lines = {"Iznos je nacrtan u slici:", file_};
-  } else {
-    box.kind = ui::BoxKind::Error;
-    box.lines = {"Slika iznosa nije zapisana:", file_};
-  }
-  ui::message(box);
-}
-
-namespace {
-
-std::shared_ptr<DrawingSurface>& installed_surface() {
-  static std::shared_ptr<DrawingSurface> surface;
-  return surface;
-}
-
-}  // namespace
-
-std::shared_ptr<DrawingSurface> application_surface() {
-  std::shared_ptr<DrawingSurface>& s = installed_surface();
-  if (s == nullptr) s = std::make_shared<PngSurface>(rt::in_program_dir("IZNOS.PNG"));
-  return s;
-}
-
-void set_application_surface(std::shared_ptr<DrawingSurface> surface) { installed_surface() = std::move(surface); }
+void PngSurface::finish() { image_box(write_png(), file_); }
 
 }  // namespace printing

@@ -1,7 +1,8 @@
 // A drawing surface for a person: the application window as a PNG image
 // (cairo), 640 x 400 units, white, with a colour table of 256 entries (the
 // 16 standard colours first). finish() writes the image to its file and
-// shows the file's path in an information box.
+// shows the file's path in an information box. It lives in the drawing
+// library (drawing_library.h), which application_surface() loads.
 #pragma once
 
 #include <array>

@@ -1,7 +1,8 @@
 // Speed of the table engine on an article table of 100,000 records:
 // appending them (beside a loop writing the same records with one write(2)
 // each, and the ratio of the two), INDEX ON ROBS_, 10,000 random SEEKs, a full scan in index
-// order and PACK with a tenth deleted; SEEK and the scan through an exclusive
+// order and PACK with a tenth deleted (also of a file of two names, packed in
+// the file itself: linked:1); SEEK and the scan through an exclusive
 // and a shared open (shared:1), on that table and on one of 1,000,000 records
 // (records:1000000) that no cache holds whole, with the bytes read from the
 // files per run as "read_MB", and a first (cold) pass of the SEEKs beside the
@@ -352,12 +353,17 @@ BENCHMARK(BM_ScanInIndexOrder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// linked:1 packs a file of two names (a hard link, as two registers share
+// a table): in the file itself, after a copy of it.
 void BM_PackTenthDeleted(benchmark::State& state) {
   prepare(state);
+  const bool linked = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     testkit::must(close_all());
+    for (const char* f : {"PACKED.DBF", "PACKED_LINK.DBF", "PACKED.BAK"}) std::filesystem::remove(f);
     std::filesystem::copy_file("ARTIKLI.DBF", "PACKED.DBF", std::filesystem::copy_options::overwrite_existing);
+    if (linked) std::filesystem::create_hard_link("PACKED.DBF", "PACKED_LINK.DBF");
     testkit::must(use("PACKED"));
     testkit::must(index_on("ROBS_", "PACKED_S"));
     for (uint32_t n = 1; n <= kRecords; n += 10) {
@@ -374,7 +380,7 @@ void BM_PackTenthDeleted(benchmark::State& state) {
   testkit::must(close_all());
   report_memory(state);
 }
-BENCHMARK(BM_PackTenthDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PackTenthDeleted)->ArgNames({"linked"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // An open and close of a table of 100 articles, exclusive (exclusive:1) and
 // shared, its first record read, against the same done plainly in the same

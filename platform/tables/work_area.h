@@ -250,6 +250,9 @@ class WorkArea {
   Status delete_for(const Condition& cond);
   Status zap();
   Status pack();
+  // Before rows are marked for a PACK: a table packed in the file itself
+  // keeps its copy first (dbf/table.h).
+  Status keep_copy_before_pack();
   // Writes a changed buffer now (and lets go of the record's lock).
   Status flush();
   // flush(), then the table's and the orders' data to the disk.

@@ -259,6 +259,11 @@ Status WorkArea::zap() {
   return st.ok() ? moved : st;
 }
 
+Status WorkArea::keep_copy_before_pack() {
+  if (Status st = writable(); !st.ok()) return st;
+  return table_.keep_copy_before_pack();
+}
+
 // The keys of the records that stay are gathered while the table is
 // rewritten, so the orders are written right after the table's rename.
 Status WorkArea::pack() {

@@ -315,6 +315,7 @@ void raise_if_failed(const Status& st, std::string_view operation) {
 
 Status zap() { return area().zap(); }
 Status pack() { return area().pack(); }
+Status keep_copy_before_pack() { return area().keep_copy_before_pack(); }
 Status delete_for(const Condition& cond) { return area().delete_for(cond); }
 Status locate(const Condition& cond) { return area().locate(cond); }
 Status continue_locate() { return area().continue_locate(); }

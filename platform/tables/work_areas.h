@@ -149,6 +149,10 @@ Status append_record(std::initializer_list<FieldValue> fields);
 Status append_blank();
 Status zap();                              // exclusive only
 Status pack();                             // exclusive only; open orders rebuilt
+// Before the rows a PACK removes are marked: a table packed in the file
+// itself (a link, several names) keeps its copy first, so that a pack
+// that cannot be done finds the table unchanged.
+Status keep_copy_before_pack();
 Status delete_for(const Condition& cond);  // DELETE FOR cond (ALL)
 Status locate(const Condition& cond);      // LOCATE FOR cond
 Status continue_locate();                  // CONTINUE

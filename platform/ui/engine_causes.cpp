@@ -54,6 +54,13 @@ const std::vector<CauseText>& engine_causes() {
       {.id = rt::CauseId::CannotCreateFileInFolder, .serbian = "u folderu se ne može napraviti datoteka: {cause}"_w},
       {.id = rt::CauseId::WriteFailed, .serbian = "upis nije uspeo: {cause}"},
       {.id = rt::CauseId::CannotRenameIntoPlace, .serbian = "nova datoteka se ne može postaviti na mesto stare: {cause}"_w},
+      {.id = rt::CauseId::LinkedTableNotPacked, .serbian = "veza (link) na datoteku {target}, koja se pakuje u samoj datoteci: tabela nije spakovana, ništa nije promenjeno: {cause}"_w},
+      {.id = rt::CauseId::NamedTableNotPacked, .serbian = "datoteka sa {names} imena (tvrde veze), koja se pakuje u samoj datoteci: tabela nije spakovana, ništa nije promenjeno: {cause}"_w},
+      {.id = rt::CauseId::NoCopyBeforePack, .serbian = "kopija tabele se ne može sačuvati: {cause}"_w},
+      {.id = rt::CauseId::PackRecordNotWritten, .serbian = "zapis o pakovanju ne može se upisati iza kraja tabele: {cause}"_w},
+      {.id = rt::CauseId::PackNotFinished, .serbian = "pakovanje u samoj datoteci je prekinuto (završiće ga sledeće otvaranje tabele): {cause}"_w},
+      {.id = rt::CauseId::InterruptedPackNotFinished, .serbian = "pakovanje u samoj datoteci bilo je prekinuto i ovde se ne može završiti: {cause}"_w},
+      {.id = rt::CauseId::InterruptedPackTableChanged, .serbian = "pakovanje u samoj datoteci bilo je prekinuto, a tabela je posle toga menjana: ništa nije promenjeno"_w},
       // ---- Fields and their values (dbf/field.cpp) ----
       {.id = rt::CauseId::FieldNameLength, .serbian = "ime polja \"{name}\" mora imati od 1 do 10 znakova"},
       {.id = rt::CauseId::FieldNameStartsDigit, .serbian = "ime polja {name} počinje cifrom"_w},

@@ -43,6 +43,10 @@ namespace {
 // Runs the steps of a build on the table open in the selected area.
 ::tables::Status purge_and_index(const BuildPlan& plan) {
   if (plan.purge) {
+    // A table that registers share through a link is packed in the file
+    // itself; its copy comes before the marks, so a pack that cannot be
+    // done leaves it as it was.
+    if (::tables::Status st = ::tables::keep_copy_before_pack(); !st.ok()) return st;
     if (::tables::Status st = ::tables::delete_for(plan.purge); !st.ok()) return st;
     if (::tables::Status st = ::tables::pack(); !st.ok()) return st;
     if (::tables::Status st = ::tables::commit(); !st.ok()) return st;

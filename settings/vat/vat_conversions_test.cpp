@@ -4,7 +4,10 @@
 
 #include "platform/ini/ini_file.h"
 #include "runtime/cp1250.h"
+#include "settings/vat/tax_letters.h"
 #include "settings/vat/vat_fixture.h"
+#include "settings/vat/vat_table.h"
+#include "testing/every_tax_group.h"
 
 namespace settings::vat {
 namespace {
@@ -135,16 +138,34 @@ TEST_F(VatConversions, StopTextsJoinLinesWithCarriageReturns) {
             "PDV stopa za artikal stavlja se na nulu\rTARIFA za artikal stavlja se na znak X");
 }
 
-TEST_F(VatConversions, NineLettersBothWays) {
-  write_ini(kFactoryIni);
-  const std::string letters = "\xC0\xC3\xC4\x80\xC5\xC6\xC8\xA3\xCA";
-  for (int g = 0; g < 9; ++g) {
-    const std::string code = group_code(g);
-    const std::string letter = SLOVO__ZA_PORESKU_GRUPU({rt::Value(code)}).as_text();
-    EXPECT_EQ(letter, letters.substr(static_cast<size_t>(g), 1)) << code;
-    EXPECT_EQ(SLOVO__IZ_PORESKE_GRUPE({rt::Value(letter)}).as_text(), code);
-    EXPECT_EQ(SLOVO__ZA_PORESKU_GRUPU({SLOVO__IZ_PORESKE_GRUPE({rt::Value(letter)})}).as_text(), letter);
-  }
+// Every group: its letter and back to its code, its Latin name, and what
+// the factory KASA.INI holds for it.
+TEST_F(VatConversions, EveryGroupBothWaysAndItsFactoryValues) {
+  struct Expectation {
+    int group;
+    const char* code;
+    const char* letter;  // Windows-1251
+    std::string latin;   // Windows-1250
+    double factory_rate;
+    bool factory_active;
+  };
+  const Expectation expectations[] = {
+      {0, "00", "\xC0", "A", 0, false},   {1, "01", "\xC3", "G", 0, true},  {2, "02", "\xC4", "D", 0, false},
+      {3, "03", "\x80", "Đ"_w, 20, true}, {4, "04", "\xC5", "E", 10, true}, {5, "05", "\xC6", "Ž"_w, 0, false},
+      {6, "06", "\xC8", "I", 0, false},   {7, "07", "\xA3", "J", 0, false}, {8, "08", "\xCA", "K", 0, false},
+  };
+  // A missing KASA.INI gets the factory rates (the flags are not written).
+  const Flags factory_flags = flags_from_text(kFactoryFlags);
+  testkit::for_every_tax_group(expectations, [&](const TaxGroup&, const Expectation& e) {
+    const std::string letter = SLOVO__ZA_PORESKU_GRUPU({rt::Value(e.code)}).as_text();
+    EXPECT_EQ(letter, e.letter);
+    EXPECT_EQ(SLOVO__IZ_PORESKE_GRUPE({rt::Value(letter)}).as_text(), e.code);
+    EXPECT_EQ(group_code(e.group), e.code);
+    EXPECT_EQ(latin_letter_of_group(e.group), e.latin);
+    EXPECT_EQ(PDV_GRUPEUSTOPE({rt::Value(e.code)}).as_number(), e.factory_rate);
+    EXPECT_EQ(factory_flags[static_cast<size_t>(e.group)], e.factory_active);
+  });
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(VatConversions, FlagsPlayNoPart) {

@@ -27,7 +27,7 @@ namespace {
 constexpr double kRowPx = 20;
 constexpr double kColumnPx = 7;
 
-constexpr double kEntryRows[kGroupCount] = {5, 6.8, 8.6, 10.4, 12.3, 14, 15.8, 17.6, 19.5};
+constexpr auto kEntryRows = per_group<double>(5, 6.8, 8.6, 10.4, 12.3, 14, 15.8, 17.6, 19.5);
 constexpr double kLabelColumn = 14;
 constexpr double kEntryColumn = 21;
 constexpr double kPercentColumn = 25.6;

@@ -2,10 +2,10 @@
 // texts made from them. Pure text work; reading and writing the file is
 // vat_store.h.
 //
-//   PDVgrupe  18 characters: the whole-percent rate of group g in characters
-//             2g+1 and 2g+2 (1-based), "20" = 20 %.
-//   PDVflag   9 characters: "1" when group g (character g+1) is active, i.e.
-//             programmed into the fiscal device.
+//   PDVgrupe  two characters a group (18): the whole-percent rate of group g
+//             in characters 2g+1 and 2g+2 (1-based), "20" = 20 %.
+//   PDVflag   a character a group (9): "1" when group g (character g+1) is
+//             active, i.e. programmed into the fiscal device.
 #pragma once
 
 #include <array>
@@ -22,9 +22,22 @@ inline constexpr std::string_view kRatesKey = store::kasa_ini_key("PDVgrupe").ke
 inline constexpr std::string_view kFlagsKey = store::kasa_ini_key("PDVflag").key;
 static_assert(kSection == store::kasa_ini_key("PDVflag").section, "both VAT keys live in one section");
 
-// Rates 0, 0, 0, 20, 10, 0, 0, 0, 0; groups 1, 3 and 4 active.
-inline constexpr std::string_view kFactoryRates = "000000201000000000";
-inline constexpr std::string_view kFactoryFlags = "010110000";
+// The factory texts of both keys, made from the groups' factory values.
+inline constexpr std::array<char, 2 * kGroupCount> kFactoryRatesText = [] {
+  std::array<char, 2 * kGroupCount> text{};
+  for (size_t g = 0; g < kGroupCount; ++g) {
+    text[2 * g] = static_cast<char>('0' + kTaxGroups[g].factory_rate / 10);
+    text[2 * g + 1] = static_cast<char>('0' + kTaxGroups[g].factory_rate % 10);
+  }
+  return text;
+}();
+inline constexpr std::array<char, kGroupCount> kFactoryFlagsText = [] {
+  std::array<char, kGroupCount> text{};
+  for (size_t g = 0; g < kGroupCount; ++g) text[g] = kTaxGroups[g].factory_active ? '1' : '0';
+  return text;
+}();
+inline constexpr std::string_view kFactoryRates(kFactoryRatesText.data(), kFactoryRatesText.size());
+inline constexpr std::string_view kFactoryFlags(kFactoryFlagsText.data(), kFactoryFlagsText.size());
 
 using Rates = std::array<double, kGroupCount>;
 using Flags = std::array<bool, kGroupCount>;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/tables/dbf/pack_in_place.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
@@ -133,9 +134,11 @@ Status holds_content(int fd, uint64_t from, uint64_t size, uint32_t record_lengt
 }
 
 // Keeps the whole file, as it is, in a copy beside it: NAME.BAK or the first
-// free name after it. `made` gets the copy's path.
-Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std::string& name,
-                       std::string& made) {
+// free name after it (beside the name the table was opened by, a link's
+// too). `made` gets the copy's path; `why` says what the copy was for when
+// none can be kept.
+Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std::string& name, std::string& made,
+                       CauseId why = CauseId::NoCopyBytesPastRecords) {
   std::string bytes(static_cast<size_t>(size), '\0');
   if (!tables::read_at(fd, bytes.data(), bytes.size(), 0))
     return Status::io_error(name, CauseId::CannotReadTable, {{"cause", errno_text()}});
@@ -144,7 +147,7 @@ Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std
   const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
                                                                                                    : path;
   if (rt::Status st = rt::keep_copy(stem + ".BAK", bytes, made); !st.ok())
-    return Status::io_error(name, CauseId::NoCopyBytesPastRecords, {{"cause", st}});
+    return Status::io_error(name, why, {{"cause", st}});
   return Status();
 }
 
@@ -300,6 +303,7 @@ Status Table::read_header_cached(int fd, uint64_t size, std::string& bytes) {
 Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) {
   rows_taken_in_ = 0;
   settled_copy_.clear();
+  pack_copy_.clear();
   path_ = path;
   name_ = base_name(path);
   mode_ = mode;
@@ -361,6 +365,15 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     return st;
   }
   bytes.resize(header.header_length);
+  // A pack in the file itself that its process did not end is finished
+  // before anything of the table is read.
+  if (size > header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length + 1) {
+    cache_.clear();
+    if (Status st = finish_interrupted_pack(fd, path, name_, mode.exclusive, header, bytes, size); !st.ok()) {
+      ::close(fd);
+      return st;
+    }
+  }
   // More than the end mark past the counted records: perhaps a row that an
   // append left uncounted. Nothing to look at otherwise.
   if (!mode.read_only &&
@@ -400,6 +413,7 @@ Status Table::close() {
 // Every write of an open goes through here, so an exclusive open's cache
 // keeps the file's bytes.
 bool Table::write_at(const char* data, size_t size, uint64_t at) {
+  ++writes_;
   if (!tables::write_at(fd_, data, size, at)) return false;
   if (mode_.exclusive) cache_.wrote(at, std::string_view(data, size));
   return true;
@@ -730,6 +744,18 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   if (!mode_.exclusive) return Status::invalid(name_, CauseId::PackNeedsExclusiveOpen);
   if (Status st = flush_appends(); !st.ok()) return st;
   cache_.clear();  // of no use for the file that replaces this one
+  if (const SharedName how = shared_name(path_, fd_); how.kind != SharedName::Kind::None) return pack_shared(how, kept);
+  // Without a deleted record the table stays as it is, its generation too:
+  // indexes other registers built for it (through a link to it, say) still
+  // fit, and theirs need not be built again because of this one.
+  bool any_deleted = false;
+  if (Status st = scan(1, [&](uint32_t, std::string_view rec) { return !(any_deleted = rec[0] == '*'); }); !st.ok())
+    return st;
+  if (!any_deleted)
+    return scan(1, [&](uint32_t recno, std::string_view rec) {
+      if (kept) kept(recno, rec);
+      return true;
+    });
   TableWriter w;
   Status st = w.begin(path_, header_bytes_, header_.record_length, false);
   Status add_st;
@@ -746,6 +772,51 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   if (!st.ok()) return st;
   cache_.clear();
   adopt(w, fd_, header_, header_bytes_);
+  return Status();
+}
+
+// A table others reach through its other names (pack_in_place.h): packed in
+// the file itself, after a copy of it beside the name this open took. A
+// pack that did not happen leaves no copy, and says how the table is shared.
+Status Table::keep_copy() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return Status::io_error(name_, CauseId::CannotReadTable, {{"cause", errno_text()}});
+  writes_at_copy_ = writes_;
+  return keep_whole_file(fd_, static_cast<uint64_t>(st.st_size), path_, name_, pack_copy_, CauseId::NoCopyBeforePack);
+}
+
+Status Table::keep_copy_before_pack() {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (!mode_.exclusive || !pack_copy_.empty()) return Status();
+  const SharedName how = shared_name(path_, fd_);
+  if (how.kind == SharedName::Kind::None) return Status();
+  if (Status st = flush_appends(); !st.ok()) return st;
+  if (Status st = keep_copy(); !st.ok()) return not_packed_in_place(name_, how, st);
+  return Status();
+}
+
+Status Table::pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept) {
+  // The copy kept before the rows were marked serves; else one is kept now.
+  auto keep = [&] { return pack_copy_.empty() ? keep_copy() : Status(); };
+  PackedInPlace done;
+  Status st = pack_in_place(fd_, path_, name_, header_, kept, keep, done);
+  cache_.clear();  // the file's bytes changed beneath it
+  // A copy for a change not made goes: the pack did not happen, and this
+  // open changed nothing since the copy.
+  if (((!st.ok() && !done.committed) || (st.ok() && !done.changed)) && writes_ == writes_at_copy_ &&
+      !pack_copy_.empty()) {
+    (void)rt::erase_file(pack_copy_);
+    pack_copy_.clear();
+  }
+  if (!st.ok() && !done.committed) return not_packed_in_place(name_, how, st);
+  if (!st.ok()) return st;
+  if (done.changed) {
+    header_.record_count = done.count;
+    header_bytes_.replace(1, 7, count_and_date(done.count, update_date()));
+    header_.generation = done.generation;
+    header_bytes_.replace(kGenerationOffset, 8, generation_bytes(done.generation));
+    date_written_ = true;
+  }
   return Status();
 }
 

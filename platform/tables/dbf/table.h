@@ -32,6 +32,7 @@
 #include "platform/tables/dbf/block_cache.h"
 #include "platform/tables/dbf/field.h"
 #include "platform/tables/dbf/header.h"
+#include "platform/tables/dbf/pack_in_place.h"
 #include "platform/tables/files/status.h"
 
 namespace tables::dbf {
@@ -155,8 +156,17 @@ class Table {
   // Rewrites the table without its deleted records, through a temporary
   // file renamed into place (exclusive only). kept, when given, sees each
   // record that stays with its new number, before the rename. On failure the
-  // table is as it was.
+  // table is as it was. A table without a deleted record is left as it is,
+  // its generation too (indexes built for it elsewhere still fit). A table
+  // reached through a link, or a file of several names, is packed in the
+  // file itself instead (pack_in_place.h), after a copy of it beside the
+  // name it was opened by.
   Status pack(const std::function<void(uint32_t recno, std::string_view record)>& kept = nullptr);
+  // Before the changes that lead to a PACK (rows marked for it): a table
+  // packed in the file itself keeps its copy now, once per open, so that a
+  // pack that cannot be done has changed nothing. Nothing for any other
+  // table. On failure the status says how the table is shared.
+  Status keep_copy_before_pack();
 
   // Calls fn for records from..count in file order, reading in large blocks.
   // fn returns false to stop early.
@@ -167,6 +177,8 @@ class Table {
 
  private:
   Status open_once(const std::string& path, OpenMode mode, bool& replaced);
+  Status pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept);
+  Status keep_copy();
   Status read_header_cached(int fd, uint64_t size, std::string& bytes);
   Status write_count_and_date();
   Status write_generation(uint64_t generation);
@@ -190,6 +202,9 @@ class Table {
   bool date_written_ = false;
   uint32_t rows_taken_in_ = 0;
   std::string settled_copy_;
+  std::string pack_copy_;  // the copy a table packed in place kept for this open
+  uint64_t writes_ = 0;             // the writes of this open so far
+  uint64_t writes_at_copy_ = 0;     // ... when pack_copy_ was kept
   bool appending_ = false;  // shared: an append section holds the header lock
   // Shared opens: the first page, mapped, where other programs' appends
   // raise the count.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <linux/kcmp.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -39,7 +40,10 @@
 // ends, a request of that open for the same bytes would be granted at once
 // by the kernel, as the open already has what it asks, and then lost to that
 // release: such a request waits for the left request to end first (try_lock
-// says the lock is taken).
+// says the lock is taken). Another open of the file is not held up by it: a
+// left write request waiting behind another process's read lock would
+// otherwise keep this process's own shared opens out for as long as that
+// process keeps the file open.
 //
 // A process has at most kMostWaiters waiting threads, each holding its one
 // reserved descriptor: idle ones kept for later waits, busy ones and those
@@ -289,8 +293,19 @@ bool overlaps(const Waiter& w, int64_t offset, int64_t length) {
   return w.offset < end(offset, length) && offset < end(w.offset, w.length);
 }
 
-// Whether a request left by this process overlaps these bytes of fd's
-// file. Costs nothing while no request is left.
+// Whether two descriptors of this process name one open of a file (a lock
+// belongs to the open, not to the descriptor). Where the kernel cannot tell,
+// any two descriptors of the same file are taken for one open.
+bool same_open(int fd, int other) {
+  const pid_t self = ::getpid();
+  const long rc = ::syscall(SYS_kcmp, self, self, KCMP_FILE, fd, other);
+  return rc == 0 || rc < 0;
+}
+
+// Whether a request left by this process on fd's open overlaps these bytes.
+// Another open of the same file is not kept waiting by it: the kernel
+// weighs that open's request against what the left one holds, once it
+// holds anything. Costs nothing while no request is left.
 bool left_request(int fd, int64_t offset, int64_t length) {
   Waiters& all = waiters();
   if (all.left_count.load(std::memory_order_acquire) == 0) return false;
@@ -298,7 +313,8 @@ bool left_request(int fd, int64_t offset, int64_t length) {
   if (::fstat(fd, &st) != 0) return false;
   std::lock_guard<std::mutex> guard(all.mutex);
   for (Waiter* w : all.left)
-    if (w->dev == st.st_dev && w->ino == st.st_ino && overlaps(*w, offset, length)) return true;
+    if (w->dev == st.st_dev && w->ino == st.st_ino && overlaps(*w, offset, length) && same_open(fd, w->own_fd))
+      return true;
   return false;
 }
 

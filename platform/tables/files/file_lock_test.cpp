@@ -160,6 +160,30 @@ TEST_F(LockWait, EndsWithLockedAtTheLimitAndLeavesNothingHeld) {
   EXPECT_TRUE(another_process_gets(kLockBase));
 }
 
+// A write request left at the limit behind another process's read lock
+// keeps out only a second request of its own open: another open of the same
+// file in this process shares the read lock at once, as a second register
+// would, however long the other process keeps its lock.
+TEST_F(LockWait, ARequestLeftAtTheLimitKeepsOutOnlyItsOwnOpen) {
+  Holder holder(path_, kLockBase, -1, LockMode::Read);
+  ASSERT_TRUE(holder.held());
+  EXPECT_EQ(wait_lock(fd_, kLockBase, 1, LockMode::Write, 100, "T.DBF").kind(), Status::Kind::Locked);
+  ASSERT_EQ(left_lock_requests(), 1);
+
+  EXPECT_FALSE(try_lock(fd_, kLockBase, 1, LockMode::Read));  // its own open waits for it
+  const int other = ::open(path_.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  EXPECT_TRUE(try_lock(other, kLockBase, 1, LockMode::Read));
+  unlock(other, kLockBase, 1);
+  EXPECT_TRUE(wait_lock(other, kLockBase, 1, LockMode::Read, 100, "T.DBF").ok());
+  EXPECT_EQ(left_lock_requests(), 1);  // still behind the holder's lock
+  unlock(other, kLockBase, 1);
+  ::close(other);
+
+  holder.release();
+  EXPECT_TRUE(another_process_gets(kLockBase));
+}
+
 // A waiting thread that comes to its request only after the caller's time
 // ran out, the caller's descriptor since closed and its number given to
 // another file, makes no request: the other file's lock stays free.
