@@ -7,7 +7,8 @@
 // Pages are read when first needed and kept in memory while the file is open;
 // opening reads only the header. A walk over every entry of a read-only open
 // (for_each_run()) reads them a block at a time instead and lets them go
-// behind it. Each insert or erase writes the pages it changed, then the
+// behind it; a look at every entry a page at a time (for_each_page()) reads
+// the tree a level at a time in file order and keeps no page. Each insert or erase writes the pages it changed, then the
 // header with the version counter raised by one, so another program sees
 // every update as soon as it returns.
 //
