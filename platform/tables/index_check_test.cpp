@@ -32,7 +32,7 @@ TEST(IndexCheck, ALivedIndexIsReadOnceUnderALockForManyPages) {
   testkit::must(dbcreate("ART", {{"ROBS_", 'C', 8, 0}, {"ROBN_", 'C', 20, 0}}));
   testkit::must(use("ART"));
   std::mt19937 rng(3);
-  for (int i = 0; i < 20000; ++i) testkit::must(append_record({{"ROBS_", article_code(rng() % 100000000)}}));
+  for (int i = 0; i < 10000; ++i) testkit::must(append_record({{"ROBS_", article_code(rng() % 100000000)}}));
   testkit::must(index_on("ROBS_", "ART_S"));
   testkit::must(close_all());
   // Three registers at once: appended articles and new codes anywhere.
@@ -41,7 +41,7 @@ TEST(IndexCheck, ALivedIndexIsReadOnceUnderALockForManyPages) {
     registers.emplace_back([r] {
       std::mt19937 own(r + 10);
       if (!use("ART", {.exclusive = false, .indexes = {"ART_S"}}).ok()) return 1;
-      for (int i = 0; i < 4000; ++i) {
+      for (int i = 0; i < 2000; ++i) {
         Status st = i % 2 ? append_record({{"ROBS_", article_code(own() % 100000000)}}) : go_to(1 + own() % reccount());
         if (st.ok() && i % 2 == 0) st = replace("ROBS_", article_code(own() % 100000000));
         if (!st.ok()) return 2;

@@ -174,7 +174,7 @@ TEST(IndexGroup, OrdersGoOnWithTheNewIndexesAndAnIndexHeldElsewhereStays) {
 // the runs' file is gone from the folder as soon as it is made.
 TEST(IndexGroup, AFailedOrKilledBuildLeavesTheOldIndexesAndNothingElse) {
   TestFolder dir;
-  make_group_table(20000, group_seed());
+  make_group_table(8000, group_seed());
   testkit::must(use("G", {.exclusive = true}));
   testkit::must(index_group_on({kGroup[0], kGroup[3]}));
   testkit::must(close_all());

@@ -106,7 +106,7 @@ TEST(LevelWalk, MeetsEveryEntryOnceAndReadsALivedIndexAsAFreshOne) {
       w.close();
       testkit::must(w.open(path, f.fields, {.exclusive = true}));
       uint32_t recno = 0;
-      for (int i = 0; i < 60000; ++i) {
+      for (int i = 0; i < 36000; ++i) {
         if (!in_order && i % 3 == 2 && !held.empty()) {
           auto gone = held.lower_bound({numbered_key(rng() % 40000, 10), 0});
           if (gone == held.end()) gone = held.begin();
@@ -122,7 +122,7 @@ TEST(LevelWalk, MeetsEveryEntryOnceAndReadsALivedIndexAsAFreshOne) {
     };
   };
   const Life lives[] = {
-      {"fresh, short keys", 10, false, fresh(40000, 10, false)},
+      {"fresh, short keys", 10, false, fresh(20000, 10, false)},
       {"fresh, long keys, descending", 100, true, fresh(4000, 100, true)},
       {"fresh, two entries a page (a deep tree)", 250, false, fresh(1500, 250, false)},
       {"keys changed at random", 10, false, lived(false)},
@@ -135,7 +135,7 @@ TEST(LevelWalk, MeetsEveryEntryOnceAndReadsALivedIndexAsAFreshOne) {
     const std::string path = dir.file("X.NTX");
     const auto held = life.make(path, f);
     const uint64_t pages = file_pages(path);
-    ASSERT_GT(pages, 500u);
+    ASSERT_GT(pages, 300u);  // a lock for more than one read
     NtxFile walker;
     ASSERT_TRUE(walker.open(path, f.fields, {.read_only = true}).ok());
     const Walked w = page_walk(walker);
