@@ -14,7 +14,7 @@ namespace tables::ntx {
 
 namespace {
 
-constexpr size_t kLeastMemory = 64 << 10;
+constexpr size_t kLeastMemory = 16 << 10;
 constexpr size_t kWriteBlock = 64 << 10;
 
 uint64_t big_endian(const char* p, size_t n) {

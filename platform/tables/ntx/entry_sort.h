@@ -54,7 +54,7 @@ class EntrySort {
   // The most runs merged at once.
   static constexpr size_t kMergeWays = 64;
 
-  // memory: the bytes the sort may hold its entries in (at least 64 KiB
+  // memory: the bytes the sort may hold its entries in (at least 16 KiB
   // are taken). A unique index keeps, of equal keys, the entry with the
   // lowest record number.
   EntrySort(int key_length, bool descending, bool unique, size_t memory, RunFile& runs);

@@ -67,7 +67,7 @@ TEST(EntrySort, HandsEntriesInTheIndexsOrderWhateverItsMemory) {
       {"short keys in memory", 8, 20000, 0, false, false},
       {"short keys in runs", 8, 20000, 1, false, false},
       {"the longest short key, descending, in runs", 12, 20000, 1, true, false},
-      {"short keys, more runs than a merge takes", 4, 300000, 1, false, false},
+      {"short keys, more runs than a merge takes", 4, 70000, 1, false, false},
       {"long keys in runs, descending", 40, 5000, 1, true, false},
       {"long keys in memory, unique", 13, 20000, 0, false, true},
       {"short keys in runs, unique, descending", 8, 20000, 1, true, true},
@@ -88,7 +88,7 @@ TEST(EntrySort, HandsEntriesInTheIndexsOrderWhateverItsMemory) {
     ASSERT_TRUE(sort.finish(count).ok());
     EXPECT_EQ(count, expected.size());
     EXPECT_EQ(sort.runs_written() > 0, c.memory != 0 && c.count > 0);
-    if (c.count > 64 * 4096) {
+    if (c.count > 64 * 1024) {
       EXPECT_GT(sort.runs_written(), EntrySort::kMergeWays + 1);
     }
     Entries got;
