@@ -19,9 +19,14 @@
 // engine counts them, the index pages read, the lock calls (lock and
 // unlock requests made of the kernel) and the index pages read per lock
 // call.
+//
+// BM_StartOnLivedIndexes: the start on the large shop after a year of its
+// life with no index built again, against the same data's start after a
+// rebuild (below).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +37,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,9 +192,8 @@ double ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + stati
 
 // The host's start (`kasa run` of the start-up steps) in the shop's data
 // folder, as a register is started: a process of its own from exec to exit.
-StartFigures host_start(const ShopFolder& shop) {
+StartFigures host_start(const std::string& root) {
   StartFigures figures;
-  const std::string root = shop.root();
   const char* bin = std::getenv("KASA_BIN");
   const std::string kasa = std::string(bin ? bin : ".") + "/kasa";
   const std::string script = "script:" + root + "/no-answers.txt", steps = root + "/start.prg";
@@ -223,13 +229,13 @@ struct StartCounts {
   double index_pages = -1, lock_calls = 0;
 };
 
-StartCounts counted_start(const ShopFolder& shop) {
+StartCounts counted_start(const std::string& root) {
   StartCounts counts;
   int out[2];
   if (::pipe(out) != 0) return counts;
   pid_t pid = ::fork();
   if (pid == 0) {
-    enter_shop(shop.root());
+    enter_shop(root);
     StartCounts mine;
     const uint64_t pages = tables::ntx::shared_pages_read(), calls = tables::lock_calls();
     try {
@@ -270,11 +276,11 @@ void BM_StartAsTheShopGrows(benchmark::State& state) {
       // machine as the other left it.
       StartFigures s, l;
       if (pair % 2 == 0) {
-        s = host_start(small);
-        l = host_start(large);
+        s = host_start(small.root());
+        l = host_start(large.root());
       } else {
-        l = host_start(large);
-        s = host_start(small);
+        l = host_start(large.root());
+        s = host_start(small.root());
       }
       if (s.cpu_ms < 0 || l.cpu_ms < 0) {
         state.SkipWithError("a start failed");
@@ -299,7 +305,7 @@ void BM_StartAsTheShopGrows(benchmark::State& state) {
   state.counters["large_wall_ms"] = each(larges, &StartFigures::wall_ms);
   state.counters["small_peak_MB"] = each(smalls, &StartFigures::peak_mb);
   state.counters["large_peak_MB"] = each(larges, &StartFigures::peak_mb);
-  const StartCounts counts = counted_start(large);
+  const StartCounts counts = counted_start(large.root());
   if (counts.index_pages < 0) {
     state.SkipWithError("the counted start failed");
     return;
@@ -309,5 +315,145 @@ void BM_StartAsTheShopGrows(benchmark::State& state) {
   state.counters["pages_per_lock_call"] = counts.lock_calls > 0 ? counts.index_pages / counts.lock_calls : 0;
 }
 BENCHMARK(BM_StartAsTheShopGrows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A year of a shop's life on its tables, with no index built again since:
+// sales appended to the items in order (receipt numbers and dates
+// growing), and articles changed at random places (a code, a name or a
+// barcode each time), `changes` in all, half each. In a child process, so
+// that this one never holds the tables.
+void live(const ShopFolder& shop, int changes) {
+  const std::string root = shop.root();
+  const int articles = shop.size().articles;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    enter_shop(root);
+    std::mt19937 rng(5);
+    testkit::must(tables::use("KASA_11.DBF", {.exclusive = true, .indexes = {"KASAB_11", "KASAD_11"}}));
+    const int first = static_cast<int>(tables::reccount());
+    for (int i = 0; i < changes / 2; ++i) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%08d", (first + i) / 5 + 1);
+      testkit::must(tables::append_blank());
+      testkit::must(tables::replace("BRJ0_", std::string(number)));
+      testkit::must(tables::replace("DAT0_", rt::Date{rt::Date::from_ymd(2025, 1, 1).jdn + i / 2740}));
+      testkit::must(tables::replace("ROBS_", std::to_string(1 + i % articles)));
+      testkit::must(tables::replace("KOLI_", 1.0));
+    }
+    testkit::must(tables::close_all());
+    testkit::must(tables::use(
+        "KROBA_11.DBF", {.exclusive = true, .indexes = {"KROBA_11_S", "KROBA_11_N", "KROBA_11_B", "KROBA_11_K"}}));
+    for (int i = 0; i < changes / 2; ++i) {
+      char text[32];
+      testkit::must(tables::go_to(1 + rng() % static_cast<uint32_t>(articles)));
+      const unsigned value = rng() % 100000;
+      if (i % 3 == 0) {
+        std::snprintf(text, sizeof text, "%05u", value);
+        testkit::must(tables::replace("ROBS_", std::string(text)));
+      } else if (i % 3 == 1) {
+        std::snprintf(text, sizeof text, "ARTIKAL %05u", value);
+        testkit::must(tables::replace("ROBN_", std::string(text)));
+      } else {
+        std::snprintf(text, sizeof text, "860%05u", value);
+        testkit::must(tables::replace("ROBK_", std::string(text)));
+      }
+    }
+    testkit::must(tables::close_all());
+    ::_exit(0);
+  }
+  int status = 0;
+  testkit::must(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                "the shop's year");
+}
+
+// The same shop in another folder (a copy of its program and data
+// folders), its indexes built again (KASA_NTX, as after a rebuild).
+class RebuiltTwin {
+ public:
+  explicit RebuiltTwin(const ShopFolder& shop) {
+    std::filesystem::copy(shop.root(), folder_.path(), std::filesystem::copy_options::recursive);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      enter_shop(folder_.path());
+      rt::invoke(&settings::store::KASA_INIT_INI, {});
+      rt::invoke(&mostran::KASA_DBF_NAZIV, {});
+      rt::invoke(&mostran::KASA_NTX, {});
+      ::_exit(tables::close_all().ok() ? 0 : 1);
+    }
+    int status = 0;
+    testkit::must(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                  "the indexes built again");
+  }
+  const std::string& root() const { return folder_.path(); }
+
+ private:
+  rt::testing::TestFolder folder_{"register-bench-twin"};
+};
+
+// The index files of a data folder, each with its inode (a file built
+// again is another) and its pages.
+std::map<std::string, std::pair<uint64_t, uint64_t>> index_files(const std::string& root) {
+  std::map<std::string, std::pair<uint64_t, uint64_t>> out;
+  for (const auto& entry : std::filesystem::directory_iterator(root + "/data")) {
+    if (entry.path().extension() != ".NTX") continue;
+    struct stat st {};
+    if (::stat(entry.path().c_str(), &st) == 0)
+      out[entry.path().filename().string()] = {st.st_ino, static_cast<uint64_t>(st.st_size) / 1024 - 1};
+  }
+  return out;
+}
+
+// BM_StartOnLivedIndexes: the host's start on the large shop after a year
+// of its life (1,000,000 changes, no index built again), against the start
+// of the same data with its indexes built again, KASA_START_PAIRS pairs in
+// turn (9 unless said). Counters: the medians of each side's CPU and of
+// the ratio pair by pair (cpu_ratio), and of the lived start, counted by
+// the table engine, the index pages read against the pages of the index
+// files (read_ratio) and the lock calls it made (pages_per_lock_call). It
+// fails when a start built an index of the lived shop again: then it would
+// not measure the check.
+void BM_StartOnLivedIndexes(benchmark::State& state) {
+  ShopFolder lived({100000, 1000000});
+  live(lived, 1000000);
+  RebuiltTwin rebuilt(lived);
+  const auto files = index_files(lived.root());
+  std::vector<double> lived_cpu, rebuilt_cpu, ratios;
+  for (auto _ : state) {
+    for (int pair = 0; pair < pairs_wanted(); ++pair) {
+      StartFigures l, r;
+      if (pair % 2 == 0) {
+        l = host_start(lived.root());
+        r = host_start(rebuilt.root());
+      } else {
+        r = host_start(rebuilt.root());
+        l = host_start(lived.root());
+      }
+      if (l.cpu_ms < 0 || r.cpu_ms < 0) {
+        state.SkipWithError("a start failed");
+        return;
+      }
+      lived_cpu.push_back(l.cpu_ms);
+      rebuilt_cpu.push_back(r.cpu_ms);
+      ratios.push_back(l.cpu_ms / r.cpu_ms);
+    }
+  }
+  const StartCounts counts = counted_start(lived.root());
+  if (counts.index_pages < 0 || index_files(lived.root()) != files) {
+    state.SkipWithError("the start built an index of the lived shop again");
+    return;
+  }
+  double pages = 0;
+  for (const auto& [name, file] : files) pages += static_cast<double>(file.second);
+  state.counters["lived_cpu_ms"] = median(lived_cpu);
+  state.counters["rebuilt_cpu_ms"] = median(rebuilt_cpu);
+  state.counters["cpu_ratio"] = median(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["index_file_pages"] = pages;
+  state.counters["index_pages_read"] = counts.index_pages;
+  state.counters["read_ratio"] = counts.index_pages / pages;
+  state.counters["lock_calls"] = counts.lock_calls;
+  state.counters["pages_per_lock_call"] = counts.lock_calls > 0 ? counts.index_pages / counts.lock_calls : 0;
+}
+BENCHMARK(BM_StartOnLivedIndexes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

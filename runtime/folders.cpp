@@ -372,11 +372,11 @@ enum class Put {
   ReplaceWithGroup,  // the same, keeping its group too
 };
 
-// Writes bytes whole to a held temporary beside path, synced unless it is
-// below the scratch folder, and puts it in path's place as `put` says. On
-// failure nothing is left but what was there before; a file already there
-// for Put::Create fails the call with EEXIST.
-Status put_whole(const std::string& path, std::string_view bytes, Put put) {
+// Writes a whole file to a held temporary beside path (its bytes through
+// `write`), synced unless it is below the scratch folder, and puts it in
+// path's place as `put` says. On failure nothing is left but what was there
+// before; a file already there for Put::Create fails the call with EEXIST.
+Status put_whole(const std::string& path, const std::function<bool(int fd)>& write, Put put) {
   const bool replace = put != Put::Create;
   // The temporary file sits beside the target, so the rename stays in one
   // folder; it is held while it is written, so a sweep leaves it alone.
@@ -396,16 +396,7 @@ Status put_whole(const std::string& path, std::string_view bytes, Put put) {
       ok = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
     ok = ok && ::fchmod(fd, st.st_mode & 07777) == 0;
   }
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
+  ok = ok && write(fd);
   if (ok && syncs_to_disk(path)) ok = ::fsync(fd) == 0;
   int saved = errno;  // of the call that failed
   // link() never replaces: of two writers that both found no file, one
@@ -423,18 +414,36 @@ Status put_whole(const std::string& path, std::string_view bytes, Put put) {
   return failure(path, saved);
 }
 
+// Writes all of bytes through fd from where it stands; false with errno set
+// when it cannot.
+bool write_whole(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 Status write_file_atomic(const std::string& path, std::string_view bytes) {
-  return put_whole(path, bytes, Put::Replace);
+  return put_whole(path, [bytes](int fd) { return write_whole(fd, bytes); }, Put::Replace);
+}
+
+Status write_file_atomic_with(const std::string& path, const std::function<bool(int fd)>& write) {
+  return put_whole(path, write, Put::Replace);
 }
 
 Status write_file_keeping_group(const std::string& path, std::string_view bytes) {
-  return put_whole(path, bytes, Put::ReplaceWithGroup);
+  return put_whole(path, [bytes](int fd) { return write_whole(fd, bytes); }, Put::ReplaceWithGroup);
 }
 
 Status create_file_whole(const std::string& path, std::string_view bytes) {
-  return put_whole(path, bytes, Put::Create);
+  return put_whole(path, [bytes](int fd) { return write_whole(fd, bytes); }, Put::Create);
 }
 
 Status replace_file(const std::string& from, const std::string& to) {

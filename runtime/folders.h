@@ -110,9 +110,13 @@ bool syncs_to_disk(std::string_view path);
 // failure the old file is intact and the status says why ("path: No space
 // left on device").
 Status write_file_atomic(const std::string& path, std::string_view bytes);
-// The same, and the new file keeps the group of the file it replaces (a
-// file others share through it); fails, the old file intact, when the
-// group cannot be given to it.
+// The same, the file's bytes written by `write` through the temporary's
+// descriptor (from offset 0, positioned writes or not); it returns false
+// with errno set when it cannot, and the old file stays.
+Status write_file_atomic_with(const std::string& path, const std::function<bool(int fd)>& write);
+// As write_file_atomic, and the new file keeps the group of the file it
+// replaces (a file others share through it); fails, the old file intact,
+// when the group cannot be given to it.
 Status write_file_keeping_group(const std::string& path, std::string_view bytes);
 // Writes the whole file as write_file_atomic does, but only while no file is
 // at path: of several processes that create it at once one succeeds, and the

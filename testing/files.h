@@ -3,6 +3,8 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +29,17 @@ inline void spit(const std::filesystem::path& path, const std::string& bytes) {
 inline std::string source_file(const std::string& rel) {
   const char* src = ::getenv("KASA_SOURCE");
   return std::string(src ? src : ".") + "/" + rel;
+}
+
+// Bytes this process has read from files so far (rchar of /proc/self/io),
+// for a test or benchmark that holds an operation to the bytes it reads.
+inline uint64_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return 0;
 }
 
 }  // namespace testkit

@@ -24,27 +24,19 @@ namespace tables {
 
 namespace {
 
-// Walks every entry of the open order f over the table of area: each names
-// a record of the table and follows the one before it. A walk that goes
-// round a page reached from two places is ended by the order itself, as
-// Corruption (last_error()). The record count is read again under the
-// index's read lock before an entry past it is called damage: another
-// register's append writes its record before its keys. seen gets, for each
-// of the records counted when the walk began, whether an entry named it.
+// Walks every entry of the open order f over the table of area
+// (ntx::NtxFile::for_each_page, which holds the entries to the order of
+// the tree and ends with Corruption, last_error(), at damage): each names a
+// record of the table. The record count is read again under the index's
+// read lock before an entry past it is called damage: another register's
+// append writes its record before its keys. seen gets, for each of the
+// records counted when the walk began, whether an entry named it.
 Status walk(WorkArea& area, ntx::NtxFile& f, std::vector<bool>& seen) {
   const std::string name = dbf::base_name(f.path());
-  bool met = false;
-  std::string last_key;
-  uint32_t last_recno = 0;
   uint32_t count = area.table().record_count();
   seen.assign(count + 1, false);
-  // Whether entry (key, recno) comes before the entry (k, r) met before it.
-  auto before = [descending = f.descending()](std::string_view key, uint32_t recno, std::string_view k, uint32_t r) {
-    const int c = key.compare(k);
-    return descending ? c > 0 || (c == 0 && recno > r) : c < 0 || (c == 0 && recno < r);
-  };
   Status found;
-  f.for_each_run([&](const ntx::EntryRun& run) {
+  f.for_each_page([&](const ntx::EntryRun& run) {
     for (int i = 0; i < run.count; ++i) {
       const uint32_t recno = run.recno(i);
       if (recno < seen.size()) seen[recno] = true;
@@ -54,16 +46,7 @@ Status walk(WorkArea& area, ntx::NtxFile& f, std::vector<bool>& seen) {
           found = Status::corruption(name, CauseId::EntryPastRecordCount, {{"recno", recno}, {"count", count}});
         if (!found.ok()) return false;
       }
-      const bool out_of_order = i > 0 ? !run.ordered && before(run.key(i), recno, run.key(i - 1), run.recno(i - 1))
-                                      : met && before(run.key(i), recno, last_key, last_recno);
-      if (out_of_order) {
-        found = Status::corruption(name, CauseId::EntriesOutOfOrder);
-        return false;
-      }
     }
-    met = true;
-    last_key.assign(run.key(run.count - 1));
-    last_recno = run.recno(run.count - 1);
     return true;
   });
   return found.ok() ? f.last_error() : found;

@@ -1,6 +1,7 @@
 // libFuzzer target for the readers of table files made elsewhere: the DBF
 // header parser and the NTX header and page reader with its cursor, its
-// updates and the whole walk of a read-only open. The first input byte picks
+// updates and the whole walks of a read-only open (in runs, and a level at a
+// time). The first input byte picks
 // the reader: even the DBF header, odd an index whose key field K is as wide
 // as the second byte says. Any bytes must give a status or a bounded walk,
 // never a crash, a hang or a read out of bounds.
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -98,6 +100,21 @@ void fuzz_ntx(int key_width, std::string_view bytes) {
       });
       check(moves.size() <= cap && runs == moves);
       check(walking.last_error().kind() == moving.last_error().kind());
+      // The check's walk a level at a time ends too; where it and the moves
+      // find no damage, they meet the same entries (in another order).
+      tables::ntx::NtxFile paging;
+      if (!paging.open(path, fields, read_only).ok()) break;
+      std::vector<std::pair<std::string, uint32_t>> pages;
+      paging.for_each_page([&](const tables::ntx::EntryRun& run) {
+        for (int i = 0; i < run.count; ++i) pages.emplace_back(run.key(i), run.recno(i));
+        return pages.size() <= cap;
+      });
+      check(pages.size() <= cap + 256);
+      if (paging.last_error().ok() && moving.last_error().ok()) {
+        std::sort(pages.begin(), pages.end());
+        std::sort(moves.begin(), moves.end());
+        check(pages == moves);
+      }
     }
   }
   ::close(fd);

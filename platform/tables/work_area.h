@@ -180,6 +180,11 @@ void tell_rows_taken_in(const RowsTakenIn& taken);
 // The take-ins told since the last call, oldest first; the list is emptied.
 std::vector<RowsTakenIn> take_rows_taken_in();
 
+// Test seam: the memory a build of indexes (WorkArea::index_on_all) sorts
+// its keys in; 0, the default, is the build's own bound. A small one makes
+// a small table sort in runs kept on disk, as a large table does.
+void set_index_build_memory(size_t bytes);
+
 class WorkArea {
  public:
   WorkArea() = default;
@@ -262,11 +267,18 @@ class WorkArea {
   // the new order as the only one; add_order opens an existing NTX file (the
   // first one added controls).
   Status index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique);
-  // INDEX ON for several indexes of the table at once, each from every
-  // record and written whole; they become the area's orders, in the order
-  // given, the first controlling, and the area goes to its top. Every key
-  // is compiled before anything is written. Stops at the first index that
-  // cannot be built (those before it are built).
+  // INDEX ON for several indexes of the table at once, from one read of
+  // the table (deleted records too): each record gives its key of every
+  // index as it is read. The keys are sorted within a bound of memory that
+  // does not grow with the table (past it in runs kept in a temporary made
+  // beside the first index, as a file's temporaries are made, and removed
+  // from the folder at once, so that nothing of it outlives the build or a
+  // kill). Each index is written through a temporary file renamed into
+  // place, in the order given; they become the area's orders, the first
+  // controlling, and the area goes to its top. Every key is compiled before
+  // anything is written (InvalidArgument, naming its index). A failure
+  // stops the build there, the indexes before it built and the rest as
+  // they were; an index file another open holds is not replaced (Locked).
   Status index_on_all(const std::vector<IndexDef>& indexes);
   // For an exclusive writable open: builds again, together, every index of
   // the table's group (index_group.h) that does not fit it (marked as not
@@ -328,8 +340,9 @@ class WorkArea {
     bool unique = false;
     std::optional<IndexState> told = std::nullopt;
   };
-  // Every index of the table is built here: each of builds, from every
-  // record, written whole; opened gets the new files' opens (one each).
+  // Every index of the table is built here: all of builds from one read of
+  // the table (see index_on_all), each written whole; opened gets the new
+  // files' opens (one each), those built before a failure among them.
   Status build_indexes(const std::vector<IndexBuild>& builds, std::vector<std::unique_ptr<ntx::NtxFile>>& opened);
   // The indexes of the table's group, beside those at `open_paths`, that do
   // not fit it, each with its definition and why: what an exclusive open

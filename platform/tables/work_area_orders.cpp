@@ -3,12 +3,16 @@
 #include "platform/tables/work_area.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/index_group.h"
+#include "platform/tables/ntx/entry_sort.h"
+#include "runtime/folders.h"
 
 namespace tables {
 
@@ -44,6 +48,28 @@ std::pair<uint64_t, uint64_t> file_id_of(const std::string& path) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+// The memory the sorts of one build hold their keys in, all together: an
+// item table of a million rows keeps two indexes' keys in about 32 MB, so
+// such a table already sorts in a few runs.
+constexpr size_t kGroupSortMemory = 16 << 20;
+size_t g_sort_memory = 0;  // set_index_build_memory()
+
+// The file for the runs of a build beside path: made under one of the
+// names of path's temporaries (never through a link, never over a file),
+// and taken out of the folder at once.
+int make_run_file(const std::string& path) {
+  std::string name;
+  const int fd = rt::create_temporary(path, name);
+  if (fd < 0) return -1;
+  if (::unlink(name.c_str()) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 IndexState state_of(ntx::IndexFit fit) {
@@ -64,28 +90,67 @@ IndexState state_of(ntx::IndexFit fit) {
   return IndexState::Unreadable;
 }
 
-// Builds run one after another, each from its own pass over the table.
+void set_index_build_memory(size_t bytes) { g_sort_memory = bytes; }
+
+// One read of the table gives every build its keys, each sorted within its
+// share of the memory; then each index is written from its sort, one after
+// another. A build told to the listener is told before its work (the first
+// one's takes in the read) and after it.
 Status WorkArea::build_indexes(const std::vector<IndexBuild>& builds,
                                std::vector<std::unique_ptr<ntx::NtxFile>>& opened) {
   opened.clear();
+  if (builds.empty()) return Status();
   if (Status st = table_.stamp_generation(); !st.ok()) return st;
-  for (const IndexBuild& b : builds) {
-    IndexRebuild told{.index = b.path, .table = table_.path(), .why = b.told.value_or(IndexState::Interrupted)};
-    if (b.told) tell_index_rebuild(told);
-    Entries entries;
-    Status st = build_entries(b.expr, entries);
+  std::vector<IndexRebuild> told(builds.size());
+  auto tell = [&](size_t i, const Status* result) {
+    if (!builds[i].told) return;
+    if (result == nullptr) {
+      told[i] = {.index = builds[i].path, .table = table_.path(), .why = *builds[i].told};
+    } else {
+      told[i].done = true;
+      told[i].ok = result->ok();
+    }
+    tell_index_rebuild(told[i]);
+  };
+
+  ntx::RunFile runs(dbf::base_name(builds.front().path), [&builds] { return make_run_file(builds.front().path); });
+  const size_t memory = (g_sort_memory ? g_sort_memory : kGroupSortMemory) / builds.size();
+  std::vector<std::unique_ptr<ntx::EntrySort>> sorts;
+  for (const IndexBuild& b : builds)
+    sorts.push_back(std::make_unique<ntx::EntrySort>(b.expr.length(), b.descending, b.unique, memory, runs));
+  tell(0, nullptr);
+  std::string key;
+  Status added;
+  Status st = table_.scan(1, [&](uint32_t recno, std::string_view rec) {
+    for (size_t i = 0; i < builds.size() && added.ok(); ++i) {
+      builds[i].expr.eval_into(rec, recno, key);
+      added = sorts[i]->add(key.data(), recno);
+    }
+    return added.ok();
+  });
+  if (st.ok()) st = added;
+  if (!st.ok()) {
+    tell(0, &st);
+    return st;
+  }
+
+  for (size_t i = 0; i < builds.size(); ++i) {
+    const IndexBuild& b = builds[i];
+    if (i > 0) tell(i, nullptr);
+    uint64_t count = 0;
+    st = sorts[i]->finish(count);
     // An order of this area on the file is replaced by the new index; an
     // open of it anywhere else keeps it from being built (Locked).
     const ntx::NtxFile* replacing = nullptr;
     for (const auto& order : orders_)
       if (order->file_id() == file_id_of(b.path)) replacing = order.get();
     auto f = std::make_unique<ntx::NtxFile>();
-    if (st.ok()) st = f->create(b.path, b.expr, b.descending, b.unique, std::move(entries), order_options(), replacing);
-    if (b.told) {
-      told.done = true;
-      told.ok = st.ok();
-      tell_index_rebuild(told);
-    }
+    const auto source = [&sort = *sorts[i]](ntx::NtxPageWriter& writer) {
+      return sort.read_out([&writer](const char* k, uint32_t recno) { return writer.add(k, recno); });
+    };
+    if (st.ok()) st = f->create_from(b.path, b.expr, b.descending, b.unique, count, source, order_options(), replacing);
+    sorts[i].reset();  // its memory goes before the next index's
+    tell(i, &st);
     if (!st.ok()) return st;
     opened.push_back(std::move(f));
   }
@@ -130,8 +195,8 @@ void WorkArea::unfit_members(const std::vector<std::string>& open_paths, std::ve
     // after all (named like it): left alone.
     ntx::IndexDefinition d;
     if (!ntx::index_definition(member.path, key_fields(), d).ok()) continue;
-    out.push_back({.path = member.path, .expr = std::move(d.expr), .descending = d.descending, .unique = d.unique,
-                   .told = why});
+    out.push_back(
+        {.path = member.path, .expr = std::move(d.expr), .descending = d.descending, .unique = d.unique, .told = why});
   }
 }
 

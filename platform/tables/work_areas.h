@@ -187,7 +187,7 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields);
 // replaced); this area's own order on it is.
 Status index_on(std::string_view key_expr, std::string_view file, bool descending = false, bool unique = false);
 // INDEX ON for several indexes of the selected area's table at once (the
-// files named as index_on names them): each built from every record,
+// files named as index_on names them), from one read of the table, each
 // written whole through a temporary file; they become the area's orders,
 // in the order given, the first controlling, and the area goes to its top.
 // Every key is checked before anything is written; a build that fails

@@ -140,6 +140,11 @@ const std::vector<CauseText>& engine_causes() {
       {.id = rt::CauseId::PageChildInLeaf, .serbian = "stranica na poziciji {offset} je list, a ima podstranicu {number}"},
       {.id = rt::CauseId::PageChildMissing, .serbian = "stranici na poziciji {offset} nedostaje podstranica {number}"},
       {.id = rt::CauseId::PageLoop, .serbian = "do stranice na poziciji {offset} stiže se ponovo ispod nje same (petlja u stablu)"_w},
+      {.id = rt::CauseId::PageReachedTwice, .serbian = "do stranice na poziciji {offset} stiže se sa dva mesta u stablu"_w},
+      {.id = rt::CauseId::PageWithoutEntries, .serbian = "stranica na poziciji {offset} ispod korena nema nijednu stavku"},
+      {.id = rt::CauseId::PageEntriesOutOfOrder, .serbian = "stranica na poziciji {offset} ima stavke van reda"},
+      {.id = rt::CauseId::EntryOutsideItsPlace,
+       .serbian = "stranica na poziciji {offset} ima stavku van ključeva koje njeno mesto u stablu dopušta"_w},
       {.id = rt::CauseId::PagesCannotMerge, .serbian = "stranice na pozicijama {first} i {second} ne mogu se spojiti: {items} stavki, a na stranicu "
                   "staje najviše {most}"_w},
       {.id = rt::CauseId::EmptyOrLoopingSubtree, .serbian = "podstablo je prazno ili kružno"_w},

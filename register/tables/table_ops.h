@@ -56,7 +56,9 @@ struct BuildPlan {
 
 // Opens plan.table exclusively in a new work area; when a purge is given,
 // marks its rows deleted and packs the table (every deleted row goes, also
-// rows deleted earlier); builds every index over all rows; commits and closes.
+// rows deleted earlier); builds every index over all rows, together from one
+// read of the table (the one build of a table's group: the start, the
+// builders and the full rebuild all come here); commits and closes.
 // A table another program holds is waited for, then named in the network
 // box, which lets the operator try again or give up (base::use_table).
 // False, without a message and with the index files untouched, when the table

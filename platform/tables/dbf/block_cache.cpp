@@ -103,10 +103,16 @@ char* BlockCache::room() {
   return at;
 }
 
-BlockCache::Block* BlockCache::load(int fd, uint64_t number) {
+BlockCache::Block* BlockCache::load(int fd, uint64_t number, bool walking) {
   auto it = blocks_.find(number);
   if (it != blocks_.end()) return &it->second;
-  while (held_ + kBlock > limit_ && !loaded_.empty()) {
+  // A walk in file order reads each block once: past kStreamBytes it takes
+  // the room of the block read longest ago, rather than fresh memory,
+  // which the kernel clears before it gives it. (A read here and there
+  // that crosses into the next block is no walk.)
+  const bool streaming = walking && number == last_loaded_ + 1;
+  last_loaded_ = number;
+  while ((held_ + kBlock > limit_ || (streaming && held_ + kBlock > kStreamBytes)) && !loaded_.empty()) {
     auto gone = blocks_.find(loaded_.front());
     free_.push_back(gone->second.bytes);
     blocks_.erase(gone);
@@ -150,7 +156,7 @@ bool BlockCache::read(int fd, uint64_t offset, size_t size, char* out) {
   if (!walking && held_ + kBlock > limit_ && !held(offset, size)) return false;
   while (size > 0) {
     uint64_t number = offset / kBlock, at = offset % kBlock;
-    Block* b = load(fd, number);
+    Block* b = load(fd, number, walking);
     if (b == nullptr || at >= b->valid) return false;
     size_t n = static_cast<size_t>(std::min<uint64_t>(size, b->valid - at));
     if (n < size && b->valid < kBlock) return false;  // the file ends inside
@@ -179,6 +185,7 @@ void BlockCache::wrote(uint64_t offset, std::string_view data) {
 
 void BlockCache::clear() {
   last_from_ = last_to_ = UINT64_MAX;
+  last_loaded_ = UINT64_MAX;
   blocks_.clear();
   loaded_.clear();
   free_.clear();

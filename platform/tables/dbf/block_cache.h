@@ -9,7 +9,9 @@
 // and clears the cache when the file is cut or replaced.
 //
 // Blocks are 32 KiB at fixed file offsets; the last one may be partial. When
-// the cache holds more than its limit, the block read longest ago goes.
+// the cache holds more than its limit, the block read longest ago goes; a
+// walk in file order (each block read right after the one before it) holds
+// no more than kStreamBytes the same way, as it does not come back.
 //
 // The blocks' memory is mapped in growing runs, each made present as it is
 // mapped, the larger ones as large pages where the system has them: a fresh
@@ -32,6 +34,7 @@ namespace tables::dbf {
 class BlockCache {
  public:
   static constexpr uint64_t kBlock = 32 << 10;
+  static constexpr uint64_t kStreamBytes = 2 << 20;
 
   explicit BlockCache(size_t limit_bytes = 64 << 20) : limit_(limit_bytes) {}
 
@@ -51,6 +54,9 @@ class BlockCache {
 
   void clear();
 
+  // For tests: the bytes of the blocks held.
+  size_t bytes_held() const { return held_; }
+
  private:
   struct Block {
     char* bytes = nullptr;  // kBlock bytes of a run
@@ -60,7 +66,7 @@ class BlockCache {
     size_t size;
     void operator()(char* run) const;
   };
-  Block* load(int fd, uint64_t number);
+  Block* load(int fd, uint64_t number, bool walking);
   bool held(uint64_t offset, size_t size) const;
   char* room();
 
@@ -73,6 +79,7 @@ class BlockCache {
   // The bytes asked for last: [last_from_, last_to_).
   uint64_t last_from_ = UINT64_MAX, last_to_ = UINT64_MAX;
   uint64_t size_ = UINT64_MAX;  // the file's size; UINT64_MAX: not known
+  uint64_t last_loaded_ = UINT64_MAX;  // the block read last
 };
 
 }  // namespace tables::dbf

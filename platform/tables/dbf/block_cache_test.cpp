@@ -66,6 +66,39 @@ TEST(BlockCache, ReadsWhatTheFileHolds) {
   ::close(fd);
 }
 
+// A walk in file order over a file larger than the stream's room holds no
+// more than that room (nor takes fresh memory for more), and reads what the
+// file holds; reads here and there, each crossing from one block into the
+// next, still fill the cache to its limit.
+TEST(BlockCache, AWalkInFileOrderHoldsAFewBlocks) {
+  testing::TestFolder dir;
+  const int fd = ::open(dir.file("F").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  std::string file(3 * BlockCache::kStreamBytes + 1000, '\0');
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>('a' + i * 7 % 26);
+  ASSERT_EQ(::pwrite(fd, file.data(), file.size(), 0), static_cast<ssize_t>(file.size()));
+  BlockCache cache;
+  cache.knows_size(file.size());
+  std::string out(300, '\0');
+  size_t most = 0;
+  for (size_t at = 0; at + out.size() <= file.size(); at += out.size()) {
+    ASSERT_TRUE(cache.read(fd, at, out.size(), out.data()));
+    ASSERT_EQ(out, file.substr(at, out.size()));
+    most = std::max(most, cache.bytes_held());
+  }
+  EXPECT_LE(most, BlockCache::kStreamBytes);
+  // Each read here and there crosses into the next block.
+  std::mt19937 rng(5);
+  for (int i = 0; i < 2000; ++i) {
+    const size_t at = (1 + rng() % (file.size() / BlockCache::kBlock - 1)) * BlockCache::kBlock - 100;
+    if (cache.read(fd, at, out.size(), out.data())) {
+      ASSERT_EQ(out, file.substr(at, out.size()));
+    }
+  }
+  EXPECT_GT(cache.bytes_held(), 2 * BlockCache::kStreamBytes);
+  ::close(fd);
+}
+
 unsigned seed() { return testkit::seed_from_env("KASA_BLOCK_CACHE_SEED", 20261215u); }
 
 // A table's worth of blocks, more than the first small runs hold, so most

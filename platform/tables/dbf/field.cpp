@@ -194,7 +194,8 @@ NumberBytes number_bytes(std::string_view text) {
   while (b < e && (text[b] == ' ' || text[b] == '\0')) ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\0')) --e;
   if (b == e) return NumberBytes::Blank;
-  if (rt::is_asterisks(text)) return NumberBytes::NoNumber;
+  // Asterisks begin where the blanks end (every read of a record asks).
+  if (text[b] == '*' && rt::is_asterisks(text)) return NumberBytes::NoNumber;
   if (text[b] == '+' || text[b] == '-') ++b;
   bool digit = false, point = false;
   for (size_t i = b; i < e; ++i) {

@@ -214,6 +214,12 @@ Status KeyExpr::compile(std::string_view text, const std::vector<KeyField>& fiel
 std::string KeyExpr::eval(std::string_view record, uint32_t recno) const {
   std::string key;
   key.reserve(static_cast<size_t>(length_));
+  eval_into(record, recno, key);
+  return key;
+}
+
+void KeyExpr::eval_into(std::string_view record, uint32_t recno, std::string& key) const {
+  key.clear();
   for (const Term& t : terms_) {
     switch (t.kind) {
       case Term::Kind::Bytes: {
@@ -238,7 +244,6 @@ std::string KeyExpr::eval(std::string_view record, uint32_t recno) const {
         break;
     }
   }
-  return key;
 }
 
 std::string KeyExpr::seek_key(const rt::Value& v) const {

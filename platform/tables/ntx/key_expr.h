@@ -59,6 +59,9 @@ class KeyExpr {
   // The key of a record. record is the whole record buffer (deletion flag at
   // offset 0); bytes past its end count as blanks. Always length() bytes.
   std::string eval(std::string_view record, uint32_t recno) const;
+  // The same into key, whose room is used again (a build takes the keys of
+  // every record).
+  void eval_into(std::string_view record, uint32_t recno, std::string& key) const;
 
   // The search key for a value given to SEEK: text as given (a shorter text is
   // a partial key; a longer one is cut to length()), a date as DTOS (eight

@@ -26,6 +26,7 @@ namespace tables::ntx {
 namespace {
 
 using ntx::testing::Entries;
+using ntx::testing::sorted;
 using ntx::testing::TempDir;
 
 struct Index {
@@ -551,6 +552,23 @@ TEST(DamagedIndex, AWholeWalkEndsWhereTheMovesEnd) {
       EXPECT_EQ(runs, moves);
       EXPECT_EQ(walking.last_error().kind(), moving.last_error().kind());
       EXPECT_EQ(walking.last_error().message(), moving.last_error().message());
+      // The walk a level at a time finds damage wherever the moves find it
+      // (on a whole tree it may find more: a page reached from two places
+      // that the moves pass once); where it finds none, it meets the same
+      // entries, in file order.
+      NtxFile paging;
+      ASSERT_TRUE(paging.open(path, fields, options).ok());
+      Entries pages;
+      paging.for_each_page([&](const EntryRun& run) {
+        for (int i = 0; i < run.count; ++i) pages.emplace_back(std::string(run.key(i)), run.recno(i));
+        return pages.size() <= cap;
+      });
+      if (moving.last_error().kind() == Status::Kind::Corruption) {
+        EXPECT_EQ(paging.last_error().kind(), Status::Kind::Corruption);
+      }
+      if (paging.last_error().ok()) {
+        EXPECT_EQ(sorted(pages), sorted(moves));
+      }
     }
   }
 }

@@ -84,21 +84,83 @@ Status NtxFile::damaged_status() const {
 Status NtxFile::create(const std::string& path, const KeyExpr& expr, bool descending, bool unique,
                        std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options,
                        const NtxFile* replacing) {
+  NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_generation};
+  if (expr.length() >= 1 && expr.length() <= kMaxKeyLength) order_entries(params, entries);
+  const auto source = [&entries](NtxPageWriter& writer) {
+    for (const auto& [key, recno] : entries)
+      if (!writer.add(key.data(), recno)) break;  // the write failed: create_from says why
+    return Status();
+  };
+  return create_from(path, expr, descending, unique, entries.size(), source, options, replacing);
+}
+
+namespace {
+
+// Pages of an index being built, gathered into runs that follow one
+// another in the file and written by the run: the leaves come in file
+// order, a page of each level above now and then between them.
+class PageSink {
+ public:
+  explicit PageSink(int fd) : fd_(fd) { run_.reserve(kRunBytes); }
+  bool put(uint64_t offset, const char* page) {
+    if (!run_.empty() && (offset != start_ + run_.size() || run_.size() == kRunBytes) && !flush()) return false;
+    if (run_.empty()) start_ = offset;
+    run_.append(page, kPageSize);
+    return true;
+  }
+  bool flush() {
+    if (error_ == 0 && !run_.empty() && !tables::write_at(fd_, run_.data(), run_.size(), start_))
+      error_ = errno ? errno : EIO;
+    run_.clear();
+    return error_ == 0;
+  }
+  int error() const { return error_; }
+
+ private:
+  static constexpr size_t kRunBytes = 64 * kPageSize;
+  int fd_;
+  std::string run_;
+  uint64_t start_ = 0;
+  int error_ = 0;
+};
+
+}  // namespace
+
+Status NtxFile::create_from(const std::string& path, const KeyExpr& expr, bool descending, bool unique, uint64_t count,
+                            const EntrySource& source, NtxOpenOptions options, const NtxFile* replacing) {
   close();
   std::string name = base_name(path);
   if (expr.length() < 1 || expr.length() > kMaxKeyLength)
     return Status::invalid(name, CauseId::KeyLengthOutOfRange, {{"length", expr.length()}, {"most", kMaxKeyLength}});
   if (expr.text().size() >= static_cast<size_t>(kExprBytes))
     return Status::invalid(name, CauseId::KeyExpressionTooLong, {{"most", kExprBytes - 1}});
-  NtxBuildParams params{expr.text(), expr.length(), expr.decimals(), descending, unique, options.table_generation};
-  std::string image = build_ntx_image(params, std::move(entries));
+  const NtxBuildParams params{expr.text(), expr.length(), expr.decimals(),
+                              descending,  unique,        options.table_generation};
   {
     ReplaceGuard guard;
     if (Status st = guard.take(path, replacing); !st.ok()) return st;
     // One change as a reader sees it: the old file until the new one is
     // renamed over it.
-    if (!tables::write_point("index file") || !rt::write_file_atomic(path, image).ok())
+    if (!tables::write_point("index file"))
       return Status::io_error(name, CauseId::CannotWriteIndex, {{"cause", std::strerror(errno)}});
+    Status given;
+    int failed = 0;
+    const Status written = rt::write_file_atomic_with(path, [&](int fd) {
+      PageSink sink(fd);
+      NtxPageWriter writer(params, count,
+                           [&sink](uint64_t offset, const char* page) { return sink.put(offset, page); });
+      given = source(writer);
+      const bool ok = given.ok() && writer.finish() && sink.flush();
+      if (!ok) {
+        // A source that gave too few entries leaves no whole file either.
+        failed = sink.error() ? sink.error() : EIO;
+        errno = failed;
+      }
+      return ok;
+    });
+    if (!given.ok()) return given;
+    if (!written.ok())
+      return Status::io_error(name, CauseId::CannotWriteIndex, {{"cause", std::strerror(failed ? failed : errno)}});
   }
   bool interrupted = false;
   Status s = open_file(path, options, interrupted);

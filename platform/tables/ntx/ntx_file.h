@@ -7,7 +7,8 @@
 // Pages are read when first needed and kept in memory while the file is open;
 // opening reads only the header. A walk over every entry of a read-only open
 // (for_each_run()) reads them a block at a time instead and lets them go
-// behind it. Each insert or erase writes the pages it changed, then the
+// behind it; a look at every entry a page at a time (for_each_page()) reads
+// the tree a level at a time in file order and keeps no page. Each insert or erase writes the pages it changed, then the
 // header with the version counter raised by one, so another program sees
 // every update as soon as it returns.
 //
@@ -69,6 +70,7 @@
 
 #include "platform/tables/files/status.h"
 #include "platform/tables/ntx/key_expr.h"
+#include "platform/tables/ntx/ntx_build.h"
 #include "platform/tables/ntx/ntx_page.h"
 
 namespace tables::ntx {
@@ -174,6 +176,14 @@ class NtxFile {
   Status create(const std::string& path, const KeyExpr& expr, bool descending, bool unique,
                 std::vector<std::pair<std::string, uint32_t>> entries, NtxOpenOptions options = {},
                 const NtxFile* replacing = nullptr);
+  // The same, for `count` entries that `source` hands to the writer it is
+  // given, already in the index's order (of a unique index's equal keys
+  // only the one it keeps): the file is written as the entries come,
+  // never held in memory whole. A source that fails (its status), or hands
+  // another number of entries, leaves the old file in place.
+  using EntrySource = std::function<Status(NtxPageWriter& writer)>;
+  Status create_from(const std::string& path, const KeyExpr& expr, bool descending, bool unique, uint64_t count,
+                     const EntrySource& source, NtxOpenOptions options = {}, const NtxFile* replacing = nullptr);
 
   // Opens an existing index and compiles the key expression of its header
   // against fields. Fails with Corruption for a file that is not an NTX index,
@@ -279,6 +289,28 @@ class NtxFile {
   // changes this open (it may take the read lock through under_read_lock()).
   void for_each_run(const std::function<bool(const EntryRun& run)>& each);
 
+  // Hands every entry to each, a page's entries at a time, for a look at
+  // the whole index (the register's start checks every index so): the
+  // tree is read a level at a time from the root down, each level's pages
+  // in file order, whatever the order of their keys, so that an index that
+  // has lived (its pages split off at the file's end, freed pages taken
+  // again) is read as cheaply as a fresh one. A read takes up to 64 pages
+  // that follow one another in the file, wanted ones with at most as many
+  // others among them, so the file's pages are read once, and at most
+  // twice over; a read lock of a shared open covers at most four reads (256
+  // pages), the pages it read are handed out once it is let go, and no page
+  // is kept. The runs come in no order of keys; the order is checked here:
+  // each page's entries against one another and against the entries of the
+  // page above that bound its place (the entries of each level are kept,
+  // with the pages of the level below, until that level is read). A page
+  // reached from two places, or below the root with no entries, is damage.
+  // Another program's change between two locks starts the read again from
+  // the root (so entries may be handed again); after a few such starts the
+  // walk goes in key order instead (for_each_run(), with the same checks of
+  // order). Damage ends the walk as for_each_run() ends (last_error()); each
+  // returning false stops it. The cursor is at eof afterwards.
+  void for_each_page(const std::function<bool(const EntryRun& run)>& each);
+
   // For tests: the pages this open holds in memory (cached, or read ahead
   // for a walk).
   size_t pages_held() const;
@@ -350,6 +382,11 @@ class NtxFile {
   bool looks_free(uint32_t offset);
   Status loop_at(uint32_t offset) const;
   Page* page(uint32_t offset);
+  // Checks the shape of the page read at offset (its count, its slots, its
+  // children) and gives it in canonical form: bytes when they are in it
+  // already, else the page put into that form in room (which may be
+  // bytes). Null, with the damage failed, when the bytes make no page.
+  const char* take_in_page(uint32_t offset, const char* bytes, char* room);
   void begin_scan();
   void end_scan();
   std::unique_ptr<Page> scanned_page(uint32_t offset);
@@ -387,6 +424,17 @@ class NtxFile {
   bool walk_past_bound();
   bool walk_ends(Status met);
   EntryRun run_from_here();
+
+  // The walk of for_each_page() (ntx_level_walk.cpp): a read of every page
+  // level by level, Changed when another program changed the file between
+  // two of its locks; and the walk in key order it falls back on.
+  enum class LevelWalk { Done, Changed };
+  struct Wanted;
+  struct LevelBounds;
+  LevelWalk walk_levels(const std::function<bool(const EntryRun& run)>& each);
+  bool walk_page(const Wanted& w, const char* bytes, const LevelBounds& bounds, std::vector<Wanted>& next,
+                 LevelBounds& next_bounds, const std::function<bool(const EntryRun& run)>& each);
+  void walk_in_key_order(const std::function<bool(const EntryRun& run)>& each);
   Status damaged_status() const;
 
   // Updates.

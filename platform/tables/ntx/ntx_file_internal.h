@@ -23,6 +23,10 @@ inline std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Counts pages read from an index file for index_pages_read() and, for a
+// shared open, shared_pages_read().
+void count_pages_read(uint64_t pages, bool shared);
+
 // Whether a descent that took path reaches offset a second time: a damaged
 // file whose child points back up would send it round for ever.
 template <typename Steps>

@@ -24,18 +24,13 @@ namespace {
 
 using ntx::testing::Entries;
 using ntx::testing::OneField;
+using ntx::testing::sorted;
 using ntx::testing::TempDir;
 
 // `s` cut or filled with blanks to `width`.
 std::string pad(const std::string& s, int width) {
   const size_t w = static_cast<size_t>(width);
   return s.size() >= w ? s.substr(0, w) : s + std::string(w - s.size(), ' ');
-}
-
-Entries sorted(Entries e, bool descending = false) {
-  std::sort(e.begin(), e.end());
-  if (descending) std::reverse(e.begin(), e.end());
-  return e;
 }
 
 // Keys from a small alphabet, so that many are equal.

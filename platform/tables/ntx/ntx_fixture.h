@@ -4,6 +4,8 @@
 // and tools/ntxwalk.pl here, the NTX oracle through testing/table_reader.h).
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,6 +43,16 @@ inline std::string read_bytes(const std::string& path) {
 inline void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The key "K" and n in seven digits, blank-padded or cut to width: keys
+// whose order is the numbers' order.
+inline std::string numbered_key(uint32_t n, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "K%07u", n);
+  std::string k = text;
+  k.resize(static_cast<size_t>(width), ' ');
+  return k;
 }
 
 // An index over one C field of the given width: the key is the field.
@@ -157,6 +169,14 @@ inline Entries entries_of(const KeyExpr& expr, const std::vector<std::string>& r
 }
 
 // ---- Walks ----
+
+// Entries in the order an index keeps them: by key bytes, equal keys by
+// record number; the other way round for a descending index.
+inline Entries sorted(Entries e, bool descending = false) {
+  std::sort(e.begin(), e.end());
+  if (descending) std::reverse(e.begin(), e.end());
+  return e;
+}
 
 inline Entries walk(NtxFile& ntx) {
   Entries out;

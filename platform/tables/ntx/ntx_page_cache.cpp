@@ -44,6 +44,11 @@ std::atomic<uint64_t> g_index_pages_read{0};
 
 }  // namespace
 
+void count_pages_read(uint64_t pages, bool shared) {
+  g_index_pages_read.fetch_add(pages, std::memory_order_relaxed);
+  if (shared) g_shared_pages_read.fetch_add(pages, std::memory_order_relaxed);
+}
+
 uint64_t shared_pages_read() { return g_shared_pages_read.load(std::memory_order_relaxed); }
 uint64_t index_pages_read() { return g_index_pages_read.load(std::memory_order_relaxed); }
 
@@ -248,42 +253,49 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
       return nullptr;
     }
   }
-  int n = get16(p->bytes);
+  if (!take_in_page(offset, p->bytes, p->bytes)) return nullptr;
+  p->generation = generation_;
+  Page* raw = p.get();
+  cache_.emplace(offset, std::move(p));
+  return raw;
+}
+
+const char* NtxFile::take_in_page(uint32_t offset, const char* bytes, char* room) {
+  auto name = [this] { return base_name(file_path_); };
+  int n = get16(bytes);
   if (n > geometry_.max_items) {
     fail(Status::corruption(name(), CauseId::PageHoldsTooManyItems,
                             {{"offset", offset}, {"items", n}, {"most", geometry_.max_items}}));
     return nullptr;
   }
   // Bring the page to canonical form: slot i at its fixed place.
-  const bool canonical = std::memcmp(p->bytes + 2, canonical_slots_.data(), static_cast<size_t>(2 * (n + 1))) == 0;
+  const bool canonical = std::memcmp(bytes + 2, canonical_slots_.data(), static_cast<size_t>(2 * (n + 1))) == 0;
   if (!canonical) {
-    Page fixed;
-    init_page(fixed.bytes, geometry_);
-    put16(fixed.bytes, static_cast<uint16_t>(n));
+    char fixed[kPageSize];
+    init_page(fixed, geometry_);
+    put16(fixed, static_cast<uint16_t>(n));
     for (int i = 0; i <= n; ++i) {
-      int from = get16(p->bytes + 2 + 2 * i);
+      int from = get16(bytes + 2 + 2 * i);
       if (from < 2 || from + geometry_.item_size() > static_cast<int>(kPageSize)) {
         fail(Status::corruption(name(), CauseId::PageItemOutside, {{"offset", offset}}));
         return nullptr;
       }
-      std::memcpy(fixed.bytes + geometry_.slot(i), p->bytes + from, static_cast<size_t>(geometry_.item_size()));
+      std::memcpy(fixed + geometry_.slot(i), bytes + from, static_cast<size_t>(geometry_.item_size()));
     }
-    *p = fixed;
+    std::memcpy(room, fixed, kPageSize);
+    bytes = room;
   }
   // A leaf has no children at all, an inner page one for every slot up to
   // the count: a page with some missing would hide the entries below them.
-  PageView v(p->bytes, geometry_);
+  const bool leaf = get32(bytes + geometry_.slot(0)) == 0;
   for (int i = 1; i <= n; ++i) {
-    if ((v.child(i) == 0) != v.leaf()) {
-      fail(Status::corruption(name(), v.leaf() ? CauseId::PageChildInLeaf : CauseId::PageChildMissing,
+    if ((get32(bytes + geometry_.slot(i)) == 0) != leaf) {
+      fail(Status::corruption(name(), leaf ? CauseId::PageChildInLeaf : CauseId::PageChildMissing,
                               {{"offset", offset}, {"number", i}}));
       return nullptr;
     }
   }
-  p->generation = generation_;
-  Page* raw = p.get();
-  cache_.emplace(offset, std::move(p));
-  return raw;
+  return bytes;
 }
 
 int NtxFile::compare_prefix(const char* entry, std::string_view key) const {

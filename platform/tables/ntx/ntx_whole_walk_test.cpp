@@ -20,42 +20,26 @@
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_fixture.h"
 #include "platform/tables/ntx/ntx_page.h"
+#include "testing/files.h"
 #include "testing/test_seed.h"
 
 namespace tables::ntx {
 namespace {
 
 using ntx::testing::Entries;
+using ntx::testing::numbered_key;
 using ntx::testing::OneField;
 using ntx::testing::TempDir;
 
 unsigned seed() { return testkit::seed_from_env("KASA_WHOLE_WALK_SEED", 65u); }
-
-std::string key_of(uint32_t n, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "K%07u", n);
-  std::string k = text;
-  k.resize(static_cast<size_t>(width), ' ');
-  return k;
-}
 
 // Entries of a shop's index: keys from a range where many are equal (an
 // article sold on many items), record numbers 1..n in table order.
 Entries shop_entries(std::mt19937& rng, int n, int width) {
   std::uniform_int_distribution<uint32_t> k(0, static_cast<uint32_t>(n / 3));
   Entries e;
-  for (int i = 0; i < n; ++i) e.emplace_back(key_of(k(rng), width), static_cast<uint32_t>(i + 1));
+  for (int i = 0; i < n; ++i) e.emplace_back(numbered_key(k(rng), width), static_cast<uint32_t>(i + 1));
   return e;
-}
-
-// Bytes this process has read from files so far (rchar of /proc/self/io).
-uint64_t bytes_read() {
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  uint64_t value = 0;
-  while (io >> name >> value)
-    if (name == "rchar:") return value;
-  return 0;
 }
 
 uint64_t pages_of(const std::string& path) { return ntx::testing::read_bytes(path).size() / format::kPageSize - 1; }
@@ -126,7 +110,7 @@ TEST(WholeWalk, AMoveReadsAtMostFourBlocksUnderItsLock) {
   OneField f(250);
   const std::string path = dir.file("X.NTX");
   Entries entries;
-  for (uint32_t i = 0; i < 3000; ++i) entries.emplace_back(key_of(i, 250), i + 1);
+  for (uint32_t i = 0; i < 3000; ++i) entries.emplace_back(numbered_key(i, 250), i + 1);
   {
     NtxFile made;
     ASSERT_TRUE(made.create(path, f.expr, false, false, entries).ok());
@@ -134,13 +118,13 @@ TEST(WholeWalk, AMoveReadsAtMostFourBlocksUnderItsLock) {
   constexpr uint64_t kBlock = 64 * format::kPageSize;
   NtxFile walker;
   ASSERT_TRUE(walker.open(path, f.fields, {.read_only = true}).ok());
-  const uint64_t calls_before = lock_calls(), bytes_before = bytes_read();
+  const uint64_t calls_before = lock_calls(), bytes_before = testkit::bytes_read_so_far();
   int runs = 0;
   walker.for_each_run([&](const EntryRun& run) {
-    EXPECT_EQ(run.key(0), key_of(0, 250));
+    EXPECT_EQ(run.key(0), numbered_key(0, 250));
     return ++runs < 1;
   });
-  const uint64_t bytes = bytes_read() - bytes_before;
+  const uint64_t bytes = testkit::bytes_read_so_far() - bytes_before;
   EXPECT_EQ(lock_calls() - calls_before, 2u);  // the first move's lock and unlock
   EXPECT_GT(bytes, kBlock);
   EXPECT_LE(bytes, 4 * kBlock + 16 * format::kPageSize);
@@ -195,12 +179,12 @@ TEST(WholeWalk, ReadsAnIndexThatHasLivedAtMostTwiceOver) {
     uint32_t recno = 20000;
     for (int i = 0; i < 30000; ++i) {
       if (i % 3 == 2) {
-        auto gone = held.lower_bound({key_of(k(rng), 10), 0});
+        auto gone = held.lower_bound({numbered_key(k(rng), 10), 0});
         if (gone == held.end()) continue;
         ASSERT_TRUE(writer.erase(gone->first, gone->second).ok());
         held.erase(gone);
       } else {
-        const std::string key = key_of(k(rng), 10);
+        const std::string key = numbered_key(k(rng), 10);
         ASSERT_TRUE(writer.insert(key, ++recno).ok());
         held.emplace(key, recno);
       }
@@ -224,7 +208,7 @@ TEST(WholeWalk, FollowsAnotherProgramsChangesBetweenItsRuns) {
   const std::string path = dir.file("X.NTX");
   // Even keys; the odd ones are free for the changes.
   Entries entries;
-  for (uint32_t i = 0; i < 20000; ++i) entries.emplace_back(key_of(2 * i, 10), i + 1);
+  for (uint32_t i = 0; i < 20000; ++i) entries.emplace_back(numbered_key(2 * i, 10), i + 1);
   NtxFile other;
   ASSERT_TRUE(other.create(path, f.expr, false, false, entries).ok());
   NtxFile walker;
@@ -240,15 +224,15 @@ TEST(WholeWalk, FollowsAnotherProgramsChangesBetweenItsRuns) {
     const uint32_t at = static_cast<uint32_t>(std::stoul(std::string(run.key(run.count - 1)).substr(1)));
     // Added just ahead: met. Added behind: not met.
     for (int n = 0; n < 3; ++n) {
-      const std::string k = key_of((at + 2 * ahead(rng)) | 1, 10);
+      const std::string k = numbered_key((at + 2 * ahead(rng)) | 1, 10);
       EXPECT_TRUE(other.insert(k, ++next_recno).ok());
       expected.emplace(k, next_recno);
     }
     if (at > 1000) {
-      EXPECT_TRUE(other.insert(key_of((at - 2 * behind(rng)) | 1, 10), ++next_recno).ok());
+      EXPECT_TRUE(other.insert(numbered_key((at - 2 * behind(rng)) | 1, 10), ++next_recno).ok());
     }
     // Taken away ahead: not met.
-    const std::string gone = key_of(at + 2 * ahead(rng) + (at % 2), 10);
+    const std::string gone = numbered_key(at + 2 * ahead(rng) + (at % 2), 10);
     for (auto it = expected.lower_bound({gone, 0}); it != expected.end() && it->first == gone;) {
       EXPECT_TRUE(other.erase(it->first, it->second).ok());
       it = expected.erase(it);
