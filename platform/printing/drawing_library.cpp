@@ -7,6 +7,17 @@
 namespace printing {
 namespace {
 
+// Whether the drawing libraries look their symbols up among themselves
+// first (RTLD_DEEPBIND). Not under AddressSanitizer: its run-time replaces
+// the C library's allocator for the whole process, which a library that
+// looks among its own first would pass by (the run-time refuses such a
+// load).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kOwnScopeFirst = 0;
+#else
+constexpr int kOwnScopeFirst = RTLD_DEEPBIND;
+#endif
+
 // The folder this library was loaded from, as the loader found it; empty
 // when that is not known or not a full path.
 std::string printing_library_folder() {
@@ -29,7 +40,12 @@ rt::Status open_beside(const char* file, void*& library, std::string& path) {
   // are first made, as in any program that links cairo: what they bring and
   // a PDF never calls (X11, xcb) is not bound in full at every first
   // drawing. The library binds its own calls at once (linked so).
-  library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+  // Each of their thousands of symbols (most of them bound at load: the
+  // system builds them so) is looked up among themselves before the
+  // register's two dozen objects already loaded, which hold none of them:
+  // the C and C++ libraries they share are the same objects either way,
+  // and what the register's libraries define is found where it was.
+  library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE | kOwnScopeFirst);
   if (library != nullptr) return rt::Status();
   const char* why = ::dlerror();
   return rt::Status::io_error(why != nullptr ? why : path + ": cannot be loaded");
