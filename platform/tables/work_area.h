@@ -210,6 +210,10 @@ class WorkArea {
   // give: the read raises a run-time error naming the table, the record and
   // the field, so that no price or amount is taken for 0.
   rt::Value get(int index) const;
+  // The bytes of field index of the current record, as get() gives them for
+  // a field read as text (C and the types the engine does not read); empty
+  // for a bad index and for N, F, D and L fields.
+  std::string_view text_bytes(int index) const;
   // Whether field index of the current record has a value to give: a
   // corruption naming the table, the record and the field when it is a
   // number field that holds no number (a read that may not fail asks first).
