@@ -1,9 +1,12 @@
 // What a kasa process maps: a call that draws nothing takes none of the
 // drawing libraries (cairo, pango, gdk-pixbuf and what they bring) and
-// starts no thread; the first call that draws loads the project's drawing
-// library from the folder of its own libraries, never from the current
-// folder, and the first picture its picture library; without either,
-// nothing is made that needs it and a box says why.
+// starts no thread, and one that shows nothing on a terminal and asks no
+// access code neither ncursesw nor libcrypt; the first call that draws
+// loads the project's drawing library from the folder of its own
+// libraries, never from the current folder, and the first picture its
+// picture library; without either, nothing is made that needs it and a box
+// says why; without its terminal library, the terminal is refused and says
+// why.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,9 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Libraries only drawing needs; none may be mapped before something is drawn.
-const char* const kDrawingOnly[] = {"libkasa-drawing", "libkasa-picture", "libcairo",      "libpango",
-                                    "libgdk_pixbuf",   "libglib-2.0",     "libgobject",    "libfontconfig",
+const char* const kDrawingOnly[] = {"libkasa-drawing", "libkasa-picture", "libcairo",   "libpango",
+                                    "libgdk_pixbuf",   "libglib-2.0",     "libgobject", "libfontconfig",
                                     "libfreetype",     "libharfbuzz"};
+
+// Libraries only a terminal's screen or an access code needs.
+const char* const kTerminalOrCodesOnly[] = {"libkasa-terminal", "libncursesw", "libtinfo", "libcrypt"};
 
 // The files the process maps, from /proc/PID/maps.
 std::set<std::string> mapped_files(pid_t pid) {
@@ -71,8 +77,8 @@ class DrawingLoad : public testing::Test {
     const std::string head = "kasa-report 1\npage portrait\nfont tekst \"9.Arial\"\nband title\n";
     folder.write("program/REPORT/TEKST.FR3", head + "text 1 1 \"Probna strana\"\n");
     const std::string logo = testkit::source_file("testdata/pictures/LOGO1.BMP");
-    folder.write("program/REPORT/SLIKA.FR3", head + "image 1 2 6 40 \"" + logo + "\"\nimage 8 2 13 40 \"" + logo +
-                                                 "\"\ntext 15 1 \"Sa slikom\"\n");
+    folder.write("program/REPORT/SLIKA.FR3",
+                 head + "image 1 2 6 40 \"" + logo + "\"\nimage 8 2 13 40 \"" + logo + "\"\ntext 15 1 \"Sa slikom\"\n");
   }
   std::vector<std::string> kasa_run(const std::string& answers) const {
     folder.write("answers.txt", answers);
@@ -80,8 +86,8 @@ class DrawingLoad : public testing::Test {
   }
   // The preview of a report, for libraries in `lib`.
   std::string report(const std::string& lib, const std::string& name) const {
-    return "PUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"" + lib + "/report_engine.so\")\nm:LoadFromFile(\"" +
-           folder.file("program/REPORT/" + name) + "\")\nm:ShowReport()\n";
+    return "PUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"" + lib +
+           "/report_engine.so\")\nm:LoadFromFile(\"" + folder.file("program/REPORT/" + name) + "\")\nm:ShowReport()\n";
   }
   std::vector<std::string> pdfs() const {
     std::vector<std::string> found;
@@ -94,12 +100,14 @@ class DrawingLoad : public testing::Test {
 };
 
 TEST_F(DrawingLoad, NothingIsMappedUntilItIsUsed) {
-  testkit::Session kasa(kasa_run("1\n1\n1\n"), {.env = {"KASA_PROGRAM_DIR=" + folder.file("program")},
-                                                .working_dir = folder.file("data"),
-                                                .merge_err = true});
+  testkit::Session kasa(
+      kasa_run("1\n1\n1\n"),
+      {.env = {"KASA_PROGRAM_DIR=" + folder.file("program")}, .working_dir = folder.file("data"), .merge_err = true});
   ASSERT_TRUE(kasa.send("MOSTRAN()\n"));
   ASSERT_EQ(kasa.next_line(), "NIL") << kasa.out();
   EXPECT_EQ(drawing_libraries(mapped_files(kasa.pid())), std::vector<std::string>{});
+  for (const char* name : kTerminalOrCodesOnly)
+    EXPECT_EQ(mapped_named(mapped_files(kasa.pid()), name), std::vector<std::string>{});
   EXPECT_EQ(threads_of(kasa.pid()), 1);
 
   // The amount's image and a document without pictures: no picture library.
@@ -132,18 +140,22 @@ TEST_F(DrawingLoad, AMissingLibraryIsNamedAndWhatNeedsItIsNotMade) {
     const char* missing;
     std::string statements;  // for libraries in LIB
     std::string answers;
-    std::string out;                  // what the statements print first
-    std::vector<const char*> boxes;   // each followed by the missing file's path
-    bool image;                       // IZNOS.PNG made
-    size_t made;                      // PDFs made
+    std::string out;                 // what the statements print first
+    std::vector<const char*> boxes;  // each followed by the missing file's path
+    bool image;                      // IZNOS.PNG made
+    size_t made;                     // PDFs made
   };
   const std::string lib = folder.file("lib");
   const Case cases[] = {
-      {"libkasa-drawing.so.1", "HEL(12.5)\n" + report(lib, "TEKST.FR3"), "1\n1\n", ".F.\n",
-       {"Slika iznosa nije zapisana:", "PDF datoteka nije napravljena:"}, false, 0},
+      {"libkasa-drawing.so.1",
+       "HEL(12.5)\n" + report(lib, "TEKST.FR3"),
+       "1\n1\n",
+       ".F.\n",
+       {"Slika iznosa nije zapisana:", "PDF datoteka nije napravljena:"},
+       false,
+       0},
       // Two pictures, one box.
-      {"libkasa-picture.so.1", report(lib, "SLIKA.FR3"), "1\n1\n", "", {"Slike se ne mogu učitati:"}, false,
-       1},
+      {"libkasa-picture.so.1", report(lib, "SLIKA.FR3"), "1\n1\n", "", {"Slike se ne mogu učitati:"}, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
@@ -175,6 +187,28 @@ TEST_F(DrawingLoad, AMissingLibraryIsNamedAndWhatNeedsItIsNotMade) {
     EXPECT_EQ(fs::exists(folder.file("program/IZNOS.PNG")), c.image);
     EXPECT_EQ(pdfs().size(), c.made) << r.err;
   }
+}
+
+// The register's libraries in a folder of their own without the terminal
+// library, a copy of it in the current folder: the copy is not taken, the
+// terminal is refused with the missing file named, and nothing runs.
+TEST_F(DrawingLoad, AMissingTerminalLibraryIsNamed) {
+  const std::string lib = folder.file("lib");
+  fs::create_directories(lib);
+  for (const auto& e : fs::directory_iterator(KASA_TEST_LIB_DIR))
+    if (!e.path().filename().string().starts_with("libkasa-terminal"))
+      fs::create_symlink(e.path(), lib + "/" + e.path().filename().string());
+  fs::copy_file(KASA_TEST_LIB_DIR "/libkasa-terminal.so.1", folder.file("data/libkasa-terminal.so.1"));
+  testkit::Session kasa(
+      {KASA_EXE, "--ui", "terminal", "call", "MOSTRAN"},
+      {.env = {"KASA_PROGRAM_DIR=" + folder.file("program"), "KASA_LIB=" + lib, "LD_LIBRARY_PATH=" + lib},
+       .working_dir = folder.file("data"),
+       .terminal = true});
+  EXPECT_EQ(kasa.finish(), 2) << kasa.out();
+  EXPECT_NE(kasa.out().find("the terminal library cannot be loaded: " + lib + "/libkasa-terminal.so.1"),
+            std::string::npos)
+      << kasa.out();
+  EXPECT_EQ(kasa.out().find("NIL"), std::string::npos) << kasa.out();
 }
 
 }  // namespace
