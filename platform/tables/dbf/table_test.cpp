@@ -188,7 +188,7 @@ TEST_F(TableTest, ASharedOpenReadsAheadOneBlockOfRecordsAtATime) {
   EXPECT_LE(testkit::read_calls_so_far() - calls, 3u) << "one read for " << block << " records";
 
   // Another open's change, after the block was read: seen by a record past
-  // the block and by a plain read; an append of its, when it is reached.
+  // the block and by a plain read; its append, when it is reached.
   ASSERT_OK(other.write_record(block + 5, record(other, "CHG", 1)));
   ASSERT_OK(other.write_record(2, record(other, "CHG", 1)));
   ASSERT_OK(other.append_record(record(other, "NEW", 1), n));
