@@ -339,6 +339,10 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
   return dbf::Table::create(table_path(file), fields);
 }
 
+Status replace_table(std::string_view from, std::string_view to) {
+  return dbf::replace_table(table_path(from), table_path(to));
+}
+
 // ---- Orders ----
 
 bool index_agrees(std::string_view table_file, std::string_view index_file) {
