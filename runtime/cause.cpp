@@ -59,6 +59,8 @@ const std::vector<CauseForm>& cause_forms() {
       {.id = CauseId::NoCopyBeforePack, .english = "no copy of the table can be kept: {cause}"},
       {.id = CauseId::LinkedTableNotChanged, .english = "a link to {target}, changed in the file itself: nothing changed: {cause}"},
       {.id = CauseId::NamedTableNotChanged, .english = "a file of {names} names, changed in the file itself: nothing changed: {cause}"},
+      {.id = CauseId::LinkedTableNotReplaced, .english = "a link to {target}: it is not replaced by a new file, which would part it from that file: nothing changed"},
+      {.id = CauseId::NamedTableNotReplaced, .english = "a file of {names} names: it is not replaced by a new file, which would take the place of one name only: nothing changed"},
       {.id = CauseId::ChangeRecordNotWritten, .english = "the record of the change cannot be written past the table's end: {cause}"},
       {.id = CauseId::ChangeNotFinished, .english = "the change in the file itself was cut short (the next open finishes it): {cause}"},
       {.id = CauseId::InterruptedChangeNotFinished, .english = "a change in the file itself was cut short and cannot be finished here: {cause}"},

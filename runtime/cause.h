@@ -85,6 +85,8 @@ enum class CauseId : std::uint16_t {
   NoCopyBeforePack,
   LinkedTableNotChanged,
   NamedTableNotChanged,
+  LinkedTableNotReplaced,
+  NamedTableNotReplaced,
   ChangeRecordNotWritten,
   ChangeNotFinished,
   InterruptedChangeNotFinished,

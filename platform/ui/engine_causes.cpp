@@ -59,6 +59,8 @@ const std::vector<CauseText>& engine_causes() {
       {.id = rt::CauseId::NoCopyBeforePack, .serbian = "kopija tabele se ne može sačuvati: {cause}"_w},
       {.id = rt::CauseId::LinkedTableNotChanged, .serbian = "veza (link) na datoteku {target}, koja se menja u samoj datoteci: ništa nije promenjeno: {cause}"_w},
       {.id = rt::CauseId::NamedTableNotChanged, .serbian = "datoteka sa {names} imena (tvrde veze), koja se menja u samoj datoteci: ništa nije promenjeno: {cause}"_w},
+      {.id = rt::CauseId::LinkedTableNotReplaced, .serbian = "veza (link) na datoteku {target}: ne zamenjuje se novom datotekom, koja bi je odvojila od te datoteke: ništa nije promenjeno"_w},
+      {.id = rt::CauseId::NamedTableNotReplaced, .serbian = "datoteka sa {names} imena (tvrde veze): ne zamenjuje se novom datotekom, koja bi zauzela mesto samo jednog imena: ništa nije promenjeno"_w},
       {.id = rt::CauseId::ChangeRecordNotWritten, .serbian = "zapis o promeni ne može se upisati iza kraja tabele: {cause}"_w},
       {.id = rt::CauseId::ChangeNotFinished, .serbian = "promena u samoj datoteci je prekinuta (završiće je sledeće otvaranje tabele): {cause}"_w},
       {.id = rt::CauseId::InterruptedChangeNotFinished, .serbian = "promena u samoj datoteci bila je prekinuta i ovde se ne može završiti: {cause}"_w},

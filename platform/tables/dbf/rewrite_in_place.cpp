@@ -481,6 +481,18 @@ Status not_changed_in_place(const std::string& name, const SharedName& how, cons
   return told_with_sharing(name, how, st, CauseId::LinkedTableNotChanged, CauseId::NamedTableNotChanged);
 }
 
+Status replaceable_by_new_file(const std::string& name, const SharedName& how) {
+  switch (how.kind) {
+    case SharedName::Kind::None:
+      return Status();
+    case SharedName::Kind::Link:
+      return Status::io_error(name, CauseId::LinkedTableNotReplaced, {{"target", how.target}});
+    case SharedName::Kind::Names:
+      return Status::io_error(name, CauseId::NamedTableNotReplaced, {{"names", static_cast<uint32_t>(how.names)}});
+  }
+  return Status();
+}
+
 Status rewrite_in_place(int fd, const std::string& path, const std::string& name, const Header& header,
                         const std::string& header_bytes, const NewContent& content, const KeptRecord& kept,
                         const std::function<Status()>& before_change, InPlace& out) {

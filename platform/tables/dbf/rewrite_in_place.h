@@ -40,6 +40,11 @@ Status not_packed_in_place(const std::string& name, const SharedName& how, const
 // The same for any other change in the file itself ("a link to ..., changed
 // in the file itself: nothing changed: ...").
 Status not_changed_in_place(const std::string& name, const SharedName& how, const Status& st);
+// For a change that only new files can make (several tables replaced
+// together): Ok for a table of its own (Kind::None); otherwise the refusal
+// that names the link, or the file's names ("a link to ...: it is not
+// replaced by a new file ...: nothing changed").
+Status replaceable_by_new_file(const std::string& name, const SharedName& how);
 
 // The records a table is to hold, in order: calls fn with each, until fn
 // returns false. It may be called more than once, and gives the same

@@ -71,6 +71,8 @@ class Table {
 
   const std::string& path() const { return path_; }
   const std::string& name() const { return name_; }  // file name, for messages
+  // How the open file is shared by name (rewrite_in_place.h).
+  SharedName sharing() const { return shared_name(path_, fd_); }
   const std::vector<Field>& fields() const { return header_.fields; }
   // Index of the field called name, ignoring case; -1 when none.
   int field_index(std::string_view name) const { return names_.find(name); }
