@@ -10,7 +10,6 @@
 // python3-dbfread and Perl XBase as well); a change that cannot be done
 // changes nothing and says how the table is shared.
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,9 +30,9 @@
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/kept_copy.h"
-#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
+#include "testing/write_kills.h"
 
 namespace tables::shared_rewrite {
 namespace {
@@ -103,10 +102,7 @@ class SharedTable : public ::testing::TestWithParam<LinkKind> {
       if (!deleted_row(i)) live_.push_back(code("C", i));
     link();
     original_ = testkit::slurp(shared_path());
-    changes_ = static_cast<int*>(::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(changes_, MAP_FAILED);
   }
-  void TearDown() override { ::munmap(changes_, sizeof(int)); }
 
   static void make_table(const std::string& path, const std::vector<FieldInfo>& fields,
                          const std::vector<std::string>& rows, bool (*deleted)(int) = nullptr) {
@@ -132,13 +128,7 @@ class SharedTable : public ::testing::TestWithParam<LinkKind> {
 
   std::string shared_path() const { return other_.file("KUP.DBF"); }
   // Puts bytes into the shared file itself, so that both names keep it.
-  void put(const std::string& bytes) const {
-    std::FILE* f = std::fopen(shared_path().c_str(), "r+b");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
-    fs::resize_file(shared_path(), bytes.size());
-  }
+  void put(const std::string& bytes) const { testkit::put_in_place(shared_path(), bytes); }
 
   // Both names lead to one file still.
   void expect_one_file() const {
@@ -192,18 +182,13 @@ class SharedTable : public ::testing::TestWithParam<LinkKind> {
   }
 
   // Runs `work` in a child whose N-th change (write, cut) kills it; 0: none.
-  // How the child ended; *changes_ counts the changes it reached.
   int run_killed(const std::function<void()>& work, int kill_at) {
-    *changes_ = 0;
-    testkit::ForkedChild child([&] {
-      set_write_hook([&](std::string_view) {
-        if (++*changes_ == kill_at) ::raise(SIGKILL);
-        return WriteFate::Proceed;
-      });
-      work();
-      return close_all().ok() ? 0 : 1;
-    });
-    return child.wait();
+    return kills_.run(
+        [&] {
+          work();
+          return close_all().ok() ? 0 : 1;
+        },
+        kill_at);
   }
 
   // `work` killed at each of its changes in turn, from what `restore` puts
@@ -215,7 +200,7 @@ class SharedTable : public ::testing::TestWithParam<LinkKind> {
                            const Content& before, const Content& after, std::vector<std::string>& met) {
     restore();
     ASSERT_EQ(run_killed(work, 0), 0);
-    const int writes = *changes_;
+    const int writes = kills_.changes();
     auto check = [&](const std::string& when, const Opener& o) {
       SCOPED_TRACE(when + ", then " + o.name);
       Status opened;
@@ -262,7 +247,7 @@ class SharedTable : public ::testing::TestWithParam<LinkKind> {
 
   std::vector<std::string> live_;
   std::string original_;
-  int* changes_ = nullptr;
+  testkit::WriteKills kills_;
   testing::TestFolder here_;  // the current folder: the register whose name is the link
   rt::testing::TestFolder other_{"tables-other"};
   rt::testing::TestFolder kept_{"tables-kept"};
@@ -373,7 +358,7 @@ TEST_P(SharedPack, KilledAtEveryWriteEveryRowStaysOnce) {
     if (use("KUP.DBF").ok()) (void)pack();
   };
   ASSERT_EQ(run_killed(pack_here, 0), 0);
-  EXPECT_GE(*changes_, 6) << "record, tail, image, end mark, header, cut";
+  EXPECT_GE(kills_.changes(), 6) << "record, tail, image, end mark, header, cut";
   std::vector<std::string> met;
   kill_at_every_write(pack_here, [this] { put(original_); }, {names_of(kFields), live_, kRows - static_cast<int>(live_.size())},
                       {names_of(kFields), live_, 0}, met);
