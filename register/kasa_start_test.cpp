@@ -24,20 +24,9 @@ class KasaStart : public test::RegisterFolder {
 
   // Runs the start with the given answers; stderr holds what was shown.
   RunResult start(const std::string& answers, const std::vector<std::string>& options = {}) {
-    tables::ntx::testing::write_bytes(root_ + "/answers.txt", answers);
-    const char* bin = std::getenv("KASA_BIN");
-    const char* lib = std::getenv("KASA_LIB");
-    std::vector<std::string> argv = {"/usr/bin/env",
-                                     "-C",
-                                     data_,
-                                     "KASA_PROGRAM_DIR=" + program_,
-                                     std::string("KASA_LIB=") + (lib ? lib : ""),
-                                     std::string(bin ? bin : ".") + "/kasa",
-                                     "--ui",
-                                     "script:" + root_ + "/answers.txt"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.insert(argv.end(), {"run", root_ + "/start.prg"});
-    return testkit::run(argv);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"run", root_ + "/start.prg"});
+    return testkit::run(kasa_command(answers, args));
   }
 
   std::map<std::string, std::string> folder() const {

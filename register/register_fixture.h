@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -95,6 +96,25 @@ class RegisterFolder : public ::testing::Test {
     set_register_names(kas);
     set_store_names(mag);
     set_customer_names();
+  }
+
+  // The host `kasa` of the build as a register runs it: in the data folder,
+  // with the program folder, answering from `answers` (written into the
+  // test's folder first), `args` after the options.
+  std::vector<std::string> kasa_command(const std::string& answers, const std::vector<std::string>& args) const {
+    tables::ntx::testing::write_bytes(root_ + "/answers.txt", answers);
+    const char* bin = std::getenv("KASA_BIN");
+    const char* lib = std::getenv("KASA_LIB");
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     "-C",
+                                     data_,
+                                     "KASA_PROGRAM_DIR=" + program_,
+                                     std::string("KASA_LIB=") + (lib ? lib : ""),
+                                     std::string(bin ? bin : ".") + "/kasa",
+                                     "--ui",
+                                     "script:" + root_ + "/answers.txt"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
   }
 
   std::string data_file(const std::string& name) const { return data_ + "/" + name; }

@@ -20,12 +20,7 @@ class StartLeftovers : public test::RegisterFolder {
  protected:
   RunResult start(const std::string& answers) {
     tables::ntx::testing::write_bytes(root_ + "/start.prg", "KASA_INIT_INI()\nKASA()\nKASA_INIT()\n");
-    tables::ntx::testing::write_bytes(root_ + "/answers.txt", answers);
-    const char* bin = std::getenv("KASA_BIN");
-    const char* lib = std::getenv("KASA_LIB");
-    return testkit::run({"/usr/bin/env", "-C", data_, "KASA_PROGRAM_DIR=" + program_,
-                         std::string("KASA_LIB=") + (lib ? lib : ""), std::string(bin ? bin : ".") + "/kasa", "--ui",
-                         "script:" + root_ + "/answers.txt", "run", root_ + "/start.prg"});
+    return testkit::run(kasa_command(answers, {"run", root_ + "/start.prg"}));
   }
 };
 

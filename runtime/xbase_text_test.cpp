@@ -37,6 +37,8 @@ TEST(Trim, BlanksOnly) {
       {"ltrim", ltrim("  a b  "), "a b  "},
       {"rtrim", rtrim("  a b  "), "  a b"},
       {"all blanks", alltrim("    "), ""},
+      {"rtrim of all blanks", rtrim("    "), ""},
+      {"ltrim of all blanks", ltrim("    "), ""},
       {"empty", rtrim(""), ""},
       {"CR LF kept", alltrim(" a\r\n "), "a\r\n"},
       {"tab kept", ltrim("\t a"), "\t a"},

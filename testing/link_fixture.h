@@ -1,10 +1,10 @@
 // Tests only. ProgramFolderFixture: a program folder of its own, the scripted
 // front end and the process state of testing/process_state.h. LinkFixture
-// adds fpsim on COM1 and the default ComPort.INI with model DP35 (port 1,
-// 38400 baud) and the longest read time-out a settings file takes
-// (kDeviceReadTimeoutMs): a loaded test machine that holds the simulator
-// back loses no answer, and since a complete frame ends the read, only the
-// cases where the device stays silent wait that long.
+// adds fpsim on COM1, on time shared with the test (testing/test_helpers.h
+// start_fpsim: a silent device's wait and the simulator's pauses cost no
+// real time), and the default ComPort.INI with model DP35 (port 1, 38400
+// baud) and the longest read time-out a settings file takes
+// (kDeviceReadTimeoutMs).
 #pragma once
 
 

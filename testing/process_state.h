@@ -1,6 +1,6 @@
 // Tests only. The state every test of this process shares: named variables,
 // work areas, SET DELETED and the list of rows taken into tables, open
-// serial ports, the UI front end, the program-end hook, the run-time error
+// serial ports and the clock they wait by, the UI front end, the program-end hook, the run-time error
 // handler and the default error report, the registered export tables, the
 // program folder, the current (data) folder, the scratch folder, the date
 // format and the clock, the lock limit, and the environment.
@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/serial/line_clock.h"
 #include "platform/serial/serial_port.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/front_end.h"
@@ -129,6 +130,7 @@ class ProcessStateGuard {
     tables::set_deleted(true);
     (void)tables::take_rows_taken_in();
     serial::close_all();
+    serial::set_line_clock(nullptr);
     rt::unregister_all_libraries();
     rt::vars::reset_all();
     rt::set_lock_limit_ms(0);  // the default

@@ -14,6 +14,7 @@
 
 #include "platform/ui/scripted_front_end.h"
 #include "testing/files.h"
+#include "platform/serial/line_clock.h"
 #include "tools/fpsim/fpsim_fixture.h"
 
 namespace testkit {
@@ -69,11 +70,15 @@ inline std::vector<ui::LogEntry> boxes(const ui::ScriptedFrontEnd& fe) {
 }
 
 // fpsim started with these options ("--model", "DP55") behind serial port
-// `port` (KASA_COMn names its terminal). Fails the test when it does not start.
+// `port` (KASA_COMn names its terminal), on time shared with the test: the
+// serial line's clock is the simulator's from now on (the process-state guard
+// puts the system's back), so a silent or busy device costs no real time.
+// Fails the test when it does not start.
 inline void start_fpsim(std::unique_ptr<fpsim::Harness>& sim, int port, const std::vector<std::string>& options = {}) {
-  sim = std::make_unique<fpsim::Harness>(std::vector<std::string>{}, options);
+  sim = std::make_unique<fpsim::Harness>(std::vector<std::string>{}, options, fpsim::Harness::Time::Shared);
   ASSERT_TRUE(sim->ok()) << sim->error();
   sim->attach_port(port);
+  serial::set_line_clock(sim->line_clock());
 }
 
 }  // namespace testkit

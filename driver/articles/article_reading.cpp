@@ -6,6 +6,7 @@
 #include "driver/articles/box_lines.h"
 #include "driver/receipts/article_commands.h"
 #include "driver/link/device_command.h"
+#include "driver/link/no_answer_box.h"
 #include "driver/link/number_fields.h"
 #include "driver/link/port.h"
 #include "driver/service/answer_fields.h"
@@ -83,16 +84,34 @@ rt::Value ART_PODACI(const rt::Args& args) {
   return rt::Value();
 }
 
-rt::Value FP550_ART_SLOBODAN(const rt::Args&) {
+namespace {
+
+// The first free article number as FP550_SLOBODAN reads it, with the reply.
+struct FreeNumber {
+  link::Reply reply;
+  std::string number;  // as the export returns it
+};
+
+FreeNumber first_free_number(bool tells) {
   static const std::string title = "PRVI SLOBODAN PLU BROJ U PRINTERU";
-  link::Reply reply = link::send_command({.byte = receipts::kArticleCommand, .title = title, .code = "107-X"}, "X",
-                                         link::PortUse::OpenAndClose);
-  if (!reply.sent) return rt::Value("");
+  link::Reply reply = link::send_command(
+      {.byte = receipts::kArticleCommand, .title = title, .code = "107-X", .tells_no_answer = tells}, "X",
+      link::PortUse::OpenAndClose);
+  if (!reply.sent) return {.reply = reply, .number = ""};
   link::copy_answer(reply);
   const std::string& data = reply.data;
-  if (rt::alltrim(data) == "F") return rt::Value("");
-  return rt::Value(rt::substr(data, 3));
+  if (rt::alltrim(data) == "F") return {.reply = reply, .number = ""};
+  return {.reply = reply, .number = rt::substr(data, 3)};
 }
+
+// An article number as the device writes one: one to five digits.
+bool article_number(const std::string& s) {
+  return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+rt::Value FP550_ART_SLOBODAN(const rt::Args&) { return rt::Value(first_free_number(false).number); }
 
 namespace {
 
@@ -104,21 +123,23 @@ link::Command read_command() {
 
 }  // namespace
 
-ArticleRead read_article(const std::string& code) {
+ArticleRead read_article(const std::string& code, bool tells) {
   const link::Command command = read_command();
   std::optional<std::string> plu = link::device_article_code(code, command.title);
   if (!plu) {
     link::refused_before_sending(command);
-    return {.record = rt::Value::array({"P"}), .answered = false, .refused = true};
+    return {.record = rt::Value::array({"P"}), .answered = false, .refused = true, .verdict = {}, .reply = {}};
   }
-  link::Reply reply = link::send_command(command, "R" + *plu, link::PortUse::Held);
-  ArticleRead read{.record = rt::Value::array({"P"}), .answered = reply.answered()};
+  link::Command told = command;
+  told.tells_no_answer = tells;
+  link::Reply reply = link::send_command(told, "R" + *plu, link::PortUse::Held);
+  ArticleRead read{.record = rt::Value::array({"P"}), .answered = reply.answered(), .reply = reply};
   if (!reply.sent) return read;
   link::copy_answer(reply);
   const std::string& data = reply.data;
   read.record = rt::Value::array({"A"});
-  if (rt::left(data, 1) != "P") return read;
-  rt::Value record = record_for_model(data);
+  rt::Value record = rt::left(data, 1) == "P" ? record_for_model(data) : rt::Value();
+  read.verdict = link::reading_of(reply, !record.is_nil());
   if (record.is_nil()) return read;
   rt::vars::assign("a_PODACI", record);
   read.record = std::move(record);
@@ -139,14 +160,25 @@ rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
     base::EC_K();
     return rt::Value::array();
   }
-  rt::vars::assign("aPoruka", rt::invoke(&FP550_ART_OCITAJ, rt::Args{plu}));
+  ArticleRead article;
+  {
+    rt::vars::PrivateFrame call;  // as a call of FP550_ART_OCITAJ
+    article = read_article(plu, true);
+  }
+  rt::vars::assign("aPoruka", article.record);
   link::release_model_port();
   base::EC_K();
-  rt::Value read = rt::vars::get("aPoruka");
+  rt::Value read = article.record;
   std::string model = link::current_model();
-  if (!read.is_array() || read.as_array().size() != 8) {
-    base::C__GRESKA(joined_lines({"PLU ŠIFRA ARTIKLA "_w + plu, "NIJE NAĐENA U FPRINTERU"_w, " "}),
-                    "ARTIKAL U PRINTERU " + model);
+  if (!is_article_record(read)) {
+    // The device's refusal is all it says: the article is not there, or the
+    // model gives none back.
+    const std::string code = "PLU ŠIFRA ARTIKLA "_w + plu;
+    if (article.verdict == link::Reading::Refused)
+      link::refusal_box("OČITAVANJE ARTIKLA"_w, article.reply, joined_lines({code, "NIJE NAĐENA U FPRINTERU"_w}),
+                        "ARTIKAL U PRINTERU " + model);
+    else if (article.reply.sent)
+      link::no_answer_box(joined_lines({code, "NIJE PROČITANA"_w}), "ARTIKAL U PRINTERU " + model);
     return rt::Value::array();
   }
   const rt::ValueList& r = read.as_array();
@@ -160,8 +192,16 @@ rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args) {
 }
 
 rt::Value FP550_ART_IZBROJI_TEST(const rt::Args&) {
-  rt::Value counters = rt::invoke(&service::FP550_ART_IZBROJI, {});
-  if (!counters.is_array() || counters.as_array().size() < 3) return rt::Value::array();
+  service::ArticleCounters read;
+  {
+    rt::vars::PrivateFrame call;  // as a call of FP550_ART_IZBROJI
+    read = service::count_articles(true);
+  }
+  if (read.verdict != link::Reading::Read) {
+    if (read.reply.sent) service::counters_not_read_box(read);
+    return rt::Value::array();
+  }
+  rt::Value counters = read.counters;
   const rt::ValueList& c = counters.as_array();
   base::C__PORUKA("Dužina Naziva artikla     : "_w + c[0].text_or("") + ";Max. broj PLU artikala    : " +
                       c[1].text_or("") + ";Upisani broj PLU artikala : " + c[2].text_or("") + ";",
@@ -171,11 +211,21 @@ rt::Value FP550_ART_IZBROJI_TEST(const rt::Args&) {
 
 rt::Value FP550_ART_SLOBODAN_TEST(const rt::Args&) {
   base::EC_P();
-  std::string plu = rt::invoke(&FP550_ART_SLOBODAN, {}).text_or("");
+  FreeNumber read;
+  {
+    rt::vars::PrivateFrame call;  // as a call of FP550_ART_SLOBODAN
+    read = first_free_number(true);
+  }
   base::EC_K();
-  if (plu.empty()) return rt::Value(plu);
-  base::C__PORUKA("PRVI SLOBODAN PLU BROJ: " + plu, counters_title());
-  return rt::Value(plu);
+  if (!read.reply.sent) return rt::Value(read.number);
+  if (link::Reading verdict = link::reading_of(read.reply, article_number(read.number));
+      verdict != link::Reading::Read) {
+    link::unread_box(verdict, read.reply, "TRAŽENJE PRVOG SLOBODNOG PLU BROJA"_w,
+                     "PRVI SLOBODAN PLU BROJ NIJE PROČITAN"_w, counters_title());
+    return rt::Value("");
+  }
+  base::C__PORUKA("PRVI SLOBODAN PLU BROJ: " + read.number, counters_title());
+  return rt::Value(read.number);
 }
 
 rt::Value FP550_ART_OCITAJ_TEST(const rt::Args&) {

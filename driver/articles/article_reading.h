@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "driver/link/no_answer_box.h"
 #include "runtime/value.h"
 
 namespace driver::articles {
@@ -49,9 +50,12 @@ struct ArticleRead {
   rt::Value record;       // as FP550_ART_OCITAJ gives it
   bool answered = false;  // the device answered: a marker then means a refusal
   bool refused = false;   // the code is none the device reads: nothing was sent (after the box)
+  link::Reading verdict = link::Reading::NoAnswer;  // of the exchange: Read when the record is there
+  link::Reply reply;
 };
 // FP550_ART_OCITAJ's work with the reply's verdict beside the record.
-ArticleRead read_article(const std::string& code);
+// `tells`: the caller tells a missing answer (no still-busy box of the link).
+ArticleRead read_article(const std::string& code, bool tells = false);
 // FP550_ART_PODACI(answer): P,PLU,letter,price,sold,name.
 rt::Value FP550_ART_PODACI(const rt::Args& args);
 // DP35_ART_PODACI(answer): P<PLU>,letter,price,sold,total,name; every "P"
@@ -62,11 +66,16 @@ rt::Value ART_PODACI(const rt::Args& args);
 
 // FP550_ART_OCITAJ_MSG(PLU): opens the port, reads the article, closes the
 // port and shows it; the record, or {} when the port did not open or the
-// article was not read (after an error box). aPoruka := what was read.
+// article was not read: a refusal (the device does not have the article, or
+// the model gives none back) shows the refusal box, a silent device or an
+// answer that holds no article the no-answer box. aPoruka := what was read.
 rt::Value FP550_ART_OCITAJ_MSG(const rt::Args& args);
-// FP550_ART_IZBROJI_TEST(): shows the article counters; returns them.
+// FP550_ART_IZBROJI_TEST(): shows the article counters; returns them. No
+// counters (no answer, a refusal, fields that are not numbers): the
+// no-answer or refusal box, {}.
 rt::Value FP550_ART_IZBROJI_TEST(const rt::Args& args);
-// FP550_ART_SLOBODAN_TEST(): shows the first free article number; returns it.
+// FP550_ART_SLOBODAN_TEST(): shows the first free article number; returns
+// it. No number: the no-answer or refusal box, "".
 rt::Value FP550_ART_SLOBODAN_TEST(const rt::Args& args);
 // FP550_ART_OCITAJ_TEST(): shows the articles 00101, 00102, 00103, then an
 // end message. NIL.

@@ -105,7 +105,10 @@ TEST_F(ArticleReading, TheDisplayShowsTheArticleOrSaysItIsNotThere) {
             "* ARTIKAL U FISKALNOM PRINTERU  FP550|PLU ŠIFRA ARTIKLA = 00101;PLU NAZIV ARTIKLA = VINO TAMJANIKA;"
             "PDV GRUPA         = 03;PDV STOPA         = 20;CENA ARTIKLA      = 0.11;PRODATA KOLIČINA  = 0.000;"
             "VREDNOST (PAZAR)  = 0;PDV IZNOS         = 0; "_w);
-  EXPECT_EQ(shown[1], "ARTIKAL U PRINTERU FP550|PLU ŠIFRA ARTIKLA 00109;NIJE NAĐENA U FPRINTERU; "_w);
+  EXPECT_EQ(shown[1],
+            "ARTIKAL U PRINTERU FP550|FISKALNI PRINTER JE ODBIO OČITAVANJE ARTIKLA;ODGOVOR PRINTERA: F;"
+            "STATUS PRINTERA: 82 80 80 88 80 BA;PLU ŠIFRA ARTIKLA 00109;NIJE NAĐENA U FPRINTERU"_w)
+      << "the device refuses an article it does not have";
   EXPECT_EQ(logged(ui::LogEntry::Kind::Wait).size(), 2u);
   EXPECT_EQ(logged(ui::LogEntry::Kind::WaitEnd).size(), 2u);
 
@@ -135,11 +138,16 @@ TEST_F(ArticleReading, TheChecksShowCountersFreeNumberAndThreeArticles) {
   EXPECT_EQ(shown[4].title, "* ARTIKAL U FISKALNOM PRINTERU  FP550");
   EXPECT_EQ(box_texts()[5], "KRAJ|KRAJ ČITANJA PLU ARTIKALA"_w);
 
+  // Refused: no counters, no number, and the boxes say that the device
+  // refused.
   sim_->set_rules("6B data F");
-  script({});
+  script({"1", "1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_IZBROJI_TEST)), "{}");
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_SLOBODAN_TEST)), "\"\"");
-  EXPECT_TRUE(boxes().empty());
+  shown = boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].lines[0], "FISKALNI PRINTER JE ODBIO BROJANJE ARTIKALA");
+  EXPECT_EQ(shown[1].lines[0], "FISKALNI PRINTER JE ODBIO TRAŽENJE PRVOG SLOBODNOG PLU BROJA"_w);
 }
 
 }  // namespace

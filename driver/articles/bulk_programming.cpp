@@ -45,7 +45,7 @@ struct DevicePrice {
 // FP550_ART_OCITAJ is.
 DevicePrice device_price(const std::string& code) {
   rt::vars::PrivateFrame call;
-  ArticleRead read = read_article(code);
+  ArticleRead read = read_article(code, true);
   if (!is_article_record(read.record))
     return {.price = std::nullopt, .answered = read.answered, .refused = read.refused};
   return {.price = read.record.as_array()[3].text_or(""), .answered = read.answered};
@@ -67,8 +67,13 @@ void program_record(BatchRun& run, BatchRates& rates, long& written) {
   std::string code = tables::field_text_as_stored("ROBS_");
   std::string name = tables::field_text_trimmed("ROBN_");
   std::optional<char> letter = rates.letter(tables::field_number("PPUP_"), code, name);
-  if (letter && receipts::program_article(*letter, code, price_text(), name)) {
+  bool unanswered = false;
+  if (letter && receipts::program_article(*letter, code, price_text(), name, &unanswered)) {
     ++written;
+  } else if (unanswered) {
+    // Sent and not answered: the device may have taken it, and the rest would
+    // wait for it one by one. The batch stops here and says so.
+    run.failure = "FISKALNI PRINTER NE ODGOVARA;UPIS ARTIKALA JE PREKINUT KOD ARTIKLA "_w + code;
   } else {
     run.entries.push_back(code + " " + name);
   }

@@ -11,7 +11,9 @@ namespace driver::articles {
 
 // FP550_ART_WRITE_ALL(): programs every list article (code as stored, price,
 // trimmed name, the tax letter of its VAT rate); the refused ones are listed.
-// False when the batch did not start; else true.
+// False when the batch did not start, and when the device did not answer a
+// programming: the batch stops there with an error box naming the article
+// (the device may have taken it); else true.
 rt::Value FP550_ART_WRITE_ALL(const rt::Args& args);
 // FP550_ART_WRITE_LISTA(): the same.
 rt::Value FP550_ART_WRITE_LISTA(const rt::Args& args);

@@ -6,6 +6,9 @@
 #include "driver/receipts/article_commands.h"
 #include "driver/receipts/fiscal_receipt.h"
 #include "driver/service/article_counters.h"
+#include <chrono>
+#include <iostream>
+
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_number.h"
@@ -30,12 +33,12 @@ TEST_F(BulkProgramming, NoListAnEmptyListOrNoStopsTheBatch) {
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".F.");
   EXPECT_EQ(box_texts(), std::vector<std::string>{"STOP-RADNA LISTA ARTIKALA|NIJE FORMIRANA RADNA LISTA:;" + dir_ +
-                                                  "\\ARTIKLI.DBF"});
+                                                  "/ARTIKLI.DBF"});
   make_list({});
   for (int i = 0; i < 2; ++i) {
     script({"1"});
     EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_PRICE)), ".F.") << "the list was closed again";
-    EXPECT_EQ(box_texts()[0], "STOP-RADNA LISTA ARTIKALA|RADNA LISTA ARTIKALA JE PRAZNA:;" + dir_ + "\\ARTIKLI.DBF");
+    EXPECT_EQ(box_texts()[0], "STOP-RADNA LISTA ARTIKALA|RADNA LISTA ARTIKALA JE PRAZNA:;" + dir_ + "/ARTIKLI.DBF");
   }
   make_list({{"00001", "A", 20, 1}});
   tables::select_area(6);
@@ -103,6 +106,57 @@ TEST_F(BulkProgramming, ProgrammingListsWhatTheDeviceRefused) {
   EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_LISTA)), ".T.");
   EXPECT_EQ(boxes().size(), 1u);
   EXPECT_TRUE(printout().empty());
+}
+
+// Every answer 40 ms late, with the factory read time-out of 25 ms: every
+// article is written and none counted as failed (the device holds them all).
+TEST_F(BulkProgramming, ThreeHundredArticlesAnsweredLateAreAllWritten) {
+  std::vector<std::string> codes, names;
+  for (int i = 1; i <= 300; ++i) {
+    codes.push_back(rt::strzero(i, 5));
+    names.push_back("ARTIKAL " + codes.back());
+  }
+  std::vector<Row> rows;
+  for (size_t i = 0; i < codes.size(); ++i) rows.push_back({codes[i].c_str(), names[i].c_str(), 20, 1.5});
+  make_list(rows);
+  set_read_time_out(25);
+  sim_->set_rules("* late 40");
+  script({"Y", "1"});
+  const auto wall = std::chrono::steady_clock::now();
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".T.");
+  std::cout << "[ wall time ] 300 articles answered 40 ms late: "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall).count()
+            << " ms\n";
+  std::vector<ui::LogEntry> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u) << ui_->transcript();
+  EXPECT_EQ(shown[0].lines[2], "- upisano je u Fiskalni printer   : 300");
+  EXPECT_EQ(shown[0].lines[3], "- neuspeo upis u Fiskalni printer : 0");
+  EXPECT_EQ(frames_since_mark().size(), 300u) << "one exchange per article, nothing sent twice";
+  sim_->set_rules("");
+  rt::Value counters = rt::invoke(&driver::service::FP550_ART_IZBROJI, {});
+  ASSERT_EQ(counters.as_array().size(), 3u);
+  EXPECT_EQ(counters.as_array()[2].text_or(""), "00300") << "the device holds them all";
+}
+
+// A device that does not answer an article ends the batch there: the
+// article may have been taken, and every other one would wait for it; the
+// box names the article and how far the batch got. A device busy for a
+// while meanwhile stands over the progress bar, which comes back.
+TEST_F(BulkProgramming, AnArticleTheDeviceDoesNotAnswerStopsTheBatch) {
+  make_list({{"00001", "MLEKO", 20, 120}, {"00002", "HLEB", 20, 45}, {"00003", "SO", 20, 30}});
+  set_read_time_out(25);
+  sim_->set_rules("6B/P\x80" "00001 syn 50 60\n6B/P\x80" "00002 silent");
+  script({"Y", "1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_ART_WRITE_ALL)), ".F.");
+  EXPECT_EQ(frames_since_mark().size(), 2u) << "nothing after the article that got no answer";
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"UPIS ARTIKALA U FISKALNI PRINTER FP550|FISKALNI PRINTER NE ODGOVARA;"
+                                                  "UPIS ARTIKALA JE PREKINUT KOD ARTIKLA 00002;Obrađeno je artikala: 2 od 3"_w});
+  std::vector<std::string> progress;
+  for (const ui::LogEntry& e : ui_->log()) {
+    if (e.kind == ui::LogEntry::Kind::Wait) progress.push_back("notice " + e.title.substr(0, 16));
+    if (e.kind == ui::LogEntry::Kind::ProgressStep) progress.push_back("step");
+  }
+  EXPECT_EQ(progress, (std::vector<std::string>{"notice FISKALNI PRINTER", "notice ", "step", "step"}));
 }
 
 // A work-list code the device cannot read ("1,5" would program article 1

@@ -7,6 +7,7 @@
 #include "driver/articles/box_lines.h"
 #include "driver/articles/entry_prompt.h"
 #include "driver/link/device_command.h"
+#include "driver/link/no_answer_box.h"
 #include "platform/base/boxes.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
@@ -23,10 +24,12 @@ const std::string kBlank15(15, ' ');
 constexpr char kHiddenPassword[] = "****";
 
 // One operator exchange with the port opened and closed around it; copies
-// the answer when the frame went out.
-link::Reply operator_exchange(char byte, std::string_view title, std::string_view label, const std::string& data) {
-  link::Reply reply =
-      link::send_command({.byte = byte, .title = title, .code = label}, data, link::PortUse::OpenAndClose);
+// the answer when the frame went out. `tells`: the caller tells a missing
+// answer.
+link::Reply operator_exchange(char byte, std::string_view title, std::string_view label, const std::string& data,
+                              bool tells = false) {
+  link::Reply reply = link::send_command({.byte = byte, .title = title, .code = label, .tells_no_answer = tells},
+                                         data, link::PortUse::OpenAndClose);
   if (reply.sent) link::copy_answer(reply);
   return reply;
 }
@@ -66,10 +69,19 @@ rt::Value FP550_OPERATER_NULIRANJE(const rt::Args& args) {
   return rt::Value(operator_exchange(0x68, "NULIRANJE PRODAJE OPERATERA", "104", data).sent);
 }
 
-rt::Value FP550_OPERATER_IZVESTAJ(const rt::Args& args) {
-  link::Reply reply = operator_exchange(0x70, "DOBIJANJE PODATAKA O OPERATERU", "112", args[0].text_or("1"));
-  if (!reply.sent) return rt::Value::array();
-  const std::string& answer = reply.data;
+namespace {
+
+// The operator's figures as FP550_OPERATER_IZVESTAJ reads them, with the reply.
+struct OperatorRead {
+  link::Reply reply;
+  rt::Value figures;
+};
+
+OperatorRead read_operator(const std::string& op, bool tells) {
+  OperatorRead read{.reply = operator_exchange(0x70, "DOBIJANJE PODATAKA O OPERATERU", "112", op, tells),
+                    .figures = rt::Value::array()};
+  if (!read.reply.sent) return read;
+  const std::string& answer = read.reply.data;
   rt::ValueList data;
   for (int n = 1; n <= 6; ++n) {
     std::string field = rt::strtran(rt::token(answer, ",", n), ";", "=");
@@ -80,17 +92,39 @@ rt::Value FP550_OPERATER_IZVESTAJ(const rt::Args& args) {
       data.emplace_back(rt::token(field, "=", 2));
     }
   }
-  return rt::Value::array(std::move(data));
+  read.figures = rt::Value::array(std::move(data));
+  return read;
 }
+
+// The figures read as such: the count of fiscal receipts is a number.
+bool figures_readable(const std::string& answer) {
+  const std::string receipts = rt::alltrim(rt::token(answer, ",", 1));
+  return !receipts.empty() && receipts.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+rt::Value FP550_OPERATER_IZVESTAJ(const rt::Args& args) { return read_operator(args[0].text_or("1"), false).figures; }
 
 rt::Value FP550_OPERATER_IZVESTAJ_MSG(const rt::Args& args) {
   std::string op = args[0].is_number() ? rt::str(args[0].as_number(), 1) : args[0].text_or("1");
-  rt::Value read = rt::invoke(&FP550_OPERATER_IZVESTAJ, rt::Args{op});
-  if (!read.is_array() || read.as_array().size() < 10) {
+  OperatorRead read;
+  {
+    rt::vars::PrivateFrame call;  // as a call of FP550_OPERATER_IZVESTAJ
+    read = read_operator(op, true);
+  }
+  if (!read.reply.sent) {
     base::C__GRESKA("Za operatera broj " + op, "Nema podataka");
     return rt::Value(false);
   }
-  const rt::ValueList& d = read.as_array();
+  const std::string title = "PODACI O OPERATERU BROJ: " + op;
+  if (link::Reading verdict = link::reading_of(read.reply, figures_readable(read.reply.data));
+      verdict != link::Reading::Read) {
+    link::unread_box(verdict, read.reply, "OČITAVANJE PODATAKA O OPERATERU"_w, "PODACI O OPERATERU NISU PROČITANI"_w,
+                     title);
+    return rt::Value(false);
+  }
+  const rt::ValueList& d = read.figures.as_array();
   auto at = [&d](size_t i) { return d[i].text_or(""); };
   base::C__PROCITAJ(
       joined_lines({"Ime operatera        " + at(9), "br.fiskalnih isečaka "_w + at(0),

@@ -34,7 +34,9 @@ rt::Value FP550_OPERATER_NULIRANJE(const rt::Args& args);
 rt::Value FP550_OPERATER_IZVESTAJ(const rt::Args& args);
 
 // FP550_OPERATER_IZVESTAJ_MSG(operator): the operator's figures in a box to
-// read; false after an error box when the frame was not sent, else NIL.
+// read, NIL. False after an error box when the frame was not sent ("Nema
+// podataka"), when the device did not answer or gave no figures (the
+// no-answer box) and when it refused (the refusal box): no blank figures.
 rt::Value FP550_OPERATER_IZVESTAJ_MSG(const rt::Args& args);
 // FP550_OPERATER_PASSWORD_TEST(): asks operator, old and new password and a
 // confirmation, then changes the password. The passwords are asked as

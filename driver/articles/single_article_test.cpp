@@ -118,7 +118,8 @@ TEST_F(SingleArticle, TheDemosProgramRepriceAndDelete) {
   shown = box_texts();
   ASSERT_EQ(shown.size(), 6u);
   EXPECT_EQ(shown[0], "FISKALNI PRINTER FP550|IZVRŠENO JE BRISANJE ARTIKLA PLU = 101"_w);
-  EXPECT_EQ(shown[1], "ARTIKAL U PRINTERU FP550|PLU ŠIFRA ARTIKLA 101;NIJE NAĐENA U FPRINTERU; "_w);
+  EXPECT_EQ(shown[1].substr(0, shown[1].find(';')), "ARTIKAL U PRINTERU FP550|FISKALNI PRINTER JE ODBIO OČITAVANJE ARTIKLA"_w);
+  EXPECT_NE(shown[1].find("PLU ŠIFRA ARTIKLA 101;NIJE NAĐENA U FPRINTERU"_w), std::string::npos) << shown[1];
 }
 
 // A port that does not initialise: each demo stops at its first opening with

@@ -84,7 +84,7 @@ rt::Value ARTIKLI_PRINT(const rt::Args& args) {
   rt::set_century(true);
   if (!go) return rt::Value(false);
   if (!rt::file_exists(file)) {
-    base::C__GRESKA("NIJE FORMIRANA RADNA LISTA:;" + base::GDE_EXE() + "\\" + work_list_name(), kListTitle, {}, "CB");
+    base::C__GRESKA("NIJE FORMIRANA RADNA LISTA:;" + work_list_file(), kListTitle, {}, "CB");
     return rt::Value(false);
   }
   if (open_work_list(file) == 0) return rt::Value(false);
@@ -190,8 +190,7 @@ rt::Value TEST_SPISAK_ARTIKALA_NAPRAVI(const rt::Args&) {
     base::C__GRESKA("Test spisak artikala nije upisan:;" + file, kListTitle, {}, "CB");
     return rt::Value(false);
   }
-  base::C__PORUKA("Napravljen je Test spisak artikala;" + base::GDE_EXE() + "\\" + work_list_name(), kListTitle, {},
-                  "CB");
+  base::C__PORUKA("Napravljen je Test spisak artikala;" + work_list_file(), kListTitle, {}, "CB");
   rt::invoke(&RADNU_LISTU_ARTIKALA_VIDI, {});
   return rt::Value();
 }

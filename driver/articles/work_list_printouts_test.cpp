@@ -77,12 +77,18 @@ TEST_F(Printouts, ThePlainListInBothLayouts) {
   EXPECT_EQ(boxes().size(), 2u) << "go false shows nothing";
 }
 
+// The box names the list's file as the system spells its path.
 TEST_F(Printouts, APlainListOfAMissingListIsRefused) {
   script({"1"});
   EXPECT_EQ(rt::to_literal(call(&ARTIKLI_PRINT)), ".F.");
   EXPECT_EQ(box_texts(),
-            std::vector<std::string>{"RADNA LISTA ARTIKALA|NIJE FORMIRANA RADNA LISTA:;" + dir_ + "\\ARTIKLI.DBF"});
+            std::vector<std::string>{"RADNA LISTA ARTIKALA|NIJE FORMIRANA RADNA LISTA:;" + dir_ + "/ARTIKLI.DBF"});
   EXPECT_EQ(read("IZVESTAJ.TXT"), "<missing>");
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_ARTIKALA_VIDI)), "NIL");
+  ASSERT_EQ(box_texts().size(), 1u);
+  EXPECT_EQ(box_texts()[0].find('\\'), std::string::npos) << box_texts()[0];
+  EXPECT_NE(box_texts()[0].find(dir_ + "/ARTIKLI.DBF"), std::string::npos) << box_texts()[0];
 }
 
 TEST_F(Printouts, TheDemoListAndItsPriceChanges) {
@@ -93,7 +99,7 @@ TEST_F(Printouts, TheDemoListAndItsPriceChanges) {
   EXPECT_EQ(lines[1], "POSTOJEĆI SPISAK ARTIKALA"_w);
   EXPECT_EQ(lines[9], "00104 " + rt::padr("RAKIJA ŠLJIVOVICA 0.5"_w, 32) + "    20.0          0.14 ");
   EXPECT_EQ(lines[17], "        10     ");
-  EXPECT_EQ(box_texts()[0], "RADNA LISTA ARTIKALA|Napravljen je Test spisak artikala;" + dir_ + "\\ARTIKLI.DBF");
+  EXPECT_EQ(box_texts()[0], "RADNA LISTA ARTIKALA|Napravljen je Test spisak artikala;" + dir_ + "/ARTIKLI.DBF");
 
   for (const char* price : {"1.11", "0.11"}) {
     script({"Y", "1", "1"});

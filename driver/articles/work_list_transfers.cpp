@@ -47,12 +47,10 @@ std::string free_numbered_alias(const std::string& wanted) {
 // Opens a table in a new area; the area, or 0 (the new empty area closed).
 // Another program's hold is waited for, then named in the network box (the
 // operator may try again there); `why` gets the failure.
-int open_in_new_area(const std::string& file, const std::string& alias, bool exclusive,
-                     const std::vector<std::string>& indexes = {}, tables::Status* why = nullptr) {
+int open_in_new_area(const std::string& file, const std::string& alias, bool exclusive, tables::Status* why = nullptr) {
   tables::select_area(0);
   int area = tables::current_area();
-  tables::Status opened =
-      base::use_table(file, {.alias = free_numbered_alias(alias), .exclusive = exclusive, .indexes = indexes});
+  tables::Status opened = base::use_table(file, {.alias = free_numbered_alias(alias), .exclusive = exclusive});
   if (opened.ok()) return area;
   if (why != nullptr) *why = std::move(opened);
   return 0;
@@ -74,22 +72,61 @@ std::string source_of(const std::string& answer) {
 
 bool blank(const rt::Value& v) { return v.is_text() ? rt::alltrim(v.as_text()).empty() : v.is_nil(); }
 
-// The index files of the register's article table that exist.
-std::vector<std::string> store_indexes(const std::string& store) {
-  std::vector<std::string> out;
+// The indexes of the register's article table whose files exist, with
+// their keys.
+std::vector<tables::IndexDef> store_indexes(const std::string& store) {
+  std::vector<tables::IndexDef> out;
   for (const package::ArticleIndex& index : package::kArticleIndexes) {
     std::string file = package::article_index_file(store, index);
-    if (rt::file_exists(file)) out.push_back(file);
+    if (rt::file_exists(file)) out.push_back({.file = file, .key = index.key});
   }
   return out;
+}
+
+// The order of the table open in the selected area that is keyed on the
+// article code; 0 when none is open.
+int code_order() {
+  for (int n = 1; n <= tables::area().order_count(); ++n)
+    if (rt::alltrim(tables::index_key(n)) == "ROBS_") return n;
+  return 0;
+}
+
+// Puts the selected area (the store table, open alone) on the first record
+// whose code is `code` (found), or leaves found false when there is none.
+// The code index, when open, is asked first, and every record it gives is
+// held to the code: one that holds another code means the table was changed
+// without its indexes (another program packed it, or wrote a code in place
+// of another), and then, as when the index lacks a record that the search
+// from the first record in natural order finds, the table's indexes are
+// built again (each said) and the area goes on from where it stood.
+tables::Status find_article(const std::string& code, bool& found) {
+  found = false;
+  const int order = code_order();
+  if (order > 0) {
+    tables::Status st = tables::set_order(order);
+    if (st.ok()) st = tables::seek(rt::Value(code));
+    if (!st.ok() && tables::area().orders_unusable()) {
+      st = tables::rebuild_index_group();
+      if (st.ok()) st = tables::seek(rt::Value(code));
+    }
+    found = st.ok() && tables::found();
+    if (!st.ok() || found) return st;
+  }
+  tables::Status st = tables::set_order(0);
+  if (st.ok()) st = tables::locate([&code] { return tables::field_text_as_stored("ROBS_") == code; });
+  found = st.ok() && tables::found();
+  if (!found || order == 0) return st;
+  // The index has no entry of this record's code.
+  (void)tables::mark_index_group_not_fitting();
+  return tables::rebuild_index_group();
 }
 
 // One list record written into the target (its area selected).
 tables::Status write_back(const std::vector<std::pair<std::string, rt::Value>>& always,
                           const std::vector<std::pair<std::string, rt::Value>>& when_empty, const std::string& code) {
-  tables::Status s = tables::set_order(0);
-  if (s.ok()) s = tables::locate([&code] { return tables::field_text_as_stored("ROBS_") == code; });
-  if (s.ok() && !tables::found()) s = tables::append_blank();
+  bool found = false;
+  tables::Status s = find_article(code, found);
+  if (s.ok() && !found) s = tables::append_blank();
   for (auto f = always.begin(); s.ok() && f != always.end(); ++f) s = tables::replace(f->first, f->second);
   for (auto f = when_empty.begin(); s.ok() && f != when_empty.end(); ++f)
     if (blank(tables::field_get(f->first)) && !blank(f->second)) s = tables::replace(f->first, f->second);
@@ -118,60 +155,87 @@ tables::Status write_list_into(int list, int to) {
 
 // "Ažuriraj": the list written into the open store table, whose indexes are
 // open and kept. The store table's record count afterwards; nothing when a
-// write failed.
-std::optional<long> update_store(int list, int to) {
+// write failed (why says why).
+std::optional<long> update_store(int list, int to, tables::Status& why) {
   tables::Status s = write_list_into(list, to);
   s.also(tables::commit_all());
   tables::select_area(to);
   long total = static_cast<long>(tables::reccount());
   s.also(close_area(to));
+  why = s;
   if (!s.ok()) return std::nullopt;
   return total;
+}
+
+// The register's article table opened alone, with its index files: those
+// that do not fit it (saved whole or packed by another program since they
+// were built, marked by a look-up that found them not fitting, cut short)
+// are built again first, each said while it is built, so that the
+// write-back keeps them all current. The area, or 0 with `why`.
+int open_store(const std::string& target, const std::string& store, tables::Status& why) {
+  const int area = open_in_new_area(target, "ROBA", true, &why);
+  if (area == 0) return 0;
+  const std::vector<tables::IndexDef> indexes = store_indexes(store);
+  std::vector<std::string> files;
+  for (const tables::IndexDef& index : indexes) files.push_back(index.file);
+  why = tables::rebuild_index_group(indexes);
+  if (why.ok() && !files.empty()) why = tables::set_index(files);
+  if (why.ok()) return area;
+  (void)close_area(area);  // nothing written through it
+  return 0;
+}
+
+// Why the register's article table was not opened for the write-back: a
+// table another program holds was told as it was waited for; one this
+// program holds itself (the sales screen) is named as such, never as
+// another user's; a damaged or unreadable one is named with its cause.
+void tell_store_refused(const tables::Status& why, const std::string& target, const std::string& title) {
+  if (base::held_by_another(why)) return;
+  if (why.kind() == tables::Status::Kind::Locked) {
+    base::C__GRESKA("Tabela se ne može otvoriti:;"_w + ui::serbian_cause(why) + ";SPISAK ROBE: " + target, title, {},
+                    "CB");
+    return;
+  }
+  base::C__GRESKA("Greška pri upisu u spisak artikala kase:;"_w + target + ";" + ui::serbian_cause(why), title, {},
+                  "CB");
 }
 
 // "Isprazni": the new content is built in a scratch table beside the store
 // table and then put in its place in one step (the table is never left
 // empty or half written); its index files are built again afterwards.
-// Nothing when the store table could not be replaced (it is unchanged).
-std::optional<long> refill_store(int list, int to, const std::string& target, const std::string& store) {
+// Nothing when the store table could not be replaced (it is unchanged), or
+// its indexes not built again (why says why).
+std::optional<long> refill_store(int list, int to, const std::string& target, const std::string& store,
+                                 tables::Status& why) {
   std::string scratch = "KROBA_" + store + "_NOVO.DBF";
   tables::select_area(to);
   std::vector<tables::FieldInfo> fields = tables::dbstruct();
-  if (!close_area(to).ok()) return std::nullopt;
-  if (!tables::dbcreate(scratch, fields).ok()) return std::nullopt;
-  int work = open_in_new_area(scratch, "ROBANOVO", true);
+  const std::vector<tables::IndexDef> indexes = store_indexes(store);
+  if (why = close_area(to); !why.ok()) return std::nullopt;
+  if (why = tables::dbcreate(scratch, fields); !why.ok()) return std::nullopt;
+  int work = open_in_new_area(scratch, "ROBANOVO", true, &why);
   if (work == 0) return std::nullopt;
-  bool replaced = write_list_into(list, work).ok();
+  why = write_list_into(list, work);
   tables::select_area(work);
-  replaced = replaced && tables::commit().ok() && tables::copy_to(target).ok();
+  if (why.ok()) why = tables::commit();
+  if (why.ok()) why = tables::copy_to(target);
   (void)close_area(work);  // the scratch table is removed next
   (void)rt::erase_file(scratch);  // a scratch table left behind is made anew next time
-  if (!replaced) return std::nullopt;
-  int rebuilt = open_in_new_area(target, "ROBA", true);
-  if (rebuilt == 0) {
-    // Index files that no longer match the table are removed; the register's
-    // start-up builds missing ones.
-    // The refill is reported failed already; there is no more to do here
-    // for an index that cannot be removed.
+  if (!why.ok()) return std::nullopt;
+  int rebuilt = open_in_new_area(target, "ROBA", true, &why);
+  // Index files that no longer match the table are removed when they cannot
+  // be built again: the register's start-up builds missing ones. The refill
+  // is reported failed by `why` whether or not a file goes.
+  if (rebuilt != 0 && !indexes.empty()) why = tables::index_on_all(indexes);
+  if (!why.ok()) {
     for (const package::ArticleIndex& index : package::kArticleIndexes)
       (void)rt::erase_file(package::article_index_file(store, index));
+    (void)close_area(rebuilt);  // the failure is told already
     return std::nullopt;
   }
-  tables::Status s;
-  for (const package::ArticleIndex& index : package::kArticleIndexes) {
-    std::string file = package::article_index_file(store, index);
-    if (!rt::file_exists(file)) continue;
-    if (tables::Status built = tables::index_on(index.key, file); !built.ok()) {
-      // An index left from before the refill would not match the table: the
-      // register's start-up builds the missing one. The refill is reported
-      // failed by `built` whether or not the file goes.
-      (void)rt::erase_file(file);
-      s.also(built);
-    }
-  }
   long total = static_cast<long>(tables::reccount());
-  s.also(close_area(rebuilt));
-  if (!s.ok()) return std::nullopt;
+  why = close_area(rebuilt);
+  if (!why.ok()) return std::nullopt;
   return total;
 }
 
@@ -240,7 +304,7 @@ rt::Value RADNU_LISTU_NAPRAVI_KA(const rt::Args&) {
   int list = open_work_list(file, "LISTA");
   if (list == 0) return rt::Value(false);
   tables::Status why;
-  int from = open_in_new_area(source, "ROBA", true, {}, &why);
+  int from = open_in_new_area(source, "ROBA", true, &why);
   if (from == 0) {
     (void)close_area(list);  // nothing written to it yet
     if (!base::held_by_another(why)) base::S_NET("SPISAK ROBE: " + source);
@@ -307,19 +371,20 @@ rt::Value RADNU_LISTU_UPISI_KA(const rt::Args&) {
   std::string store = rt::strzero(rt::val(rt::vars::get("cObjekat_Kase").text_or("")), 2);
   std::string target = package::article_table_file(store);
   tables::Status why;
-  int to = open_in_new_area(target, "ROBA", true, store_indexes(store), &why);
+  int to = open_store(target, store, why);
   if (to == 0) {
     (void)close_area(list);  // opened shared, only read
-    if (!base::held_by_another(why)) base::S_NET("SPISAK ROBE: " + target);
+    tell_store_refused(why, target, title);
     return rt::Value(false);
   }
   base::EC_P();
-  std::optional<long> total = mode == 1 ? refill_store(list, to, target, store) : update_store(list, to);
+  std::optional<long> total = mode == 1 ? refill_store(list, to, target, store, why) : update_store(list, to, why);
   (void)close_area(list);  // opened shared, only read
   tables::select_area(keep.area());
   base::EC_K();
   if (!total) {
-    base::C__GRESKA("Greška pri upisu u spisak artikala kase:;"_w + target, title, {}, "CB");
+    base::C__GRESKA("Greška pri upisu u spisak artikala kase:;"_w + target + ";" + ui::serbian_cause(why), title, {},
+                    "CB");
     return rt::Value(false);
   }
   base::C__PORUKA("Radna lista artikala sa ukupno artikala = " + std::to_string(listed) + ";" +

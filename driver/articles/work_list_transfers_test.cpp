@@ -2,7 +2,9 @@
 // it back into the register's article table.
 #include "driver/articles/work_list_transfers.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "driver/articles/articles_fixture.h"
@@ -212,7 +214,9 @@ TEST_F(Transfers, AStoreTableThatCannotBeReplacedStaysAsItWas) {
   std::filesystem::create_directory("KROBA_07_NOVO.DBF");  // the scratch table cannot be made
   script({"1", "Y", "Isprazni", "1234", "1"});
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".F.");
-  EXPECT_EQ(box_texts().back(), "RADNA LISTA ARTIKALA U KASU|Greška pri upisu u spisak artikala kase:;KROBA_07.DBF"_w);
+  EXPECT_TRUE(box_texts().back().starts_with(
+      "RADNA LISTA ARTIKALA U KASU|Greška pri upisu u spisak artikala kase:;KROBA_07.DBF;KROBA_07_NOVO.DBF: "_w))
+      << box_texts().back();
   std::filesystem::remove("KROBA_07_NOVO.DBF");
   EXPECT_EQ(store("KROBA_07.DBF"), std::vector<std::string>{"00900|STARO||3.000"}) << "never emptied";
 }
@@ -284,14 +288,78 @@ TEST_F(Transfers, AWriteBackThatIsNotAllowedChangesNothing) {
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".F.") << "a wrong access code";
   EXPECT_EQ(store("KROBA_07.DBF"), std::vector<std::string>{"00900|STARO||3.000"});
 
-  // The register's table held elsewhere: the table-in-use box; the list is closed again.
+  // The register's table held by this program itself (the sales screen):
+  // named as such, not as another user's; the list is closed again.
   tables::select_area(5);
   ASSERT_TRUE(tables::use("KROBA_07.DBF", {.alias = "KROBA", .exclusive = false}).ok());
   script({"1", "Y", "1", "1234", "1"});
   EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".F.");
-  EXPECT_EQ(boxes().back().lines.back(), "SPISAK ROBE: KROBA_07.DBF");
+  EXPECT_NE(boxes().back().detail, "network");
+  EXPECT_EQ(boxes().back().lines, (std::vector<std::string>{"Tabela se ne može otvoriti:"_w,
+                                                            "KROBA_07.DBF: već je otvorena u ovom programu, pa se ne može ponovo otvoriti tako"_w,
+                                                            "SPISAK ROBE: KROBA_07.DBF"}));
   EXPECT_EQ(tables::current_area(), 5);
   EXPECT_EQ(tables::area_of("LISTA"), 0);
+}
+
+// The register's article table as another program leaves it between two
+// commands of a running register: saved whole again with the same rows,
+// packed where it lies, a code written in place of another. The write-back
+// never blames another user for it and never takes an article for another
+// code: what does not fit is built again (said while it is built), the
+// list goes in, and every index then holds the table's keys as the
+// independent reader walks them.
+TEST_F(Transfers, AStoreTableChangedElsewhereIsWrittenBackIntoAndItsIndexesBuiltAgain) {
+  if (const char* missing = testkit::missing_writers()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+    std::vector<std::string> list;     // codes the list gives a new name
+    std::vector<std::string> expected;  // the store table afterwards: code|name
+  };
+  // Record 2 holds 83047 until a case changes it.
+  const std::vector<Case> cases = {
+      {"saved whole again", testkit::resave_elsewhere, {"83047"}, {"00101|MLEKO", "83047|NOVO", "00103|SO"}},
+      {"packed in place",
+       [](const std::string& t) { testkit::mark_deleted_elsewhere(t, {1}, true); },
+       {"83047", "00103"},
+       {"83047|NOVO", "00103|NOVO"}},
+      {"a code written in place of another, the old code listed",
+       [](const std::string& t) { testkit::edit_elsewhere(t, 2, {{"ROBS_", "99002"}}); },
+       {"83047"},
+       {"00101|MLEKO", "99002|HLEB", "00103|SO", "83047|NOVO"}},
+      {"a code written in place of another, the new code listed",
+       [](const std::string& t) { testkit::edit_elsewhere(t, 2, {{"ROBS_", "99002"}}); },
+       {"99002"},
+       {"00101|MLEKO", "99002|NOVO", "00103|SO"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_store("KROBA_07.DBF", {{"00101", "MLEKO", "", 1}, {"83047", "HLEB", "", 1}, {"00103", "SO", "", 1}});
+    tables::select_area(0);
+    ASSERT_OK(tables::use("KROBA_07.DBF"));
+    std::vector<tables::IndexDef> indexes;
+    for (const package::ArticleIndex& index : package::kArticleIndexes)
+      indexes.push_back({.file = package::article_index_file("07", index), .key = index.key});
+    ASSERT_OK(tables::index_on_all(indexes));
+    EXPECT_OK(tables::close_area());
+    c.change("KROBA_07.DBF");
+    std::vector<Row> list;
+    for (const std::string& code : c.list) list.push_back({code.c_str(), "NOVO", 20, 2});
+    make_list(list);
+    script({"1", "Y", "2", "1234", "1"});
+    EXPECT_EQ(rt::to_literal(call(&RADNU_LISTU_UPISI_KA)), ".T.") << ui_->transcript();
+    EXPECT_EQ(testkit::read_table("KROBA_07.DBF").rows({"ROBS_", "ROBN_"}), c.expected);
+    for (const ui::LogEntry& e : ui_->log()) EXPECT_FALSE(e.detail.starts_with("network")) << ui_->transcript();
+    const std::vector<std::string> said = logged(ui::LogEntry::Kind::Wait);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                            [](const std::string& w) { return w.starts_with("Indeks KROBA_07_S.NTX ne odgovara tabeli"); }))
+        << ui_->transcript();
+    for (const tables::IndexDef& index : indexes) {
+      testkit::RunResult r = testkit::ntx_oracle("KROBA_07.DBF", index.file);
+      EXPECT_EQ(r.status, 0) << index.file << ": " << r.out << r.err;
+    }
+  }
 }
 
 // The register's article table shared with another register's data folder

@@ -6,7 +6,8 @@
 namespace driver::link {
 
 Reply send_command(const Command& command, std::string_view data, PortUse port) {
-  Reply reply = exchange({command.byte, data, port});
+  Reply reply = exchange(
+      {.command = command.byte, .data = data, .port = port, .title = command.title, .tells_no_answer = command.tells_no_answer});
   if (command.keep_result) rt::vars::assign("lRet", reply.sent);
   if (!reply.sent) not_sent_message(command);
   return reply;

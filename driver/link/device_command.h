@@ -20,6 +20,9 @@ struct Command {
   std::string_view failure = {};  // test-mode text when the frame was not sent; empty: the title
   std::string_view code = {};     // test-mode code (the box's title); empty: no box
   bool keep_result = true;        // lRet := whether the frame went out
+  // The caller tells a missing answer itself (no_answer_box.h), the device
+  // still busy included: the exchange shows no still-busy box of its own.
+  bool tells_no_answer = false;
 };
 
 // Exchanges the frame on the port as `port` says; lRet as keep_result says;

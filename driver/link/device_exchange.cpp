@@ -1,5 +1,6 @@
 #include "driver/link/device_exchange.h"
 
+#include "driver/link/busy_device.h"
 #include "driver/link/frame.h"
 #include "driver/link/port.h"
 #include "platform/base/boxes.h"
@@ -32,6 +33,20 @@ void publish_parts(const AnswerParts& parts) {
   rt::vars::set_public("cStatusString", rt::Value(parts.status));
 }
 
+bool g_last_still_busy = false;
+
+// The frame sent and its answer waited for, on the port the caller holds.
+RawReply exchange_frame(std::string_view frame) {
+  int port = current_port();
+  flush_port(port);
+  RawReply reply;
+  reply.sent = send_text(port, frame);
+  serial::ReadResult read = receive_answer(port);
+  reply.answer = std::move(read.bytes);
+  reply.still_busy = read.end == serial::ReadEnd::StillBusy;
+  return reply;
+}
+
 }  // namespace
 
 RawReply exchange_raw(std::string_view bytes) {
@@ -42,6 +57,8 @@ RawReply exchange_raw(std::string_view bytes) {
   reply.answer = receive(port);
   return reply;
 }
+
+bool last_exchange_still_busy() { return g_last_still_busy; }
 
 int advance_sequence() {
   int next = next_sequence(rt::vars::get("nBrojac").number_or(0));
@@ -74,15 +91,16 @@ Reply exchange(const Request& request) {
   rt::vars::set_public("cFP_Odgovor", rt::Value(""));
   std::string frame = build_frame(request.command, request.data, advance_sequence());
 
+  g_last_still_busy = false;
   RawReply raw;
   if (request.data.size() > kMaxDataBytes) {
     refuse_long_frame(frame.size());
   } else if (request.port == PortUse::OpenAndClose) {
     if (!open_model_port()) return Reply{};
-    raw = exchange_raw(frame);
+    raw = exchange_frame(frame);
     release_model_port();
   } else if (request.port == PortUse::Held) {
-    raw = exchange_raw(frame);
+    raw = exchange_frame(frame);
   }
 
   std::string answer = clean_answer(raw.answer);
@@ -90,6 +108,8 @@ Reply exchange(const Request& request) {
   Reply reply = publish_answer(answer);
   reply.sent = raw.sent;
   reply.answer = std::move(answer);
+  reply.still_busy = g_last_still_busy = raw.still_busy;
+  if (reply.still_busy && !request.tells_no_answer) still_busy_box(request.title);
   return reply;
 }
 

@@ -26,6 +26,10 @@ struct Request {
   char command;
   std::string_view data;  // more than kMaxDataBytes is never sent (a box)
   PortUse port = PortUse::OpenAndClose;
+  std::string_view title = {};  // what the command is, for the still-busy box
+  // The caller tells a missing answer itself (its no-answer box says that
+  // the device was still busy): the exchange shows no still-busy box.
+  bool tells_no_answer = false;
 };
 
 struct Reply {
@@ -34,14 +38,23 @@ struct Reply {
   std::string data;    // the answer's data part (cDataString)
   std::string status;  // its six status bytes (cStatusString); "" when short
   std::string error;   // "OK", "PRN" when nothing came back, "" when not read
+  bool still_busy = false;  // no answer: the device was still busy when the wait ended
 
   // The device answered: something came back that is more than a blank.
   bool answered() const { return error == "OK"; }
 };
 
+// The answer is waited for as platform/serial/serial_port.h's read_answer
+// says: at least 500 ms for its first byte, the busy notice after 2 s, at
+// most 60 s. A device still busy then gives no answer ("PRN"), and unless
+// the request says that its caller tells it, the still-busy box
+// (busy_device.h).
 // REQUIRES: the driver's named variables (nComPort, fp) as the settings
 // leave them. Never raises; the device's answer never changes `sent`.
 Reply exchange(const Request& request);
+
+// Whether the last exchange ended with the device still busy.
+bool last_exchange_still_busy();
 
 // Bytes past the frame protocol, on the port the caller holds open: both
 // buffers emptied, the bytes sent (the serial layer's box when some stayed
@@ -49,6 +62,7 @@ Reply exchange(const Request& request);
 struct RawReply {
   bool sent = false;   // every byte went to the port
   std::string answer;  // what the read brought, as read
+  bool still_busy = false;  // the frame exchange's wait ended with the device still busy
 };
 RawReply exchange_raw(std::string_view bytes);
 

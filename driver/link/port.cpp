@@ -1,5 +1,6 @@
 #include "driver/link/port.h"
 
+#include "driver/link/busy_device.h"
 #include "driver/link/comport_settings.h"
 #include "driver/link/frame.h"
 #include "driver/link/link_log.h"
@@ -79,14 +80,31 @@ bool send_text(int port, std::string_view text) {
   return false;
 }
 
-std::string receive(int port) {
-  const std::string sent = serial::last_sent(port);
-  if (!is_command_frame(sent)) return serial::read(port);  // raw bytes: no answer frame to recognise
-  return serial::read(port, [&sent](std::string_view frame) {
+namespace {
+
+// The test of the answer to a command frame: the frame that fits it; every
+// other one is logged as passed over.
+serial::FrameTest answer_to(const std::string& sent) {
+  return [sent](std::string_view frame) {
     AnswerFit fit = answer_fit(sent, frame);
     if (fit != AnswerFit::Fits) log_dropped_answer(fit, sent, frame);
     return fit == AnswerFit::Fits;
-  });
+  };
+}
+
+}  // namespace
+
+std::string receive(int port) {
+  const std::string sent = serial::last_sent(port);
+  if (!is_command_frame(sent)) return serial::read(port);  // raw bytes: no answer frame to recognise
+  return serial::read(port, answer_to(sent));
+}
+
+serial::ReadResult receive_answer(int port) {
+  const std::string sent = serial::last_sent(port);
+  if (!is_command_frame(sent)) return {.bytes = serial::read(port), .end = serial::ReadEnd::Quiet};
+  BusyNotice notice;  // taken down when the wait ends, however it ends
+  return serial::read_answer(port, answer_to(sent), [&notice] { notice.show(); });
 }
 
 void flush_port(int port) {

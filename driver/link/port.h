@@ -9,10 +9,11 @@
 //                                line settings, read time-out, both buffers
 //                                emptied; false after a box when refused
 //   COM_PORT_SLANJE(port, text)  false after a box when bytes stayed unsent
-//   COM_PORT_PRIJEM(port)        one read (serial_port.h says how it ends);
-//                                after a command frame it takes only the
-//                                frame that answers it (frame.h answer_fit),
-//                                and logs each frame passed over (link_log.h)
+//   COM_PORT_PRIJEM(port)        one raw read by the port's read time-out
+//                                (serial_port.h says how it ends); after a
+//                                command frame it takes only the frame that
+//                                answers it (frame.h answer_fit), and logs
+//                                each frame passed over (link_log.h)
 //   COM_PORT_ZATVORI(port)       close; false when it was not open
 //   OTVORIPORT([x])              UCITAJPORT, then open and initialise port
 //                                nComPort; read time-out tajming, or tajmine
@@ -25,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/serial/serial_port.h"
 #include "runtime/value.h"
 
 namespace driver::link {
@@ -36,6 +38,10 @@ namespace driver::link {
 // One read, as COM_PORT_PRIJEM: after a command frame, its answer frame
 // alone or "" (no answer); after other bytes, everything that arrived.
 std::string receive(int port);
+// The frame exchange's read: the answer to the command frame just sent,
+// waited for as serial_port.h's read_answer says; while the wait lasts past
+// 2 s the busy notice stands (busy_device.h). After other bytes, as receive().
+serial::ReadResult receive_answer(int port);
 void flush_port(int port);
 // OTVORIPORT / ZATVORIPORT. A series of commands on one opening passes no
 // argument (the fiscal read time-out); false: the port did not initialise and

@@ -210,4 +210,26 @@ TEST_F(Port, TheFiveOperationsByNumber) {
   EXPECT_FALSE(rt::invoke(&COM_PORT_ZATVORI, {rt::Value(1)}).as_logical());
 }
 
+// The raw receive keeps its read time-out: outside the frame exchange an
+// answer 40 ms late is not waited for with 25 ms, and is with 100 ms; the
+// frame exchange waits for it with 25 ms all the same.
+TEST_F(Port, TheRawReceiveKeepsItsTimeOut) {
+  sim_->set_rules("4A late 40\n4A data OK");
+  for (int timeout : {25, 100}) {
+    EXPECT_TRUE(rt::invoke(&COM_PORT_OTVORI, {rt::Value(1)}).as_logical());
+    EXPECT_TRUE(rt::invoke(&COM_PORT_UKLJUCI, {rt::Value(1), rt::Value(19200), rt::Value("N"), rt::Value(8),
+                                               rt::Value(1), rt::Value(timeout)})
+                    .as_logical());
+    std::string frame = build_frame('\x4A', "", 0x21);
+    EXPECT_TRUE(rt::invoke(&COM_PORT_SLANJE, {rt::Value(1), rt::Value(frame)}).as_logical());
+    std::string got = rt::invoke(&COM_PORT_PRIJEM, {rt::Value(1)}).as_text();
+    EXPECT_EQ(got.empty() ? "" : got.substr(4, 2), timeout == 25 ? "" : "OK") << timeout;
+    EXPECT_TRUE(rt::invoke(&COM_PORT_ZATVORI, {rt::Value(1)}).as_logical());
+  }
+  set_read_time_out(25);
+  rt::vars::set_public("nBrojac", rt::Value(32));
+  EXPECT_TRUE(rt::invoke(&FP550_PROTOCOL, {"\x4A", "", "STATUS", true}).as_logical());
+  EXPECT_EQ(text_var("cDataString"), "OK");
+}
+
 }  // namespace

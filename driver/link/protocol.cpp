@@ -4,6 +4,7 @@
 
 #include "driver/link/device_exchange.h"
 #include "driver/link/frame.h"
+#include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 
 namespace driver::link {
@@ -21,8 +22,12 @@ PortUse port_use(const rt::Value& open_and_close) {
 rt::Value FP550_PROTOCOL(const rt::Args& args) {
   std::string command = args[0].text_or("");
   std::string data = args[1].text_or("");
-  // args[2], the exchange's title, names it for the caller only.
-  Request request{command.empty() ? kBeepCommand : command[0], data, port_use(args[3])};
+  // args[2], the exchange's title, names the command in the still-busy box.
+  std::string title = args[2].text_or("BIPER ZVUČNI SIGNAL"_w);
+  Request request{.command = command.empty() ? kBeepCommand : command[0],
+                  .data = data,
+                  .port = port_use(args[3]),
+                  .title = title};
   return rt::Value(exchange(request).sent);
 }
 

@@ -9,7 +9,9 @@
 //   4. open-and-close .T.: OTVORIPORT() (false: return false, the other answer
 //      variables keep the last exchange's values), empty both buffers, send,
 //      read once, ZATVORIPORT(); .F.: the same on the port the caller holds
-//      open; any other value: nothing is sent or read
+//      open; any other value: nothing is sent or read. The read waits for
+//      the answer as device_exchange.h says (500 ms at least; a device
+//      still busy after 60 s: the still-busy box, no answer)
 //   5. cFP_Odgovor := the read, trimmed of blanks; begun by SYN or NAK, it is
 //      cleared of every SYN and NAK
 //   6. FP550_ERRCOD(cFP_Odgovor): cFP_greska "OK" or "PRN" (no answer),

@@ -9,6 +9,7 @@ set(LINK_SOURCES
   link/link_log.cpp
   link/number_fields.cpp
   link/port.cpp
+  link/busy_device.cpp
   link/device_exchange.cpp
   link/test_mode_boxes.cpp
   link/no_answer_box.cpp
@@ -29,6 +30,8 @@ set(LINK_TESTS
 set(LINK_PTY_TESTS
   link/protocol_test.cpp
   link/damaged_answers_test.cpp
+  link/device_word_test.cpp
+  link/busy_device_test.cpp
   link/number_fields_test.cpp
   link/port_test.cpp
   link/kasa_cli_test.cpp

@@ -27,8 +27,9 @@ double rate_arg(const rt::Value& v) {
 }  // namespace
 
 bool article_exchange(const link::Command& command, const std::string& data, const std::string& refused,
-                      const std::string& done) {
+                      const std::string& done, bool* unanswered) {
   link::Reply reply = link::send_command(command, data, link::PortUse::Held);
+  if (unanswered != nullptr) *unanswered = reply.sent && !reply.answered();
   if (!reply.sent) return false;
   link::copy_answer(reply);
   std::string answer = rt::alltrim(reply.data);
@@ -61,7 +62,9 @@ rt::Value FP550_ART_UPISI(const rt::Args& args) {
   return rt::Value(program_article(*letter, plu, price, name));
 }
 
-bool program_article(char letter, const std::string& code, const std::string& price, const std::string& name) {
+bool program_article(char letter, const std::string& code, const std::string& price, const std::string& name,
+                     bool* unanswered) {
+  if (unanswered != nullptr) *unanswered = false;
   static const std::string title = "UPIS ARTIKLA U PRINTER";
   const link::Command command{.byte = kArticleCommand, .title = title, .code = "107-P"};
   std::optional<std::string> plu = link::device_article_code(code, title);
@@ -73,7 +76,7 @@ bool program_article(char letter, const std::string& code, const std::string& pr
   }
   std::string data = "P" + std::string(1, letter) + *plu + "," + *sent_price + "," + device_article_name(name);
   return article_exchange(command, data, programming_refusal(*plu, RefusalWording::Command),
-                          "IZVRŠEN JE UPIS ARTIKLA "_w + *plu);
+                          "IZVRŠEN JE UPIS ARTIKLA "_w + *plu, unanswered);
 }
 
 rt::Value FP550_ART_CENA(const rt::Args& args) {

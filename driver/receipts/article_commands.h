@@ -37,9 +37,10 @@ inline constexpr char kArticleCommand = 0x6B;
 
 // One article command (programming, price, deletion) on the open port, judged
 // as above: true when the device confirmed; `refused` and `done` are the
-// test-mode boxes' texts.
+// test-mode boxes' texts; *unanswered (when given) := the frame went out and
+// no answer came.
 [[nodiscard]] bool article_exchange(const link::Command& command, const std::string& data, const std::string& refused,
-                      const std::string& done);
+                                    const std::string& done, bool* unanswered = nullptr);
 
 // The article name as the device takes it: its commas (the device's field
 // separator) become points.
@@ -53,8 +54,9 @@ std::optional<char> tax_letter(const settings::vat::Rates& rates, double rate, c
 
 // The programming exchange itself, for a caller that has found the tax
 // letter: `name` is sent as device_article_name() makes it.
+// *unanswered as article_exchange's (false when nothing was sent).
 [[nodiscard]] bool program_article(char letter, const std::string& code, const std::string& price,
-                                   const std::string& name);
+                                   const std::string& name, bool* unanswered = nullptr);
 
 // FP550_ART_UPISI(ignored letter, PLU, price, name, VAT rate): defaults PLU
 // "00001", price "0.11", name "DEMO ARTIKAL", rate 0; commas of the name

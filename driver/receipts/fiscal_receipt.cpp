@@ -145,30 +145,39 @@ rt::Value FP550_SABERI_FISKALNI(const rt::Args&) {
 namespace {
 
 // The last document number's read as FP550_POSLEDNJI_BROJ_ISECKA makes it.
-link::Reply read_last_document() {
-  link::Reply reply = link::send_command(kLastDocument, "", link::PortUse::OpenAndClose);
+// `tells`: the caller tells a missing answer.
+link::Reply read_last_document(bool tells) {
+  link::Command command = kLastDocument;
+  command.tells_no_answer = tells;
+  link::Reply reply = link::send_command(command, "", link::PortUse::OpenAndClose);
   if (reply.sent) link::copy_answer(reply);
   return reply;
+}
+
+bool all_digits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
 }  // namespace
 
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args&) {
-  link::Reply reply = read_last_document();
+  link::Reply reply = read_last_document(false);
   return rt::Value(reply.sent ? reply.data : "");
 }
 
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA_TEST(const rt::Args&) {
-  link::Reply reply = read_last_document();
+  link::Reply reply = read_last_document(true);
   std::string number = rt::alltrim(reply.data);
   if (link::model_in_use().receipt_number_second_field) number = rt::token(number, ",", 2);
-  rt::vars::assign("cbroj", number);
+  const link::Reading verdict = link::reading_of(reply, all_digits(number));
+  rt::vars::assign("cbroj", verdict == link::Reading::Read ? number : "");
   // A frame that did not go out has had the serial layer's box; a read
-  // that brought no number shows no blank one.
+  // that brought no number (or a refusal) shows no number.
   if (!reply.sent) return rt::Value();
   const std::string title = "Dokument: FISKALNI ISEČAK"_w;
-  if (!reply.answered() || number.empty()) {
-    link::no_answer_box("BROJ POSLEDNJEG ISEČKA NIJE PROČITAN"_w, title);
+  if (verdict != link::Reading::Read) {
+    link::unread_box(verdict, reply, "OČITAVANJE BROJA POSLEDNJEG ISEČKA"_w, "BROJ POSLEDNJEG ISEČKA NIJE PROČITAN"_w,
+                     title);
     return rt::Value();
   }
   base::C__PROCITAJ("Broj poslednjeg izdatog Isečka;"_w + std::string(10, ' ') + number + "; ", title);

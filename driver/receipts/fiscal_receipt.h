@@ -49,8 +49,9 @@ rt::Value FP550_ZATVORI_FISKALNI(const rt::Args& args);
 rt::Value FP550_SABERI_FISKALNI(const rt::Args& args);
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA(const rt::Args& args);
 // Shows the number in a box; a read the device did not answer (or that
-// brought no number) shows the no-answer box (link/no_answer_box.h) instead,
-// a frame not sent nothing more than the serial layer's box.
+// brought no number) shows the no-answer box, a refused one the refusal box
+// (link/no_answer_box.h) instead, a frame not sent nothing more than the
+// serial layer's box.
 rt::Value FP550_POSLEDNJI_BROJ_ISECKA_TEST(const rt::Args& args);
 
 }  // namespace driver::receipts

@@ -240,23 +240,28 @@ TEST_F(FiscalReceipt, EachCommandsFailureValueWhenItsFrameWasNotSent) {
   }
 }
 
+// FP600 answers COUNT,NUMBER and shows the number; for the other models
+// such an answer is no number: no reading.
 TEST_F(FiscalReceipt, TheLastDocumentNumberOpensAndClosesThePortItself) {
   sim_->set_rules("71 data 0000123,0000456");
   EXPECT_EQ(rt::to_literal(on(&FP550_POSLEDNJI_BROJ_ISECKA)), "\"0000123,0000456\"");
   EXPECT_FALSE(serial::is_open(1));
+  const std::string no_number =
+      "Dokument: FISKALNI ISEČAK|FISKALNI PRINTER NIJE ODGOVORIO;BROJ POSLEDNJEG ISEČKA NIJE PROČITAN"_w;
   struct Case {
     const char* model;
-    const char* shown;
-  } cases[] = {{"POSM", "0000123,0000456"}, {"POST", "0000123,0000456"},  {"FP550", "0000123,0000456"},
-               {"BINGO", "0000123,0000456"}, {"FP600", "0000456"},          {"DP35", "0000123,0000456"},
-               {"DP55", "0000123,0000456"},  {"GP550", "0000123,0000456"}, {"GP350", "0000123,0000456"},
-               {"GP100", "0000123,0000456"}};
+    const char* shown;  // nullptr: no number
+  } cases[] = {{"POSM", nullptr},  {"POST", nullptr},  {"FP550", nullptr}, {"BINGO", nullptr},
+               {"FP600", "0000456"}, {"DP35", nullptr},  {"DP55", nullptr},  {"GP550", nullptr},
+               {"GP350", nullptr}, {"GP100", nullptr}};
   testkit::for_every_model(cases, [&](const settings::store::DeviceModel&, const Case& c) {
     use_model(c.model);
     script({"1"});
     on(&FP550_POSLEDNJI_BROJ_ISECKA_TEST);
     ASSERT_EQ(box_texts().size(), 1u);
-    EXPECT_EQ(box_texts()[0], "Dokument: FISKALNI ISEČAK|Broj poslednjeg izdatog Isečka;          "_w + c.shown + "; ");
+    EXPECT_EQ(box_texts()[0], c.shown == nullptr ? no_number
+                                                 : "Dokument: FISKALNI ISEČAK|Broj poslednjeg izdatog Isečka;          "_w +
+                                                       c.shown + "; ");
   });
   std::vector<Frame> got = frames();
   ASSERT_EQ(got.size(), 1u + std::size(settings::store::kDeviceModels));

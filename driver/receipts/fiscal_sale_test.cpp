@@ -78,6 +78,43 @@ TEST_F(DeviceRoad, AStuckReceiptIsClearedAndMarkedOnPaper) {
   EXPECT_NE(paper.find("REZ"), std::string::npos) << paper;
 }
 
+// The clearing counts as done only when the device answered its close; its
+// refused open (a receipt is open already) is part of a normal clearing.
+// The box is held to the receipt's state the device reports afterwards.
+TEST_F(DeviceRoad, AStuckReceiptCountsAsClearedOnlyWhenTheDeviceAnsweredItsClose) {
+  use_model("DP55");
+  set_read_time_out(25);
+  struct Case {
+    const char* rules;
+    std::string box;     // its first line
+    const char* after;   // the receipt, as the device reports it afterwards
+  } cases[] = {
+      {"", "ZAGLAVA JE OTKLONJENA", "ZATVOREN"},
+      {"38 silent", "FISKALNI PRINTER NIJE ODGOVORIO", "OTVOREN"},
+      {"38 data F", "FISKALNI PRINTER JE ODBIO ZATVARANJE ISEČKA"_w, "OTVOREN"},
+      {"* silent", "FISKALNI PRINTER NIJE ODGOVORIO", "OTVOREN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rules);
+    restart_device({"--model", "DP55"});
+    rt::vars::set_public("FiskalniNefiskalni", rt::Value());
+    EXPECT_EQ(rt::to_literal(call(&FP550_FISKALNI_BON_ZAGLAVI)), ".T.");
+    sim_->set_rules(c.rules);
+    script({"1"});
+    EXPECT_EQ(rt::to_literal(call(&FP550_OTKLONI_ZAGLAVU)), "NIL");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].lines[0], c.box);
+    EXPECT_EQ(boxes()[0].title, "DP55");
+    sim_->set_rules("");
+    ASSERT_TRUE(driver::link::open_model_port(false));
+    call(&FP550_SABERI_FISKALNI);
+    EXPECT_TRUE(driver::link::close_model_port());
+    EXPECT_EQ(text_var("FiskalniNefiskalni"), c.after);
+    const bool marked = sim_->paper().find("*** ZAGLAVA JE OTKLONJENA ***") != std::string::npos;
+    EXPECT_EQ(marked, c.box == "ZAGLAVA JE OTKLONJENA") << "the mark is on paper only after a clearing";
+  }
+}
+
 TEST_F(DeviceRoad, TheDemosProgramSellAndReportTheStatus) {
   // TEST3 programs the three wines and prints a receipt of them.
   script(std::vector<std::string>(8, "1"));

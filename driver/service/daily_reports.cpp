@@ -25,19 +25,18 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 rt::Value run_report(const std::string& data, const std::string& title, const std::string& label,
                      const rt::Args& args) {
-  link::Reply reply = link::send_command({.byte = 0x45, .title = title, .code = label, .keep_result = false}, data,
-                                         link::PortUse::OpenAndClose);
+  const bool show = args[1].number_or(1) == 1;
+  link::Reply reply = link::send_command(
+      {.byte = 0x45, .title = title, .code = label, .keep_result = false, .tells_no_answer = show}, data,
+      link::PortUse::OpenAndClose);
   if (!reply.sent) return rt::Value(false);
-  if (args[1].number_or(1) == 1) {
+  if (show) {
     const std::string& answer = reply.data;
     std::string box_title = title + " :: " + link::current_model();
     if (!reply.answered() || answer.empty())
       link::no_answer_box("NEMA PODATAKA O IZVEŠTAJU;PROVERITE PRINTER I TRAKU"_w, box_title);
     else if (report_refused(reply))
-      base::C__GRESKA("FISKALNI PRINTER JE ODBIO IZVEŠTAJ;ODGOVOR PRINTERA: "_w + rt::alltrim(answer) +
-                          ";STATUS PRINTERA: " + link::hex_text(reply.status) +
-                          ";PROVERITE OTVORENE ISEČKE I PRINTER"_w,
-                      box_title, {}, "C", "R");
+      link::refusal_box("IZVEŠTAJ"_w, reply, "PROVERITE OTVORENE ISEČKE I PRINTER"_w, box_title);
     else
       DNEVNI_IZVESTAJI_STAMPA_REZULTATA(rt::Args{title + " " + data, answer});
   }

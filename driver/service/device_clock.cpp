@@ -21,19 +21,22 @@ void use_four_digit_dates() {
   rt::set_century(true);
 }
 
-// The first two characters of the time of a clock read; "" when none came.
-std::string read_hour() {
-  rt::Value pair = FP550_PROCITAJ_DATUM(rt::Args{});
-  if (!pair.is_array() || pair.as_array().size() < 2) return "";
-  return rt::left(pair.as_array()[1].text_or(""), 2);
-}
-
 bool two_digits(const std::string& s, size_t at, int max) {
   if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') return false;
   return (s[at] - '0') * 10 + (s[at + 1] - '0') <= max;
 }
 
+int two_digit_value(const std::string& s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
+
 }  // namespace
+
+bool clock_readable(const std::string& data) {
+  if (data.size() < 17 || !two_digits(data, 0, 31) || !two_digits(data, 3, 12) || !two_digits(data, 6, 99))
+    return false;
+  const std::string time = data.substr(9, 8);
+  return rt::is_valid_ymd(2000 + two_digit_value(data, 6), two_digit_value(data, 3), two_digit_value(data, 0)) &&
+         clock_time_allowed(time);
+}
 
 rt::Value clock_pair(const std::string& data) {
   std::string date = rt::substr(data, 1, 2) + "." + rt::substr(data, 4, 2) + ".20" + rt::substr(data, 7, 2);
@@ -60,31 +63,41 @@ std::string clock_text(rt::Date date, const std::string& time) {
 namespace {
 
 // The clock read as FP550_PROCITAJ_DATUM makes it: the reply, its answer
-// copied when the frame went out.
-link::Reply read_clock() {
-  link::Reply reply =
-      link::send_command({.byte = 0x3E, .title = "PROCITAJ DATUM I SAT", .code = "62", .keep_result = false}, "",
-                         link::PortUse::OpenAndClose);
+// copied when the frame went out. `tells`: the caller tells a missing answer.
+link::Reply read_clock(bool tells) {
+  link::Reply reply = link::send_command(
+      {.byte = 0x3E, .title = "PROCITAJ DATUM I SAT", .code = "62", .keep_result = false, .tells_no_answer = tells}, "",
+      link::PortUse::OpenAndClose);
   if (!reply.sent) return reply;
   link::copy_answer(reply);
   use_four_digit_dates();
   return reply;
 }
 
+link::Reading clock_reading(const link::Reply& reply) { return link::reading_of(reply, clock_readable(reply.data)); }
+
+// The first two characters of the time of a clock read; "" when the device
+// gave no time that reads as one.
+std::string read_hour() {
+  link::Reply reply = read_clock(true);
+  if (!reply.sent || clock_reading(reply) != link::Reading::Read) return "";
+  return rt::left(clock_pair(reply.data).as_array()[1].text_or(""), 2);
+}
+
 }  // namespace
 
 rt::Value FP550_PROCITAJ_DATUM(const rt::Args&) {
-  link::Reply reply = read_clock();
+  link::Reply reply = read_clock(false);
   if (!reply.sent) return rt::Value::array();
   return clock_pair(reply.data);
 }
 
 rt::Value FP550_PROCITAJ_DATUM_TEST(const rt::Args&) {
-  link::Reply reply = read_clock();
+  link::Reply reply = read_clock(true);
   if (!reply.sent) return rt::Value();
   const std::string title = "FISKALNI PRINTER " + link::current_model();
-  if (!reply.answered() || reply.data.empty()) {
-    link::no_answer_box("DATUM I VREME NISU PROČITANI"_w, title, "CB");
+  if (link::Reading verdict = clock_reading(reply); verdict != link::Reading::Read) {
+    link::unread_box(verdict, reply, "OČITAVANJE DATUMA I SATA"_w, "DATUM I VREME NISU PROČITANI"_w, title, "CB");
     return rt::Value();
   }
   rt::Value pair = clock_pair(reply.data);

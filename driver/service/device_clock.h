@@ -17,6 +17,9 @@ namespace driver::service {
 
 // {date "dd.mm.20yy", time} from the data of a 0x3E answer ("dd-mm-yy hh:mm:ss").
 rt::Value clock_pair(const std::string& data);
+// Whether that data reads as a moment: a date that exists (20yy) and a time
+// within 00:00:00..23:59:59, the separators not looked at.
+bool clock_readable(const std::string& data);
 // The dialog's checks: a date after 31.12.2014 and before 31.12.2098; a time
 // "hh:mm:ss" within 00:00:00..23:59:59.
 bool clock_date_allowed(rt::Date date);
@@ -25,9 +28,12 @@ bool clock_time_allowed(const std::string& time);
 std::string clock_text(rt::Date date, const std::string& time);
 
 rt::Value FP550_PROCITAJ_DATUM(const rt::Args& args);
-// Shows the date and time; a read the device did not answer shows the
-// no-answer box (link/no_answer_box.h) instead, never "..20".
+// Shows the date and time; a read the device did not answer, or whose answer
+// holds no moment, shows the no-answer box, a refused one the refusal box
+// (link/no_answer_box.h), never "..20".
 rt::Value FP550_PROCITAJ_DATUM_TEST(const rt::Args& args);
+// The shift compares the hour read before and after it; a read that gives
+// no hour (no answer, a refusal, no moment) proves nothing.
 rt::Value FP550_LETNJEZIMSKOVREME(const rt::Args& args);
 // The dialog: the new clock text, or " " when the user cancelled, said No or
 // the access code was refused.

@@ -56,7 +56,8 @@ rt::Value FP550_PDVSTOPE(const rt::Args& args) {
       return rt::Value(false);
     if (!base::C__SIFRA(7)) return rt::Value(false);
   }
-  link::Reply reply = noticed_exchange({.byte = 0x53, .title = "PORESKE GRUPE I STOPE", .code = "83"}, data);
+  link::Reply reply = noticed_exchange(
+      {.byte = 0x53, .title = "PORESKE GRUPE I STOPE", .code = "83", .tells_no_answer = true}, data);
   if (!reply.sent) return rt::Value(false);
   const std::string& answer = reply.data;
   if (!reply.answered() || answer.empty()) {

@@ -69,9 +69,15 @@ rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST0(const rt::Args&) {
 
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST1(const rt::Args&) {
   base::EC_P();
-  rt::Value counters = FP550_ART_IZBROJI(rt::Args{});
+  ArticleCounters read = count_articles(true);
   base::EC_K();
+  rt::Value counters = read.counters;
   rt::vars::assign("aData", counters);
+  if (read.reply.sent && read.verdict != link::Reading::Read) {
+    // No count of articles to ask about: not 0.
+    counters_not_read_box(read);
+    return rt::Value(false);
+  }
   double count = 0;
   if (counters.as_array().size() >= 3) count = rt::val(counters.as_array()[2].text_or(""));
   rt::vars::assign("broj_artikala", count);

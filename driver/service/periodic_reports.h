@@ -17,6 +17,9 @@ rt::Value FP550_PERIODICNI_IZVESTAJ_TEST(const rt::Args& args);
 // (kind = 0): 0 the articles sold today, anything else those programmed.
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA(const rt::Args& args);
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST0(const rt::Args& args);
+// Counts the articles, asks, prints the list of those programmed. Counters
+// the device did not give (no answer, a refusal, no numbers) are no count
+// of 0: the no-answer or refusal box, false, nothing asked or printed.
 rt::Value FP550_IZVESTAJ_PO_ARTIKLIMA_TEST1(const rt::Args& args);
 
 }  // namespace driver::service

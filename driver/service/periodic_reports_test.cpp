@@ -121,6 +121,20 @@ TEST_F(Periodic, TheQuestionsComeFirst) {
   EXPECT_EQ(entries(ui::LogEntry::Kind::Question)[1].lines[0], "Ukupno artikala u fiskalnom printeru = 2");
 }
 
+// Counters the device did not give are no count of 0: the no-answer box, no
+// question, no report.
+TEST_F(Periodic, NoCountOfArticlesIsNoCountOfZero) {
+  sim_->set_rules("6B silent");
+  set_read_time_out(25);
+  script({"1"});
+  EXPECT_EQ(rt::to_literal(call(&FP550_IZVESTAJ_PO_ARTIKLIMA_TEST1)), ".F.");
+  EXPECT_EQ(command_list(frames()), "6B 6B") << "asked twice, nothing printed";
+  EXPECT_TRUE(entries(ui::LogEntry::Kind::Question).empty());
+  ASSERT_EQ(box_texts().size(), 1u);
+  EXPECT_EQ(box_texts()[0], "BROJANJE ARTIKALA U FP DP35|FISKALNI PRINTER NIJE ODGOVORIO;"
+                            "BROJ ARTIKALA U PRINTERU NIJE PROČITAN"_w);
+}
+
 TEST_F(Periodic, ArticleCounters) {
   struct Case {
     const char* name;
@@ -130,6 +144,7 @@ TEST_F(Periodic, ArticleCounters) {
   } cases[] = {
       {"counted", "6B data 32,03000,00042", "{\"32\", \"03000\", \"00042\"}", 1},
       {"refused", "6B data F", "{}", 1},
+      {"no numbers", "6B data 32,ABC,00042", "{}", 1},
       {"no data twice: nothing made up", "6B silent", "{}", 2},
   };
   for (const Case& c : cases) {

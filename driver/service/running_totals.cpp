@@ -156,10 +156,11 @@ void keep_values(TotalsKind kind, const rt::ValueList& v) {
 }
 
 void show_summary(TotalsKind kind) {
-  TotalsRead read = read_totals(kind);
+  TotalsRead read = read_totals(kind, true);
   rt::set_date_format("dd.mm.yyyy");
   if (!read.answered) {
-    link::no_answer_box("PODACI NISU PROČITANI;NIŠTA NIJE ODŠTAMPANO"_w, box_title(kind), "CB");
+    link::unread_box(link::reading_of(read.reply, false), read.reply, "OČITAVANJE PODATAKA"_w,
+                     "PODACI NISU PROČITANI;NIŠTA NIJE ODŠTAMPANO"_w, box_title(kind), "CB");
     return;
   }
   keep_values(kind, read.values);
@@ -178,11 +179,13 @@ std::string text_var(const char* name) { return rt::vars::get(name).text_or("");
 
 }  // namespace
 
-TotalsRead read_totals(TotalsKind kind) {
+TotalsRead read_totals(TotalsKind kind, bool tells) {
   TotalsCommand c = command_of(kind);
   TotalsRead read;
   read.values = starting_values(kind);
-  link::Reply reply = noticed_exchange({.byte = c.byte, .title = c.title, .code = c.code, .keep_result = false}, "");
+  link::Reply reply = noticed_exchange(
+      {.byte = c.byte, .title = c.title, .code = c.code, .keep_result = false, .tells_no_answer = tells}, "");
+  read.reply = reply;
   if (!reply.sent) return read;
   read.values = parse(kind, reply.data);
   read.answered = reply.answered() && number_first(reply.data);

@@ -4,13 +4,14 @@
 //
 // The reads always return their complete arrays (zeros, and today's date for
 // the last report, when nothing came). The summaries print only what the
-// device actually answered: after a read that brought no data they show an
-// error box and print nothing.
+// device actually answered: after a read that brought no data they show the
+// no-answer box, after a refusal the refusal box, and print nothing.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "driver/link/device_exchange.h"
 #include "runtime/value.h"
 
 namespace driver::service {
@@ -21,9 +22,11 @@ struct TotalsRead {
   rt::ValueList values;   // the read's array
   bool answered = false;  // the frame went out and the device sent data that
                           // begins with a number (not a refusal "F")
+  link::Reply reply;      // the exchange's
 };
 
-TotalsRead read_totals(TotalsKind kind);
+// `tells`: the caller tells a missing answer.
+TotalsRead read_totals(TotalsKind kind, bool tells = false);
 
 // The summary receipt's lines for the values of a read (head, body, tail).
 std::vector<std::string> summary_lines(TotalsKind kind, const rt::ValueList& values);

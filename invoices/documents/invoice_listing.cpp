@@ -1,8 +1,12 @@
 #include "invoices/documents/invoice_listing.h"
 
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "invoices/documents/amount_refusals.h"
 #include "invoices/documents/document_titles.h"
 #include "invoices/documents/item_filling.h"
 #include "invoices/documents/work_tables.h"
@@ -20,6 +24,7 @@
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
+#include "runtime/xbase_number.h"
 #include "runtime/xbase_text.h"
 
 namespace invoices::documents {
@@ -77,7 +82,9 @@ bool open_work_tables(const std::string& list, const std::string& items) {
 bool open_vat_summary(const tables::Status& totalled, const std::string& summary) {
   if (!totalled.ok() || !open_exclusive(summary, "PDV")) {
     close_work_tables();
-    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + summary + "\r\n" + ui::serbian_cause(totalled), "STOP");
+    // A rate's total too wide for its field is told by its rate (sum_by_rate).
+    const std::string where = amount_refusal(totalled) ? "" : summary + "\r\n";
+    base::C_GRESKA("Rekapitulacija PDV-a nije napravljena:\r\n"_w + where + ui::serbian_cause(totalled), "STOP");
     return false;
   }
   bool untaxed = false;
@@ -161,15 +168,42 @@ void assign_buyer() {
   for (const BuyerValue& b : kBuyer) rt::vars::assign(b.variable, rt::Value(field_text_trimmed(b.field)));
 }
 
+// The first rate, in rate order, whose total of the refused field does not
+// fit the field the refusal names; nothing when none (or no such field).
+std::optional<double> rate_not_fitting(const rt::Said& refusal,
+                                       const std::map<double, std::vector<rt::Exact>>& by_rate) {
+  std::string field;
+  int width = 0, decimals = 0;
+  for (const rt::CauseArg& a : refusal.args) {
+    if (a.name == "field") field = a.text;
+    if (a.name == "width") width = std::atoi(a.text.c_str());
+    if (a.name == "decimals") decimals = std::atoi(a.text.c_str());
+  }
+  for (size_t i = 0; i < kSummedFields.size(); ++i) {
+    if (kSummedFields[i] != field) continue;
+    for (const auto& [rate, sums] : by_rate)
+      if (sums[i].rounded(decimals).text(decimals).size() > static_cast<size_t>(width)) return rate;
+  }
+  return std::nullopt;
+}
+
 // On the selected items table: orders it by VAT rate into the index file,
 // sums the twelve fields exactly into their variables and totals them by
-// rate into the summary file.
+// rate into the summary file. A rate's total too wide for its field is told
+// by the rate.
 tables::Status sum_by_rate(const std::string& index, const std::string& summary) {
   std::vector<rt::Exact> sums(kSummedFields.size());
+  std::map<double, std::vector<rt::Exact>> by_rate;
   tables::Status st = tables::index_on("PPUP_", index);
   if (st.ok())
     st = tables::for_each_record([&] {
-      for (size_t i = 0; i < kSummedFields.size(); ++i) sums[i] += tables::field_exact(kSummedFields[i]);
+      std::vector<rt::Exact>& rate_sums = by_rate[tables::field_number("PPUP_")];
+      rate_sums.resize(kSummedFields.size());
+      for (size_t i = 0; i < kSummedFields.size(); ++i) {
+        const rt::Exact v = tables::field_exact(kSummedFields[i]);
+        sums[i] += v;
+        rate_sums[i] += v;
+      }
       return tables::Status();
     });
   if (!st.ok()) return st;
@@ -179,6 +213,9 @@ tables::Status sum_by_rate(const std::string& index, const std::string& summary)
   }
   std::vector<std::string> fields(kSummedFields.begin(), kSummedFields.end());
   st = tables::total_on("PPUP_", summary, fields);
+  if (const std::shared_ptr<const rt::Said> refusal = amount_refusal(st))
+    if (std::optional<double> rate = rate_not_fitting(*refusal, by_rate))
+      st = refused_in_rate_total(*refusal, rt::num_text(*rate));
   if (st.ok()) st = tables::go_top();
   return st;
 }

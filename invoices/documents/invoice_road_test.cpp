@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "invoices/documents/documents_fixture.h"
+#include "invoices/documents/invoice_listing.h"
 #include "invoices/documents/invoice_preview.h"
+#include "invoices/documents/invoice_sums.h"
+#include "invoices/documents/work_tables.h"
 #include "platform/base/temp_names.h"
 #include "platform/ini/ini_file.h"
 #include "runtime/ascii_case.h"
@@ -384,6 +387,41 @@ TEST_F(InvoiceRoadTest, AnUnwritableOutputFolderIsAFailure) {
   EXPECT_EQ(data.read("PDF"), "a file where the folder should be");
 }
 
+// Each of the twelve item fields the invoice sums reaches the template as
+// the sum over every item, whatever the rate: every field of every item
+// holds its own value here, so a sum left out, or taken from another field,
+// shows.
+TEST_F(InvoiceRoadTest, EveryOneOfTheTwelveSumsReachesTheTemplate) {
+  const std::string list = base::GDE_TMP("s1"), items = base::GDE_TMP("s2");
+  NAPRAVI_SPISAK_FAKTURA(rt::Args{rt::Value(list)});
+  NAPRAVI_STAVKE_FAKTURA(rt::Args{rt::Value(items)});
+  {
+    tables::KeepSelection keep;
+    tables::select_area(0);
+    ASSERT_OK(tables::use(list));
+    ASSERT_OK(tables::append_record({{"BRJ0_", "F05-0042"}, {"DOBS_", "0042"}}));
+    ASSERT_OK(tables::use(items));
+    // Item n of three, at rates 20, 10, 20: field i holds i + n / 100.
+    const double rates[] = {20, 10, 20};
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_OK(tables::append_record({{"ROBN_", "Artikal " + std::to_string(n)}, {"PPUP_", rates[n - 1]}}));
+      for (size_t i = 0; i < kSummedFields.size(); ++i)
+        ASSERT_OK(tables::replace(kSummedFields[i], static_cast<double>(i + 1) + n / 100.0));
+    }
+    ASSERT_OK(tables::close_area());
+  }
+  std::string vars;
+  for (std::string_view field : kSummedFields) vars += (vars.empty() ? "" : ",") + std::string(field.substr(0, field.size() - 1));
+  ::setenv("KASA_REPORT_VARS", vars.c_str(), 1);
+  engine.script().add("1");  // the box naming the preview's PDF
+  EXPECT_TRUE(show_invoice(list, items, "R0").is_nil()) << engine.script().transcript();
+  const std::map<std::string, std::string> shown = shown_vars(engine.take_log());
+  for (size_t i = 0; i < kSummedFields.size(); ++i) {
+    const std::string name(kSummedFields[i].substr(0, kSummedFields[i].size() - 1));
+    EXPECT_EQ(shown.count(name) ? shown.at(name) : "not shown", std::to_string(3 * (i + 1)) + ".06") << name;
+  }
+}
+
 TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
   // Declined tables: false inside, NIL outside, nothing made.
   engine.script().add("N");
@@ -413,6 +451,27 @@ TEST_F(InvoiceRoadTest, CancelledDateDeclinedTablesAndNoItems) {
   EXPECT_EQ(tables::current_area(), 3);
   EXPECT_EQ(tables::recno(), 1u);
   for (const char* alias : {"NASLOV", "TABELA"}) EXPECT_EQ(tables::area_of(alias), 0) << alias;
+}
+
+// Each item fits its fields but the total of the 20 % rate does not: the box
+// names the rate whose total it is, not the temporary summary table.
+TEST_F(InvoiceRoadTest, ARateTotalTooWideForItsFieldIsNamedByItsRate) {
+  articles({
+      {{"ROBS_", "A1"}, {"ROBN_", "Mleko"}, {"VEZA1_", "0042"}, {"PPUP_", 10}, {"CENA_MPR_", 110}, {"ZALI_", 3}},
+      {{"ROBS_", "A2"}, {"ROBN_", "Zlato"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 6000000}, {"ZALI_", 1000}},
+      {{"ROBS_", "A3"}, {"ROBN_", "Srebro"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_MPR_", 6000000}, {"ZALI_", 1000}},
+  });
+  engine.script().add("Y");
+  engine.script().add("key ENTER");
+  engine.script().add("1");
+  run_invoice();
+  EXPECT_TRUE(engine.take_log().empty()) << "no preview";
+  const Lines lines = engine.script().log().back().lines;
+  ASSERT_EQ(lines.size(), 2u) << engine.script().transcript();
+  EXPECT_EQ(lines[0], "Rekapitulacija PDV-a nije napravljena:"_w);
+  EXPECT_EQ(lines[1].rfind("PDV stopa 20 %: polje DKUR_ (N 13.2) ne može da primi broj "_w, 0), 0u)
+      << rt::cp1250_to_utf8(lines[1]);
+  for (const char* alias : {"NASLOV", "TABELA", "PDV"}) EXPECT_EQ(tables::area_of(alias), 0) << alias;
 }
 
 // Bytes of field `name` in record `recno` of a table, overwritten in place.

@@ -1,10 +1,13 @@
 #include "invoices/documents/item_filling.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "invoices/documents/item_values.h"
 #include "invoices/documents/store_kinds.h"
 #include "invoices/options/invoice_options.h"
+#include "invoices/documents/amount_refusals.h"
 #include "platform/base/boxes.h"
 #include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
@@ -131,9 +134,15 @@ tables::Status append_item(int rad, int sta, long number, const Options& options
 }
 
 // The box for an items table that was not filled whole; the road then makes
-// no invoice.
-void items_not_written(const std::string& items, const tables::Status& st) {
-  base::C__GRESKA("Radna tabela fakture nije napravljena:;"_w + items + ";" + ui::serbian_cause(st), "STOP", {}, "C");
+// no invoice. An amount too wide for its field is named by the record of the
+// article list it came from (`list_record`, 0 when none), not by the
+// temporary table.
+void items_not_written(const std::string& items, const tables::Status& st, long list_record) {
+  const std::shared_ptr<const rt::Said> refusal = amount_refusal(st);
+  const std::string said = refusal && list_record > 0
+                               ? ui::serbian_cause(refused_in_record(*refusal, list_record, kArticleList))
+                               : items + ";" + ui::serbian_cause(st);
+  base::C__GRESKA("Radna tabela fakture nije napravljena:;"_w + said, "STOP", {}, "C");
 }
 
 }  // namespace
@@ -166,8 +175,10 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
   // program's asterisks) makes the list a damaged one, as a price that is no
   // number does: the item would be valued at 0.
   tables::Status unreadable;
+  std::vector<long> list_records;  // the list's record of each article copied, in order
   tables::Status copied = tables::copy_to(copy, [&] {
     if (field_text_trimmed("VEZA1_") != buyer) return false;
+    list_records.push_back(tables::recno());
     if (unreadable.ok())
       unreadable = tables::values_held({"CENA_MPR_", "CENA_VPR_", "CENA_FAK_", "CENA_NAB_", "PPUP_", "PPAP_", "ZALI_"});
     return true;
@@ -197,10 +208,11 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
   rt::vars::set_public("aSP_OB", package::SYS_ARRAY_SPISKA_OBJEKATA({}));
   const rt::Value stores = rt::vars::get("aSP_OB");
   const Options options = read_options();
-  long articles = 0, taken = 0;
+  long articles = 0, taken = 0, failed_record = 0;
   tables::select_area(rad);
   tables::Status st = tables::for_each_record([&] {
     ++articles;
+    const long copied_record = tables::recno();
     const std::string flag = field_text_as_stored("FLAG_");
     if (!options::article_taken(flag, options.neisporuceno, options.fakturisano)) return tables::Status();
     ++taken;
@@ -208,6 +220,8 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
     if (item.ok())
       item =
           append_item(rad, sta, options::item_ordinal(options.brojacstavki, articles, taken), options, stores, invoice);
+    if (!item.ok() && copied_record >= 1 && static_cast<size_t>(copied_record) <= list_records.size())
+      failed_record = list_records[static_cast<size_t>(copied_record) - 1];
     return item;
   });
   tables::select_area(rad);
@@ -224,7 +238,7 @@ bool fill_items(const std::string& items, InvoiceContext& invoice) {
   invoice.total = sum.to_double();
   st.also(tables::close_area());
   if (!st.ok()) {
-    items_not_written(items, st);
+    items_not_written(items, st, failed_record);
     return false;
   }
   return true;

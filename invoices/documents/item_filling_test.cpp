@@ -151,19 +151,24 @@ TEST_F(ItemFillingTest, MissingOrBusyListGivesItsBoxAndKeepsTheSelection) {
 }
 
 // An amount no field of the items table can hold stops the invoice with a
-// box that names the table, the field and the amount, in Serbian.
-TEST_F(ItemFillingTest, AnAmountTheItemsTableCannotHoldIsToldInSerbian) {
-  articles({{{"ROBS_", "A1"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_VPR_", 99999999}, {"ZALI_", 99999}}});
+// box that names, in Serbian, the record of the buyer's article list it
+// came from, the field and the amount; never the temporary work table.
+TEST_F(ItemFillingTest, AnAmountTheItemsTableCannotHoldIsToldByItsArticle) {
+  articles({{{"ROBS_", "B1"}, {"VEZA1_", "0007"}, {"PPUP_", 20}, {"CENA_VPR_", 1}, {"ZALI_", 1}},
+            {{"ROBS_", "A0"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_VPR_", 1}, {"ZALI_", 1}},
+            {{"ROBS_", "A1"}, {"VEZA1_", "0042"}, {"PPUP_", 20}, {"CENA_VPR_", 99999999}, {"ZALI_", 99999}}});
   stores();
   buyer_selected();
   engine.script().add("1");
   fill("20", "R1", false);
   ASSERT_EQ(engine.script().log().size(), 1u) << engine.script().transcript();
   const std::vector<std::string>& lines = engine.script().log()[0].lines;
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Radna tabela fakture nije napravljena:"_w);
-  EXPECT_NE(lines[2].find(") ne može da primi broj "_w), std::string::npos) << rt::cp1250_to_utf8(lines[2]);
-  EXPECT_EQ(testkit::english_words(lines[2]), std::vector<std::string>{}) << rt::cp1250_to_utf8(lines[2]);
+  EXPECT_EQ(lines[1].rfind("zapis 3 iz CROBA.DBF: polje ", 0), 0u) << rt::cp1250_to_utf8(lines[1]);
+  EXPECT_NE(lines[1].find(") ne može da primi broj "_w), std::string::npos) << rt::cp1250_to_utf8(lines[1]);
+  EXPECT_EQ(lines[1].find(".DBF", lines[1].find("CROBA.DBF") + 9), std::string::npos) << "no temporary table";
+  EXPECT_EQ(testkit::english_words(lines[1]), std::vector<std::string>{}) << rt::cp1250_to_utf8(lines[1]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ set(DOCUMENTS_SOURCES
   documents/item_values.cpp
   documents/invoice_context.cpp
   documents/work_tables.cpp
+  documents/amount_refusals.cpp
   documents/item_filling.cpp
   documents/store_tables.cpp
   documents/document_titles.cpp

@@ -57,10 +57,17 @@ TEST_F(StoreTablesTest, AsksOnlyWhenToldAndTheListIsMissing) {
       std::filesystem::remove(data.file(f));
     if (c.list_before) testkit::must(tables::dbcreate("FS_05.DBF", package::document_list_record()));
     if (c.items_before) testkit::must(tables::dbcreate("FT_05.DBF", package::invoice_item_record()));
-    const size_t boxes = engine.script().log().size();
+    // What asks or tells (an index built for a table that was there is
+    // said on the wait notice, which asks nothing).
+    auto asked = [&] {
+      return std::count_if(engine.script().log().begin(), engine.script().log().end(), [](const ui::LogEntry& e) {
+        return e.kind != ui::LogEntry::Kind::Wait && e.kind != ui::LogEntry::Kind::WaitEnd;
+      });
+    };
+    const long boxes = asked();
     if (c.answer) engine.script().add(c.answer);
     EXPECT_EQ(FAKTURA_DATABASE(c.args), rt::Value(c.result)) << c.name;
-    EXPECT_EQ(engine.script().log().size(), boxes + (c.answer ? 1 : 0)) << c.name;
+    EXPECT_EQ(asked(), boxes + (c.answer ? 1 : 0)) << c.name;
     for (const char* f : {"FS_05.DBF", "FT_05.DBF", "FS_05_B.NTX", "FS_05_D.NTX", "FT_05_B.NTX"})
       EXPECT_EQ(exists(f), c.made) << c.name << ": " << f;
     EXPECT_EQ(tables::current_area(), 4) << c.name;
@@ -189,6 +196,56 @@ TEST_F(StoreTablesTest, HeaderRow) {
     EXPECT_EQ(e.lines.at(2), list);
   }
   EXPECT_EQ(read_table(tables::table_path(list)).size(), rows_before + 1);
+}
+
+// A header row that could not be written whole is never left behind, in
+// the work table or the store's own invoice list (with its indexes): every
+// value is tried against the table's fields before the row is appended.
+// Each refusal is told in a box naming the table; the table keeps the rows
+// it had, as another program counts them, and its indexes still fit.
+TEST_F(StoreTablesTest, AHeaderRowThatCannotBeWrittenWholeLeavesNoRow) {
+  if (const char* why = tables::testing::missing_readers()) GTEST_SKIP() << why;
+  EXPECT_EQ(FAKTURA_DATABASE({}), rt::Value(true));
+  const std::string work = base::GDE_TMP("f1");
+  NAPRAVI_SPISAK_FAKTURA(rt::Args{rt::Value(work)});
+  // A table of another layout handed in by mistake: no ZBIR_.
+  std::vector<tables::FieldInfo> without_total = package::document_list_record();
+  std::erase_if(without_total, [](const tables::FieldInfo& f) { return f.name == "ZBIR_"; });
+  testkit::must(tables::dbcreate("BEZ_ZBIRA.DBF", without_total));
+  buyer_selected();
+  struct Case {
+    const char* name;
+    const char* variable;
+    rt::Value value;
+  };
+  const Case cases[] = {
+      {"a total too wide for its field", "ZBIR", rt::Value(1e15)},
+      {"a number where the number of the invoice is text", "broj_fakture", rt::Value(42)},
+      {"a text where the date is a date", "datum_fakture", rt::Value("15.03.2024")},
+      {"a table without the total's field", "ZBIR", rt::Value(10)},
+  };
+  for (const std::string& table : {work, std::string("FS_05.DBF"), std::string("BEZ_ZBIRA.DBF")}) {
+    for (const Case& c : cases) {
+      if ((table == "BEZ_ZBIRA.DBF") != (std::string(c.name) == "a table without the total's field")) continue;
+      SCOPED_TRACE(table + ": " + c.name);
+      rt::vars::set_public("broj_fakture", "F05-42");
+      rt::vars::set_public("datum_fakture", rt::Value(rt::Date::from_ymd(2024, 3, 15)));
+      for (const char* kind : {"xMAG", "xNAM", "xTIP"}) rt::vars::set_public(kind, "05");
+      rt::vars::set_public("ZBIR", 360.5);
+      rt::vars::set_public(c.variable, c.value);
+      const std::string before = data.read(table).substr(0, 8);
+      engine.script().add("1");
+      const size_t seen = engine.script().log().size();
+      EXPECT_EQ(NAPUNI_SPISAK_FAKTURA(rt::Args{rt::Value(table)}), rt::Value(false));
+      ASSERT_EQ(engine.script().log().size(), seen + 1) << engine.script().transcript();
+      EXPECT_NE(engine.script().log().back().lines.front().find(table), std::string::npos)
+          << engine.script().transcript();
+      EXPECT_EQ(data.read(table).substr(0, 8), before) << "the count as it was";
+      EXPECT_TRUE(testkit::read_table(tables::table_path(table)).records.empty());
+    }
+  }
+  for (const char* index : {"FS_05_B.NTX", "FS_05_D.NTX"})
+    EXPECT_EQ(tables::index_condition("FS_05.DBF", index), tables::IndexState::Fits) << index;
 }
 
 // The header row appended to a table that has indexes (the store's own

@@ -78,30 +78,40 @@ bool is_blank(const std::string& code) { return rt::alltrim(code).empty(); }
 // The key of every partner table's index by code.
 constexpr const char* kCodeKey = "KUDS_";
 
-// Builds the partner table's index by code again, with the table held alone.
+// Builds the partner table's index by code again, with the table held
+// alone, together with the rest of the table's indexes that do not fit it
+// (a look-up that found one not fitting marked them all); each build is
+// said while it runs. Where the table cannot be had alone (this program's
+// own areas or another register hold it) nothing is built: the cause is
+// told, and the register's next start builds them.
 tables::Status rebuild_code_index(const char* table, const char* index) {
   tables::KeepSelection keep;
   tables::Status st = base::use_table(table, {.alias = "PARTNER_NTX", .exclusive = true, .new_area = true});
-  if (st.ok()) st = tables::index_on(kCodeKey, index);
+  if (st.ok()) st = tables::rebuild_index_group({{.file = index, .key = kCodeKey}});
   if (tables::Status closed = tables::close_area(); st.ok()) st = closed;
   tables::set_neterr(false);
   return st;
 }
 
-void tell_unread(const char* table, const tables::Status& st) {
-  base::C_GRESKA("Podaci iz "_w + table + ".DBF nisu pročitani:\r\n"_w + ui::serbian_cause(st), "STOP");
+// The box of a look-up that could not be made: the table, the code the
+// operator looked up and the cause.
+void tell_unread(const char* table, const std::string& code, const tables::Status& st) {
+  base::C_GRESKA("Podaci za šifru "_w + rt::alltrim(code) + " iz " + table + ".DBF nisu pročitani:\r\n"_w +
+                     ui::serbian_cause(st),
+                 "STOP");
 }
 
 // Opens the partner table with its index by code, shared and read-only. An
-// index that is missing or was left behind by a rewrite of the table is
-// built again first. False when the table cannot be read: a table held
-// exclusively elsewhere gives the not-found values, as it always did; any
-// other cause, and an index that cannot be built again, is told in a box, so
-// the document never loses the buyer's data unannounced.
-bool open_partner(const char* table, const char* index) {
+// index that is missing, was left behind by a rewrite of the table or was
+// found not fitting it is built again first. False when the table cannot
+// be read: a table held exclusively elsewhere gives the not-found values, as
+// it always did; any other cause, and an index that cannot be built again,
+// is told in a box, so the document never loses the buyer's data
+// unannounced.
+bool open_partner(const char* table, const char* index, const std::string& code) {
   if (!tables::index_agrees(table, index)) {
     if (tables::Status st = rebuild_code_index(table, index); !st.ok()) {
-      tell_unread(table, st);
+      tell_unread(table, code, st);
       return false;
     }
   }
@@ -109,7 +119,7 @@ bool open_partner(const char* table, const char* index) {
       table, {.alias = table, .exclusive = false, .read_only = true, .new_area = true, .indexes = {index}});
   if (st.ok()) return true;
   tables::set_neterr(false);
-  if (st.kind() != tables::Status::Kind::Locked) tell_unread(table, st);
+  if (st.kind() != tables::Status::Kind::Locked) tell_unread(table, code, st);
   return false;
 }
 
@@ -118,12 +128,13 @@ bool open_partner(const char* table, const char* index) {
 void look_up_partner(BuyerData& data, const std::string& code, const char* table, const char* index, bool take_name) {
   tables::KeepSelection keep;
   if (!rt::file_exists(std::string(table) + ".DBF")) return;
-  if (!open_partner(table, index)) return;
+  if (!open_partner(table, index, code)) return;
   // A look-up that fails (an index found not fitting its table) is told: the
   // document never takes another partner's data, nor loses the buyer's
-  // unannounced.
+  // unannounced. The table's indexes are marked then, and the next look-up
+  // builds them again.
   if (const tables::Status sought = tables::seek(rt::Value(code)); !sought.ok()) {
-    tell_unread(table, sought);
+    tell_unread(table, code, sought);
   } else if (tables::found()) {
     take_fields(data, kPartnerFields);
     if (take_name) data[kBuyerName] = rt::left(tables::field_text_as_stored("KUDN_"), 37);

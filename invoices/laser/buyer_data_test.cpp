@@ -43,6 +43,26 @@ std::string joined(std::initializer_list<std::string> items) {
   return out;
 }
 
+// What the look-ups showed: the boxes, each as its lines joined by "|".
+std::vector<std::string> boxes_shown(const ui::ScriptedFrontEnd& script) {
+  std::vector<std::string> out;
+  for (const ui::LogEntry& e : script.log()) {
+    if (e.kind != ui::LogEntry::Kind::Box) continue;
+    std::string text;
+    for (const std::string& line : e.lines) text += (text.empty() ? "" : "|") + line;
+    out.push_back(text);
+  }
+  return out;
+}
+
+// ... and the wait notices of the index builds they said.
+std::vector<std::string> builds_said(const ui::ScriptedFrontEnd& script) {
+  std::vector<std::string> out;
+  for (const ui::LogEntry& e : script.log())
+    if (e.kind == ui::LogEntry::Kind::Wait) out.push_back(e.title);
+  return out;
+}
+
 class BuyerDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -182,7 +202,8 @@ TEST_F(BuyerDataTest, ACopiedDataFolderKeepsTheBuyersData) {
 }
 
 // An index left behind by a PACK of its table, or missing, is built again
-// for the lookup; when that cannot be done a box says so.
+// for the lookup, and the build is said while it runs; when that cannot be
+// done a box says so, naming the code looked up.
 TEST_F(BuyerDataTest, AnIndexThatDoesNotServeItsTableIsBuiltAgainOrTold) {
   auto& script = ui::install_script({});
   const auto pack_alone = [] {
@@ -200,7 +221,9 @@ TEST_F(BuyerDataTest, AnIndexThatDoesNotServeItsTableIsBuiltAgainOrTold) {
   EXPECT_TRUE(tables::index_agrees("KUP", "KUP_S"));
   std::filesystem::remove(folder_.file("KUP_S.NTX"));
   EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], "100200300");
-  EXPECT_TRUE(script.log().empty());
+  EXPECT_EQ(builds_said(script), (std::vector<std::string>{"Indeks KUP_S.NTX ne odgovara tabeli KUP.DBF: indeks se formira ponovo",
+                                                           "Nema indeksa KUP_S.NTX: indeks se formira ponovo"}));
+  EXPECT_TRUE(boxes_shown(script).empty());
 
   // Left behind again while another register holds the table: it cannot be
   // built again now.
@@ -212,9 +235,9 @@ TEST_F(BuyerDataTest, AnIndexThatDoesNotServeItsTableIsBuiltAgainOrTold) {
   tables::select_alias("SPISAK");
   script.add("1");
   EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], " ");
-  ASSERT_EQ(script.log().size(), 1u);
-  EXPECT_EQ(script.log()[0].lines[0], "Podaci iz KUP.DBF nisu pročitani:"_w);
-  EXPECT_NE(script.log()[0].lines[1].find("KUP.DBF"), std::string::npos);
+  std::vector<std::string> shown = boxes_shown(script);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].starts_with("Podaci za šifru 0051 iz KUP.DBF nisu pročitani:|KUP.DBF"_w)) << shown[0];
   EXPECT_FALSE(tables::neterr());
 
   // A damaged index is told too.
@@ -224,34 +247,77 @@ TEST_F(BuyerDataTest, AnIndexThatDoesNotServeItsTableIsBuiltAgainOrTold) {
   tables::testing::spit("KUP_S.NTX", "spoiled");
   script.add("1");
   EXPECT_EQ(school_data("0051")[kBuyerTaxNumber], " ");
-  ASSERT_EQ(script.log().size(), 2u);
-  EXPECT_NE(script.log()[1].lines[1].find("KUP_S.NTX"), std::string::npos);
+  shown = boxes_shown(script);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[1].find("KUP_S.NTX"), std::string::npos) << shown[1];
 }
 
-// The customers' table packed where it lies by another program, a
-// customer appended after it (the count and the header's other bytes as
-// they were): the index still names the old record numbers. The school's
-// look-up never takes the next customer's data: it is told, and the next
-// look-up builds the index again and finds the school.
-TEST_F(BuyerDataTest, ATablePackedInPlaceElsewhereNeverGivesAnotherPartnersData) {
+// The customers' table changed where it lies by another program while the
+// register runs, its indexes left as they were: packed with a customer
+// appended after it, or emptied with one appended (the count and the
+// header's other bytes as they were). No look-up takes another partner's
+// data: the first that meets the change says so, naming the code looked up
+// (the record it met may be under another key, the opening's first one),
+// and marks the table's indexes, the one by name too; the next builds them
+// all again, says each build, and finds every customer.
+TEST_F(BuyerDataTest, ATableChangedInPlaceElsewhereNeverGivesAnotherPartnersData) {
   if (const char* missing = testkit::missing_writers()) GTEST_SKIP() << missing;
-  auto& script = ui::install_script({});
-  make_table("KUP", testing::partner_fields(),
-             {partner("0101", "Prodavnica Jelena"), partner("DUGA", "Obrisani kupac"), partner("SZHN", "Skola Sezona"),
-              partner("ZNDJ", "Zanatska radnja")},
-             "KUP_S", "KUDS_");
-  testkit::mark_deleted_elsewhere(folder_.file("KUP.DBF"), {2}, true);
-  testkit::append_elsewhere(folder_.file("KUP.DBF"), {{"KUDS_", "NOVI"}, {"KUDN_", "Novi kupac"}});
-  script.add("1");
-  const BuyerData told = school_data("SZHN");
-  EXPECT_EQ(joined(told), joined({"SZHN", " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "}));
-  ASSERT_EQ(script.log().size(), 1u);
-  EXPECT_EQ(script.log()[0].lines[0], "Podaci iz KUP.DBF nisu pročitani:"_w);
-  EXPECT_NE(script.log()[0].lines[1].find("KUP_S.NTX"), std::string::npos) << script.log()[0].lines[1];
-  EXPECT_EQ(school_data("SZHN")[kBuyerName], w("Skola Sezona", 37));
-  EXPECT_EQ(school_data("ZNDJ")[kBuyerName], w("Zanatska radnja", 37));
-  EXPECT_EQ(school_data("NOVI")[kBuyerName], w("Novi kupac", 37));
-  EXPECT_EQ(script.log().size(), 1u);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+    const char* code;  // looked up first
+    std::string cause;  // in the first look-up's box
+    std::vector<std::string> found;  // codes found afterwards
+    const char* gone;  // a code no longer there
+  };
+  const std::vector<Case> cases = {
+      {"packed, one appended",
+       [](const std::string& t) {
+         testkit::mark_deleted_elsewhere(t, {2}, true);
+         testkit::append_elsewhere(t, {{"KUDS_", "NOVI"}, {"KUDN_", "Novi kupac"}});
+       },
+       "SZHN", "KUP_S.NTX: stavka sa ključem \"SZHN\""_w, {"SZHN", "ZNDJ", "NOVI"}, "DUGA"},
+      {"emptied, one appended",
+       [](const std::string& t) {
+         testkit::empty_elsewhere(t);
+         testkit::append_elsewhere(t, {{"KUDS_", "5877"}, {"KUDN_", "Novi kupac"}});
+       },
+       "5877", "KUP_S.NTX: stavka sa ključem \"0101\""_w, {"5877"}, "0101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& script = ui::install_script({});
+    make_table("KUP", testing::partner_fields(),
+               {partner("0101", "Prodavnica Jelena"), partner("DUGA", "Obrisani kupac"),
+                partner("SZHN", "Skola Sezona"), partner("ZNDJ", "Zanatska radnja")},
+               "KUP_S", "KUDS_");
+    {
+      tables::KeepSelection keep;
+      tables::select_area(0);
+      ASSERT_OK(tables::use("KUP"));
+      ASSERT_OK(tables::index_on("KUDN_", "KUP_N"));
+      ASSERT_OK(tables::close_area());
+    }
+    c.change(folder_.file("KUP.DBF"));
+    script.add("1");
+    EXPECT_EQ(joined(school_data(c.code)),
+              joined({c.code, " ", " ", " ", " ", " ", " ", " ", " ", " ", "ZA KUPCA", " ", " "}));
+    std::vector<std::string> shown = boxes_shown(script);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("Podaci za šifru "_w + c.code + " iz KUP.DBF nisu pročitani:|"_w + c.cause))
+        << shown[0];
+    EXPECT_EQ(tables::index_state("KUP", "KUP_N"), tables::IndexState::Misfit);
+    for (const std::string& code : c.found) EXPECT_EQ(school_data(code)[kBuyerCode], code);
+    EXPECT_EQ(school_data(c.gone)[kBuyerName], " ");
+    EXPECT_EQ(boxes_shown(script).size(), 1u);
+    EXPECT_EQ(builds_said(script),
+              (std::vector<std::string>{"Indeks KUP_S.NTX ne odgovara tabeli KUP.DBF: indeks se formira ponovo",
+                                        "Indeks KUP_N.NTX ne odgovara tabeli KUP.DBF: indeks se formira ponovo"}));
+    for (const char* index : {"KUP_S.NTX", "KUP_N.NTX"}) {
+      const testkit::RunResult r = testkit::ntx_oracle(folder_.file("KUP.DBF"), folder_.file(index));
+      EXPECT_EQ(r.status, 0) << index << ": " << r.out << r.err;
+    }
+  }
 }
 
 TEST_F(BuyerDataTest, MaterialStoreGetsItsOwnData) {

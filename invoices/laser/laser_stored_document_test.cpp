@@ -185,7 +185,7 @@ TEST_F(StoredDocumentTest, ADamagedOrBusyArchiveIsToldAsSuch) {
     store_document("7", {{"A1", "Hleb", 2, 120, 20}});
     c.spoil();
     script_->add("1");
-    const size_t boxes = script_->log().size();
+    const size_t boxes = script_->log().size();  // what was shown before the print
     EXPECT_FALSE(rt::invoke(STAMPA_LASER, rt::Args{std::string("MALA")}).as_logical());
     ASSERT_EQ(script_->log().size(), boxes + 1) << script_->transcript();
     const ui::LogEntry& box = script_->log().back();
@@ -238,7 +238,7 @@ TEST_F(StoredDocumentTest, ABuyerIndexThatCannotServeIsBuiltAgainOrTold) {
   struct Case {
     const char* name;
     std::function<void()> spoil;
-    bool told;  // false: built again, the buyer's data printed
+    bool told;  // false: built again (said while it runs), the buyer's data printed
   };
   const Case cases[] = {
       {"missing", [] { std::filesystem::remove("KUP_S.NTX"); }, false},
@@ -263,15 +263,19 @@ TEST_F(StoredDocumentTest, ABuyerIndexThatCannotServeIsBuiltAgainOrTold) {
     customer_0101();
     c.spoil();
     if (c.told) script_->add("1");
-    const size_t boxes = script_->log().size();
+    const size_t boxes = script_->log().size();  // what was shown before the print
     const std::string text = print_to_text("VELIKA");
     EXPECT_NE(text.find("UKUPNO 240"), std::string::npos) << text;
     if (c.told) {
       ASSERT_EQ(script_->log().size(), boxes + 1);
-      EXPECT_EQ(script_->log().back().lines.at(0), "Podaci iz KUP.DBF nisu pročitani:"_w);
+      EXPECT_EQ(script_->log().back().lines.at(0), "Podaci za šifru 0101 iz KUP.DBF nisu pročitani:"_w);
       EXPECT_NE(script_->log().back().lines.at(1).find("KUP_S.NTX"), std::string::npos);
     } else {
-      EXPECT_EQ(script_->log().size(), boxes);
+      // The build's notice on and off, and no box.
+      ASSERT_EQ(script_->log().size(), boxes + 2);
+      EXPECT_EQ(script_->log()[boxes].kind, ui::LogEntry::Kind::Wait);
+      EXPECT_NE(script_->log()[boxes].title.find("KUP_S.NTX"), std::string::npos);
+      EXPECT_EQ(script_->log()[boxes + 1].kind, ui::LogEntry::Kind::WaitEnd);
       EXPECT_NE(text.find("ZA KUPCA 0101 | PIB: 100200300"), std::string::npos) << text;
       EXPECT_NE(text.find("Bulevar kralja Aleksandra 1"), std::string::npos) << text;
       EXPECT_TRUE(tables::index_agrees("KUP", "KUP_S"));

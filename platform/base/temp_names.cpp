@@ -40,10 +40,16 @@ class ProcessTempFolder {
     sweep_work_folders(root);
     std::string tmpl = root + "/kasa-XXXXXX";
     if (::mkdtemp(tmpl.data()) == nullptr) return;  // mkdtemp makes it 0700
+    // The mark is made and held under a name of its own first, and only
+    // then named as the mark: another run's sweep, which takes a marked
+    // folder whose mark nobody holds for a killed run's, never finds this
+    // one marked and not yet held.
+    std::string pending = tmpl + "/.in-use-XXXXXX";
+    mark_ = rt::create_held(pending);
     const std::string mark = tmpl + "/" + std::string(rt::kHeldMark);
-    mark_ = ::open(mark.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (mark_ >= 0 && !rt::hold(mark_)) {
+    if (mark_ >= 0 && ::rename(pending.c_str(), mark.c_str()) != 0) {
       ::close(mark_);
+      ::unlink(pending.c_str());
       mark_ = -1;
     }
     path_ = tmpl;

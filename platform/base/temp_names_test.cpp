@@ -63,6 +63,28 @@ TEST(TempNames, WorkFoldersOfKilledRunsAreSwept) {
   EXPECT_EQ(root.listing(), "kasa-Living kasa-NoMark kasa-store-Abc123");
 }
 
+// Runs start side by side, each sweeping the folders of killed runs as it
+// makes its own: a folder another run is making is never taken for one.
+TEST(TempNames, AFolderBeingMadeIsNeverSweptByAnotherRun) {
+  rt::testing::TestFolder root("sweep-race");
+  testkit::ForkedChild sweeper([&] {
+    for (;;) sweep_work_folders(root.path());
+    return 0;
+  });
+  ::setenv("TMPDIR", root.path().c_str(), 1);
+  int lost = 0;
+  for (int run = 0; run < 300; ++run) {
+    testkit::ForkedChild starting([] {
+      const std::string folder = temp_folder();
+      return !folder.empty() && rt::file_exists(folder + "/" + std::string(rt::kHeldMark)) ? 0 : 1;
+    });
+    lost += starting.wait() != 0;
+  }
+  ::unsetenv("TMPDIR");
+  sweeper.kill();
+  EXPECT_EQ(lost, 0);
+}
+
 TEST(TempNames, TmpIsOneFixedNameInTheProgramFolder) {
   testkit::ProcessStateGuard state;
   rt::testing::TestFolder program("tmp-names");

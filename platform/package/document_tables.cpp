@@ -28,12 +28,14 @@ bool exists(const std::string& file) { return !file.empty() && rt::file_exists(r
 
 // Builds the index of `table` on `key` into `index` unless it serves the
 // table already (it exists, and was not left behind by a rewrite of the
-// table) and the table was not just made.
+// table) and the table was not just made. One built again is said while it
+// is built, together with the rest of the table's indexes that do not fit
+// it either (a read that found one not fitting marked them all).
 tables::Status index_table(const std::string& table, const std::string& index, const char* key, bool fresh) {
   if (!exists(table) || (!fresh && tables::index_agrees(table, index))) return {};
   tables::KeepSelection keep;
   tables::Status s = base::use_table(table, {.alias = "DOK_NTX", .exclusive = true, .new_area = true});
-  if (s.ok()) s = tables::index_on(key, index);
+  if (s.ok()) s = fresh ? tables::index_on(key, index) : tables::rebuild_index_group({{.file = index, .key = key}});
   s.also(tables::close_area());
   return s;
 }

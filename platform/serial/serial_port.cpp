@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/serial/line_clock.h"
 #include "platform/serial/line_termios.h"
 #include "runtime/program_end.h"
 
@@ -27,6 +28,7 @@ struct Port {
   int timeout_ms = 0;
   long baud = 19200;
   std::string sent;  // the bytes of the last send, for the caller's test of an answer
+  long long sent_ms = -1;  // when the last send began (line clock); -1 before the first
 };
 
 std::map<int, Port>& ports() {
@@ -99,7 +101,8 @@ Status init(int port, const LineSettings& line) {
     return s.kind() == Status::Kind::InvalidArgument ? Status::invalid(msg) : Status::io_error(msg);
   }
   p->baud = line.baud;
-  tcflush(p->fd, TCIOFLUSH);
+  tcflush(p->fd, TCOFLUSH);
+  line_clock().drop_input(p->fd);
   return Status();
 }
 
@@ -113,7 +116,7 @@ int read_timeout(int port) {
 }
 
 void flush_receive(int port) {
-  if (Port* p = find_port(port)) tcflush(p->fd, TCIFLUSH);
+  if (Port* p = find_port(port)) line_clock().drop_input(p->fd);
 }
 
 void flush_send(int port) {
@@ -124,6 +127,8 @@ size_t send(int port, std::string_view bytes) {
   Port* p = find_port(port);
   if (p == nullptr) return bytes.size();
   p->sent.assign(bytes);
+  // The wait for an answer runs from the moment the frame began to go out.
+  p->sent_ms = line_clock().now_ms();
   // Ten bits per byte on the wire, plus a second for a slow line to start.
   long long limit_ms = 1000 + static_cast<long long>(bytes.size()) * 10000 / (p->baud > 0 ? p->baud : 1);
   Clock::time_point start = Clock::now();
@@ -141,19 +146,28 @@ size_t send(int port, std::string_view bytes) {
     pollfd pfd{p->fd, POLLOUT, 0};
     if (poll(&pfd, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
   }
+  line_clock().sent(p->fd, done);
   return bytes.size() - done;
 }
 
 std::string read(int port, const FrameTest& is_answer) {
   Port* p = find_port(port);
   if (p == nullptr) return "";
-  return read_answer(p->fd, p->timeout_ms, kHardReadCapMs, &is_answer);
+  return read_fd(p->fd, raw_rules(p->timeout_ms), &is_answer).bytes;
 }
 
 std::string read(int port) {
   Port* p = find_port(port);
   if (p == nullptr) return "";
-  return read_answer(p->fd, p->timeout_ms, kHardReadCapMs);
+  return read_fd(p->fd, raw_rules(p->timeout_ms)).bytes;
+}
+
+ReadResult read_answer(int port, const FrameTest& is_answer, const std::function<void()>& on_long_wait) {
+  Port* p = find_port(port);
+  if (p == nullptr) return {.bytes = "", .end = ReadEnd::NotOpen};
+  ReadRules rules = answer_rules(p->timeout_ms, p->sent_ms);
+  rules.on_long_wait = on_long_wait;
+  return read_fd(p->fd, rules, &is_answer);
 }
 
 std::string last_sent(int port) {
@@ -211,6 +225,12 @@ class FrameScan {
     return false;
   }
 
+  // True when no answer is under way: nothing has come since the last frame
+  // end, or the last byte is a SYN (the device is still busy).
+  bool awaits_answer(const std::string& got) const {
+    return from_ >= got.size() || got.back() == kSyn;
+  }
+
  private:
   const FrameTest* is_answer_;
   size_t from_ = 0;  // bytes before this are judged
@@ -218,33 +238,61 @@ class FrameScan {
 
 }  // namespace
 
-std::string read_answer(int fd, int timeout_ms, int cap_ms, const FrameTest* is_answer) {
+ReadRules raw_rules(int timeout_ms) {
+  ReadRules rules;
+  rules.first_byte_ms = rules.quiet_ms = timeout_ms < 0 ? 0 : timeout_ms;
+  return rules;
+}
+
+ReadRules answer_rules(int timeout_ms, long long sent_ms) {
+  ReadRules rules;
+  rules.quiet_ms = timeout_ms < 0 ? 0 : timeout_ms;
+  rules.first_byte_ms = rules.quiet_ms > kFirstByteMs ? rules.quiet_ms : kFirstByteMs;
+  rules.cap_ms = kBusyCapMs;
+  rules.restart = true;
+  rules.begin_ms = sent_ms;
+  return rules;
+}
+
+ReadResult read_fd(int fd, const ReadRules& rules, const FrameTest* is_answer) {
+  LineClock& clock = line_clock();
+  const long long start = rules.begin_ms >= 0 ? rules.begin_ms : clock.now_ms();
+  const long long cap_at = start + rules.cap_ms;
+  const bool notices = static_cast<bool>(rules.on_long_wait);
+  const long long notice_at = start + rules.long_wait_ms;
+  long long deadline = start + rules.first_byte_ms;
+  bool noticed = false;
   std::string got;
-  if (timeout_ms < 0) timeout_ms = 0;
-  Clock::time_point start = Clock::now();
   FrameScan scan(is_answer);
+  ReadEnd end = ReadEnd::Quiet;
   char buf[4096];
   for (;;) {
-    long long left = cap_ms - ms_since(start);
-    if (left <= 0) break;
-    int wait = static_cast<int>(left < timeout_ms ? left : timeout_ms);
-    pollfd pfd{fd, POLLIN, 0};
-    int r = poll(&pfd, 1, wait);
-    if (r < 0) {
-      if (errno == EINTR) continue;
+    long long now = clock.now_ms();
+    if (notices && !noticed && now >= notice_at && now < cap_at) {
+      noticed = true;
+      rules.on_long_wait();
+    }
+    if (now >= cap_at) {
+      end = ReadEnd::StillBusy;
       break;
     }
-    if (r == 0) break;                       // quiet for the read time-out
-    if ((pfd.revents & POLLIN) == 0) break;  // hang-up or error, nothing to read
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n <= 0) break;
+    if (now >= deadline) break;  // quiet for the wait
+    long long until = deadline < cap_at ? deadline : cap_at;
+    if (notices && !noticed && notice_at < until) until = notice_at;
+    long n = clock.read_within(fd, buf, sizeof buf, static_cast<int>(until - now));
+    if (n < 0) {
+      end = ReadEnd::LineFailed;
+      break;
+    }
+    if (n == 0) continue;
     got.append(buf, static_cast<size_t>(n));
     std::string answer;
-    if (scan.done(got, answer)) return answer;
+    if (scan.done(got, answer)) return {.bytes = std::move(answer), .end = ReadEnd::Answer};
+    now = clock.now_ms();
+    deadline = now + (rules.restart && scan.awaits_answer(got) ? rules.first_byte_ms : rules.quiet_ms);
   }
   // No frame taken: with a test that is no answer at all.
-  return is_answer == nullptr ? got : std::string();
+  return {.bytes = is_answer == nullptr ? got : std::string(), .end = end};
 }
 
 bool close(int port) {

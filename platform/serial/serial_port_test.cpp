@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/serial/line_clock.h"
 #include "runtime/program_end.h"
 #include "testing/process_state.h"
 
@@ -81,6 +82,265 @@ class PtyPort : public ::testing::Test {
   std::string path_;
   std::thread writer_;
 };
+
+// A device on a line whose time passes only as the test says: bytes written
+// at given moments (ms from the start) into `device_fd`, and a clock that
+// stands still until the reader waits, then jumps to the next moment that
+// something comes (or to the end of the wait). A wait of 60 s costs nothing,
+// and no moment depends on how busy the machine is.
+class ScriptedLine final : public serial::LineClock {
+ public:
+  static constexpr long long kStart = 1'000'000;
+
+  // `device_fd`: the device's end of the line; closed at a hang-up, else
+  // left to the caller.
+  explicit ScriptedLine(int device_fd) : device_fd_(device_fd) {}
+
+  // Bytes the device puts on the line `at` ms after the start.
+  ScriptedLine& at(long long at, std::string bytes) {
+    events_.push_back({kStart + at, std::move(bytes)});
+    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
+    return *this;
+  }
+  // A SYN every `gap` ms from `from` up to (not including) `until`.
+  ScriptedLine& syn_every(long long gap, long long from, long long until) {
+    for (long long t = from; t < until; t += gap) at(t, "\x16");
+    return *this;
+  }
+  // The device's end closes at `at`.
+  ScriptedLine& hang_up_at(long long at) {
+    hang_up_ = kStart + at;
+    return *this;
+  }
+
+  bool device_closed() const { return device_closed_; }
+  long long now_ms() override { return now_; }
+  long long elapsed() const { return now_ - kStart; }
+  void advance(long long ms) { now_ += ms; }
+
+  long read_within(int fd, char* buf, size_t size, int timeout_ms) override {
+    const long long until = now_ + timeout_ms;
+    if (!waiting(fd, 0)) {
+      const bool comes = next_ < events_.size() && events_[next_].at <= until;
+      if (hang_up_ >= 0 && hang_up_ <= until && (!comes || hang_up_ < events_[next_].at)) {
+        now_ = std::max(now_, hang_up_);
+        ::close(device_fd_);
+        device_closed_ = true;
+        hang_up_ = -1;
+      } else if (!comes) {
+        now_ = until;
+        return 0;
+      } else {
+        now_ = std::max(now_, events_[next_].at);
+        for (; next_ < events_.size() && events_[next_].at == now_; ++next_)
+          EXPECT_EQ(::write(device_fd_, events_[next_].bytes.data(), events_[next_].bytes.size()),
+                    static_cast<ssize_t>(events_[next_].bytes.size()));
+      }
+      // Bytes written into a terminal reach its other end a moment later.
+      waiting(fd, 5000);
+    }
+    ssize_t n = ::read(fd, buf, size);
+    return n > 0 ? n : -1;
+  }
+
+  void sent(int, size_t) override {}
+  void drop_input(int fd) override {
+    char buf[256];
+    while (waiting(fd, 0) && ::read(fd, buf, sizeof buf) > 0) {
+    }
+  }
+
+ private:
+  struct Event {
+    long long at;
+    std::string bytes;
+  };
+  static bool waiting(int fd, int real_ms) {
+    pollfd pfd{fd, POLLIN, 0};
+    return poll(&pfd, 1, real_ms) > 0;
+  }
+
+  int device_fd_;
+  bool device_closed_ = false;
+  long long now_ = kStart;
+  long long hang_up_ = -1;
+  std::vector<Event> events_;
+  size_t next_ = 0;
+};
+
+// The answer's wait and the raw receive over a pipe, on a scripted line.
+class ScriptedRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    reader_ = ends[0];
+    writer_ = ends[1];
+    auto line = std::make_unique<ScriptedLine>(writer_);
+    line_ = line.get();
+    serial::set_line_clock(std::move(line));
+  }
+  void TearDown() override {
+    if (line_ != nullptr && line_->device_closed()) writer_ = -1;
+    line_ = nullptr;
+    serial::set_line_clock(nullptr);
+    for (int* fd : {&reader_, &writer_})
+      if (*fd >= 0) ::close(std::exchange(*fd, -1));
+  }
+  // The next case of a table: a fresh line.
+  void again() {
+    TearDown();
+    state_.restart();
+    SetUp();
+  }
+
+  // The answer to a frame sent at the start, read time-out `timeout_ms`;
+  // `notices` counts the long-wait notices.
+  serial::ReadResult answer(int timeout_ms, int* notices = nullptr) {
+    serial::ReadRules rules = serial::answer_rules(timeout_ms, ScriptedLine::kStart);
+    if (notices != nullptr) rules.on_long_wait = [notices, this] {
+      ++*notices;
+      noticed_at_ = line_->elapsed();
+    };
+    return serial::read_fd(reader_, rules, &takes_0x21_);
+  }
+
+  testkit::ProcessStateGuard state_;
+  int reader_ = -1;
+  int writer_ = -1;  // the device's end; closed by the line at a hang-up
+  ScriptedLine* line_ = nullptr;
+  long long noticed_at_ = -1;
+  serial::FrameTest takes_0x21_ = [](std::string_view frame) { return frame[2] == '\x21'; };
+};
+
+std::string other_sequence() {
+  std::string other = kFrame;
+  other[2] = '\x20';
+  return other;
+}
+
+const char* end_name(serial::ReadEnd end) {
+  switch (end) {
+    case serial::ReadEnd::Answer:
+      return "answer";
+    case serial::ReadEnd::Quiet:
+      return "quiet";
+    case serial::ReadEnd::StillBusy:
+      return "still busy";
+    case serial::ReadEnd::LineFailed:
+      return "line failed";
+    case serial::ReadEnd::NotOpen:
+      return "not open";
+  }
+  return "?";
+}
+
+// The first byte of an answer is waited for max(T, 500 ms) from the send;
+// once the answer has begun, T bounds the quiet between its bytes.
+TEST_F(ScriptedRead, TheFirstByteIsWaitedForHalfASecondWhateverTheTimeOutSays) {
+  const std::string head = kFrame.substr(0, 7), tail = kFrame.substr(7);
+  struct Case {
+    const char* name;
+    int timeout_ms;
+    std::vector<std::pair<long long, std::string>> line;
+    serial::ReadEnd end;
+    long long ended_at;  // ms after the send
+  } cases[] = {
+      {"at once", 25, {{0, kFrame}}, serial::ReadEnd::Answer, 0},
+      {"40 ms late", 25, {{40, kFrame}}, serial::ReadEnd::Answer, 40},
+      {"400 ms late", 25, {{400, kFrame}}, serial::ReadEnd::Answer, 400},
+      {"499 ms late", 25, {{499, kFrame}}, serial::ReadEnd::Answer, 499},
+      {"501 ms late", 25, {{501, kFrame}}, serial::ReadEnd::Quiet, 500},
+      {"silent, 25 ms", 25, {}, serial::ReadEnd::Quiet, 500},
+      {"silent, 5 ms (non-fiscal)", 5, {}, serial::ReadEnd::Quiet, 500},
+      {"a time-out past 500 ms waits its own", 999, {{990, kFrame}}, serial::ReadEnd::Answer, 990},
+      {"silent, 999 ms", 999, {}, serial::ReadEnd::Quiet, 999},
+      {"rest within T", 25, {{300, head}, {320, tail}}, serial::ReadEnd::Answer, 320},
+      {"rest after T", 25, {{300, head}, {330, tail}}, serial::ReadEnd::Quiet, 325},
+      {"NAK: the device refused the frame", 25, {{10, "\x15"}}, serial::ReadEnd::Quiet, 35},
+  };
+  for (const Case& c : cases) {
+    again();
+    for (const auto& [at, bytes] : c.line) line_->at(at, bytes);
+    serial::ReadResult got = answer(c.timeout_ms);
+    EXPECT_STREQ(end_name(got.end), end_name(c.end)) << c.name;
+    EXPECT_EQ(got.bytes, c.end == serial::ReadEnd::Answer ? kFrame : "") << c.name;
+    EXPECT_EQ(line_->elapsed(), c.ended_at) << c.name;
+  }
+}
+
+// A SYN (busy) and the end of a frame that is not the answer both start the
+// first byte's wait again; a busy line is waited for 60 s at most, with one
+// notice at 2 s.
+TEST_F(ScriptedRead, ABusyDeviceIsWaitedForUpToAMinuteWithANoticeAfterTwoSeconds) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedLine&)> line;
+    serial::ReadEnd end;
+    long long ended_at;
+    int notices;
+  } cases[] = {
+      {"SYN every 60 ms for 1.9 s", [](ScriptedLine& l) { l.syn_every(60, 0, 1900).at(1900, kFrame); },
+       serial::ReadEnd::Answer, 1900, 0},
+      {"SYN every 60 ms for 2 s", [](ScriptedLine& l) { l.syn_every(60, 0, 2040).at(2040, kFrame); },
+       serial::ReadEnd::Answer, 2040, 1},
+      {"SYN every 60 ms for 15 s", [](ScriptedLine& l) { l.syn_every(60, 0, 15000).at(15000, kFrame); },
+       serial::ReadEnd::Answer, 15000, 1},
+      {"the answer 450 ms after the last SYN", [](ScriptedLine& l) { l.syn_every(60, 0, 3000).at(3390, kFrame); },
+       serial::ReadEnd::Answer, 3390, 1},
+      {"SYN then silence", [](ScriptedLine& l) { l.syn_every(60, 0, 3000); }, serial::ReadEnd::Quiet, 2940 + 500, 1},
+      {"SYN every 600 ms", [](ScriptedLine& l) { l.syn_every(600, 0, 5000).at(5000, kFrame); },
+       serial::ReadEnd::Quiet, 500, 0},
+      {"SYN inside the answer", [](ScriptedLine& l) { l.at(0, kFrame.substr(0, 6)).at(10, "\x16").at(400, kFrame.substr(6)); },
+       serial::ReadEnd::Answer, 400, 0},
+      {"SYN for ever", [](ScriptedLine& l) { l.syn_every(60, 0, 70000).at(70000, kFrame); },
+       serial::ReadEnd::StillBusy, 60000, 1},
+      {"a line that never goes quiet", [](ScriptedLine& l) {
+         for (long long t = 0; t < 70000; t += 20) l.at(t, "x");
+       }, serial::ReadEnd::StillBusy, 60000, 1},
+      {"a late frame, then the answer 450 ms after it",
+       [](ScriptedLine& l) { l.at(300, other_sequence()).at(750, kFrame); }, serial::ReadEnd::Answer, 750, 0},
+      {"a late frame, then nothing", [](ScriptedLine& l) { l.at(300, other_sequence()); }, serial::ReadEnd::Quiet,
+       800, 0},
+      {"the tail of an earlier answer, then the answer",
+       [](ScriptedLine& l) { l.at(0, kFrame.substr(5)).at(490, kFrame); }, serial::ReadEnd::Answer, 490, 0},
+      {"the line hangs up", [](ScriptedLine& l) { l.syn_every(60, 0, 300).hang_up_at(300); },
+       serial::ReadEnd::LineFailed, 300, 0},
+  };
+  for (const Case& c : cases) {
+    again();
+    noticed_at_ = -1;
+    c.line(*line_);
+    int notices = 0;
+    serial::ReadResult got = answer(25, &notices);
+    EXPECT_STREQ(end_name(got.end), end_name(c.end)) << c.name;
+    const std::string with_syn = kFrame.substr(0, 6) + "\x16" + kFrame.substr(6);
+    const std::string frame = got.bytes.find('\x16') == std::string::npos ? kFrame : with_syn;
+    EXPECT_EQ(got.bytes, c.end == serial::ReadEnd::Answer ? frame : "") << c.name;
+    EXPECT_EQ(line_->elapsed(), c.ended_at) << c.name;
+    EXPECT_EQ(notices, c.notices) << c.name;
+    if (c.notices > 0) {
+      EXPECT_EQ(noticed_at_, serial::kLongWaitMs) << c.name;
+    }
+  }
+}
+
+// The raw receive keeps the read time-out for its first byte and the 10 s
+// bound.
+TEST_F(ScriptedRead, TheRawReceiveKeepsItsTimeOut) {
+  line_->at(40, kFrame);
+  serial::ReadResult got = serial::read_fd(reader_, serial::raw_rules(25), &takes_0x21_);
+  EXPECT_STREQ(end_name(got.end), "quiet");
+  EXPECT_EQ(line_->elapsed(), 25);
+
+  again();
+  line_->syn_every(10, 0, 20000);
+  got = serial::read_fd(reader_, serial::raw_rules(25));
+  EXPECT_STREQ(end_name(got.end), "still busy");
+  EXPECT_EQ(line_->elapsed(), serial::kRawReadCapMs);
+  EXPECT_GE(got.bytes.size(), static_cast<size_t>(serial::kRawReadCapMs / 10)) << "what arrived, without a test";
+  EXPECT_EQ(got.bytes.find_first_not_of('\x16'), std::string::npos);
+}
 
 TEST(SerialPath, ComNumbersMapToDevicesOrEnvironment) {
   testkit::ProcessStateGuard state;
@@ -183,7 +443,7 @@ TEST_F(PtyPort, AQuietLineEndsAPartialAnswer) {
   serial::set_read_timeout(kPort, 100);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(serial::read(kPort), kFrame.substr(0, 8));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(serial::kHardReadCapMs / 2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(serial::kRawReadCapMs / 2));
   ASSERT_EQ(::write(master_, kFrame.data() + 8, kFrame.size() - 8), static_cast<ssize_t>(kFrame.size() - 8));
   EXPECT_EQ(serial::read(kPort), kFrame.substr(8));
 }
@@ -252,23 +512,30 @@ TEST_F(PtyPort, SynBytesKeepTheReadAliveUntilTheAnswer) {
   EXPECT_EQ(serial::read(kPort), std::string(30, '\x16') + kFrame);
 }
 
-TEST_F(PtyPort, TheHardCapBoundsABusyLine) {
-  // A SYN every 10 ms until the read ends (or for 5 s at most) would keep a
-  // 200 ms quiet time alive all that while; the 100 ms cap ends the read.
-  std::atomic<bool> done{false};
-  writer_ = std::thread([this, &done] {
-    for (int i = 0; i < 500 && !done; ++i) {
-      ASSERT_EQ(::write(master_, "\x16", 1), 1);
-      std::this_thread::sleep_for(10ms);
-    }
-  });
-  auto start = std::chrono::steady_clock::now();
-  std::string got = serial::read_answer(slave_, 200, 100);
-  auto took = std::chrono::steady_clock::now() - start;
-  done = true;
-  writer_.join();
-  EXPECT_LT(took, 2500ms);
-  EXPECT_EQ(got.find_first_not_of('\x16'), std::string::npos);
+// A port's answer is waited for from the moment its frame went out, not from
+// the read: time spent between the two counts.
+TEST_F(PtyPort, TheAnswerIsWaitedForFromTheSend) {
+  auto owned = std::make_unique<ScriptedLine>(master_);
+  ScriptedLine* line = owned.get();
+  serial::set_line_clock(std::move(owned));
+  serial::set_read_timeout(kPort, 25);
+  const serial::FrameTest any = [](std::string_view) { return true; };
+  struct Case {
+    long long between;  // ms from the send to the read
+    long long answer_at;
+    serial::ReadEnd end;
+  } cases[] = {{0, 450, serial::ReadEnd::Answer}, {300, 450, serial::ReadEnd::Answer},
+               {300, 550, serial::ReadEnd::Quiet}};
+  for (const Case& c : cases) {
+    const long long sent = line->elapsed();
+    ASSERT_EQ(serial::send(kPort, "\x01\x24\x21\x4A\x05\x30\x30\x36\x3B\x03"), 0u);
+    drain_master();
+    line->at(sent + c.answer_at, kFrame);
+    line->advance(c.between);
+    serial::ReadResult got = serial::read_answer(kPort, any, {});
+    EXPECT_STREQ(end_name(got.end), end_name(c.end)) << c.between << " " << c.answer_at;
+  }
+  EXPECT_EQ(serial::read_answer(9, any, {}).end, serial::ReadEnd::NotOpen);
 }
 
 TEST_F(PtyPort, FlushDropsWhatCameBefore) {

@@ -304,25 +304,26 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
     EXPECT_NE(st.message().find("interrupted"), std::string::npos) << st.message();
     EXPECT_TRUE(neterr());
-    // The exclusive open builds each of them again and tells it, before the
-    // build and after; its orders say which they are.
+    // The exclusive open builds them again, the first it meets together
+    // with the rest of the table's indexes that carry a mark, and tells
+    // each, before its build and after.
     std::vector<IndexRebuild> told;
     IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
     st = use("ROBA", {.indexes = kLongKeyIndexes});
     set_index_rebuild_listener(std::move(kept));
     ASSERT_OK(st);
+    EXPECT_TRUE(area().order_file(1)->rebuilt() || area().order_file(2)->rebuilt());
     std::vector<std::string> rebuilt;
-    for (int n = 1; n <= 2; ++n)
-      if (area().order_file(n)->rebuilt()) rebuilt.push_back(kLongKeyIndexes[static_cast<size_t>(n - 1)] + ".NTX");
-    EXPECT_EQ(rebuilt, interrupted);
-    ASSERT_EQ(told.size(), 2 * rebuilt.size());
+    ASSERT_EQ(told.size(), 2 * interrupted.size());
     for (size_t i = 0; i < told.size(); ++i) {
-      EXPECT_EQ(dbf::base_name(told[i].index), rebuilt[i / 2]);
+      if (told[i].done) rebuilt.push_back(dbf::base_name(told[i].index));
       EXPECT_EQ(dbf::base_name(told[i].table), "ROBA.DBF");
       EXPECT_EQ(told[i].why, IndexState::Interrupted);
-      EXPECT_EQ(told[i].done, i % 2 == 1);
-      EXPECT_EQ(told[i].ok, i % 2 == 1);
+      EXPECT_EQ(told[i].ok, told[i].done);
     }
+    std::sort(rebuilt.begin(), rebuilt.end());
+    std::sort(interrupted.begin(), interrupted.end());
+    EXPECT_EQ(rebuilt, interrupted);
     ASSERT_OK(close_all());
     EXPECT_TRUE(index_agrees("ROBA", "ROBA_S") && index_agrees("ROBA", "ROBA_N"));
     ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));

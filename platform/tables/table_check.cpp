@@ -13,6 +13,7 @@
 #include "platform/tables/dbf/table.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/files/file_io.h"
+#include "platform/tables/index_group.h"
 #include "platform/tables/ntx/ntx_file.h"
 #include "platform/tables/ntx/ntx_page.h"
 #include "platform/tables/work_areas.h"
@@ -113,17 +114,6 @@ Status lacks_records(WorkArea& area, ntx::NtxFile& f, const std::vector<bool>& s
     if (Status st = has_no_entry(area, f, recno, lacks); !st.ok() || lacks) return st;
   }
   return Status();
-}
-
-// Whether the index name (upper case) begins with the name of another table
-// of the folder longer than the first `taken` letters, up to a "_" or its
-// end: KUPCI_OS.NTX is KUPCI_OS.DBF's, not KUPCI.DBF's.
-bool names_a_longer_table(const std::filesystem::path& folder, const std::string& index, size_t taken) {
-  for (size_t at = index.find('_', taken + 1);; at = index.find('_', at + 1)) {
-    const std::string table = index.substr(0, at);
-    if (table.size() > taken && rt::file_exists((folder / (table + ".DBF")).string())) return true;
-    if (at == std::string::npos) return false;
-  }
 }
 
 // The key expression the header of the index at path holds; false when
@@ -245,8 +235,7 @@ std::vector<std::string> indexes_of(std::string_view table_file) {
     const std::filesystem::path& p = entry.path();
     const std::string name = rt::upper_ascii(p.stem().string());
     if (!rt::equal_ignoring_case(p.extension().string(), ".NTX")) continue;
-    if (name != stem && name.rfind(stem + "_", 0) != 0) continue;
-    if (names_a_longer_table(table.parent_path(), name, stem.size())) continue;
+    if (!named_after(table.parent_path().string(), name, stem)) continue;
     if (built_for_table_as_it_is(table.string(), p.string()) &&
         ntx::ntx_fit(p.string(), generation) == ntx::IndexFit::Fits)
       out.push_back(p.string());

@@ -67,6 +67,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,18 @@ enum class IndexState {
                     // program appended rows without it)
   Misfit,           // a record found through it did not hold its key (the
                     // table was changed without it), and it was marked so
+};
+
+// How an index file stands to its table, from what the index file tells
+// (ntx::ntx_fit()).
+IndexState state_of(ntx::IndexFit fit);
+
+// One index of a table as a build makes it.
+struct IndexDef {
+  std::string file;  // the index file (a full path for WorkArea, a name for work_areas.h)
+  std::string key;   // the key expression, stored as written
+  bool descending = false;
+  bool unique = false;
 };
 
 // An index that an open builds again (its update was interrupted, and this
@@ -249,6 +262,27 @@ class WorkArea {
   // the new order as the only one; add_order opens an existing NTX file (the
   // first one added controls).
   Status index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique);
+  // INDEX ON for several indexes of the table at once, each from every
+  // record and written whole; they become the area's orders, in the order
+  // given, the first controlling, and the area goes to its top. Every key
+  // is compiled before anything is written. Stops at the first index that
+  // cannot be built (those before it are built).
+  Status index_on_all(const std::vector<IndexDef>& indexes);
+  // For an exclusive writable open: builds again, together, every index of
+  // the table's group (index_group.h) that does not fit it (marked as not
+  // fitting, or as interrupted, or built for an earlier generation of it),
+  // the area's own orders among them, and each of `wanted` that is missing
+  // or does not fit (on its own key); each build is told to the rebuild
+  // listener before and after it. The area is given back with its orders,
+  // its controlling order and its record as they were. An open that may
+  // not build (shared, read-only) gets InvalidArgument and changes nothing.
+  Status rebuild_index_group(const std::vector<IndexDef>& wanted = {});
+  // Marks the table's index group as not fitting it (see not_fitting()),
+  // for a caller that found so itself; nothing without an order.
+  Status mark_index_group_not_fitting();
+  // Whether an order of this area was found unusable (marked as not
+  // fitting its table, or as interrupted), so that it must be built again.
+  bool orders_unusable() const;
   Status add_order(const std::string& path);
   Status clear_orders();
   Status set_order(int n);
@@ -282,8 +316,25 @@ class WorkArea {
   Status step(bool forward, bool& moved);
   Status read_entry(ntx::NtxFile& f);
   Status reach(ntx::NtxFile& f, bool& usable, bool& moved_on);
+  Status not_fitting(ntx::NtxFile& f, Status why, Status* marked = nullptr);
   Status sync_cursor(ntx::NtxFile& f, bool& exact, Status& stale);
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
+  // One index a build writes, told to the rebuild listener when `told` says
+  // why it is built again.
+  struct IndexBuild {
+    std::string path;
+    ntx::KeyExpr expr = {};
+    bool descending = false;
+    bool unique = false;
+    std::optional<IndexState> told = std::nullopt;
+  };
+  // Every index of the table is built here: each of builds, from every
+  // record, written whole; opened gets the new files' opens (one each).
+  Status build_indexes(const std::vector<IndexBuild>& builds, std::vector<std::unique_ptr<ntx::NtxFile>>& opened);
+  // The indexes of the table's group, beside those at `open_paths`, that do
+  // not fit it, each with its definition and why: what an exclusive open
+  // builds again.
+  void unfit_members(const std::vector<std::string>& open_paths, std::vector<IndexBuild>& out);
   Status rebuild_orders(std::vector<Entries> entries);
   Status build_entries(const ntx::KeyExpr& expr, Entries& out);
   Status scan_locate(const Condition& cond);

@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/index_group.h"
 
 namespace tables {
 
@@ -33,28 +35,164 @@ Status WorkArea::rebuild_orders(std::vector<Entries> entries) {
   return result;
 }
 
+namespace {
+
+// The file id of the file at path; nothing there: zeros.
+std::pair<uint64_t, uint64_t> file_id_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {0, 0};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+IndexState state_of(ntx::IndexFit fit) {
+  switch (fit) {
+    case ntx::IndexFit::Fits:
+      return IndexState::Fits;
+    case ntx::IndexFit::Missing:
+      return IndexState::Missing;
+    case ntx::IndexFit::Unreadable:
+      return IndexState::Unreadable;
+    case ntx::IndexFit::Interrupted:
+      return IndexState::Interrupted;
+    case ntx::IndexFit::Misfit:
+      return IndexState::Misfit;
+    case ntx::IndexFit::Rewritten:
+      return IndexState::Rewritten;
+  }
+  return IndexState::Unreadable;
+}
+
+// Builds run one after another, each from its own pass over the table.
+Status WorkArea::build_indexes(const std::vector<IndexBuild>& builds,
+                               std::vector<std::unique_ptr<ntx::NtxFile>>& opened) {
+  opened.clear();
+  if (Status st = table_.stamp_generation(); !st.ok()) return st;
+  for (const IndexBuild& b : builds) {
+    IndexRebuild told{.index = b.path, .table = table_.path(), .why = b.told.value_or(IndexState::Interrupted)};
+    if (b.told) tell_index_rebuild(told);
+    Entries entries;
+    Status st = build_entries(b.expr, entries);
+    // An order of this area on the file is replaced by the new index; an
+    // open of it anywhere else keeps it from being built (Locked).
+    const ntx::NtxFile* replacing = nullptr;
+    for (const auto& order : orders_)
+      if (order->file_id() == file_id_of(b.path)) replacing = order.get();
+    auto f = std::make_unique<ntx::NtxFile>();
+    if (st.ok()) st = f->create(b.path, b.expr, b.descending, b.unique, std::move(entries), order_options(), replacing);
+    if (b.told) {
+      told.done = true;
+      told.ok = st.ok();
+      tell_index_rebuild(told);
+    }
+    if (!st.ok()) return st;
+    opened.push_back(std::move(f));
+  }
+  return Status();
+}
+
 Status WorkArea::index_on(std::string_view key_expr, const std::string& path, bool descending, bool unique) {
+  return index_on_all({{.file = path, .key = std::string(key_expr), .descending = descending, .unique = unique}});
+}
+
+Status WorkArea::index_on_all(const std::vector<IndexDef>& indexes) {
   if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
-  ntx::KeyExpr expr;
-  if (Status st = ntx::KeyExpr::compile(key_expr, key_fields(), expr); !st.ok())
-    return Status::named(Status::Kind::InvalidArgument, dbf::base_name(path), st);
-  Entries entries;
-  if (Status st = build_entries(expr, entries); !st.ok()) return st;
-  if (Status st = table_.stamp_generation(); !st.ok()) return st;
-  // An order of this area on the file is replaced by the new index; an
-  // open of it anywhere else keeps it from being built (Locked).
-  const ntx::NtxFile* replacing = nullptr;
-  if (struct stat st {}; ::stat(path.c_str(), &st) == 0)
-    for (const auto& order : orders_)
-      if (order->file_id() == std::pair<uint64_t, uint64_t>(st.st_dev, st.st_ino)) replacing = order.get();
-  auto f = std::make_unique<ntx::NtxFile>();
-  if (Status st = f->create(path, expr, descending, unique, std::move(entries), order_options(), replacing); !st.ok())
-    return st;
-  orders_.clear();
-  orders_.push_back(std::move(f));
+  std::vector<IndexBuild> builds;
+  for (const IndexDef& d : indexes) {
+    IndexBuild b{.path = d.file, .descending = d.descending, .unique = d.unique};
+    if (Status st = ntx::KeyExpr::compile(d.key, key_fields(), b.expr); !st.ok())
+      return Status::named(Status::Kind::InvalidArgument, dbf::base_name(d.file), st);
+    builds.push_back(std::move(b));
+  }
+  std::vector<std::unique_ptr<ntx::NtxFile>> opened;
+  Status st = build_indexes(builds, opened);
+  if (opened.empty()) return st;
+  orders_ = std::move(opened);
   order_ = 1;
-  return go_top();
+  Status moved = go_top();
+  return st.ok() ? moved : st;
+}
+
+void WorkArea::unfit_members(const std::vector<std::string>& open_paths, std::vector<IndexBuild>& out) {
+  const uint64_t generation = table_.generation();
+  std::vector<std::pair<uint64_t, uint64_t>> seen;
+  for (const std::string& p : open_paths) seen.push_back(file_id_of(p));
+  for (const IndexBuild& b : out) seen.push_back(file_id_of(b.path));
+  for (const GroupIndex& member : index_group(table_.path(), generation)) {
+    const std::pair<uint64_t, uint64_t> id = file_id_of(member.path);
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+    seen.push_back(id);
+    const IndexState why = state_of(ntx::ntx_fit(member.path, generation));
+    if (why != IndexState::Interrupted && why != IndexState::Misfit && why != IndexState::Rewritten) continue;
+    // One whose key does not read on this table's fields is another table's
+    // after all (named like it): left alone.
+    ntx::IndexDefinition d;
+    if (!ntx::index_definition(member.path, key_fields(), d).ok()) continue;
+    out.push_back({.path = member.path, .expr = std::move(d.expr), .descending = d.descending, .unique = d.unique,
+                   .told = why});
+  }
+}
+
+Status WorkArea::rebuild_index_group(const std::vector<IndexDef>& wanted) {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  if (!table_.exclusive() || table_.read_only()) return Status::invalid(table_.name(), CauseId::OpenedReadOnly);
+  if (Status st = flush(); !st.ok()) return st;
+  // The area as it stands, to be given back.
+  std::vector<std::string> paths;
+  for (const auto& order : orders_) paths.push_back(order->path());
+  const int controlling = order_;
+  const uint32_t at = eof_ ? 0 : recno_;
+  orders_.clear();
+  order_ = 0;
+  // Judged with no order open: an open of this area would keep the file's
+  // lock from the look.
+  const uint64_t generation = table_.generation();
+  std::vector<IndexBuild> builds;
+  auto take = [&](const std::string& path, const IndexDef* def) -> Status {
+    const IndexState why = state_of(ntx::ntx_fit(path, generation));
+    if (why == IndexState::Fits) return Status();
+    IndexBuild b{.path = path, .told = why};
+    if (def != nullptr) {
+      b.descending = def->descending;
+      b.unique = def->unique;
+      if (Status st = ntx::KeyExpr::compile(def->key, key_fields(), b.expr); !st.ok())
+        return Status::named(Status::Kind::InvalidArgument, dbf::base_name(path), st);
+    } else {
+      ntx::IndexDefinition d;
+      if (Status st = ntx::index_definition(path, key_fields(), d); !st.ok()) return st;
+      b.expr = std::move(d.expr);
+      b.descending = d.descending;
+      b.unique = d.unique;
+    }
+    builds.push_back(std::move(b));
+    return Status();
+  };
+  Status st;
+  for (const IndexDef& d : wanted)
+    if (st.ok()) st = take(d.file, &d);
+  for (const std::string& p : paths)
+    if (st.ok() && std::none_of(builds.begin(), builds.end(), [&](const IndexBuild& b) { return b.path == p; }))
+      st = take(p, nullptr);
+  if (st.ok()) unfit_members({}, builds);
+  std::vector<std::unique_ptr<ntx::NtxFile>> opened;
+  if (st.ok()) st = build_indexes(builds, opened);
+  opened.clear();
+  // Given back: the orders the area had, in their order, and its record.
+  for (const std::string& p : paths) {
+    Status added = add_order(p);
+    if (st.ok()) st = added;
+  }
+  order_ = static_cast<size_t>(controlling) <= orders_.size() ? controlling : (orders_.empty() ? 0 : 1);
+  Status moved = at != 0 ? go_to(at) : go_top();
+  return st.ok() ? moved : st;
+}
+
+bool WorkArea::orders_unusable() const {
+  for (const auto& order : orders_)
+    if (order->found_unusable()) return true;
+  return false;
 }
 
 Status WorkArea::add_order(const std::string& path) {
@@ -74,6 +212,16 @@ Status WorkArea::add_order(const std::string& path) {
       // Marked, rather than cut short, by a reader that found it not fitting.
       if (told.why == IndexState::Interrupted && ntx::ntx_fit(path, table_.generation()) == ntx::IndexFit::Misfit)
         told.why = IndexState::Misfit;
+      // A mark on one index of the table is a mark on its group: the rest
+      // of it is built again with it.
+      if (told.why != IndexState::Rewritten) {
+        std::vector<std::string> open_paths = {path};
+        for (const auto& order : orders_) open_paths.push_back(order->path());
+        std::vector<IndexBuild> rest;
+        std::vector<std::unique_ptr<ntx::NtxFile>> built;
+        unfit_members(open_paths, rest);
+        if (Status st = build_indexes(rest, built); !st.ok()) return st;
+      }
       tell_index_rebuild(told);
       told.done = true;
       return build_entries(expr, out);

@@ -3,9 +3,12 @@
 // LOCATE).
 #include "platform/tables/work_area.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/tables/dbf/table_writer.h"
+#include "platform/tables/index_group.h"
 #include "platform/tables/work_area_checks.h"
 #include "runtime/xbase_text.h"
 
@@ -86,8 +89,52 @@ Status WorkArea::read_entry(ntx::NtxFile& f) {
   uint32_t count = 0;
   if (Status locked = f.under_read_lock([&] { count = table_.record_count(); }); !locked.ok()) return locked;
   if (recno >= 1 && recno <= count) return table_.read_record(recno, scratch_);
-  return Status::corruption(dbf::base_name(f.path()), CauseId::EntryPastTableEnd,
-                            {{"recno", recno}, {"table", table_.name()}, {"count", count}});
+  // The table was emptied or cut without the index: it does not fit.
+  return not_fitting(f, Status::corruption(dbf::base_name(f.path()), CauseId::EntryPastTableEnd,
+                                           {{"recno", recno}, {"table", table_.name()}, {"count", count}}));
+}
+
+Status WorkArea::mark_index_group_not_fitting() {
+  if (orders_.empty()) return Status();
+  Status marked;
+  (void)not_fitting(*orders_.front(), Status(), &marked);  // an interrupted update's mark stays: no failure
+  return marked;
+}
+
+// What a read that found order f not fitting the table fails with: the
+// group of the table's indexes is marked (index_group.h: the area's orders
+// and the index files this engine built for the table), so that no open
+// uses any of them and the next start or exclusive open builds them again
+// together. Whoever changed the table kept none of them. why says what was
+// found; where f carries the mark of an update that was interrupted (a
+// writer that died between the record and its keys), that is the cause
+// told instead, and the mark stays.
+Status WorkArea::not_fitting(ntx::NtxFile& f, Status why, Status* marked) {
+  std::vector<ntx::NtxFile::MarkTarget> targets;
+  std::vector<std::pair<uint64_t, uint64_t>> ids;
+  for (const auto& order : orders_) {
+    targets.push_back({order.get(), order->path()});
+    ids.push_back(order->file_id());
+  }
+  const uint64_t generation = table_.generation();
+  for (const GroupIndex& member : index_group(table_.path(), generation)) {
+    struct stat st {};
+    if (member.built_for != generation || ::stat(member.path.c_str(), &st) != 0) continue;
+    const std::pair<uint64_t, uint64_t> id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) continue;
+    targets.push_back({nullptr, member.path});
+    ids.push_back(id);
+  }
+  std::vector<bool> interrupted;
+  // Marked or not (an index file that may not be written), the orders are
+  // not used for this read, and the next look-up through them finds the
+  // same.
+  Status st = ntx::NtxFile::mark_group_misfit(targets, interrupted);
+  if (marked != nullptr) *marked = std::move(st);
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (targets[i].open == &f && interrupted[i])
+      return Status::corruption(dbf::base_name(f.path()), CauseId::UpdateInterrupted);
+  return why;
 }
 
 // Reads the record that the entry under f's cursor names into scratch_ and
@@ -97,9 +144,10 @@ Status WorkArea::read_entry(ntx::NtxFile& f) {
 // again and the record read again under the index's read lock, with no
 // change to the index in between and no other open holding the record),
 // that means the table was changed without the index (another program
-// packed it and appended, or rewrote records without it): the index is
-// marked as not fitting (ntx::NtxFile::mark_misfit) and the read fails with
-// Corruption, so that no record is ever handed out for another's key. A
+// packed it and appended, or rewrote records without it): the index and
+// the rest of the table's group are marked as not fitting (not_fitting())
+// and the read fails with Corruption, so that no record is ever handed out
+// for another's key. A
 // record that another open is changing right now, or whose entry went
 // meanwhile, is passed over like a deleted one. moved_on: the entry went,
 // and the cursor already stands on the entry after it.
@@ -134,11 +182,8 @@ Status WorkArea::reach(ntx::NtxFile& f, bool& usable, bool& moved_on) {
     usable = visible(scratch_);
     return Status();
   }
-  // Marked or not (an index file that may not be written), the index is not
-  // used for this read, and the next look-up through it finds the same.
-  (void)f.mark_misfit();
-  return Status::corruption(dbf::base_name(f.path()), CauseId::EntryLeadsToRecordOfOtherKey,
-                            {{"key", rt::alltrim(entry_key)}, {"recno", recno}});
+  return not_fitting(f, Status::corruption(dbf::base_name(f.path()), CauseId::EntryLeadsToRecordOfOtherKey,
+                                           {{"key", rt::alltrim(entry_key)}, {"recno", recno}}));
 }
 
 // Loads the first (top) or last visible record of the current order; any

@@ -470,8 +470,9 @@ TEST_F(Areas, IndexesSeekAndOrders) {
 
 // An index entry that names a record past the table's end (the table was
 // cut short, or the index belongs to a longer table) is damage, told by the
-// walk and the seek that meet it; a record appended by another open while
-// this one walks is no such entry.
+// walk and the seek that meet it, and the index is marked as not fitting
+// its table, so that the next start or exclusive open builds it again; a
+// record appended by another open while this one walks is no such entry.
 TEST_F(Areas, AnEntryPastTheTablesEndIsCorruption) {
   std::vector<std::tuple<std::string, std::string, double>> rows;
   for (int i = 1; i <= 30; ++i) rows.emplace_back(std::to_string(100 + i), "ROW", i);
@@ -503,8 +504,11 @@ TEST_F(Areas, AnEntryPastTheTablesEndIsCorruption) {
     f.close();
     std::filesystem::resize_file(table_path("ROBA"), static_cast<uintmax_t>(header + 30 * record + 1));
   }
+  const std::string cut = testing::slurp(dir_.file("ROBA_S.NTX"));
   for (bool exclusive : {true, false}) {
     SCOPED_TRACE(exclusive);
+    testing::spit(dir_.file("ROBA_S.NTX"), cut);
+    ASSERT_EQ(index_state("ROBA", "ROBA_S"), IndexState::Fits) << "nothing in the headers tells of it";
     ASSERT_TRUE(use("ROBA", {.exclusive = exclusive, .indexes = {"ROBA_S"}}).ok());
     int records = 0;
     Status st = go_top();
@@ -518,6 +522,7 @@ TEST_F(Areas, AnEntryPastTheTablesEndIsCorruption) {
     EXPECT_FALSE(found());
     EXPECT_EQ(go_bottom().kind(), Status::Kind::Corruption);
     ASSERT_TRUE(close_area().ok());
+    EXPECT_EQ(index_state("ROBA", "ROBA_S"), IndexState::Misfit);
   }
 }
 

@@ -81,6 +81,17 @@ std::string default_alias(const std::string& path) {
   return upper(base);
 }
 
+// GO TOP in the area's controlling order, as USE and SET INDEX end. When the
+// first record found through an order does not hold its key (the table was
+// changed without its indexes, and their group is now marked), an open that
+// may build them does so there and then, each build told, and goes on.
+Status top_of_orders(WorkArea& a) {
+  Status st = a.go_top();
+  if (st.ok() || !a.used() || !a.table().exclusive() || a.table().read_only() || !a.orders_unusable()) return st;
+  st = a.rebuild_index_group();
+  return st.ok() ? a.go_top() : st;
+}
+
 void register_cleanup() {
   if (state().cleanup_registered) return;
   state().cleanup_registered = true;
@@ -167,7 +178,7 @@ Status use(std::string_view file, const UseOptions& options) {
   if (st.kind() == Status::Kind::NotFound)
     if (std::string found = table_path(file); found != path) st = a.open(found, name, mode);
   for (size_t i = 0; st.ok() && i < options.indexes.size(); ++i) st = a.add_order(index_path(options.indexes[i]));
-  if (st.ok() && !options.indexes.empty()) st = a.go_top();
+  if (st.ok() && !options.indexes.empty()) st = top_of_orders(a);
   if (!st.ok()) {
     (void)a.close();  // nothing was written through this open
     state().neterr = true;
@@ -298,8 +309,21 @@ Status replace_all(std::initializer_list<FieldValue> fields) {
 }
 
 Status append_record(std::initializer_list<FieldValue> fields) {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  WorkArea& a = area();
+  std::string blank = a.table().blank_record();
+  for (const FieldValue& f : fields) {
+    const int index = a.field_index(f.name);
+    if (index < 0) return Status::invalid(a.table().name(), CauseId::NoField, {{"field", std::string(f.name)}});
+    if (Status st = dbf::write_value(a.fields()[static_cast<size_t>(index)], f.value, blank); !st.ok())
+      return Status::named(Status::Kind::InvalidArgument, a.table().name(), st);
+  }
   if (Status st = append_blank(); !st.ok()) return st;
-  return replace_all(fields);
+  Status st = replace_all(fields);
+  if (st.ok()) return st;
+  // Marked, the row written as it stands is passed over by every reader.
+  if (a.delete_record().ok()) (void)a.flush();  // the failure below is the one to tell
+  return st;
 }
 
 Status for_each_record(const std::function<Status()>& fn) { return area().for_each(fn); }
@@ -357,25 +381,30 @@ bool index_agrees(std::string_view table_file, std::string_view index_file) {
 IndexState index_state(std::string_view table_file, std::string_view index_file) {
   uint64_t generation = 0;
   if (!dbf::read_generation(table_path(table_file), generation).ok()) return IndexState::TableUnreadable;
-  switch (ntx::ntx_fit(index_path(index_file), generation)) {
-    case ntx::IndexFit::Fits:
-      return IndexState::Fits;
-    case ntx::IndexFit::Missing:
-      return IndexState::Missing;
-    case ntx::IndexFit::Unreadable:
-      return IndexState::Unreadable;
-    case ntx::IndexFit::Interrupted:
-      return IndexState::Interrupted;
-    case ntx::IndexFit::Misfit:
-      return IndexState::Misfit;
-    case ntx::IndexFit::Rewritten:
-      return IndexState::Rewritten;
-  }
-  return IndexState::Unreadable;
+  return state_of(ntx::ntx_fit(index_path(index_file), generation));
 }
 
 Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {
   return area().index_on(key_expr, index_path(file), descending, unique);
+}
+
+Status index_on_all(const std::vector<IndexDef>& indexes) {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  std::vector<IndexDef> resolved = indexes;
+  for (IndexDef& d : resolved) d.file = index_path(d.file);
+  return area().index_on_all(resolved);
+}
+
+Status rebuild_index_group(const std::vector<IndexDef>& wanted) {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  std::vector<IndexDef> resolved = wanted;
+  for (IndexDef& d : resolved) d.file = index_path(d.file);
+  return area().rebuild_index_group(resolved);
+}
+
+Status mark_index_group_not_fitting() {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  return area().mark_index_group_not_fitting();
 }
 
 Status set_index(const std::vector<std::string>& files) {
@@ -385,7 +414,7 @@ Status set_index(const std::vector<std::string>& files) {
     if (!st.ok()) break;
     st = a.add_order(index_path(f));
   }
-  if (st.ok() && !files.empty()) st = a.go_top();
+  if (st.ok() && !files.empty()) st = top_of_orders(a);
   return st;
 }
 

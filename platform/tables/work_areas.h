@@ -138,8 +138,12 @@ struct FieldValue {
 // failure (the fields after it keep their values). The values are all taken
 // before the first write.
 Status replace_all(std::initializer_list<FieldValue> fields);
-// APPEND BLANK, then REPLACE the fields given; nothing is written when the
-// append is refused.
+// APPEND BLANK, then REPLACE the fields given. Every value is tried on a
+// blank record first: a field the table lacks, or a value its field cannot
+// hold (another type, a number too wide), refuses the row before anything
+// is appended. A row appended whose fields then could not all be written
+// is marked deleted, so that no reader takes a row half written; the
+// status says why.
 Status append_record(std::initializer_list<FieldValue> fields);
 
 // ---- Table operations on the selected area ----
@@ -193,6 +197,28 @@ Status replaceable_by_new_file();
 // open is not replaced (Locked: its keys would go on into the file
 // replaced); this area's own order on it is.
 Status index_on(std::string_view key_expr, std::string_view file, bool descending = false, bool unique = false);
+// INDEX ON for several indexes of the selected area's table at once (the
+// files named as index_on names them): each built from every record,
+// written whole through a temporary file; they become the area's orders,
+// in the order given, the first controlling, and the area goes to its top.
+// Every key is checked before anything is written; a build that fails
+// stops there. The one way a table's indexes are built together.
+Status index_on_all(const std::vector<IndexDef>& indexes);
+// For the selected area, open exclusively for writing: builds again every
+// index of its table's group that does not fit it (the index files this
+// engine built for the table: index_group.h), its own orders among them,
+// and each of `wanted` that is missing or does not fit, on its key; each
+// build is told to the rebuild listener (IndexRebuild) before and after
+// it. The area keeps its orders, its controlling order and its record. A
+// shared or read-only open changes nothing (InvalidArgument).
+Status rebuild_index_group(const std::vector<IndexDef>& wanted = {});
+// For a caller that found by a look of its own that the orders of the
+// selected area do not fit its table (a record whose key its order has no
+// entry for): marks the table's index group as a read that finds a record
+// holding another key marks it (index_group.h), so that no open uses them
+// until they are built again. Ok when marked (the orders then refuse every
+// move); why not otherwise. An area without orders changes nothing.
+Status mark_index_group_not_fitting();
 // Whether the index file can serve the table file: both exist and the index
 // was not left behind by a rewrite of the table (PACK, ZAP, creation) that
 // ended before its indexes were built again. A copy of the data folder keeps

@@ -24,11 +24,18 @@ Box with_causes(const Box& box) {
   return shown;
 }
 
+// The notice the shorthands have put up, for wait_notice_up().
+std::optional<std::string>& notice_up() {
+  static std::optional<std::string> text;
+  return text;
+}
+
 }  // namespace
 
 FrontEnd& front_end() { return *installed(); }
 
 std::unique_ptr<FrontEnd> set_front_end(std::unique_ptr<FrontEnd> fe) {
+  notice_up().reset();  // a new front end shows nothing yet
   std::unique_ptr<FrontEnd> old = std::move(installed());
   installed() = fe ? std::move(fe) : std::make_unique<ScriptedFrontEnd>();
   return old;
@@ -41,11 +48,24 @@ std::optional<std::string> ask_text(const Prompt& prompt) { return front_end().a
 std::optional<std::string> ask_secret(const Prompt& prompt) { return front_end().ask_secret(prompt); }
 void tone(double hertz, double duration) { front_end().tone(hertz, duration); }
 void flush_keyboard() { front_end().flush_keyboard(); }
-void wait_notice(std::string_view text) { front_end().wait_notice(text); }
-void wait_notice_end() { front_end().wait_notice_end(); }
-void progress_start(std::string_view title, int steps) { front_end().progress_start(title, steps); }
+void wait_notice(std::string_view text) {
+  notice_up() = std::string(text);
+  front_end().wait_notice(text);
+}
+void wait_notice_end() {
+  notice_up().reset();
+  front_end().wait_notice_end();
+}
+std::optional<std::string> wait_notice_up() { return notice_up(); }
+void progress_start(std::string_view title, int steps) {
+  notice_up() = std::string();
+  front_end().progress_start(title, steps);
+}
 void progress_step(std::string_view text) { front_end().progress_step(text); }
-void progress_end() { front_end().progress_end(); }
+void progress_end() {
+  notice_up().reset();
+  front_end().progress_end();
+}
 void window_title(std::string_view title) { front_end().window_title(title); }
 std::pair<int, int> desktop_size() { return front_end().desktop_size(); }
 

@@ -114,6 +114,10 @@ void tone(double hertz, double duration = 0);
 void flush_keyboard();
 void wait_notice(std::string_view text = {});
 void wait_notice_end();
+// The text of the wait notice these shorthands have put up (a progress bar
+// is one with an empty text); nothing while none is up. So a notice shown
+// over another can give the screen back as it found it.
+std::optional<std::string> wait_notice_up();
 void progress_start(std::string_view title, int steps);
 void progress_step(std::string_view text = {});
 void progress_end();

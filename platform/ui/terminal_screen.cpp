@@ -35,7 +35,8 @@ constexpr int kSignalCount = 4;
 // What a signal handler needs to put the terminal back, prepared while the
 // terminal opens: the handler may only write bytes and set modes.
 struct Restore {
-  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t active = 0;  // the program's screen is up
+  volatile sig_atomic_t quiet = 0;   // the terminal's echo is off
   int in = -1;
   int out = -1;
   termios shell{};
@@ -47,10 +48,12 @@ Restore g_restore;
 constexpr int kSignals[kSignalCount] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void put_back_terminal() {
-  if (!g_restore.active) return;
+  const bool screen = g_restore.active;
+  if (!screen && !g_restore.quiet) return;
   g_restore.active = 0;
+  g_restore.quiet = 0;
   size_t done = 0;
-  while (done < g_restore.length) {
+  while (screen && done < g_restore.length) {
     ssize_t n = ::write(g_restore.out, g_restore.bytes + done, g_restore.length - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -206,14 +209,44 @@ TerminalScreen::TerminalScreen(int in_fd, int out_fd) : in_(in_fd), out_(out_fd)
   user_locale_ = ::newlocale(LC_CTYPE_MASK, "", nullptr);
   if (user_locale_ == nullptr) user_locale_ = ::newlocale(LC_CTYPE_MASK, "C", nullptr);
   utf8_ = user_locale_ != nullptr && std::strcmp(::nl_langinfo_l(CODESET, user_locale_), "UTF-8") == 0;
+  silence_typing();
 }
 
 TerminalScreen::~TerminalScreen() {
   close();
-  if (started_) {
+  if (quiet_) {
+    // The terminal as it was found, echo included.
+    ::tcsetattr(in_, TCSADRAIN, &g_restore.shell);
+    g_restore.quiet = 0;
+  }
+  if (signals_taken_) {
     for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &g_restore.previous[i], nullptr);
   }
   if (user_locale_) ::freelocale(user_locale_);
+}
+
+void TerminalScreen::take_signals() {
+  if (signals_taken_) return;
+  signals_taken_ = true;
+  // Ours first: ncurses then leaves SIGINT and SIGTERM to us.
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  ::sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &sa, &g_restore.previous[i]);
+}
+
+void TerminalScreen::silence_typing() {
+  termios found{};
+  if (::tcgetattr(in_, &found) != 0) return;  // no terminal: nothing echoes
+  g_restore.shell = found;
+  g_restore.in = in_;
+  g_restore.out = out_;
+  take_signals();
+  termios quiet = found;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  if (::tcsetattr(in_, TCSANOW, &quiet) != 0) return;
+  quiet_ = true;
+  g_restore.quiet = 1;
 }
 
 bool TerminalScreen::usable(std::string& why) const {
@@ -241,15 +274,12 @@ bool TerminalScreen::start() {
   if (started_) return screen_ != nullptr;
   started_ = true;
   InUserLocale in_locale(user_locale_);
-  ::tcgetattr(in_, &g_restore.shell);
+  if (!quiet_) ::tcgetattr(in_, &g_restore.shell);
   std::FILE* out = ::fdopen(::dup(out_), "w");
   std::FILE* in = ::fdopen(::dup(in_), "r");
   if (out == nullptr || in == nullptr) return false;
-  // Our handlers first: ncurses then leaves SIGINT and SIGTERM to us.
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  ::sigemptyset(&sa.sa_mask);
-  for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &sa, &g_restore.previous[i]);
+  take_signals();
+  // ncurses keeps the modes it finds (echo off) for the times between boxes.
   SCREEN* sc = newterm(nullptr, out, in);
   if (sc == nullptr) return false;
   screen_ = sc;

@@ -7,10 +7,13 @@
 // with the user's locale): the user's locale is in force only inside the
 // calls below.
 //
-// States: closed (as found) <-> open (raw mode, the program's screen). While
-// open, SIGTERM, SIGHUP, SIGINT and SIGQUIT first put the terminal back as it was
-// found (modes, cursor, screen), then take their usual course; so does the
-// end of the process.
+// States: closed <-> open (raw mode, the program's screen). Closed, the
+// terminal is as found but for its echo, which stays off from the screen's
+// making to its end: keys pressed while the program works with no box up (a
+// table another program holds, a device that does not answer) are not
+// written over the screen. SIGTERM, SIGHUP, SIGINT and SIGQUIT first put the
+// terminal back as it was found (modes, echo, cursor, screen), then take
+// their usual course; so does the end of the process.
 #pragma once
 
 #include <limits.h>
@@ -36,7 +39,7 @@ class TerminalScreen {
   bool usable(std::string& why) const;
 
   void open();   // raw mode and the program's screen
-  void close();  // the terminal as found
+  void close();  // the terminal as found, its echo off
 
   // The terminal's size now.
   void size(int& rows, int& cols) const;
@@ -57,6 +60,10 @@ class TerminalScreen {
  private:
   class InUserLocale;
   [[nodiscard]] bool start();
+  // The terminal's echo off (its modes kept to be put back), and the
+  // signals taken that put them back.
+  void silence_typing();
+  void take_signals();
   // The next byte or key code within wait_ms; ERR when none came.
   int next_byte(int wait_ms);
   // The bytes of one character of the user's character set, the first
@@ -82,6 +89,8 @@ class TerminalScreen {
   bool utf8_ = false;
   bool started_ = false;
   bool open_ = false;
+  bool quiet_ = false;          // the echo was turned off here
+  bool signals_taken_ = false;  // our handlers are in place
   void* screen_ = nullptr;  // the ncurses SCREEN
   int ctrl_page_up_ = 0;    // curses' codes of Ctrl+PageUp/PageDown and
   int ctrl_page_down_ = 0;  // Ctrl+Insert; 0: none

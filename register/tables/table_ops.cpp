@@ -55,8 +55,11 @@ namespace {
     // Each index is written whole below, whether or not the old file went.
     for (const IndexSpec& ix : plan.indexes) (void)rt::erase_file(ix.file);
   }
-  for (const IndexSpec& ix : plan.indexes)
-    if (::tables::Status st = ::tables::index_on(ix.key, ix.file); !st.ok()) return st;
+  // The table's indexes are built together, through the one entry for a
+  // group build.
+  std::vector<::tables::IndexDef> group;
+  for (const IndexSpec& ix : plan.indexes) group.push_back({.file = ix.file, .key = ix.key});
+  if (::tables::Status st = ::tables::index_on_all(group); !st.ok()) return st;
   return ::tables::commit_all();
 }
 

@@ -1,7 +1,14 @@
 #include "tools/fpsim/behaviour.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "platform/serial/line_clock.h"
 #include "platform/serial/serial_port.h"
 #include "testing/process_state.h"
 #include "tools/fpsim/fpsim_fixture.h"
@@ -127,6 +134,96 @@ TEST(SimMisbehaviour, DamagesTheAnswerAfterItsCheckBytes) {
   short_length.replace(short_length.size() - 5, 4, fpsim::sim_check(length_body));
   EXPECT_EQ(answer_to("4A length -1"), short_length);
   EXPECT_TRUE(serial::close(kPort));
+}
+
+// The pauses the register's waits are tested against: an answer late by N
+// ms, SYN every G ms for a span, a refusal. On time shared with the test each
+// byte comes at the moment the rule gives, to the millisecond; on real time
+// a late answer never comes early.
+class SimPauses : public ::testing::Test {
+ protected:
+  // The device on `time`, and the test's own end of its line.
+  void start(fpsim::Harness::Time time) {
+    sim_ = std::make_unique<fpsim::Harness>(std::vector<std::string>{}, std::vector<std::string>{}, time);
+    ASSERT_TRUE(sim_->ok()) << sim_->error();
+    if (time == fpsim::Harness::Time::Shared) serial::set_line_clock(sim_->line_clock());
+    fd_ = ::open(sim_->pty_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd_, 0);
+  }
+  void TearDown() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  struct Byte {
+    long long at;  // ms after the frame went out
+    char value;
+  };
+  // Each byte of the answer to one frame (command 4A), with the moment it
+  // came, until a whole frame has come.
+  std::vector<Byte> answer_to(const std::string& rules) {
+    sim_->set_rules(rules);
+    serial::LineClock& clock = serial::line_clock();
+    const std::string body = std::string("\x25") + static_cast<char>(++sequence_) + "\x4AX\x05";
+    const std::string frame = "\x01" + body + fpsim::sim_check(body) + "\x03";
+    const long long sent = clock.now_ms();
+    EXPECT_EQ(::write(fd_, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    clock.sent(fd_, frame.size());
+    std::vector<Byte> got;
+    std::string so_far;
+    char c;
+    while (!serial::ends_answer_frame(so_far) && clock.read_within(fd_, &c, 1, 100000) == 1) {
+      got.push_back({clock.now_ms() - sent, c});
+      so_far += c;
+    }
+    return got;
+  }
+
+  testkit::ProcessStateGuard state_;
+  std::unique_ptr<fpsim::Harness> sim_;
+  int fd_ = -1;
+  int sequence_ = 0x20;
+};
+
+TEST_F(SimPauses, OnSharedTimeEachByteComesAtItsMoment) {
+  start(fpsim::Harness::Time::Shared);
+  std::vector<Byte> got = answer_to("4A late 400\n");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front().at, 400);
+  EXPECT_EQ(got.back().at, 400) << "the whole answer at once";
+
+  // SYN every 60 ms for 15 s, then the answer.
+  got = answer_to("4A syn 250 60\n");
+  ASSERT_GT(got.size(), 250u);
+  for (size_t i = 0; i < 250; ++i) {
+    EXPECT_EQ(got[i].value, '\x16') << i;
+    EXPECT_EQ(got[i].at, static_cast<long long>(i) * 60) << i;
+  }
+  EXPECT_EQ(got[250].value, '\x01');
+  EXPECT_EQ(got[250].at, 15000);
+
+  // The refusal: data "F", the frame otherwise sound.
+  got = answer_to("4A data F\n");
+  std::string answer;
+  for (const Byte& b : got) answer += b.value;
+  ASSERT_GE(answer.size(), 18u);
+  EXPECT_EQ(answer.substr(4, 2), "F\x04") << fpsim::to_hex(answer);
+  EXPECT_EQ(got.back().at, 0);
+
+  // Silence: nothing comes, and the wait ends when it says.
+  sim_->set_rules("4A silent\n");
+  serial::LineClock& clock = serial::line_clock();
+  const long long before = clock.now_ms();
+  char c;
+  EXPECT_EQ(clock.read_within(fd_, &c, 1, 500), 0);
+  EXPECT_EQ(clock.now_ms() - before, 500);
+}
+
+TEST_F(SimPauses, OnRealTimeALateAnswerNeverComesEarly) {
+  start(fpsim::Harness::Time::Real);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<Byte> got = answer_to("4A late 150\n");
+  ASSERT_FALSE(got.empty());
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(150));
 }
 
 TEST(SimRules, AModeLineSwitchesServiceModeAndNoLineKeepsIt) {

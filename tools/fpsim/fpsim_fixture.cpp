@@ -1,5 +1,6 @@
 #include "tools/fpsim/fpsim_fixture.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -53,7 +54,56 @@ std::string binary_path() {
   return FPSIM_BUILD_PATH;
 }
 
-Harness::Harness(const std::vector<std::string>& rules, const std::vector<std::string>& options) {
+long long SharedLineClock::now_ms() { return time_->block().now_ms; }
+
+long SharedLineClock::read_within(int fd, char* buf, size_t size, int timeout_ms) {
+  SharedTimeBlock& b = time_->block();
+  const int64_t until = b.now_ms + (timeout_ms < 0 ? 0 : timeout_ms);
+  const auto stuck_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
+  for (;;) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (poll(&pfd, 1, 0) > 0) {
+      if ((pfd.revents & POLLIN) == 0) return -1;
+      ssize_t n = ::read(fd, buf, size);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n <= 0) return -1;
+      b.host_taken += n;
+      return n;
+    }
+    if (b.now_ms >= until) return 0;
+    // The order matters: the simulator counts what it sent before it shows
+    // its next pause or that it waits.
+    const int64_t wake = b.sim_wake_ms;
+    const bool heard_all = b.sim_sent == b.host_taken;
+    if (wake >= 0 && heard_all) {
+      time_->advance_to(wake < until ? wake : until);
+      if (wake > until) return 0;
+    } else if (wake < 0 && heard_all && b.sim_waiting == 1 && b.sim_taken == b.host_sent) {
+      time_->advance_to(until);  // nothing more can come by itself
+      return 0;
+    } else if (std::chrono::steady_clock::now() > stuck_at) {
+      time_->advance_to(until);
+      return 0;
+    }
+    const timespec tick{0, 100'000};
+    ppoll(&pfd, 1, &tick, nullptr);  // bytes on their way, or the simulator at work
+  }
+}
+
+void SharedLineClock::sent(int, size_t count) { time_->block().host_sent += static_cast<int64_t>(count); }
+
+void SharedLineClock::drop_input(int fd) {
+  char buf[4096];
+  for (;;) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (poll(&pfd, 1, 0) <= 0 || (pfd.revents & POLLIN) == 0) return;
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return;
+    time_->block().host_taken += n;
+  }
+}
+
+Harness::Harness(const std::vector<std::string>& rules, const std::vector<std::string>& options, Time time) {
   std::string tmpl = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/fpsim-XXXXXX");
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
@@ -69,6 +119,15 @@ Harness::Harness(const std::vector<std::string>& rules, const std::vector<std::s
   for (const std::string& r : rules) {
     args.push_back("--rule");
     args.push_back(r);
+  }
+  if (time == Time::Shared) {
+    time_ = SharedTime::create(dir_ + "/clock");
+    if (!time_) {
+      error_ = "cannot make " + dir_ + "/clock";
+      return;
+    }
+    args.push_back("--clock");
+    args.push_back(time_->path());
   }
   args.insert(args.end(), options.begin(), options.end());
   // Its first line is the terminal's path; it writes nothing more there.
@@ -88,10 +147,15 @@ Harness::~Harness() {
   }
   if (!dir_.empty()) {
     for (const char* f : {"/log", "/control", "/control.tmp", "/stats", "/stats.tmp", "/paper", "/paper.tmp",
-                          "/display", "/display.tmp"})
+                          "/display", "/display.tmp", "/clock"})
       ::unlink((dir_ + f).c_str());
     ::rmdir(dir_.c_str());
   }
+}
+
+std::unique_ptr<serial::LineClock> Harness::line_clock() const {
+  if (!time_) return nullptr;
+  return std::make_unique<SharedLineClock>(time_);
 }
 
 void Harness::attach_port(int port) const { setenv(("KASA_COM" + std::to_string(port)).c_str(), pty_path_.c_str(), 1); }

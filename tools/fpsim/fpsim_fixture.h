@@ -5,6 +5,12 @@
 // The simulator binary is $KASA_BIN/fpsim (set by the test runner), else the
 // path the build configured. It ends with the harness (or with the test
 // process: it exits when its standard input closes).
+//
+// A harness made with Time::Shared runs the simulator on time shared with
+// the test (shared_time.h); line_clock() is then the serial line's clock to
+// put in (serial::set_line_clock), so that the register's waits and the
+// simulator's pauses pass on that time: a silent device, a late answer, a
+// minute of busy signals cost no real time.
 #pragma once
 
 #include <memory>
@@ -12,17 +18,39 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/serial/line_clock.h"
 #include "testing/run_program.h"
+#include "tools/fpsim/shared_time.h"
 
 namespace fpsim {
 
 std::string binary_path();
 
+// The serial line's clock on time shared with a simulator (the note at the
+// top of shared_time.h says when it moves on). Should the simulator stop
+// answering for good, a wait ends after kStuckMs of real time.
+class SharedLineClock final : public serial::LineClock {
+ public:
+  explicit SharedLineClock(std::shared_ptr<SharedTime> time) : time_(std::move(time)) {}
+  long long now_ms() override;
+  long read_within(int fd, char* buf, size_t size, int timeout_ms) override;
+  void sent(int fd, size_t count) override;
+  void drop_input(int fd) override;
+
+  static constexpr int kStuckMs = 20000;
+
+ private:
+  std::shared_ptr<SharedTime> time_;
+};
+
 class Harness {
  public:
+  enum class Time { Real, Shared };
+
   // Starts fpsim with the given --rule lines and further options
   // ("--model", "DP55"). Check ok() before use.
-  explicit Harness(const std::vector<std::string>& rules = {}, const std::vector<std::string>& options = {});
+  explicit Harness(const std::vector<std::string>& rules = {}, const std::vector<std::string>& options = {},
+                   Time time = Time::Real);
   ~Harness();
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
@@ -33,6 +61,10 @@ class Harness {
 
   // Sets KASA_COM<port> to the simulator's terminal.
   void attach_port(int port) const;
+
+  // The line clock on the time shared with the simulator; nullptr when it
+  // runs on real time.
+  std::unique_ptr<serial::LineClock> line_clock() const;
 
   // Waits until the simulator has handled every byte written to it so far.
   void settle() const;
@@ -66,6 +98,7 @@ class Harness {
   std::string report(const char* name) const;
 
   std::unique_ptr<testkit::Session> session_;
+  std::shared_ptr<SharedTime> time_;
   std::string dir_;
   std::string pty_path_;
   std::string error_;

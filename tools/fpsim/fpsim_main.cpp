@@ -3,7 +3,7 @@
 //   fpsim [--model CODE] [--condition fiscal|unfiscalised|faulty]
 //         [--log FILE] [--control FILE] [--rule RULE]... [--stats FILE]
 //         [--paper FILE] [--display FILE] [--link PATH] [--exit-on-eof]
-//         [--service-mode]
+//         [--service-mode] [--clock FILE]
 //   fpsim --show-log FILE
 //   fpsim --help | --version
 //
@@ -35,7 +35,9 @@
 // killed run left), refuses any other (status 1), and at the end removes the
 // link only while it still names its own terminal. --exit-on-eof ends the
 // simulator when its standard input closes (a test harness holds the other
-// end). SIGTERM and SIGINT end it.
+// end). --clock FILE is time shared with a test (shared_time.h): the
+// simulator's pauses wait for the test's clock instead of sleeping. SIGTERM
+// and SIGINT end it.
 #include <fcntl.h>
 #include <getopt.h>
 #include <limits.h>
@@ -51,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -64,6 +67,7 @@
 #include "tools/fpsim/log_view.h"
 #include "tools/fpsim/paper.h"
 #include "tools/fpsim/receipt_commands.h"
+#include "tools/fpsim/shared_time.h"
 #include "tools/fpsim/sim_frame.h"
 #include "tools/fpsim/simulated_models.h"
 
@@ -85,6 +89,7 @@ struct Options {
   std::string display_path;
   std::string show_log_path;
   std::string link_path;
+  std::string clock_path;
   std::vector<std::string> rules;
   std::string model = "FP550";
   fpsim::Condition condition = fpsim::Condition::Fiscal;
@@ -123,6 +128,8 @@ const char kUsageText[] =
     "  --service-mode        start in service mode (else sales mode); a control-file\n"
     "                        line \"mode service\" or \"mode sales\" switches it, as a\n"
     "                        person switches the device\n"
+    "  --clock FILE          time shared with a test: pauses (late, syn, split) wait\n"
+    "                        for the clock in FILE to pass them instead of sleeping\n"
     "  -h, --help            this text\n"
     "  -V, --version         the version\n"
     "What it refuses (answer F; status byte 0 carries 02 in that answer only),\n"
@@ -189,7 +196,8 @@ Parsed parse_options(int argc, char** argv, Options& o, std::string& why) {
     kLink,
     kRule,
     kExitOnEof,
-    kServiceMode
+    kServiceMode,
+    kClock
   };
   static const option kOptions[] = {
       {"model", required_argument, nullptr, kModel},     {"condition", required_argument, nullptr, kCondition},
@@ -198,7 +206,7 @@ Parsed parse_options(int argc, char** argv, Options& o, std::string& why) {
       {"display", required_argument, nullptr, kDisplay}, {"show-log", required_argument, nullptr, kShowLog},
       {"link", required_argument, nullptr, kLink},       {"rule", required_argument, nullptr, kRule},
       {"exit-on-eof", no_argument, nullptr, kExitOnEof}, {"service-mode", no_argument, nullptr, kServiceMode},
-      {"help", no_argument, nullptr, 'h'},
+      {"clock", required_argument, nullptr, kClock},     {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},            {nullptr, 0, nullptr, 0},
   };
   ::opterr = 0;
@@ -258,6 +266,9 @@ Parsed parse_options(int argc, char** argv, Options& o, std::string& why) {
       case kServiceMode:
         o.service_mode = true;
         break;
+      case kClock:
+        o.clock_path = value;
+        break;
       case ':':
         why = std::string(argv[::optind - 1]) + " needs a value";
         return Parsed::Error;
@@ -275,7 +286,10 @@ Parsed parse_options(int argc, char** argv, Options& o, std::string& why) {
 
 class Simulator {
  public:
-  Simulator(const Options& o, int master, FILE* log) : opt_(o), master_(master), log_(log) {
+  // `time`: the clock shared with a test (nullptr: the pauses sleep);
+  // `signals`: the mask that lets the signals in while a pause waits.
+  Simulator(const Options& o, int master, FILE* log, std::shared_ptr<fpsim::SharedTime> time, const sigset_t& signals)
+      : opt_(o), master_(master), log_(log), time_(std::move(time)), signals_(signals) {
     state_.model = o.model;
     state_.status = fpsim::initial_status(o.condition);
     state_.service_mode = o.service_mode;
@@ -288,9 +302,15 @@ class Simulator {
     ssize_t n = ::read(master_, buf, sizeof buf);
     if (n < 0) return errno == EAGAIN || errno == EINTR;
     if (n == 0) return false;
+    if (time_) time_->block().sim_taken += n;
     reader_.feed(std::string_view(buf, static_cast<size_t>(n)));
     while (auto r = reader_.next()) handle(*r);
     return true;
+  }
+
+  // While the simulator waits for input with all it took handled (shared time).
+  void waiting_for_input(bool waiting) {
+    if (time_) time_->block().sim_waiting = waiting ? 1 : 0;
   }
 
   // The counters, the paper roll and the display, each to its file when one
@@ -327,8 +347,29 @@ class Simulator {
   void pause_ms(int ms) {
     if (ms <= 0) return;
     auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (time_)
+      wait_for_shared_clock(ms);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     slept_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+  }
+
+  // The pause on the shared clock: until the test's side has moved it past
+  // the pause's end. Asked for the statistics meanwhile, it writes them; told
+  // to stop, it stops waiting.
+  void wait_for_shared_clock(int ms) {
+    fpsim::SharedTimeBlock& b = time_->block();
+    const int64_t wake = b.now_ms + ms;
+    b.sim_wake_ms = wake;
+    const timespec tick{0, 100'000};
+    while (b.now_ms < wake && !g_stop) {
+      ppoll(nullptr, 0, &tick, &signals_);
+      if (g_stats) {
+        g_stats = 0;
+        write_stats();
+      }
+    }
+    b.sim_wake_ms = -1;
   }
 
   void send(std::string_view bytes) {
@@ -337,6 +378,7 @@ class Simulator {
       ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
       if (n > 0) {
         done += static_cast<size_t>(n);
+        if (time_) time_->block().sim_sent += n;
       } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
         pollfd p{master_, POLLOUT, 0};
         poll(&p, 1, 100);
@@ -426,6 +468,8 @@ class Simulator {
   const Options& opt_;
   int master_;
   FILE* log_;
+  std::shared_ptr<fpsim::SharedTime> time_;
+  sigset_t signals_;
   fpsim::FrameReader reader_;
   fpsim::DeviceState state_;
   long long busy_ns_ = 0;
@@ -603,7 +647,9 @@ void serve(Simulator& sim, int master, bool exit_on_eof, const sigset_t& waiting
   pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   nfds_t nfds = exit_on_eof ? 2 : 1;
   while (!g_stop) {
+    sim.waiting_for_input(true);
     int r = ppoll(fds, nfds, nullptr, &waiting);
+    sim.waiting_for_input(false);
     if (g_stats) {
       g_stats = 0;
       if (!take_waiting_bytes(sim, master)) break;
@@ -650,9 +696,14 @@ int main(int argc, char** argv) {
   Terminal terminal;
   if (!open_terminal(terminal)) return 1;
   if (!link_terminal(opt.link_path, terminal.path)) return 1;
+  std::shared_ptr<fpsim::SharedTime> time;
+  if (!opt.clock_path.empty() && !(time = fpsim::SharedTime::open(opt.clock_path))) {
+    std::fprintf(stderr, "fpsim: %s: no shared clock there\n", opt.clock_path.c_str());
+    return 1;
+  }
   const sigset_t waiting = take_signals();
   announce(terminal.path);
-  Simulator sim(opt, terminal.master, log);
+  Simulator sim(opt, terminal.master, log, time, waiting);
   serve(sim, terminal.master, opt.exit_on_eof, waiting);
   close_down(sim, opt.link_path, terminal, log);
   return 0;

@@ -62,7 +62,7 @@ class Term:
 
     def __init__(self, args, rows=24, cols=80, env=None, encoding="utf-8", ini="[KASA_CFG]\ncLokacija_Prijema=C:\\VALMERIX\\FIRME\\FIRMA-01\\2001\ncObjekat_Kase=11\ncBroj_Kase=11\n"
                  "cModFP=prodaja iz racunara\n[PRINTER_CFG]\ncFP=POST\n",
-                 ui=("--ui", "terminal"), ignore_hangup=False, files=None):
+                 ui=("--ui", "terminal"), ignore_hangup=False, files=None, prepare=None):
         # Under /tmp: the folder's name, shown by some forms, keeps one length.
         self.dir = tempfile.mkdtemp(prefix="kasa-term-", dir="/tmp")
         with open(os.path.join(self.dir, "KASA.INI"), "w", newline="") as f:
@@ -70,6 +70,8 @@ class Term:
         for name, text in (files or {}).items():
             with open(os.path.join(self.dir, name), "wb" if isinstance(text, bytes) else "w", newline=None if isinstance(text, bytes) else "") as f:
                 f.write(text)
+        if prepare:
+            prepare(self.dir)  # before kasa starts
         self.master, self.slave = os.openpty()
         self._winsize(rows, cols)
         self.screen = Screen(cols, rows)
@@ -1080,7 +1082,51 @@ def test_esc_at_operator_prompts_sends_nothing():
         device.close()
 
 
-for test in (test_com_port_takes_a_typed_port, test_long_name_scrolls_and_is_stored_whole, test_golden_screens,
+def test_keys_during_a_table_wait_are_not_echoed():
+    # Another program holds KUP.DBF: kasa waits for it with no box up, and
+    # keys pressed meanwhile are not echoed over the screen ("^[x"); when
+    # kasa ends, the terminal echoes again.
+    scratch = tempfile.mkdtemp(prefix="kasa-kup-", dir="/tmp")
+    try:
+        kasa(scratch, "call", "KUP")
+        with open(os.path.join(scratch, "KUP.DBF"), "rb") as f:
+            table = f.read()
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    held = {}
+
+    def hold(folder):
+        # An exclusive open of another register: the share lock of the table.
+        held["fd"] = os.open(os.path.join(folder, "KUP.DBF"), os.O_RDWR)
+        fcntl.fcntl(held["fd"], fcntl.F_OFD_SETLK, struct.pack("hh4xqqi4x", fcntl.F_WRLCK, 0, 0x7FFFFFFE, 1, 0))
+        held["inode"] = os.fstat(held["fd"]).st_ino
+
+    def kasa_waits():
+        with open("/proc/locks") as f:
+            return any("->" in line and (":%d " % held["inode"]) in line for line in f)
+
+    t = Term(["call", "KUP_NTX"], files={"KUP.DBF": table}, prepare=hold)
+    try:
+        end = time.time() + 30 * SLOW
+        while not kasa_waits() and t.proc.poll() is None and time.time() < end:
+            t.pump(0.02)
+        check(kasa_waits(), "kasa waits for the table")
+        os.write(t.master, b"\x1bx")
+        t.taken()
+        t.pump(0.2 * SLOW)
+        os.close(held.pop("fd"))
+        check(t.ended(30), "kasa goes on once the table is let go", t.text())
+        t.finish()
+        check(b"^[" not in t.raw and b"x" not in t.raw, "nothing typed was echoed",
+              repr(t.raw[:200]))
+        check(termios.tcgetattr(t.slave)[3] & termios.ECHO, "echo is on again after kasa")
+    finally:
+        if "fd" in held:
+            os.close(held["fd"])
+        t.close()
+
+
+for test in (test_com_port_takes_a_typed_port, test_keys_during_a_table_wait_are_not_echoed, test_long_name_scrolls_and_is_stored_whole, test_golden_screens,
              test_too_small_then_resized, test_latin2_linux_console, test_signals_restore_the_terminal,
              test_prompt_takes_typing, test_undecodable_byte_is_dropped_at_once,
              test_letters_without_a_byte_are_refused_by_name,

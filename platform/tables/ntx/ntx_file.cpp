@@ -143,9 +143,7 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   return Status();
 }
 
-// Builds an index found interrupted again, from its header's definition and
-// the entries the table gives for it.
-Status NtxFile::rebuild(const std::string& path, const std::vector<KeyField>& fields, const NtxOpenOptions& options) {
+Status index_definition(const std::string& path, const std::vector<KeyField>& fields, IndexDefinition& out) {
   std::string name = base_name(path);
   char h[kPageSize];
   bool not_a_file = false;
@@ -155,11 +153,21 @@ Status NtxFile::rebuild(const std::string& path, const std::vector<KeyField>& fi
   if (fd >= 0) ::close(fd);
   if (!read) return Status::io_error(name, CauseId::CannotReadHeaderBecause, {{"cause", std::strerror(errno)}});
   std::string expr_text(h + kOffExpr, strnlen(h + kOffExpr, kExprBytes));
-  KeyExpr e;
-  if (Status s = KeyExpr::compile(expr_text, fields, e); !s.ok()) return Status::named(Status::Kind::InvalidArgument, name, s);
+  if (Status s = KeyExpr::compile(expr_text, fields, out.expr); !s.ok())
+    return Status::named(Status::Kind::InvalidArgument, name, s);
+  out.descending = h[kOffDescending] == 1;
+  out.unique = h[kOffUnique] != 0;
+  return Status();
+}
+
+// Builds an index found interrupted again, from its header's definition and
+// the entries the table gives for it.
+Status NtxFile::rebuild(const std::string& path, const std::vector<KeyField>& fields, const NtxOpenOptions& options) {
+  IndexDefinition d;
+  if (Status s = index_definition(path, fields, d); !s.ok()) return s;
   std::vector<std::pair<std::string, uint32_t>> entries;
-  if (Status s = options.rebuild_from(e, entries); !s.ok()) return s;
-  return create(path, e, h[kOffDescending] == 1, h[kOffUnique] != 0, std::move(entries), options);
+  if (Status s = options.rebuild_from(d.expr, entries); !s.ok()) return s;
+  return create(path, d.expr, d.descending, d.unique, std::move(entries), options);
 }
 
 Status NtxFile::interrupted_status() const {

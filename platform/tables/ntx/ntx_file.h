@@ -117,6 +117,15 @@ enum class IndexFit {
                 // saved whole by a program that keeps no generation
 };
 IndexFit ntx_fit(const std::string& path, uint64_t table_generation);
+
+// How the index at path is keyed, as its header defines it, the key
+// expression compiled against fields: what a build of it again needs.
+struct IndexDefinition {
+  KeyExpr expr;
+  bool descending = false;
+  bool unique = false;
+};
+Status index_definition(const std::string& path, const std::vector<KeyField>& fields, IndexDefinition& out);
 // Whether the index at path can serve the table: ntx_fit() gives Fits.
 bool ntx_belongs_to(const std::string& path, uint64_t table_generation);
 
@@ -217,6 +226,27 @@ class NtxFile {
   // may build it). This open's moves and updates fail from now on, whether
   // or not the mark could be written (the status says why not).
   Status mark_misfit();
+  // One index of a group to mark as not fitting its table: an open of this
+  // engine, or a file no open here holds.
+  struct MarkTarget {
+    NtxFile* open = nullptr;  // when set, path is its file
+    std::string path;
+  };
+  // Marks each index of targets as mark_misfit() marks one: the write locks
+  // are all taken first, in file order (device, inode, as every writer takes
+  // them), waited for as an update waits; then each mark is written, and the
+  // locks let go in the opposite order. An index that carries the mark of
+  // an interrupted update (a writer that died midway, or could not finish)
+  // keeps it: that is the truer cause, and the next build says so.
+  // interrupted gets, for each target, whether it kept such a mark. Every
+  // open among targets fails its moves and updates from now on. An index
+  // that cannot be locked or written is left as it is; the status says why
+  // (the first such failure).
+  static Status mark_group_misfit(const std::vector<MarkTarget>& targets, std::vector<bool>& interrupted);
+  // Whether this open has found the index unusable: the mark of an
+  // interrupted update, or of an index that does not fit its table (its
+  // own, or one another open wrote).
+  bool found_unusable() const { return interrupted_; }
   // Identifies the file (device and inode), so that programs holding several
   // indexes take their locks in one order.
   std::pair<uint64_t, uint64_t> file_id() const { return file_id_; }

@@ -83,4 +83,14 @@ class NtxFile::ReplaceGuard {
   int own_ = -1;  // the replacing open's descriptor, when it is on the file
 };
 
+// Writes the mark of an index that does not fit its table ("MISF") into the
+// header of the index open on fd, unless the mark of an interrupted update
+// ("UPDT") stands there: that is kept, and interrupted says so. own_update:
+// an "UPDT" there is the caller's own open's, set for its change in
+// progress, which the misfit mark replaces. Every mark an index gets when a
+// read finds it not fitting is decided here. REQUIRES: the index write lock
+// is held (through fd, or through the open that owns fd), so no live
+// writer's mark is there.
+Status write_misfit_mark(int fd, const std::string& name, bool own_update, bool& interrupted);
+
 }  // namespace tables::ntx

@@ -242,34 +242,109 @@ Status NtxFile::write_mark(bool on) {
   return Status();
 }
 
+Status write_misfit_mark(int fd, const std::string& name, bool own_update, bool& interrupted) {
+  interrupted = false;
+  char mark[sizeof kUpdateMark] = {};
+  if (!tables::read_at(fd, mark, sizeof mark, kOffUpdateMark))
+    return Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}});
+  if (std::memcmp(mark, kMisfitMark, sizeof mark) == 0) return Status();
+  if (!own_update && std::memcmp(mark, kUpdateMark, sizeof mark) == 0) {
+    interrupted = true;
+    return Status();
+  }
+  if (!tables::write_at(fd, kMisfitMark, sizeof kMisfitMark, kOffUpdateMark))
+    return Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}});
+  return Status();
+}
+
 Status NtxFile::mark_misfit() {
   if (fd_ < 0) return Status::invalid("", CauseId::IndexNotOpen);
-  interrupted_ = misfit_ = true;
-  path_.clear();
-  set_current();
-  const std::string name = base_name(file_path_);
-  // A read-only open marks through a writable open of its own.
-  int fd = fd_;
-  if (options_.read_only) {
-    bool not_a_file = false;
-    fd = open_regular(file_path_, O_RDWR, not_a_file);
-    if (fd < 0) return Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}});
+  std::vector<bool> interrupted;
+  return mark_group_misfit({{this, file_path_}}, interrupted);
+}
+
+namespace {
+
+// One index of a group being marked: the descriptor its lock and mark go
+// through, and whether that descriptor was opened for it.
+struct MarkHold {
+  size_t target = 0;
+  std::pair<uint64_t, uint64_t> id;
+  int fd = -1;
+  bool own_fd = false;     // opened here, closed when done
+  bool lock = false;       // its lock is to be taken (not held already)
+  bool locked = false;
+};
+
+}  // namespace
+
+Status NtxFile::mark_group_misfit(const std::vector<MarkTarget>& targets, std::vector<bool>& interrupted) {
+  interrupted.assign(targets.size(), false);
+  Status result;
+  std::vector<MarkHold> holds;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const MarkTarget& t = targets[i];
+    const std::string name = base_name(t.path);
+    MarkHold h;
+    h.target = i;
+    if (NtxFile* f = t.open; f != nullptr && f->fd_ >= 0) {
+      // The open is off the index from now on, marked or not.
+      f->interrupted_ = f->misfit_ = true;
+      f->path_.clear();
+      f->set_current();
+      h.id = f->file_id_;
+      if (!f->options_.read_only) {
+        h.fd = f->fd_;
+        // A lock this open holds already (an exclusive open's, a held
+        // change's) is not taken again.
+        h.lock = !(f->session_lock_ || f->holding_);
+      }
+    }
+    if (h.fd < 0) {
+      // A read-only open, or a file no open here holds, is marked through a
+      // writable open of its own.
+      bool not_a_file = false;
+      h.fd = open_regular(t.path, O_RDWR, not_a_file);
+      struct stat st {};
+      if (h.fd < 0 || ::fstat(h.fd, &st) != 0) {
+        if (h.fd >= 0) ::close(h.fd);
+        result.also(Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}}));
+        continue;
+      }
+      h.id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+      h.own_fd = h.lock = true;
+    }
+    holds.push_back(h);
   }
-  // A lock this open holds already (an exclusive open's, a held change's)
-  // is not taken again.
-  const bool lock = fd != fd_ || !(session_lock_ || holding_);
-  Status s = lock ? tables::wait_lock(fd, kIndexLockOffset, 1, tables::LockMode::Write, kIndexLockTimeoutMs, name)
-                  : Status();
-  if (s.ok()) {
-    if (!tables::write_at(fd, kMisfitMark, sizeof kMisfitMark, kOffUpdateMark))
-      s = Status::io_error(name, CauseId::CannotMarkNotFitting, {{"cause", std::strerror(errno)}});
-    else
-      std::memcpy(header_ + kOffUpdateMark, kMisfitMark, sizeof kMisfitMark);
-    marked_ = false;  // in place of this open's own mark, which close() would clear
-    if (lock) tables::unlock(fd, kIndexLockOffset, 1);
+  std::sort(holds.begin(), holds.end(), [](const MarkHold& a, const MarkHold& b) { return a.id < b.id; });
+  for (MarkHold& h : holds) {
+    if (!h.lock) continue;
+    const std::string name = base_name(targets[h.target].path);
+    Status st = tables::wait_lock(h.fd, kIndexLockOffset, 1, tables::LockMode::Write, kIndexLockTimeoutMs, name);
+    h.locked = st.ok();
+    result.also(std::move(st));
   }
-  if (fd != fd_) ::close(fd);
-  return s;
+  for (MarkHold& h : holds) {
+    if (h.lock && !h.locked) continue;
+    const MarkTarget& t = targets[h.target];
+    NtxFile* f = t.open != nullptr && t.open->fd_ >= 0 ? t.open : nullptr;
+    bool kept = false;
+    Status st = write_misfit_mark(h.fd, base_name(t.path), f != nullptr && f->marked_, kept);
+    interrupted[h.target] = kept;
+    if (f != nullptr) {
+      f->misfit_ = !kept;
+      if (st.ok() && !kept) {
+        std::memcpy(f->header_ + kOffUpdateMark, kMisfitMark, sizeof kMisfitMark);
+        f->marked_ = false;  // in place of this open's own mark, which close() would clear
+      }
+    }
+    result.also(std::move(st));
+  }
+  for (auto it = holds.rbegin(); it != holds.rend(); ++it) {
+    if (it->locked) tables::unlock(it->fd, kIndexLockOffset, 1);
+    if (it->own_fd) ::close(it->fd);
+  }
+  return result;
 }
 
 // The update mark first (when the change has not set it), then the pages

@@ -27,9 +27,11 @@
 //           by an open that holds the lock, it tells of a writer that died
 //           midway. "MISF" in its place, written under the same lock by a
 //           reader that found a record other than the one its entry's key
-//           names (the table was changed without the index, by another
-//           program): the index does not fit its table. Either mark keeps
-//           every open from using the index until it is built again.
+//           names, or an entry past the table's end, through this index or
+//           another of its table (the table was changed without its
+//           indexes, by another program): the index does not fit its
+//           table. It never replaces a dead writer's "UPDT". Either mark
+//           keeps every open from using the index until it is built again.
 //           (Other programs keep a condition and a tag name at 282..550 and
 //           leave the rest of the page zero.)
 //   576     the change log of shared updates (change_log.h; written here,
