@@ -406,7 +406,8 @@ class LinkedHeaderTable : public test::RegisterFolder, public ::testing::WithPar
     EXPECT_OK(::tables::use(name, {.exclusive = false, .read_only = true, .new_area = true}));
     const bool current = ::tables::field_exists("DOBE_");
     for (uint32_t n = 1; n <= ::tables::reccount(); ++n)
-      if (::tables::go_to(n).ok() && !::tables::deleted()) out.push_back(trimmed(::tables::field_get("BRJ0_").as_text()));
+      if (::tables::go_to(n).ok() && !::tables::deleted())
+        out.push_back(trimmed(::tables::field_get("BRJ0_").as_text()));
     EXPECT_OK(::tables::close_area());
     return {out, current};
   }

@@ -384,7 +384,8 @@ TEST_F(Transfers, ARefillOfAStoreTableSharedByLinkReachesBothRegisters) {
       std::filesystem::create_symlink(shared, "KROBA_07.DBF");
     else
       std::filesystem::create_hard_link(shared, "KROBA_07.DBF");
-    make_list({{"00101", "PRVI", 20, 1}, {"00102", "DRUGI", 10, 2}, {"00101", "TRECI", 10, 3}, {"00103", "CETVRTI", 10, 4}});
+    make_list(
+        {{"00101", "PRVI", 20, 1}, {"00102", "DRUGI", 10, 2}, {"00101", "TRECI", 10, 3}, {"00103", "CETVRTI", 10, 4}});
     const std::string before = tables::testing::slurp(shared);
     std::set<std::string> files_before;
     for (const auto& e : std::filesystem::directory_iterator(".")) files_before.insert(e.path().filename().string());

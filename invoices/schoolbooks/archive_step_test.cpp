@@ -303,8 +303,8 @@ TEST_F(ArchiveTest, ATableSharedByLinkIsNotReplaced) {
     const char* table;
     bool symbolic;
   };
-  for (const Case& c : {Case{"FS_20.DBF", true}, Case{"FT_20.DBF", true}, Case{"FS_20.DBF", false},
-                        Case{"FT_20.DBF", false}}) {
+  for (const Case& c :
+       {Case{"FS_20.DBF", true}, Case{"FT_20.DBF", true}, Case{"FS_20.DBF", false}, Case{"FT_20.DBF", false}}) {
     SCOPED_TRACE(std::string(c.table) + (c.symbolic ? ", a symbolic link" : ", a hard link"));
     TearDown();
     SetUp();

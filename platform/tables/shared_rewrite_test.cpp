@@ -332,9 +332,7 @@ TEST_P(SharedPack, APackThatCannotBeDoneChangesNothing) {
          for (const std::string& n : rt::copy_names(here_.file("KUP.BAK"))) fs::remove(n);
        }},
       {"the record past the end not written",
-       [&] {
-         set_write_hook([&](std::string_view) { return ++writes == 2 ? WriteFate::Fail : WriteFate::Proceed; });
-       },
+       [&] { set_write_hook([&](std::string_view) { return ++writes == 2 ? WriteFate::Fail : WriteFate::Proceed; }); },
        [] { set_write_hook(nullptr); }},
   };
   for (const Case& c : cases) {
@@ -360,8 +358,9 @@ TEST_P(SharedPack, KilledAtEveryWriteEveryRowStaysOnce) {
   ASSERT_EQ(run_killed(pack_here, 0), 0);
   EXPECT_GE(kills_.changes(), 6) << "record, tail, image, end mark, header, cut";
   std::vector<std::string> met;
-  kill_at_every_write(pack_here, [this] { put(original_); }, {names_of(kFields), live_, kRows - static_cast<int>(live_.size())},
-                      {names_of(kFields), live_, 0}, met);
+  kill_at_every_write(
+      pack_here, [this] { put(original_); }, {names_of(kFields), live_, kRows - static_cast<int>(live_.size())},
+      {names_of(kFields), live_, 0}, met);
   for (const std::string& n : rt::copy_names(here_.file("KUP.BAK"))) fs::remove(n);
 
   // The copy of a killed pack stays, the table as it was; a record that no
@@ -446,10 +445,12 @@ class SharedRewrite : public SharedTable {
          },
          {names_of(kFields), more, deleted}},
         {"DBCREATE, a wider layout", [] { return dbcreate("KUP.DBF", kWider); }, {names_of(kWider), {}, 0}},
-        {"a table of a wider layout put in its place", [] { return replace_table("WIDE.NEW", "KUP.DBF"); },
+        {"a table of a wider layout put in its place",
+         [] { return replace_table("WIDE.NEW", "KUP.DBF"); },
          {names_of(kWider), codes("W", 0, 20), 0},
          "WIDE.NEW"},
-        {"a table of a narrower layout put in its place", [] { return replace_table("NARROW.NEW", "KUP.DBF"); },
+        {"a table of a narrower layout put in its place",
+         [] { return replace_table("NARROW.NEW", "KUP.DBF"); },
          {names_of(kNarrower), codes("N", 0, 10), 0},
          "NARROW.NEW"},
     };
@@ -541,7 +542,8 @@ TEST_P(SharedRewrite, ARewriteThatCannotBeDoneChangesNothing) {
     dbf::set_writer_crash_hook(nullptr);
     ASSERT_OK(close_all());
     EXPECT_FALSE(st.ok());
-    EXPECT_NE(st.message().find("KUP.DBF: " + named + ", changed in the file itself: nothing changed"), std::string::npos)
+    EXPECT_NE(st.message().find("KUP.DBF: " + named + ", changed in the file itself: nothing changed"),
+              std::string::npos)
         << st.message();
     EXPECT_TRUE(testkit::slurp(shared_path()) == was);
     EXPECT_EQ(here_.listing(), listing);

@@ -191,9 +191,8 @@ bool read_head(std::string_view b, uint64_t at, ChangeRecord& r) {
        .new_record = static_cast<uint32_t>(get_le(b, 52, 4))};
   // Records before the first that changes keep their place only in the
   // same layout; a shorter header is written with the first records.
-  return r.old_header > kFirst32 && r.new_header > kFirst32 && r.old_record > 0 && r.new_record > 0 &&
-         r.first >= 1 && r.first <= r.after + 1 &&
-         (r.first == 1 || (r.new_header == r.old_header && r.new_record == r.old_record)) &&
+  return r.old_header > kFirst32 && r.new_header > kFirst32 && r.old_record > 0 && r.new_record > 0 && r.first >= 1 &&
+         r.first <= r.after + 1 && (r.first == 1 || (r.new_header == r.old_header && r.new_record == r.old_record)) &&
          r.head_place() == at;
 }
 
@@ -201,7 +200,9 @@ bool read_head(std::string_view b, uint64_t at, ChangeRecord& r) {
 class RecordReader {
  public:
   RecordReader(int fd, uint32_t header_length, uint32_t record_length)
-      : fd_(fd), header_length_(header_length), record_length_(record_length),
+      : fd_(fd),
+        header_length_(header_length),
+        record_length_(record_length),
         per_block_(static_cast<uint32_t>(std::max<size_t>(1, kChangeBlock / record_length))) {}
 
   // Record recno of at most `last`; recno at least the one asked before.
@@ -284,7 +285,8 @@ Status write_record(int fd, const std::string& name, const ChangeRecord& r, cons
   if (!written || (!block.empty() && !tables::write_at(fd, block.data(), block.size(), at))) return failed();
   // The table is held alone, and the feed gives the same records each time.
   if (recno != r.after || images != r.after + 1 - r.first)
-    return Status::io_error(name, CauseId::ChangeRecordNotWritten, {{"cause", "the table changed while it was written"}});
+    return Status::io_error(name, CauseId::ChangeRecordNotWritten,
+                            {{"cause", "the table changed while it was written"}});
   if (Status s = synced(fd, name, sync); !s.ok()) return s;
   std::string tail(kTailSize, '\0');
   put_le(tail, 0, r.at, 8);
@@ -296,7 +298,8 @@ Status write_record(int fd, const std::string& name, const ChangeRecord& r, cons
 
 // The image's bytes that go to [from, to) of the new file: the header from
 // offset 0, the records from record f's place.
-Status read_image(int fd, const std::string& name, const ChangeRecord& r, uint64_t from, uint64_t to, std::string& out) {
+Status read_image(int fd, const std::string& name, const ChangeRecord& r, uint64_t from, uint64_t to,
+                  std::string& out) {
   out.resize(static_cast<size_t>(to - from));
   const uint64_t records_at = r.new_row(r.first);
   for (uint64_t o = from; o < to;) {
@@ -328,7 +331,8 @@ Status carry_out(int fd, const std::string& name, const ChangeRecord& r, bool he
     const uint64_t from = std::max(old_header_end, r.new_header == r.old_header ? r.new_row(r.first) : 0);
     std::string block;
     for (uint64_t o = from; o < r.new_end(); o += block.size()) {
-      if (Status st = read_image(fd, name, r, o, std::min<uint64_t>(o + kChangeBlock, r.new_end()), block); !st.ok()) return st;
+      if (Status st = read_image(fd, name, r, o, std::min<uint64_t>(o + kChangeBlock, r.new_end()), block); !st.ok())
+        return st;
       if (!tables::write_at(fd, block.data(), block.size(), o)) return failed();
     }
     // Step 3: everything before it in one write. Count and generation go
@@ -469,7 +473,8 @@ Status told_with_sharing(const std::string& name, const SharedName& how, const S
 SharedName shared_name(const std::string& path, int fd) {
   if (rt::is_link(path)) return {.kind = SharedName::Kind::Link, .target = rt::real_path(path), .names = 1};
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_nlink > 1) return {.kind = SharedName::Kind::Names, .target = {}, .names = st.st_nlink};
+  if (::fstat(fd, &st) == 0 && st.st_nlink > 1)
+    return {.kind = SharedName::Kind::Names, .target = {}, .names = st.st_nlink};
   return {};
 }
 
@@ -507,7 +512,8 @@ Status rewrite_in_place(int fd, const std::string& path, const std::string& name
   RecordReader old(fd, header.header_length, header.record_length);
   Status st = content.records([&](std::string_view rec) {
     if (rec.size() != next.record_length || count == UINT32_MAX) {
-      differ = Status::invalid(name, CauseId::CannotWriteRecord, {{"recno", count + 1}, {"cause", "not a record of the table"}});
+      differ = Status::invalid(name, CauseId::CannotWriteRecord,
+                               {{"recno", count + 1}, {"cause", "not a record of the table"}});
       return false;
     }
     ++count;

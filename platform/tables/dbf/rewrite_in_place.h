@@ -62,10 +62,10 @@ struct NewContent {
 using KeptRecord = std::function<void(uint32_t recno, std::string_view record)>;
 
 struct InPlace {
-  bool changed = false;    // the table was changed (and has a new generation)
-  bool committed = false;  // the change is decided: done, or left for the next open to finish
-  uint32_t count = 0;      // the records after the change
-  uint64_t generation = 0; // the table's generation after the change
+  bool changed = false;     // the table was changed (and has a new generation)
+  bool committed = false;   // the change is decided: done, or left for the next open to finish
+  uint32_t count = 0;       // the records after the change
+  uint64_t generation = 0;  // the table's generation after the change
 };
 
 // Puts `content` in the place of the table open as `fd` (header and

@@ -823,7 +823,8 @@ Status Table::change_shared(const SharedName& how, const NewContent& content,
     (void)rt::erase_file(pack_copy_);
     pack_copy_.clear();
   }
-  if (!st.ok() && !done.committed) return packs ? not_packed_in_place(name_, how, st) : not_changed_in_place(name_, how, st);
+  if (!st.ok() && !done.committed)
+    return packs ? not_packed_in_place(name_, how, st) : not_changed_in_place(name_, how, st);
   if (!st.ok()) return st;
   if (done.changed) {
     header_.record_count = done.count;
