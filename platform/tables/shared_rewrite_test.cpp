@@ -130,6 +130,12 @@ class SharedTable : public ::testing::TestWithParam<LinkKind> {
   // Puts bytes into the shared file itself, so that both names keep it.
   void put(const std::string& bytes) const { testkit::put_in_place(shared_path(), bytes); }
 
+  // How a status names the table's sharing.
+  std::string how_shared() const {
+    return GetParam() == LinkKind::Symbolic ? "a link to " + fs::canonical(shared_path()).string()
+                                            : std::string("a file of 2 names");
+  }
+
   // Both names lead to one file still.
   void expect_one_file() const {
     if (GetParam() == LinkKind::Symbolic) {
@@ -315,8 +321,7 @@ TEST_P(SharedPack, APackThatRemovesNothingChangesNoByte) {
 // end cannot be written), nothing changes, no copy is left, and the cause
 // says how the table is shared.
 TEST_P(SharedPack, APackThatCannotBeDoneChangesNothing) {
-  const std::string named = GetParam() == LinkKind::Symbolic ? "a link to " + fs::canonical(shared_path()).string()
-                                                             : std::string("a file of 2 names");
+  const std::string named = how_shared();
   struct Case {
     const char* name;
     std::function<void()> before;
@@ -504,8 +509,7 @@ TEST_P(SharedRewrite, ARewriteThatChangesNothingChangesNoByte) {
 // Where the change cannot be done, the status names the link (or the
 // file's names), the table is as it was, and nothing is left beside it.
 TEST_P(SharedRewrite, ARewriteThatCannotBeDoneChangesNothing) {
-  const std::string named = GetParam() == LinkKind::Symbolic ? "a link to " + fs::canonical(shared_path()).string()
-                                                             : std::string("a file of 2 names");
+  const std::string named = how_shared();
   struct Case {
     const char* name;
     std::function<void()> before;
