@@ -200,10 +200,12 @@ class SharedTable : public ::testing::TestWithParam<LinkKind> {
   // `work` killed at each of its changes in turn, from what `restore` puts
   // back, then the table opened in each way, and a first open killed at
   // each of its own changes: each time the table is whole as it was before
-  // or as it is after, every row once, with nothing past its end mark.
-  // Each table met is kept in `kept` for the independent readers.
+  // or as it is after, every row once, with nothing past its end mark (or
+  // the file as `restore` left it, `untouched`, bytes past its end mark
+  // included). Each table met is kept in `met` for the independent readers.
   void kill_at_every_write(const std::function<void()>& work, const std::function<void()>& restore,
-                           const Content& before, const Content& after, std::vector<std::string>& met) {
+                           const Content& before, const Content& after, std::vector<std::string>& met,
+                           const std::string& untouched = {}) {
     restore();
     ASSERT_EQ(run_killed(work, 0), 0);
     const int writes = kills_.changes();
@@ -213,7 +215,7 @@ class SharedTable : public ::testing::TestWithParam<LinkKind> {
       const Content c = read_content(o.through_link ? "KUP.DBF" : shared_path(), o.how, opened);
       ASSERT_OK(opened);
       EXPECT_TRUE(c == before || c == after) << ::testing::PrintToString(c);
-      expect_clean_end();
+      if (untouched.empty() || testkit::slurp(shared_path()) != untouched) expect_clean_end();
       expect_one_file();
       met.push_back(kept_.file(std::to_string(met.size()) + ".DBF"));
       testkit::spit(met.back(), testkit::slurp(shared_path()));
@@ -384,6 +386,22 @@ TEST_P(SharedPack, KilledAtEveryWriteEveryRowStaysOnce) {
   EXPECT_EQ(testkit::slurp(shared_path()), changed);
 
   expect_read_alike(met, {{{}, live_, 0}});
+}
+
+// Bytes another program left past the end mark, which no reader reads: they
+// go before the record is written, so that the record ends the file, where
+// every open looks for it; killed at any write, the pack still leaves every
+// row once.
+TEST_P(SharedPack, BytesPastTheEndMarkDoNotHideTheRecord) {
+  const std::string with_bytes = original_ + std::string(5000, 'x');
+  const auto pack_here = [] {
+    if (use("KUP.DBF").ok()) (void)pack();
+  };
+  std::vector<std::string> met;
+  kill_at_every_write(
+      pack_here, [&] { put(with_bytes); }, {names_of(kFields), live_, kRows - static_cast<int>(live_.size())},
+      {names_of(kFields), live_, 0}, met, with_bytes);
+  for (const std::string& n : rt::copy_names(here_.file("KUP.BAK"))) fs::remove(n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SharedPack, ::testing::Values(LinkKind::Symbolic, LinkKind::Hard), kind_name);
