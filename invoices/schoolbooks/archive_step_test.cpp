@@ -9,6 +9,7 @@
 #include "platform/tables/work_areas.h"
 #include "platform/package/document_tables.h"
 #include "runtime/cp1250.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/lock_limit.h"
 #include "testing/forked_child.h"
@@ -289,6 +290,46 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
     EXPECT_EQ(rows("FS_20"), list_before);
     EXPECT_EQ(box_titles(), c.titles);
     EXPECT_EQ(fe().remaining(), 0u);
+    EXPECT_EQ(tables::current_area(), 7);
+  }
+}
+
+// An archive table that other registers share (a symbolic link to another
+// folder's file, or a file of two names): the two tables change together
+// only as new files, which would part the shared one from its other name,
+// so the failure box names the link and not a byte of either changes.
+TEST_F(ArchiveTest, ATableSharedByLinkIsNotReplaced) {
+  struct Case {
+    const char* table;
+    bool symbolic;
+  };
+  for (const Case& c :
+       {Case{"FS_20.DBF", true}, Case{"FT_20.DBF", true}, Case{"FS_20.DBF", false}, Case{"FT_20.DBF", false}}) {
+    SCOPED_TRACE(std::string(c.table) + (c.symbolic ? ", a symbolic link" : ", a hard link"));
+    TearDown();
+    SetUp();
+    build_indexes();
+    rt::testing::TestFolder other{"kasa-archive-other"};
+    const std::string shared = other.file(c.table);
+    if (c.symbolic) {
+      std::filesystem::rename(data_file(c.table), shared);
+      std::filesystem::create_symlink(shared, data_file(c.table));
+    } else {
+      std::filesystem::create_hard_link(data_file(c.table), shared);
+    }
+    const std::map<std::string, std::string> before = archive_bytes(rt::data_dir());
+    EXPECT_FALSE(archive({"Y", "Y", "1"}));
+    EXPECT_EQ(archive_bytes(rt::data_dir()), before);
+    EXPECT_EQ(hidden_files(rt::data_dir()), std::vector<std::string>{});
+    EXPECT_EQ(c.symbolic, std::filesystem::is_symlink(data_file(c.table)));
+    EXPECT_TRUE(std::filesystem::equivalent(data_file(c.table), shared));
+    EXPECT_EQ(box_titles(), (std::vector<std::string>{"ARHIVIRANJE", "STOP", "STOP"}));
+    std::string said;
+    for (const std::string& line : fe().log().back().lines) said += line + "\n";
+    const std::string named = c.symbolic ? "veza (link) na datoteku " + std::filesystem::canonical(shared).string()
+                                         : std::string("datoteka sa 2 imena");
+    EXPECT_NE(said.find(std::string(c.table) + ": " + named), std::string::npos) << said;
+    EXPECT_NE(said.find("ništa nije promenjeno"_w), std::string::npos) << said;
     EXPECT_EQ(tables::current_area(), 7);
   }
 }

@@ -363,6 +363,15 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
   return dbf::Table::create(table_path(file), fields);
 }
 
+Status replaceable_by_new_file() {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  return dbf::replaceable_by_new_file(area().table().name(), area().table().sharing());
+}
+
+Status replace_table(std::string_view from, std::string_view to) {
+  return dbf::replace_table(table_path(from), table_path(to));
+}
+
 // ---- Orders ----
 
 bool index_agrees(std::string_view table_file, std::string_view index_file) {

@@ -177,6 +177,17 @@ Status total_on(std::string_view key_expr, std::string_view file, const std::vec
 // DBCREATE(file, fields): replaces an existing file unless some open holds
 // it (Locked, the file untouched). The table is left closed.
 Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields);
+// Puts the table file `from` in the place of the table `to` (one folder),
+// whole, unless some open holds `to` (Locked, both untouched); `from` goes.
+Status replace_table(std::string_view from, std::string_view to);
+// Ok when the selected area's table may be replaced by a new file under its
+// name; the refusal that names the link (or the file's names) when another
+// name reaches its file: for a change that only new files can make.
+Status replaceable_by_new_file();
+// Where a table file that another name also reaches (a link, a file of
+// several names) is written anew (PACK, ZAP, COPY TO, TOTAL, DBCREATE,
+// replace_table), the new content goes into that file itself, so that the
+// names keep leading to one table: dbf/rewrite_in_place.h.
 
 // ---- Orders of the selected area ----
 

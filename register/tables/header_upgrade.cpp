@@ -78,7 +78,9 @@ std::optional<std::string> upgrade_header_table() {
     return std::nullopt;
   }
   ::tables::Status st = append_old_rows(fresh, backup);
-  if (st.ok()) st = rt::replace_file(rt::resolve_path(fresh), rt::resolve_path(table));
+  // A table reached by a link (or of several names) takes the new layout in
+  // the file itself, as safe against a kill as the rename, and stays shared.
+  if (st.ok()) st = ::tables::replace_table(fresh, table);
   if (!st.ok()) {
     (void)rt::erase_file(fresh);  // a left-over new layout is made anew by the next upgrade
     base::C__GRESKA("Stari zapisi nisu svi preneti:;" + ui::serbian_cause(st) + ";Svi stari zapisi su u " + backup + ".",

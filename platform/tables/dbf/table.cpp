@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/tables/dbf/pack_in_place.h"
+#include "platform/tables/dbf/rewrite_in_place.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
@@ -365,11 +365,11 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     return st;
   }
   bytes.resize(header.header_length);
-  // A pack in the file itself that its process did not end is finished
+  // A change in the file itself that its process did not end is finished
   // before anything of the table is read.
   if (size > header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length + 1) {
     cache_.clear();
-    if (Status st = finish_interrupted_pack(fd, path, name_, mode.exclusive, header, bytes, size); !st.ok()) {
+    if (Status st = finish_interrupted_change(fd, path, name_, mode.exclusive, header, bytes, size); !st.ok()) {
       ::close(fd);
       return st;
     }
@@ -731,6 +731,13 @@ Status Table::zap() {
   // Collected writes go to the old file first: on failure it is whole.
   if (Status st = flush_appends(); !st.ok()) return st;
   cache_.clear();  // of no use for the file that replaces this one
+  // A table others reach through its other names is emptied in the file
+  // itself; no row stays, so no copy is kept (the record past the end
+  // keeps it whole until the header says it is empty).
+  if (const SharedName how = shared_name(path_, fd_); how.kind != SharedName::Kind::None) {
+    const NewContent nothing{.header = header_bytes_, .records = [](const auto&) { return Status(); }};
+    return change_shared(how, nothing, nullptr, false);
+  }
   TableWriter w;
   Status st = w.begin(path_, header_bytes_, header_.record_length, false);
   if (st.ok()) st = w.finish();
@@ -775,9 +782,8 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   return Status();
 }
 
-// A table others reach through its other names (pack_in_place.h): packed in
-// the file itself, after a copy of it beside the name this open took. A
-// pack that did not happen leaves no copy, and says how the table is shared.
+// The copy a pack in the file itself keeps first, beside the name this open
+// took.
 Status Table::keep_copy() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return Status::io_error(name_, CauseId::CannotReadTable, {{"cause", errno_text()}});
@@ -796,10 +802,19 @@ Status Table::keep_copy_before_pack() {
 }
 
 Status Table::pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept) {
+  return change_shared(how, {.header = header_bytes_, .records = live_records(fd_, name_, header_)}, kept, true);
+}
+
+// A change in the file itself (rewrite_in_place.h); a pack's after a copy
+// of the table beside the name this open took. A change that did not
+// happen leaves no copy, and says how the table is shared.
+Status Table::change_shared(const SharedName& how, const NewContent& content,
+                            const std::function<void(uint32_t, std::string_view)>& kept, bool packs) {
   // The copy kept before the rows were marked serves; else one is kept now.
   auto keep = [&] { return pack_copy_.empty() ? keep_copy() : Status(); };
-  PackedInPlace done;
-  Status st = pack_in_place(fd_, path_, name_, header_, kept, keep, done);
+  InPlace done;
+  Status st = rewrite_in_place(fd_, path_, name_, header_, header_bytes_, content, kept,
+                               packs ? std::function<Status()>(keep) : nullptr, done);
   cache_.clear();  // the file's bytes changed beneath it
   // A copy for a change not made goes: the pack did not happen, and this
   // open changed nothing since the copy.
@@ -808,7 +823,8 @@ Status Table::pack_shared(const SharedName& how, const std::function<void(uint32
     (void)rt::erase_file(pack_copy_);
     pack_copy_.clear();
   }
-  if (!st.ok() && !done.committed) return not_packed_in_place(name_, how, st);
+  if (!st.ok() && !done.committed)
+    return packs ? not_packed_in_place(name_, how, st) : not_changed_in_place(name_, how, st);
   if (!st.ok()) return st;
   if (done.changed) {
     header_.record_count = done.count;

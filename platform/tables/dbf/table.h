@@ -32,7 +32,7 @@
 #include "platform/tables/dbf/block_cache.h"
 #include "platform/tables/dbf/field.h"
 #include "platform/tables/dbf/header.h"
-#include "platform/tables/dbf/pack_in_place.h"
+#include "platform/tables/dbf/rewrite_in_place.h"
 #include "platform/tables/files/status.h"
 
 namespace tables::dbf {
@@ -71,6 +71,8 @@ class Table {
 
   const std::string& path() const { return path_; }
   const std::string& name() const { return name_; }  // file name, for messages
+  // How the open file is shared by name (rewrite_in_place.h).
+  SharedName sharing() const { return shared_name(path_, fd_); }
   const std::vector<Field>& fields() const { return header_.fields; }
   // Index of the field called name, ignoring case; -1 when none.
   int field_index(std::string_view name) const { return names_.find(name); }
@@ -150,7 +152,9 @@ class Table {
   // table below the scratch folder is not synced: runtime/folders.h).
   Status sync();
 
-  // Removes every record (exclusive only).
+  // Removes every record (exclusive only), through a new empty file renamed
+  // into place; a table reached through a link, or a file of several names,
+  // is emptied in the file itself instead (rewrite_in_place.h).
   Status zap();
 
   // Rewrites the table without its deleted records, through a temporary
@@ -159,7 +163,7 @@ class Table {
   // table is as it was. A table without a deleted record is left as it is,
   // its generation too (indexes built for it elsewhere still fit). A table
   // reached through a link, or a file of several names, is packed in the
-  // file itself instead (pack_in_place.h), after a copy of it beside the
+  // file itself instead (rewrite_in_place.h), after a copy of it beside the
   // name it was opened by.
   Status pack(const std::function<void(uint32_t recno, std::string_view record)>& kept = nullptr);
   // Before the changes that lead to a PACK (rows marked for it): a table
@@ -178,6 +182,8 @@ class Table {
  private:
   Status open_once(const std::string& path, OpenMode mode, bool& replaced);
   Status pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept);
+  Status change_shared(const SharedName& how, const NewContent& content,
+                       const std::function<void(uint32_t, std::string_view)>& kept, bool packs);
   Status keep_copy();
   Status read_header_cached(int fd, uint64_t size, std::string& bytes);
   Status write_count_and_date();
