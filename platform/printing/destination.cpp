@@ -163,7 +163,7 @@ std::unique_ptr<PagePrinter> printer_to(const PageSetup& setup, const std::strin
     }
     return handover(*pdf);
   };
-  return std::make_unique<PagePrinter>(setup, std::make_unique<PdfDevice>(file, std::move(delivery)));
+  return std::make_unique<PagePrinter>(setup, std::make_unique<PdfDevice>(file, pdf->fd(), std::move(delivery)));
 }
 
 // Places the document in the PDF folder; a failure is shown.

@@ -55,6 +55,9 @@ const std::vector<Cause>& causes() {
         // The file services' own: what stands in a file's place.
         {"no such folder", "folder ne postoji"},
         {"a link to a file that does not exist", "veza (link) vodi na datoteku koja ne postoji"},
+        {"a link, not a regular file", "to je veza (link), a ne obična datoteka"_w},
+        {"a link of another user", "veza (link) drugog korisnika, ne prati se"},
+        {"the name no longer holds the file made here", "pod tim imenom je sada druga datoteka"},
         {"a fifo, not a regular file", "to je FIFO (imenovana cev), a ne obična datoteka"_w},
         {"a device, not a regular file", "to je uređaj, a ne obična datoteka"_w},
         {"a socket, not a regular file", "to je soket, a ne obična datoteka"_w},

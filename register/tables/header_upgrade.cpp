@@ -18,11 +18,12 @@ constexpr const char* kTitle = "Korekcija baze podataka";
 // name; `made` gets that name.
 bool copy_file(const std::string& from, const std::string& to, std::string& made, std::string& why) {
   std::string bytes;
-  if (rt::Status read = rt::read_file(rt::resolve_path(from), bytes); !read.ok()) {
+  const std::string original = rt::resolve_path(from);
+  if (rt::Status read = rt::read_file(original, bytes); !read.ok()) {
     why = read.message();
     return false;
   }
-  if (rt::Status written = rt::keep_copy(to, bytes, made); !written.ok()) {
+  if (rt::Status written = rt::keep_copy(to, original, bytes, made); !written.ok()) {
     why = written.message();
     return false;
   }

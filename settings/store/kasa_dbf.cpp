@@ -116,8 +116,9 @@ void report_not_kept(const std::string& why) {
 // the copy's name. An error box and false when no copy can be made.
 bool keep_old_table(std::string& made) {
   std::string bytes;
-  rt::Status st = rt::read_file(tables::table_path(kTable), bytes);
-  if (st.ok()) st = rt::keep_copy(rt::resolve_path(kKeptTable), bytes, made);
+  const std::string original = tables::table_path(kTable);
+  rt::Status st = rt::read_file(original, bytes);
+  if (st.ok()) st = rt::keep_copy(rt::resolve_path(kKeptTable), original, bytes, made);
   if (!st.ok()) report_not_kept(st.message());
   return st.ok();
 }
