@@ -8,7 +8,8 @@
 // there, so that no folder a user can write supplies a shared object;
 // REPORT/ from the program folder when it holds one, else from the install.
 // A host that is not installed (a build tree, a test) takes both from the
-// program folder.
+// program folder, unless it names a folder of its own for the engine (a
+// build tree's kasa whose program folder is the current one).
 //
 // File names resolve case-insensitively: an existing "COMPORT.INI" answers to
 // "ComPort.ini"; a file that does not exist keeps the caller's spelling. A "\"
@@ -34,7 +35,9 @@ std::string data_dir();
 // For tests and KASA_CREATE: change the program folder (empty: back to default).
 void set_program_dir(std::string dir);
 // The host's install: its read-only program files (REPORT/) and its private
-// library folder (the report engine). Empty: the host is not installed.
+// library folder (the report engine). Empty: the host is not installed; a
+// host that is not may still name the folder its report engine comes from
+// (`libraries` alone).
 struct InstalledFiles {
   std::string program_files;
   std::string libraries;
