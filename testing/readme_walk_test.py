@@ -178,8 +178,10 @@ def main():
         with open(os.path.join(queue, "lpstat"), "w") as f:
             f.write("#!/bin/sh\ncase \"$1\" in -e) echo Kancelarija;; -d) echo 'system default destination: Kancelarija';; esac\n")
         with open(os.path.join(queue, "lp"), "w") as f:
-            f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$(dirname \"$0\")/lp.args\"\n"
-                    "for file; do :; done\ncp \"$file\" \"$(dirname \"$0\")/printed.pdf\"\n")
+            # Started through /dev/fd, a script is told its folder, not
+            # left to find it from $0.
+            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" >'{queue}/lp.args'\n"
+                    f"for file; do :; done\ncp \"$file\" '{queue}/printed.pdf'\n")
         for tool in ("lp", "lpstat"):
             os.chmod(os.path.join(queue, tool), 0o755)
         # The source tree's top folder as the walk starts there: its

@@ -45,11 +45,7 @@ void LISTAJ(std::string_view file) {
     return;
   }
   std::string error;
-  if (::access(viewer.c_str(), X_OK) != 0) {
-    error = std::strerror(errno);
-  } else if (run_and_wait({viewer, path}, error)) {
-    return;
-  }
+  if (run_and_wait({viewer, path}, error)) return;
   show(ui::BoxKind::Error,
        {"Program za pregled teksta nije pokrenut:"_w, viewer, error, "Tekst je u datoteci:"_w, path});
 }

@@ -222,6 +222,32 @@ TEST_F(Destinations, ThePreviewWaitsForTheViewer) {
   EXPECT_EQ(out_.slurp("viewer.args"), out_.file("PDF/KIVO.pdf") + "\n");
 }
 
+// The viewer and the queue's tools run with the operator's rights: one
+// in a folder the group may write (a shared program folder) could be any
+// member's program, and is not started; the box names it and why, and
+// the document stays where it was put.
+TEST_F(Destinations, AProgramAnotherUserCouldHavePutThereIsNotStarted) {
+  out_.fake("pregled", "printf '%s\\n' \"$@\" > viewer.args");
+  out_.set("pregledac", "pregled");  // in the program folder
+  ::chmod(out_.file("").c_str(), 0770);
+  out_.script().add("1");
+  ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "KIVO"})).ok());
+  EXPECT_FALSE(std::filesystem::exists(out_.file("viewer.args"))) << "the viewer ran";
+  EXPECT_NE(transcript().find("Program za pregled nije pokrenut:"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find(out_.file("pregled")), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find("u folder mogu da pišu i drugi korisnici"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find(out_.file("PDF/KIVO.pdf")), std::string::npos) << transcript();
+
+  out_.set("odrediste", "CUPS");
+  out_.script().add("1");
+  EXPECT_FALSE(open_printer({Orientation::Portrait, 0, 0, "KIVO"}, false)->lActive()) << "lpstat ran";
+  EXPECT_NE(transcript().find("Štampač nije otvoren:"), std::string::npos) << transcript();
+
+  ::chmod(out_.file("").c_str(), 0700);  // the operator's own folder
+  ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "KIVO"})).ok());
+  EXPECT_EQ(out_.slurp("viewer.args"), out_.file("PDF/KIVO (2).pdf") + "\n");
+}
+
 TEST_F(Destinations, EveryPreviewMakesAFileOfItsOwnWithTheUmask) {
   const mode_t old = ::umask(022);
   for (int i = 0; i < 3; ++i) out_.script().add("1");

@@ -77,6 +77,8 @@ const char kUsageText[] =
     "  KASA_LPT1          the printer device of LPT1 (default /dev/lp0)\n"
     "  KASA_VIEWER        the text viewer for shown texts (full path or a program\n"
     "                     of the program folder)\n"
+    "  KASA_NORVAK        the accounting program FAKTURE starts (full path or a\n"
+    "                     program of the program folder; default NORVAK there)\n"
     "  KASA_REPORT_LOG    a file where the report engine logs what it was asked\n"
     "  KASA_REPORT_VARS   names,... the engine logs with each preview\n"
     "  TMPDIR             where the invoices' work tables go (default /tmp)\n"
