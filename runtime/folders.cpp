@@ -520,7 +520,8 @@ bool give_mode(int fd, Put put, const struct stat* like) {
 // failure nothing is left but what was there before; a file already there
 // for Put::Create fails the call with EEXIST. `like`: for Put::Create, the
 // file the new one is a copy of.
-Status put_whole(const std::string& path, std::string_view bytes, Put put, const struct stat* like = nullptr) {
+Status put_whole(const std::string& path, std::string_view bytes, Put put, const struct stat* like = nullptr,
+                 bool sync = true) {
   const bool replace = put != Put::Create;
   // The temporary file sits beside the target, so the rename stays in one
   // folder; it is held while it is written, so a sweep leaves it alone.
@@ -544,7 +545,7 @@ Status put_whole(const std::string& path, std::string_view bytes, Put put, const
     else
       done += static_cast<size_t>(n);
   }
-  if (ok && syncs_to_disk(path)) ok = ::fsync(fd) == 0;
+  if (ok && sync && syncs_to_disk(path)) ok = ::fsync(fd) == 0;
   int saved = errno;  // of the call that failed
   // What the rename puts in place must be what was written here.
   if (ok && !names_file(name, fd)) {
@@ -571,6 +572,10 @@ Status put_whole(const std::string& path, std::string_view bytes, Put put, const
 
 Status write_file_atomic(const std::string& path, std::string_view bytes) {
   return put_whole(path, bytes, Put::Replace);
+}
+
+Status write_file_unsynced(const std::string& path, std::string_view bytes) {
+  return put_whole(path, bytes, Put::Replace, nullptr, false);
 }
 
 Status write_file_keeping_group(const std::string& path, std::string_view bytes) {

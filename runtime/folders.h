@@ -160,6 +160,9 @@ bool syncs_to_disk(std::string_view path);
 // failure the old file is intact and the status says why ("path: No space
 // left on device").
 Status write_file_atomic(const std::string& path, std::string_view bytes);
+// The same without the sync: for a file nothing relies on after the
+// machine stops (what the device simulator reports to whoever reads it).
+Status write_file_unsynced(const std::string& path, std::string_view bytes);
 // The same, and the new file keeps the group of the file it replaces (a
 // file others share through it); fails, the old file intact, when the
 // group cannot be given to it.

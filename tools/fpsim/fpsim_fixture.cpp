@@ -87,8 +87,7 @@ Harness::~Harness() {
     session_->finish();
   }
   if (!dir_.empty()) {
-    for (const char* f : {"/log", "/control", "/control.tmp", "/stats", "/stats.tmp", "/paper", "/paper.tmp",
-                          "/display", "/display.tmp"})
+    for (const char* f : {"/log", "/control", "/control.tmp", "/stats", "/paper", "/display"})
       ::unlink((dir_ + f).c_str());
     ::rmdir(dir_.c_str());
   }
