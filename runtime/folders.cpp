@@ -362,6 +362,16 @@ Status open_fixed_name(const std::string& path, int flags, int& fd) {
   return st.st_mode != 0 ? not_a_regular_file(path, st.st_mode) : failure(path, error);
 }
 
+bool append_to_log(const std::string& path, std::string_view bytes) {
+  // Never waits: a FIFO without a reader is no log.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  return written;
+}
+
 bool refused_at_fixed_name(const Status& st) {
   return !st.ok() && st.message().ends_with(kSpecialRefused);
 }

@@ -102,6 +102,11 @@ Status real_path_through_trusted_links(const std::string& path, std::string& tar
 // ELOOP or EINVAL); the open never waits. Any other failure names the path
 // and the system's cause. The descriptor in fd (-1 on failure).
 Status open_fixed_name(const std::string& path, int flags, int& fd);
+// Appends bytes in one write to a diagnostic log a person names
+// (KASA_LINK_LOG, KASA_REPORT_LOG), made when missing; never through a
+// link at its name, which may lie in a folder others write. False when
+// nothing was written.
+bool append_to_log(const std::string& path, std::string_view bytes);
 // Whether a status of open_fixed_name() is its refusal of what stands at
 // the name (a link or special file), not a failure to open a file.
 bool refused_at_fixed_name(const Status& st);

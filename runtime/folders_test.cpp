@@ -8,13 +8,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
 #include "runtime/leftovers.h"
 #include "runtime/folder_fixture.h"
 #include "testing/forked_child.h"
+#include "testing/shared_file.h"
 #include "testing/process_state.h"
 #include "testing/status_checks.h"
 
@@ -280,6 +283,88 @@ TEST_F(Folders, ReadsOnlyWholeRegularFiles) {
 
 // A reader that keeps what it read learns of every change this process made
 // to the file, whatever the file system's clock says.
+// A fixed name the program writes in place (a lock, a log) is opened only
+// as the regular file at that name: a link or a special file there is
+// refused (named, told apart from a file that cannot be opened) and what a
+// link leads to is never touched; a diagnostic log is appended to the same
+// way, silently.
+TEST_F(Folders, AFixedNameIsNeverWrittenThroughALink) {
+  const std::string name = dir_ + "/X.lock", victim = dir_ + "/profile";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string refused;  // the status's message after the name; empty: opened
+  } cases[] = {
+      {"nothing there", [] {}, ""},
+      {"a file", [&] { touch("X.lock", "log\n"); }, ""},
+      {"a link to a file", [&] { ::symlink(victim.c_str(), name.c_str()); }, ": a link, not a regular file"},
+      {"a link to nothing", [&] { ::symlink((dir_ + "/none").c_str(), name.c_str()); }, ": a link, not a regular file"},
+      {"a FIFO", [&] { ::mkfifo(name.c_str(), 0644); }, ": a FIFO, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(name);
+    touch("profile", "operator's own");
+    c.plant();
+    int fd = -1;
+    const Status opened = open_fixed_name(name, O_RDWR | O_CREAT, fd);
+    if (c.refused.empty()) {
+      EXPECT_OK(opened);
+      EXPECT_GE(fd, 0);
+      ::close(fd);
+    } else {
+      EXPECT_EQ(opened.message(), name + c.refused);
+      EXPECT_TRUE(refused_at_fixed_name(opened));
+      EXPECT_EQ(fd, -1);
+    }
+    const std::string before = c.refused.empty() ? folder_.read("X.lock") : "";
+    EXPECT_EQ(append_to_log(name, "line\n"), c.refused.empty());
+    if (c.refused.empty()) {
+      EXPECT_EQ(folder_.read("X.lock"), before + "line\n");
+    }
+    EXPECT_EQ(folder_.read("profile"), "operator's own");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/none"));
+  }
+  int fd = -1;
+  const Status missing = open_fixed_name(dir_ + "/no/X.lock", O_RDWR | O_CREAT, fd);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_FALSE(refused_at_fixed_name(missing)) << "a file that cannot be opened is no refusal";
+}
+
+// A settings change follows links only as far as each belongs to the
+// running user or root; any link of another user on the way is named,
+// wherever it stands (the name itself, a folder on the way, a link's
+// target). Links are followed as the system does (relative to their own
+// folder, "..", chains), and a loop ends.
+TEST_F(Folders, LinksAreFollowedOnlyThroughTheUsersOwn) {
+  ::mkdir((dir_ + "/shared").c_str(), 0755);
+  ::mkdir((dir_ + "/program").c_str(), 0755);
+  touch("shared/KASA.INI");
+  ::symlink("../shared/KASA.INI", (dir_ + "/program/KASA.INI").c_str());
+  ::symlink(dir_.c_str(), (dir_ + "/here").c_str());
+  ::symlink("here/program/KASA.INI", (dir_ + "/chain").c_str());
+  ::symlink("loop", (dir_ + "/loop").c_str());
+  std::string target;
+  for (const char* name : {"program/KASA.INI", "chain", "here/shared/../program/KASA.INI"}) {
+    SCOPED_TRACE(name);
+    EXPECT_OK(real_path_through_trusted_links(dir_ + "/" + name, target));
+    EXPECT_EQ(target, std::filesystem::canonical(dir_ + "/shared/KASA.INI").string());
+  }
+  errno = 0;
+  EXPECT_FALSE(real_path_through_trusted_links(dir_ + "/loop", target).ok());
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(real_path_through_trusted_links(dir_ + "/program/NONE", target).kind(), Status::Kind::NotFound);
+
+  for (const char* foreign : {"program/KASA.INI", "here"}) {
+    SCOPED_TRACE(foreign);
+    const testkit::AnotherUsersLink theirs(dir_ + "/" + foreign);
+    const Status refused = real_path_through_trusted_links(dir_ + "/chain", target);
+    EXPECT_NE(refused.message().find(": a link of another user"), std::string::npos) << refused.message();
+    EXPECT_EQ(target, "");
+    ::lchown((dir_ + "/" + foreign).c_str(), ::geteuid(), static_cast<gid_t>(-1));
+  }
+}
+
 TEST_F(Folders, ChangesMadeHereAreCountedPerFile) {
   const std::string file = dir_ + "/KASA.INI";
   const std::string other = dir_ + "/ComPort.INI";

@@ -32,6 +32,7 @@
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/errors.h"
+#include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
 
@@ -113,10 +114,7 @@ void record(std::string_view entry, int argc, const kasa_report_arg* argv) {
       names.remove_prefix(comma + 1);
     }
   }
-  if (std::FILE* f = std::fopen(path, "ab")) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
+  (void)rt::append_to_log(path, line);
 }
 
 // What the manager has handed over since InitSyst.
