@@ -297,8 +297,9 @@ TEST_F(Folders, AFixedNameIsNeverWrittenThroughALink) {
   } cases[] = {
       {"nothing there", [] {}, ""},
       {"a file", [&] { touch("X.lock", "log\n"); }, ""},
-      {"a link to a file", [&] { ::symlink(victim.c_str(), name.c_str()); }, ": a link, not a regular file"},
-      {"a link to nothing", [&] { ::symlink((dir_ + "/none").c_str(), name.c_str()); }, ": a link, not a regular file"},
+      {"a link to a file", [&] { std::filesystem::create_symlink(victim, name); }, ": a link, not a regular file"},
+      {"a link to nothing", [&] { std::filesystem::create_symlink(dir_ + "/none", name); },
+       ": a link, not a regular file"},
       {"a FIFO", [&] { ::mkfifo(name.c_str(), 0644); }, ": a FIFO, not a regular file"},
   };
   for (const Case& c : cases) {
@@ -340,10 +341,10 @@ TEST_F(Folders, LinksAreFollowedOnlyThroughTheUsersOwn) {
   ::mkdir((dir_ + "/shared").c_str(), 0755);
   ::mkdir((dir_ + "/program").c_str(), 0755);
   touch("shared/KASA.INI");
-  ::symlink("../shared/KASA.INI", (dir_ + "/program/KASA.INI").c_str());
-  ::symlink(dir_.c_str(), (dir_ + "/here").c_str());
-  ::symlink("here/program/KASA.INI", (dir_ + "/chain").c_str());
-  ::symlink("loop", (dir_ + "/loop").c_str());
+  std::filesystem::create_symlink("../shared/KASA.INI", dir_ + "/program/KASA.INI");
+  std::filesystem::create_symlink(dir_, dir_ + "/here");
+  std::filesystem::create_symlink("here/program/KASA.INI", dir_ + "/chain");
+  std::filesystem::create_symlink("loop", dir_ + "/loop");
   std::string target;
   for (const char* name : {"program/KASA.INI", "chain", "here/shared/../program/KASA.INI"}) {
     SCOPED_TRACE(name);
@@ -361,7 +362,9 @@ TEST_F(Folders, LinksAreFollowedOnlyThroughTheUsersOwn) {
     const Status refused = real_path_through_trusted_links(dir_ + "/chain", target);
     EXPECT_NE(refused.message().find(": a link of another user"), std::string::npos) << refused.message();
     EXPECT_EQ(target, "");
-    ::lchown((dir_ + "/" + foreign).c_str(), ::geteuid(), static_cast<gid_t>(-1));
+    if (theirs.given()) {
+      ASSERT_EQ(::lchown((dir_ + "/" + foreign).c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
+    }
   }
 }
 

@@ -53,13 +53,18 @@ class AnotherUsersLink {
   explicit AnotherUsersLink(const std::filesystem::path& link) {
     const uid_t other = ::geteuid() + 4242;
     if (::geteuid() == 0)
-      ::lchown(link.c_str(), other, static_cast<gid_t>(-1));
+      given_ = ::lchown(link.c_str(), other, static_cast<gid_t>(-1)) == 0;
     else
       rt::set_running_user(other);
   }
   ~AnotherUsersLink() { rt::set_running_user(std::nullopt); }
   AnotherUsersLink(const AnotherUsersLink&) = delete;
   AnotherUsersLink& operator=(const AnotherUsersLink&) = delete;
+  // As root: whether the link was given to the other user.
+  bool given() const { return given_; }
+
+ private:
+  bool given_ = false;
 };
 
 // The file's mode bits and group.

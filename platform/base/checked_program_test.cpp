@@ -105,7 +105,7 @@ TEST_F(CheckedPrograms, OnlyAProgramNoOtherUserCouldPutThereRuns) {
        [other](CheckedPrograms& t) {
          const std::string path = t.program("view", "view");
          if (::geteuid() == 0)
-           (void)::chown(path.c_str(), other(), static_cast<gid_t>(-1));
+           EXPECT_EQ(::chown(path.c_str(), other(), static_cast<gid_t>(-1)), 0);
          else
            rt::set_running_user(other());  // then the folder is another's too: told first
          return path;
