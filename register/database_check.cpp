@@ -200,7 +200,7 @@ rt::Value KASA_DBF(const rt::Args&) {
   // Without the switch written the names would come back to the missing
   // database: the start ends instead of running on it.
   if (!switched.ok()) {
-    base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + switched.message(), "KASA.INI");
+    base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + rt::shown_path(switched.message()), "KASA.INI");
     base::QUIT_QUIT();
   }
   // The start goes on with the default database; the configured register's

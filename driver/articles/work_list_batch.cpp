@@ -22,7 +22,7 @@ namespace {
 
 const std::string kStopTitle = "STOP-RADNA LISTA ARTIKALA";
 
-std::string list_path_text() { return base::GDE_EXE() + "\\" + work_list_name(); }
+std::string list_path_text() { return rt::shown_path(base::GDE_EXE() + "\\" + work_list_name()); }
 
 }  // namespace
 

@@ -36,7 +36,7 @@ bool start_program_at(const std::string& path, const rt::Args& args, size_t firs
     if (args[i].is_text()) argv.push_back(args[i].as_text());
   std::string error;
   if (run_and_wait(argv, error)) return true;
-  C_GRESKA(path + "\r\n" + error, "Program nije pokrenut:"_w);
+  C_GRESKA(rt::shown_path(path) + "\r\n" + rt::shown_path(error), "Program nije pokrenut:"_w);
   return false;
 }
 
@@ -44,7 +44,7 @@ bool START_EXE_PROGRAMA(const rt::Args& args) {
   std::string name = args[0].text_or("");
   std::string path = program_in_program_folder(name);
   if (path.empty()) {
-    C_GRESKA(rt::in_program_dir(name), "Nema programa:"_w);
+    C_GRESKA(rt::shown_path(rt::in_program_dir(name)), "Nema programa:"_w);
     return false;
   }
   return start_program_at(path, args, 1);

@@ -64,8 +64,8 @@ void ini_write_failure_box(std::string_view file, std::string_view section, std:
   const std::string resolved = path.empty() ? std::string() : rt::resolve_path(path);
   if (!resolved.empty() && rt::is_link(resolved)) {
     if (const std::string target = rt::real_path(resolved); !target.empty())
-      text += "\rTo je veza (link) na fajl\r" + target;
-    if (const ini::Status why = ini::last_failure(resolved); !why.ok()) text += "\r" + why.message();
+      text += "\rTo je veza (link) na fajl\r" + rt::shown_path(target);
+    if (const ini::Status why = ini::last_failure(resolved); !why.ok()) text += "\r" + rt::shown_path(why.message());
     text += "\rNišta nije promenjeno."_w;
   }
   C_GRESKA(text, file);

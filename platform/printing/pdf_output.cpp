@@ -106,7 +106,7 @@ void pdf_not_made(const rt::Status& why) {
   ui::Box box;
   box.kind = ui::BoxKind::Error;
   box.title = "ŠTAMPA"_w;
-  box.lines = {"PDF datoteka nije napravljena:", rt::utf8_to_cp1250(why.message())};
+  box.lines = {"PDF datoteka nije napravljena:", rt::shown_path(why.message())};
   ui::message(box);
 }
 

@@ -180,7 +180,7 @@ double render_on(printing::PagePrinter& printer) {
   }
   reports::render_report(*e.report, e.data_sets, printer);
   rt::Status closed = printer.close();
-  if (!closed.ok()) e.errors = "Izveštaj nije napravljen: "_w + rt::utf8_to_cp1250(closed.message());
+  if (!closed.ok()) e.errors = "Izveštaj nije napravljen: "_w + rt::shown_path(closed.message());
   return closed.ok() ? 1 : 0;
 }
 

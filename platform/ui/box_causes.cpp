@@ -197,7 +197,10 @@ std::string as_amount(std::string_view text) {
 std::string told(const rt::Said& said) {
   const std::string* serbian = serbian_form(said.id);
   if (!serbian) return serbian_cause(rt::english_of(said));
-  std::string out = said.on.empty() ? std::string() : said.on + ": ";
+  // The file named and a table or cause given as text are as the file
+  // system spells them; the other arguments (keys, values, terms) are the
+  // table's own text.
+  std::string out = said.on.empty() ? std::string() : rt::shown_path(said.on) + ": ";
   for (const Piece& p : pieces_of(*serbian)) {
     if (!p.hole) {
       out += p.text;
@@ -205,8 +208,14 @@ std::string told(const rt::Said& said) {
     }
     for (const rt::CauseArg& arg : said.args) {
       if (arg.name != p.text) continue;
-      if (arg.said) out += told(*arg.said);
-      else out += told_in_turn(arg.name) ? serbian_cause(arg.text) : arg.name == "amount" ? as_amount(arg.text) : arg.text;
+      if (arg.said)
+        out += told(*arg.said);
+      else if (arg.name == "cause")
+        out += serbian_cause(rt::shown_path(arg.text));
+      else if (told_in_turn(arg.name))
+        out += serbian_cause(arg.text);
+      else
+        out += arg.name == "amount" ? as_amount(arg.text) : arg.name == "table" ? rt::shown_path(arg.text) : arg.text;
       break;
     }
   }
@@ -217,7 +226,8 @@ std::string told(const rt::Said& said) {
 
 std::string serbian_cause(const rt::Status& st) {
   if (const std::shared_ptr<const rt::Said>& said = st.said()) return told(*said);
-  return serbian_cause(st.message());
+  // A status's message names files as the file system spells them.
+  return serbian_cause(rt::shown_path(st.message()));
 }
 
 std::string serbian_cause(const rt::Said& said) { return told(said); }

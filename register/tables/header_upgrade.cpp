@@ -5,6 +5,7 @@
 #include "platform/ui/box_causes.h"
 #include "register/tables/receipt_headers.h"
 #include "register/tables/table_ops.h"
+#include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/kept_copy.h"
 
@@ -82,7 +83,7 @@ std::optional<std::string> upgrade_header_table() {
   if (st.ok()) st = rt::replace_file(rt::resolve_path(fresh), rt::resolve_path(table));
   if (!st.ok()) {
     (void)rt::erase_file(fresh);  // a left-over new layout is made anew by the next upgrade
-    base::C__GRESKA("Stari zapisi nisu svi preneti:;" + ui::serbian_cause(st) + ";Svi stari zapisi su u " + backup + ".",
+    base::C__GRESKA("Stari zapisi nisu svi preneti:;" + ui::serbian_cause(st) + ";Svi stari zapisi su u " + rt::shown_path(backup) + ".",
                     kTitle);
     return std::nullopt;
   }
