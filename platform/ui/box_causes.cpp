@@ -147,9 +147,13 @@ size_t find_words(std::string_view text, std::string_view phrase) {
   return std::string_view::npos;
 }
 
-// A segment that names something: a file, a path, a device, a label.
+// A segment that names something: a file, a path, a device, a label, or a
+// range of names ("KUP.BAK ... KUP.999", the names a copy may take).
 bool is_name(std::string_view segment) {
-  return !segment.empty() && (segment.find(' ') == std::string_view::npos || segment.find('/') != std::string_view::npos);
+  if (segment.empty()) return false;
+  if (const size_t range = segment.find(" ... "); range != std::string_view::npos)
+    return is_name(segment.substr(0, range)) && is_name(segment.substr(range + 5));
+  return segment.find(' ') == std::string_view::npos || segment.find('/') != std::string_view::npos;
 }
 
 // ---- The engine's causes, told from their rows ----
