@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -283,6 +284,33 @@ TEST_F(Folders, ReadsOnlyWholeRegularFiles) {
 
 // A reader that keeps what it read learns of every change this process made
 // to the file, whatever the file system's clock says.
+// Every file written whole goes through a temporary of its own beside it.
+// A link put at the file's name before is replaced, not written through;
+// the temporary's name given to a link once the temporary is made (in one
+// step, as another user's program watching the folder could) is seen
+// before the rename: the write fails naming it, and neither the file nor
+// what the link leads to changes.
+TEST_F(Folders, AWholeWriteNeverGoesThroughALink) {
+  const std::string file = dir_ + "/USER.TMP", victim = dir_ + "/profile";
+  touch("profile", "operator's own");
+  std::filesystem::create_symlink(victim, file);
+  EXPECT_OK(write_file_atomic(file, "first"));
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(folder_.read("USER.TMP"), "first");
+
+  set_made_file_hook([&](const std::string& made) {
+    const std::string link = dir_ + "/planted";
+    std::filesystem::create_symlink(victim, link);
+    ASSERT_EQ(::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, made.c_str(), RENAME_EXCHANGE), 0);
+  });
+  const Status swapped = write_file_atomic(file, "second");
+  set_made_file_hook(nullptr);
+  EXPECT_FALSE(swapped.ok());
+  EXPECT_NE(swapped.message().find(std::string(": ") + kNotTheFileMade), std::string::npos) << swapped.message();
+  EXPECT_EQ(folder_.read("USER.TMP"), "first");
+  EXPECT_EQ(folder_.read("profile"), "operator's own");
+}
+
 // A fixed name the program writes in place (a lock, a log) is opened only
 // as the regular file at that name: a link or a special file there is
 // refused (named, told apart from a file that cannot be opened) and what a
