@@ -1,14 +1,18 @@
 #include "invoices/schoolbooks/archive_step.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "platform/base/boxes.h"
 #include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_tables.h"
+#include "platform/tables/work_area.h"
 #include "platform/tables/work_areas.h"
 #include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
@@ -115,6 +119,13 @@ struct TableChange {
   const char* staged_alias;
 };
 
+// Whether the name (not followed) is the file the selected area has open.
+bool holds_open_table(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         std::pair(st.st_dev, st.st_ino) == tables::area().table().file_id();
+}
+
 // The new version of the open archive table of `area` under its staged
 // name: its live rows but the document's (so a PACK's work is done), then
 // the work table's rows, then its indexes built anew, each file whole and
@@ -127,6 +138,9 @@ tables::Status stage(int area, const TableChange& change, const std::string& num
   reach(change.table + " copied");
   if (s.ok()) s = tables::use(staged, {.alias = change.staged_alias, .exclusive = true, .new_area = true});
   if (s.ok()) staged_area = tables::current_area();
+  // Opened again by its name, in a folder the other registers' users may
+  // write: it must be the file just made, not a link put at that name.
+  if (s.ok() && !holds_open_table(staged)) s = tables::Status::io_error(staged + ": " + rt::kNotTheFileMade);
   if (s.ok()) s = tables::append_from(change.work_file);
   if (s.ok()) s = tables::commit();
   reach(change.table + " appended");

@@ -12,6 +12,7 @@
 #include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/lock_limit.h"
+#include "runtime/replace_together.h"
 #include "testing/forked_child.h"
 #include "testing/small_disk.h"
 #include "testing/status_checks.h"
@@ -195,6 +196,30 @@ TEST_F(ArchiveTest, AKillAtAnyStepLeavesTheOldOrTheNewDocument) {
     EXPECT_EQ(hidden_files(rt::data_dir()), std::vector<std::string>{});
   }
   EXPECT_EQ(outcomes, (std::set<std::string>{"old", "new"}));
+}
+
+// The new version of the list is made and then opened again by its name
+// in the data folder, which the other registers' users may write: a link
+// put at that name in between (to a table of the operator's elsewhere)
+// is never written through, and neither archive table changes.
+TEST_F(ArchiveTest, ALinkPutAtTheNewVersionsNameIsNeverWrittenThrough) {
+  build_indexes();
+  const std::string victim = data_file("elsewhere/FS_20.DBF");
+  std::filesystem::create_directories(data_file("elsewhere"));
+  std::filesystem::copy_file(folder("FS_20"), victim);
+  const std::string victim_before = tables::testing::slurp(victim);
+  const std::map<std::string, std::string> before = archive_bytes(rt::data_dir());
+  set_archive_step_hook([&](std::string_view step) {
+    if (step != "FS_20.DBF copied") return;
+    const std::string staged = rt::staged_name(rt::data_dir() + "/FS_20.DBF");
+    std::filesystem::remove(staged);
+    std::filesystem::create_symlink(victim, staged);
+  });
+  EXPECT_FALSE(archive({"Y", "Y", "1"}));
+  set_archive_step_hook({});
+  EXPECT_EQ(tables::testing::slurp(victim), victim_before);
+  EXPECT_EQ(archive_bytes(rt::data_dir()), before);
+  EXPECT_EQ(hidden_files(rt::data_dir()), std::vector<std::string>{});
 }
 
 // A full disk: when the space the step needs is not free, neither table

@@ -146,7 +146,7 @@ Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std
   const size_t dot = path.rfind('.');
   const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
                                                                                                    : path;
-  if (rt::Status st = rt::keep_copy(stem + ".BAK", bytes, made); !st.ok())
+  if (rt::Status st = rt::keep_copy(stem + ".BAK", path, bytes, made); !st.ok())
     return Status::io_error(name, why, {{"cause", st}});
   return Status();
 }

@@ -78,6 +78,8 @@ class Table {
   int field_index(std::string_view name) const { return names_.find(name); }
   uint32_t record_length() const { return header_.record_length; }
   bool exclusive() const { return mode_.exclusive; }
+  // The open file's device and inode.
+  std::pair<dev_t, ino_t> file_id() const { return file_; }
   // The table's generation (header.h): new after every rewrite that
   // renumbers the records; 0 when the header holds none.
   uint64_t generation() const { return header_.generation; }
