@@ -54,6 +54,10 @@ const std::vector<CauseForm>& cause_forms() {
       {.id = CauseId::CannotCreateFileInFolder, .english = "cannot create a file in the folder: {cause}"},
       {.id = CauseId::WriteFailed, .english = "write failed: {cause}"},
       {.id = CauseId::CannotRenameIntoPlace, .english = "cannot rename into place: {cause}"},
+      // ---- A table's update journal (update_journal.cpp) ----
+      {.id = CauseId::JournalNotARegularFile,
+       .english = "the update journal is a link or not a regular file; it is never written through one"},
+      {.id = CauseId::CannotKeepJournal, .english = "cannot keep the update journal: {cause}"},
       // ---- Fields and their values (dbf/field.cpp) ----
       {.id = CauseId::FieldNameLength, .english = "field name \"{name}\" must have 1 to 10 characters"},
       {.id = CauseId::FieldNameStartsDigit, .english = "field name {name} starts with a digit"},

@@ -80,6 +80,9 @@ enum class CauseId : std::uint16_t {
   CannotCreateFileInFolder,
   WriteFailed,
   CannotRenameIntoPlace,
+  // ---- A table's update journal (update_journal.cpp) ----
+  JournalNotARegularFile,
+  CannotKeepJournal,
   // ---- Fields and their values (dbf/field.cpp) ----
   FieldNameLength,
   FieldNameStartsDigit,

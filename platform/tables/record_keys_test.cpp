@@ -133,10 +133,11 @@ std::string index_against_table(const std::string& idx) {
 // Two of a shared append's changes fail as a device error fails them, every
 // pair in turn (and changes past the append's own, which only a failure
 // makes): afterwards each index holds exactly the keys of the table's
-// records, or stays marked, so that the next open builds it again. Among
+// records, or stays marked until the update is put back from the journal
+// (the check of the data folder does it) or the index is built again. Among
 // the pairs: the record's first write fails, and then the take-back of its
-// blank record, whose keys are out already, cannot uncount it. The record
-// stays; an index released as sound would lack its key.
+// blank record cannot uncount it. The record stays; an index released as
+// sound would lack its key.
 TEST_F(RecordKeys, TwoFailedWritesOfAnAppendLeaveEachIndexWholeOrMarked) {
   rt::set_scratch_folder(dir_.path());  // nothing here needs to reach the disk
   auto append = [] {
@@ -155,7 +156,7 @@ TEST_F(RecordKeys, TwoFailedWritesOfAnAppendLeaveEachIndexWholeOrMarked) {
   ASSERT_OK(append());
   set_write_hook(nullptr);
   ASSERT_OK(close_all());
-  int kept_marked = 0;  // a record left in the table with an index marked
+  int kept = 0;  // a record left in the table by an append that failed
   for (int first = 1; first <= writes; ++first) {
     for (int second = first + 1; second <= writes + 6; ++second) {
       SCOPED_TRACE("changes " + std::to_string(first) + " and " + std::to_string(second) + " of " +
@@ -171,18 +172,15 @@ TEST_F(RecordKeys, TwoFailedWritesOfAnAppendLeaveEachIndexWholeOrMarked) {
       set_write_hook(nullptr);
       const uint32_t records = reccount();
       ASSERT_OK(close_all());
-      bool marked = false;
       for (const std::string& idx : kLongKeyIndexes) {
-        const IndexState state = index_state("ROBA", idx);
-        marked = marked || state == IndexState::Interrupted;
-        if (state != IndexState::Interrupted) {
+        if (index_state("ROBA", idx) != IndexState::Interrupted) {
           EXPECT_EQ(index_against_table(idx), "") << idx << "; " << st.message();
         }
       }
-      kept_marked += marked && records == 6;
+      kept += !st.ok() && records == 6;
     }
   }
-  EXPECT_GT(kept_marked, 0) << "no take-back of a blank record failed";
+  EXPECT_GT(kept, 0) << "no take-back of a blank record failed";
 }
 
 // The second index stays locked by another program past the wait: the
@@ -255,9 +253,13 @@ TEST_F(RecordKeys, AWritableOpenRefusesAnIndexItCannotWrite) {
 }
 
 // A program killed while it writes a record and its keys leaves its orders
-// marked, and the next open knows: a shared open refuses the index, the check
-// of a data folder (index_agrees) finds it wanting, an exclusive open builds
-// it again, after which the independent readers agree with the table.
+// marked, and the next open knows. After a shared write the update is put
+// back from the table's journal: the next shared open goes on (nothing
+// refused, nothing built again) with the table as before the write killed
+// midway. An exclusive open keeps no journal: a shared open refuses the
+// index, the check of a data folder (index_agrees) finds it wanting, an
+// exclusive open builds it again. Either way the independent readers then
+// agree with the table.
 TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
   struct Case {
     const char* name;
@@ -266,6 +268,7 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     bool exclusive;
   };
   const Case cases[] = {
+      {"key change, journal kept", "journal kept", false, false},
       {"key change, orders marked", "marked", false, false},
       {"key change, record written", "record written", false, false},
       {"key change, new keys in", "keys added", false, false},
@@ -296,6 +299,31 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     const int ended = writer.wait();
     ASSERT_EQ(ended, -SIGKILL) << "the writer ended with " << ended;
 
+    std::vector<IndexRebuild> told;
+    IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
+    if (!c.exclusive) {
+      // Put back: the shared open goes on, and no index is built.
+      ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
+      set_index_rebuild_listener(std::move(kept));
+      EXPECT_TRUE(told.empty());
+      // Every record written whole, or as it was: never one changed without
+      // its keys, and an append's record with the blank one's.
+      for (uint32_t n = 1; n <= reccount(); ++n) {
+        ASSERT_OK(go_to(n));
+        const std::string s = field_text_trimmed("ROBS_"), nm = field_text_trimmed("ROBN_");
+        const bool made = n <= 200 && s == code(static_cast<int>(n) - 1) && nm == name(static_cast<int>(n) - 1);
+        const bool changed = !c.append && s.starts_with("X") && nm.starts_with("X");
+        const bool appended = c.append && n > 200 && s == code(5000 + static_cast<int>(n) - 201) &&
+                              nm == name(5000 + static_cast<int>(n) - 201);
+        EXPECT_TRUE(made || changed || appended) << "record " << n << ": " << s << " " << nm;
+      }
+      ASSERT_OK(close_all());
+      for (const std::string& idx : kLongKeyIndexes) EXPECT_TRUE(index_agrees("ROBA", idx)) << idx;
+      expect_indexes_agree();
+      continue;
+    }
+    set_index_rebuild_listener(std::move(kept));
+    told.clear();
     std::vector<std::string> interrupted;
     for (const std::string& idx : kLongKeyIndexes)
       if (index_state("ROBA", idx) == IndexState::Interrupted) interrupted.push_back(idx + ".NTX");
@@ -306,8 +334,7 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     EXPECT_TRUE(neterr());
     // The exclusive open builds each of them again and tells it, before the
     // build and after; its orders say which they are.
-    std::vector<IndexRebuild> told;
-    IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
+    kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
     st = use("ROBA", {.indexes = kLongKeyIndexes});
     set_index_rebuild_listener(std::move(kept));
     ASSERT_OK(st);

@@ -347,7 +347,18 @@ bool index_agrees(std::string_view table_file, std::string_view index_file) {
 IndexState index_state(std::string_view table_file, std::string_view index_file) {
   uint64_t generation = 0;
   if (!dbf::read_generation(table_path(table_file), generation).ok()) return IndexState::TableUnreadable;
-  switch (ntx::ntx_fit(index_path(index_file), generation)) {
+  ntx::IndexFit fit = ntx::ntx_fit(index_path(index_file), generation);
+  if (fit == ntx::IndexFit::Interrupted) {
+    // An update whose writer died is put back from the table's journal
+    // where it can be, as any writable open of the table would.
+    dbf::Table table;
+    bool recovered = false;
+    if (table.open(table_path(table_file), {.exclusive = false, .read_only = false}).ok() &&
+        recover_update(table, 0, recovered).ok() && recovered)
+      fit = ntx::ntx_fit(index_path(index_file), generation);
+    (void)table.close();  // nothing written through it but the update put back
+  }
+  switch (fit) {
     case ntx::IndexFit::Fits:
       return IndexState::Fits;
     case ntx::IndexFit::Missing:

@@ -54,6 +54,10 @@ const std::vector<CauseText>& engine_causes() {
       {.id = rt::CauseId::CannotCreateFileInFolder, .serbian = "u folderu se ne može napraviti datoteka: {cause}"_w},
       {.id = rt::CauseId::WriteFailed, .serbian = "upis nije uspeo: {cause}"},
       {.id = rt::CauseId::CannotRenameIntoPlace, .serbian = "nova datoteka se ne može postaviti na mesto stare: {cause}"_w},
+      // ---- A table's update journal (update_journal.cpp) ----
+      {.id = rt::CauseId::JournalNotARegularFile,
+       .serbian = "dnevnik izmena je veza ili nije obična datoteka; kroz vezu se nikad ne upisuje"_w},
+      {.id = rt::CauseId::CannotKeepJournal, .serbian = "dnevnik izmena se ne može voditi: {cause}"_w},
       // ---- Fields and their values (dbf/field.cpp) ----
       {.id = rt::CauseId::FieldNameLength, .serbian = "ime polja \"{name}\" mora imati od 1 do 10 znakova"},
       {.id = rt::CauseId::FieldNameStartsDigit, .serbian = "ime polja {name} počinje cifrom"_w},

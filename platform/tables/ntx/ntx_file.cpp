@@ -61,7 +61,9 @@ void NtxFile::close() {
   dirty_.clear();
   held_pages_.clear();
   held_changes_.clear();
-  header_due_ = false;
+  before_offsets_.clear();
+  before_bytes_.clear();
+  header_due_ = added_written_ = false;
   path_.clear();
   cur_key_.clear();
   cur_recno_ = 0;
@@ -110,6 +112,11 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   close();
   bool interrupted = false;
   Status s = open_file(path, options, interrupted);
+  // An interrupted update that its journal puts back costs no build.
+  if (!s.ok() && interrupted && options.recover && tells_interrupted_update(s) && options.recover()) {
+    interrupted = false;
+    s = open_file(path, options, interrupted);
+  }
   // A build of this index that died left its temporary file beside it.
   if (!options.read_only && (s.ok() || interrupted)) rt::remove_abandoned_temporaries_of(path);
   const bool may_rebuild = options.exclusive && !options.read_only && options.rebuild_from;
