@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -64,8 +65,9 @@ class RecordKeys : public ::testing::Test {
   testing::TestFolder dir_;
 };
 
-// Appends and key changes on a disk that fills up: each either goes in
-// whole or leaves table and indexes as they were, with an error status.
+// Appends and key changes on a disk that fills up as each record is
+// written (just before its keys go in): each either goes in whole or leaves
+// table and indexes as they were, with an error status.
 TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
   testkit::SmallDisk disk(1024 * 1024);
   SKIP_WITHOUT_SMALL_DISK(disk);
@@ -73,14 +75,17 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
   for (bool exclusive : {true, false}) {
     SCOPED_TRACE(exclusive ? "exclusive" : "shared");
     make_table(200);
-    disk.fill(24 * 1024);
     ASSERT_OK(use("ROBA", {.exclusive = exclusive, .indexes = kLongKeyIndexes}));
+    ntx::set_update_crash_hook([&](std::string_view stage) {
+      if (stage == "record written") disk.fill(0);
+    });
     int index_failures = 0;
     // Appends until the disk says no a few times.
-    for (int i = 1000, failures = 0; failures < 5 && i < 20000; ++i) {
+    for (int i = 1000, failures = 0; failures < 5 && i < 2000; ++i) {
       uint32_t before = reccount();
       Status st = append_record({{"ROBS_", code(i)}, {"ROBN_", name(i)}});
       if (st.ok()) st = commit();
+      disk.unfill();
       if (st.ok()) continue;
       ++failures;
       index_failures += st.message().find(".NTX") != std::string::npos;
@@ -96,6 +101,7 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
       std::string old_code = field_text_trimmed("ROBS_");
       ASSERT_OK(replace_all({{"ROBS_", "X" + code(static_cast<int>(n))}, {"ROBN_", "X" + name(static_cast<int>(n))}}));
       Status st = go_to(n);
+      disk.unfill();
       if (st.ok()) continue;
       ++failures;
       index_failures += st.message().find(".NTX") != std::string::npos;
@@ -103,8 +109,8 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
       EXPECT_EQ(field_text_trimmed("ROBS_"), old_code) << st.message();
     }
     EXPECT_GT(index_failures, 0) << "no key change met the full disk";
+    ntx::set_update_crash_hook(nullptr);
     ASSERT_OK(close_all());
-    disk.unfill();
     expect_indexes_agree();
   }
 }
@@ -355,6 +361,68 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
     ASSERT_OK(close_all());
     expect_indexes_agree();
+  }
+}
+
+// The count a table file holds, and the bytes past the records it counts.
+std::pair<uint32_t, std::string> count_and_past(const std::string& dbf) {
+  const std::string b = testing::slurp(dbf);
+  auto u = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  const uint32_t count = u(4, 4);
+  const size_t end = u(8, 2) + static_cast<size_t>(count) * u(10, 2);
+  return {count, end < b.size() ? b.substr(end) : std::string()};
+}
+
+// The disk fills up just before each write of an append in turn (so that
+// write, and every later one that needs room, meets a full disk: a write may
+// then land in part), shared and exclusive: the append goes in whole or is
+// refused, the file past the count is as before the append (the end mark
+// alone), and each index holds the table's keys.
+TEST_F(RecordKeys, AFullDiskAtEachWriteOfAnAppendLeavesNothingPastTheCount) {
+  testkit::SmallDisk disk(1024 * 1024);
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  move_data_to(disk.path());
+  for (bool exclusive : {false, true}) {
+    auto append = [&] {
+      Status st = use("ROBA", {.exclusive = exclusive, .indexes = kLongKeyIndexes});
+      if (st.ok()) st = append_record({{"ROBS_", code(900)}, {"ROBN_", name(900)}});
+      if (st.ok()) st = commit();
+      st.also(close_all());
+      return st;
+    };
+    make_table(100);
+    int writes = 0;
+    set_write_hook([&](std::string_view) {
+      ++writes;
+      return WriteFate::Proceed;
+    });
+    ASSERT_OK(append());
+    set_write_hook(nullptr);
+    int refused = 0;
+    for (int full_at = 1; full_at <= writes; ++full_at) {
+      SCOPED_TRACE(std::string(exclusive ? "exclusive" : "shared") + ", the disk full from write " +
+                   std::to_string(full_at) + " of " + std::to_string(writes));
+      make_table(100);
+      int change = 0;
+      set_write_hook([&](std::string_view) {
+        if (++change == full_at) disk.fill(0);
+        return WriteFate::Proceed;
+      });
+      const Status st = append();
+      set_write_hook(nullptr);
+      disk.unfill();
+      refused += !st.ok();
+      const auto [count, past] = count_and_past(table_path("ROBA"));
+      EXPECT_EQ(count, st.ok() ? 101u : 100u) << st.message();
+      EXPECT_EQ(past, "\x1A") << st.message();
+      for (const std::string& idx : kLongKeyIndexes) EXPECT_EQ(index_against_table(idx), "") << idx;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(refused, 0) << "no write met the full disk";
   }
 }
 

@@ -1,7 +1,10 @@
 #include "platform/tables/update_journal.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,35 @@
 #include "platform/tables/ntx/ntx_page.h"
 #include "runtime/folder_listing.h"
 #include "runtime/folders.h"
+#include "runtime/lock_limit.h"
+
+// Turns at the header lock. Every shared write of a table with indexes
+// passes its header lock, one writer at a time. Left to the kernel, a
+// writer that lets it go and asks again a few microseconds later nearly
+// always has it back before a waiter woken by the release runs, while a
+// waiter that asks again and again takes it at random: most writes pass at
+// once, a few wait for many milliseconds, and each release wakes waiters
+// for nothing. So the writers take turns:
+//   - a writer in its turn takes the lock at once (one request, as before);
+//   - a writer that finds it taken, or finds someone in line while it is not
+//     in its turn, gets in line: the line's lock (byte 0 of the journal),
+//     held by the first in line, the others asleep in the kernel behind it.
+//     The first in line raises the line's word (offset 0 of the first page)
+//     and sleeps on the turn word (offset 4), asking for the header lock
+//     whenever it is woken and at least every millisecond; once it has it,
+//     it lowers the word, lets the line's lock go and its turn begins;
+//   - a writer in its turn that begins a write after kTurn with the line's
+//     word raised ends its turn: it moves the turn word on, wakes the first
+//     in line and gets in line itself. The second section of an append
+//     never ends a turn, so an append is not cut in two.
+// So the writers of a busy table take the lock in turns of about kTurn,
+// nobody waits longer than the turns of those before it, and a writer in
+// its turn is not slowed by the others. The words are hints, read and
+// written in the mapped page: a writer that dies first in line leaves the
+// line's word raised, which costs the writer in turn an early end of its
+// turn until the next first in line lowers it; a turn word nobody moves
+// costs the first in line at most a millisecond's sleep. The lock alone
+// decides who writes.
 
 namespace tables {
 
@@ -36,6 +68,12 @@ using ntx::format::put32;
 using ntx::format::put64;
 
 constexpr char kTag[4] = {'K', 'J', 'R', 'N'};
+constexpr uint64_t kBlockAt = 4096;   // the first page is the writers' line
+constexpr size_t kOffInLine = 0;      // u32: the first in line is waiting
+constexpr size_t kOffTurnOver = 4;    // u32: moves on when a turn ends
+constexpr int64_t kLineLockOffset = 0;
+constexpr auto kTurn = std::chrono::milliseconds(4);
+constexpr auto kLongestSleep = std::chrono::milliseconds(1);
 constexpr uint16_t kLayout = 1;
 constexpr size_t kFixed = 72;                // the block's fixed part
 constexpr uint32_t kMostBlock = 64u << 20;   // no block of a real update comes near it
@@ -109,12 +147,13 @@ struct Block {
 // Reads the journal's block: false when there is none, or it is not whole.
 bool read_block(int fd, Block& b) {
   char fixed[kFixed];
-  if (!read_at(fd, fixed, kFixed, 0) || std::memcmp(fixed, kTag, 4) != 0 || get16(fixed + kOffLayout) != kLayout)
+  if (!read_at(fd, fixed, kFixed, kBlockAt) || std::memcmp(fixed, kTag, 4) != 0 || get16(fixed + kOffLayout) != kLayout)
     return false;
   const uint32_t length = get32(fixed + kOffLength);
   if (length < kFixed || length > kMostBlock) return false;
   b.bytes.resize(length);
-  if (!read_at(fd, b.bytes.data(), length, 0) || check_of(b.bytes) != get32(b.bytes.data() + kOffCheck)) return false;
+  if (!read_at(fd, b.bytes.data(), length, kBlockAt) || check_of(b.bytes) != get32(b.bytes.data() + kOffCheck))
+    return false;
   const char* p = b.bytes.data();
   b.number = get32(p + kOffNumber);
   b.pages = get32(p + kOffPages);
@@ -192,9 +231,84 @@ std::string journal_path(const std::string& table_path) {
 UpdateJournal::~UpdateJournal() { close(); }
 
 void UpdateJournal::close() {
+  if (line_) ::munmap(line_, kBlockAt);
+  line_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   block_.clear();
+  in_turn_ = false;
+}
+
+namespace {
+
+std::atomic_ref<uint32_t> word_at(unsigned char* page, size_t offset) {
+  return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(page + offset));
+}
+
+// Sleeps while the word holds `was`, for `most` at most (a futex of the
+// file's page, shared by every process that maps it).
+void sleep_on(unsigned char* page, size_t offset, uint32_t was, std::chrono::nanoseconds most) {
+  struct timespec t {
+    static_cast<time_t>(most.count() / 1'000'000'000), static_cast<long>(most.count() % 1'000'000'000)
+  };
+  ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(page + offset), FUTEX_WAIT, was, &t, nullptr, 0);
+}
+
+void wake_one(unsigned char* page, size_t offset) {
+  ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(page + offset), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+}  // namespace
+
+Status UpdateJournal::take_header(dbf::Table& table, bool starts) {
+  if (table.exclusive() || table.holds_header()) return table.lock_header();
+  if (!line_) {
+    if (Status st = fd_ < 0 ? open_beside(table) : Status(); !st.ok() || !line_) return table.lock_header();
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const bool line_waits = word_at(line_, kOffInLine).load(std::memory_order_acquire) != 0;
+  const bool turn_over = in_turn_ && starts && line_waits && now - turn_began_ >= kTurn;
+  if ((in_turn_ && !turn_over) || !line_waits) {
+    if (table.try_lock_header()) {
+      if (!in_turn_) turn_began_ = now;
+      in_turn_ = true;
+      return Status();
+    }
+  }
+  if (turn_over) {
+    word_at(line_, kOffTurnOver).fetch_add(1, std::memory_order_acq_rel);
+    wake_one(line_, kOffTurnOver);
+  }
+  in_turn_ = false;
+  return wait_in_line(table);
+}
+
+// In line for the header lock: first the line's lock, then the header lock
+// as turns end (see above).
+Status UpdateJournal::wait_in_line(dbf::Table& table) {
+  const std::string name = name_of(journal_path(table.path()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(rt::lock_limit_ms());
+  if (Status st = wait_lock(fd_, kLineLockOffset, 1, LockMode::Write, rt::lock_limit_ms(), name); !st.ok())
+    return st;
+  word_at(line_, kOffInLine).store(1, std::memory_order_release);
+  Status st;
+  for (;;) {
+    const uint32_t turn = word_at(line_, kOffTurnOver).load(std::memory_order_acquire);
+    if (table.try_lock_header()) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      st = Status::locked(table.name(), CauseId::LockedByAnotherUser);
+      break;
+    }
+    sleep_on(line_, kOffTurnOver, turn, std::min<std::chrono::nanoseconds>(kLongestSleep, deadline - now));
+  }
+  word_at(line_, kOffInLine).store(0, std::memory_order_release);
+  unlock(fd_, kLineLockOffset, 1);
+  if (st.ok()) {
+    in_turn_ = true;
+    turn_began_ = std::chrono::steady_clock::now();
+  }
+  return st;
 }
 
 // The journal beside the table: the one there, or a new one that whoever
@@ -217,7 +331,16 @@ Status UpdateJournal::open_beside(const dbf::Table& table) {
       }
     }
   }
-  if (fd_ >= 0) return Status();
+  if (fd_ >= 0) {
+    // The line's page: there from the first writer on (a file cut shorter
+    // gets it back; it is no change any reader sees).
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && (st.st_size >= static_cast<off_t>(kBlockAt) || ::ftruncate(fd_, kBlockAt) == 0)) {
+      void* page = ::mmap(nullptr, kBlockAt, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+      line_ = page == MAP_FAILED ? nullptr : static_cast<unsigned char*>(page);
+    }
+    return Status();
+  }
   if (errno == ELOOP) return Status::io_error(name, CauseId::JournalNotARegularFile);
   return Status::io_error(name, CauseId::CannotKeepJournal, {{"cause", errno_text()}});
 }
@@ -277,7 +400,7 @@ Status UpdateJournal::keep(const dbf::Table& table, const RecordChange& change,
   put32(b.data() + kOffLength, static_cast<uint32_t>(b.size()));
   put32(b.data() + kOffPages, pages);
   put32(b.data() + kOffCheck, check_of(b));
-  if (!write_at(fd_, b.data(), b.size(), 0)) {
+  if (!write_at(fd_, b.data(), b.size(), kBlockAt)) {
     number = 0;
     return Status::io_error(name_of(journal_path(table.path())), CauseId::CannotKeepJournal, {{"cause", errno_text()}});
   }
@@ -447,7 +570,7 @@ Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered) 
     st = put_back(table, b, found);
     if (st.ok()) {
       const char cleared[4] = {};
-      (void)write_at(jfd, cleared, sizeof cleared, 0);  // done: no mark carries its number any more
+      (void)write_at(jfd, cleared, sizeof cleared, kBlockAt);  // done: no mark carries its number any more
       recovered = true;
     }
   }

@@ -14,7 +14,10 @@
 // temporary, so the sweep of leftovers never removes it; the package's
 // other programs never read it.
 //
-// The block (little-endian), written whole at offset 0 by one write per
+// Its first page is the writers' line at the table's header lock (see
+// update_journal.cpp); the block follows at 4096.
+//
+// The block (little-endian), written whole at offset 4096 by one write per
 // update, under the table's header lock:
 //   0   "KJRN"
 //   4   u16  layout (1)
@@ -67,6 +70,7 @@
 //     register's commit syncs the table and its indexes as before).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -97,6 +101,16 @@ class UpdateJournal {
   UpdateJournal(const UpdateJournal&) = delete;
   UpdateJournal& operator=(const UpdateJournal&) = delete;
 
+  // Takes the table's header lock for a write of records with keys, in
+  // turns (see the note in update_journal.cpp): a writer whose turn it is
+  // takes it at once; others wait in line, asleep, and the writer in turn
+  // gives way to the first in line when its turn has lasted long enough
+  // (only where a write begins: starts; the second section of an append is
+  // never kept waiting by its own turn). Locked at the lock limit; without
+  // a journal to coordinate through, the header lock is waited for as
+  // dbf::Table::lock_header() waits.
+  Status take_header(dbf::Table& table, bool starts);
+
   // Writes the block of an update of table's record change and of orders,
   // each of them holding its change (ntx::NtxFile::lock_change) with its
   // keys in memory, and gives the number its marks carry. 0 and ok when
@@ -110,9 +124,14 @@ class UpdateJournal {
 
  private:
   Status open_beside(const dbf::Table& table);
+  Status wait_in_line(dbf::Table& table);
 
   int fd_ = -1;
   std::string block_;
+  // The journal's first page, mapped: the writers' line (update_journal.cpp).
+  unsigned char* line_ = nullptr;
+  bool in_turn_ = false;
+  std::chrono::steady_clock::time_point turn_began_;
 };
 
 // The journal's file for the table at path.

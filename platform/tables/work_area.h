@@ -320,6 +320,9 @@ class WorkArea {
   Status store_exclusive(std::vector<KeyMove>& moves, const std::string* before, const std::function<Status()>& write,
                          const std::function<Status()>& take_back);
   Status take_back_blank(Status why);
+  // The table's header lock for a write (shared opens): in turns with the
+  // other writers where the journal can line them up (UpdateJournal).
+  Status take_header(bool starts);
   void release_record();
   // Puts back the update of another writer that died inside it, whose mark
   // an operation of this area met (the status it failed with says so), from

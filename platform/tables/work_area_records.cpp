@@ -45,6 +45,7 @@ Status WorkArea::start_append() {
   Status st;
   for (int attempt = 0; attempt < 2; ++attempt) {
     uint32_t n = 0;
+    if (st = take_header(true); !st.ok()) return st;
     if (st = table_.begin_append(n); !st.ok()) return st;
     recno_ = n;
     record_locked_ = true;
@@ -87,7 +88,7 @@ Status WorkArea::take_back_blank(Status why) {
   const uint32_t n = recno_;
   blank_appended_ = false;
   // The record's lock is kept until it is out: nobody changes it meanwhile.
-  if (!table_.lock_header().ok()) {
+  if (!take_header(false).ok()) {
     release_record();
     to_phantom();
     return why;  // the blank record stays, with its keys
@@ -109,7 +110,7 @@ Status WorkArea::take_back_blank(Status why) {
     if (st.ok() || attempt == 1) break;
     table_.end_append();
     const bool again = put_back_interrupted(st);
-    if (!again || !table_.lock_header().ok()) break;
+    if (!again || !take_header(false).ok()) break;
   }
   table_.end_append();
   release_record();
@@ -151,7 +152,7 @@ Status WorkArea::write_pending() {
 Status WorkArea::write_changed() {
   const bool appended = blank_appended_ && !table_.exclusive();
   if (appended)
-    if (Status st = table_.lock_header(); !st.ok()) return st;
+    if (Status st = take_header(false); !st.ok()) return st;
   Status st = store(RecordWrite::Change, &original_, [&] { return table_.write_record(recno_, buffer_); }, nullptr);
   if (appended) table_.end_append();
   return st;
@@ -195,7 +196,7 @@ Status WorkArea::store_shared(RecordWrite kind, std::vector<KeyMove>& moves, con
                               const std::function<Status()>& write, const std::function<Status()>& take_back) {
   const bool own_header = !table_.holds_header();
   if (own_header)
-    if (Status st = table_.lock_header(); !st.ok()) return st;
+    if (Status st = take_header(true); !st.ok()) return st;
   Status st;
   size_t held = 0;
   for (; st.ok() && held < moves.size(); held += st.ok()) st = moves[held].order->lock_change();
@@ -301,6 +302,10 @@ Status WorkArea::store_exclusive(std::vector<KeyMove>& moves, const std::string*
   }
   for (size_t i = held; i-- > 0;) st.also(moves[i].order->release(moves[i].sound));
   return st;
+}
+
+Status WorkArea::take_header(bool starts) {
+  return orders_.empty() ? table_.lock_header() : journal_.take_header(table_, starts);
 }
 
 bool WorkArea::put_back_interrupted(const Status& met) {

@@ -623,6 +623,13 @@ Status Table::lock_header() {
   return Status();
 }
 
+bool Table::try_lock_header() {
+  if (fd_ < 0 || mode_.read_only) return false;
+  if (mode_.exclusive || appending_) return true;
+  appending_ = try_lock(fd_, kLockBase, 1, LockMode::Write);
+  return appending_;
+}
+
 void Table::end_append() {
   if (!appending_) return;
   appending_ = false;

@@ -131,6 +131,9 @@ class Table {
   // Whether this open holds the header lock now (an append section); an
   // exclusive open never needs it.
   bool holds_header() const { return appending_; }
+  // The header lock if no other open holds it now (shared opens; an
+  // exclusive one needs none): true when this open holds it.
+  bool try_lock_header();
 
   // Takes back record recno, which this open appended and wrote, when what
   // must go with it (its keys) could not be written. While it is still the
