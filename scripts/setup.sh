@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config ccache
   libgtest-dev libbenchmark-dev
+  # sqlite3 as the shared append benchmark's anchor; nothing else uses it
+  libsqlite3-dev
   libcrypt-dev
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev
   fontconfig fonts-liberation fonts-dejavu-core cups-client libncurses-dev

@@ -1,0 +1,224 @@
+// The table's update journal: where it is not a file the register may
+// write through, no write is made; where it does not hold the killed
+// writer's update whole, the index is built again instead of put back; an
+// open that may not write leaves the putting back to others; the journal is
+// made for whoever may write the table.
+#include "platform/tables/update_journal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/tables_fixture.h"
+#include "platform/tables/work_areas.h"
+#include "testing/forked_child.h"
+#include "testing/status_checks.h"
+
+namespace tables {
+namespace {
+
+const std::vector<std::string> kOrders = {"KUP_S", "KUP_N"};
+
+class Journal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_OK(dbcreate("KUP", {{"KUDS_", 'C', 40, 0}, {"KUDN_", 'C', 40, 0}}));
+    ASSERT_OK(use("KUP"));
+    for (int i = 0; i < 40; ++i)
+      ASSERT_OK(append_record({{"KUDS_", "S" + std::to_string(i * 37 % 101)}, {"KUDN_", "N" + std::to_string(i)}}));
+    ASSERT_OK(index_on("KUDS_", "KUP_S"));
+    ASSERT_OK(index_on("KUDN_", "KUP_N"));
+    ASSERT_OK(close_all());
+  }
+
+  std::string journal() const { return journal_path(dir_.file("KUP.DBF")); }
+
+  // The files as they stand, the journal aside.
+  std::vector<std::string> files() const {
+    return {testing::slurp(dir_.file("KUP.DBF")), testing::slurp(dir_.file("KUP_S.NTX")),
+            testing::slurp(dir_.file("KUP_N.NTX"))};
+  }
+
+  // A register changes record 5's keys through a shared open and is killed
+  // at `stage` of that write.
+  void killed_changing(const char* stage) {
+    testkit::ForkedChild writer([&] {
+      ntx::set_update_crash_hook([&](std::string_view reached) {
+        if (reached == stage) ::raise(SIGKILL);
+      });
+      if (!use("KUP", {.exclusive = false, .indexes = kOrders}).ok() || !go_to(5).ok()) return 1;
+      if (!replace_all({{"KUDS_", "CHANGED"}, {"KUDN_", "CHANGED"}}).ok()) return 1;
+      (void)go_to(1);
+      return 0;
+    });
+    ASSERT_EQ(writer.wait(), -SIGKILL);
+  }
+
+  // Both orders hold the table's keys, as the independent readers see them.
+  void expect_orders_fit() {
+    for (const std::string& order : kOrders) EXPECT_EQ(index_state("KUP", order), IndexState::Fits) << order;
+    if (testing::missing_readers()) return;
+    for (const std::string& order : kOrders) {
+      testkit::RunResult r = testkit::ntx_oracle(dir_.file("KUP.DBF"), dir_.file(order + ".NTX"));
+      EXPECT_EQ(r.status, 0) << order << ":\n" << r.out << r.err;
+    }
+  }
+
+  testing::TestFolder dir_;
+};
+
+// A link (to a file, to nothing), a FIFO or a folder at the journal's name:
+// a shared write with keys is refused naming the journal, and not a byte of
+// the table, its indexes or what the link leads to changes. An open that
+// meets it is never kept waiting (a FIFO has no writer).
+TEST_F(Journal, AJournalThatIsNoPlainFileIsNeverWrittenThrough) {
+  const std::string target = dir_.file("elsewhere.txt");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link to a file", [&] { ASSERT_EQ(::symlink(target.c_str(), journal().c_str()), 0); }},
+      {"a link to nothing", [&] { ASSERT_EQ(::symlink(dir_.file("none").c_str(), journal().c_str()), 0); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(journal().c_str(), 0600), 0); }},
+      {"a folder", [&] { ASSERT_TRUE(std::filesystem::create_directory(journal())); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::spit(target, "not a journal");
+    std::filesystem::remove_all(journal());
+    c.make();
+    const std::vector<std::string> before = files();
+    ASSERT_OK(use("KUP", {.exclusive = false, .indexes = kOrders}));
+    Status st = append_record({{"KUDS_", "NEW"}, {"KUDN_", "NEW"}});
+    if (st.ok()) st = commit();
+    EXPECT_EQ(st.kind(), Status::Kind::IOError) << st.message();
+    EXPECT_NE(st.message().find(".KUP.DBF.journal"), std::string::npos) << st.message();
+    EXPECT_EQ(reccount(), 40u);
+    ASSERT_OK(go_to(5));
+    ASSERT_OK(replace("KUDS_", "CHANGED"));
+    st = go_to(1);
+    EXPECT_EQ(st.kind(), Status::Kind::IOError) << st.message();
+    ASSERT_OK(close_all());
+    std::vector<std::string> after = files();
+    // Only the update date of the table's header may differ.
+    after[0].replace(1, 3, before[0].substr(1, 3));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(testing::slurp(target), "not a journal");
+    std::filesystem::remove_all(journal());
+  }
+}
+
+// The killed writer's journal does not hold its update whole, or holds
+// another update: the marks stay, every open refuses the index (a shared
+// one, the folder's check), and the exclusive open builds it again.
+TEST_F(Journal, ABlockNotWholeOrOfAnotherUpdateLeavesTheIndexToBeBuilt) {
+  const struct {
+    const char* name;
+    // The journal's bytes, given those after an earlier, finished update.
+    std::function<void(std::string&, const std::string&)> spoil;
+  } cases[] = {
+      {"cut short", [](std::string& j, const std::string&) { j.resize(j.size() - 100); }},
+      {"a byte of a page changed", [](std::string& j, const std::string&) { j[j.size() - 10] ^= 0x20; }},
+      {"the tag cleared", [](std::string& j, const std::string&) { j.replace(4096, 4, 4, '\0'); }},
+      {"the block of an earlier update", [](std::string& j, const std::string& earlier) { j = earlier; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::filesystem::remove(journal());
+    ASSERT_OK(use("KUP", {.exclusive = false, .indexes = kOrders}));
+    ASSERT_OK(go_to(6));
+    ASSERT_OK(replace("KUDS_", "EARLIER"));
+    ASSERT_OK(close_all());
+    const std::string earlier = testing::slurp(journal());
+    killed_changing("keys added");
+    std::string bytes = testing::slurp(journal());
+    ASSERT_GT(bytes.size(), 4096u);
+    c.spoil(bytes, earlier);
+    testing::spit(journal(), bytes);
+    Status st = use("KUP", {.exclusive = false, .indexes = kOrders});
+    EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+    EXPECT_NE(st.message().find("interrupted"), std::string::npos) << st.message();
+    ASSERT_OK(close_all());
+    EXPECT_EQ(index_state("KUP", "KUP_S"), IndexState::Interrupted);
+    std::vector<IndexRebuild> told;
+    IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
+    st = use("KUP", {.indexes = kOrders});
+    set_index_rebuild_listener(std::move(kept));
+    ASSERT_OK(st);
+    EXPECT_EQ(told.size(), 4u) << "both orders built again, each told before and after";
+    ASSERT_OK(close_all());
+    expect_orders_fit();
+  }
+}
+
+// A read-only open meets the killed writer's marks: it refuses the index
+// and changes nothing. The exclusive writable open after it puts the update
+// back (the record as it was, nothing built), as a shared one would.
+TEST_F(Journal, AReadOnlyOpenLeavesItAnExclusiveOnePutsItBack) {
+  const std::vector<std::string> before = files();
+  killed_changing("between pages");
+  const std::vector<std::string> left = files();
+  ASSERT_NE(left, before);
+  Status st = use("KUP", {.exclusive = false, .read_only = true, .indexes = kOrders});
+  EXPECT_EQ(st.kind(), Status::Kind::Corruption) << st.message();
+  ASSERT_OK(close_all());
+  EXPECT_EQ(files(), left);
+  std::vector<IndexRebuild> told;
+  IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
+  st = use("KUP", {.indexes = kOrders});
+  set_index_rebuild_listener(std::move(kept));
+  ASSERT_OK(st);
+  EXPECT_TRUE(told.empty());
+  ASSERT_OK(go_to(5));
+  EXPECT_EQ(field_text_trimmed("KUDN_"), "N4");
+  ASSERT_OK(close_all());
+  expect_orders_fit();
+}
+
+// A second register has the table open when the writer dies inside a change
+// of record 5 (its new bytes written, its keys not yet), and then changes
+// the same record, reached by its number: it changes the record as it was
+// before the killed change, not the half-written one, and the orders hold
+// the record's keys once each.
+TEST_F(Journal, AChangeAfterTheDeathStartsFromTheRecordAsItWas) {
+  ASSERT_OK(use("KUP", {.exclusive = false, .indexes = kOrders}));
+  killed_changing("record written");
+  ASSERT_OK(go_to(5));
+  ASSERT_OK(replace("KUDS_", "SECOND"));
+  ASSERT_OK(go_to(1));
+  ASSERT_OK(go_to(5));
+  EXPECT_EQ(field_text_trimmed("KUDS_"), "SECOND");
+  EXPECT_EQ(field_text_trimmed("KUDN_"), "N4");
+  ASSERT_OK(close_all());
+  expect_orders_fit();
+}
+
+// The journal gets the table's mode (its write bits for whoever may write
+// the table) and its group.
+TEST_F(Journal, TheJournalIsMadeForWhoeverMayWriteTheTable) {
+  ASSERT_EQ(::chmod(dir_.file("KUP.DBF").c_str(), 0664), 0);
+  const mode_t mask = ::umask(077);
+  ASSERT_OK(use("KUP", {.exclusive = false, .indexes = kOrders}));
+  ASSERT_OK(append_record({{"KUDS_", "NEW"}, {"KUDN_", "NEW"}}));
+  ASSERT_OK(close_all());
+  ::umask(mask);
+  struct stat table {}, made {};
+  ASSERT_EQ(::stat(dir_.file("KUP.DBF").c_str(), &table), 0);
+  ASSERT_EQ(::lstat(journal().c_str(), &made), 0);
+  EXPECT_TRUE(S_ISREG(made.st_mode));
+  EXPECT_EQ(made.st_mode & 07777, 0664u);
+  EXPECT_EQ(made.st_gid, table.st_gid);
+}
+
+}  // namespace
+}  // namespace tables
