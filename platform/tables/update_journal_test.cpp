@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -200,6 +201,80 @@ TEST_F(Journal, AChangeAfterTheDeathStartsFromTheRecordAsItWas) {
   EXPECT_EQ(field_text_trimmed("KUDS_"), "SECOND");
   EXPECT_EQ(field_text_trimmed("KUDN_"), "N4");
   ASSERT_OK(close_all());
+  expect_orders_fit();
+}
+
+// The writer dies while it writes the second of its two indexes, the first
+// done already; a read-only register (which leaves the putting back to
+// others) walks the done one meanwhile and keeps its pages. Another
+// register puts the update back and changes another record's keys. The
+// read-only register's next walk sees that change and nothing of the dead
+// one's: the index's version moved on past the dead writer's, so no open
+// takes the pages it read from the update put back for current.
+TEST_F(Journal, APutBackIndexIsNeverTakenForTheStateItWasIn) {
+  // The dead writer's update: the last step between two pages of an index
+  // falls in the second index it writes.
+  int between = 0;
+  {
+    testkit::ForkedChild counting([&] {
+      int seen = 0;
+      ntx::set_update_crash_hook([&](std::string_view stage) { seen += stage == "between pages"; });
+      if (!use("KUP", {.exclusive = false, .indexes = kOrders}).ok() || !go_to(5).ok()) return 100;
+      if (!replace_all({{"KUDS_", "CHANGED"}, {"KUDN_", "CHANGED"}}).ok() || !go_to(1).ok()) return 100;
+      return seen;
+    });
+    between = counting.wait();
+  }
+  ASSERT_GE(between, 2) << "each index writes two pages";
+  SetUp();
+  testkit::ForkedChild writer([&] {
+    int seen = 0;
+    ntx::set_update_crash_hook([&](std::string_view stage) {
+      if (stage == "between pages" && ++seen == between) ::raise(SIGKILL);
+    });
+    if (!use("KUP", {.exclusive = false, .indexes = kOrders}).ok() || !go_to(5).ok()) return 1;
+    (void)replace_all({{"KUDS_", "CHANGED"}, {"KUDN_", "CHANGED"}});
+    (void)go_to(1);
+    return 0;
+  });
+  ASSERT_EQ(writer.wait(), -SIGKILL);
+  int done = 0;  // the order the writer finished
+  for (int order = 1; order <= 2; ++order) {
+    const std::string header = testing::slurp(dir_.file(kOrders[order - 1] + ".NTX")).substr(0, 1024);
+    if (!ntx::format::update_marked(header.data())) done = order;
+  }
+  ASSERT_NE(done, 0);
+  // The read-only register walks it, keeping its pages.
+  const std::string field = done == 1 ? "KUDS_" : "KUDN_";
+  select_area(2);
+  ASSERT_OK(use("KUP", {.alias = "ONLYREADS", .exclusive = false, .read_only = true}));
+  ASSERT_OK(order_list_add(kOrders[done - 1]));
+  ASSERT_OK(set_order(1));
+  auto walk = [&] {
+    std::vector<std::pair<std::string, uint32_t>> keys;
+    Status st = go_top();
+    for (; st.ok() && !eof() && keys.size() < 100; st = skip()) keys.emplace_back(field_text_trimmed(field), recno());
+    EXPECT_OK(st);
+    return keys;
+  };
+  (void)walk();
+  // Another register puts the update back and changes record 7's keys.
+  select_area(1);
+  ASSERT_OK(use("KUP", {.exclusive = false, .indexes = kOrders}));
+  ASSERT_OK(go_to(7));
+  ASSERT_OK(replace_all({{"KUDS_", "SEVENTH"}, {"KUDN_", "SEVENTH"}}));
+  ASSERT_OK(go_to(1));
+  // The read-only register sees the table as it is.
+  select_area(2);
+  const std::vector<std::pair<std::string, uint32_t>> seen = walk();
+  std::vector<std::pair<std::string, uint32_t>> expected;
+  for (uint32_t n = 1; n <= reccount(); ++n) {
+    ASSERT_OK(go_to(n));
+    expected.emplace_back(field_text_trimmed(field), n);
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_OK(close_all());
+  EXPECT_EQ(seen, expected);
   expect_orders_fit();
 }
 
