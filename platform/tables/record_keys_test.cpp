@@ -308,7 +308,11 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     std::vector<IndexRebuild> told;
     IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
     if (!c.exclusive) {
-      // Put back: the shared open goes on, and no index is built.
+      // Put back by the check of the data folder (as the register's start
+      // asks it) or by the next open: it goes on, and no index is built.
+      if (c.append) {
+        for (const std::string& idx : kLongKeyIndexes) EXPECT_EQ(index_state("ROBA", idx), IndexState::Fits) << idx;
+      }
       ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
       set_index_rebuild_listener(std::move(kept));
       EXPECT_TRUE(told.empty());
