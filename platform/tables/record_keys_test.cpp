@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,19 @@ class RecordKeys : public ::testing::Test {
 
   testing::TestFolder dir_;
 };
+
+// The changes to files that work makes, counted where each passes; the
+// work must succeed.
+int changes_made(const std::function<Status()>& work) {
+  int changes = 0;
+  set_write_hook([&](std::string_view) {
+    ++changes;
+    return WriteFate::Proceed;
+  });
+  EXPECT_OK(work());
+  set_write_hook(nullptr);
+  return changes;
+}
 
 // Appends and key changes on a disk that fills up as each record is
 // written (just before its keys go in): each either goes in whole or leaves
@@ -154,13 +168,7 @@ TEST_F(RecordKeys, TwoFailedWritesOfAnAppendLeaveEachIndexWholeOrMarked) {
   };
   make_table(5);
   ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
-  int writes = 0;
-  set_write_hook([&](std::string_view) {
-    ++writes;
-    return WriteFate::Proceed;
-  });
-  ASSERT_OK(append());
-  set_write_hook(nullptr);
+  const int writes = changes_made(append);
   ASSERT_OK(close_all());
   int kept = 0;  // a record left in the table by an append that failed
   for (int first = 1; first <= writes; ++first) {
@@ -399,13 +407,7 @@ TEST_F(RecordKeys, AFullDiskAtEachWriteOfAnAppendLeavesNothingPastTheCount) {
       return st;
     };
     make_table(100);
-    int writes = 0;
-    set_write_hook([&](std::string_view) {
-      ++writes;
-      return WriteFate::Proceed;
-    });
-    ASSERT_OK(append());
-    set_write_hook(nullptr);
+    const int writes = changes_made(append);
     int refused = 0;
     for (int full_at = 1; full_at <= writes; ++full_at) {
       SCOPED_TRACE(std::string(exclusive ? "exclusive" : "shared") + ", the disk full from write " +

@@ -84,6 +84,7 @@
 
 #include "platform/tables/files/file_lock.h"
 #include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/orders_walk_check.h"
 #include "platform/tables/work_area.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
@@ -357,27 +358,20 @@ bool append_records(int who, int start_fd, Results& out, int work_us = 0) {
   return close_all().ok();
 }
 
-// Every record once, and each index's walk the table's records in key order.
+// Every record once, each code once, and each index's walk the table's
+// records in key order.
 bool table_sound(int processes) {
   if (!use("KASA", {.indexes = {"KASA_B", "KASA_N"}}).ok()) return false;
-  if (reccount() != static_cast<uint32_t>(processes * kPerProcess)) return false;
-  for (int order = 1; order <= 2; ++order) {
-    testkit::must(set_order(order));
-    std::string field = order == 1 ? "BRJ0_" : "ROBN_";
-    std::vector<std::pair<std::string, uint32_t>> walked, expected;
-    for (testkit::must(go_top()); !eof(); testkit::must(skip()))
-      walked.emplace_back(field_get(field).as_text(), recno());
-    for (uint32_t n = 1; n <= reccount(); ++n) {
-      testkit::must(go_to(n));
-      expected.emplace_back(field_get(field).as_text(), n);
-    }
-    std::sort(expected.begin(), expected.end());
-    if (walked != expected) return false;
-    if (order == 1 && std::adjacent_find(expected.begin(), expected.end(),
-                                         [](auto& a, auto& b) { return a.first == b.first; }) != expected.end())
-      return false;
+  bool sound = reccount() == static_cast<uint32_t>(processes * kPerProcess) &&
+               tables::testing::orders_walk_the_table({"BRJ0_", "ROBN_"});
+  std::vector<std::string> codes;
+  for (uint32_t n = 1; sound && n <= reccount(); ++n) {
+    testkit::must(go_to(n));
+    codes.push_back(field_get("BRJ0_").as_text());
   }
-  return close_all().ok();
+  std::sort(codes.begin(), codes.end());
+  sound = sound && std::adjacent_find(codes.begin(), codes.end()) == codes.end();
+  return close_all().ok() && sound;
 }
 
 // The table after a run: false, with the benchmark stopped, when a record

@@ -43,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/orders_walk_check.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
@@ -164,20 +165,8 @@ bool shop_sound() {
   for (const std::string& idx : kIndexes)
     if (index_state("STAVKE", idx) != IndexState::Fits) return false;
   if (!use("STAVKE", {.indexes = kIndexes}).ok()) return false;
-  for (int order = 1; order <= 2; ++order) {
-    testkit::must(set_order(order));
-    const std::string field = order == 1 ? "BRJ0_" : "ROBN_";
-    std::vector<std::pair<std::string, uint32_t>> walked, expected;
-    for (testkit::must(go_top()); !eof(); testkit::must(skip()))
-      walked.emplace_back(field_get(field).as_text(), recno());
-    for (uint32_t n = 1; n <= reccount(); ++n) {
-      testkit::must(go_to(n));
-      expected.emplace_back(field_get(field).as_text(), n);
-    }
-    std::sort(expected.begin(), expected.end());
-    if (walked != expected) return false;
-  }
-  return close_all().ok();
+  const bool walks = tables::testing::orders_walk_the_table({"BRJ0_", "ROBN_"});
+  return close_all().ok() && walks;
 }
 
 void BM_ShopWithDeaths(benchmark::State& state) {

@@ -59,11 +59,7 @@ void NtxFile::close() {
   blocks_.clear();
   spare_pages_.clear();
   dirty_.clear();
-  held_pages_.clear();
-  held_changes_.clear();
-  before_offsets_.clear();
-  before_bytes_.clear();
-  header_due_ = added_written_ = false;
+  clear_held();
   path_.clear();
   cur_key_.clear();
   cur_recno_ = 0;

@@ -423,6 +423,7 @@ class NtxFile {
   Status write_mark(bool on, uint32_t number = 0);
   void remember_before(uint32_t offset, const char* bytes);
   void forget_change();
+  void clear_held();
   void fail(Status s);
 
   std::string file_path_;

@@ -229,6 +229,10 @@ void NtxFile::forget_change() {
   file_end_ = change_end_;
   take_header(change_header_);
   dirty_.clear();
+  clear_held();
+}
+
+void NtxFile::clear_held() {
   held_pages_.clear();
   held_changes_.clear();
   before_offsets_.clear();
@@ -277,10 +281,7 @@ Status NtxFile::release(bool sound) {
     s.also(write_header(!torn_));
   else if (marked_ && !torn_)
     s = write_mark(false);
-  held_pages_.clear();
-  held_changes_.clear();
-  before_offsets_.clear();
-  before_bytes_.clear();
+  clear_held();
   unlock();
   return s;
 }
