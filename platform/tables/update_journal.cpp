@@ -34,25 +34,32 @@
 // once, a few wait for many milliseconds, and each release wakes waiters
 // for nothing. So the writers take turns:
 //   - a writer in its turn takes the lock at once (one request, as before);
-//   - a writer that finds it taken, or finds someone in line while it is not
-//     in its turn, gets in line: the line's lock (byte 0 of the journal),
-//     held by the first in line, the others asleep in the kernel behind it.
-//     The first in line raises the line's word (offset 0 of the first page)
-//     and sleeps on the turn word (offset 4), asking for the header lock
-//     whenever it is woken and at least every millisecond; once it has it,
-//     it lowers the word, lets the line's lock go and its turn begins;
-//   - a writer in its turn that begins a write after kTurn with the line's
-//     word raised ends its turn: it moves the turn word on, wakes the first
-//     in line and gets in line itself. The second section of an append
-//     never ends a turn, so an append is not cut in two.
-// So the writers of a busy table take the lock in turns of about kTurn,
-// nobody waits longer than the turns of those before it, and a writer in
-// its turn is not slowed by the others. The words are hints, read and
-// written in the mapped page: a writer that dies first in line leaves the
-// line's word raised, which costs the writer in turn an early end of its
-// turn until the next first in line lowers it; a turn word nobody moves
-// costs the first in line at most a millisecond's sleep. The lock alone
-// decides who writes.
+//   - a writer in its turn notes when it last took the lock (offset 8 of
+//     the first page);
+//   - a writer that finds the lock taken, or finds someone in line while it
+//     is not in its turn, gets in line: the line's lock (byte 0 of the
+//     journal), held by the first in line, the others asleep in the kernel
+//     behind it. The first in line raises the line's word (offset 0) and
+//     sleeps on the turn word (offset 4), waking at least every millisecond;
+//     it asks for the header lock once the turn word has moved, or once the
+//     writer in turn has not taken the lock for kTurnLeftAfter (it left the
+//     table, or died), never in the short pauses between that writer's
+//     writes. Once it has the lock it lowers the word, lets the line's lock
+//     go, and its turn begins;
+//   - a writer in its turn that begins a write once its turn has lasted
+//     kTurn and held kTurnWrites writes, with the line's word raised, ends
+//     its turn: it moves the turn word on, wakes the first in line and gets
+//     in line itself. The second section of an append never ends a turn, so
+//     an append is not cut in two.
+// So the writers of a busy table take the lock in turns of a few
+// milliseconds and a couple of hundred writes each: a writer in its turn is
+// not slowed by the others, a writer waits once a turn, and nobody waits
+// longer than the turns of those before it in line. The words are hints,
+// read and written in the mapped page: a writer that dies first in line
+// leaves the line's word raised, which costs the writer in turn an early
+// end of its turn until the next first in line lowers it; a turn word nobody
+// moves costs the first in line at most a millisecond's sleep. The lock
+// alone decides who writes.
 
 namespace tables {
 
@@ -71,9 +78,13 @@ constexpr char kTag[4] = {'K', 'J', 'R', 'N'};
 constexpr uint64_t kBlockAt = 4096;   // the first page is the writers' line
 constexpr size_t kOffInLine = 0;      // u32: the first in line is waiting
 constexpr size_t kOffTurnOver = 4;    // u32: moves on when a turn ends
+constexpr size_t kOffLastTaken = 8;   // u64: when the writer in turn last took the lock (steady clock, ns)
 constexpr int64_t kLineLockOffset = 0;
 constexpr auto kTurn = std::chrono::milliseconds(4);
+constexpr int kTurnWrites = 200;
 constexpr auto kLongestSleep = std::chrono::milliseconds(1);
+// A writer in turn that has not taken the lock for this long has left it.
+constexpr auto kTurnLeftAfter = std::chrono::milliseconds(1);
 constexpr uint16_t kLayout = 1;
 constexpr size_t kFixed = 72;                // the block's fixed part
 constexpr uint32_t kMostBlock = 64u << 20;   // no block of a real update comes near it
@@ -245,6 +256,14 @@ std::atomic_ref<uint32_t> word_at(unsigned char* page, size_t offset) {
   return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(page + offset));
 }
 
+std::atomic_ref<int64_t> time_at(unsigned char* page, size_t offset) {
+  return std::atomic_ref<int64_t>(*reinterpret_cast<int64_t*>(page + offset));
+}
+
+int64_t ns_of(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
 // Sleeps while the word holds `was`, for `most` at most (a futex of the
 // file's page, shared by every process that maps it).
 void sleep_on(unsigned char* page, size_t offset, uint32_t was, std::chrono::nanoseconds most) {
@@ -267,11 +286,17 @@ Status UpdateJournal::take_header(dbf::Table& table, bool starts) {
   }
   const auto now = std::chrono::steady_clock::now();
   const bool line_waits = word_at(line_, kOffInLine).load(std::memory_order_acquire) != 0;
-  const bool turn_over = in_turn_ && starts && line_waits && now - turn_began_ >= kTurn;
+  const bool turn_over =
+      in_turn_ && starts && line_waits && now - turn_began_ >= kTurn && writes_in_turn_ >= kTurnWrites;
   if ((in_turn_ && !turn_over) || !line_waits) {
     if (table.try_lock_header()) {
-      if (!in_turn_) turn_began_ = now;
+      if (!in_turn_) {
+        turn_began_ = now;
+        writes_in_turn_ = 0;
+      }
       in_turn_ = true;
+      writes_in_turn_ += starts;
+      time_at(line_, kOffLastTaken).store(ns_of(now), std::memory_order_relaxed);
       return Status();
     }
   }
@@ -291,11 +316,16 @@ Status UpdateJournal::wait_in_line(dbf::Table& table) {
   if (Status st = wait_lock(fd_, kLineLockOffset, 1, LockMode::Write, rt::lock_limit_ms(), name); !st.ok())
     return st;
   word_at(line_, kOffInLine).store(1, std::memory_order_release);
+  // The lock is asked for once the turn ends, or once the writer in turn
+  // has left it (or died): not in the short pauses between its writes.
+  const uint32_t entered = word_at(line_, kOffTurnOver).load(std::memory_order_acquire);
   Status st;
   for (;;) {
     const uint32_t turn = word_at(line_, kOffTurnOver).load(std::memory_order_acquire);
-    if (table.try_lock_header()) break;
     const auto now = std::chrono::steady_clock::now();
+    const bool left = ns_of(now) - time_at(line_, kOffLastTaken).load(std::memory_order_relaxed) >=
+                      std::chrono::nanoseconds(kTurnLeftAfter).count();
+    if ((turn != entered || left) && table.try_lock_header()) break;
     if (now >= deadline) {
       st = Status::locked(table.name(), CauseId::LockedByAnotherUser);
       break;
@@ -307,6 +337,8 @@ Status UpdateJournal::wait_in_line(dbf::Table& table) {
   if (st.ok()) {
     in_turn_ = true;
     turn_began_ = std::chrono::steady_clock::now();
+    writes_in_turn_ = 1;
+    time_at(line_, kOffLastTaken).store(ns_of(turn_began_), std::memory_order_relaxed);
   }
   return st;
 }

@@ -132,6 +132,7 @@ class UpdateJournal {
   unsigned char* line_ = nullptr;
   bool in_turn_ = false;
   std::chrono::steady_clock::time_point turn_began_;
+  int writes_in_turn_ = 0;
 };
 
 // The journal's file for the table at path.
