@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,36 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     ASSERT_OK(close_all());
     expect_indexes_agree();
   }
+}
+
+// A register's blank record, with another register's append after it: its
+// first write fails (the device refuses the write's first change), so it
+// is taken back the only way left, blank and marked deleted, and keeps the
+// blank record's keys: none of the values the failed write meant to give it.
+TEST_F(RecordKeys, ABlankRecordThatCannotBeWrittenStaysBlankWithItsKeys) {
+  make_table(5);
+  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
+  ASSERT_OK(append_blank());
+  const uint32_t blank = recno();
+  {
+    KeepSelection keep;
+    select_area(2);
+    ASSERT_OK(use("ROBA", {.alias = "SECOND", .exclusive = false, .indexes = kLongKeyIndexes}));
+    ASSERT_OK(append_record({{"ROBS_", code(901)}, {"ROBN_", name(901)}}));
+    ASSERT_OK(close_area());
+  }
+  ASSERT_OK(replace_all({{"ROBS_", code(900)}, {"ROBN_", name(900)}}));
+  bool failed_once = false;
+  set_write_hook([&](std::string_view) { return std::exchange(failed_once, true) ? WriteFate::Proceed : WriteFate::Fail; });
+  const Status st = skip(0);
+  set_write_hook(nullptr);
+  EXPECT_EQ(st.kind(), Status::Kind::IOError) << st.message();
+  ASSERT_OK(go_to(blank));
+  EXPECT_TRUE(deleted());
+  EXPECT_EQ(field_text_trimmed("ROBS_"), "");
+  EXPECT_EQ(reccount(), 7u);
+  ASSERT_OK(close_all());
+  for (const std::string& idx : kLongKeyIndexes) EXPECT_EQ(index_against_table(idx), "") << idx;
 }
 
 // The count a table file holds, and the bytes past the records it counts.

@@ -112,8 +112,9 @@ int register_day(int who, Board& board) {
       if (board.die.load(std::memory_order_acquire) && pick() % 3 == 0) ::raise(SIGKILL);
     });
   }
-  if (!use("STAVKE", {.exclusive = false, .indexes = kIndexes}).ok()) {
+  if (Status st = use("STAVKE", {.exclusive = false, .indexes = kIndexes}); !st.ok()) {
     board.refused_opens.fetch_add(1);
+    std::fprintf(stderr, "register %d: %s\n", who, st.message().c_str());
     return 1;
   }
   std::mt19937 rng(static_cast<unsigned>(::getpid()) * 7919u + static_cast<unsigned>(who));
@@ -150,7 +151,11 @@ int register_day(int who, Board& board) {
       std::fprintf(stderr, "register %d, line %d: %s\n", who, at, st.message().c_str());
     }
   }
-  return close_all().ok() ? 0 : 1;
+  if (Status st = close_all(); !st.ok()) {
+    std::fprintf(stderr, "register %d: %s\n", who, st.message().c_str());
+    return 1;
+  }
+  return 0;
 }
 
 pid_t start_register(int who, Board& board) {
@@ -194,14 +199,21 @@ void BM_ShopWithDeaths(benchmark::State& state) {
       ::waitpid(registers[0], &how, 0);
       board.die.store(0, std::memory_order_release);
       board.death_ns[board.deaths++] = now_ns();
-      if (!WIFSIGNALED(how)) board.refused_lines.fetch_add(1);  // it ended otherwise: something failed
+      if (!WIFSIGNALED(how)) {  // it ended otherwise: something failed
+        board.refused_lines.fetch_add(1);
+        std::fprintf(stderr, "the dying register ended with %d instead\n", WEXITSTATUS(how));
+      }
       registers[0] = start_register(0, board);
     }
     board.stop.store(1, std::memory_order_release);
     for (pid_t pid : registers) {
       int how = 0;
       ::waitpid(pid, &how, 0);
-      if (!WIFEXITED(how) || WEXITSTATUS(how) != 0) board.refused_lines.fetch_add(1);
+      if (!WIFEXITED(how) || WEXITSTATUS(how) != 0) {
+        board.refused_lines.fetch_add(1);
+        std::fprintf(stderr, "a register ended with %d (signal %d)\n", WIFEXITED(how) ? WEXITSTATUS(how) : -1,
+                     WIFSIGNALED(how) ? WTERMSIG(how) : 0);
+      }
     }
     if (!shop_sound()) {
       state.SkipWithError("a record or a key is wrong after the run, or an index is left marked");
