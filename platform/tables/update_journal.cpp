@@ -79,6 +79,7 @@ constexpr uint64_t kBlockAt = 4096;   // the first page is the writers' line
 constexpr size_t kOffInLine = 0;      // u32: the first in line is waiting
 constexpr size_t kOffTurnOver = 4;    // u32: moves on when a turn ends
 constexpr size_t kOffLastTaken = 8;   // u64: when the writer in turn last took the lock (steady clock, ns)
+constexpr size_t kOffUnfinished = 16;  // u32: the number of the block whose update is not finished
 constexpr int64_t kLineLockOffset = 0;
 constexpr auto kTurn = std::chrono::milliseconds(4);
 constexpr int kTurnWrites = 200;
@@ -436,8 +437,17 @@ Status UpdateJournal::keep(const dbf::Table& table, const RecordChange& change,
     number = 0;
     return Status::io_error(name_of(journal_path(table.path())), CauseId::CannotKeepJournal, {{"cause", errno_text()}});
   }
+  if (line_) word_at(line_, kOffUnfinished).store(number, std::memory_order_release);
   ntx::update_crash_point("journal kept");
   return Status();
+}
+
+bool UpdateJournal::unfinished() const {
+  return line_ && word_at(line_, kOffUnfinished).load(std::memory_order_acquire) != 0;
+}
+
+void UpdateJournal::finished() {
+  if (line_) word_at(line_, kOffUnfinished).store(0, std::memory_order_release);
 }
 
 namespace {
@@ -511,6 +521,12 @@ void header_put_back(const Block::Index& kept, char* out) {
   std::memset(out + ntx::format::kOffUpdateMark, 0, ntx::format::kUpdateMarkBytes);
 }
 
+// The number of the unfinished update the journal's first page names.
+uint32_t unfinished_at(int fd) {
+  char b[4];
+  return read_at(fd, b, sizeof b, kOffUnfinished) ? get32(b) : 0;
+}
+
 // Every index to put back marked first (one the update finished carries no
 // mark any more), then the table, then the indexes, each one's header
 // (which clears its mark) last: a recovery that ends midway leaves the
@@ -561,8 +577,8 @@ Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered) 
   // A look before the locks tells which record the update wrote: its lock
   // comes before the table's header lock, as for every writer of a record.
   Block hint;
-  if (!read_block(jfd, hint)) return Status();
-  const uint32_t recno = hint.recno;
+  const bool hinted = read_block(jfd, hint);
+  const uint32_t recno = hinted ? hint.recno : 0;
   const bool lock_record = recno != 0 && recno != held_record && recno <= std::max(hint.count_before, hint.count_after);
   if (lock_record)
     if (Status st = table.lock_record(recno); !st.ok()) return st;
@@ -570,7 +586,7 @@ Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered) 
   Status st = table.lock_header();
   Block b;
   std::vector<Found> found;
-  bool as_left = st.ok() && read_block(jfd, b) && b.number == hint.number && b.recno == recno;
+  bool as_left = st.ok() && hinted && read_block(jfd, b) && b.number == hint.number && b.recno == recno;
   const std::string folder = rt::folder_of(table.path());
   for (size_t i = 0; as_left && i < b.indexes.size(); ++i) {
     Found& f = found.emplace_back();
@@ -605,6 +621,13 @@ Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered) 
       (void)write_at(jfd, cleared, sizeof cleared, kBlockAt);  // done: no mark carries its number any more
       recovered = true;
     }
+  }
+  // The block is judged: put back, or never to be (its indexes keep their
+  // marks and are built again). Writers of the table's other indexes need
+  // not wait for it any more.
+  if (st.ok() && unfinished_at(jfd) != 0) {
+    const char none[4] = {};
+    (void)write_at(jfd, none, sizeof none, kOffUnfinished);
   }
   for (auto it = found.rbegin(); it != found.rend(); ++it) {
     if (it->locked) unlock(it->fd, ntx::format::kIndexLockOffset, 1);

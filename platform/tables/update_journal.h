@@ -15,7 +15,8 @@
 // other programs never read it.
 //
 // Its first page is the writers' line at the table's header lock (see
-// update_journal.cpp); the block follows at 4096.
+// update_journal.cpp), and at offset 16 the number of the block whose
+// update is not finished yet (0: none); the block follows at 4096.
 //
 // The block (little-endian), written whole at offset 4096 by one write per
 // update, under the table's header lock:
@@ -59,6 +60,11 @@
 //     it; or as an earlier putting back left it). Another program's change
 //     since, a block that is not whole, or a read-only open leave the marks
 //     (the index is built again).
+//  4a. From its block on until its marks are cleared, an update's number
+//     stands in the first page as unfinished; a writer that finds one there
+//     has it put back (or judged beyond putting back) before it keeps a
+//     block of its own, so no block is written over while its update's
+//     marks stand, whichever indexes the next writer has open.
 //  5. Putting back is done under the table's header lock, the record's lock
 //     and the indexes' write locks, in that order (the order a writer of a
 //     record takes them), and may be done again: the index headers get a
@@ -120,6 +126,13 @@ class UpdateJournal {
   // REQUIRES: the table's header lock held (shared open).
   Status keep(const dbf::Table& table, const RecordChange& change, const std::vector<ntx::NtxFile*>& orders,
               uint32_t& number);
+  // Whether the update of the block last kept was not finished (its writer
+  // died, or could not undo it), so that the next writer puts it back
+  // before it keeps another block over it: whichever indexes it writes.
+  // The writer of the update says when it finished (its marks cleared).
+  // REQUIRES: the table's header lock held.
+  bool unfinished() const;
+  void finished();
   void close();
 
  private:

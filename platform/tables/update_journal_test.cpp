@@ -64,6 +64,37 @@ class Journal : public ::testing::Test {
     ASSERT_EQ(writer.wait(), -SIGKILL);
   }
 
+  // A register changes record 5's keys through a shared open and is killed
+  // while it writes the second of the two indexes, the first done already
+  // (the last step between two pages of an index falls there).
+  void killed_in_second_index() {
+    auto change = [&](const std::function<void(std::string_view)>& at_stage) {
+      ntx::set_update_crash_hook(at_stage);
+      if (!use("KUP", {.exclusive = false, .indexes = kOrders}).ok() || !go_to(5).ok()) return false;
+      return replace_all({{"KUDS_", "CHANGED"}, {"KUDN_", "CHANGED"}}).ok() && go_to(1).ok();
+    };
+    int between = 0;
+    {
+      testkit::ForkedChild counting([&] {
+        int seen = 0;
+        return change([&](std::string_view stage) { seen += stage == "between pages"; }) ? seen : 100;
+      });
+      between = counting.wait();
+    }
+    ASSERT_GE(between, 2) << "each index writes two pages";
+    ASSERT_LT(between, 100);
+    SetUp();  // the table as made, again
+    std::filesystem::remove(journal());
+    testkit::ForkedChild writer([&] {
+      int seen = 0;
+      (void)change([&](std::string_view stage) {
+        if (stage == "between pages" && ++seen == between) ::raise(SIGKILL);
+      });
+      return 0;
+    });
+    ASSERT_EQ(writer.wait(), -SIGKILL);
+  }
+
   // Both orders hold the table's keys, as the independent readers see them.
   void expect_orders_fit() {
     for (const std::string& order : kOrders) EXPECT_EQ(index_state("KUP", order), IndexState::Fits) << order;
@@ -212,32 +243,7 @@ TEST_F(Journal, AChangeAfterTheDeathStartsFromTheRecordAsItWas) {
 // one's: the index's version moved on past the dead writer's, so no open
 // takes the pages it read from the update put back for current.
 TEST_F(Journal, APutBackIndexIsNeverTakenForTheStateItWasIn) {
-  // The dead writer's update: the last step between two pages of an index
-  // falls in the second index it writes.
-  int between = 0;
-  {
-    testkit::ForkedChild counting([&] {
-      int seen = 0;
-      ntx::set_update_crash_hook([&](std::string_view stage) { seen += stage == "between pages"; });
-      if (!use("KUP", {.exclusive = false, .indexes = kOrders}).ok() || !go_to(5).ok()) return 100;
-      if (!replace_all({{"KUDS_", "CHANGED"}, {"KUDN_", "CHANGED"}}).ok() || !go_to(1).ok()) return 100;
-      return seen;
-    });
-    between = counting.wait();
-  }
-  ASSERT_GE(between, 2) << "each index writes two pages";
-  SetUp();
-  testkit::ForkedChild writer([&] {
-    int seen = 0;
-    ntx::set_update_crash_hook([&](std::string_view stage) {
-      if (stage == "between pages" && ++seen == between) ::raise(SIGKILL);
-    });
-    if (!use("KUP", {.exclusive = false, .indexes = kOrders}).ok() || !go_to(5).ok()) return 1;
-    (void)replace_all({{"KUDS_", "CHANGED"}, {"KUDN_", "CHANGED"}});
-    (void)go_to(1);
-    return 0;
-  });
-  ASSERT_EQ(writer.wait(), -SIGKILL);
+  killed_in_second_index();
   int done = 0;  // the order the writer finished
   for (int order = 1; order <= 2; ++order) {
     const std::string header = testing::slurp(dir_.file(kOrders[order - 1] + ".NTX")).substr(0, 1024);
@@ -275,6 +281,28 @@ TEST_F(Journal, APutBackIndexIsNeverTakenForTheStateItWasIn) {
   std::sort(expected.begin(), expected.end());
   ASSERT_OK(close_all());
   EXPECT_EQ(seen, expected);
+  expect_orders_fit();
+}
+
+// The writer dies while it writes the second of its two indexes. The next
+// writer has only the first one open (done already, so it meets no mark):
+// it puts the update back before it keeps its own over it, and the second
+// index then opens, fitting the table.
+TEST_F(Journal, AWriterOfAnotherIndexPutsTheUpdateBackFirst) {
+  killed_in_second_index();
+  std::string done;
+  for (const std::string& order : kOrders)
+    if (!ntx::format::update_marked(testing::slurp(dir_.file(order + ".NTX")).data())) done = order;
+  ASSERT_FALSE(done.empty());
+  ASSERT_OK(use("KUP", {.exclusive = false, .indexes = {done}}));
+  ASSERT_OK(go_to(9));
+  ASSERT_OK(replace(done == "KUP_S" ? "KUDS_" : "KUDN_", rt::Value(std::string("NINTH"))));
+  ASSERT_OK(go_to(1));
+  ASSERT_OK(close_all());
+  ASSERT_OK(use("KUP", {.exclusive = false, .indexes = kOrders}));
+  ASSERT_OK(go_to(5));
+  EXPECT_EQ(field_text_trimmed("KUDN_"), "N4");
+  ASSERT_OK(close_all());
   expect_orders_fit();
 }
 

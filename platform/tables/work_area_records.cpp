@@ -197,7 +197,9 @@ Status WorkArea::store_shared(RecordWrite kind, std::vector<KeyMove>& moves, con
   const bool own_header = !table_.holds_header();
   if (own_header)
     if (Status st = take_header(true); !st.ok()) return st;
-  Status st;
+  // Another writer's update left unfinished is put back before its block
+  // is written over (the caller does it, and comes again).
+  Status st = journal_.unfinished() ? Status::corruption(table_.name(), CauseId::UpdateInterrupted) : Status();
   size_t held = 0;
   for (; st.ok() && held < moves.size(); held += st.ok()) st = moves[held].order->lock_change();
   for (size_t i = 0; st.ok() && i < held; ++i)
@@ -242,20 +244,23 @@ Status WorkArea::store_shared(RecordWrite kind, std::vector<KeyMove>& moves, con
     // Let go in the opposite order, so that a program waiting for the first
     // order finds the others free when it gets it.
     for (size_t i = held; i-- > 0;) st.also(moves[i].order->release());
+    if (st.ok() && number != 0) journal_.finished();
   } else if (marked == 0 || (!written && kind == RecordWrite::Append)) {
     // Nothing written, or only an append the table took back itself.
-    for (size_t i = held; i-- > 0;) moves[i].order->abandon();
+    bool unmarked = true;
+    for (size_t i = held; i-- > 0;) unmarked = moves[i].order->abandon() && unmarked;
+    if (number != 0 && unmarked) journal_.finished();
   } else if (number != 0) {
     // The orders' pages were not written over: the journal puts the record
     // (and the count) back, and clears the marks.
-    for (size_t i = held; i-- > 0;) moves[i].order->abandon(true);
+    for (size_t i = held; i-- > 0;) (void)moves[i].order->abandon(true);
     (void)put_back_update();
   } else {
     Status undone = !written                          ? Status()
                     : kind == RecordWrite::Change     ? table_.write_record(recno_, *before)
                     : take_back                       ? take_back()
                                                       : Status::invalid("", CauseId::NoRecord);
-    for (size_t i = held; i-- > 0;) moves[i].order->abandon(!undone.ok());
+    for (size_t i = held; i-- > 0;) (void)moves[i].order->abandon(!undone.ok());
   }
   if (own_header) table_.end_append();
   return st;
@@ -315,9 +320,12 @@ bool WorkArea::put_back_interrupted(const Status& met) {
 bool WorkArea::put_back_update() {
   if (!used() || table_.read_only()) return false;
   bool recovered = false;
-  if (!recover_update(table_, record_locked_ ? recno_ : 0, recovered).ok() || !recovered) return false;
-  for (auto& f : orders_) (void)f->take_over_recovered();
-  return true;
+  const Status st = recover_update(table_, record_locked_ ? recno_ : 0, recovered);
+  // Put back here, or by another register while this one waited for the
+  // locks: the orders go on once no mark stands in any of them.
+  bool unmarked = st.ok();
+  for (auto& f : orders_) unmarked = f->take_over_recovered().ok() && unmarked;
+  return recovered || unmarked;
 }
 
 Status WorkArea::delete_record() {

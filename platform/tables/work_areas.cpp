@@ -353,10 +353,11 @@ IndexState index_state(std::string_view table_file, std::string_view index_file)
     // where it can be, as any writable open of the table would.
     dbf::Table table;
     bool recovered = false;
-    if (table.open(table_path(table_file), {.exclusive = false, .read_only = false}).ok() &&
-        recover_update(table, 0, recovered).ok() && recovered)
-      fit = ntx::ntx_fit(index_path(index_file), generation);
+    if (table.open(table_path(table_file), {.exclusive = false, .read_only = false}).ok())
+      (void)recover_update(table, 0, recovered);
     (void)table.close();  // nothing written through it but the update put back
+    // Put back here, or by another register meanwhile.
+    fit = ntx::ntx_fit(index_path(index_file), generation);
   }
   switch (fit) {
     case ntx::IndexFit::Fits:

@@ -108,8 +108,10 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   close();
   bool interrupted = false;
   Status s = open_file(path, options, interrupted);
-  // An interrupted update that its journal puts back costs no build.
-  if (!s.ok() && interrupted && options.recover && tells_interrupted_update(s) && options.recover()) {
+  // An interrupted update that its journal puts back (here, or in another
+  // process meanwhile) costs no build.
+  if (!s.ok() && interrupted && options.recover && tells_interrupted_update(s)) {
+    (void)options.recover();
     interrupted = false;
     s = open_file(path, options, interrupted);
   }

@@ -105,8 +105,9 @@ struct NtxOpenOptions {
   // lacks) is built again from its header's definition instead of refused.
   bool rebuild_unless_current = false;
   // For an index whose update was interrupted (not one marked as not
-  // fitting): asked first, before the open refuses it or builds it again;
-  // true when it put the update back, and the open then tries once more.
+  // fitting): asked to put the update back first, before the open refuses
+  // the index or builds it again; the open then tries once more (another
+  // process may have put it back meanwhile). True when it put it back.
   std::function<bool()> recover = nullptr;
 };
 
@@ -232,12 +233,12 @@ class NtxFile {
   // says why); release() writes the pages written over and the header. Up
   // to release(), abandon() puts the file back as it was (the added pages
   // cut, the mark cleared unless keep_mark) and lets go of the lock; the
-  // open forgets the change. REQUIRES for lock_change(): a shared open for
-  // writing, not holding.
+  // open forgets the change. It tells whether no mark of the change stands.
+  // REQUIRES for lock_change(): a shared open for writing, not holding.
   Status lock_change();
   Status mark_change(uint32_t number);
   Status write_added_pages();
-  void abandon(bool keep_mark = false);
+  bool abandon(bool keep_mark = false);
   // The header as the change found it (kChangeLogEnd bytes: version, root,
   // first free page, change count and log) and the file's size then.
   const char* change_header() const { return change_header_; }

@@ -240,12 +240,12 @@ void NtxFile::clear_held() {
   header_due_ = added_written_ = false;
 }
 
-void NtxFile::abandon(bool keep_mark) {
-  if (!holding_) return;
+bool NtxFile::abandon(bool keep_mark) {
+  if (!holding_) return !marked_;
   holding_ = false;
   if (options_.exclusive) {
     torn_ = true;  // its pages may be written already: the mark stays
-    return;
+    return false;
   }
   if (added_written_) (void)tables::cut_to(fd_, change_end_);
   forget_change();
@@ -253,6 +253,7 @@ void NtxFile::abandon(bool keep_mark) {
   path_.clear();
   set_current();
   unlock();
+  return !marked_;
 }
 
 // The held change goes out now: the pages it added, those it wrote over,
@@ -271,7 +272,7 @@ Status NtxFile::release(bool sound) {
   if (header_due_ && !torn_) {
     s = write_added_pages();
     if (!s.ok()) {
-      abandon();
+      (void)abandon();
       return s;
     }
     s = write_held_pages();
