@@ -564,7 +564,7 @@ Status put_back(dbf::Table& table, const Block& b, std::vector<Found>& found) {
 
 }  // namespace
 
-Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered) {
+Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered, UpdateJournal* line) {
   recovered = false;
   if (!table.is_open() || table.read_only()) return Status();
   const std::string path = journal_path(table.path());
@@ -583,7 +583,7 @@ Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered) 
   if (lock_record)
     if (Status st = table.lock_record(recno); !st.ok()) return st;
   const bool own_header = !table.holds_header();
-  Status st = table.lock_header();
+  Status st = line ? line->take_header(table, true) : table.lock_header();
   Block b;
   std::vector<Found> found;
   bool as_left = st.ok() && hinted && read_block(jfd, b) && b.number == hint.number && b.recno == recno;

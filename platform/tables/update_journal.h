@@ -158,7 +158,8 @@ std::string journal_path(const std::string& table_path);
 // had in time; IOError when a write failed (the marks then stay).
 // held_record: the record whose lock this open holds (0: none); it holds no
 // other lock of the table but perhaps the header lock, and none of its
-// indexes'.
-Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered);
+// indexes'. line, when given, is the journal of the open's writes: the
+// header lock is then taken in line with the other writers.
+Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered, UpdateJournal* line = nullptr);
 
 }  // namespace tables

@@ -59,10 +59,10 @@ Status WorkArea::start_append() {
     table_.end_append();
     if (st.ok()) break;
     // Another writer's update left midway is put back, and the append
-    // made again from the start (nothing of it was written).
-    const bool again = attempt == 0 && put_back_interrupted(st);
+    // made again from the start (nothing of it was written; the number it
+    // took may be that update's record, which goes back first).
     release_record();
-    if (!again) return st;
+    if (attempt == 1 || !put_back_interrupted(st)) return st;
   }
   original_ = buffer_;
   eof_ = false;
@@ -320,7 +320,7 @@ bool WorkArea::put_back_interrupted(const Status& met) {
 bool WorkArea::put_back_update() {
   if (!used() || table_.read_only()) return false;
   bool recovered = false;
-  const Status st = recover_update(table_, record_locked_ ? recno_ : 0, recovered);
+  const Status st = recover_update(table_, record_locked_ ? recno_ : 0, recovered, &journal_);
   // Put back here, or by another register while this one waited for the
   // locks: the orders go on once no mark stands in any of them.
   bool unmarked = st.ok();
