@@ -574,12 +574,15 @@ Status recover_update(dbf::Table& table, uint32_t held_record, bool& recovered, 
     ::close(*fd);
     delete fd;
   });
-  // A look before the locks tells which record the update wrote: its lock
-  // comes before the table's header lock, as for every writer of a record.
+  // A look before the locks tells which record the update wrote: the lock
+  // of a record that was there before it comes before the table's header
+  // lock, as for every writer that changes a record. An appended one is
+  // not locked: an appender takes its new record's lock after the header
+  // lock, and nobody else changes a record the count may not hold.
   Block hint;
   const bool hinted = read_block(jfd, hint);
   const uint32_t recno = hinted ? hint.recno : 0;
-  const bool lock_record = recno != 0 && recno != held_record && recno <= std::max(hint.count_before, hint.count_after);
+  const bool lock_record = recno != 0 && recno != held_record && recno <= hint.count_before;
   if (lock_record)
     if (Status st = table.lock_record(recno); !st.ok()) return st;
   const bool own_header = !table.holds_header();
