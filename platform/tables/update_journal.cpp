@@ -51,8 +51,8 @@
 //     its turn: it moves the turn word on, wakes the first in line and gets
 //     in line itself. The second section of an append never ends a turn, so
 //     an append is not cut in two.
-// So the writers of a busy table take the lock in turns of a few
-// milliseconds and a couple of hundred writes each: a writer in its turn is
+// So the writers of a busy table take the lock in turns of some
+// milliseconds and a few hundred writes each: a writer in its turn is
 // not slowed by the others, a writer waits once a turn, and nobody waits
 // longer than the turns of those before it in line. The words are hints,
 // read and written in the mapped page: a writer that dies first in line
@@ -81,8 +81,8 @@ constexpr size_t kOffTurnOver = 4;    // u32: moves on when a turn ends
 constexpr size_t kOffLastTaken = 8;   // u64: when the writer in turn last took the lock (steady clock, ns)
 constexpr size_t kOffUnfinished = 16;  // u32: the number of the block whose update is not finished
 constexpr int64_t kLineLockOffset = 0;
-constexpr auto kTurn = std::chrono::milliseconds(4);
-constexpr int kTurnWrites = 200;
+constexpr auto kTurn = std::chrono::milliseconds(8);
+constexpr int kTurnWrites = 400;
 constexpr auto kLongestSleep = std::chrono::milliseconds(1);
 // A writer in turn that has not taken the lock for this long has left it.
 constexpr auto kTurnLeftAfter = std::chrono::milliseconds(1);
