@@ -84,7 +84,7 @@
 
 #include "platform/tables/files/file_lock.h"
 #include "platform/tables/ntx/ntx_file.h"
-#include "platform/tables/orders_walk_check.h"
+#include "platform/tables/orders_walk_fixture.h"
 #include "platform/tables/work_area.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"

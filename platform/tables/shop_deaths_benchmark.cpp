@@ -43,7 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/tables/ntx/ntx_file.h"
-#include "platform/tables/orders_walk_check.h"
+#include "platform/tables/orders_walk_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
 #include "testing/status_checks.h"
