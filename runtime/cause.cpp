@@ -65,6 +65,10 @@ const std::vector<CauseForm>& cause_forms() {
       {.id = CauseId::ChangeNotFinished, .english = "the change in the file itself was cut short (the next open finishes it): {cause}"},
       {.id = CauseId::InterruptedChangeNotFinished, .english = "a change in the file itself was cut short and cannot be finished here: {cause}"},
       {.id = CauseId::InterruptedChangeTableChanged, .english = "a change in the file itself was cut short, and the table was changed since: nothing changed"},
+      // ---- A table's update journal (update_journal.cpp) ----
+      {.id = CauseId::JournalNotARegularFile,
+       .english = "the update journal is a link or not a regular file; it is never written through one"},
+      {.id = CauseId::CannotKeepJournal, .english = "cannot keep the update journal: {cause}"},
       // ---- Fields and their values (dbf/field.cpp) ----
       {.id = CauseId::FieldNameLength, .english = "field name \"{name}\" must have 1 to 10 characters"},
       {.id = CauseId::FieldNameStartsDigit, .english = "field name {name} starts with a digit"},

@@ -91,6 +91,9 @@ enum class CauseId : std::uint16_t {
   ChangeNotFinished,
   InterruptedChangeNotFinished,
   InterruptedChangeTableChanged,
+  // ---- A table's update journal (update_journal.cpp) ----
+  JournalNotARegularFile,
+  CannotKeepJournal,
   // ---- Fields and their values (dbf/field.cpp) ----
   FieldNameLength,
   FieldNameStartsDigit,

@@ -225,7 +225,9 @@ Status mark_index_group_not_fitting();
 // its indexes. The register start builds indexes that do not agree anew.
 bool index_agrees(std::string_view table_file, std::string_view index_file);
 // Why not: how the index file stands to the table file (IndexState in
-// work_area.h; Fits when it agrees).
+// work_area.h; Fits when it agrees). An update of it that its writer left
+// midway is first put back from the table's journal where that can be done
+// (update_journal.h), as a writable open of the table would.
 IndexState index_state(std::string_view table_file, std::string_view index_file);
 // SET INDEX TO files: the list replaced (empty: cleared); the first controls;
 // the area goes to the top.

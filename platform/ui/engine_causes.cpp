@@ -65,6 +65,10 @@ const std::vector<CauseText>& engine_causes() {
       {.id = rt::CauseId::ChangeNotFinished, .serbian = "promena u samoj datoteci je prekinuta (završiće je sledeće otvaranje tabele): {cause}"_w},
       {.id = rt::CauseId::InterruptedChangeNotFinished, .serbian = "promena u samoj datoteci bila je prekinuta i ovde se ne može završiti: {cause}"_w},
       {.id = rt::CauseId::InterruptedChangeTableChanged, .serbian = "promena u samoj datoteci bila je prekinuta, a tabela je posle toga menjana: ništa nije promenjeno"_w},
+      // ---- A table's update journal (update_journal.cpp) ----
+      {.id = rt::CauseId::JournalNotARegularFile,
+       .serbian = "dnevnik izmena je veza ili nije obična datoteka; kroz vezu se nikad ne upisuje"_w},
+      {.id = rt::CauseId::CannotKeepJournal, .serbian = "dnevnik izmena se ne može voditi: {cause}"_w},
       // ---- Fields and their values (dbf/field.cpp) ----
       {.id = rt::CauseId::FieldNameLength, .serbian = "ime polja \"{name}\" mora imati od 1 do 10 znakova"},
       {.id = rt::CauseId::FieldNameStartsDigit, .serbian = "ime polja {name} počinje cifrom"_w},

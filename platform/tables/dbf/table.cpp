@@ -64,7 +64,10 @@ uint32_t count_in(const char* b) {
 // program's text or rows, a part of a record), the whole file is first kept
 // in a copy beside it (NAME.BAK, or the first free name after it:
 // runtime/kept_copy.h), and without that copy nothing is changed. An end mark
-// right after the rows ends the table: what lies past it is left as it is.
+// right after the rows ends the table: what lies past it is left as it is,
+// unless it holds nothing but blank rows and end marks (a row an append
+// took back and a second end mark, as a failed append of an older engine
+// left them), which is cut.
 //
 // Taking rows in writes, in this order, the end mark after them (and cuts
 // what followed), a new generation (every index built before lacks their
@@ -184,13 +187,16 @@ Status settle_end(int fd, bool exclusive, const std::string& path, Header& heade
       st = Status::io_error(name, CauseId::CannotReadTableEnd, {{"cause", errno_text()}});
     mark = at_end != kFileEnd;
   }
-  // What the mark and the cut take away is kept first when it holds anything.
+  // What the mark and the cut take away is kept first when it holds
+  // anything. Past an end mark that stands, only what holds nothing goes (a
+  // row taken back and the end mark after it, as a failed append left
+  // them): anything else there is left as it is.
   bool content = false;
-  if (st.ok() && mark && size > end) st = holds_content(fd, end, size, header.record_length, name, content);
-  if (st.ok() && content) st = keep_whole_file(fd, size, path, name, copy);
-  if (st.ok() && mark) {
+  if (st.ok() && size > end + (mark ? 0 : 1)) st = holds_content(fd, end, size, header.record_length, name, content);
+  if (st.ok() && content && mark) st = keep_whole_file(fd, size, path, name, copy);
+  if (st.ok() && (mark || (size > end + 1 && !content))) {
     const char end_mark = kFileEnd;
-    if (!tables::write_at(fd, &end_mark, 1, end) || (size > end + 1 && !tables::cut_to(fd, end + 1)))
+    if ((mark && !tables::write_at(fd, &end_mark, 1, end)) || (size > end + 1 && !tables::cut_to(fd, end + 1)))
       st = Status::io_error(name, CauseId::CannotMarkTableEnd, {{"cause", errno_text()}});
   }
   if (st.ok() && rows > 0) {
@@ -425,12 +431,61 @@ Status Table::flush_appends() {
   appends_.push_back(kFileEnd);
   bool ok = write_at(appends_.data(), appends_.size(), record_offset(appends_from_));
   appends_.clear();
-  if (!ok) {
-    // What did not reach the file is not counted.
+  Status st = ok ? write_count_and_date()
+                 : Status::io_error(name_, CauseId::CannotAppend, {{"cause", errno_text()}});
+  if (!st.ok()) {
+    // What is not counted does not stay in the file: a part of it may have
+    // reached the disk before it filled up.
+    const int err = errno;
     header_.record_count = appends_from_ - 1;
-    return Status::io_error(name_, CauseId::CannotAppend, {{"cause", errno_text()}});
+    (void)end_after(header_.record_count);
+    errno = err;
   }
-  return write_count_and_date();
+  return st;
+}
+
+// The end mark right after the first `count` records, and nothing past it.
+// Both fit where the file already is: a full disk takes neither.
+Status Table::end_after(uint32_t count) {
+  const char end = kFileEnd;
+  const uint64_t at = header_.header_length + static_cast<uint64_t>(count) * header_.record_length;
+  if (!write_at(&end, 1, at)) return Status::io_error(name_, CauseId::CannotWriteEndMark, {{"cause", errno_text()}});
+  if (!tables::cut_to(fd_, at + 1)) return Status::io_error(name_, CauseId::CannotMarkTableEnd, {{"cause", errno_text()}});
+  if (mode_.exclusive) {
+    cache_.clear();
+    cache_.knows_size(at + 1);
+  }
+  return Status();
+}
+
+Status Table::put_back_count(uint32_t count) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (Status st = flush_appends(); !st.ok()) return st;
+  const uint32_t was = header_.record_count;
+  header_.record_count = count;
+  Status st = write_count_and_date();
+  if (st.ok()) st = end_after(count);
+  if (!st.ok()) header_.record_count = was;
+  return st;
+}
+
+Status Table::put_back_record(uint32_t recno, std::string_view bytes) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (Status st = flush_appends(); !st.ok()) return st;
+  if (recno == 0 || bytes.size() != header_.record_length)
+    return Status::invalid(name_, CauseId::NoRecord, {{"recno", recno}});
+  if (!write_at(bytes.data(), bytes.size(), record_offset(recno)))
+    return Status::io_error(name_, CauseId::CannotWriteRecord, {{"recno", recno}, {"cause", errno_text()}});
+  return Status();
+}
+
+Status Table::read_now(uint64_t at, size_t size, std::string& out) {
+  if (fd_ < 0) return Status::invalid("", CauseId::NoTableOpen);
+  out.resize(size);
+  const ssize_t got = tables::read_up_to(fd_, out.data(), size, at);
+  if (got < 0) return Status::io_error(name_, CauseId::CannotReadTable, {{"cause", errno_text()}});
+  out.resize(static_cast<size_t>(got));
+  return Status();
 }
 
 Status Table::check_writable() const {
@@ -582,6 +637,13 @@ Status Table::lock_header() {
   return Status();
 }
 
+bool Table::try_lock_header() {
+  if (fd_ < 0 || mode_.read_only) return false;
+  if (mode_.exclusive || appending_) return true;
+  appending_ = try_lock(fd_, kLockBase, 1, LockMode::Write);
+  return appending_;
+}
+
 void Table::end_append() {
   if (!appending_) return;
   appending_ = false;
@@ -610,9 +672,14 @@ Status Table::append_record(std::string_view buf, uint32_t& recno) {
   if (st.ok()) {
     header_.record_count = n;
     st = write_count_and_date();
-    // The count on disk may be the old one: this open does not count the
-    // record either.
-    if (!st.ok()) header_.record_count = n - 1;
+  }
+  if (!st.ok()) {
+    // The count on disk is the old one: the record, or the part of it
+    // that reached the disk before it filled up, goes again.
+    const int err = errno;
+    header_.record_count = n - 1;
+    (void)end_after(n - 1);
+    errno = err;
   }
   if (st.ok()) recno = n;
   if (own_section) {
@@ -630,14 +697,15 @@ Status Table::withdraw_append(uint32_t recno) {
     if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, rt::lock_limit_ms(), name_); !st.ok()) return st;
   }
   Status st = mode_.exclusive ? Status() : refresh_count();
-  if (st.ok() && recno == header_.record_count) {
+  if (st.ok() && recno > header_.record_count) {
+    // Never counted (its write failed): nothing of it stays past the end.
+    st = end_after(header_.record_count);
+  } else if (st.ok() && recno == header_.record_count) {
     // Uncounted first: the end mark over its first byte and the bytes after
-    // it are past the table's end for every reader.
+    // it are past the table's end for every reader; then they go.
     header_.record_count = recno - 1;
     st = write_count_and_date();
-    const char end = kFileEnd;
-    if (st.ok() && !write_at(&end, 1, record_offset(recno)))
-      st = Status::io_error(name_, CauseId::CannotWriteEndMark, {{"cause", errno_text()}});
+    if (st.ok()) st = end_after(recno - 1);
   } else if (st.ok()) {
     std::string gone = blank_record();
     gone[0] = '*';

@@ -73,6 +73,7 @@ class Table {
   const std::string& name() const { return name_; }  // file name, for messages
   // How the open file is shared by name (rewrite_in_place.h).
   SharedName sharing() const { return shared_name(path_, fd_); }
+  uint32_t header_length() const { return header_.header_length; }
   const std::vector<Field>& fields() const { return header_.fields; }
   // Index of the field called name, ignoring case; -1 when none.
   int field_index(std::string_view name) const { return names_.find(name); }
@@ -130,13 +131,30 @@ class Table {
   // record with what went in with it; end_append() lets go of it.
   Status lock_header();
   void end_append();
+  // Whether this open holds the header lock now (an append section); an
+  // exclusive open never needs it.
+  bool holds_header() const { return appending_; }
+  // The header lock if no other open holds it now (shared opens; an
+  // exclusive one needs none): true when this open holds it.
+  bool try_lock_header();
 
   // Takes back record recno, which this open appended and wrote, when what
   // must go with it (its keys) could not be written. While it is still the
   // last record it is no longer counted (a shared open decides under the
-  // header lock); when another open has appended after it, it stays, blank
-  // and deleted.
+  // header lock), and the file ends with the end mark after the records
+  // counted; when another open has appended after it, it stays, blank and
+  // deleted.
   Status withdraw_append(uint32_t recno);
+
+  // Puts the table's end back to `count` records as an interrupted update
+  // found it (update_journal.h): the count, the end mark after those
+  // records and nothing past it. REQUIRES: the header lock held (shared).
+  Status put_back_count(uint32_t count);
+  // Writes record recno's bytes as they were, wherever the count stands.
+  // REQUIRES: the header lock held (shared).
+  Status put_back_record(uint32_t recno, std::string_view bytes);
+  // The bytes the file holds at `at` now, as read (never from a cache).
+  Status read_now(uint64_t at, size_t size, std::string& out);
 
   // The lock of record recno (shared opens), waited for up to two seconds;
   // then Locked. Another open that writes the record takes it too.
@@ -189,6 +207,7 @@ class Table {
   Status keep_copy();
   Status read_header_cached(int fd, uint64_t size, std::string& bytes);
   Status write_count_and_date();
+  Status end_after(uint32_t count);
   Status write_generation(uint64_t generation);
   Status refresh_count();
   Status check_writable() const;
