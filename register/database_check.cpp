@@ -45,10 +45,13 @@ using db::var_file_exists;
 // The lines of the box shown when the configured register's database is
 // incomplete, joined by ";"; `copy`, when not empty, names the copy of
 // KASA.INI kept before the switch.
-std::string missing_database_text(const std::string& copy) {
+// The box of a configured database that is missing; `switched`: the
+// register was switched to the default database (it says so, and names
+// KASA.INI's copy), else it says only what is missing.
+std::string missing_database_text(const std::string& copy, bool switched) {
   std::string mag = rt::vars::get("MAG").text_or("");
   std::string kas = rt::vars::get("KAS").text_or("");
-  const std::string lines[] = {
+  std::vector<std::string> lines = {
       "NE POSTOJI BAZA PODATAKA KASE KOJA JE",
       "UPISANA U NALOG ZA AKTIVIRANJE KASE:",
       " * upisano u nalog:                 ",
@@ -56,26 +59,27 @@ std::string missing_database_text(const std::string& copy) {
       " * kasa sa jedinstvenim brojem = " + kas,
       // Where it was looked for: a start in another register's folder
       // shows here.
-      " * tražena u folderu: "_w + rt::data_dir(),
+      " * tražena u folderu: "_w + rt::shown_path(rt::data_dir()),
       " ",
       "Za konekciju na ovu bazu podataka treba",
       "je prvo formirati-aktivirati iz menija:",
       "      [KASA U FIRMI]",
       "      [AKTIVIRANJE KASE]",
-      "---------------------------------------",
-      "ZA NASTAVAK RADA KASA SE KONEKTUJE NA",
-      "POSTOJEĆU DEFAULT BAZU BAZU PODATAKA:"_w,
-      " * upisuje se u nalog:               ",
-      " * prodajni objekat sa šifrom  = "_w + kDefaultCode,
-      " * kasa sa jedinstvenim brojem = " + std::string(kDefaultCode),
-      " ",
   };
+  if (switched) {
+    for (std::string line : {std::string("---------------------------------------"),
+                             std::string("ZA NASTAVAK RADA KASA SE KONEKTUJE NA"),
+                             "POSTOJEĆU DEFAULT BAZU BAZU PODATAKA:"_w, std::string(" * upisuje se u nalog:               "),
+                             " * prodajni objekat sa šifrom  = "_w + kDefaultCode,
+                             " * kasa sa jedinstvenim brojem = " + std::string(kDefaultCode), std::string(" ")})
+      lines.push_back(std::move(line));
+  }
   std::string text;
   for (const std::string& line : lines) {
     if (!text.empty()) text += ';';
     text += line;
   }
-  if (!copy.empty()) text += ";Prethodni KASA.INI sačuvan je u fajlu;"_w + copy;
+  if (switched && !copy.empty()) text += ";Prethodni KASA.INI sačuvan je u fajlu;"_w + rt::shown_path(copy);
   return text;
 }
 
@@ -196,11 +200,13 @@ rt::Value KASA_DBF(const rt::Args&) {
   const std::string kasa_ini = rt::resolve_path(base::GDE_EXE() + "\\KASA.INI");
   std::string copy;
   const rt::Status switched = settings::store::switch_to_default_register(kasa_ini, copy);
-  base::C__GRESKA(missing_database_text(copy), "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:", 13, "C");
+  // A switch not written is not announced: the box says what is missing,
+  // the next one why the switch failed.
+  base::C__GRESKA(missing_database_text(copy, switched.ok()), "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:", 13, "C");
   // Without the switch written the names would come back to the missing
   // database: the start ends instead of running on it.
   if (!switched.ok()) {
-    base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + switched.message(), "KASA.INI");
+    base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + rt::shown_path(switched.message()), "KASA.INI");
     base::QUIT_QUIT();
   }
   // The start goes on with the default database; the configured register's

@@ -32,6 +32,7 @@
 #include "register/tables/receipt_headers.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/kept_copy.h"
 #include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "settings/store/kasa_ini_startup.h"
@@ -309,20 +310,39 @@ TEST_F(ConfiguredRegister, MissingAccountTablesAreFormedAgainAtTheStart) {
   EXPECT_EQ(oracle_differences("KUPCI_OS.DBF", "KUPCI_OS.NTX"), "");
 }
 
+// A switch to the default database that cannot be written (KASA.INI
+// read-only, or every name its copy may take already taken) is not
+// announced: the box says which database is missing, the next one that
+// KASA.INI was not written; the start ends and nothing changes.
 TEST_F(ConfiguredRegister, ASwitchThatCannotBeWrittenEndsTheStart) {
   std::filesystem::remove(data_file("KBON_02.DBF"));
-  std::string before = tables::ntx::testing::read_bytes(kasa_ini());
-  ::chmod(kasa_ini().c_str(), 0444);
-  answers({"1", "1"});
-  bool ended = start();
-  ::chmod(kasa_ini().c_str(), 0644);
-  EXPECT_TRUE(ended);
-  auto boxes = entries(Kind::Box);
-  ASSERT_EQ(boxes.size(), 2u) << transcript();
-  EXPECT_EQ(boxes[1]->title, "KASA.INI");
-  EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
-  EXPECT_FALSE(std::filesystem::exists(kasa_ini() + ".bak"));  // no copy for a switch not made
-  EXPECT_FALSE(has_file("KBON_02.DBF"));
+  const std::string before = tables::ntx::testing::read_bytes(kasa_ini());
+  const std::vector<std::string> copies = rt::copy_names(kasa_ini() + ".bak");
+  for (const bool read_only : {true, false}) {
+    SCOPED_TRACE(read_only ? "KASA.INI read-only" : "every copy name taken");
+    if (read_only) ::chmod(kasa_ini().c_str(), 0444);
+    if (!read_only)
+      for (const std::string& name : copies) tables::ntx::testing::write_bytes(name, "an older copy");
+    answers({"1", "1"});
+    bool ended = start();
+    ::chmod(kasa_ini().c_str(), 0644);
+    EXPECT_TRUE(ended);
+    auto boxes = entries(Kind::Box);
+    ASSERT_EQ(boxes.size(), 2u) << transcript();
+    EXPECT_EQ(boxes[0]->title, "PROMENI ILI FORMIRAJ BAZU PODATAKA KASE:");
+    for (const std::string& line : boxes[0]->lines) {
+      EXPECT_EQ(line.find("KONEKTUJE"), std::string::npos) << "a switch not made announced: " << transcript();
+      EXPECT_EQ(line.find("= 11"), std::string::npos) << transcript();
+    }
+    EXPECT_EQ(boxes[0]->lines.back(), "      [AKTIVIRANJE KASE]");
+    EXPECT_EQ(boxes[1]->title, "KASA.INI");
+    EXPECT_EQ(boxes[1]->lines.at(0), "Upis u KASA.INI nije uspeo:");
+    EXPECT_EQ(tables::ntx::testing::read_bytes(kasa_ini()), before);
+    if (read_only) {
+      EXPECT_FALSE(std::filesystem::exists(kasa_ini() + ".bak"));  // no copy for a switch not made
+    }
+    EXPECT_FALSE(has_file("KBON_02.DBF"));
+  }
 }
 
 TEST_F(RegisterDatabase, ADeviceRepairThatCannotBeWrittenEndsTheStart) {
@@ -1016,6 +1036,52 @@ TEST_F(RegisterDatabase, TheTakeInBoxCountsTheRecordsTheTableKeeps) {
     EXPECT_EQ(the_one_box(), "U tabelu KUP.DBF vraćeni su zapisi koje zaglavlje nije brojalo.|Broj vraćenih zapisa: 1|"_w);
     EXPECT_EQ(rows_of("KUP.DBF", "KUDS_"), (std::vector<std::string>{"0001", "0002", "0002"}));
   }
+}
+
+// A take-in whose copy cannot be written (every name a copy may take is
+// taken; a file larger than the process may write) stops the start as a
+// write that failed, not as a table that cannot be read: the box says the
+// write failed, names the copies' names as KASA.INI's box does, and
+// nothing of the table changes.
+TEST_F(RegisterDatabase, ATakeInThatCannotBeWrittenIsToldAsAFailedWrite) {
+  form_default_database();
+  add_rows("KUP.DBF", {{{"KUDS_", "0002"}, {"KUDN_", "KUPAC 2"}}});
+  std::string kup = bytes_of("KUP.DBF");
+  kup[4] = static_cast<char>(kup[4] - 1);  // the last row past the count ...
+  // ... with letters in its number field ROK_: it is cut, after a copy.
+  const size_t record = static_cast<unsigned char>(kup[10]) | static_cast<unsigned char>(kup[11]) << 8;
+  size_t at = 1;
+  for (size_t field = 32; kup.compare(field, 4, "ROK_") != 0; field += 32) at += static_cast<unsigned char>(kup[field + 16]);
+  kup.replace(kup.size() - 1 - record + at, 8, "   12x.5");
+  tables::ntx::testing::write_bytes(data_file("KUP.DBF"), kup);
+  const std::vector<std::string> names = rt::copy_names(data_file("KUP.BAK"));
+  for (const std::string& name : names) tables::ntx::testing::write_bytes(name, "an older copy");
+  answers({"1"});
+  EXPECT_TRUE(start());
+  EXPECT_EQ(the_one_box(), "Upis u tabelu nije uspeo:|KUP.DBF: ne može se sačuvati kopija bajtova iza njenih zapisa: "_w +
+                               "KUP.BAK ... KUP.999: datoteka već postoji|"_w);
+  EXPECT_EQ(bytes_of("KUP.DBF"), kup);
+
+  // A copy the disk cannot take: the process may write no file as large as
+  // the table. The child tells by its status that it showed that one box.
+  for (const std::string& name : names) std::filesystem::remove(name);
+  testkit::ForkedChild started([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {
+      kup.size() - 1, kup.size() - 1
+    };
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    answers({"1"});
+    try {
+      const bool ended = start();
+      const std::string box = the_one_box();
+      return ended && box.starts_with("Upis u tabelu nije uspeo:|KUP.DBF: ") ? 0 : 1;
+    } catch (...) {
+      return 2;
+    }
+  });
+  EXPECT_EQ(started.wait(), 0);
+  EXPECT_EQ(bytes_of("KUP.DBF"), kup);
 }
 
 // A table whose indexes the start must build again but cannot, being

@@ -10,7 +10,6 @@
 // its writes leaves every row once for the other register's start (held to
 // python3-dbfread and Perl XBase as well).
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,11 +31,12 @@
 #include "register/tables/customer_tables.h"
 #include "runtime/cp1250.h"
 #include "runtime/exports.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/kept_copy.h"
 #include "settings/store/kasa_ini_startup.h"
-#include "testing/forked_child.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
+#include "testing/write_kills.h"
 
 namespace mostran::shared_tables {
 namespace {
@@ -320,30 +320,18 @@ TEST_P(TwoRegisters, KupNtxKilledAtEveryWriteLeavesEveryRowOnce) {
           made.push_back(e.path());
     for (const fs::path& p : made) fs::remove(p);
     for (const auto& [path, bytes] : saved) {
-      std::FILE* f = std::fopen(path.c_str(), fs::exists(path) ? "r+b" : "wb");
-      ASSERT_NE(f, nullptr) << path;
-      ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-      std::fclose(f);
-      fs::resize_file(path, bytes.size());
+      if (!fs::exists(path)) testkit::spit(path, "");
+      testkit::put_in_place(path, bytes);
     }
   };
-  int* changes = static_cast<int*>(::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(changes, MAP_FAILED);
+  testkit::WriteKills kills;
   auto run = [&](int kill_at) {
-    *changes = 0;
     as_register(1);
     answers(std::vector<std::string>(4, "1"));
-    testkit::ForkedChild child([&] {
-      ::tables::set_write_hook([&](std::string_view) {
-        if (++*changes == kill_at) ::raise(SIGKILL);
-        return ::tables::WriteFate::Proceed;
-      });
-      return rt::invoke(&db::KUP_NTX, {}) == rt::Value(true) ? 0 : 1;
-    });
-    return child.wait();
+    return kills.run([&] { return rt::invoke(&db::KUP_NTX, {}) == rt::Value(true) ? 0 : 1; }, kill_at);
   };
   ASSERT_EQ(run(0), 0);
-  const int writes = *changes;
+  const int writes = kills.changes();
   EXPECT_GT(writes, 6);
   rt::testing::TestFolder copies{"kasa-shared-kup"};
   std::vector<std::string> for_readers;
@@ -366,7 +354,6 @@ TEST_P(TwoRegisters, KupNtxKilledAtEveryWriteLeavesEveryRowOnce) {
     for_readers.push_back(copies.file(std::to_string(n) + ".DBF"));
     testkit::spit(for_readers.back(), testkit::slurp(file(2, "KUP.DBF")));
   }
-  ::munmap(changes, sizeof(int));
   if (const char* missing = testkit::missing_readers()) GTEST_SKIP() << missing;
   const testkit::LiveValues both = testkit::live_values(for_readers, "KUDS_");
   for (const std::string& f : for_readers) {
@@ -376,6 +363,127 @@ TEST_P(TwoRegisters, KupNtxKilledAtEveryWriteLeavesEveryRowOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, TwoRegisters, ::testing::Values(LinkKind::Symbolic, LinkKind::Hard), kind_name);
+
+// A register whose receipt headers' table (KBLOK_11.DBF) is a symbolic link
+// to a file in another folder, or a file of two names, in an older layout
+// (no DOBE_): the start brings it to the current layout in that file itself,
+// so every name keeps leading to it with every row, its old file kept
+// beside the register's name. Killed at any of the start's writes, it
+// leaves the table in the old layout or the new one, every row once, and
+// the next start finishes the upgrade.
+class LinkedHeaderTable : public test::RegisterFolder, public ::testing::WithParamInterface<LinkKind> {
+ protected:
+  void SetUp() override {
+    RegisterFolder::SetUp();
+    answers({"1"});
+    ASSERT_TRUE(start()) << "the default database formed";
+    ASSERT_OK(::tables::dbcreate(shared_, {{"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"ZBIR_", 'N', 15, 2}}));
+    std::vector<test::Row> rows;
+    for (int i = 0; i < 40; ++i) {
+      rows.push_back({{"BRJ0_", std::to_string(100000 + i)}, {"ZBIR_", i * 0.5}, {"*", i == 7}});
+      if (i != 7) numbers_.push_back(std::to_string(100000 + i));
+    }
+    add_rows(shared_, rows);
+    fs::remove(data_file("KBLOK_11.DBF"));
+    if (GetParam() == LinkKind::Symbolic)
+      fs::create_symlink(shared_, data_file("KBLOK_11.DBF"));
+    else
+      fs::create_hard_link(shared_, data_file("KBLOK_11.DBF"));
+    old_ = testkit::slurp(shared_);
+  }
+
+  bool start() {
+    rt::invoke(&settings::store::KASA_INIT_INI, {});
+    const bool ended = ends_program(&KASA);
+    EXPECT_OK(::tables::close_all());
+    return ended;
+  }
+
+  // The live receipt numbers through `name`, and whether it has DOBE_.
+  std::pair<std::vector<std::string>, bool> read(const std::string& name) {
+    ::tables::KeepSelection keep;
+    std::vector<std::string> out;
+    EXPECT_OK(::tables::use(name, {.exclusive = false, .read_only = true, .new_area = true}));
+    const bool current = ::tables::field_exists("DOBE_");
+    for (uint32_t n = 1; n <= ::tables::reccount(); ++n)
+      if (::tables::go_to(n).ok() && !::tables::deleted())
+        out.push_back(trimmed(::tables::field_get("BRJ0_").as_text()));
+    EXPECT_OK(::tables::close_area());
+    return {out, current};
+  }
+
+  void expect_linked() const {
+    EXPECT_EQ(fs::is_symlink(data_file("KBLOK_11.DBF")), GetParam() == LinkKind::Symbolic);
+    EXPECT_TRUE(fs::equivalent(data_file("KBLOK_11.DBF"), shared_));
+  }
+
+  rt::testing::TestFolder other_{"kasa-other-register"};
+  const std::string shared_ = other_.file("KBLOK_11.DBF");
+  std::vector<std::string> numbers_;
+  std::string old_;
+};
+
+TEST_P(LinkedHeaderTable, TheStartUpgradesTheFileItself) {
+  answers({"1"});
+  ASSERT_FALSE(start());
+  const std::vector<const ui::LogEntry*> boxes = entries(Kind::Box);
+  ASSERT_EQ(boxes.size(), 1u) << transcript();
+  EXPECT_EQ(boxes[0]->lines.back(), "stari zapisi sačuvani su u fajlu KBLOK_11.BAK"_w);
+  EXPECT_TRUE(bytes_of("KBLOK_11.BAK") == old_);
+  expect_linked();
+  EXPECT_EQ(other_.listing(), "KBLOK_11.DBF");
+  EXPECT_EQ(read(shared_), std::make_pair(numbers_, true));
+  EXPECT_EQ(read(data_file("KBLOK_11.DBF")), std::make_pair(numbers_, true));
+  EXPECT_EQ(oracle_differences("KBLOK_11.DBF", "KBLOK_11.NTX"), "");
+  if (const char* missing = testkit::missing_readers()) GTEST_SKIP() << missing;
+  const testkit::LiveValues both = testkit::live_values({shared_}, "BRJ0_");
+  EXPECT_EQ(both.dbfread.at(shared_), numbers_);
+  EXPECT_EQ(both.perl.at(shared_), numbers_);
+}
+
+TEST_P(LinkedHeaderTable, KilledAtEveryWriteEveryRowStaysOnce) {
+  ASSERT_OK(::tables::close_all());
+  std::map<std::string, std::string> saved;
+  for (const auto& e : fs::directory_iterator(data_))
+    if (e.path().filename() != "KBLOK_11.DBF") saved[e.path().string()] = testkit::slurp(e.path().string());
+  auto restore = [&] {
+    EXPECT_OK(::tables::close_all());
+    for (const auto& e : fs::directory_iterator(data_))
+      if (e.path().filename() != "KBLOK_11.DBF") fs::remove(e.path());
+    for (const auto& [path, bytes] : saved) testkit::spit(path, bytes);
+    testkit::put_in_place(shared_, old_);
+  };
+  testkit::WriteKills kills;
+  auto run = [&](int kill_at) {
+    restore();
+    answers(std::vector<std::string>(4, "1"));
+    return kills.run([&] { return start() ? 1 : 0; }, kill_at);
+  };
+  ASSERT_EQ(run(0), 0);
+  const int writes = kills.changes();
+  rt::testing::TestFolder copies{"kasa-linked-headers"};
+  std::vector<std::string> met;
+  for (int n = 1; n <= writes && !HasFailure(); ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
+    ASSERT_EQ(run(n), -SIGKILL);
+    EXPECT_EQ(read(shared_).first, numbers_) << "in either layout, through the other name";
+    expect_linked();
+    met.push_back(copies.file(std::to_string(n) + ".DBF"));
+    testkit::spit(met.back(), testkit::slurp(shared_));
+    answers(std::vector<std::string>(4, "1"));
+    ASSERT_FALSE(start()) << transcript();
+    EXPECT_EQ(read(shared_), std::make_pair(numbers_, true));
+    expect_linked();
+  }
+  if (const char* missing = testkit::missing_readers()) GTEST_SKIP() << missing;
+  const testkit::LiveValues both = testkit::live_values(met, "BRJ0_");
+  for (const std::string& f : met) {
+    EXPECT_EQ(both.dbfread.at(f), numbers_) << f;
+    EXPECT_EQ(both.perl.at(f), numbers_) << f;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedHeaderTable, ::testing::Values(LinkKind::Symbolic, LinkKind::Hard), kind_name);
 
 }  // namespace
 }  // namespace mostran::shared_tables

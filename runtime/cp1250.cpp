@@ -91,6 +91,25 @@ std::string utf8_to_cp1250(std::string_view utf8, char stand_in, std::optional<U
   return out;
 }
 
+std::string shown_path(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size();) {
+    const size_t at = i;
+    const char32_t cp = next_code_point(path, i);
+    const int b = cp == kNotUtf8 ? -1 : cp1250_byte(cp);
+    char shown[16];
+    if (b >= 0 && (b >= 0x20 || b == '\t'))
+      out += static_cast<char>(b);
+    else if (cp == kNotUtf8)
+      out.append(shown, static_cast<size_t>(std::snprintf(shown, sizeof shown, "<x%02X>",
+                                                          static_cast<unsigned char>(path[at]))));
+    else
+      out.append(shown, static_cast<size_t>(std::snprintf(shown, sizeof shown, "<U+%04X>", static_cast<unsigned>(cp))));
+  }
+  return out;
+}
+
 Status utf8_to_cp1250_exact(std::string_view utf8, std::string& out, std::string_view what) {
   std::string bytes;
   for (size_t i = 0, character = 1; i < utf8.size(); ++character) {

@@ -66,6 +66,12 @@ struct Utf8Gap {
 // The same with `stand_in` in each such place; *first_gap, when given, gets
 // the first place, or stays empty when there is none.
 std::string utf8_to_cp1250(std::string_view utf8, char stand_in, std::optional<Utf8Gap>* first_gap);
+// A name as the file system spells it (a path: UTF-8 bytes) as Windows-1250
+// text for a box or another text of the system's: every character
+// Windows-1250 has as itself, any other in a visible form ("<U+043F>" for
+// the Cyrillic п), a byte that is not UTF-8 as "<xNN>". Never another
+// letter in its place.
+std::string shown_path(std::string_view path);
 // The same for text a person typed, which must arrive whole: InvalidArgument
 // naming the place instead of a "?" ("character 6 of the text (U+0416) has
 // no Windows-1250 byte", "character 6 of the text is not UTF-8"; `what` is

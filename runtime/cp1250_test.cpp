@@ -50,6 +50,23 @@ TEST(Cp1250, ExactConversionNamesWhatItCannotHold) {
   EXPECT_EQ(utf8_to_cp1250("ab\x8A\xC0\xAF"), "ab???");
 }
 
+// A path as the file system spells it, in a text of the system's: what
+// Windows-1250 holds as itself, anything else visibly, never another letter.
+TEST(Cp1250, APathIsShownAsTheFileSystemSpellsIt) {
+  struct Case {
+    std::string path;
+    std::string shown;
+  } cases[] = {
+      {"/srv/kasa/KASA.INI", "/srv/kasa/KASA.INI"},
+      {"/srv/Kasa Čačak Šabac/Đurđevo žito", "/srv/Kasa Čačak Šabac/Đurđevo žito"_w},
+      {"/srv/прод/KASA.INI", "/srv/<U+043F><U+0440><U+043E><U+0434>/KASA.INI"},
+      {"/srv/\xC8" "a\xE8" "ak", "/srv/<xC8>a<xE8>ak"},  // Windows-1250 bytes are no UTF-8
+      {"a\nb\x01", "a<U+000A>b<U+0001>"},         // a line break would cut a box's line
+      {"€ ☃", "\x80 <U+2603>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_path(c.path), c.shown) << c.path;
+}
+
 TEST(Cp1251, CyrillicAsUtf8) {
   EXPECT_EQ(cp1251_to_utf8("\xC0\xE0 \xDF\xFF"), "Аа Яя");
   EXPECT_EQ(cp1251_to_utf8("\x80\x8A\xA8\xB9"), "ЂЉЁ№");

@@ -81,6 +81,11 @@ Status missing_file(const std::string& path, int error) {
   return Status::not_found(folder + ": no such folder");
 }
 
+// The end of the message for what stands at a name where a regular file
+// was looked for.
+constexpr const char* kSpecialRefused = ", not a regular file";
+constexpr const char* kLinkRefused = ": a link, not a regular file";
+
 // A name that is there but is no regular file: a folder, a FIFO, a device.
 Status not_a_regular_file(const std::string& path, mode_t mode) {
   if (S_ISDIR(mode)) return failure(path, EISDIR);
@@ -89,7 +94,7 @@ Status not_a_regular_file(const std::string& path, mode_t mode) {
                      : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
                      : S_ISSOCK(mode)                 ? "a socket"
                                                       : "a special file";
-  return Status::io_error(path + ": " + what + ", not a regular file");
+  return Status::io_error(path + ": " + what + kSpecialRefused);
 }
 
 Status larger_than(const std::string& path, size_t limit) {
@@ -248,12 +253,127 @@ bool is_link(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+namespace {
+
+std::optional<unsigned>& running_user_override() {
+  static std::optional<unsigned> uid;
+  return uid;
+}
+
+constexpr int kMostLinks = 40;  // as the kernel follows them
+
+// The names of a path, in order ("." and empty ones left out).
+void push_names(std::string_view path, std::vector<std::string>& names) {
+  std::vector<std::string> found;
+  for (size_t at = 0; at <= path.size();) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string_view name = path.substr(at, slash - at);
+    if (!name.empty() && name != ".") found.emplace_back(name);
+    at = slash + 1;
+  }
+  // `names` is worked from its back: the first name goes last.
+  names.insert(names.end(), found.rbegin(), found.rend());
+}
+
+}  // namespace
+
+unsigned running_user() { return running_user_override().value_or(::geteuid()); }
+
+void set_running_user(std::optional<unsigned> uid) { running_user_override() = uid; }
+
+bool trusted_owner(unsigned uid) { return uid == 0 || uid == running_user(); }
+
+Status real_path_through_trusted_links(const std::string& path, std::string& target) {
+  target.clear();
+  std::string resolved = path.starts_with("/") ? "" : current_dir();
+  if (resolved == "/") resolved.clear();
+  std::vector<std::string> left;  // the names still to walk, the next one last
+  push_names(path, left);
+  int links = 0;
+  while (!left.empty()) {
+    const std::string name = std::move(left.back());
+    left.pop_back();
+    if (name == "..") {
+      resolved.erase(resolved.empty() ? 0 : resolved.rfind('/'));
+      continue;
+    }
+    const std::string next = resolved + "/" + name;
+    const int fd = ::open(next.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return missing_file(next, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return failure(next, error);
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      ::close(fd);
+      resolved = next;
+      continue;
+    }
+    if (!trusted_owner(st.st_uid)) {
+      ::close(fd);
+      errno = EPERM;
+      return Status::io_error(next + ": a link of another user");
+    }
+    char to[PATH_MAX];
+    const ssize_t n = ++links > kMostLinks ? -1 : ::readlinkat(fd, "", to, sizeof to);
+    const int error = links > kMostLinks ? ELOOP : errno;
+    ::close(fd);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof to) return failure(next, n < 0 ? error : ENAMETOOLONG);
+    const std::string_view leads_to(to, static_cast<size_t>(n));
+    if (leads_to.starts_with("/")) resolved.clear();
+    push_names(leads_to, left);
+  }
+  target = resolved.empty() ? "/" : resolved;
+  return Status();
+}
+
 bool erase_file(std::string_view name) {
   const std::string path = resolve_path(name);
   if (::unlink(path.c_str()) != 0) return false;
   note_removed(path);
   count_change(path);
   return true;
+}
+
+Status open_fixed_name(const std::string& path, int flags, int& fd) {
+  fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    errno = ELOOP;
+    return Status::io_error(path + kLinkRefused);
+  }
+  struct stat st {};
+  if (fd < 0 && errno == ENXIO) {
+    // A FIFO without a reader, or a device without its hardware: told as
+    // what it is.
+    const int look = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const bool special = look >= 0 && ::fstat(look, &st) == 0 && !S_ISREG(st.st_mode);
+    if (look >= 0) ::close(look);
+    if (special) return not_a_regular_file(path, st.st_mode);
+    errno = ENXIO;
+  }
+  if (fd < 0) return missing_file(path, errno);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return Status();
+  const int error = errno;
+  ::close(fd);
+  fd = -1;
+  return st.st_mode != 0 ? not_a_regular_file(path, st.st_mode) : failure(path, error);
+}
+
+bool append_to_log(const std::string& path, std::string_view bytes) {
+  // Never waits: a FIFO without a reader is no log.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  return written;
+}
+
+bool refused_at_fixed_name(const Status& st) {
+  return !st.ok() && st.message().ends_with(kSpecialRefused);
 }
 
 namespace {
@@ -280,7 +400,7 @@ int create_temporary(const std::string& path, std::string& name, const std::func
   int slot = 0;
   for (int turn = 0; slot < kTemporarySlots && turn < 2 * kTemporarySlots + 3; ++turn) {
     name = temporary_name(path, slot);
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno != EEXIST) return -1;
       if (remove_leftover(name))
@@ -291,11 +411,26 @@ int create_temporary(const std::string& path, std::string& name, const std::func
     }
     if (made) made();
     struct stat st {};
-    if (hold(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    if (hold(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+      tell_made(name);
+      return fd;
+    }
     ::close(fd);
   }
   errno = EBUSY;
   return -1;
+}
+
+unsigned new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool names_file(const std::string& name, int fd) {
+  struct stat at {}, held {};
+  return ::lstat(name.c_str(), &at) == 0 && ::fstat(fd, &held) == 0 && at.st_dev == held.st_dev &&
+         at.st_ino == held.st_ino;
 }
 
 uint64_t free_space(const std::string& folder) {
@@ -377,11 +512,31 @@ enum class Put {
   ReplaceWithGroup,  // the same, keeping its group too
 };
 
+// Gives the held temporary the mode (and group) it is to have, before a
+// byte is written to it: a file made for others to read may be opened by
+// them from then on, one made for the owner alone never was. `like` is
+// the file a copy is made of, or the file replaced. False with errno set.
+bool give_mode(int fd, Put put, const struct stat* like) {
+  mode_t mode = new_file_mode();
+  const bool keep_group = like != nullptr && (put == Put::ReplaceWithGroup || put == Put::Create);
+  if (like != nullptr) mode = put == Put::Create ? mode & like->st_mode : like->st_mode & 07777;
+  // The group first: a change of group may clear the set-group-ID bit.
+  struct stat made {};
+  if (keep_group && ::fstat(fd, &made) == 0 && made.st_gid != like->st_gid &&
+      ::fchown(fd, static_cast<uid_t>(-1), like->st_gid) != 0) {
+    if (put != Put::Create) return false;
+    mode &= ~static_cast<mode_t>(070);  // a group the copy cannot take reads nothing of it
+  }
+  return ::fchmod(fd, mode) == 0;
+}
+
 // Writes a whole file to a held temporary beside path (its bytes through
 // `write`), synced unless it is below the scratch folder, and puts it in
 // path's place as `put` says. On failure nothing is left but what was there
 // before; a file already there for Put::Create fails the call with EEXIST.
-Status put_whole(const std::string& path, const std::function<bool(int fd)>& write, Put put) {
+// `like`: for Put::Create, the file the new one is a copy of.
+Status put_whole(const std::string& path, const std::function<bool(int fd)>& write, Put put,
+                 const struct stat* like = nullptr, bool sync = true) {
   const bool replace = put != Put::Create;
   // The temporary file sits beside the target, so the rename stays in one
   // folder; it is held while it is written, so a sweep leaves it alone.
@@ -390,20 +545,19 @@ Status put_whole(const std::string& path, const std::function<bool(int fd)>& wri
   int fd = create_temporary(path, name);
   if (fd < 0) return missing_file(path, errno);
 
-  struct stat st;
-  bool ok = true;
   // The mode of the file replaced; a FIFO or device at the name (or a link
   // to one) lends none.
-  if (replace && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    // The group first: a change of group may clear the set-group-ID bit.
-    struct stat made;
-    if (put == Put::ReplaceWithGroup && ::fstat(fd, &made) == 0 && made.st_gid != st.st_gid)
-      ok = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
-    ok = ok && ::fchmod(fd, st.st_mode & 07777) == 0;
-  }
-  ok = ok && write(fd);
-  if (ok && syncs_to_disk(path)) ok = ::fsync(fd) == 0;
+  struct stat replaced {};
+  if (replace) like = ::stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) ? &replaced : nullptr;
+  bool ok = give_mode(fd, put, like) && write(fd);
+  if (ok && sync && syncs_to_disk(path)) ok = ::fsync(fd) == 0;
   int saved = errno;  // of the call that failed
+  // What the rename puts in place must be what was written here.
+  if (ok && !names_file(name, fd)) {
+    ::close(fd);
+    errno = EIO;
+    return Status::io_error(name + ": " + kNotTheFileMade);
+  }
   // link() never replaces: of two writers that both found no file, one
   // puts its file in place and the other finds it there.
   if (ok && (replace ? ::rename(name.c_str(), path.c_str()) : ::link(name.c_str(), path.c_str())) == 0) {
@@ -443,12 +597,20 @@ Status write_file_atomic_with(const std::string& path, const std::function<bool(
   return put_whole(path, write, Put::Replace);
 }
 
+Status write_file_unsynced(const std::string& path, std::string_view bytes) {
+  return put_whole(path, [bytes](int fd) { return write_whole(fd, bytes); }, Put::Replace, nullptr, false);
+}
+
 Status write_file_keeping_group(const std::string& path, std::string_view bytes) {
   return put_whole(path, [bytes](int fd) { return write_whole(fd, bytes); }, Put::ReplaceWithGroup);
 }
 
 Status create_file_whole(const std::string& path, std::string_view bytes) {
   return put_whole(path, [bytes](int fd) { return write_whole(fd, bytes); }, Put::Create);
+}
+
+Status create_copy_whole(const std::string& path, std::string_view bytes, const struct stat& original) {
+  return put_whole(path, [bytes](int fd) { return write_whole(fd, bytes); }, Put::Create, &original);
 }
 
 Status replace_file(const std::string& from, const std::string& to) {

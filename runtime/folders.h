@@ -8,7 +8,8 @@
 // there, so that no folder a user can write supplies a shared object;
 // REPORT/ from the program folder when it holds one, else from the install.
 // A host that is not installed (a build tree, a test) takes both from the
-// program folder.
+// program folder, unless it names a folder of its own for the engine (a
+// build tree's kasa whose program folder is the current one).
 //
 // File names resolve case-insensitively: an existing "COMPORT.INI" answers to
 // "ComPort.ini"; a file that does not exist keeps the caller's spelling. A "\"
@@ -18,10 +19,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "runtime/status.h"
+
+struct stat;
 
 namespace rt {
 
@@ -31,7 +35,9 @@ std::string data_dir();
 // For tests and KASA_CREATE: change the program folder (empty: back to default).
 void set_program_dir(std::string dir);
 // The host's install: its read-only program files (REPORT/) and its private
-// library folder (the report engine). Empty: the host is not installed.
+// library folder (the report engine). Empty: the host is not installed; a
+// host that is not may still name the folder its report engine comes from
+// (`libraries` alone).
 struct InstalledFiles {
   std::string program_files;
   std::string libraries;
@@ -66,7 +72,44 @@ bool file_exists(std::string_view name);  // after case-insensitive resolution
 std::string real_path(const std::string& path);
 // Whether the name itself is a symbolic link (not followed).
 bool is_link(const std::string& path);
+
+// The user the program runs as (its effective user id). With root, the
+// owner whose links a change of a shared file may pass through and whose
+// programs the register starts: any other user who can write a folder the
+// program uses may put a link or a program there. Test seam:
+// set_running_user() takes another id for the running user (nullopt: the
+// real one again).
+unsigned running_user();
+void set_running_user(std::optional<unsigned> uid);
+// Owned by the running user or by root.
+bool trusted_owner(unsigned uid);
+// The path with every link followed, from the root, as real_path() gives
+// it, but only through links that belong to the running user or to root:
+// each link is judged on itself (opened without following it, its owner
+// taken from that open, its target read from it), never on a second look
+// at its name. IOError "LINK: a link of another user" naming the first link
+// of another owner; NotFound when the path leads to nothing (the missing
+// name after the links); ELOOP past 40 links.
+Status real_path_through_trusted_links(const std::string& path, std::string& target);
 [[nodiscard]] bool erase_file(std::string_view name);   // FERASE: true when removed
+
+// Opens the file at a fixed name the program writes to in place (a lock, a
+// log) with `flags` (with O_CREAT: made with mode 0666 less the umask),
+// never through a link and only when it is a regular file: anyone who can
+// write the folder could put a link there to a file of this user's. A
+// link, FIFO, device or socket at the name is refused (IOError "PATH: a
+// link, not a regular file", "PATH: a FIFO, not a regular file", errno
+// ELOOP or EINVAL); the open never waits. Any other failure names the path
+// and the system's cause. The descriptor in fd (-1 on failure).
+Status open_fixed_name(const std::string& path, int flags, int& fd);
+// Appends bytes in one write to a diagnostic log a person names
+// (KASA_LINK_LOG, KASA_REPORT_LOG), made when missing; never through a
+// link at its name, which may lie in a folder others write. False when
+// nothing was written.
+bool append_to_log(const std::string& path, std::string_view bytes);
+// Whether a status of open_fixed_name() is its refusal of what stands at
+// the name (a link or special file), not a failure to open a file.
+bool refused_at_fixed_name(const Status& st);
 
 // The folder of a path: "." for a bare name, "/" for a file at the root.
 std::string folder_of(const std::string& path);
@@ -78,11 +121,23 @@ std::string folder_of(const std::string& path);
 inline constexpr int kTemporarySlots = 16;
 std::string temporary_name(const std::string& path, int slot);
 // Creates a temporary file for path under the first of its names that is
-// free, with mode 0666 less the umask, and holds it (leftovers.h); a name
-// that a dead writer left is taken over. made, when given, runs between the
-// creation and the lock. The descriptor and the name, or -1 with errno set
-// (EBUSY: every name is in use by a live writer).
+// free, never through a link (O_EXCL|O_NOFOLLOW), with mode 0600, and
+// holds it (leftovers.h); a name that a dead writer left is taken over.
+// The caller gives it its mode (and group) before it writes a byte, and
+// writes it only through the descriptor: its name is in a folder others
+// may write, so the name may lead elsewhere by the time it is opened again.
+// made, when given, runs between the creation and the lock. The descriptor
+// and the name, or -1 with errno set (EBUSY: every name is in use by a live
+// writer).
 int create_temporary(const std::string& path, std::string& name, const std::function<void()>& made = nullptr);
+// The mode a new file takes: 0666 less the process's umask.
+unsigned new_file_mode();
+// Whether the name (not followed) still holds the file open at fd. A
+// writer checks it before it renames its temporary into place: another
+// user who can write the folder may have put another file or a link there.
+bool names_file(const std::string& name, int fd);
+// The cause told when it does not.
+inline constexpr const char* kNotTheFileMade = "the name no longer holds the file made here";
 // Removes what writers of path that died before they were done (a crash
 // during a rewrite, PACK, table creation or an index build) left beside
 // it: its temporaries that nobody holds now (a live writer holds its file).
@@ -117,6 +172,9 @@ Status write_file_atomic(const std::string& path, std::string_view bytes);
 // descriptor (from offset 0, positioned writes or not); it returns false
 // with errno set when it cannot, and the old file stays.
 Status write_file_atomic_with(const std::string& path, const std::function<bool(int fd)>& write);
+// The same without the sync: for a file nothing relies on after the
+// machine stops (what the device simulator reports to whoever reads it).
+Status write_file_unsynced(const std::string& path, std::string_view bytes);
 // As write_file_atomic, and the new file keeps the group of the file it
 // replaces (a file others share through it); fails, the old file intact,
 // when the group cannot be given to it.
@@ -125,6 +183,12 @@ Status write_file_keeping_group(const std::string& path, std::string_view bytes)
 // at path: of several processes that create it at once one succeeds, and the
 // others fail with EEXIST (errno) and leave the file that won as it is.
 Status create_file_whole(const std::string& path, std::string_view bytes);
+// create_file_whole for a copy of the file `original` describes (its stat):
+// the copy's mode is at most the original's (the bits the umask leaves and
+// the original grants) and it takes the original's group; where that group
+// cannot be given, the copy keeps no group bits. The copy never has more
+// access than its original at any moment, its bytes included.
+Status create_copy_whole(const std::string& path, std::string_view bytes, const struct stat& original);
 // Puts the whole file `from` in the place of `to` (same folder): `from` is
 // synced, renamed over `to`, and the folder synced, so after a crash `to` is
 // the old file or the new one, whole. On failure `to` is as it was, `from`

@@ -8,13 +8,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
 #include "runtime/leftovers.h"
 #include "runtime/folder_fixture.h"
 #include "testing/forked_child.h"
+#include "testing/shared_file.h"
 #include "testing/process_state.h"
 #include "testing/status_checks.h"
 
@@ -280,6 +284,118 @@ TEST_F(Folders, ReadsOnlyWholeRegularFiles) {
 
 // A reader that keeps what it read learns of every change this process made
 // to the file, whatever the file system's clock says.
+// Every file written whole goes through a temporary of its own beside it.
+// A link put at the file's name before is replaced, not written through;
+// the temporary's name given to a link once the temporary is made (in one
+// step, as another user's program watching the folder could) is seen
+// before the rename: the write fails naming it, and neither the file nor
+// what the link leads to changes.
+TEST_F(Folders, AWholeWriteNeverGoesThroughALink) {
+  const std::string file = dir_ + "/USER.TMP", victim = dir_ + "/profile";
+  touch("profile", "operator's own");
+  std::filesystem::create_symlink(victim, file);
+  EXPECT_OK(write_file_atomic(file, "first"));
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(folder_.read("USER.TMP"), "first");
+
+  set_made_file_hook([&](const std::string& made) {
+    const std::string link = dir_ + "/planted";
+    std::filesystem::create_symlink(victim, link);
+    ASSERT_EQ(::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, made.c_str(), RENAME_EXCHANGE), 0);
+  });
+  const Status swapped = write_file_atomic(file, "second");
+  set_made_file_hook(nullptr);
+  EXPECT_FALSE(swapped.ok());
+  EXPECT_NE(swapped.message().find(std::string(": ") + kNotTheFileMade), std::string::npos) << swapped.message();
+  EXPECT_EQ(folder_.read("USER.TMP"), "first");
+  EXPECT_EQ(folder_.read("profile"), "operator's own");
+}
+
+// A fixed name the program writes in place (a lock, a log) is opened only
+// as the regular file at that name: a link or a special file there is
+// refused (named, told apart from a file that cannot be opened) and what a
+// link leads to is never touched; a diagnostic log is appended to the same
+// way, silently.
+TEST_F(Folders, AFixedNameIsNeverWrittenThroughALink) {
+  const std::string name = dir_ + "/X.lock", victim = dir_ + "/profile";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string refused;  // the status's message after the name; empty: opened
+  } cases[] = {
+      {"nothing there", [] {}, ""},
+      {"a file", [&] { touch("X.lock", "log\n"); }, ""},
+      {"a link to a file", [&] { std::filesystem::create_symlink(victim, name); }, ": a link, not a regular file"},
+      {"a link to nothing", [&] { std::filesystem::create_symlink(dir_ + "/none", name); },
+       ": a link, not a regular file"},
+      {"a FIFO", [&] { ::mkfifo(name.c_str(), 0644); }, ": a FIFO, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(name);
+    touch("profile", "operator's own");
+    c.plant();
+    int fd = -1;
+    const Status opened = open_fixed_name(name, O_RDWR | O_CREAT, fd);
+    if (c.refused.empty()) {
+      EXPECT_OK(opened);
+      EXPECT_GE(fd, 0);
+      ::close(fd);
+    } else {
+      EXPECT_EQ(opened.message(), name + c.refused);
+      EXPECT_TRUE(refused_at_fixed_name(opened));
+      EXPECT_EQ(fd, -1);
+    }
+    const std::string before = c.refused.empty() ? folder_.read("X.lock") : "";
+    EXPECT_EQ(append_to_log(name, "line\n"), c.refused.empty());
+    if (c.refused.empty()) {
+      EXPECT_EQ(folder_.read("X.lock"), before + "line\n");
+    }
+    EXPECT_EQ(folder_.read("profile"), "operator's own");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/none"));
+  }
+  int fd = -1;
+  const Status missing = open_fixed_name(dir_ + "/no/X.lock", O_RDWR | O_CREAT, fd);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_FALSE(refused_at_fixed_name(missing)) << "a file that cannot be opened is no refusal";
+}
+
+// A settings change follows links only as far as each belongs to the
+// running user or root; any link of another user on the way is named,
+// wherever it stands (the name itself, a folder on the way, a link's
+// target). Links are followed as the system does (relative to their own
+// folder, "..", chains), and a loop ends.
+TEST_F(Folders, LinksAreFollowedOnlyThroughTheUsersOwn) {
+  ::mkdir((dir_ + "/shared").c_str(), 0755);
+  ::mkdir((dir_ + "/program").c_str(), 0755);
+  touch("shared/KASA.INI");
+  std::filesystem::create_symlink("../shared/KASA.INI", dir_ + "/program/KASA.INI");
+  std::filesystem::create_symlink(dir_, dir_ + "/here");
+  std::filesystem::create_symlink("here/program/KASA.INI", dir_ + "/chain");
+  std::filesystem::create_symlink("loop", dir_ + "/loop");
+  std::string target;
+  for (const char* name : {"program/KASA.INI", "chain", "here/shared/../program/KASA.INI"}) {
+    SCOPED_TRACE(name);
+    EXPECT_OK(real_path_through_trusted_links(dir_ + "/" + name, target));
+    EXPECT_EQ(target, std::filesystem::canonical(dir_ + "/shared/KASA.INI").string());
+  }
+  errno = 0;
+  EXPECT_FALSE(real_path_through_trusted_links(dir_ + "/loop", target).ok());
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(real_path_through_trusted_links(dir_ + "/program/NONE", target).kind(), Status::Kind::NotFound);
+
+  for (const char* foreign : {"program/KASA.INI", "here"}) {
+    SCOPED_TRACE(foreign);
+    const testkit::AnotherUsersLink theirs(dir_ + "/" + foreign);
+    const Status refused = real_path_through_trusted_links(dir_ + "/chain", target);
+    EXPECT_NE(refused.message().find(": a link of another user"), std::string::npos) << refused.message();
+    EXPECT_EQ(target, "");
+    if (theirs.given()) {
+      ASSERT_EQ(::lchown((dir_ + "/" + foreign).c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
+    }
+  }
+}
+
 TEST_F(Folders, ChangesMadeHereAreCountedPerFile) {
   const std::string file = dir_ + "/KASA.INI";
   const std::string other = dir_ + "/ComPort.INI";

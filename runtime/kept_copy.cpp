@@ -37,13 +37,20 @@ std::vector<std::string> copy_names(const std::string& first) {
   return names;
 }
 
-Status keep_copy(const std::string& first, std::string_view bytes, std::string& made) {
+Status keep_copy(const std::string& first, const std::string& original, std::string_view bytes, std::string& made) {
   made.clear();
+  struct stat of {};
+  if (::stat(original.c_str(), &of) != 0) {
+    const int error = errno;
+    Status why = Status::io_error(original + ": " + std::strerror(error));
+    errno = error;
+    return why;
+  }
   const std::vector<std::string> names = copy_names(first);
   for (const std::string& name : names) {
     if (taken(name)) continue;
     const std::string path = resolve_path(name);
-    Status written = create_file_whole(path, bytes);
+    Status written = create_copy_whole(path, bytes, of);
     if (written.ok()) {
       made = path;
       return written;

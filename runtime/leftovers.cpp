@@ -12,14 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/folders.h"
+
 namespace rt {
 namespace {
-
-mode_t umask_now() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
 
 // Removes path when nobody holds held_by (the file itself, or a folder's
 // mark), holding it until the removal is done.
@@ -35,7 +31,18 @@ bool remove_unheld(const std::string& path, const std::string& held_by) {
   return removed;
 }
 
+std::function<void(const std::string&)>& made_file_hook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
 }  // namespace
+
+void set_made_file_hook(std::function<void(const std::string& name)> hook) { made_file_hook() = std::move(hook); }
+
+void tell_made(const std::string& name) {
+  if (made_file_hook()) made_file_hook()(name);
+}
 
 bool hold(int fd) {
   struct flock lock {};
@@ -49,13 +56,14 @@ bool hold(int fd) {
 int create_held(std::string& pattern, int suffix_length) {
   int fd = ::mkostemps(pattern.data(), suffix_length, O_CLOEXEC);
   if (fd < 0) return -1;
-  if (::fchmod(fd, 0666 & ~umask_now()) != 0 || !hold(fd)) {
+  if (::fchmod(fd, new_file_mode()) != 0 || !hold(fd)) {
     const int saved = errno;
     ::close(fd);
     ::unlink(pattern.c_str());
     errno = saved;
     return -1;
   }
+  tell_made(pattern);
   return fd;
 }
 

@@ -35,6 +35,14 @@ inline constexpr int64_t kHoldOffset = 0x7FFFFFFE;
 // file's name.
 int create_held(std::string& pattern, int suffix_length = 0);
 
+// Test seam: `hook` is told the name of every file create_held() or
+// create_temporary() (folders.h) has just made and holds, before its maker
+// writes a byte to it; a test puts another file or a link under that name
+// there, as another user who can write the folder could. Null: none.
+void set_made_file_hook(std::function<void(const std::string& name)> hook);
+// Tells the hook; the makers call it.
+void tell_made(const std::string& name);
+
 // Removes the file (or folder with its mark) at path when nobody holds it;
 // true when it went. A file is removed while this call holds it, so a maker
 // that created it and had not held it yet gets the lock only once the file

@@ -34,6 +34,7 @@
 #include "runtime/exports.h"
 #include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
+#include "runtime/leftovers.h"
 #include "runtime/lock_limit.h"
 #include "runtime/named_vars.h"
 #include "runtime/program_end.h"
@@ -106,6 +107,8 @@ class ProcessStateGuard {
     rt::set_program_dir("");
     rt::set_installed_files({});
     rt::set_scratch_folder("");
+    rt::set_running_user(std::nullopt);
+    rt::set_made_file_hook(nullptr);
     rt::set_date_settings(parts_->dates);
     rt::reset_clock();
     parts_.reset();  // the environment, then the current folder

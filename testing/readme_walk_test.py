@@ -7,8 +7,8 @@ answered as the walk says, the screen rendered by python3-pyte.
 Usage: readme_walk_test.py README BUILD_DIR
 
 What the test changes, each a whole folder or program standing in for one of
-the machine: /srv/kasa and /tmp/ lie in a folder of the test's own; build/
-is BUILD_DIR; lp and lpstat are stand-ins that keep what they are given (the
+the machine: /srv/kasa and the home folder lie in a folder of the test's
+own; build/ is BUILD_DIR; lp and lpstat are stand-ins that keep what they are given (the
 shell finds lp on the PATH, kasa the keys lp and lpstat of KASA.INI
 [STAMPA_A4], which the README names). Lines of an INI text are not typed.
 Every line must end with the status the walk gives it (a pipeline fails
@@ -172,14 +172,16 @@ def read(path, mode="r"):
 def main():
     walk = tempfile.mkdtemp(prefix="kasa-readme-walk-")
     try:
-        for sub in ("srv", "tmp", "queue", "top"):
+        for sub in ("srv", "queue", "top"):
             os.makedirs(os.path.join(walk, sub))
         queue = os.path.join(walk, "queue")
         with open(os.path.join(queue, "lpstat"), "w") as f:
             f.write("#!/bin/sh\ncase \"$1\" in -e) echo Kancelarija;; -d) echo 'system default destination: Kancelarija';; esac\n")
         with open(os.path.join(queue, "lp"), "w") as f:
-            f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$(dirname \"$0\")/lp.args\"\n"
-                    "for file; do :; done\ncp \"$file\" \"$(dirname \"$0\")/printed.pdf\"\n")
+            # Started through /dev/fd, a script is told its folder, not
+            # left to find it from $0.
+            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" >'{queue}/lp.args'\n"
+                    f"for file; do :; done\ncp \"$file\" '{queue}/printed.pdf'\n")
         for tool in ("lp", "lpstat"):
             os.chmod(os.path.join(queue, tool), 0o755)
         # The source tree's top folder as the walk starts there: its
@@ -189,7 +191,7 @@ def main():
         os.symlink(BUILD, os.path.join(top, "build"))
 
         lines = walk_lines(README)
-        replaced = {"/srv/kasa": walk + "/srv/kasa", "/tmp/": walk + "/tmp/", "$ex/../build/": top + "/build/"}
+        replaced = {"/srv/kasa": walk + "/srv/kasa", "$ex/../build/": top + "/build/"}
         for old in replaced:
             check(any(old in l for l in lines), "the walk names " + old)
         pattern = re.compile("|".join(re.escape(old) for old in replaced))
@@ -253,7 +255,8 @@ def main():
                 if link:
                     # As a person would, the next line waits for the
                     # simulator to be up: its terminal's link is there.
-                    check(sh.wait_until(lambda: os.path.exists(link.group(1))), "fpsim makes " + link.group(1))
+                    made = link.group(1).strip('"').replace("$HOME", walk)
+                    check(sh.wait_until(lambda: os.path.exists(made)), "fpsim makes " + made)
                 want = 3 if "start.kasa" in line and "DEFAULT BAZA" in sh.raw[start:] else 0
                 if line.startswith("kasa "):
                     want = STATUS.get(next((k for k in STATUS if k in line), ""), want)
@@ -261,13 +264,13 @@ def main():
                 if "day.kasa" in line:
                     day = sh.raw[start:]
             # The day's frames went to the log file, not onto the dialogs.
-            frames = os.path.join(walk, "tmp/frames.log")
+            frames = os.path.join(walk, "fp/frames.log")
             logged = read(frames).split("\n")
             check(len([l for l in logged if l.strip()]) > 10, "fpsim logged the day's frames in " + frames)
             check(not any(l.strip() and l.strip() in day for l in logged[:50]),
                   "no frame of the log is on the terminal during the day")
             sh.type("kill %1\r")
-            sh.wait_until(lambda: os.path.exists(os.path.join(walk, "tmp/paper.txt")), 60)
+            sh.wait_until(lambda: os.path.exists(os.path.join(walk, "fp/paper.txt")), 60)
         finally:
             sh.close()
 
@@ -275,7 +278,7 @@ def main():
         settings = read(os.path.join(walk, "srv/kasa/program/KASA.INI"), "rb")
         for want in (b"cFP=DP55\r\n", b"cObjekat_Kase=07\r\n", b"cBroj_Kase=01\r\n"):
             check(want in settings, "KASA.INI holds " + want.decode().strip())
-        paper = read(os.path.join(walk, "tmp/paper.txt"))
+        paper = read(os.path.join(walk, "fp/paper.txt"))
         check("UKUPNO                  379.00" in paper, "the receipt's total is on fpsim's paper", paper[-2000:])
         check(os.path.exists(os.path.join(walk, "srv/kasa/data/PDF/F05-0042 15.03.2024.pdf")), "the invoice's PDF")
         args = read(os.path.join(queue, "lp.args")).split("\n")

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <vector>
 
+#include "runtime/folders.h"
+
 namespace testkit {
 
 struct SharedFile {
@@ -40,6 +42,30 @@ inline std::optional<gid_t> other_group() {
     if (g != ::getegid()) return g;
   return std::nullopt;
 }
+
+// Makes the symbolic link at `link` count as another user's for this
+// process while the object lives, as one a second member of the group
+// would put in a folder they share: as root the link is given to another
+// user; otherwise this process takes another id for its running user
+// (rt::set_running_user), so that its own links are another's.
+class AnotherUsersLink {
+ public:
+  explicit AnotherUsersLink(const std::filesystem::path& link) {
+    const uid_t other = ::geteuid() + 4242;
+    if (::geteuid() == 0)
+      given_ = ::lchown(link.c_str(), other, static_cast<gid_t>(-1)) == 0;
+    else
+      rt::set_running_user(other);
+  }
+  ~AnotherUsersLink() { rt::set_running_user(std::nullopt); }
+  AnotherUsersLink(const AnotherUsersLink&) = delete;
+  AnotherUsersLink& operator=(const AnotherUsersLink&) = delete;
+  // As root: whether the link was given to the other user.
+  bool given() const { return given_; }
+
+ private:
+  bool given_ = false;
+};
 
 // The file's mode bits and group.
 struct Owner {

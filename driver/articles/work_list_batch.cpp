@@ -22,7 +22,7 @@ namespace {
 
 const std::string kStopTitle = "STOP-RADNA LISTA ARTIKALA";
 
-std::string list_path_text() { return work_list_file(); }
+std::string list_path_text() { return rt::shown_path(work_list_file()); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "driver/articles/articles_fixture.h"
 #include "platform/base/access_code.h"
@@ -13,9 +14,11 @@
 #include "runtime/cp1250.h"
 #include "runtime/literal.h"
 #include "runtime/xbase_text.h"
+#include "runtime/folder_fixture.h"
 #include "testing/outside_writers.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
+#include "testing/write_kills.h"
 
 extern "C" const rt::ExportTable* dravek_exports();
 
@@ -356,6 +359,93 @@ TEST_F(Transfers, AStoreTableChangedElsewhereIsWrittenBackIntoAndItsIndexesBuilt
       testkit::RunResult r = testkit::ntx_oracle("KROBA_07.DBF", index.file);
       EXPECT_EQ(r.status, 0) << index.file << ": " << r.out << r.err;
     }
+  }
+}
+
+// The register's article table shared with another register's data folder
+// through a link (KROBA_07.DBF a symbolic or a hard link to the other's
+// file): "Isprazni" refills that file itself, so both registers go on with
+// the new articles. Killed at any of its writes, it leaves the shared table
+// with the old articles or the new ones, each once, for whichever register
+// opens it next (held to python3-dbfread and Perl XBase as well).
+TEST_F(Transfers, ARefillOfAStoreTableSharedByLinkReachesBothRegisters) {
+  testkit::WriteKills kills;
+  const std::vector<std::string> old_rows = {"00900|STARO", "00901|STARO DRUGO"};
+  const std::vector<std::string> new_rows = {"00101|TRECI", "00102|DRUGI", "00103|CETVRTI"};
+  rt::testing::TestFolder kept{"kasa-refill-kept"};
+  std::vector<std::string> met;
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    rt::testing::TestFolder other{"kasa-other-register"};
+    const std::string shared = other.file("KROBA_07.DBF");
+    make_store(shared, {{"00900", "STARO", "", 3}, {"00901", "STARO DRUGO", "05", 1}});
+    std::filesystem::remove("KROBA_07.DBF");
+    if (symbolic)
+      std::filesystem::create_symlink(shared, "KROBA_07.DBF");
+    else
+      std::filesystem::create_hard_link(shared, "KROBA_07.DBF");
+    make_list(
+        {{"00101", "PRVI", 20, 1}, {"00102", "DRUGI", 10, 2}, {"00101", "TRECI", 10, 3}, {"00103", "CETVRTI", 10, 4}});
+    const std::string before = tables::testing::slurp(shared);
+    std::set<std::string> files_before;
+    for (const auto& e : std::filesystem::directory_iterator(".")) files_before.insert(e.path().filename().string());
+    // The shared table as it was, in place, and nothing a run left beside it.
+    auto restore = [&] {
+      EXPECT_OK(tables::close_all());
+      for (const auto& e : std::filesystem::directory_iterator("."))
+        if (!files_before.contains(e.path().filename().string())) std::filesystem::remove(e.path());
+      testkit::put_in_place(shared, before);
+    };
+    // The refill in a child killed at its N-th table write (0: none).
+    auto refill = [&](int kill_at) {
+      script({"1", "Y", "Isprazni", "1234", "1"});
+      return kills.run([&] { return call(&RADNU_LISTU_UPISI_KA) == rt::Value(true) ? 0 : 1; }, kill_at);
+    };
+    // The shared table as the other register's open through its own name
+    // reads it, and then as this register's does.
+    auto rows = [&](const std::string& name) {
+      tables::KeepSelection keep;
+      std::vector<std::string> out;
+      EXPECT_OK(tables::use(name, {.exclusive = false, .read_only = true, .new_area = true}));
+      for (uint32_t n = 1; n <= tables::reccount(); ++n)
+        if (tables::go_to(n).ok() && !tables::deleted())
+          out.push_back(tables::field_text_trimmed("ROBS_") + "|" + tables::field_text_trimmed("ROBN_"));
+      EXPECT_OK(tables::close_area());
+      return out;
+    };
+    auto linked = [&] {
+      EXPECT_EQ(std::filesystem::is_symlink("KROBA_07.DBF"), symbolic);
+      EXPECT_TRUE(std::filesystem::equivalent("KROBA_07.DBF", shared));
+    };
+    ASSERT_EQ(refill(0), 0);
+    const int writes = kills.changes();
+    linked();
+    EXPECT_EQ(rows(shared), new_rows);
+    EXPECT_EQ(rows("KROBA_07.DBF"), new_rows);
+    EXPECT_EQ(store(shared), (std::vector<std::string>{"00101|TRECI||", "00102|DRUGI||", "00103|CETVRTI||"}));
+    for (int n = 1; n <= writes && !HasFailure(); ++n) {
+      SCOPED_TRACE("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
+      restore();
+      ASSERT_EQ(refill(n), -SIGKILL);
+      const std::vector<std::string> seen = rows(shared);
+      EXPECT_TRUE(seen == old_rows || seen == new_rows) << ::testing::PrintToString(seen);
+      EXPECT_EQ(rows("KROBA_07.DBF"), seen);
+      linked();
+      met.push_back(kept.file(std::to_string(met.size()) + ".DBF"));
+      tables::testing::spit(met.back(), tables::testing::slurp(shared));
+    }
+    restore();
+    std::filesystem::remove("KROBA_07.DBF");
+  }
+  const testkit::LiveValues both = testkit::live_values(met, "ROBS_");
+  auto codes = [](const std::vector<std::string>& rows) {
+    std::vector<std::string> out;
+    for (const std::string& r : rows) out.push_back(r.substr(0, r.find('|')));
+    return out;
+  };
+  for (const std::string& f : met) {
+    EXPECT_TRUE(both.dbfread.at(f) == codes(old_rows) || both.dbfread.at(f) == codes(new_rows)) << f;
+    EXPECT_TRUE(both.perl.at(f) == codes(old_rows) || both.perl.at(f) == codes(new_rows)) << f;
   }
 }
 

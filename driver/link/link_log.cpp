@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/folders.h"
+
 namespace driver::link {
 namespace {
 
@@ -33,10 +35,7 @@ void log_dropped_answer(AnswerFit why, std::string_view sent, std::string_view f
   if (path == nullptr || *path == '\0') return;
   std::string line = "dropped " + std::to_string(g_dropped) + " (" + reason(why) + "): sent " + hex_text(sent) +
                      "; got " + hex_text(frame) + "\n";
-  if (std::FILE* f = std::fopen(path, "ab")) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
+  (void)rt::append_to_log(path, line);
 }
 
 long dropped_answers() { return g_dropped; }

@@ -27,7 +27,7 @@ bool init_port(int port, const serial::LineSettings& line, int timeout_ms) {
   serial::Status s = serial::init(port, line);
   if (!s.ok()) {
     std::string p = number_text(port);
-    base::C_GRESKA("COM_PORT_UKLJUCI\r\n"_w + "Greška: "_w + s.message() +
+    base::C_GRESKA("COM_PORT_UKLJUCI\r\n"_w + "Greška: "_w + rt::shown_path(s.message()) +
                        "\r\nError Initialize COM port with transmission options " + p +
                        "\r\nInicijalizacija COM porta za transmisiju   " + p,
                    "STOP");
@@ -65,7 +65,7 @@ bool open_port(int port) {
   const std::string headline = opened.kind() == serial::Status::Kind::NotFound ? "Nije pronađen COM port "_w + p
                                                                                : "Nije otvoren COM port " + p;
   base::C__GRESKA("STOP :: PREKID PROGRAMA;________________________;Error opening COM port " + p + ";" + headline +
-                      ";" + opened.message(),
+                      ";" + rt::shown_path(opened.message()),
                   "Procedura: COM_PORT_OTVORI", rt::Value(), "CB", "R");
   base::QUIT_QUIT();
 }

@@ -132,13 +132,19 @@ TEST_F(AmountDisplay, ADisplayWithoutTheRampDrawsNothing) {
   }
 }
 
+// The picture replaces whatever stands at its name in the program folder:
+// a link another user put there is never written through.
 TEST_F(AmountDisplay, ThePngImageShowsTheAmountInTheRampsColours) {
+  testkit::spit(file("profile"), "operator's own");
+  std::filesystem::create_symlink(file("profile"), file("IZNOS.PNG"));
   auto png = std::make_shared<PngSurface>(file("IZNOS.PNG"));
   set_application_surface(png);
   script({"1"});
   EXPECT_EQ(rt::to_literal(rt::invoke(&HEL, {1234.5})), ".T.");
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].lines.back(), file("IZNOS.PNG"));
+  EXPECT_EQ(testkit::slurp(file("profile")), "operator's own");
+  EXPECT_FALSE(std::filesystem::is_symlink(file("IZNOS.PNG")));
 
   cairo_surface_t* image = cairo_image_surface_create_from_png(file("IZNOS.PNG").c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);

@@ -4,6 +4,7 @@
 #include "platform/base/program_services.h"
 #include "platform/base/text_viewer.h"
 #include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/xbase_number.h"
 
@@ -49,7 +50,7 @@ void write_list_ini(ViewKind kind, double help_width) {
   // The viewer then keeps its previous settings; the box says why.
   const rt::Status written =
       rt::write_file_atomic(rt::in_program_dir("LIST.INI"), list_ini_text(kind, help_width, w, h));
-  if (!written.ok()) base::C_GRESKA("Upis u LIST.INI nije uspeo:\r" + written.message(), "LIST.INI");
+  if (!written.ok()) base::C_GRESKA("Upis u LIST.INI nije uspeo:\r" + rt::shown_path(written.message()), "LIST.INI");
 }
 
 rt::Value LIST_HELP(const rt::Args& args) {

@@ -103,18 +103,20 @@ cat "$work/paper.txt"
 check "UKUPNO                  379.00" "$work/paper.txt"
 
 # Stand-ins for CUPS' lpstat (the queue Kancelarija) and lp (keeps its
-# arguments, one a line, and the file it was given).
+# arguments, one a line, and the file it was given, in its own folder). The
+# register starts a script through /dev/fd, so the script's folder is
+# written into it, not found from $0.
 cat >"$work/queue/lpstat" <<'LPSTAT'
 #!/bin/sh
 case "$1" in -e) echo Kancelarija;; -d) echo 'system default destination: Kancelarija';; esac
 LPSTAT
-cat >"$work/queue/lp" <<'LP'
+cat >"$work/queue/lp" <<LP
 #!/bin/sh
 # lp -d QUEUE [-t TITLE] FILE
-queue=$(dirname "$0")
-printf '%s\n' "$@" >"$queue/lp.args"
+queue='$work/queue'
+printf '%s\\n' "\$@" >"\$queue/lp.args"
 for file; do :; done
-cp "$file" "$queue/printed.pdf"
+cp "\$file" "\$queue/printed.pdf"
 LP
 chmod +x "$work/queue/lp" "$work/queue/lpstat"
 

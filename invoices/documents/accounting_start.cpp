@@ -1,5 +1,8 @@
 #include "invoices/documents/accounting_start.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/base/boxes.h"
 #include "platform/base/program_launcher.h"
 #include "platform/tables/work_areas.h"
@@ -13,9 +16,14 @@ rt::Value PELTIRA_MENI(const rt::Args&) {
 
 rt::Value FAKTURE(const rt::Args&) {
   tables::KeepSelection keep;
+  const char* place = std::getenv("KASA_NORVAK");
+  const std::string program = place != nullptr && *place != '\0' ? place : "NORVAK.EXE";
+  const rt::Args args{rt::Value(program), rt::Value("F"), rt::Value("Faktura"), rt::Value(), rt::Value(false)};
   // NIL either way: a program that did not start has had its error box.
-  (void)base::START_EXE_PROGRAMA(
-      rt::Args{rt::Value("NORVAK.EXE"), rt::Value("F"), rt::Value("Faktura"), rt::Value(), rt::Value(false)});
+  if (program.starts_with("/"))
+    (void)base::start_program_at(program, args, 1);
+  else
+    (void)base::START_EXE_PROGRAMA(args);
   return {};
 }
 

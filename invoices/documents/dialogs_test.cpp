@@ -1,5 +1,6 @@
 // The numbering dialog, the entry prompt, the menu placeholder and the start
 // of the accounting program, under the scripted front end.
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -120,14 +121,40 @@ TEST_F(DialogsTest, AccountingProgramStartsFromTheProgramFolder) {
   EXPECT_EQ(fe.log()[0].lines, Lines{engine.folder().file("NORVAK.EXE")});
   EXPECT_EQ(tables::current_area(), 7);
 
-  engine.folder().write(
-      "NORVAK.EXE", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+  engine.folder().write("NORVAK.EXE", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                           engine.folder().file("args.txt") + "'\n");
   ::chmod(engine.folder().file("NORVAK.EXE").c_str(), 0755);
   buyer_selected();
   script({});
   FAKTURE({});
   EXPECT_EQ(engine.folder().read("args.txt"), "F\nFaktura\n");
   EXPECT_EQ(tables::current_area(), 3);
+}
+
+// KASA_NORVAK places the accounting program where only an administrator
+// writes (the README's shared set-up); a program the group could have put
+// in the program folder is refused with a box naming it.
+TEST_F(DialogsTest, TheAccountingProgramsPlaceIsASetting) {
+  rt::testing::TestFolder admin("norvak");
+  const std::string norvak = admin.file("NORVAK");
+  admin.write("NORVAK", "#!/bin/sh\necho \"$@\" > '" + admin.file("args.txt") + "'\n");
+  ::chmod(norvak.c_str(), 0755);
+  ::setenv("KASA_NORVAK", norvak.c_str(), 1);
+  script({});
+  FAKTURE({});
+  EXPECT_EQ(admin.read("args.txt"), "F Faktura\n");
+
+  ::unsetenv("KASA_NORVAK");
+  engine.folder().write("NORVAK.EXE", "#!/bin/sh\necho ran > '" + admin.file("planted.txt") + "'\n");
+  ::chmod(engine.folder().file("NORVAK.EXE").c_str(), 0755);
+  ::chmod(engine.folder().path().c_str(), 0770);  // a program folder the group shares
+  ui::ScriptedFrontEnd& fe = script({"1"});
+  FAKTURE({});
+  ::chmod(engine.folder().path().c_str(), 0700);
+  EXPECT_EQ(admin.read("planted.txt"), "<missing>");
+  ASSERT_EQ(fe.log().size(), 1u);
+  EXPECT_EQ(fe.log()[0].title, "Program nije pokrenut:");
+  EXPECT_NE(fe.transcript().find(engine.folder().file("NORVAK.EXE")), std::string::npos) << fe.transcript();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::string read_code() {
 
 void write_code(std::string_view code) {
   const rt::Status written = rt::write_file_atomic(rt::resolve_path(kTitleFile), code);
-  if (!written.ok()) base::C_GRESKA("Upis u FKname.CFG nije uspeo:\r" + written.message(), kTitleFile);
+  if (!written.ok()) base::C_GRESKA("Upis u FKname.CFG nije uspeo:\r" + rt::shown_path(written.message()), kTitleFile);
 }
 
 }  // namespace

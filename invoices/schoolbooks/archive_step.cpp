@@ -1,15 +1,20 @@
 #include "invoices/schoolbooks/archive_step.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "platform/base/boxes.h"
 #include "platform/base/held_table.h"
 #include "platform/base/table_failure.h"
 #include "platform/package/document_tables.h"
+#include "platform/tables/work_area.h"
 #include "platform/tables/work_areas.h"
+#include "platform/ui/box_causes.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/replace_together.h"
@@ -114,6 +119,13 @@ struct TableChange {
   const char* staged_alias;
 };
 
+// Whether the name (not followed) is the file the selected area has open.
+bool holds_open_table(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         std::pair(st.st_dev, st.st_ino) == tables::area().table().file_id();
+}
+
 // The new version of the open archive table of `area` under its staged
 // name: its live rows but the document's (so a PACK's work is done), then
 // the work table's rows, then its indexes built anew, each file whole and
@@ -126,6 +138,9 @@ tables::Status stage(int area, const TableChange& change, const std::string& num
   reach(change.table + " copied");
   if (s.ok()) s = tables::use(staged, {.alias = change.staged_alias, .exclusive = true, .new_area = true});
   if (s.ok()) staged_area = tables::current_area();
+  // Opened again by its name, in a folder the other registers' users may
+  // write: it must be the file just made, not a link put at that name.
+  if (s.ok() && !holds_open_table(staged)) s = tables::Status::io_error(staged + ": " + rt::kNotTheFileMade);
   if (s.ok()) s = tables::append_from(change.work_file);
   if (s.ok()) s = tables::commit();
   reach(change.table + " appended");
@@ -167,17 +182,30 @@ bool replace_question(const std::string& number) {
 }
 
 // Both archive tables replaced together by their new versions, or neither
-// touched. `space` is set to the box's line when a full disk is the cause.
-bool write_archive(const package::StoreTables& files, const ArchiveRequest& request, std::string& space) {
+// touched. `cause` is set to the box's line when a full disk, or a table
+// that other names reach, is the cause.
+bool write_archive(const package::StoreTables& files, const ArchiveRequest& request, std::string& cause) {
   OpenTables open;
   open.list = open_exclusive(files.list, "FK1");
   open.items = open.list != 0 ? open_exclusive(files.items, "FK2") : 0;
   if (open.list == 0 || open.items == 0) return false;
+  // The two tables change together only as new files under one commit. A
+  // table that another name reaches too (a link, a file of several names:
+  // registers that share it) would be parted from that name by its new
+  // file, and a change in the file itself cannot keep the two tables
+  // together through a kill: it is refused, the link named, nothing changed.
+  for (int area : {open.list, open.items}) {
+    tables::select_area(area);
+    if (const tables::Status shared = tables::replaceable_by_new_file(); !shared.ok()) {
+      cause = ui::serbian_cause(shared);
+      return false;
+    }
+  }
 
   const uint64_t needed = space_needed(files, request);
   const uint64_t free = rt::free_space(rt::data_dir());
   if (free < needed) {
-    space = space_line(needed, free);
+    cause = space_line(needed, free);
     return false;
   }
   rt::ReplaceTogether together(package::archive_record(files), package::archive_files(files));
@@ -193,7 +221,7 @@ bool write_archive(const package::StoreTables& files, const ArchiveRequest& requ
   if (s.ok()) s = stage(open.items, items, request.number, open.staged_items);
   if (s.ok()) s = together.commit();
   if (!s.ok() && s.message().find(std::strerror(ENOSPC)) != std::string::npos)
-    space = space_line(needed, rt::free_space(rt::data_dir()));
+    cause = space_line(needed, rt::free_space(rt::data_dir()));
   return s.ok();
 }
 
@@ -215,12 +243,12 @@ bool archive_document(const ArchiveRequest& request) {
   if (found && !replace_question(request.number)) return false;
 
   base::EC_P();
-  std::string space;
-  const bool written = write_archive(files, request, space);
+  std::string cause;
+  const bool written = write_archive(files, request, cause);
   base::EC_K();
   tables::select_area(keep.area());
   if (!written) {
-    show_failure(t.failure, space);
+    show_failure(t.failure, cause);
     return false;
   }
   base::C__PORUKA(t.success + ";" + "SMEŠTENA JE U ARHIVU FAKTURA "_w, "OK", {}, "C");

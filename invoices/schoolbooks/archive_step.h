@@ -5,7 +5,10 @@
 // yes, and the archive's indexes are built anew.
 //
 // Both archive tables are opened exclusively before either is written; when
-// one is missing or held by another user, neither is touched. The two
+// one is missing or held by another user, neither is touched; nor when one
+// is reached through a link or its file has other names (registers sharing
+// it): a new file would part it from them, so the failure box names the
+// link and nothing changes. The two
 // tables and their three indexes are then replaced together
 // (runtime/replace_together.h): their new versions - the live rows less
 // the document's, as a PACK leaves them, then the work tables' rows, and

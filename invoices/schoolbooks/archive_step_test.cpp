@@ -9,8 +9,10 @@
 #include "platform/tables/work_areas.h"
 #include "platform/package/document_tables.h"
 #include "runtime/cp1250.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/lock_limit.h"
+#include "runtime/replace_together.h"
 #include "testing/forked_child.h"
 #include "testing/small_disk.h"
 #include "testing/status_checks.h"
@@ -196,6 +198,30 @@ TEST_F(ArchiveTest, AKillAtAnyStepLeavesTheOldOrTheNewDocument) {
   EXPECT_EQ(outcomes, (std::set<std::string>{"old", "new"}));
 }
 
+// The new version of the list is made and then opened again by its name
+// in the data folder, which the other registers' users may write: a link
+// put at that name in between (to a table of the operator's elsewhere)
+// is never written through, and neither archive table changes.
+TEST_F(ArchiveTest, ALinkPutAtTheNewVersionsNameIsNeverWrittenThrough) {
+  build_indexes();
+  const std::string victim = data_file("elsewhere/FS_20.DBF");
+  std::filesystem::create_directories(data_file("elsewhere"));
+  std::filesystem::copy_file(folder("FS_20"), victim);
+  const std::string victim_before = tables::testing::slurp(victim);
+  const std::map<std::string, std::string> before = archive_bytes(rt::data_dir());
+  set_archive_step_hook([&](std::string_view step) {
+    if (step != "FS_20.DBF copied") return;
+    const std::string staged = rt::staged_name(rt::data_dir() + "/FS_20.DBF");
+    std::filesystem::remove(staged);
+    std::filesystem::create_symlink(victim, staged);
+  });
+  EXPECT_FALSE(archive({"Y", "Y", "1"}));
+  set_archive_step_hook({});
+  EXPECT_EQ(tables::testing::slurp(victim), victim_before);
+  EXPECT_EQ(archive_bytes(rt::data_dir()), before);
+  EXPECT_EQ(hidden_files(rt::data_dir()), std::vector<std::string>{});
+}
+
 // A full disk: when the space the step needs is not free, neither table
 // changes and the failure box says how much it needs; when the disk fills
 // while the new versions are written, the same.
@@ -289,6 +315,46 @@ TEST_F(ArchiveTest, NoWritesWhenRefusedMissingOrBusy) {
     EXPECT_EQ(rows("FS_20"), list_before);
     EXPECT_EQ(box_titles(), c.titles);
     EXPECT_EQ(fe().remaining(), 0u);
+    EXPECT_EQ(tables::current_area(), 7);
+  }
+}
+
+// An archive table that other registers share (a symbolic link to another
+// folder's file, or a file of two names): the two tables change together
+// only as new files, which would part the shared one from its other name,
+// so the failure box names the link and not a byte of either changes.
+TEST_F(ArchiveTest, ATableSharedByLinkIsNotReplaced) {
+  struct Case {
+    const char* table;
+    bool symbolic;
+  };
+  for (const Case& c :
+       {Case{"FS_20.DBF", true}, Case{"FT_20.DBF", true}, Case{"FS_20.DBF", false}, Case{"FT_20.DBF", false}}) {
+    SCOPED_TRACE(std::string(c.table) + (c.symbolic ? ", a symbolic link" : ", a hard link"));
+    TearDown();
+    SetUp();
+    build_indexes();
+    rt::testing::TestFolder other{"kasa-archive-other"};
+    const std::string shared = other.file(c.table);
+    if (c.symbolic) {
+      std::filesystem::rename(data_file(c.table), shared);
+      std::filesystem::create_symlink(shared, data_file(c.table));
+    } else {
+      std::filesystem::create_hard_link(data_file(c.table), shared);
+    }
+    const std::map<std::string, std::string> before = archive_bytes(rt::data_dir());
+    EXPECT_FALSE(archive({"Y", "Y", "1"}));
+    EXPECT_EQ(archive_bytes(rt::data_dir()), before);
+    EXPECT_EQ(hidden_files(rt::data_dir()), std::vector<std::string>{});
+    EXPECT_EQ(c.symbolic, std::filesystem::is_symlink(data_file(c.table)));
+    EXPECT_TRUE(std::filesystem::equivalent(data_file(c.table), shared));
+    EXPECT_EQ(box_titles(), (std::vector<std::string>{"ARHIVIRANJE", "STOP", "STOP"}));
+    std::string said;
+    for (const std::string& line : fe().log().back().lines) said += line + "\n";
+    const std::string named = c.symbolic ? "veza (link) na datoteku " + std::filesystem::canonical(shared).string()
+                                         : std::string("datoteka sa 2 imena");
+    EXPECT_NE(said.find(std::string(c.table) + ": " + named), std::string::npos) << said;
+    EXPECT_NE(said.find("ništa nije promenjeno"_w), std::string::npos) << said;
     EXPECT_EQ(tables::current_area(), 7);
   }
 }

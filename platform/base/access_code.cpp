@@ -247,7 +247,7 @@ bool C__SIFRA(int level) {
   std::string bytes;
   if (rt::file_exists(file)) {
     if (rt::Status read = rt::read_file(file, bytes); !read.ok()) {
-      C__GRESKA("Šifre se ne mogu pročitati:;"_w + read.message(), "ŠIFRA"_w);
+      C__GRESKA("Šifre se ne mogu pročitati:;"_w + rt::shown_path(read.message()), "ŠIFRA"_w);
       return false;
     }
   }
@@ -338,7 +338,7 @@ int set_access_code(int level) {
   // of the one it replaces.
   ini::Status st = ini::write_value(path, kSection, key_of(level), hash);
   if (!st.ok()) {
-    tell("šifra nije upisana: "_w + ui::serbian_cause(st.message()));
+    tell("šifra nije upisana: "_w + ui::serbian_cause(st));
     return 2;
   }
   tell(": upisana je šifra za nivo "_w + std::to_string(level), path);

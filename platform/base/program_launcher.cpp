@@ -1,36 +1,21 @@
 #include "platform/base/program_launcher.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/base/boxes.h"
+#include "platform/base/checked_program.h"
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/folders.h"
-
-extern char** environ;
 
 namespace base {
 
 bool run_and_wait(const std::vector<std::string>& argv, std::string& error) {
   if (argv.empty()) return false;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
-  if (rc != 0) {
-    error = std::strerror(rc);
+  const StartedProgram program = start_checked(argv);
+  if (!program.started()) {
+    error = program.error;
     return false;
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) break;
-  }
+  (void)wait_for(program.pid);
   return true;
 }
 
@@ -45,24 +30,24 @@ std::string program_in_program_folder(std::string_view name) {
   return "";
 }
 
+bool start_program_at(const std::string& path, const rt::Args& args, size_t first_argument) {
+  std::vector<std::string> argv = {path};
+  for (size_t i = first_argument; i < args.count(); ++i)
+    if (args[i].is_text()) argv.push_back(args[i].as_text());
+  std::string error;
+  if (run_and_wait(argv, error)) return true;
+  C_GRESKA(rt::shown_path(path) + "\r\n" + rt::shown_path(error), "Program nije pokrenut:"_w);
+  return false;
+}
+
 bool START_EXE_PROGRAMA(const rt::Args& args) {
   std::string name = args[0].text_or("");
   std::string path = program_in_program_folder(name);
   if (path.empty()) {
-    C_GRESKA(rt::in_program_dir(name), "Nema programa:"_w);
+    C_GRESKA(rt::shown_path(rt::in_program_dir(name)), "Nema programa:"_w);
     return false;
   }
-  std::vector<std::string> argv = {path};
-  for (size_t i = 1; i < args.count(); ++i)
-    if (args[i].is_text()) argv.push_back(args[i].as_text());
-  std::string error;
-  if (::access(path.c_str(), X_OK) != 0) {
-    error = std::strerror(errno);
-  } else if (run_and_wait(argv, error)) {
-    return true;
-  }
-  C_GRESKA(path + "\r\n" + error, "Program nije pokrenut:"_w);
-  return false;
+  return start_program_at(path, args, 1);
 }
 
 }  // namespace base

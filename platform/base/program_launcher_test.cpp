@@ -17,8 +17,7 @@ class LauncherTest : public ::testing::Test {
   void SetUp() override { rt::set_program_dir(program.path()); }
   // A program of the program folder that writes its arguments, one a line.
   void install(const std::string& name) {
-    program.write(name,
-                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+    program.write(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + program.file("args.txt") + "'\n");
     ::chmod(program.file(name).c_str(), 0755);
   }
   testkit::ProcessStateGuard state_;

@@ -1,5 +1,8 @@
 #include "platform/base/table_failure.h"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "platform/base/boxes.h"
@@ -22,6 +25,23 @@ std::string_view table_named_by(const rt::Status& st) {
   return colon == std::string::npos ? std::string_view() : std::string_view(m).substr(0, colon);
 }
 
+// Whether the engine failed writing the table (a repair, a take-in and
+// its copy, an index build) rather than reading it: a full disk, a
+// read-only folder or file.
+bool failed_writing(const rt::Status& st) {
+  using rt::CauseId;
+  static constexpr CauseId kWrites[] = {
+      CauseId::CannotOpenReplace,   CauseId::NoWriteAccessCannotOpen, CauseId::CannotWriteHeaderBecause,
+      CauseId::CannotWriteHeader,   CauseId::NoCopyBytesPastRecords,  CauseId::CannotWriteEndMark,
+      CauseId::CannotWriteRecord,   CauseId::SyncFailed,              CauseId::CannotCreateFileInFolder,
+      CauseId::WriteFailed,         CauseId::CannotRenameIntoPlace,   CauseId::CannotWriteIndex,
+      CauseId::CannotWritePage,
+  };
+  if (const std::shared_ptr<const rt::Said>& said = st.said())
+    return std::find(std::begin(kWrites), std::end(kWrites), said->id) != std::end(kWrites);
+  return false;
+}
+
 }  // namespace
 
 void table_failure_box(const rt::Status& st, std::string_view net_text) {
@@ -32,8 +52,9 @@ void table_failure_box(const rt::Status& st, std::string_view net_text) {
     S_NET(text);
     return;
   }
-  const std::string head =
-      st.kind() == rt::Status::Kind::Corruption ? "Tabela je oštećena:"_w : "Tabela se ne može pročitati:"_w;
+  const std::string head = st.kind() == rt::Status::Kind::Corruption ? "Tabela je oštećena:"_w
+                           : failed_writing(st)                        ? std::string("Upis u tabelu nije uspeo:")
+                                                                        : "Tabela se ne može pročitati:"_w;
   C_GRESKA(head + "\r" + ui::serbian_cause(st), "TABELA");
 }
 
@@ -64,8 +85,8 @@ void ini_write_failure_box(std::string_view file, std::string_view section, std:
   const std::string resolved = path.empty() ? std::string() : rt::resolve_path(path);
   if (!resolved.empty() && rt::is_link(resolved)) {
     if (const std::string target = rt::real_path(resolved); !target.empty())
-      text += "\rTo je veza (link) na fajl\r" + target;
-    if (const ini::Status why = ini::last_failure(resolved); !why.ok()) text += "\r" + why.message();
+      text += "\rTo je veza (link) na fajl\r" + rt::shown_path(target);
+    if (const ini::Status why = ini::last_failure(resolved); !why.ok()) text += "\r" + rt::shown_path(why.message());
     text += "\rNišta nije promenjeno."_w;
   }
   C_GRESKA(text, file);

@@ -41,17 +41,14 @@ void LISTAJ(std::string_view file) {
   std::string path = rt::resolve_path(file);
   std::string viewer = configured_viewer();
   if (viewer.empty()) {
-    show(ui::BoxKind::Info, {"Tekst je u datoteci:"_w, path});
+    show(ui::BoxKind::Info, {"Tekst je u datoteci:"_w, rt::shown_path(path)});
     return;
   }
   std::string error;
-  if (::access(viewer.c_str(), X_OK) != 0) {
-    error = std::strerror(errno);
-  } else if (run_and_wait({viewer, path}, error)) {
-    return;
-  }
+  if (run_and_wait({viewer, path}, error)) return;
   show(ui::BoxKind::Error,
-       {"Program za pregled teksta nije pokrenut:"_w, viewer, error, "Tekst je u datoteci:"_w, path});
+       {"Program za pregled teksta nije pokrenut:"_w, rt::shown_path(viewer), rt::shown_path(error),
+        "Tekst je u datoteci:"_w, rt::shown_path(path)});
 }
 
 ViewerPlacement viewer_placement(const ViewerWindow& window, int desktop_width, int desktop_height) {

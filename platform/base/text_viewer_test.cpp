@@ -22,7 +22,7 @@ class TextViewerTest : public ::testing::Test {
     rt::set_program_dir(dir_);
     // A viewer that records how it was started.
     std::string viewer = dir_ + "/viewer.sh";
-    std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args.txt\"\n";
+    std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + dir_ + "/args.txt'\n";
     ::chmod(viewer.c_str(), 0755);
   }
   ui::ScriptedFrontEnd& script(std::vector<std::string> lines) { return ui::install_script(std::move(lines)); }

@@ -187,12 +187,18 @@ struct Place {
   bool linked = false;
 };
 
-// Place of the change; an error when the link leads nowhere.
+// Place of the change; an error when the link leads nowhere, or passes
+// through a link of another user: whoever else can write a folder on the
+// way could otherwise point the change at any file this user may replace.
 Status place_of(const std::string& path, Place& place) {
   place = {.file = path};
   if (!rt::is_link(path)) return Status::ok_status();
-  place = {.file = rt::real_path(path), .linked = true};
-  if (place.file.empty()) return Status::not_found(describe(path, "a link to a file that does not exist"));
+  std::string target;
+  const Status followed = rt::real_path_through_trusted_links(path, target);
+  if (followed.kind() == Status::Kind::NotFound)
+    return Status::not_found(describe(path, "a link to a file that does not exist"));
+  if (!followed.ok()) return Status::io_error(followed.message());
+  place = {.file = target, .linked = true};
   return Status::ok_status();
 }
 
@@ -252,7 +258,7 @@ Changed change_at(const std::string& path, bool create, bool whole, const Edit& 
   // before this process first changes it. One copy serves both.
   const bool keep_shared = place.linked && !shared_files_copied().contains(target);
   if ((stored.marked && !whole) || keep_shared) {
-    if (Status kept = rt::keep_copy(target + ".bak", bytes, out.copy); !kept.ok()) {
+    if (Status kept = rt::keep_copy(target + ".bak", target, bytes, out.copy); !kept.ok()) {
       out.status = Status::io_error(kept.message());
       return out;
     }
@@ -385,7 +391,7 @@ Status replace_kept(std::string_view file, const std::string& copy_name,
     std::string bytes;
     if (kept = rt::read_file(path, bytes, rt::kSettingsFileLimit); !kept.ok()) return std::nullopt;
     std::optional<std::string> text = decide(bytes);
-    if (text) kept = rt::keep_copy(copy_name, bytes, copy);
+    if (text) kept = rt::keep_copy(copy_name, path, bytes, copy);
     if (!kept.ok()) return std::nullopt;
     return text;
   });

@@ -25,8 +25,10 @@
 //    folder, under that folder's lock, keeping the file's mode and group;
 //    the link stays. Before the process first changes it, its bytes are
 //    kept in a copy there (kept_copy.h: FILE.bak, or the first free name
-//    after it). Where that folder cannot be written, or the link leads
-//    nowhere, the write fails and nothing changes.
+//    after it). Where that folder cannot be written, the link leads
+//    nowhere, or a link on the way belongs to neither the running user nor
+//    root (another member of the group could point it at any file of this
+//    user's), the write fails and nothing changes.
 //  - Bytes pass through unchanged (Windows-1250, no conversion), but for a
 //    file that begins with the UTF-8 mark: it is read as UTF-8 (ini_encoding.h)
 //    and written back in Windows-1250 without the mark. Before the first

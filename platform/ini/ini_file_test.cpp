@@ -231,6 +231,7 @@ TEST(IniFile, ALinkedFileIsChangedWhereTheLinkLeads) {
   EXPECT_EQ(testkit::owner_of(shared.target), before);
   EXPECT_EQ(listing(dir.file("shared")), "KASA.INI KASA.INI.bak") << "one copy for the process's changes";
   EXPECT_EQ(testkit::slurp(dir.file("shared/KASA.INI.bak")), "[A]\r\nx=1\r\n");
+  EXPECT_EQ(testkit::owner_of(dir.file("shared/KASA.INI.bak")), before) << "the copy as open as its original";
   EXPECT_EQ(dir.listing(), "KASA.INI shared");
 
   // A whole new text goes the same way.
@@ -270,6 +271,44 @@ TEST(IniFile, ALinkedFileThatCannotBeChangedThereIsLeftAsItIs) {
   EXPECT_EQ(nowhere.message(), file + ": a link to a file that does not exist");
   EXPECT_TRUE(std::filesystem::is_symlink(shared.link));
   EXPECT_FALSE(std::filesystem::exists(shared.target));
+}
+
+// A shared file is changed through a link only when every link on the
+// way is the running user's or root's: another member of the group who
+// can write the program folder, or the shared folder, could otherwise
+// point the change at a file of this user's, which the change would
+// replace. Such a change is refused naming the link; nothing is written,
+// copied or replaced.
+TEST(IniFile, AChangeNeverGoesThroughAnotherUsersLink) {
+  struct Case {
+    const char* name;
+    bool shared_file_replaced;  // the shared file's own name given to another's link
+  } cases[] = {{"the link at the name is another's", false}, {"the shared file is another's link", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder dir;
+    dir.write("KASA.INI", "[A]\r\nx=1\r\n");
+    const testkit::SharedFile shared = testkit::share_through_link(dir.file("KASA.INI"), dir.file("shared"));
+    dir.write("private.ini", "[OWN]\r\nsecret=1\r\n");
+    std::filesystem::path foreign = shared.link;
+    if (c.shared_file_replaced) {
+      std::filesystem::remove(shared.target);
+      std::filesystem::create_symlink(dir.file("private.ini"), shared.target);
+      foreign = shared.target;
+    }
+    const testkit::AnotherUsersLink theirs(foreign);
+    const Status refused = write_value(shared.link.string(), "A", "x", "2");
+    EXPECT_EQ(refused.kind(), Status::Kind::IOError);
+    EXPECT_NE(refused.message().find(": a link of another user"), std::string::npos) << refused.message();
+    EXPECT_EQ(last_failure(shared.link.string()).message(), refused.message());
+    EXPECT_FALSE(write_text(shared.link.string(), "[B]\r\n").ok());
+    EXPECT_EQ(dir.read("private.ini"), "[OWN]\r\nsecret=1\r\n");
+    EXPECT_EQ(listing(dir.file("shared")), "KASA.INI") << "no copy, no new file";
+    EXPECT_TRUE(std::filesystem::is_symlink(shared.link));
+    if (!c.shared_file_replaced) {
+      EXPECT_EQ(testkit::slurp(shared.target), "[A]\r\nx=1\r\n");
+    }
+  }
 }
 
 TEST(IniFile, WriteKeepsTheFileMode) {

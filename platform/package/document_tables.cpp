@@ -24,6 +24,9 @@ namespace {
 // may read every name the folder holds.
 std::string own_file(const std::string& name) { return name; }
 
+// The hidden file a store's tables are made under the lock of.
+std::string lock_name(const std::string& list) { return "." + list + ".lock"; }
+
 bool exists(const std::string& file) { return !file.empty() && rt::file_exists(rt::in_data_dir(file)); }
 
 // Builds the index of `table` on `key` into `index` unless it serves the
@@ -43,13 +46,15 @@ tables::Status index_table(const std::string& table, const std::string& index, c
 // Held while a store's tables or indexes are made: two registers making a
 // new store's tables at once take turns, and the second finds the first's
 // files made. The lock is on a small hidden file beside the list, which
-// stays (removing it would let a third register past a waiting second).
+// stays (removing it would let a third register past a waiting second);
+// every register of the data folder's group may open it for the lock. A
+// link or special file at its name is never opened: it is refused.
 class MakingLock {
  public:
   explicit MakingLock(const std::string& list) : name_(list) {
     if (list.empty() || list.find('/') != std::string::npos) return;
-    const std::string path = own_file("." + list + ".lock");
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const rt::Status opened = rt::open_fixed_name(own_file(lock_name(list)), O_RDWR | O_CREAT, fd_);
+    if (rt::refused_at_fixed_name(opened)) refused_ = opened;
     if (fd_ >= 0) locked_ = tables::wait_lock(fd_, 0, 1, tables::LockMode::Write, kWaitMs, name_).ok();
   }
   ~MakingLock() {
@@ -59,14 +64,18 @@ class MakingLock {
   MakingLock& operator=(const MakingLock&) = delete;
 
   tables::Status status() const {
+    if (!refused_.ok()) return refused_;
     return locked_ ? tables::Status() : tables::Status::locked(name_, rt::CauseId::StoreTablesBeingMade);
   }
+  // What stands at the lock's name, when it is no file to lock.
+  const tables::Status& refused() const { return refused_; }
 
  private:
   static constexpr int kWaitMs = 10000;
   std::string name_;
   int fd_ = -1;
   bool locked_ = false;
+  tables::Status refused_;
 };
 
 tables::Status create_missing(const std::string& file, const std::vector<tables::FieldInfo>& record, bool& made) {
@@ -96,6 +105,8 @@ tables::Status DST_CR(const StoreTables& n) {
 rt::Value KOREKCIJA___DATABASE(const rt::Args&) {
   auto name = [](std::string_view var) { return rt::vars::get(var).text_or(""); };
   MakingLock turn(name(vars::Spi_dok));
+  // A link or special file at the lock's name: said, and nothing is made.
+  if (!base::table_written(turn.refused(), lock_name(name(vars::Spi_dok)))) return {};
   tables::Status s = index_table(name(vars::Spi_dok), name("Spi_dokB"), "BRJ0_", false);
   if (s.ok()) s = index_table(name(vars::Spi_dok), name("Spi_dokD"), "DAT0_", false);
   if (s.ok()) s = index_table(name(vars::Sta_dok), name(vars::Sta_dokB), "BRJ0_", false);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "platform/package/document_records.h"
@@ -119,6 +123,57 @@ TEST(DocumentTables, TheCorrectionNamesADamagedListAsDamaged) {
   ASSERT_EQ(fe.log().size(), 1u);
   EXPECT_EQ(fe.log()[0].lines.at(0), "Tabela je oštećena:"_w);
   EXPECT_EQ(fe.log()[0].lines.at(1).rfind(kNames.list, 0), 0u) << fe.log()[0].lines.at(1);
+}
+
+// The lock a store's tables are made under is a hidden file of the data
+// folder, which the registers' group may write. Whatever else stands at
+// its name (a link to a file of the operator's, a link to nothing, a FIFO)
+// is never opened: the tables are not made and the correction tells it in
+// a box naming the name, and nothing is written where a link leads.
+TEST(DocumentTables, WhatIsNoFileAtTheLocksNameIsNeverOpened) {
+  const std::string lock = ".FS_05.DBF.lock";
+  struct Case {
+    const char* name;
+    void (*plant)(const std::string& lock, const std::string& victim);
+  } cases[] = {
+      {"a link to the operator's file",
+       [](const std::string& lock, const std::string& victim) {
+         testkit::spit(victim, "operator's own");
+         ASSERT_EQ(::symlink(victim.c_str(), lock.c_str()), 0);
+       }},
+      {"a link to nothing",
+       [](const std::string& lock, const std::string& victim) {
+         ASSERT_EQ(::symlink(victim.c_str(), lock.c_str()), 0);
+       }},
+      {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DataFolder data("store-lock");
+    const std::string victim = data.file("elsewhere/profile");
+    std::filesystem::create_directories(data.file("elsewhere"));
+    c.plant(lock, victim);
+    const std::string before = std::filesystem::exists(victim) ? testkit::slurp(victim) : "<none>";
+
+    const tables::Status made = DST_CR(kNames);
+    EXPECT_FALSE(made.ok());
+    EXPECT_EQ(made.message().rfind(lock + ": a ", 0), 0u) << made.message();
+    EXPECT_FALSE(rt::file_exists(kNames.list));
+
+    make_table(kNames.list, document_list_record(), {{{"BRJ0_", "F05-0001"}}});
+    rt::vars::set_public("Spi_dok", kNames.list);
+    rt::vars::set_public("Spi_dokB", kNames.list_number);
+    rt::vars::set_public("Spi_dokD", kNames.list_date);
+    ui::ScriptedFrontEnd& fe = ui::install_script({"1"});
+    KOREKCIJA___DATABASE({});
+    ASSERT_EQ(fe.log().size(), 1u);
+    EXPECT_EQ(fe.log()[0].lines.at(0), "Upis u " + lock + " nije uspeo:");
+    EXPECT_EQ(fe.log()[0].lines.at(1).rfind(lock + ": to je ", 0), 0u) << fe.log()[0].lines.at(1);
+    EXPECT_FALSE(rt::file_exists(kNames.list_number)) << "an index made without the lock";
+
+    EXPECT_EQ(std::filesystem::exists(victim) ? testkit::slurp(victim) : "<none>", before);
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(lock)));
+  }
 }
 
 }  // namespace

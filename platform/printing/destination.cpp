@@ -138,7 +138,7 @@ std::string default_queue(const std::string& lpstat, std::string& said) {
 
 // Shows a failed print queue, and passes it on.
 rt::Status reported(rt::Status s) {
-  if (!s.ok()) error_box({"Dokument nije odštampan:"_w, rt::utf8_to_cp1250(s.message())});
+  if (!s.ok()) error_box({"Dokument nije odštampan:"_w, rt::shown_path(s.message())});
   return s;
 }
 
@@ -164,7 +164,7 @@ std::unique_ptr<PagePrinter> printer_to(const PageSetup& setup, const std::strin
     return handover(*pdf);
   };
   std::unique_ptr<PageDevice> device;
-  if (rt::Status s = open_pdf_device(file, std::move(delivery), device); !s.ok()) {
+  if (rt::Status s = open_pdf_device(file, pdf->fd(), std::move(delivery), device); !s.ok()) {
     pdf_not_made(s);
     return PagePrinter::inactive(setup);
   }
@@ -281,7 +281,7 @@ std::unique_ptr<PagePrinter> open_preview(const PageSetup& setup) {
     std::string target;
     rt::Status placed = placed_as(pdf, name, PdfNaming::Fresh, target);
     if (!placed.ok()) return placed;
-    std::string shown = rt::utf8_to_cp1250(target);
+    std::string shown = rt::shown_path(target);
     if (viewer.empty()) {
       ui::Box box;
       box.kind = ui::BoxKind::Info;
@@ -292,7 +292,7 @@ std::unique_ptr<PagePrinter> open_preview(const PageSetup& setup) {
     }
     ProgramRun run = run_program({viewer, target});
     if (!run.started) {
-      error_box({"Program za pregled nije pokrenut:"_w, rt::utf8_to_cp1250(viewer), run.error,
+      error_box({"Program za pregled nije pokrenut:"_w, rt::shown_path(viewer), rt::shown_path(run.error),
                  "Dokument je u datoteci:"_w, shown});
     }
     return placed;

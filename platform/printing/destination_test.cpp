@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include "platform/printing/pdf_output.h"
@@ -220,6 +222,32 @@ TEST_F(Destinations, ThePreviewWaitsForTheViewer) {
   EXPECT_EQ(out_.slurp("viewer.args"), out_.file("PDF/KIVO.pdf") + "\n");
 }
 
+// The viewer and the queue's tools run with the operator's rights: one
+// in a folder the group may write (a shared program folder) could be any
+// member's program, and is not started; the box names it and why, and
+// the document stays where it was put.
+TEST_F(Destinations, AProgramAnotherUserCouldHavePutThereIsNotStarted) {
+  out_.fake("pregled", "printf '%s\\n' \"$@\" > viewer.args");
+  out_.set("pregledac", "pregled");  // in the program folder
+  ::chmod(out_.file("").c_str(), 0770);
+  out_.script().add("1");
+  ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "KIVO"})).ok());
+  EXPECT_FALSE(std::filesystem::exists(out_.file("viewer.args"))) << "the viewer ran";
+  EXPECT_NE(transcript().find("Program za pregled nije pokrenut:"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find(out_.file("pregled")), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find("u folder mogu da pišu i drugi korisnici"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find(out_.file("PDF/KIVO.pdf")), std::string::npos) << transcript();
+
+  out_.set("odrediste", "CUPS");
+  out_.script().add("1");
+  EXPECT_FALSE(open_printer({Orientation::Portrait, 0, 0, "KIVO"}, false)->lActive()) << "lpstat ran";
+  EXPECT_NE(transcript().find("Štampač nije otvoren:"), std::string::npos) << transcript();
+
+  ::chmod(out_.file("").c_str(), 0700);  // the operator's own folder
+  ASSERT_TRUE(print_page(open_preview({Orientation::Portrait, 0, 0, "KIVO"})).ok());
+  EXPECT_EQ(out_.slurp("viewer.args"), out_.file("PDF/KIVO (2).pdf") + "\n");
+}
+
 TEST_F(Destinations, EveryPreviewMakesAFileOfItsOwnWithTheUmask) {
   const mode_t old = ::umask(022);
   for (int i = 0; i < 3; ++i) out_.script().add("1");
@@ -310,6 +338,60 @@ TEST_F(Destinations, ALeftoverTemporaryIsSweptAHeldOneStays) {
   EXPECT_TRUE(std::filesystem::exists(held_name)) << "another register is still writing it";
   EXPECT_TRUE(std::filesystem::exists(out_.file("PDF/.kasa-other.txt")));
   ::close(held);
+}
+
+// The PDF folder is shared with the other users of the data folder. A
+// link put at a name the document goes to, before the print (its name in
+// the folder) or between the temporary's creation and its first write (its
+// temporary's name, swapped for the link in one step as another user's
+// program watching the folder could), never gets the document written
+// through it: the print replaces the link with the PDF, or says that the
+// PDF was not made. The operator's file the link leads to stays as it was.
+TEST_F(Destinations, ALinkAtAPdfsNameIsNeverWrittenThrough) {
+  const std::string victim = out_.file("profile");
+  struct Case {
+    const char* name;
+    bool preview;
+    bool swap_temporary;  // else a link at the document's own name before the print
+  } cases[] = {
+      {"print, a link at the document's name", false, false},
+      {"preview, a link at the document's name", true, false},
+      {"print, the temporary swapped for a link", false, true},
+      {"preview, the temporary swapped for a link", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(out_.file("PDF"));
+    std::filesystem::create_directories(out_.file("PDF"));
+    testkit::spit(victim, "operator's own\n");
+    const std::string named = out_.file("PDF/RAČUN 9.pdf");
+    if (!c.swap_temporary) std::filesystem::create_symlink(victim, named);
+    if (c.swap_temporary) {
+      rt::set_made_file_hook([&](const std::string& made) {
+        const std::string link = out_.file("PDF/planted");
+        std::filesystem::create_symlink(victim, link);
+        ASSERT_EQ(::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, made.c_str(), RENAME_EXCHANGE), 0);
+      });
+    }
+    out_.script().add("1");
+    const size_t seen = transcript().size();
+    const std::string job = "RAČUN 9"_w;
+    const rt::Status s = print_page(c.preview ? open_preview({Orientation::Portrait, 0, 0, job})
+                                              : open_printer({Orientation::Portrait, 0, 0, job}, false));
+    rt::set_made_file_hook(nullptr);
+    EXPECT_EQ(testkit::slurp(victim), "operator's own\n");
+    if (c.swap_temporary) {
+      EXPECT_FALSE(s.ok());
+      EXPECT_NE(transcript().find("PDF datoteka nije napravljena:", seen), std::string::npos) << transcript();
+      EXPECT_NE(transcript().find("pod tim imenom je sada druga datoteka", seen), std::string::npos) << transcript();
+      EXPECT_EQ(transcript().find("Dokument je u datoteci:", seen), std::string::npos) << transcript();
+    } else {
+      ASSERT_TRUE(s.ok()) << s.message();
+      const std::string pdf = c.preview ? out_.file("PDF/RAČUN 9 (2).pdf") : named;
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(pdf))) << pdf;
+      EXPECT_NE(out_.pdf_text(pdf).find("Račun broj 7"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(Destinations, WithoutAViewerTheBoxNamesThePdf) {

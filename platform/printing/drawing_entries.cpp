@@ -7,8 +7,8 @@
 namespace printing {
 namespace {
 
-std::unique_ptr<PageDevice> new_pdf_device(std::string file, PdfDelivery delivery) {
-  return std::make_unique<PdfDevice>(std::move(file), std::move(delivery));
+std::unique_ptr<PageDevice> new_pdf_device(std::string file, int fd, PdfDelivery delivery) {
+  return std::make_unique<PdfDevice>(std::move(file), fd, std::move(delivery));
 }
 
 std::shared_ptr<DrawingSurface> new_png_surface(std::string file) { return std::make_shared<PngSurface>(std::move(file)); }

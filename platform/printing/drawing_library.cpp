@@ -37,11 +37,11 @@ rt::Status picture_entries(const PictureEntries*& out) {
   return loaded.status;
 }
 
-rt::Status open_pdf_device(const std::string& file, PdfDelivery delivery, std::unique_ptr<PageDevice>& out) {
+rt::Status open_pdf_device(const std::string& file, int fd, PdfDelivery delivery, std::unique_ptr<PageDevice>& out) {
   out.reset();
   const DrawingEntries* drawing = nullptr;
   if (rt::Status s = drawing_entries(drawing); !s.ok()) return s;
-  out = drawing->pdf_device(file, std::move(delivery));
+  out = drawing->pdf_device(file, fd, std::move(delivery));
   return rt::Status();
 }
 

@@ -37,8 +37,9 @@ using PdfDelivery = std::function<rt::Status(const rt::Status& written, const st
 
 // The drawing library's entries, as its entry point returns them.
 struct DrawingEntries {
-  // A PDF device writing `file` (pdf_device.h).
-  std::unique_ptr<PageDevice> (*pdf_device)(std::string file, PdfDelivery delivery);
+  // A PDF device writing `file` through `fd`, the descriptor the file was
+  // made with (pdf_device.h).
+  std::unique_ptr<PageDevice> (*pdf_device)(std::string file, int fd, PdfDelivery delivery);
   // The application window's image, written to `file` by finish() (png_surface.h).
   std::shared_ptr<DrawingSurface> (*png_surface)(std::string file);
 };
@@ -63,8 +64,10 @@ inline constexpr const char* kPictureEntryPoint = "kasa_picture_entries";
 [[nodiscard]] rt::Status drawing_entries(const DrawingEntries*& out);
 [[nodiscard]] rt::Status picture_entries(const PictureEntries*& out);
 
-// A PDF device for `file`; the status of drawing_entries() when there is none.
-[[nodiscard]] rt::Status open_pdf_device(const std::string& file, PdfDelivery delivery,
+// A PDF device for `file`, written through `fd` (the descriptor it was made
+// with; the device keeps a duplicate); the status of drawing_entries() when
+// there is none.
+[[nodiscard]] rt::Status open_pdf_device(const std::string& file, int fd, PdfDelivery delivery,
                                          std::unique_ptr<PageDevice>& out);
 
 }  // namespace printing

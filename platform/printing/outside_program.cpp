@@ -1,14 +1,13 @@
 #include "platform/printing/outside_program.h"
 
+#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-extern char** environ;
+#include "platform/base/checked_program.h"
 
 namespace printing {
 namespace {
@@ -43,39 +42,25 @@ ProgramRun run_program(const std::vector<std::string>& argv) {
   ProgramRun r;
   int out_pipe[2];
   int err_pipe[2];
-  if (::pipe(out_pipe) != 0) {
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
     r.error = std::strerror(errno);
     return r;
   }
-  if (::pipe(err_pipe) != 0) {
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
     r.error = std::strerror(errno);
     ::close(out_pipe[0]);
     ::close(out_pipe[1]);
     return r;
   }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
-  posix_spawn_file_actions_addclose(&fa, out_pipe[0]);
-  posix_spawn_file_actions_addclose(&fa, err_pipe[0]);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
+  const base::StartedProgram program = base::start_checked(argv, out_pipe[1], err_pipe[1]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
-  if (rc != 0) {
-    r.error = std::strerror(rc);
+  if (!program.started()) {
+    r.error = program.error;
   } else {
     r.started = true;
     drain(out_pipe[0], err_pipe[0], r.out, r.err);
-    int st = 0;
-    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.status = base::wait_for(program.pid);
   }
   ::close(out_pipe[0]);
   ::close(err_pipe[0]);

@@ -1,5 +1,7 @@
 // Running an outside program (the print queue's lp and lpstat, a PDF viewer)
-// by argument vector: no shell, so no byte of an argument is interpreted.
+// by argument vector: no shell, so no byte of an argument is interpreted;
+// only a program no other user could have put in place
+// (platform/base/checked_program.h).
 #pragma once
 
 #include <string>
@@ -17,7 +19,8 @@ struct ProgramRun {
 };
 
 // Runs argv and waits for it to end. argv[0] is the program's path; it is
-// never looked up on PATH. REQUIRES: argv not empty.
+// never looked up on PATH. A program refused by the checks is not started
+// (`error` says why). REQUIRES: argv not empty.
 ProgramRun run_program(const std::vector<std::string>& argv);
 
 }  // namespace printing

@@ -84,9 +84,20 @@ cairo_status_t write_chunk(void* closure, const unsigned char* data, unsigned in
   return sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-PdfDevice::PdfDevice(std::string file, Delivery delivery) : file_(std::move(file)), delivery_(std::move(delivery)) {
-  sink_.fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+PdfDevice::PdfDevice(std::string file, int fd, Delivery delivery)
+    : file_(std::move(file)), delivery_(std::move(delivery)) {
+  sink_.fd = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (sink_.fd < 0) sink_.error = fd < 0 ? EBADF : errno;
+  start_drawing();
+}
+
+PdfDevice::PdfDevice(std::string file) : file_(std::move(file)) {
+  sink_.fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (sink_.fd < 0) sink_.error = errno;
+  start_drawing();
+}
+
+void PdfDevice::start_drawing() {
   surface_ = cairo_pdf_surface_create_for_stream(write_chunk, &sink_, 595.2756, 841.8898);
   cr_ = cairo_create(surface_);
   context_ = pango_cairo_create_context(cr_);

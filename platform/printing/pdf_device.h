@@ -16,12 +16,15 @@
 //
 // The file is written as the pages are drawn, through the device's own
 // stream (in blocks of kSinkBlock bytes), so that every failed write is seen (cairo's own file stream loses
-// some). finish() completes it: cairo's status, every write, the sync and
-// the close must succeed, else the file is removed and finish() fails
-// (IOError naming the file and the cause). The delivery (pdf_output.h:
-// placing, a print queue, a viewer) then gets that outcome with the file,
-// and finish() returns its status. The file of a device destroyed before
-// finish() is removed.
+// some). It is written through a descriptor only, never opened again by
+// name: a name another user can reach (a shared PDF folder) may be given
+// to a link to some other file between the file's creation and its first
+// write, and that file must not be written. finish() completes it: cairo's
+// status, every write, the sync and the close must succeed, else the file
+// is removed and finish() fails (IOError naming the file and the cause).
+// The delivery (pdf_output.h: placing, a print queue, a viewer) then gets
+// that outcome with the file, and finish() returns its status. The file of
+// a device destroyed before finish() is removed.
 #pragma once
 
 #include <functional>
@@ -48,7 +51,12 @@ class PdfDevice : public PageDevice {
   // file (removed already when it was not).
   using Delivery = PdfDelivery;
 
-  explicit PdfDevice(std::string file, Delivery delivery = {});
+  // Writes through `fd`, the descriptor the file was made with (a
+  // duplicate of it: the caller keeps its own); `file` names it in messages.
+  PdfDevice(std::string file, int fd, Delivery delivery = {});
+  // A file of the caller's own (tests, benchmarks), made anew or emptied;
+  // never opened through a link.
+  explicit PdfDevice(std::string file);
   ~PdfDevice() override;
   PdfDevice(const PdfDevice&) = delete;
   PdfDevice& operator=(const PdfDevice&) = delete;
@@ -99,6 +107,8 @@ class PdfDevice : public PageDevice {
   void forget_layouts();
   // The file written whole, synced and closed; why not otherwise.
   rt::Status complete();
+  // The cairo surface over the sink, and the text context.
+  void start_drawing();
 
   std::string file_;
   Delivery delivery_;

@@ -11,6 +11,7 @@
 
 #include "platform/ui/front_end.h"
 #include "runtime/cp1250.h"
+#include "runtime/folders.h"
 #include "runtime/leftovers.h"
 
 namespace printing {
@@ -81,6 +82,7 @@ PdfTemporary::~PdfTemporary() {
 
 rt::Status PdfTemporary::place(std::string_view file_name, PdfNaming naming, std::string& placed) {
   placed.clear();
+  if (!rt::names_file(path_, fd_)) return rt::Status::io_error(path_ + ": " + rt::kNotTheFileMade);
   if (naming == PdfNaming::Replace) {
     std::string target = copy_name(folder_, file_name, 1);
     if (::rename(path_.c_str(), target.c_str()) != 0) return rt::Status::io_error(target + ": " + cause(errno));
@@ -104,7 +106,7 @@ void pdf_not_made(const rt::Status& why) {
   ui::Box box;
   box.kind = ui::BoxKind::Error;
   box.title = "ŠTAMPA"_w;
-  box.lines = {"PDF datoteka nije napravljena:", rt::utf8_to_cp1250(why.message())};
+  box.lines = {"PDF datoteka nije napravljena:", rt::shown_path(why.message())};
   ui::message(box);
 }
 

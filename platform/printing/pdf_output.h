@@ -6,9 +6,11 @@
 // A document is drawn into a hidden temporary ".kasa-XXXXXX.pdf" in the
 // folder it will end in (for a print queue, the system's temporary folder),
 // made with the user's umask and held (runtime/leftovers.h) while this
-// object lives. It is put in place only complete: PdfDevice::finish() saw no
-// error in cairo's stream and every write, the sync and the close
-// succeeded. Placing:
+// object lives, and written only through the descriptor that made it. It
+// is put in place only complete: PdfDevice::finish() saw no error in
+// cairo's stream and every write, the sync and the close succeeded, and
+// the temporary's name still holds the file made (a name in a shared
+// folder may have been given to another file meanwhile). Placing:
 //   PdfNaming::Replace  renamed over a file of the same name, so a document
 //                       printed again replaces its earlier copy whole
 //   PdfNaming::Fresh    the name, else "NAME (2).pdf", "NAME (3).pdf" ...:
@@ -19,7 +21,8 @@
 //
 // Failures (IOError, the message naming the folder or file and the cause):
 // the folder cannot be made or written in (create), the document was not
-// written whole or cannot be put in place (place). Then the temporary is
+// written whole, its temporary's name holds another file, or it cannot be
+// put in place (place). Then the temporary is
 // removed and a file already there is unchanged; pdf_not_made() shows the
 // error box. Temporaries left by killed runs are swept when a process
 // begins its first PDF in their folder (one listing of that folder, which
@@ -46,6 +49,8 @@ class PdfTemporary {
   PdfTemporary& operator=(const PdfTemporary&) = delete;
 
   const std::string& path() const { return path_; }
+  // The descriptor the temporary was made with, the only way it is written.
+  int fd() const { return fd_; }
 
   // REQUIRES: the temporary holds a complete document. Puts it in the
   // folder as `file_name` ("NAME.pdf" in UTF-8, already a safe name:

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "runtime/cp1250.h"
+#include "runtime/folders.h"
 #include "runtime/xbase_number.h"
 
 namespace printing {
@@ -120,7 +121,16 @@ void PngSurface::line(Point from, Point to) {
 
 bool PngSurface::write_png() const {
   cairo_surface_flush(image_);
-  return cairo_surface_write_to_png(image_, file_.c_str()) == CAIRO_STATUS_SUCCESS;
+  // The picture is made in memory and written whole through a temporary of
+  // the register's own: the program folder may be shared, and a link at
+  // the picture's name is replaced, never written through.
+  std::string png;
+  const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  return cairo_surface_write_to_png_stream(image_, append, &png) == CAIRO_STATUS_SUCCESS &&
+         rt::write_file_atomic(file_, png).ok();
 }
 
 void PngSurface::finish() { image_box(write_png(), file_); }

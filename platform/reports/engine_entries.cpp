@@ -32,6 +32,7 @@
 #include "runtime/ascii_case.h"
 #include "runtime/cp1250.h"
 #include "runtime/errors.h"
+#include "runtime/folders.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
 
@@ -113,10 +114,7 @@ void record(std::string_view entry, int argc, const kasa_report_arg* argv) {
       names.remove_prefix(comma + 1);
     }
   }
-  if (std::FILE* f = std::fopen(path, "ab")) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
+  (void)rt::append_to_log(path, line);
 }
 
 // What the manager has handed over since InitSyst.
@@ -182,7 +180,7 @@ double render_on(printing::PagePrinter& printer) {
   }
   reports::render_report(*e.report, e.data_sets, printer);
   rt::Status closed = printer.close();
-  if (!closed.ok()) e.errors = "Izveštaj nije napravljen: "_w + rt::utf8_to_cp1250(closed.message());
+  if (!closed.ok()) e.errors = "Izveštaj nije napravljen: "_w + rt::shown_path(closed.message());
   return closed.ok() ? 1 : 0;
 }
 

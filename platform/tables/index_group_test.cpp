@@ -3,6 +3,7 @@
 // exclusive open builds them together and says so, and a mark an
 // interrupted update left is never taken for a misfit.
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,30 @@ TEST_F(IndexGroup, AMisfitMetThroughOneIndexMarksTheWholeGroup) {
   EXPECT_EQ(look_up_all("KUP_N", {.exclusive = false}), 0);
 }
 
+// A misfit met through one index while another index of the group carries
+// the mark of a writer that died inside its update, with no journal to put
+// that update back: the group is marked, but the interrupted one keeps its
+// mark, and what is said of it is that its update was interrupted.
+TEST_F(IndexGroup, ASiblingADeadWriterLeftMarkedKeepsItsMark) {
+  {
+    std::string n = slurp(dir_.file("KUP_N.NTX"));
+    n.replace(ntx::format::kOffUpdateMark, sizeof ntx::format::kUpdateMark, ntx::format::kUpdateMark, sizeof ntx::format::kUpdateMark);
+    spit(dir_.file("KUP_N.NTX"), n);
+  }
+  testkit::mark_deleted_elsewhere(dir_.file("KUP.DBF"), {2}, true);
+  testkit::append_elsewhere(dir_.file("KUP.DBF"), {{"KUDS_", "9999"}, {"KUDN_", name_of("9999")}});
+
+  EXPECT_GT(look_up_all("KUP_S", {.exclusive = false, .read_only = true}), 0);
+  EXPECT_EQ(slurp(dir_.file("KUP_N.NTX")).substr(ntx::format::kOffUpdateMark, 4), "UPDT");
+  EXPECT_EQ(index_state("KUP", "KUP_N"), IndexState::Interrupted);
+  for (const char* idx : {"KUP_S", "KUPX"}) EXPECT_EQ(index_state("KUP", idx), IndexState::Misfit) << idx;
+
+  Told told;
+  ASSERT_OK(use("KUP", {.indexes = {"KUP_S"}}));
+  EXPECT_OK(close_all());
+  EXPECT_EQ(told.built(), (std::vector<std::string>{"KUPX.NTX misfit", "KUP_N.NTX interrupted", "KUP_S.NTX misfit"}));
+}
+
 // An exclusive open whose first record, through its controlling order, does
 // not hold its key (the table packed where it lies since) builds the group
 // again there and then, says so, and is open: nothing blamed on another
@@ -233,11 +258,12 @@ TEST_F(IndexGroup, ARebuildGivesTheAreaBackAtItsRecordAndOrder) {
 }
 
 // A register killed inside a key change, after the record's write, leaves
-// the orders it held marked "update in progress". A second register that
-// stands on cached pages of the index meets the changed record through the
-// entry of its old key: the mark stays, and what it is told, like what
-// every later open is told, is that the update was interrupted, not that
-// another program changed the table.
+// the orders it held marked "update in progress". Where no whole journal
+// of the update stands to put it back (here its block is cut off), a
+// second register that stands on cached pages of the index meets the
+// changed record through the entry of its old key: the mark stays, and what
+// it is told, like what every later open is told, is that the update was
+// interrupted, not that another program changed the table.
 TEST(InterruptedGroup, AKeyChangeKilledMidwayIsNeverTakenForAMisfit) {
   for (const char* stage : {"record written", "keys added", "between pages"}) {
     SCOPED_TRACE(stage);
@@ -277,6 +303,8 @@ TEST(InterruptedGroup, AKeyChangeKilledMidwayIsNeverTakenForAMisfit) {
     ASSERT_EQ(writer.wait(), -SIGKILL);
     const uint32_t changed = static_cast<unsigned char>(word);
     ASSERT_GE(changed, 1u);
+    // The journal's first page (the writers' line) stays; the update's block goes.
+    ASSERT_EQ(::truncate(dir.file(".ROBA.DBF.journal").c_str(), 4096), 0);
     ASSERT_EQ(index_state("ROBA", "ROBA_S"), IndexState::Interrupted);
 
     // The old code, as the second register looks it up.

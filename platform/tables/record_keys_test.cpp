@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <future>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +67,22 @@ class RecordKeys : public ::testing::Test {
   testing::TestFolder dir_;
 };
 
-// Appends and key changes on a disk that fills up: each either goes in
-// whole or leaves table and indexes as they were, with an error status.
+// The changes to files that work makes, counted where each passes; the
+// work must succeed.
+int changes_made(const std::function<Status()>& work) {
+  int changes = 0;
+  set_write_hook([&](std::string_view) {
+    ++changes;
+    return WriteFate::Proceed;
+  });
+  EXPECT_OK(work());
+  set_write_hook(nullptr);
+  return changes;
+}
+
+// Appends and key changes on a disk that fills up as each record is
+// written (just before its keys go in): each either goes in whole or leaves
+// table and indexes as they were, with an error status.
 TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
   testkit::SmallDisk disk(1024 * 1024);
   SKIP_WITHOUT_SMALL_DISK(disk);
@@ -73,14 +90,17 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
   for (bool exclusive : {true, false}) {
     SCOPED_TRACE(exclusive ? "exclusive" : "shared");
     make_table(200);
-    disk.fill(24 * 1024);
     ASSERT_OK(use("ROBA", {.exclusive = exclusive, .indexes = kLongKeyIndexes}));
+    ntx::set_update_crash_hook([&](std::string_view stage) {
+      if (stage == "record written") disk.fill(0);
+    });
     int index_failures = 0;
     // Appends until the disk says no a few times.
-    for (int i = 1000, failures = 0; failures < 5 && i < 20000; ++i) {
+    for (int i = 1000, failures = 0; failures < 5 && i < 2000; ++i) {
       uint32_t before = reccount();
       Status st = append_record({{"ROBS_", code(i)}, {"ROBN_", name(i)}});
       if (st.ok()) st = commit();
+      disk.unfill();
       if (st.ok()) continue;
       ++failures;
       index_failures += st.message().find(".NTX") != std::string::npos;
@@ -96,6 +116,7 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
       std::string old_code = field_text_trimmed("ROBS_");
       ASSERT_OK(replace_all({{"ROBS_", "X" + code(static_cast<int>(n))}, {"ROBN_", "X" + name(static_cast<int>(n))}}));
       Status st = go_to(n);
+      disk.unfill();
       if (st.ok()) continue;
       ++failures;
       index_failures += st.message().find(".NTX") != std::string::npos;
@@ -103,8 +124,8 @@ TEST_F(RecordKeys, AFullDiskTakesBackWhatItsKeysCouldNotFollow) {
       EXPECT_EQ(field_text_trimmed("ROBS_"), old_code) << st.message();
     }
     EXPECT_GT(index_failures, 0) << "no key change met the full disk";
+    ntx::set_update_crash_hook(nullptr);
     ASSERT_OK(close_all());
-    disk.unfill();
     expect_indexes_agree();
   }
 }
@@ -133,10 +154,11 @@ std::string index_against_table(const std::string& idx) {
 // Two of a shared append's changes fail as a device error fails them, every
 // pair in turn (and changes past the append's own, which only a failure
 // makes): afterwards each index holds exactly the keys of the table's
-// records, or stays marked, so that the next open builds it again. Among
+// records, or stays marked until the update is put back from the journal
+// (the check of the data folder does it) or the index is built again. Among
 // the pairs: the record's first write fails, and then the take-back of its
-// blank record, whose keys are out already, cannot uncount it. The record
-// stays; an index released as sound would lack its key.
+// blank record cannot uncount it. The record stays; an index released as
+// sound would lack its key.
 TEST_F(RecordKeys, TwoFailedWritesOfAnAppendLeaveEachIndexWholeOrMarked) {
   rt::set_scratch_folder(dir_.path());  // nothing here needs to reach the disk
   auto append = [] {
@@ -147,15 +169,9 @@ TEST_F(RecordKeys, TwoFailedWritesOfAnAppendLeaveEachIndexWholeOrMarked) {
   };
   make_table(5);
   ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
-  int writes = 0;
-  set_write_hook([&](std::string_view) {
-    ++writes;
-    return WriteFate::Proceed;
-  });
-  ASSERT_OK(append());
-  set_write_hook(nullptr);
+  const int writes = changes_made(append);
   ASSERT_OK(close_all());
-  int kept_marked = 0;  // a record left in the table with an index marked
+  int kept = 0;  // a record left in the table by an append that failed
   for (int first = 1; first <= writes; ++first) {
     for (int second = first + 1; second <= writes + 6; ++second) {
       SCOPED_TRACE("changes " + std::to_string(first) + " and " + std::to_string(second) + " of " +
@@ -171,18 +187,15 @@ TEST_F(RecordKeys, TwoFailedWritesOfAnAppendLeaveEachIndexWholeOrMarked) {
       set_write_hook(nullptr);
       const uint32_t records = reccount();
       ASSERT_OK(close_all());
-      bool marked = false;
       for (const std::string& idx : kLongKeyIndexes) {
-        const IndexState state = index_state("ROBA", idx);
-        marked = marked || state == IndexState::Interrupted;
-        if (state != IndexState::Interrupted) {
+        if (index_state("ROBA", idx) != IndexState::Interrupted) {
           EXPECT_EQ(index_against_table(idx), "") << idx << "; " << st.message();
         }
       }
-      kept_marked += marked && records == 6;
+      kept += !st.ok() && records == 6;
     }
   }
-  EXPECT_GT(kept_marked, 0) << "no take-back of a blank record failed";
+  EXPECT_GT(kept, 0) << "no take-back of a blank record failed";
 }
 
 // The second index stays locked by another program past the wait: the
@@ -255,9 +268,13 @@ TEST_F(RecordKeys, AWritableOpenRefusesAnIndexItCannotWrite) {
 }
 
 // A program killed while it writes a record and its keys leaves its orders
-// marked, and the next open knows: a shared open refuses the index, the check
-// of a data folder (index_agrees) finds it wanting, an exclusive open builds
-// it again, after which the independent readers agree with the table.
+// marked, and the next open knows. After a shared write the update is put
+// back from the table's journal: the next shared open goes on (nothing
+// refused, nothing built again) with the table as before the write killed
+// midway. An exclusive open keeps no journal: a shared open refuses the
+// index, the check of a data folder (index_agrees) finds it wanting, an
+// exclusive open builds it again. Either way the independent readers then
+// agree with the table.
 TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
   struct Case {
     const char* name;
@@ -266,6 +283,7 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     bool exclusive;
   };
   const Case cases[] = {
+      {"key change, journal kept", "journal kept", false, false},
       {"key change, orders marked", "marked", false, false},
       {"key change, record written", "record written", false, false},
       {"key change, new keys in", "keys added", false, false},
@@ -296,6 +314,35 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     const int ended = writer.wait();
     ASSERT_EQ(ended, -SIGKILL) << "the writer ended with " << ended;
 
+    std::vector<IndexRebuild> told;
+    IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
+    if (!c.exclusive) {
+      // Put back by the check of the data folder (as the register's start
+      // asks it) or by the next open: it goes on, and no index is built.
+      if (c.append) {
+        for (const std::string& idx : kLongKeyIndexes) EXPECT_EQ(index_state("ROBA", idx), IndexState::Fits) << idx;
+      }
+      ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
+      set_index_rebuild_listener(std::move(kept));
+      EXPECT_TRUE(told.empty());
+      // Every record written whole, or as it was: never one changed without
+      // its keys, and an append's record with the blank one's.
+      for (uint32_t n = 1; n <= reccount(); ++n) {
+        ASSERT_OK(go_to(n));
+        const std::string s = field_text_trimmed("ROBS_"), nm = field_text_trimmed("ROBN_");
+        const bool made = n <= 200 && s == code(static_cast<int>(n) - 1) && nm == name(static_cast<int>(n) - 1);
+        const bool changed = !c.append && s.starts_with("X") && nm.starts_with("X");
+        const bool appended = c.append && n > 200 && s == code(5000 + static_cast<int>(n) - 201) &&
+                              nm == name(5000 + static_cast<int>(n) - 201);
+        EXPECT_TRUE(made || changed || appended) << "record " << n << ": " << s << " " << nm;
+      }
+      ASSERT_OK(close_all());
+      for (const std::string& idx : kLongKeyIndexes) EXPECT_TRUE(index_agrees("ROBA", idx)) << idx;
+      expect_indexes_agree();
+      continue;
+    }
+    set_index_rebuild_listener(std::move(kept));
+    told.clear();
     std::vector<std::string> interrupted;
     for (const std::string& idx : kLongKeyIndexes)
       if (index_state("ROBA", idx) == IndexState::Interrupted) interrupted.push_back(idx + ".NTX");
@@ -307,8 +354,7 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     // The exclusive open builds them again, the first it meets together
     // with the rest of the table's indexes that carry a mark, and tells
     // each, before its build and after.
-    std::vector<IndexRebuild> told;
-    IndexRebuildListener kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
+    kept = set_index_rebuild_listener([&](const IndexRebuild& r) { told.push_back(r); });
     st = use("ROBA", {.indexes = kLongKeyIndexes});
     set_index_rebuild_listener(std::move(kept));
     ASSERT_OK(st);
@@ -329,6 +375,92 @@ TEST_F(RecordKeys, AKillMidChangeIsKnownToTheNextOpen) {
     ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
     ASSERT_OK(close_all());
     expect_indexes_agree();
+  }
+}
+
+// A register's blank record, with another register's append after it: its
+// first write fails (the device refuses the write's first change), so it
+// is taken back the only way left, blank and marked deleted, and keeps the
+// blank record's keys: none of the values the failed write meant to give it.
+TEST_F(RecordKeys, ABlankRecordThatCannotBeWrittenStaysBlankWithItsKeys) {
+  make_table(5);
+  ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kLongKeyIndexes}));
+  ASSERT_OK(append_blank());
+  const uint32_t blank = recno();
+  {
+    KeepSelection keep;
+    select_area(2);
+    ASSERT_OK(use("ROBA", {.alias = "SECOND", .exclusive = false, .indexes = kLongKeyIndexes}));
+    ASSERT_OK(append_record({{"ROBS_", code(901)}, {"ROBN_", name(901)}}));
+    ASSERT_OK(close_area());
+  }
+  ASSERT_OK(replace_all({{"ROBS_", code(900)}, {"ROBN_", name(900)}}));
+  bool failed_once = false;
+  set_write_hook([&](std::string_view) { return std::exchange(failed_once, true) ? WriteFate::Proceed : WriteFate::Fail; });
+  const Status st = skip(0);
+  set_write_hook(nullptr);
+  EXPECT_EQ(st.kind(), Status::Kind::IOError) << st.message();
+  ASSERT_OK(go_to(blank));
+  EXPECT_TRUE(deleted());
+  EXPECT_EQ(field_text_trimmed("ROBS_"), "");
+  EXPECT_EQ(reccount(), 7u);
+  ASSERT_OK(close_all());
+  for (const std::string& idx : kLongKeyIndexes) EXPECT_EQ(index_against_table(idx), "") << idx;
+}
+
+// The count a table file holds, and the bytes past the records it counts.
+std::pair<uint32_t, std::string> count_and_past(const std::string& dbf) {
+  const std::string b = testing::slurp(dbf);
+  auto u = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  const uint32_t count = u(4, 4);
+  const size_t end = u(8, 2) + static_cast<size_t>(count) * u(10, 2);
+  return {count, end < b.size() ? b.substr(end) : std::string()};
+}
+
+// The disk fills up just before each write of an append in turn (so that
+// write, and every later one that needs room, meets a full disk: a write may
+// then land in part), shared and exclusive: the append goes in whole or is
+// refused, the file past the count is as before the append (the end mark
+// alone), and each index holds the table's keys.
+TEST_F(RecordKeys, AFullDiskAtEachWriteOfAnAppendLeavesNothingPastTheCount) {
+  testkit::SmallDisk disk(1024 * 1024);
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  move_data_to(disk.path());
+  for (bool exclusive : {false, true}) {
+    auto append = [&] {
+      Status st = use("ROBA", {.exclusive = exclusive, .indexes = kLongKeyIndexes});
+      if (st.ok()) st = append_record({{"ROBS_", code(900)}, {"ROBN_", name(900)}});
+      if (st.ok()) st = commit();
+      st.also(close_all());
+      return st;
+    };
+    make_table(100);
+    const int writes = changes_made(append);
+    int refused = 0;
+    for (int full_at = 1; full_at <= writes; ++full_at) {
+      SCOPED_TRACE(std::string(exclusive ? "exclusive" : "shared") + ", the disk full from write " +
+                   std::to_string(full_at) + " of " + std::to_string(writes));
+      make_table(100);
+      int change = 0;
+      set_write_hook([&](std::string_view) {
+        if (++change == full_at) disk.fill(0);
+        return WriteFate::Proceed;
+      });
+      const Status st = append();
+      set_write_hook(nullptr);
+      disk.unfill();
+      refused += !st.ok();
+      const auto [count, past] = count_and_past(table_path("ROBA"));
+      EXPECT_EQ(count, st.ok() ? 101u : 100u) << st.message();
+      EXPECT_EQ(past, "\x1A") << st.message();
+      for (const std::string& idx : kLongKeyIndexes) EXPECT_EQ(index_against_table(idx), "") << idx;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(refused, 0) << "no write met the full disk";
   }
 }
 

@@ -21,6 +21,16 @@
 // BM_SharedAppendsWithWork: the same with about 20 µs of other work between
 // two appends of a register (the sale's own work), 1, 5 and 10 registers.
 //
+// BM_SharedAppendsBesideSqlite: the same registers (1, 5 and 10) appending
+// the same records, against sqlite3 from C as the anchor, in one benchmark:
+// runs of the engine and of sqlite3 alternate (three each), and the ratios
+// engine / sqlite3 are reported (p99_ratio, max_ratio, rate_ratio; below 1
+// the engine is ahead on the first two, above 1 on the rate), with each
+// side's figures and its failed appends. sqlite3 as a shop would set it
+// for several processes: WAL, synchronous=NORMAL, one INSERT a
+// transaction, a busy timeout of 10 s, a table with the same two indexes.
+// Built only where sqlite3's library was found (libsqlite3-dev).
+//
 // BM_SharedAppendCalls counts the system calls of an append, 1 and 5
 // registers, with and without the 20 µs of work. kernel_calls: the registers
 // run once untimed while the kernel's system-call tracepoint counts each
@@ -68,9 +78,13 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#ifdef KASA_HAVE_SQLITE3
+#include <sqlite3.h>
+#endif
 
 #include "platform/tables/files/file_lock.h"
 #include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/orders_walk_fixture.h"
 #include "platform/tables/work_area.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folder_fixture.h"
@@ -344,27 +358,20 @@ bool append_records(int who, int start_fd, Results& out, int work_us = 0) {
   return close_all().ok();
 }
 
-// Every record once, and each index's walk the table's records in key order.
+// Every record once, each code once, and each index's walk the table's
+// records in key order.
 bool table_sound(int processes) {
   if (!use("KASA", {.indexes = {"KASA_B", "KASA_N"}}).ok()) return false;
-  if (reccount() != static_cast<uint32_t>(processes * kPerProcess)) return false;
-  for (int order = 1; order <= 2; ++order) {
-    testkit::must(set_order(order));
-    std::string field = order == 1 ? "BRJ0_" : "ROBN_";
-    std::vector<std::pair<std::string, uint32_t>> walked, expected;
-    for (testkit::must(go_top()); !eof(); testkit::must(skip()))
-      walked.emplace_back(field_get(field).as_text(), recno());
-    for (uint32_t n = 1; n <= reccount(); ++n) {
-      testkit::must(go_to(n));
-      expected.emplace_back(field_get(field).as_text(), n);
-    }
-    std::sort(expected.begin(), expected.end());
-    if (walked != expected) return false;
-    if (order == 1 && std::adjacent_find(expected.begin(), expected.end(),
-                                         [](auto& a, auto& b) { return a.first == b.first; }) != expected.end())
-      return false;
+  bool sound = reccount() == static_cast<uint32_t>(processes * kPerProcess) &&
+               tables::testing::orders_walk_the_table({"BRJ0_", "ROBN_"});
+  std::vector<std::string> codes;
+  for (uint32_t n = 1; sound && n <= reccount(); ++n) {
+    testkit::must(go_to(n));
+    codes.push_back(field_get("BRJ0_").as_text());
   }
-  return close_all().ok();
+  std::sort(codes.begin(), codes.end());
+  sound = sound && std::adjacent_find(codes.begin(), codes.end()) == codes.end();
+  return close_all().ok() && sound;
 }
 
 // The table after a run: false, with the benchmark stopped, when a record
@@ -451,6 +458,168 @@ BENCHMARK(BM_SharedAppendsWithWork)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// ---- sqlite3 beside the engine ----
+
+// One side's figures over its runs: every append's time, and the appends
+// per second of each run.
+struct SideFigures {
+  std::vector<int64_t> append_ns;
+  std::vector<double> rates;
+  int failed = 0;  // appends that failed (a run whose register failed counts all its appends)
+
+  double p99_us() const { return quantile_us(0.99); }
+  double max_us() const { return quantile_us(1.0); }
+  double median_rate() const {
+    std::vector<double> r = rates;
+    std::sort(r.begin(), r.end());
+    return r.empty() ? 0 : r[r.size() / 2];
+  }
+  double quantile_us(double q) const {
+    if (append_ns.empty()) return 0;
+    std::vector<int64_t> ns = append_ns;
+    std::sort(ns.begin(), ns.end());
+    return static_cast<double>(ns[static_cast<size_t>(q * static_cast<double>(ns.size() - 1))]) / 1e3;
+  }
+};
+
+// Adds a run's figures: its appends' times and rate, or its failure.
+void add_run(SideFigures& side, const Run& run, const Results& results, int processes) {
+  if (!run.started || !run.all_ok) {
+    side.failed += processes * kPerProcess;
+    return;
+  }
+  side.rates.push_back(processes * kPerProcess / run.wall_s);
+  for (int who = 0; who < processes; ++who)
+    side.append_ns.insert(side.append_ns.end(), results.append_ns[who], results.append_ns[who] + kPerProcess);
+}
+
+#ifdef KASA_HAVE_SQLITE3
+
+constexpr const char* kSqliteFile = "KASA.db";
+
+// A fresh database with the engine's table: the same fields and two
+// indexes, in WAL mode (kept in the file).
+bool fresh_sqlite() {
+  for (const char* f : {"KASA.db", "KASA.db-wal", "KASA.db-shm"}) ::unlink(f);
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open(kSqliteFile, &db) == SQLITE_OK &&
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL;"
+                         "CREATE TABLE kasa(brj0 TEXT, robn TEXT, cena REAL);"
+                         "CREATE INDEX kasa_b ON kasa(brj0);"
+                         "CREATE INDEX kasa_n ON kasa(robn);",
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+// One register's appends to sqlite3, as append_records() makes them to the
+// engine: the same records, each INSERT a transaction of its own.
+bool sqlite_append_records(int who, int start_fd, Results& out) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  bool ok = sqlite3_open(kSqliteFile, &db) == SQLITE_OK && sqlite3_busy_timeout(db, 10000) == SQLITE_OK &&
+            sqlite3_exec(db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "INSERT INTO kasa(brj0, robn, cena) VALUES(?1, ?2, ?3)", -1, &insert, nullptr) ==
+                SQLITE_OK;
+  ok = ok && wait_for_start(start_fd);
+  const auto started = Clock::now();
+  char code[32], name[64];
+  for (int i = 0; ok && i < kPerProcess; ++i) {
+    std::snprintf(code, sizeof code, "%02d%06d", who, i);
+    std::snprintf(name, sizeof name, "ARTICLE %06d/%02d", (i * 7919 + who * 104729) % 1000000, who);
+    auto t0 = Clock::now();
+    sqlite3_bind_text(insert, 1, code, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, name, -1, SQLITE_STATIC);
+    sqlite3_bind_double(insert, 3, 10.0 + i);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+    out.append_ns[who][i] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+  }
+  out.done_ns[who] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started).count();
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return ok;
+}
+
+// Every record there once.
+bool sqlite_sound(int processes) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* count = nullptr;
+  bool ok = sqlite3_open(kSqliteFile, &db) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT count(*), count(DISTINCT brj0) FROM kasa", -1, &count, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) == processes * kPerProcess &&
+            sqlite3_column_int(count, 1) == processes * kPerProcess;
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return ok;
+}
+
+void BM_SharedAppendsBesideSqlite(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  Folder folder;
+  Shared<Results> shared;
+  if (!shared.get()) {
+    state.SkipWithError("no shared memory");
+    return;
+  }
+  auto& results = *shared.get();
+  SideFigures engine, sqlite;
+  constexpr int kRunsEach = 3;
+  for (auto _ : state) {
+    double wall_s = 0;
+    for (int run = 0; run < 2 * kRunsEach; ++run) {
+      // Which side goes first alternates, so neither always meets the
+      // machine as the other left it.
+      const bool engine_side = (run % 2 == 0) == (run / 2 % 2 == 0);
+      if (engine_side) {
+        fresh_table();
+        Run r = run_together(processes, [&](int who, int start_fd) {
+          return append_records(who, start_fd, results);
+        });
+        if (r.all_ok && !table_sound(processes)) r.all_ok = false;
+        add_run(engine, r, results, processes);
+        wall_s += r.wall_s;
+      } else {
+        if (!fresh_sqlite()) {
+          state.SkipWithError("sqlite3 could not make its database");
+          return;
+        }
+        Run r = run_together(processes, [&](int who, int start_fd) { return sqlite_append_records(who, start_fd, results); });
+        if (r.all_ok && !sqlite_sound(processes)) r.all_ok = false;
+        add_run(sqlite, r, results, processes);
+        wall_s += r.wall_s;
+      }
+    }
+    state.SetIterationTime(wall_s);
+  }
+  if (engine.failed > 0) state.SkipWithError("an append of the engine failed");
+  state.counters["p99_us"] = engine.p99_us();
+  state.counters["max_us"] = engine.max_us();
+  state.counters["appends_per_s"] = engine.median_rate();
+  state.counters["failed"] = engine.failed;
+  state.counters["sqlite_p99_us"] = sqlite.p99_us();
+  state.counters["sqlite_max_us"] = sqlite.max_us();
+  state.counters["sqlite_appends_per_s"] = sqlite.median_rate();
+  state.counters["sqlite_failed"] = sqlite.failed;
+  if (sqlite.p99_us() > 0) {
+    state.counters["p99_ratio"] = engine.p99_us() / sqlite.p99_us();
+    state.counters["max_ratio"] = engine.max_us() / sqlite.max_us();
+    state.counters["rate_ratio"] = engine.median_rate() / sqlite.median_rate();
+  }
+}
+BENCHMARK(BM_SharedAppendsBesideSqlite)
+    ->ArgName("processes")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+#endif  // KASA_HAVE_SQLITE3
 
 // The system calls of traced processes: every thread's, counted for its
 // process between the process's two marks.

@@ -228,10 +228,11 @@ TEST_F(SharedWriters, AnIndexOthersHoldOpenIsNotBuiltAgain) {
 
 // The writes of one register's shared append, counted where every change
 // of the engine passes, into two indexes of one page each (no page splits):
-// the blank record's section writes each index's mark, the record with the
-// end mark, the count, each index's page and its header (8); the first
-// write's section the marks, the record, each page once although its blank
-// key goes out and the record's key comes in, and the headers (7).
+// the blank record's section writes the journal's block, each index's mark,
+// the record with the end mark, the count, each index's page and its header
+// (9); the first write's section the block, the marks, the record, each
+// page once although its blank key goes out and the record's key comes in,
+// and the headers (8).
 TEST_F(SharedWriters, AnAppendWritesEachChangedPageOncePerSection) {
   ASSERT_OK(dbcreate("KASA", {{"BRJ0_", 'C', 8, 0}, {"ROBN_", 'C', 25, 0}}));
   ASSERT_OK(use("KASA"));
@@ -248,11 +249,11 @@ TEST_F(SharedWriters, AnAppendWritesEachChangedPageOncePerSection) {
   for (int i = 0; i < kAppends; ++i) {
     const int before = writes;
     ASSERT_OK(append_blank());
-    EXPECT_EQ(writes - before, 8) << "the blank record's section of append " << i;
+    EXPECT_EQ(writes - before, 9) << "the blank record's section of append " << i;
     ASSERT_OK(replace("BRJ0_", std::string("0000000") + std::to_string(i)));
     ASSERT_OK(replace("ROBN_", "ARTICLE " + std::to_string(kAppends - i)));
     ASSERT_OK(skip(0));
-    EXPECT_EQ(writes - before, 15) << "append " << i;
+    EXPECT_EQ(writes - before, 17) << "append " << i;
   }
   set_write_hook(nullptr);
   ASSERT_OK(close_all());

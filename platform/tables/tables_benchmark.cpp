@@ -2,7 +2,8 @@
 // appending them (beside a loop writing the same records with one write(2)
 // each, and the ratio of the two), INDEX ON ROBS_, 10,000 random SEEKs, a full scan in index
 // order and PACK with a tenth deleted (also of a file of two names, packed in
-// the file itself: linked:1); SEEK and the scan through an exclusive
+// the file itself: linked:1), COPY TO over another table (also over a file
+// of two names, written in the file itself: linked:1); SEEK and the scan through an exclusive
 // and a shared open (shared:1), on that table and on one of 1,000,000 records
 // (records:1000000) that no cache holds whole, with the bytes read from the
 // files per run as "read_MB", and a first (cold) pass of the SEEKs beside the
@@ -381,6 +382,31 @@ void BM_PackTenthDeleted(benchmark::State& state) {
   report_memory(state);
 }
 BENCHMARK(BM_PackTenthDeleted)->ArgNames({"linked"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// COPY TO of the article table over another table of its layout (the work
+// list's refill of the register's article table): a new file renamed into
+// place, or, with linked:1, a file of two names written in place, every
+// record from the first.
+void BM_CopyOverTable(benchmark::State& state) {
+  prepare(state);
+  const bool linked = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    testkit::must(close_all());
+    for (const char* f : {"REFILLED.DBF", "REFILLED_LINK.DBF"}) std::filesystem::remove(f);
+    testkit::must(dbcreate("REFILLED", kArticle));
+    if (linked) std::filesystem::create_hard_link("REFILLED.DBF", "REFILLED_LINK.DBF");
+    testkit::must(use("ARTIKLI", {.exclusive = false, .read_only = true}));
+    state.ResumeTiming();
+    if (!copy_to("REFILLED").ok()) {
+      state.SkipWithError("COPY TO failed");
+      break;
+    }
+  }
+  testkit::must(close_all());
+  report_memory(state);
+}
+BENCHMARK(BM_CopyOverTable)->ArgNames({"linked"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // An open and close of a table of 100 articles, exclusive (exclusive:1) and
 // shared, its first record read, against the same done plainly in the same

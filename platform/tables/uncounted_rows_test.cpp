@@ -177,9 +177,13 @@ TEST_F(UncountedRows, RowsWithContentAreTakenInAndTheRestIsCut) {
        m.with(3, {r[0], r[1], r[2], with_field(kRabat, " 12x.5"), r[4]}), 0, m.with(3, {r[0], r[1], r[2]}), true},
       {"a record, then one with letters in a number field",
        m.with(3, {r[0], r[1], r[2], r[3], with_field(kRabat, " 12x.5")}), 1, m.with(4, four), true},
-      // Nothing past an end mark is the table's.
+      // Nothing past an end mark is the table's: what holds anything stays;
+      // a row taken back with nothing in it, and end marks, go.
       {"an end mark right after the count", m.with(4, {r[0], r[1], r[2], r[3], withdrawn}, ""), 0,
        m.with(4, {r[0], r[1], r[2], r[3], withdrawn}, ""), false},
+      {"a blank row taken back and a second end mark", m.with(5, r, "\x1A" + blank.substr(1) + "\x1A"), 0, whole_,
+       false},
+      {"end marks after the end mark", m.with(5, r, "\x1A\x1A\x1A"), 0, whole_, false},
   };
   for (const Case& c : cases) {
     for (const bool exclusive : {true, false}) {

@@ -98,6 +98,7 @@ Status WorkArea::close() {
   if (used()) st = flush();
   orders_.clear();
   if (Status closed = table_.close(); st.ok()) st = closed;
+  journal_.close();
   alias_.clear();
   order_ = 0;
   recno_ = 0;
@@ -191,6 +192,13 @@ Status WorkArea::begin_change() {
   if (!table_.exclusive() && !record_locked_) {
     if (Status st = table_.lock_record(recno_); !st.ok()) return st;
     record_locked_ = true;
+    // A writer that died inside an update of this record left its bytes
+    // half way to its keys: they go back before the record is read.
+    for (auto& f : orders_) {
+      if (!f->interrupted_now()) continue;
+      (void)put_back_update();
+      break;
+    }
     if (Status st = table_.read_record(recno_, buffer_); !st.ok()) {
       release_record();
       return st;

@@ -23,14 +23,26 @@
 // are the ones in them; the lock goes when the record is written.
 //
 // A record and its keys go in together. From the record's write to its last
-// key every order whose key changes is held (ntx::NtxFile::hold: write-locked,
-// marked as being updated); new keys go in before old ones come out. When a
-// key cannot go in (a full disk, an index locked too long) the keys put in
-// come out again and a changed record gets its old bytes back, or an append
-// is taken back (dbf::Table::withdraw_append), before the orders are let go;
-// the write fails with the reason. An order whose change could not be
-// finished or undone keeps its mark, so that it is built again before it is
-// used.
+// key every order whose key changes is held (write-locked, marked as being
+// updated). In a shared open the keys move in memory first (new ones in,
+// old ones out); then the table's update journal keeps what the write will
+// change (update_journal.h), the orders are marked with its number, the
+// record is written, then each order's pages (those it adds first), then
+// their headers, which clear the marks. When a key cannot go in (a full
+// disk, an index locked too long) the orders forget their change and a
+// changed record gets its old bytes back, or an append is taken back
+// (dbf::Table::withdraw_append), before the orders are let go; the write
+// fails with the reason. An order whose change could not be finished or
+// undone keeps its mark; an exclusive open's is built again before it is
+// used, a shared open's is put back from the journal.
+//
+// A writer that died inside an update (or could not undo one) leaves its
+// marks. The next open of this process that meets one in an order (opening
+// it, moving through it, changing a record of the table) while the table is
+// open for writing puts the update back from the journal, under the locks
+// the writer held, and goes on; where the journal cannot serve (another
+// program changed the files since, or none was kept) or the open is
+// read-only, the order is refused as before and built again.
 //
 // The locks of a shared append, in the order every writer takes them (the
 // package's other programs too): one section, nothing written before its
@@ -39,25 +51,25 @@
 //      count is read, the new record's number n = count + 1;
 //   2. the lock of record n (nobody else can hold it: n is not counted yet);
 //   3. each order's index lock, in file order (device, inode), waited for
-//      while the header lock is held; each order's "update in progress"
-//      mark is written as its lock is taken;
-//   4. record n, then the count; then each order's key of the record;
-//   5. each order let go in the opposite order (its header written, the
-//      mark cleared, the lock released); then the header lock; record n's
-//      lock stays until the record is written.
+//      while the header lock is held; the record's keys go in, in memory;
+//   4. the journal's block, then each order's "update in progress" mark;
+//   5. record n, then the count; then the pages each order adds;
+//   6. each order let go in the opposite order (its pages written over, its
+//      header written, the mark cleared, the lock released); then the
+//      header lock; record n's lock stays until the record is written.
 // The record's first write is the append's second section, taken the same
 // way: the header lock (waited for with record n's lock held, which nobody
 // else asks for), then the orders' locks, the record and its keys, the
-// orders and the header lock let go. So every writer of a table queues at its
-// header lock, and the orders' locks are free when it gets there.
+// orders and the header lock let go. A change of another record's keys
+// takes the same locks after the record's own. So every writer of a table
+// queues at its header lock, the orders' locks are free when it gets
+// there, and one journal serves the table.
 // A writer never waits for the table's header lock while it holds an index
-// lock (a failure in step 4 takes the record back under the header lock it
-// still holds). A program killed from step 3 on leaves a mark that no live
-// writer holds: the index is known to be interrupted by the next open (a
-// shared open refuses it, an exclusive writable open builds it again, the
-// check of a data folder, index_agrees, finds it wanting). A mark is only
-// ever written and cleared under its index lock, which a reader takes to
-// read, so a reader never meets a live writer's mark.
+// lock (a failure in step 5 takes the record back under the header lock it
+// still holds). A program killed from step 4 on leaves a mark that no live
+// writer holds, and the journal to put it back. A mark is only ever written
+// and cleared under its index lock, which a reader takes to read, so a
+// reader never meets a live writer's mark.
 //
 // Orders. Order 1..n are the opened NTX files in the order they were added;
 // order 0 is the natural order. Every open order is kept current by every
@@ -76,6 +88,7 @@
 #include "platform/tables/files/status.h"
 #include "platform/tables/ntx/key_expr.h"
 #include "platform/tables/ntx/ntx_file.h"
+#include "platform/tables/update_journal.h"
 #include "runtime/value.h"
 
 namespace tables {
@@ -375,12 +388,34 @@ class WorkArea {
   // A change of field `index` of the current record through `write`.
   Status change_field(int index, const std::function<Status(const dbf::Field&)>& write);
   Status write_pending();
-  Status store(const std::string* before, const std::function<Status()>& write,
+  Status write_changed();
+  // What a write of record recno_ does to the table: adds it (a shared
+  // APPEND BLANK), changes it, or takes an append back.
+  enum class RecordWrite { Append, Change, TakeBack };
+  struct KeyMove;
+  Status store(RecordWrite kind, const std::string* before, const std::function<Status()>& write,
                const std::function<Status()>& take_back);
+  Status store_shared(RecordWrite kind, std::vector<KeyMove>& moves, const std::string* before,
+                      const std::function<Status()>& write, const std::function<Status()>& take_back);
+  Status store_exclusive(std::vector<KeyMove>& moves, const std::string* before, const std::function<Status()>& write,
+                         const std::function<Status()>& take_back);
   Status take_back_blank(Status why);
+  // The table's header lock for a write (shared opens): in turns with the
+  // other writers where the journal can line them up (UpdateJournal).
+  Status take_header(bool starts);
   void release_record();
+  // Puts back the update of another writer that died inside it, whose mark
+  // an operation of this area met (the status it failed with says so), from
+  // the table's journal: true when it did, and the operation may run again.
+  bool put_back_interrupted(const Status& met);
+  bool put_back_update();
+  // The moves, each once (go_top() and the others run one again after an
+  // update was put back).
+  Status skip_once(long n);
+  Status seek_once(const rt::Value& key, bool soft);
 
   dbf::Table table_;
+  UpdateJournal journal_;
   std::string alias_;
   std::vector<std::unique_ptr<ntx::NtxFile>> orders_;
   int order_ = 0;

@@ -300,6 +300,9 @@ Status WorkArea::add_order(const std::string& path) {
     };
     options.rebuild_unless_current = table_.rows_taken_in() > 0;
   }
+  // An update left midway by a writer that died is put back from the
+  // table's journal where it can be, before the index is refused or built.
+  if (!table_.read_only()) options.recover = [this] { return put_back_update(); };
   auto f = std::make_unique<ntx::NtxFile>();
   Status st = f->open(path, key_fields(), std::move(options));
   if (told.done) {

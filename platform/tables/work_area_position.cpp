@@ -188,6 +188,9 @@ Status WorkArea::reach(ntx::NtxFile& f, bool& usable, bool& moved_on) {
     usable = visible(scratch_);
     return Status();
   }
+  // A writer that died inside an update of the record left it half way to
+  // its keys: its update is to be put back, and the index fits after it.
+  if (f.interrupted_now()) return Status::corruption(dbf::base_name(f.path()), CauseId::UpdateInterrupted);
   return not_fitting(f, Status::corruption(dbf::base_name(f.path()), CauseId::EntryLeadsToRecordOfOtherKey,
                                            {{"key", rt::alltrim(entry_key)}, {"recno", recno}}));
 }
@@ -237,7 +240,10 @@ Status WorkArea::edge(bool top, bool& any, bool count_as_read) {
 Status WorkArea::go_top() {
   if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
-  return to_top(false);
+  Status st = to_top(false);
+  // An update another writer left midway is put back, and the move made again.
+  if (put_back_interrupted(st)) st = to_top(false);
+  return st;
 }
 
 Status WorkArea::to_top(bool count_as_read) {
@@ -251,11 +257,13 @@ Status WorkArea::to_top(bool count_as_read) {
 Status WorkArea::go_bottom() {
   if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
-  found_ = bof_ = false;
-  bool any = false;
-  Status st = edge(false, any);
-  if (!any) bof_ = true;
-  return st;
+  for (int attempt = 0;; ++attempt) {
+    found_ = bof_ = false;
+    bool any = false;
+    Status st = edge(false, any);
+    if (!any) bof_ = true;
+    if (attempt == 1 || !put_back_interrupted(st)) return st;
+  }
 }
 
 // Puts the order's cursor on the current record's entry. exact says whether
@@ -334,6 +342,20 @@ Status WorkArea::step(bool forward, bool& moved) {
 Status WorkArea::skip(long n) {
   if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (Status st = flush(); !st.ok()) return st;
+  const uint32_t from = recno_;
+  const bool from_end = eof_;
+  Status st = skip_once(n);
+  if (!put_back_interrupted(st)) return st;
+  // Again from where the area stood.
+  if (from_end) {
+    to_phantom();
+  } else if (Status back = load(from); !back.ok()) {
+    return back;
+  }
+  return skip_once(n);
+}
+
+Status WorkArea::skip_once(long n) {
   found_ = bof_ = false;
   if (n == 0) return eof_ ? Status() : load(recno_);
   bool forward = n > 0;
@@ -368,6 +390,12 @@ Status WorkArea::seek(const rt::Value& value, bool soft) {
   if (!used()) return Status::invalid("", CauseId::NoTableInUse);
   if (order_ == 0) return Status::invalid(table_.name(), CauseId::SeekNeedsControllingOrder);
   if (Status st = flush(); !st.ok()) return st;
+  Status st = seek_once(value, soft);
+  if (put_back_interrupted(st)) st = seek_once(value, soft);
+  return st;
+}
+
+Status WorkArea::seek_once(const rt::Value& value, bool soft) {
   found_ = bof_ = false;
   ntx::NtxFile& f = *orders_[static_cast<size_t>(order_ - 1)];
   std::string key = f.expr().seek_key(value);

@@ -42,21 +42,27 @@ Status WorkArea::start_append() {
   }
   // Shared: the blank record and its keys go in now, as one section (see
   // the note in the header); the record stays locked until it is written.
-  uint32_t n = 0;
-  if (Status st = table_.begin_append(n); !st.ok()) return st;
-  recno_ = n;
-  record_locked_ = true;
-  Status st = store(
-      nullptr,
-      [&] {
-        uint32_t added = 0;
-        return table_.append_record(buffer_, added);
-      },
-      [&] { return table_.withdraw_append(n); });
-  table_.end_append();
-  if (!st.ok()) {
+  Status st;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    uint32_t n = 0;
+    if (st = take_header(true); !st.ok()) return st;
+    if (st = table_.begin_append(n); !st.ok()) return st;
+    recno_ = n;
+    record_locked_ = true;
+    st = store(
+        RecordWrite::Append, nullptr,
+        [&] {
+          uint32_t added = 0;
+          return table_.append_record(buffer_, added);
+        },
+        [&] { return table_.withdraw_append(n); });
+    table_.end_append();
+    if (st.ok()) break;
+    // Another writer's update left midway is put back, and the append
+    // made again from the start (nothing of it was written; the number it
+    // took may be that update's record, which goes back first).
     release_record();
-    return st;
+    if (attempt == 1 || !put_back_interrupted(st)) return st;
   }
   original_ = buffer_;
   eof_ = false;
@@ -82,33 +88,29 @@ Status WorkArea::take_back_blank(Status why) {
   const uint32_t n = recno_;
   blank_appended_ = false;
   // The record's lock is kept until it is out: nobody changes it meanwhile.
-  if (!table_.lock_header().ok()) {
+  if (!take_header(false).ok()) {
     release_record();
     to_phantom();
     return why;  // the blank record stays, with its keys
   }
-  if (table_.record_count() != n) {
-    std::string gone = table_.blank_record();
-    gone[0] = '*';
-    (void)store(&original_, [&] { return table_.write_record(n, gone); }, nullptr);
-  } else {
-    std::vector<ntx::NtxFile*> held;
-    for (auto& f : orders_) held.push_back(f.get());
-    std::sort(held.begin(), held.end(), [](auto* a, auto* b) { return a->file_id() < b->file_id(); });
+  // The record as it was appended: its keys are the ones to take out.
+  buffer_ = original_;
+  for (int attempt = 0; attempt < 2; ++attempt) {
     Status st;
-    size_t h = 0;
-    for (; st.ok() && h < held.size(); h += st.ok()) st = held[h]->hold();
-    // Anything that did not go through leaves the orders marked: the
-    // record stays, and some may have lost its keys.
-    bool sound = true;
-    if (st.ok()) {
-      for (ntx::NtxFile* f : held) {
-        Status erased = f->erase(f->expr().eval(original_, n), n);
-        sound = sound && (erased.ok() || erased.kind() == Status::Kind::NotFound);
-      }
-      sound = sound && table_.withdraw_append(n).ok();
+    if (table_.record_count() != n) {
+      std::string gone = table_.blank_record();
+      gone[0] = '*';
+      buffer_ = gone;
+      st = store(RecordWrite::Change, &original_, [&] { return table_.write_record(n, gone); }, nullptr);
+    } else {
+      st = store(RecordWrite::TakeBack, &original_, [&] { return table_.withdraw_append(n); }, nullptr);
     }
-    for (size_t i = h; i-- > 0;) (void)held[i]->release(sound);
+    // Anything that did not go through leaves the orders marked, or the
+    // blank record with its keys.
+    if (st.ok() || attempt == 1) break;
+    table_.end_append();
+    const bool again = put_back_interrupted(st);
+    if (!again || !take_header(false).ok()) break;
   }
   table_.end_append();
   release_record();
@@ -125,7 +127,7 @@ Status WorkArea::write_pending() {
   if (pending_append_) {
     pending_append_ = false;
     Status st = store(
-        nullptr,
+        RecordWrite::Append, nullptr,
         [&] {
           uint32_t n = 0;
           Status s = table_.append_record(buffer_, n);
@@ -138,46 +140,136 @@ Status WorkArea::write_pending() {
     if (!st.ok()) to_phantom();  // not counted: nothing written, or taken back
     return st;
   }
-  // The first write of a record this open appended is the append's second
-  // section: under the table's header lock too, like the first, so that
-  // the writers of one table queue at one lock and find the orders free.
+  Status st = write_changed();
+  // Another writer's update left midway is put back first.
+  if (put_back_interrupted(st)) st = write_changed();
+  return st;
+}
+
+// The first write of a record this open appended is the append's second
+// section: under the table's header lock too, like the first, so that the
+// writers of one table queue at one lock and find the orders free.
+Status WorkArea::write_changed() {
   const bool appended = blank_appended_ && !table_.exclusive();
   if (appended)
-    if (Status st = table_.lock_header(); !st.ok()) return st;
-  Status st = store(&original_, [&] { return table_.write_record(recno_, buffer_); }, nullptr);
+    if (Status st = take_header(false); !st.ok()) return st;
+  Status st = store(RecordWrite::Change, &original_, [&] { return table_.write_record(recno_, buffer_); }, nullptr);
   if (appended) table_.end_append();
   return st;
 }
 
-namespace {
-
 // One order's part in writing a record: its key before and after.
-struct KeyMove {
+struct WorkArea::KeyMove {
   ntx::NtxFile* order;
-  std::string old_key;  // empty: the record had no key here
-  std::string new_key;
-  bool sound = true;  // false: the order could not be put right
+  std::string old_key;  // empty: the record had no key here (an append)
+  std::string new_key;  // empty: the record goes (a take-back)
+  bool sound = true;    // false: the order could not be put right
 };
-
-}  // namespace
 
 // Writes record recno_ from buffer_ through write and moves its keys from
 // those of *before (nullptr: a new record, which has none) to those of
-// buffer_, as one change (see the note in the header). A record written
-// whose keys fail gets the bytes of *before back, or, a new one, is taken
-// back through take_back, while the orders are still held: until they are
-// let go their marks tell of the change.
-Status WorkArea::store(const std::string* before, const std::function<Status()>& write,
+// buffer_ (none for a take-back), as one change (see the note in the
+// header). A record written whose keys fail gets the bytes of *before back,
+// or, a new one, is taken back through take_back, while the orders are
+// still held: until they are let go their marks tell of the change.
+Status WorkArea::store(RecordWrite kind, const std::string* before, const std::function<Status()>& write,
                        const std::function<Status()>& take_back) {
   if (!table_.exclusive()) g_shared_write_sections.fetch_add(1, std::memory_order_relaxed);
   std::vector<KeyMove> moves;
   for (auto& f : orders_) {
-    KeyMove m{f.get(), before ? f->expr().eval(*before, recno_) : std::string(), f->expr().eval(buffer_, recno_)};
-    if (!before || m.old_key != m.new_key) moves.push_back(std::move(m));
+    KeyMove m{f.get(), before ? f->expr().eval(*before, recno_) : std::string(),
+              kind == RecordWrite::TakeBack ? std::string() : f->expr().eval(buffer_, recno_)};
+    if (m.old_key != m.new_key) moves.push_back(std::move(m));
   }
   // Locks in one order for every program: no two wait for each other.
   std::sort(moves.begin(), moves.end(),
             [](const KeyMove& a, const KeyMove& b) { return a.order->file_id() < b.order->file_id(); });
+  if (table_.exclusive()) return store_exclusive(moves, before, write, take_back);
+  if (moves.empty()) return write();
+  return store_shared(kind, moves, before, write, take_back);
+}
+
+// A shared open's write (steps 3 to 6 of the note in the header): the keys
+// move in memory, the journal keeps the change, the marks go on, then the
+// record and the orders' pages.
+Status WorkArea::store_shared(RecordWrite kind, std::vector<KeyMove>& moves, const std::string* before,
+                              const std::function<Status()>& write, const std::function<Status()>& take_back) {
+  const bool own_header = !table_.holds_header();
+  if (own_header)
+    if (Status st = take_header(true); !st.ok()) return st;
+  // Another writer's update left unfinished is put back before its block
+  // is written over (the caller does it, and comes again).
+  Status st = journal_.unfinished() ? Status::corruption(table_.name(), CauseId::UpdateInterrupted) : Status();
+  size_t held = 0;
+  for (; st.ok() && held < moves.size(); held += st.ok()) st = moves[held].order->lock_change();
+  for (size_t i = 0; st.ok() && i < held; ++i)
+    if (!moves[i].new_key.empty()) st = moves[i].order->insert(moves[i].new_key, recno_);
+  for (size_t i = 0; st.ok() && i < held; ++i) {
+    if (moves[i].old_key.empty()) continue;
+    Status erased = moves[i].order->erase(moves[i].old_key, recno_);
+    if (erased.kind() != Status::Kind::NotFound) st = std::move(erased);  // one missing already goes no more
+  }
+  uint32_t number = 0;
+  if (st.ok()) {
+    RecordChange change;
+    change.recno = recno_;
+    if (kind == RecordWrite::Change) {
+      change.count_before = change.count_after = table_.record_count();
+      change.before = *before;
+      change.after = buffer_;
+    } else if (kind == RecordWrite::Append) {
+      change.count_before = recno_ - 1;
+      change.count_after = recno_;
+      change.after = buffer_;
+    } else {
+      change.count_before = recno_;
+      change.count_after = recno_ - 1;
+      change.before = *before;
+    }
+    std::vector<ntx::NtxFile*> orders;
+    for (const KeyMove& m : moves) orders.push_back(m.order);
+    st = journal_.keep(table_, change, orders, number);
+  }
+  size_t marked = 0;
+  for (; st.ok() && marked < held; marked += st.ok()) st = moves[marked].order->mark_change(number);
+  bool written = false;
+  if (st.ok()) {
+    st = write();
+    written = st.ok();
+    if (written) ntx::update_crash_point("record written");
+  }
+  for (size_t i = 0; st.ok() && i < held; ++i) st = moves[i].order->write_added_pages();
+  if (st.ok()) {
+    ntx::update_crash_point("keys added");
+    // Let go in the opposite order, so that a program waiting for the first
+    // order finds the others free when it gets it.
+    for (size_t i = held; i-- > 0;) st.also(moves[i].order->release());
+    if (st.ok() && number != 0) journal_.finished();
+  } else if (marked == 0 || (!written && kind == RecordWrite::Append)) {
+    // Nothing written, or only an append the table took back itself.
+    bool unmarked = true;
+    for (size_t i = held; i-- > 0;) unmarked = moves[i].order->abandon() && unmarked;
+    if (number != 0 && unmarked) journal_.finished();
+  } else if (number != 0) {
+    // The orders' pages were not written over: the journal puts the record
+    // (and the count) back, and clears the marks.
+    for (size_t i = held; i-- > 0;) (void)moves[i].order->abandon(true);
+    (void)put_back_update();
+  } else {
+    Status undone = !written                          ? Status()
+                    : kind == RecordWrite::Change     ? table_.write_record(recno_, *before)
+                    : take_back                       ? take_back()
+                                                      : Status::invalid("", CauseId::NoRecord);
+    for (size_t i = held; i-- > 0;) (void)moves[i].order->abandon(!undone.ok());
+  }
+  if (own_header) table_.end_append();
+  return st;
+}
+
+// An exclusive open's write: each order marked as its key moves, the
+// record first; a key that cannot go in takes the keys put in out again.
+Status WorkArea::store_exclusive(std::vector<KeyMove>& moves, const std::string* before,
+                                 const std::function<Status()>& write, const std::function<Status()>& take_back) {
   Status st;
   size_t held = 0, added = 0;
   for (; st.ok() && held < moves.size(); held += st.ok()) st = moves[held].order->hold();
@@ -187,7 +279,10 @@ Status WorkArea::store(const std::string* before, const std::function<Status()>&
     written = st.ok();
     if (written && !moves.empty()) ntx::update_crash_point("record written");
   }
-  for (; st.ok() && added < moves.size(); added += st.ok()) st = moves[added].order->insert(moves[added].new_key, recno_);
+  for (; st.ok() && added < moves.size(); added += st.ok()) {
+    if (moves[added].new_key.empty()) continue;
+    st = moves[added].order->insert(moves[added].new_key, recno_);
+  }
   if (st.ok()) {
     if (!moves.empty()) ntx::update_crash_point("keys added");
     for (KeyMove& m : moves) {
@@ -199,6 +294,7 @@ Status WorkArea::store(const std::string* before, const std::function<Status()>&
     }
   } else {
     for (size_t i = 0; i < added; ++i) {
+      if (moves[i].new_key.empty()) continue;
       Status erased = moves[i].order->erase(moves[i].new_key, recno_);
       moves[i].sound = erased.ok() || erased.kind() == Status::Kind::NotFound;
     }
@@ -209,10 +305,27 @@ Status WorkArea::store(const std::string* before, const std::function<Status()>&
         for (KeyMove& m : moves) m.sound = false;
     }
   }
-  // Let go in the opposite order, so that a program waiting for the first
-  // order finds the others free when it gets it.
   for (size_t i = held; i-- > 0;) st.also(moves[i].order->release(moves[i].sound));
   return st;
+}
+
+Status WorkArea::take_header(bool starts) {
+  return orders_.empty() ? table_.lock_header() : journal_.take_header(table_, starts);
+}
+
+bool WorkArea::put_back_interrupted(const Status& met) {
+  return ntx::tells_interrupted_update(met) && put_back_update();
+}
+
+bool WorkArea::put_back_update() {
+  if (!used() || table_.read_only()) return false;
+  bool recovered = false;
+  const Status st = recover_update(table_, record_locked_ ? recno_ : 0, recovered, &journal_);
+  // Put back here, or by another register while this one waited for the
+  // locks: the orders go on once no mark stands in any of them.
+  bool unmarked = st.ok();
+  for (auto& f : orders_) unmarked = f->take_over_recovered().ok() && unmarked;
+  return recovered || unmarked;
 }
 
 Status WorkArea::delete_record() {

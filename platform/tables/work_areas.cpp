@@ -374,6 +374,15 @@ Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields) {
   return dbf::Table::create(table_path(file), fields);
 }
 
+Status replaceable_by_new_file() {
+  if (!used()) return Status::invalid("", CauseId::NoTableInUse);
+  return dbf::replaceable_by_new_file(area().table().name(), area().table().sharing());
+}
+
+Status replace_table(std::string_view from, std::string_view to) {
+  return dbf::replace_table(table_path(from), table_path(to));
+}
+
 // ---- Orders ----
 
 bool index_agrees(std::string_view table_file, std::string_view index_file) {
@@ -383,7 +392,19 @@ bool index_agrees(std::string_view table_file, std::string_view index_file) {
 IndexState index_state(std::string_view table_file, std::string_view index_file) {
   uint64_t generation = 0;
   if (!dbf::read_generation(table_path(table_file), generation).ok()) return IndexState::TableUnreadable;
-  return state_of(ntx::ntx_fit(index_path(index_file), generation));
+  ntx::IndexFit fit = ntx::ntx_fit(index_path(index_file), generation);
+  if (fit == ntx::IndexFit::Interrupted) {
+    // An update whose writer died is put back from the table's journal
+    // where it can be, as any writable open of the table would.
+    dbf::Table table;
+    bool recovered = false;
+    if (table.open(table_path(table_file), {.exclusive = false, .read_only = false}).ok())
+      (void)recover_update(table, 0, recovered);
+    (void)table.close();  // nothing written through it but the update put back
+    // Put back here, or by another register meanwhile.
+    fit = ntx::ntx_fit(index_path(index_file), generation);
+  }
+  return state_of(fit);
 }
 
 Status index_on(std::string_view key_expr, std::string_view file, bool descending, bool unique) {

@@ -177,6 +177,17 @@ Status total_on(std::string_view key_expr, std::string_view file, const std::vec
 // DBCREATE(file, fields): replaces an existing file unless some open holds
 // it (Locked, the file untouched). The table is left closed.
 Status dbcreate(std::string_view file, const std::vector<FieldInfo>& fields);
+// Puts the table file `from` in the place of the table `to` (one folder),
+// whole, unless some open holds `to` (Locked, both untouched); `from` goes.
+Status replace_table(std::string_view from, std::string_view to);
+// Ok when the selected area's table may be replaced by a new file under its
+// name; the refusal that names the link (or the file's names) when another
+// name reaches its file: for a change that only new files can make.
+Status replaceable_by_new_file();
+// Where a table file that another name also reaches (a link, a file of
+// several names) is written anew (PACK, ZAP, COPY TO, TOTAL, DBCREATE,
+// replace_table), the new content goes into that file itself, so that the
+// names keep leading to one table: dbf/rewrite_in_place.h.
 
 // ---- Orders of the selected area ----
 
@@ -214,7 +225,9 @@ Status mark_index_group_not_fitting();
 // its indexes. The register start builds indexes that do not agree anew.
 bool index_agrees(std::string_view table_file, std::string_view index_file);
 // Why not: how the index file stands to the table file (IndexState in
-// work_area.h; Fits when it agrees).
+// work_area.h; Fits when it agrees). An update of it that its writer left
+// midway is first put back from the table's journal where that can be done
+// (update_journal.h), as a writable open of the table would.
 IndexState index_state(std::string_view table_file, std::string_view index_file);
 // SET INDEX TO files: the list replaced (empty: cleared); the first controls;
 // the area goes to the top.

@@ -1,10 +1,21 @@
 // Every change the table engine makes to a file, one at a time. For each
 // operation below a writer is killed just before its N-th change (write,
-// cut, rename into place), for every N the operation has; after each kill
-// the table and its indexes agree record for record, or the open says why
-// and the check of a data folder (index_agrees, which the register's start
-// asks) finds the index wanting, and an exclusive writable open (or INDEX ON,
-// for an index a rewrite left behind) makes them agree again.
+// cut, rename into place), for every N the operation has.
+//
+// A shared write (an APPEND BLANK and the REPLACE that follows it, a key
+// change, a DELETE, a RECALL), while a second register reads beside it:
+// after each kill the reader's reads and the next shared open go on without
+// a refusal (the update left midway is put back from the table's journal),
+// the table and its indexes agree record for record, and each state they
+// are left in is held to the independent readers (tools/ntx_oracle.py,
+// python3-dbfread). Another program's change between the death and the
+// next open leaves the index refused until it is built again.
+//
+// Any other write (an exclusive open's, PACK, INDEX ON, ZAP): after each
+// kill the table and its indexes agree, or the open says why and the check
+// of a data folder (index_agrees, which the register's start asks) finds the
+// index wanting, and an exclusive writable open (or INDEX ON, for an index a
+// rewrite left behind) makes them agree again.
 //
 // A writer stopped at each change of an append or a key change, alive, is
 // never taken for an interrupted one.
@@ -17,7 +28,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -30,7 +45,9 @@
 #include "platform/tables/tables_fixture.h"
 #include "platform/tables/work_areas.h"
 #include "runtime/folders.h"
+#include "platform/tables/update_journal.h"
 #include "testing/forked_child.h"
+#include "testing/outside_writers.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
 #include "testing/test_seed.h"
@@ -122,7 +139,55 @@ struct Operation {
   // have left them so.
   std::function<bool(const std::vector<std::pair<std::string, std::string>>&)> possible;
   bool live_check = false;  // also stopped alive at each change
+  bool shared = false;      // a shared write: put back after a kill, a reader beside it
 };
+
+// What the processes of a run tell the test, in memory shared with them.
+struct RunBoard {
+  int changes;       // the writer's changes so far
+  int stop_reading;  // the reader's last pass may begin
+  int failed_reads;
+  char first_failure[256];
+};
+
+// The bytes of a table and its indexes that tell what a reader of another
+// program finds: the header's update date, and an index header's version,
+// change count, mark and log (which a putting back moves on), left out.
+std::string state_of(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string all;
+  for (const auto& [name, bytes] : files) {
+    std::string b = bytes;
+    if (name.ends_with(".DBF") && b.size() >= 4) {
+      b.replace(1, 3, 3, '\0');
+    } else if (b.size() >= ntx::format::kPageSize) {
+      b.replace(ntx::format::kOffVersion, 2, 2, '\0');
+      b.replace(ntx::format::kOffChangeCountTag, 1012 - ntx::format::kOffChangeCountTag,
+                1012 - ntx::format::kOffChangeCountTag, '\0');
+    }
+    all += name + ":" + std::to_string(b.size()) + ":" + b;
+  }
+  return all;
+}
+
+// The table file's count, and what follows the counted records: nothing,
+// or the end mark first.
+struct TableEnd {
+  uint32_t count = 0;
+  bool row_past_count = false;  // bytes past the counted records, not the end mark
+};
+
+TableEnd table_end(const std::string& bytes) {
+  auto u = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n; i-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  TableEnd e;
+  e.count = u(4, 4);
+  const size_t end = u(8, 2) + static_cast<size_t>(e.count) * u(10, 2);
+  e.row_past_count = bytes.size() > end && bytes[end] != '\x1A';
+  return e;
+}
 
 class WritePoints : public ::testing::Test {
  protected:
@@ -144,26 +209,28 @@ class WritePoints : public ::testing::Test {
     ASSERT_OK(index_on("ROBN_", "ROBA_N"));
     ASSERT_OK(close_all());
     for (const char* f : {"ROBA.DBF", "ROBA_S.NTX", "ROBA_N.NTX"}) saved_.emplace_back(f, testing::slurp(dir_.file(f)));
-    void* mem = ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* mem = ::mmap(nullptr, sizeof(RunBoard), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mem, MAP_FAILED);
-    changes_ = static_cast<int*>(mem);
+    board_ = static_cast<RunBoard*>(mem);
   }
   void TearDown() override {
-    if (changes_) ::munmap(changes_, sizeof(int));
+    if (board_) ::munmap(board_, sizeof(RunBoard));
   }
 
+  // The files as made, and no journal: each run starts as the first.
   void restore() {
     for (const auto& [f, bytes] : saved_) testing::spit(dir_.file(f), bytes);
+    ::unlink(journal_path(dir_.file("ROBA.DBF")).c_str());
   }
 
   // Starts op in a child that counts its changes; at change stop_at (when
   // > 0) the child is killed, or, given `stopped`, tells it and waits there
   // alive until the caller kills it.
   testkit::ForkedChild start(const Operation& op, int stop_at, testkit::ChildWord* stopped = nullptr) {
-    *changes_ = 0;
+    board_->changes = 0;
     return testkit::ForkedChild([&] {
       set_write_hook([&](std::string_view) {
-        if (++*changes_ == stop_at) {
+        if (++board_->changes == stop_at) {
           if (stopped == nullptr) ::raise(SIGKILL);
           stopped->tell();
           ::pause();
@@ -177,6 +244,91 @@ class WritePoints : public ::testing::Test {
   // Runs op in a child to its end or its kill at change stop_at: how the
   // child ended.
   int run(const Operation& op, int stop_at) { return start(op, stop_at).wait(); }
+
+  // A second register beside the writer: it walks both orders and seeks a
+  // key through each, again and again while the writer works, and once more
+  // after it ended; it tells the reads that failed.
+  testkit::ForkedChild start_reader(testkit::ChildWord& ready) {
+    board_->stop_reading = board_->failed_reads = 0;
+    board_->first_failure[0] = '\0';
+    return testkit::ForkedChild([&] {
+      auto failed = [&](const Status& st, const char* what) {
+        if (st.ok()) return false;
+        if (board_->failed_reads++ == 0)
+          std::snprintf(board_->first_failure, sizeof board_->first_failure, "%s: %s", what, st.message().c_str());
+        return true;
+      };
+      if (failed(use("ROBA", {.exclusive = false, .indexes = kIndexes}), "USE")) return 1;
+      ready.tell();
+      for (bool last = false; !last;) {
+        last = __atomic_load_n(&board_->stop_reading, __ATOMIC_ACQUIRE) != 0;
+        for (int order = 1; order <= 2; ++order) {
+          if (failed(set_order(order), "SET ORDER")) return 1;
+          Status st = go_top();
+          for (int steps = 0; st.ok() && !eof() && steps < 3 * kRecords; ++steps) st = skip();
+          if (failed(st, "a walk")) return 1;
+          if (failed(seek(rt::Value(order == 1 ? original_[1].first : original_[1].second)), "SEEK")) return 1;
+        }
+      }
+      return close_all().ok() ? 0 : 1;
+    });
+  }
+
+  // After a shared writer was killed before change n: the update it left
+  // midway is put back, the next shared open goes on, records and keys
+  // agree; the state is kept for the independent readers.
+  void expect_put_back(const Operation& op, int n) {
+    SCOPED_TRACE(std::string(op.name) + ", killed before change " + std::to_string(n));
+    ASSERT_OK(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+    for (int order = 1; order <= 2; ++order)
+      EXPECT_EQ(difference(walk(order), table_entries(order)), "") << kIndexes[order - 1];
+    EXPECT_TRUE(op.possible(records()));
+    ASSERT_OK(close_all());
+    for (const std::string& idx : kIndexes) EXPECT_EQ(index_state("ROBA", idx), IndexState::Fits) << idx;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* f : {"ROBA.DBF", "ROBA_S.NTX", "ROBA_N.NTX"}) files.emplace_back(f, testing::slurp(dir_.file(f)));
+    states_.emplace(state_of(files), std::move(files));
+  }
+
+  // Each state the kills left, held to the independent readers: each index
+  // holds exactly the table's keys, and python3-dbfread reads as many
+  // records as the table counts.
+  void expect_states_read_elsewhere(const char* op) {
+    if (const char* missing = testkit::missing_readers()) {
+      std::fprintf(stderr, "%s: states not read elsewhere: %s\n", op, missing);
+      return;
+    }
+    struct Check {
+      std::string where;
+      std::future<testkit::RunResult> index[2];
+      std::future<testkit::TableRead> table;
+    };
+    std::vector<Check> checks;
+    int at = 0;
+    for (const auto& [state, files] : states_) {
+      const std::string folder = dir_.file("state-" + std::to_string(at++));
+      std::filesystem::create_directory(folder);
+      for (const auto& [name, bytes] : files) testing::spit(folder + "/" + name, bytes);
+      Check& c = checks.emplace_back();
+      c.where = folder;
+      for (int i = 0; i < 2; ++i)
+        c.index[i] = std::async(std::launch::async, [folder, i] {
+          return testkit::ntx_oracle(folder + "/ROBA.DBF", folder + "/" + kIndexes[static_cast<size_t>(i)] + ".NTX");
+        });
+      c.table = std::async(std::launch::async, [folder] { return testkit::read_table(folder + "/ROBA.DBF"); });
+    }
+    for (Check& c : checks) {
+      for (int i = 0; i < 2; ++i) {
+        testkit::RunResult r = c.index[i].get();
+        EXPECT_EQ(r.status, 0) << op << ", " << c.where << ", " << kIndexes[static_cast<size_t>(i)] << ":\n"
+                               << r.out << r.err;
+      }
+      const std::string dbf = testing::slurp(c.where + "/ROBA.DBF");
+      EXPECT_EQ(c.table.get().records.size(), table_end(dbf).count) << op << ", " << c.where;
+      EXPECT_FALSE(table_end(dbf).row_past_count) << op << ", " << c.where;
+    }
+    states_.clear();
+  }
 
   // After a writer ended at change n: records and keys agree, or the open
   // says why and the data folder's check sees it; then an exclusive open
@@ -199,7 +351,11 @@ class WritePoints : public ::testing::Test {
       EXPECT_FALSE(all_agree) << "the shared open refused what the folder's check passes: " << shared.message();
     }
     ASSERT_OK(close_all());
+    expect_exclusive_open_mends(op);
+  }
 
+  // An exclusive open (or INDEX ON) makes the table and its indexes agree.
+  void expect_exclusive_open_mends(const Operation& op) {
     Status exclusive = use("ROBA", {.indexes = kIndexes});
     if (!exclusive.ok()) {
       // Only an index left behind by a rewrite of the table: built anew.
@@ -218,6 +374,26 @@ class WritePoints : public ::testing::Test {
     for (const std::string& idx : kIndexes) EXPECT_TRUE(index_agrees("ROBA", idx)) << idx;
   }
 
+  // Kills op at change n; a shared op with a reader beside it, which reads
+  // on after the kill without a failure.
+  void kill_at(const Operation& op, int n, int total) {
+    restore();
+    testkit::ChildWord ready;
+    testkit::ForkedChild reader = op.shared ? start_reader(ready) : testkit::ForkedChild([] { return 0; });
+    if (op.shared) {
+      ASSERT_TRUE(ready.heard()) << "the reader did not open the table";
+    }
+    const int st = run(op, n);
+    EXPECT_EQ(st, -SIGKILL) << op.name << ": change " << n << " of " << total << " not reached";
+    __atomic_store_n(&board_->stop_reading, 1, __ATOMIC_RELEASE);
+    EXPECT_EQ(reader.wait(), 0) << op.name << ", killed before change " << n << ": the reader beside failed "
+                                << board_->failed_reads << " times, first: " << board_->first_failure;
+    if (op.shared)
+      expect_put_back(op, n);
+    else
+      expect_agree_or_told(op, n);
+  }
+
   // Every change of op in turn; returns how many there were.
   int enumerate(const Operation& op) {
     restore();
@@ -226,16 +402,14 @@ class WritePoints : public ::testing::Test {
       for (const char* f : {"ROBA.DBF", "ROBA_S.NTX", "ROBA_N.NTX"})
         testing::spit(std::string(keep) + "/" + op.name + "." + f, testing::slurp(dir_.file(f)));
     }
-    const int total = *changes_;
+    const int total = board_->changes;
     EXPECT_GT(total, 0);
     ::testing::Test::RecordProperty(op.name, total);
     for (int n = 1; n <= total; ++n) {
-      restore();
-      const int st = run(op, n);
-      EXPECT_EQ(st, -SIGKILL) << op.name << ": change " << n << " of " << total << " not reached";
-      expect_agree_or_told(op, n);
+      kill_at(op, n, total);
       if (::testing::Test::HasFailure()) break;  // the first point that fails tells enough
     }
+    if (op.shared && !::testing::Test::HasFailure()) expect_states_read_elsewhere(op.name);
     if (op.live_check && !::testing::Test::HasFailure()) {
       for (int n = 1; n <= total; ++n) {
         restore();
@@ -267,7 +441,8 @@ class WritePoints : public ::testing::Test {
   testing::TestFolder dir_;
   std::vector<std::pair<std::string, std::string>> original_;
   std::vector<std::pair<std::string, std::string>> saved_;
-  int* changes_ = nullptr;
+  RunBoard* board_ = nullptr;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> states_;
 };
 
 constexpr int kAppends = 4;
@@ -308,7 +483,7 @@ TEST_F(WritePoints, AppendsKilledAtEveryChange) {
                    testkit::must(use("ROBA", {.exclusive = exclusive, .indexes = kIndexes}));
                    append_all();
                  },
-                 [this](const auto& recs) { return appended_only(recs, kAppends); }, !exclusive};
+                 [this](const auto& recs) { return appended_only(recs, kAppends); }, !exclusive, !exclusive};
     EXPECT_GT(enumerate(op), kAppends);
     if (HasFailure()) return;
   }
@@ -331,9 +506,97 @@ TEST_F(WritePoints, KeyChangesKilledAtEveryChange) {
                    }
                    return true;
                  },
-                 !exclusive};
+                 !exclusive, !exclusive};
     EXPECT_GT(enumerate(op), kChanges);
     if (HasFailure()) return;
+  }
+}
+
+// Records marked deleted, others recalled: the flag is in no key, so the
+// orders take no part, and the records' own writes are all there is.
+TEST_F(WritePoints, DeletesAndRecallsKilledAtEveryChange) {
+  const std::vector<uint32_t> deleting = {1, 2, 30}, recalling = {4, 11, 60};  // made deleted: i % 7 == 3
+  const Operation op{"shared delete and recall",
+                     [=] {
+                       testkit::must(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+                       for (uint32_t n : deleting) {
+                         testkit::must(go_to(n));
+                         testkit::must(delete_record());
+                       }
+                       for (uint32_t n : recalling) {
+                         testkit::must(go_to(n));
+                         testkit::must(recall());
+                       }
+                       testkit::must(go_to(1));
+                     },
+                     [=, this](const auto& recs) {
+                       if (recs != original_) return false;
+                       for (uint32_t n = 1; n <= recs.size(); ++n) {
+                         if (!go_to(n).ok()) return false;
+                         const bool made_deleted = (n - 1) % 7 == 3;
+                         const bool may_change = std::find(deleting.begin(), deleting.end(), n) != deleting.end() ||
+                                                 std::find(recalling.begin(), recalling.end(), n) != recalling.end();
+                         if (!may_change && deleted() != made_deleted) return false;
+                       }
+                       return true;
+                     },
+                     false, true};
+  EXPECT_GE(enumerate(op), static_cast<int>(deleting.size() + recalling.size()));
+}
+
+// Another program changes the table or an index between a writer's death
+// inside a key change and the next open: the update is not put back over
+// that change. The index stays refused, the folder's check finds it
+// wanting, and the exclusive open builds it again.
+TEST_F(WritePoints, AnotherProgramsChangeAfterTheDeathKeepsTheIndexRefused) {
+  if (const char* missing = testkit::missing_writers()) GTEST_SKIP() << missing;
+  const std::vector<uint32_t> which = first_in_code_order(original_);
+  const Operation op{"shared key change",
+                     [which] {
+                       ntx::set_update_crash_hook([](std::string_view stage) {
+                         if (stage == "record written") ::raise(SIGKILL);
+                       });
+                       testkit::must(use("ROBA", {.exclusive = false, .indexes = kIndexes}));
+                       change_all(which);
+                     },
+                     [](const auto&) { return true; }};
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"Perl XBase appends a record",
+       [&] { testkit::append_elsewhere(dir_.file("ROBA.DBF"), {{"ROBS_", "ELSEWHERE"}, {"ROBN_", "ELSEWHERE"}}); }},
+      {"python3-dbf marks the record being changed deleted",
+       [&] { testkit::mark_deleted_elsewhere(dir_.file("ROBA.DBF"), {static_cast<int>(which[0])}); }},
+      {"another program updates an index",
+       [&] {
+         // As another program's update raises the version and leaves the
+         // bytes it does not know alone.
+         std::string index = testing::slurp(dir_.file("ROBA_N.NTX"));
+         const uint16_t v = ntx::format::get16(index.data() + ntx::format::kOffVersion);
+         ntx::format::put16(index.data() + ntx::format::kOffVersion, static_cast<uint16_t>(v + 1));
+         testing::spit(dir_.file("ROBA_N.NTX"), index);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restore();
+    ASSERT_EQ(run(op, 0), -SIGKILL);
+    c.change();
+    Status st = use("ROBA", {.exclusive = false, .indexes = kIndexes});
+    EXPECT_TRUE(says_why(st)) << st.message();
+    EXPECT_TRUE(neterr());
+    ASSERT_OK(close_all());
+    int refused = 0;
+    for (const std::string& idx : kIndexes) refused += index_state("ROBA", idx) == IndexState::Interrupted;
+    EXPECT_GT(refused, 0);
+    expect_exclusive_open_mends(op);
+    if (testkit::missing_readers()) continue;
+    for (const std::string& idx : kIndexes) {
+      testkit::RunResult r = testkit::ntx_oracle(dir_.file("ROBA.DBF"), dir_.file(idx + ".NTX"));
+      EXPECT_EQ(r.status, 0) << idx << ":\n" << r.out << r.err;
+    }
   }
 }
 
@@ -378,26 +641,6 @@ TEST_F(WritePoints, PackIndexOnAndZapKilledAtEveryChange) {
   }
 }
 
-// The table file's count, and what follows the counted records: nothing,
-// or the end mark first.
-struct TableEnd {
-  uint32_t count = 0;
-  bool row_past_count = false;  // bytes past the counted records, not the end mark
-};
-
-TableEnd table_end(const std::string& bytes) {
-  auto u = [&](size_t at, int n) {
-    uint32_t v = 0;
-    for (int i = n; i-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-    return v;
-  };
-  TableEnd e;
-  e.count = u(4, 4);
-  const size_t end = u(8, 2) + static_cast<size_t>(e.count) * u(10, 2);
-  e.row_past_count = bytes.size() > end && bytes[end] != '\x1A';
-  return e;
-}
-
 // A shared append killed at each of its changes may leave its record past
 // the header's count, over the end mark. A shared open while another
 // register holds the header lock (in its own append section) changes
@@ -414,7 +657,7 @@ TEST_F(WritePoints, AKilledSharedAppendLeavesNoRowPastTheCount) {
                      [](const auto&) { return true; }};
   restore();
   ASSERT_EQ(run(op, 0), 0);
-  const int total = *changes_;
+  const int total = board_->changes;
   const std::string dbf = dir_.file("ROBA.DBF");
   int rows_left = 0;
   for (int n = 1; n <= total; ++n) {

@@ -55,6 +55,14 @@ const std::vector<Cause>& causes() {
         // The file services' own: what stands in a file's place.
         {"no such folder", "folder ne postoji"},
         {"a link to a file that does not exist", "veza (link) vodi na datoteku koja ne postoji"},
+        {"a link, not a regular file", "to je veza (link), a ne obična datoteka"_w},
+        {"a link of another user", "veza (link) drugog korisnika, ne prati se"},
+        {"the name no longer holds the file made here", "pod tim imenom je sada druga datoteka"},
+        {"a folder of another user", "folder pripada drugom korisniku"},
+        {"a folder others may write", "u folder mogu da pišu i drugi korisnici"_w},
+        {"a program of another user", "program pripada drugom korisniku"},
+        {"a program others may write", "program mogu da menjaju i drugi korisnici"},
+        {"a script, and /dev/fd is not there to start it by", "skript se ne može pokrenuti bez /dev/fd (/proc)"_w},
         {"a fifo, not a regular file", "to je FIFO (imenovana cev), a ne obična datoteka"_w},
         {"a device, not a regular file", "to je uređaj, a ne obična datoteka"_w},
         {"a socket, not a regular file", "to je soket, a ne obična datoteka"_w},
@@ -139,9 +147,13 @@ size_t find_words(std::string_view text, std::string_view phrase) {
   return std::string_view::npos;
 }
 
-// A segment that names something: a file, a path, a device, a label.
+// A segment that names something: a file, a path, a device, a label, or a
+// range of names ("KUP.BAK ... KUP.999", the names a copy may take).
 bool is_name(std::string_view segment) {
-  return !segment.empty() && (segment.find(' ') == std::string_view::npos || segment.find('/') != std::string_view::npos);
+  if (segment.empty()) return false;
+  if (const size_t range = segment.find(" ... "); range != std::string_view::npos)
+    return is_name(segment.substr(0, range)) && is_name(segment.substr(range + 5));
+  return segment.find(' ') == std::string_view::npos || segment.find('/') != std::string_view::npos;
 }
 
 // ---- The engine's causes, told from their rows ----
@@ -189,7 +201,10 @@ std::string as_amount(std::string_view text) {
 std::string told(const rt::Said& said) {
   const std::string* serbian = serbian_form(said.id);
   if (!serbian) return serbian_cause(rt::english_of(said));
-  std::string out = said.on.empty() ? std::string() : said.on + ": ";
+  // The file named and a table or cause given as text are as the file
+  // system spells them; the other arguments (keys, values, terms) are the
+  // table's own text.
+  std::string out = said.on.empty() ? std::string() : rt::shown_path(said.on) + ": ";
   for (const Piece& p : pieces_of(*serbian)) {
     if (!p.hole) {
       out += p.text;
@@ -197,8 +212,14 @@ std::string told(const rt::Said& said) {
     }
     for (const rt::CauseArg& arg : said.args) {
       if (arg.name != p.text) continue;
-      if (arg.said) out += told(*arg.said);
-      else out += told_in_turn(arg.name) ? serbian_cause(arg.text) : arg.name == "amount" ? as_amount(arg.text) : arg.text;
+      if (arg.said)
+        out += told(*arg.said);
+      else if (arg.name == "cause")
+        out += serbian_cause(rt::shown_path(arg.text));
+      else if (told_in_turn(arg.name))
+        out += serbian_cause(arg.text);
+      else
+        out += arg.name == "amount" ? as_amount(arg.text) : arg.name == "table" ? rt::shown_path(arg.text) : arg.text;
       break;
     }
   }
@@ -209,7 +230,8 @@ std::string told(const rt::Said& said) {
 
 std::string serbian_cause(const rt::Status& st) {
   if (const std::shared_ptr<const rt::Said>& said = st.said()) return told(*said);
-  return serbian_cause(st.message());
+  // A status's message names files as the file system spells them.
+  return serbian_cause(rt::shown_path(st.message()));
 }
 
 std::string serbian_cause(const rt::Said& said) { return told(said); }

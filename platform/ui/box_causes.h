@@ -37,7 +37,9 @@ struct Said;
 namespace ui {
 
 // A failed status's message as a box tells it: the engine's cause from its
-// id and arguments, any other message as the line overload tells it.
+// id and arguments, any other message as the line overload tells it. The
+// files a status names are spelled as the file system spells them (UTF-8)
+// and are shown so (rt::shown_path), never read as Windows-1250.
 std::string serbian_cause(const rt::Status& st);
 // The engine's cause as a box tells it.
 std::string serbian_cause(const rt::Said& said);

@@ -120,6 +120,34 @@ TEST(BoxCauses, EngineCausesAreToldInSerbian) {
   for (const Case& c : cases) EXPECT_EQ(serbian_cause(c.st), c.shown) << c.name;
 }
 
+// A status names files as the file system spells them (UTF-8): a box
+// shows Serbian letters as themselves and a letter Windows-1250 lacks in
+// a visible form, whether the status is the engine's or a plain message;
+// a key or value in the table's own text is left as it is.
+TEST(BoxCauses, FilesAreNamedAsTheFileSystemSpellsThem) {
+  using rt::CauseId;
+  using rt::Status;
+  const std::string folder = "/srv/Kasa Čačak Šabac/прод";  // UTF-8, as the file system spells it
+  const std::string shown = "/srv/Kasa Čačak Šabac/"_w + "<U+043F><U+0440><U+043E><U+0434>";
+  struct Case {
+    const char* name;
+    Status st;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a message", Status::io_error(folder + "/KASA.INI: " + sys(EACCES)), shown + "/KASA.INI: nema dozvole za pristup"},
+      {"the engine's", Status::io_error(folder + "/KUP.DBF", CauseId::CannotOpen, {{"cause", sys(EACCES)}}),
+       shown + "/KUP.DBF: ne može se otvoriti: nema dozvole za pristup"_w},
+      {"a cause with the path", Status::io_error("KUP.DBF", CauseId::WriteFailed, {{"cause", folder + ": " + sys(ENOSPC)}}),
+       "KUP.DBF: upis nije uspeo: "_w + shown + ": disk je pun"},
+      {"bytes that are not UTF-8", Status::not_found(std::string("/srv/\xC8") + "/KASA.INI: no such file"),
+       "/srv/<xC8>/KASA.INI: datoteka ne postoji"},
+      {"a key of the table's own text", Status::invalid("T.DBF", CauseId::NoField, {{"field", "\xC8"}}),
+       "T.DBF: nema polja \xC8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(serbian_cause(c.st), c.shown) << c.name;
+}
+
 // Every reason the system gives for a file, a folder or a device is told in
 // Serbian.
 TEST(BoxCauses, EverySystemReasonOfAFileIsSerbian) {

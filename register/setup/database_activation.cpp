@@ -170,7 +170,7 @@ rt::Value KASA_CREATE(const rt::Args& args) {
   if (!write_settings(p)) {
     // Back to the folder the call began in; the box below is the failure reported.
     (void)rt::set_data_dir(previous_data_dir);
-    base::C__GRESKA("Podešavanja kase nisu upisana:;"_w + settings::store::kasa_ini_path(), "Aktiviranje kase", "",
+    base::C__GRESKA("Podešavanja kase nisu upisana:;"_w + rt::shown_path(settings::store::kasa_ini_path()), "Aktiviranje kase", "",
                     "CB", "R");
     return {};
   }

@@ -6,6 +6,7 @@
 #include "platform/base/program_services.h"
 #include "platform/base/text_viewer.h"
 #include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
 #include "runtime/exports.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -33,7 +34,7 @@ void write_list_ini(const ViewerWindow& window) {
   const std::string path = rt::resolve_in(base::GDE_EXE(), "LIST.INI");
   // The viewer then keeps its previous settings; the box says why.
   if (const rt::Status written = rt::write_file_atomic(path, text); !written.ok())
-    base::C_GRESKA("Upis u LIST.INI nije uspeo:\r" + written.message(), "LIST.INI");
+    base::C_GRESKA("Upis u LIST.INI nije uspeo:\r" + rt::shown_path(written.message()), "LIST.INI");
 }
 
 ViewerWindow full_screen() {

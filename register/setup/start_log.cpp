@@ -2,12 +2,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/base/table_failure.h"
 #include "register/setup/line_end.h"
 #include "runtime/folders.h"
 #include "runtime/named_vars.h"
@@ -33,14 +34,13 @@ std::string operator_name() {
 
 // Appends the record in one write to a file opened for appending, so that
 // the records of registers that start together never mix or overwrite
-// each other. Only a regular file is written: the open never waits for a
-// FIFO's reader or a device, and anything but a file is left alone.
-void append_record(const std::string& path, std::string_view record) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+// each other. Only a regular file at the name itself is written: the open
+// never follows a link and never waits for a FIFO's reader or a device;
+// such a name is told in a box and left alone.
+void append_record(const std::string& path, const std::string& name, std::string_view record) {
+  int fd = -1;
+  if (const rt::Status opened = rt::open_fixed_name(path, O_WRONLY | O_APPEND, fd); !opened.ok()) {
+    if (rt::refused_at_fixed_name(opened)) (void)base::table_written(opened, name);
     return;
   }
   while (!record.empty()) {
@@ -63,7 +63,8 @@ std::string running_program_name() {
 rt::Value PRGSTART(const rt::Args& args) {
   const std::string file = args[0].is_text() ? args[0].as_text() : kDefaultLog;
   const std::string program = args[1].is_text() ? args[1].as_text() : running_program_name();
-  const std::string path = rt::resolve_path(file);
+  // In full, so that a box names it so.
+  const std::string path = std::filesystem::absolute(rt::resolve_path(file)).string();
 
   // Only the first of several registers starting on a new log writes its
   // header; the others find the file there and append to it.
@@ -72,7 +73,7 @@ rt::Value PRGSTART(const rt::Args& args) {
   const rt::ClockReading now = rt::clock_now();
   const std::string record = "  " + rt::dtoc(now.date) + " - " + rt::time_text(now) + " - " + operator_name() + " ( " +
                              program + " ) " + kCrLf;
-  append_record(path, record);
+  append_record(path, file, record);
   return {};
 }
 

@@ -12,7 +12,10 @@ namespace mostran::setup {
 // with CR LF to the file (default "PROGRAM.LOG" in the current folder),
 // writing the header first when the file is new. The operator is the visible
 // text KORISNIKIME, else "Nepoznati korisnik" (assigned to KORISNIKIME).
-// A log that cannot be written loses the record silently. Returns NIL.
+// A log that cannot be written loses the record silently; a link, FIFO or
+// device at the log's name is never written through and is named in an
+// error box (someone who can write the data folder put it there). Returns
+// NIL.
 rt::Value PRGSTART(const rt::Args& args);
 
 // The running program's file name, the default program of the record.

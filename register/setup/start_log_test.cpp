@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -23,6 +24,8 @@
 #include "runtime/exports.h"
 #include "runtime/named_vars.h"
 #include "runtime/xbase_date.h"
+#include "runtime/leftovers.h"
+#include "testing/files.h"
 #include "testing/forked_child.h"
 
 namespace mostran::setup {
@@ -149,28 +152,59 @@ TEST_F(StartLog, UnwritableLogIsSilent) {
   EXPECT_TRUE(ui_log().empty());
 }
 
-// A FIFO in the log's place, with no reader or with one, neither holds the
-// start up nor gets a record: the start runs in a child with an alarm, so
-// that a wait fails the test instead of hanging it.
-TEST_F(StartLog, AFifoInTheLogsPlaceIsLeftAlone) {
+// Whatever else someone who can write the data folder puts at the log's
+// name (a link to a file of the operator's, a link to nothing, a FIFO with
+// no reader or with one, a link put there while the start made the log) is
+// never written through and never holds the start up: the start names the
+// log in an error box and goes on. Each start runs in a child with an
+// alarm, so that a wait fails the test instead of hanging it; the child
+// ends with 0 when it showed just that box.
+TEST_F(StartLog, WhatIsNoFileAtTheLogsNameIsToldAndNeverWritten) {
   const std::string log = data_file("PROGRAM.LOG");
-  ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
-  for (const bool read_elsewhere : {false, true}) {
-    SCOPED_TRACE(read_elsewhere ? "a reader at the other end" : "no reader");
-    const int reader = read_elsewhere ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-    testkit::ForkedChild start([] {
+  const std::string victim = root_ + "/profile";
+  const auto link_to_victim = [&] { ASSERT_EQ(::symlink(victim.c_str(), log.c_str()), 0); };
+  struct Case {
+    const char* name;
+    std::function<void()> plant;      // before the start
+    bool while_made = false;          // planted as the start makes the log
+    bool reader = false;              // a FIFO with a reader at its other end
+  };
+  const Case cases[] = {
+      {"a link to the operator's file", link_to_victim},
+      {"a link to nothing", [&] { ASSERT_EQ(::symlink((root_ + "/nothing").c_str(), log.c_str()), 0); }},
+      {"a FIFO, no reader", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0); }},
+      {"a FIFO, a reader", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0); }, false, true},
+      {"a link put there while the log is made", link_to_victim, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(log);
+    std::filesystem::remove(root_ + "/nothing");
+    testkit::spit(victim, "operator's own\n");
+    if (!c.while_made) c.plant();
+    const int reader = c.reader ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    answers({"1"});
+    if (c.while_made) rt::set_made_file_hook([&](const std::string&) { c.plant(); });
+    testkit::ForkedChild start([&] {
       ::alarm(60);
       rt::invoke(PRGSTART, {rt::Value(), "KASA"});
-      return 0;
+      const std::vector<ui::LogEntry>& seen = ui_log();
+      return seen.size() == 1 && seen[0].kind == Kind::Box && seen[0].detail.starts_with("error") &&
+                     transcript().find(log) != std::string::npos &&
+                     transcript().find("Upis u PROGRAM.LOG nije uspeo") != std::string::npos
+                 ? 0
+                 : 1;
     });
-    EXPECT_EQ(start.wait(), 0) << "-" << SIGALRM << ": the start waited on the FIFO";
+    rt::set_made_file_hook(nullptr);
+    EXPECT_EQ(start.wait(), 0) << "-" << SIGALRM << ": the start waited; 1: not the one box naming the log";
+    EXPECT_EQ(testkit::slurp(victim), "operator's own\n");
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/nothing"));
     if (reader >= 0) {
       char b;
       EXPECT_LE(::read(reader, &b, 1), 0) << "a record went into the FIFO";
       ::close(reader);
     }
   }
-  EXPECT_TRUE(std::filesystem::is_fifo(log));
 }
 
 TEST_F(StartLog, DeletionLockFollowsTheMarkerFile) {

@@ -27,7 +27,7 @@ constexpr int kPaleBackground = 0xC8FAFA;  // red 250, green 250, blue 200
 void print_to_lpt1(const std::string& file) {
   const std::string path = rt::resolve_path(file);
   if (!rt::file_exists(path)) {
-    base::C_GRESKA(file, "Nema dokumenta");
+    base::C_GRESKA(rt::shown_path(file), "Nema dokumenta");
     return;
   }
   base::CFG_PROCITAJ_PARAMETRE();
@@ -37,14 +37,14 @@ void print_to_lpt1(const std::string& file) {
   }
   std::string bytes;
   if (!rt::read_file(path, bytes).ok()) {
-    base::C_GRESKA(file, "Nema dokumenta");
+    base::C_GRESKA(rt::shown_path(file), "Nema dokumenta");
     return;
   }
   const printing::Status status = printing::write_lpt1(bytes);
   if (status.ok()) {
     base::C_PORUKA("Poslato na LPT1 printer", "Odštampano"_w);
   } else {
-    base::C_GRESKA("Nije odštampano na LPT1 printeru:"_w + kCrLf + status.message(), "ŠTAMPA"_w);
+    base::C_GRESKA("Nije odštampano na LPT1 printeru:"_w + kCrLf + rt::shown_path(status.message()), "ŠTAMPA"_w);
   }
 }
 

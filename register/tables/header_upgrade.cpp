@@ -5,6 +5,7 @@
 #include "platform/ui/box_causes.h"
 #include "register/tables/receipt_headers.h"
 #include "register/tables/table_ops.h"
+#include "runtime/cp1250.h"
 #include "runtime/folders.h"
 #include "runtime/kept_copy.h"
 
@@ -18,11 +19,12 @@ constexpr const char* kTitle = "Korekcija baze podataka";
 // name; `made` gets that name.
 bool copy_file(const std::string& from, const std::string& to, std::string& made, std::string& why) {
   std::string bytes;
-  if (rt::Status read = rt::read_file(rt::resolve_path(from), bytes); !read.ok()) {
+  const std::string original = rt::resolve_path(from);
+  if (rt::Status read = rt::read_file(original, bytes); !read.ok()) {
     why = read.message();
     return false;
   }
-  if (rt::Status written = rt::keep_copy(to, bytes, made); !written.ok()) {
+  if (rt::Status written = rt::keep_copy(to, original, bytes, made); !written.ok()) {
     why = written.message();
     return false;
   }
@@ -78,10 +80,12 @@ std::optional<std::string> upgrade_header_table() {
     return std::nullopt;
   }
   ::tables::Status st = append_old_rows(fresh, backup);
-  if (st.ok()) st = rt::replace_file(rt::resolve_path(fresh), rt::resolve_path(table));
+  // A table reached by a link (or of several names) takes the new layout in
+  // the file itself, as safe against a kill as the rename, and stays shared.
+  if (st.ok()) st = ::tables::replace_table(fresh, table);
   if (!st.ok()) {
     (void)rt::erase_file(fresh);  // a left-over new layout is made anew by the next upgrade
-    base::C__GRESKA("Stari zapisi nisu svi preneti:;" + ui::serbian_cause(st) + ";Svi stari zapisi su u " + backup + ".",
+    base::C__GRESKA("Stari zapisi nisu svi preneti:;" + ui::serbian_cause(st) + ";Svi stari zapisi su u " + rt::shown_path(backup) + ".",
                     kTitle);
     return std::nullopt;
   }

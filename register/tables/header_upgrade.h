@@ -10,7 +10,9 @@
 //      table arrive deleted);
 //   4. it is renamed over the old table, so that a crash at any moment
 //      leaves the old table whole (and the next start upgrades it again) or
-//      the new one with every row;
+//      the new one with every row; a table reached by a link, or of several
+//      names, gets the new layout in the file itself instead, just as safe,
+//      so that every name keeps leading to it;
 //   5. its index is built again.
 // Failures are shown in an error box that names the file and the cause.
 #pragma once

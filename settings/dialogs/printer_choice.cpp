@@ -58,7 +58,7 @@ void keep_previous_device(const std::string& kasa_ini, const std::optional<std::
   std::string now;
   if (kasa_ini_before && rt::read_file(kasa_ini, now).ok() && now != *kasa_ini_before)
     if (const rt::Status restored = ini::write_text(kasa_ini, *kasa_ini_before); !restored.ok())
-      base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + restored.message(), "KASA.INI");
+      base::C_GRESKA("Upis u KASA.INI nije uspeo:\r" + rt::shown_path(restored.message()), "KASA.INI");
   call_link("UCITAJPORT", {});
   store::KASA_INI_UCITAJ({});
   rt::vars::assign("nT", device_for_display_name(rt::vars::get("cFiskalni_Printer").text_or("")));

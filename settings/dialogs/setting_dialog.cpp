@@ -5,6 +5,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/form_session.h"
 #include "platform/ui/front_end.h"
+#include "runtime/cp1250.h"
 #include "runtime/named_vars.h"
 #include "runtime/folders.h"
 #include "settings/dialogs/marker_file.h"
@@ -103,9 +104,9 @@ rt::Value run_setting_dialog(const SettingDialog& d) {
     // The marker switches the feature on its own: a change that did not reach
     // it is reported like a failed key.
     if (radio == 2 && !write_marker(marker)) {
-      base::C_GRESKA("Upis u " + d.marker_name + " nije uspeo:\r" + rt::resolve_path(marker), d.marker_name);
+      base::C_GRESKA("Upis u " + d.marker_name + " nije uspeo:\r" + rt::shown_path(rt::resolve_path(marker)), d.marker_name);
     } else if (radio != 2 && !erase_marker(marker)) {
-      base::C_GRESKA("Brisanje " + d.marker_name + " nije uspelo:\r" + rt::resolve_path(marker), d.marker_name);
+      base::C_GRESKA("Brisanje " + d.marker_name + " nije uspelo:\r" + rt::shown_path(rt::resolve_path(marker)), d.marker_name);
     }
   }
   rt::vars::assign(d.variable, chosen);

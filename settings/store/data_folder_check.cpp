@@ -24,8 +24,8 @@ std::optional<ForeignFolder> foreign_data_folder(const std::string& location) {
 
 void foreign_folder_box(const ForeignFolder& folders) {
   constexpr const KasaIniKey& kLocation = kasa_ini_key("cLokacija_Prijema");
-  base::C_GRESKA("Kasa je pokrenuta u folderu\r\n" + folders.current + "\r\na njena baza podataka je u folderu\r\n" +
-                     folders.configured + "\r\n(KASA.INI, [" + kLocation.section + "] " + kLocation.key + ").\r\n" +
+  base::C_GRESKA("Kasa je pokrenuta u folderu\r\n" + rt::shown_path(folders.current) +
+                     "\r\na njena baza podataka je u folderu\r\n" + rt::shown_path(folders.configured) + "\r\n(KASA.INI, [" + kLocation.section + "] " + kLocation.key + ").\r\n" +
                      "Ništa nije promenjeno. Pokrenite kasu u folderu njene baze podataka."_w,
                  "POGREŠAN FOLDER BAZE PODATAKA KASE"_w);
 }

@@ -116,9 +116,10 @@ void report_not_kept(const std::string& why) {
 // the copy's name. An error box and false when no copy can be made.
 bool keep_old_table(std::string& made) {
   std::string bytes;
-  rt::Status st = rt::read_file(tables::table_path(kTable), bytes);
-  if (st.ok()) st = rt::keep_copy(rt::resolve_path(kKeptTable), bytes, made);
-  if (!st.ok()) report_not_kept(st.message());
+  const std::string original = tables::table_path(kTable);
+  rt::Status st = rt::read_file(original, bytes);
+  if (st.ok()) st = rt::keep_copy(rt::resolve_path(kKeptTable), original, bytes, made);
+  if (!st.ok()) report_not_kept(rt::shown_path(st.message()));
   return st.ok();
 }
 
@@ -196,7 +197,7 @@ bool fill_first_record(const MirrorValues& m) {
 void report_not_made(const tables::Status& why) {
   static std::string said;
   const std::string text =
-      "KASA.DBF nije napravljena:\r\n" + rt::resolve_in(rt::data_dir(), kTable) + "\r\n" + ui::serbian_cause(why);
+      "KASA.DBF nije napravljena:\r\n" + rt::shown_path(rt::resolve_in(rt::data_dir(), kTable)) + "\r\n" + ui::serbian_cause(why);
   if (text == said) return;
   said = text;
   base::C_GRESKA(text, kTable);

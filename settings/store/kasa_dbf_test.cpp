@@ -17,7 +17,9 @@
 #include "testing/status_checks.h"
 #include "testing/outside_writers.h"
 #include "testing/table_reader.h"
+#include "testing/write_kills.h"
 #include "runtime/cp1250.h"
+#include "runtime/folder_fixture.h"
 #include "runtime/kept_copy.h"
 #include "runtime/lock_limit.h"
 
@@ -462,6 +464,83 @@ TEST_F(KasaDbfTest, ATableAnotherProgramHoldsIsWaitedForThenNamed) {
                                         "KASA.DBF"};
   EXPECT_EQ(seen(), (std::vector<Seen>{{"choice", "network", "MREŽA"_w, box}, {"choice", "network", "MREŽA"_w, box}}));
   EXPECT_EQ(slurp(kasa_dbf()), bytes);
+}
+
+// KASA.DBF of an older layout reached by a link to another folder's file,
+// or a file of two names: made anew in that file itself, so every name
+// keeps leading to it, its old file kept beside the register's name. Killed
+// at any write, the start leaves a whole table of the old layout or the new
+// one, and the next start makes it the mirror, the link as it was.
+TEST_F(KasaDbfTest, AnOldTableReachedByALinkIsMadeAnewInTheFileItself) {
+  testkit::WriteKills kills;
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    start_again();
+    for (const std::string& name : rt::copy_names("KASA.BAK")) std::filesystem::remove(data() / name);
+    spit(kasa_ini(), testing::testdata("kasa_ini_factory.ini"));
+    rt::testing::TestFolder other{"kasa-dbf-other"};
+    const std::string shared = other.file("KASA.DBF");
+    ASSERT_TRUE(tables::dbcreate(shared, {{"OP1_", 'C', 10, 0}, {"OP7_", 'N', 1, 0}}).ok());
+    ASSERT_TRUE(tables::use(shared).ok());
+    ASSERT_TRUE(tables::append_blank().ok());
+    ASSERT_TRUE(tables::replace("OP1_", "old").ok());
+    EXPECT_OK(tables::close_area());
+    if (symbolic)
+      std::filesystem::create_symlink(shared, kasa_dbf());
+    else
+      std::filesystem::create_hard_link(shared, kasa_dbf());
+    const std::string old = slurp(shared);
+    auto linked = [&] {
+      EXPECT_EQ(std::filesystem::is_symlink(kasa_dbf()), symbolic);
+      EXPECT_TRUE(std::filesystem::equivalent(kasa_dbf(), shared));
+      EXPECT_EQ(other.listing(), "KASA.DBF");
+    };
+    auto restore = [&] {
+      for (const std::string& name : rt::copy_names("KASA.BAK")) std::filesystem::remove(data() / name);
+      testkit::put_in_place(shared, old);
+    };
+    // The start's step: made anew, as a plain file is.
+    script({"1"});
+    call(&KASA_INIT);
+    linked();
+    EXPECT_EQ(seen(), (std::vector<Seen>{tone("2000"), kMadeAnew}));
+    EXPECT_EQ(slurp(data() / "KASA.BAK"), old);
+    for (const std::string& name : {kasa_dbf().string(), shared}) {
+      DbfView v = read_with_dbfread(name);
+      EXPECT_EQ(v.fields, kFields);
+      ASSERT_EQ(v.records.size(), 1u);
+      EXPECT_EQ(v.records[0], kDefaultRecord);
+    }
+    auto start = [&](int kill_at) {
+      restore();
+      script({"1", "1"});
+      return kills.run([&] { return (call(&KASA_INIT), 0); }, kill_at);
+    };
+    ASSERT_EQ(start(0), 0);
+    const int writes = kills.changes();
+    for (int n = 1; n <= writes && !HasFailure(); ++n) {
+      SCOPED_TRACE("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
+      ASSERT_EQ(start(n), -SIGKILL);
+      // Whole in one layout or the other, through the other register's name.
+      ASSERT_TRUE(tables::use(shared, {.exclusive = false, .read_only = true}).ok());
+      const size_t fields = tables::dbstruct().size();
+      EXPECT_TRUE(fields == 2 || fields == kFields.size()) << fields;
+      EXPECT_OK(tables::close_area());
+      linked();
+      // The next start: the settings loaded (their mirror written), then
+      // the table checked.
+      script({"1", "1", "1"});
+      call(&KASA_INI_UCITAJ);
+      call(&KASA_INIT);
+      DbfView v = read_with_dbfread(shared);
+      EXPECT_EQ(v.fields, kFields);
+      ASSERT_EQ(v.records.size(), 1u);
+      EXPECT_EQ(v.records[0].at("LOOBJEKT_"), "11");
+      linked();
+    }
+    EXPECT_OK(tables::close_all());
+    std::filesystem::remove(kasa_dbf());
+  }
 }
 
 TEST_F(KasaDbfTest, CurrentTableIsLeftAlone) {

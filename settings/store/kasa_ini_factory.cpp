@@ -69,7 +69,7 @@ rt::Value KASA_INI_KREIRAJ(const rt::Args& args) {
   rt::invoke(&CR_KASA, rt::Args{});
   ui::tone(kWrittenTone);
   if (asked && !written.ok()) {
-    ui::message(reset_box(ui::BoxKind::Error, {"Upis u KASA.INI nije uspeo:", written.message()}));
+    ui::message(reset_box(ui::BoxKind::Error, {"Upis u KASA.INI nije uspeo:", rt::shown_path(written.message())}));
   } else if (asked) {
     ui::tone(kReportedTone);
     ui::message(reset_box(ui::BoxKind::Info, {"Sistem rada programa postavljen je na default vrednosti",

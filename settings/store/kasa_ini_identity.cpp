@@ -215,7 +215,7 @@ std::vector<IdentityLine> identity_faults(std::string_view file_text, std::strin
 }
 
 void identity_kept_box(const std::string& kasa_ini, const std::string& cause, const std::vector<IdentityLine>& lines) {
-  std::string text = "INI fajl\r\n" + kasa_ini;
+  std::string text = "INI fajl\r\n" + rt::shown_path(kasa_ini);
   if (!cause.empty()) text += "\r\n" + "JE OŠTEĆEN: "_w + cause + ".";
   for (IdentityFault fault : {IdentityFault::OutOfPlace, IdentityFault::Unreadable, IdentityFault::Incomplete}) {
     bool headed = false;

@@ -38,7 +38,7 @@ bool missing(const rt::Status& read, const std::string& path) {
 }
 
 void damaged_box(const std::string& path, const std::string& cause, const std::vector<std::string>& after) {
-  std::string text = "INI fajl\r\n" + path + "\r\n" + "JE OŠTEĆEN: "_w + cause + ".";
+  std::string text = "INI fajl\r\n" + rt::shown_path(path) + "\r\n" + "JE OŠTEĆEN: "_w + cause + ".";
   for (const std::string& line : after) text += "\r\n" + line;
   base::C_GRESKA(text, "KASA.INI");
 }
@@ -65,7 +65,7 @@ void repair_damaged(const std::string& kasa_ini, const ini::StoredText& stored, 
   const std::string cause = damage_cause(find_damage(stored), stored.fault);
   if (rt::is_link(kasa_ini)) {
     damaged_box(kasa_ini, cause,
-                {"To je veza (link) na fajl", rt::real_path(kasa_ini),
+                {"To je veza (link) na fajl", rt::shown_path(rt::real_path(kasa_ini)),
                  "Ništa nije promenjeno. Popravite taj fajl i ponovo pokrenite program."_w});
     rt::end_program();
   }
@@ -77,12 +77,12 @@ void repair_damaged(const std::string& kasa_ini, const ini::StoredText& stored, 
       identity_kept_box(kasa_ini, damage_cause(repair.bytes), repair.identity);
       break;
     case Repair::Outcome::Failed:
-      damaged_box(kasa_ini, cause, {"Popravka nije uspela:", repair.failure.message()});
+      damaged_box(kasa_ini, cause, {"Popravka nije uspela:", rt::shown_path(repair.failure.message())});
       break;
     case Repair::Outcome::Repaired:
       damaged_box(kasa_ini, damage_cause(repair.bytes),
                   {"Podešavanja koja nedostaju vraćena su na fabričke vrednosti;"_w,
-                   "prethodni sadržaj sačuvan je u fajlu"_w, repair.copy,
+                   "prethodni sadržaj sačuvan je u fajlu"_w, rt::shown_path(repair.copy),
                    "Proverite podešavanja i ponovo pokrenite program."_w});
       break;
   }
@@ -112,7 +112,7 @@ rt::Value KASA_INIT_INI(const rt::Args&) {
     // missing) is told as such, with the system's reason, never as a
     // missing file.
     if (rt::Status made = last_factory_write(); !made.ok()) {
-      base::C_GRESKA("Upis u KASA.INI nije uspeo:\r\n" + made.message(), "KASA.INI");
+      base::C_GRESKA("Upis u KASA.INI nije uspeo:\r\n" + rt::shown_path(made.message()), "KASA.INI");
       rt::end_program();
     }
     (void)ini::read_bytes(kasa_ini, bytes);

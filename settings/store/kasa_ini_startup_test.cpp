@@ -241,6 +241,24 @@ TEST_F(StartupTest, BlankDeviceCodeThatCannotBeRepairedEndsTheProgram) {
   }
 }
 
+// A program folder whose name has Serbian and Cyrillic letters is named as
+// the file system spells it: the Serbian letters as themselves, the
+// Cyrillic ones (which a box's Windows-1250 text cannot hold) visibly.
+TEST_F(StartupTest, AFolderIsNamedInTheBoxAsTheFileSystemSpellsIt) {
+  const std::filesystem::path program = prog() / "Kasa Čačak Šabac" / "прод";
+  std::filesystem::create_directories(program / "KASA.INI");
+  rt::set_program_dir(program.string());
+  script({"1"});
+
+  EXPECT_THROW(call(&KASA_INIT_INI), rt::ProgramEnd);
+  const std::string shown = prog().string() + "/Kasa Čačak Šabac/"_w + "<U+043F><U+0440><U+043E><U+0434>/KASA.INI";
+  EXPECT_EQ(seen(), (std::vector<Seen>{{"box",
+                                        "error",
+                                        "KASA.INI",
+                                        {"INI fajl", shown, "NE MOŽE SE PROČITATI."_w,
+                                         shown + ": to je folder, a ne datoteka"}}}));
+}
+
 TEST_F(StartupTest, UnreadableKasaIniIsNeverErasedAndEndsTheProgram) {
   // A folder in the file's place cannot be read as a file, also by root.
   std::filesystem::create_directory(kasa_ini());

@@ -55,7 +55,8 @@ void unreadable_settings_box(const std::string& path, std::string_view title, co
 
 void unreadable_file_box(std::string_view kind, const std::string& path, std::string_view title,
                          const rt::Status& why) {
-  base::C_GRESKA(std::string(kind) + "\r\n" + path + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" + ui::serbian_cause(why),
+  base::C_GRESKA(std::string(kind) + "\r\n" + rt::shown_path(path) + "\r\n" + "NE MOŽE SE PROČITATI."_w + "\r\n" +
+                     ui::serbian_cause(why),
                  title);
 }
 
@@ -64,7 +65,7 @@ bool kasa_ini_usable() {
   std::string bytes;
   const rt::Status read = ini::read_text(path, bytes);
   if (read.kind() == rt::Status::Kind::NotFound && !rt::file_exists(path)) {
-    base::C_GRESKA("INI fajl\r\n" + path + "\r\nNE POSTOJI.", "KASA.INI");
+    base::C_GRESKA("INI fajl\r\n" + rt::shown_path(path) + "\r\nNE POSTOJI.", "KASA.INI");
     return false;
   }
   if (!read.ok()) {

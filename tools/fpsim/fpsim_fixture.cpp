@@ -146,8 +146,7 @@ Harness::~Harness() {
     session_->finish();
   }
   if (!dir_.empty()) {
-    for (const char* f : {"/log", "/control", "/control.tmp", "/stats", "/stats.tmp", "/paper", "/paper.tmp",
-                          "/display", "/display.tmp", "/clock"})
+    for (const char* f : {"/log", "/control", "/control.tmp", "/stats", "/paper", "/display", "/clock"})
       ::unlink((dir_ + f).c_str());
     ::rmdir(dir_.c_str());
   }

@@ -61,6 +61,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/folders.h"
 #include "tools/fpsim/article_commands_sim.h"
 #include "tools/fpsim/behaviour.h"
 #include "tools/fpsim/device.h"
@@ -314,7 +315,9 @@ class Simulator {
   }
 
   // The counters, the paper roll and the display, each to its file when one
-  // was named (written whole, then renamed into place).
+  // was named: written whole to a temporary made beside it (never through a
+  // link at any name there, in a folder others may write), then renamed
+  // into place.
   void write_stats() {
     char counters[64];
     std::snprintf(counters, sizeof counters, "frames %ld\nbusy_ns %lld\n", state_.frames, busy_ns_);
@@ -331,12 +334,8 @@ class Simulator {
  private:
   static void write_file(const std::string& path, const std::string& text) {
     if (path.empty()) return;
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "w");
-    if (f == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    std::rename(tmp.c_str(), path.c_str());
+    if (const rt::Status written = rt::write_file_unsynced(path, text); !written.ok())
+      std::fprintf(stderr, "fpsim: %s\n", written.message().c_str());
   }
 
   void log(const char* tag, std::string_view bytes) {
@@ -524,11 +523,19 @@ bool rules_are_valid(const std::vector<std::string>& rules) {
 }
 
 // The frame log: the file appended to, else standard error; nullptr (said
-// on stderr) when the file cannot be opened.
+// on stderr) when the file cannot be opened. A link at its name is never
+// followed: in a folder others may write, it could lead to any file of the
+// user's.
 FILE* open_log(const std::string& path) {
   if (path.empty()) return stderr;
-  FILE* log = std::fopen(path.c_str(), "a");
-  if (log == nullptr) std::fprintf(stderr, "fpsim: %s: %s\n", path.c_str(), std::strerror(errno));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  FILE* log = fd < 0 ? nullptr : ::fdopen(fd, "a");
+  if (log == nullptr) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    std::fprintf(stderr, "fpsim: %s: %s\n", path.c_str(),
+                 error == ELOOP ? "a link, not a regular file; not written through" : std::strerror(error));
+  }
   return log;
 }
 
@@ -649,6 +656,7 @@ void serve(Simulator& sim, int master, bool exit_on_eof, const sigset_t& waiting
   while (!g_stop) {
     sim.waiting_for_input(true);
     int r = ppoll(fds, nfds, nullptr, &waiting);
+    const int poll_error = errno;  // the statistics' writes below change errno
     sim.waiting_for_input(false);
     if (g_stats) {
       g_stats = 0;
@@ -656,7 +664,7 @@ void serve(Simulator& sim, int master, bool exit_on_eof, const sigset_t& waiting
       sim.write_stats();
     }
     if (r < 0) {
-      if (errno == EINTR) continue;
+      if (poll_error == EINTR) continue;
       break;
     }
     if (nfds == 2 && fds[1].revents != 0) {

@@ -98,6 +98,44 @@ TEST(FpsimOptions, ARunEndsWhenStandardInputCloses) {
   EXPECT_NE(shown.out.find("BAD check"), std::string::npos) << shown.out;
 }
 
+// fpsim's files lie where its user says, often in a folder others may
+// write. Links put there at every name it writes (its files' own names,
+// the temporaries it made beside them once, the temporaries it makes now)
+// never get written through: it writes its own files in their place. A
+// link at the log's name, which is appended to, is refused before the run.
+TEST(FpsimOptions, ALinkAtANameItWritesIsNeverWrittenThrough) {
+  rt::testing::TestFolder folder("fpsim-links");
+  namespace fs = std::filesystem;
+  const std::string dir = folder.path();
+  const std::string victim = dir + "/profile";
+  std::ofstream(victim) << "operator's own\n";
+  std::vector<std::string> args;
+  for (const char* option : {"stats", "paper", "display"}) {
+    const std::string file = dir + "/" + option;
+    for (const std::string& name : {file, file + ".tmp", dir + "/." + option + ".tmp0", dir + "/." + option + ".tmp1"})
+      fs::create_symlink(victim, name);
+    args.insert(args.end(), {std::string("--") + option, file});
+  }
+  args.push_back("--exit-on-eof");
+  testkit::RunResult r = fpsim(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* option : {"stats", "paper", "display"}) {
+    SCOPED_TRACE(option);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/" + option)));
+  }
+  std::ifstream in(dir + "/stats");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "frames 0");
+
+  fs::create_symlink(victim, dir + "/log");
+  testkit::RunResult logged = fpsim({"--log", dir + "/log", "--exit-on-eof"});
+  EXPECT_EQ(logged.status, 1);
+  EXPECT_EQ(logged.err, "fpsim: " + dir + "/log: a link, not a regular file; not written through\n");
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "operator's own\n");
+}
+
 // --link takes a name where nothing stands, where another run's link
 // stands (and leaves that run's link alone when it ends), or where a
 // dangling link a killed run left stands; it refuses a name that holds

@@ -68,13 +68,17 @@ const char kUsageText[] =
     "                     (KASA.INI, ComPort.INI, SIFRE.INI, LIST.INI); default: the\n"
     "                     current folder; an installed kasa needs it set (it never\n"
     "                     writes into its install) and takes the report engine and\n"
-    "                     REPORT/ from its install (REPORT/ of the program folder first)\n"
+    "                     REPORT/ from its install (REPORT/ of the program folder first);\n"
+    "                     a build tree's kasa without it takes the report engine from\n"
+    "                     its build's program/, never from the current folder\n"
     "  KASA_LIB           folder of the libraries (default: the install's, or ../lib\n"
     "                     beside kasa)\n"
     "  KASA_COMn          the device behind serial port n (default /dev/ttyS{n-1})\n"
     "  KASA_LPT1          the printer device of LPT1 (default /dev/lp0)\n"
     "  KASA_VIEWER        the text viewer for shown texts (full path or a program\n"
     "                     of the program folder)\n"
+    "  KASA_NORVAK        the accounting program FAKTURE starts (full path or a\n"
+    "                     program of the program folder; default NORVAK there)\n"
     "  KASA_REPORT_LOG    a file where the report engine logs what it was asked\n"
     "  KASA_REPORT_VARS   names,... the engine logs with each preview\n"
     "  TMPDIR             where the invoices' work tables go (default /tmp)\n"
@@ -101,27 +105,49 @@ std::string real_folder(const std::string& dir) {
 // The install this kasa belongs to, found from its own location: the private
 // library folder (the three libraries, the report engine) and the program
 // files (REPORT/). A build tree has neither.
-rt::InstalledFiles own_install() {
+rt::InstalledFiles find_install() {
   const std::string bin = loader::executable_dir();
   std::string libraries = real_folder(bin + "/" KASA_PRIVATE_LIB_FROM_BIN);
   if (libraries.empty()) return {};
   return {real_folder(bin + "/" KASA_PROGRAM_FILES_FROM_BIN), libraries};
 }
 
+const rt::InstalledFiles& own_install() {
+  static const rt::InstalledFiles found = find_install();
+  return found;
+}
+
 std::string library_dir() {
   if (const char* env = std::getenv("KASA_LIB"); env && *env) return env;
-  const std::string& installed = rt::installed_files().libraries;
+  const std::string& installed = own_install().libraries;
   return installed.empty() ? loader::executable_dir() + "/" KASA_LIB_FROM_BIN : installed;
+}
+
+bool program_folder_named() {
+  const char* env = std::getenv("KASA_PROGRAM_DIR");
+  return env != nullptr && *env != '\0';
+}
+
+// Where the program files come from. A build tree's kasa without
+// KASA_PROGRAM_DIR has the current folder for its program folder, and that
+// is the data folder, which every user of the shop's group may write: the
+// report engine, code that runs in this process, comes from the build's own
+// program folder (laid out by the build) by full path instead. Its settings
+// and REPORT/ stay in the program folder.
+rt::InstalledFiles program_files() {
+  if (!own_install().libraries.empty() || program_folder_named()) return own_install();
+  const std::string build_program = loader::executable_dir() + "/" KASA_BUILD_PROGRAM_FROM_BIN;
+  const std::string real = real_folder(build_program);
+  return {.program_files = "", .libraries = real.empty() ? build_program : real};
 }
 
 // An installed kasa keeps nothing in its install: the register's settings
 // go to the folder KASA_PROGRAM_DIR names, and without it kasa does not
 // start (a build tree's kasa takes the current folder).
 Ending check_program_folder() {
-  rt::set_installed_files(own_install());
-  const rt::InstalledFiles& install = rt::installed_files();
-  const char* env = std::getenv("KASA_PROGRAM_DIR");
-  if (install.libraries.empty() || (env && *env)) return std::nullopt;
+  rt::set_installed_files(program_files());
+  const rt::InstalledFiles& install = own_install();
+  if (install.libraries.empty() || program_folder_named()) return std::nullopt;
   std::fprintf(stderr,
                "kasa: no program folder: set KASA_PROGRAM_DIR to the register's own folder for its settings\n"
                "  (KASA.INI, ComPort.INI, SIFRE.INI), one the operator can write; an installed kasa never\n"
@@ -289,7 +315,7 @@ int main(int argc, char** argv) {
   if (Ending end = read_options(argc, argv, r)) return *end;
   if (Ending end = read_command(argc, argv, r)) return *end;
   if (r.command == "list" || r.command == "help") {
-    rt::set_installed_files(own_install());
+    rt::set_installed_files(program_files());
   } else if (Ending end = check_program_folder()) {
     return *end;
   }

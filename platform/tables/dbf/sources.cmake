@@ -5,7 +5,7 @@ set(DBF_SOURCES
   dbf/header.cpp
   dbf/table_writer.cpp
   dbf/block_cache.cpp
-  dbf/pack_in_place.cpp
+  dbf/rewrite_in_place.cpp
   dbf/table.cpp
 )
 set(DBF_TESTS

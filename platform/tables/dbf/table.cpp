@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/tables/dbf/pack_in_place.h"
+#include "platform/tables/dbf/rewrite_in_place.h"
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
@@ -65,7 +65,10 @@ uint32_t count_in(const char* b) {
 // program's text or rows, a part of a record), the whole file is first kept
 // in a copy beside it (NAME.BAK, or the first free name after it:
 // runtime/kept_copy.h), and without that copy nothing is changed. An end mark
-// right after the rows ends the table: what lies past it is left as it is.
+// right after the rows ends the table: what lies past it is left as it is,
+// unless it holds nothing but blank rows and end marks (a row an append
+// took back and a second end mark, as a failed append of an older engine
+// left them), which is cut.
 //
 // Taking rows in writes, in this order, the end mark after them (and cuts
 // what followed), a new generation (every index built before lacks their
@@ -147,7 +150,7 @@ Status keep_whole_file(int fd, uint64_t size, const std::string& path, const std
   const size_t dot = path.rfind('.');
   const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
                                                                                                    : path;
-  if (rt::Status st = rt::keep_copy(stem + ".BAK", bytes, made); !st.ok())
+  if (rt::Status st = rt::keep_copy(stem + ".BAK", path, bytes, made); !st.ok())
     return Status::io_error(name, why, {{"cause", st}});
   return Status();
 }
@@ -185,13 +188,16 @@ Status settle_end(int fd, bool exclusive, const std::string& path, Header& heade
       st = Status::io_error(name, CauseId::CannotReadTableEnd, {{"cause", errno_text()}});
     mark = at_end != kFileEnd;
   }
-  // What the mark and the cut take away is kept first when it holds anything.
+  // What the mark and the cut take away is kept first when it holds
+  // anything. Past an end mark that stands, only what holds nothing goes (a
+  // row taken back and the end mark after it, as a failed append left
+  // them): anything else there is left as it is.
   bool content = false;
-  if (st.ok() && mark && size > end) st = holds_content(fd, end, size, header.record_length, name, content);
-  if (st.ok() && content) st = keep_whole_file(fd, size, path, name, copy);
-  if (st.ok() && mark) {
+  if (st.ok() && size > end + (mark ? 0 : 1)) st = holds_content(fd, end, size, header.record_length, name, content);
+  if (st.ok() && content && mark) st = keep_whole_file(fd, size, path, name, copy);
+  if (st.ok() && (mark || (size > end + 1 && !content))) {
     const char end_mark = kFileEnd;
-    if (!tables::write_at(fd, &end_mark, 1, end) || (size > end + 1 && !tables::cut_to(fd, end + 1)))
+    if ((mark && !tables::write_at(fd, &end_mark, 1, end)) || (size > end + 1 && !tables::cut_to(fd, end + 1)))
       st = Status::io_error(name, CauseId::CannotMarkTableEnd, {{"cause", errno_text()}});
   }
   if (st.ok() && rows > 0) {
@@ -366,11 +372,11 @@ Status Table::open_once(const std::string& path, OpenMode mode, bool& replaced) 
     return st;
   }
   bytes.resize(header.header_length);
-  // A pack in the file itself that its process did not end is finished
+  // A change in the file itself that its process did not end is finished
   // before anything of the table is read.
   if (size > header.header_length + static_cast<uint64_t>(header.record_count) * header.record_length + 1) {
     cache_.clear();
-    if (Status st = finish_interrupted_pack(fd, path, name_, mode.exclusive, header, bytes, size); !st.ok()) {
+    if (Status st = finish_interrupted_change(fd, path, name_, mode.exclusive, header, bytes, size); !st.ok()) {
       ::close(fd);
       return st;
     }
@@ -428,12 +434,61 @@ Status Table::flush_appends() {
   appends_.push_back(kFileEnd);
   bool ok = write_at(appends_.data(), appends_.size(), record_offset(appends_from_));
   appends_.clear();
-  if (!ok) {
-    // What did not reach the file is not counted.
+  Status st = ok ? write_count_and_date()
+                 : Status::io_error(name_, CauseId::CannotAppend, {{"cause", errno_text()}});
+  if (!st.ok()) {
+    // What is not counted does not stay in the file: a part of it may have
+    // reached the disk before it filled up.
+    const int err = errno;
     header_.record_count = appends_from_ - 1;
-    return Status::io_error(name_, CauseId::CannotAppend, {{"cause", errno_text()}});
+    (void)end_after(header_.record_count);
+    errno = err;
   }
-  return write_count_and_date();
+  return st;
+}
+
+// The end mark right after the first `count` records, and nothing past it.
+// Both fit where the file already is: a full disk takes neither.
+Status Table::end_after(uint32_t count) {
+  const char end = kFileEnd;
+  const uint64_t at = header_.header_length + static_cast<uint64_t>(count) * header_.record_length;
+  if (!write_at(&end, 1, at)) return Status::io_error(name_, CauseId::CannotWriteEndMark, {{"cause", errno_text()}});
+  if (!tables::cut_to(fd_, at + 1)) return Status::io_error(name_, CauseId::CannotMarkTableEnd, {{"cause", errno_text()}});
+  if (mode_.exclusive) {
+    cache_.clear();
+    cache_.knows_size(at + 1);
+  }
+  return Status();
+}
+
+Status Table::put_back_count(uint32_t count) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (Status st = flush_appends(); !st.ok()) return st;
+  const uint32_t was = header_.record_count;
+  header_.record_count = count;
+  Status st = write_count_and_date();
+  if (st.ok()) st = end_after(count);
+  if (!st.ok()) header_.record_count = was;
+  return st;
+}
+
+Status Table::put_back_record(uint32_t recno, std::string_view bytes) {
+  if (Status st = check_writable(); !st.ok()) return st;
+  if (Status st = flush_appends(); !st.ok()) return st;
+  if (recno == 0 || bytes.size() != header_.record_length)
+    return Status::invalid(name_, CauseId::NoRecord, {{"recno", recno}});
+  if (!write_at(bytes.data(), bytes.size(), record_offset(recno)))
+    return Status::io_error(name_, CauseId::CannotWriteRecord, {{"recno", recno}, {"cause", errno_text()}});
+  return Status();
+}
+
+Status Table::read_now(uint64_t at, size_t size, std::string& out) {
+  if (fd_ < 0) return Status::invalid("", CauseId::NoTableOpen);
+  out.resize(size);
+  const ssize_t got = tables::read_up_to(fd_, out.data(), size, at);
+  if (got < 0) return Status::io_error(name_, CauseId::CannotReadTable, {{"cause", errno_text()}});
+  out.resize(static_cast<size_t>(got));
+  return Status();
 }
 
 Status Table::check_writable() const {
@@ -604,6 +659,13 @@ Status Table::lock_header() {
   return Status();
 }
 
+bool Table::try_lock_header() {
+  if (fd_ < 0 || mode_.read_only) return false;
+  if (mode_.exclusive || appending_) return true;
+  appending_ = try_lock(fd_, kLockBase, 1, LockMode::Write);
+  return appending_;
+}
+
 void Table::end_append() {
   if (!appending_) return;
   appending_ = false;
@@ -632,9 +694,14 @@ Status Table::append_record(std::string_view buf, uint32_t& recno) {
   if (st.ok()) {
     header_.record_count = n;
     st = write_count_and_date();
-    // The count on disk may be the old one: this open does not count the
-    // record either.
-    if (!st.ok()) header_.record_count = n - 1;
+  }
+  if (!st.ok()) {
+    // The count on disk is the old one: the record, or the part of it
+    // that reached the disk before it filled up, goes again.
+    const int err = errno;
+    header_.record_count = n - 1;
+    (void)end_after(n - 1);
+    errno = err;
   }
   if (st.ok()) recno = n;
   if (own_section) {
@@ -652,14 +719,15 @@ Status Table::withdraw_append(uint32_t recno) {
     if (Status st = wait_lock(fd_, kLockBase, 1, LockMode::Write, rt::lock_limit_ms(), name_); !st.ok()) return st;
   }
   Status st = mode_.exclusive ? Status() : refresh_count();
-  if (st.ok() && recno == header_.record_count) {
+  if (st.ok() && recno > header_.record_count) {
+    // Never counted (its write failed): nothing of it stays past the end.
+    st = end_after(header_.record_count);
+  } else if (st.ok() && recno == header_.record_count) {
     // Uncounted first: the end mark over its first byte and the bytes after
-    // it are past the table's end for every reader.
+    // it are past the table's end for every reader; then they go.
     header_.record_count = recno - 1;
     st = write_count_and_date();
-    const char end = kFileEnd;
-    if (st.ok() && !write_at(&end, 1, record_offset(recno)))
-      st = Status::io_error(name_, CauseId::CannotWriteEndMark, {{"cause", errno_text()}});
+    if (st.ok()) st = end_after(recno - 1);
   } else if (st.ok()) {
     std::string gone = blank_record();
     gone[0] = '*';
@@ -753,6 +821,13 @@ Status Table::zap() {
   // Collected writes go to the old file first: on failure it is whole.
   if (Status st = flush_appends(); !st.ok()) return st;
   cache_.clear();  // of no use for the file that replaces this one
+  // A table others reach through its other names is emptied in the file
+  // itself; no row stays, so no copy is kept (the record past the end
+  // keeps it whole until the header says it is empty).
+  if (const SharedName how = shared_name(path_, fd_); how.kind != SharedName::Kind::None) {
+    const NewContent nothing{.header = header_bytes_, .records = [](const auto&) { return Status(); }};
+    return change_shared(how, nothing, nullptr, false);
+  }
   TableWriter w;
   Status st = w.begin(path_, header_bytes_, header_.record_length, false);
   if (st.ok()) st = w.finish();
@@ -797,9 +872,8 @@ Status Table::pack(const std::function<void(uint32_t, std::string_view)>& kept) 
   return Status();
 }
 
-// A table others reach through its other names (pack_in_place.h): packed in
-// the file itself, after a copy of it beside the name this open took. A
-// pack that did not happen leaves no copy, and says how the table is shared.
+// The copy a pack in the file itself keeps first, beside the name this open
+// took.
 Status Table::keep_copy() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return Status::io_error(name_, CauseId::CannotReadTable, {{"cause", errno_text()}});
@@ -818,10 +892,19 @@ Status Table::keep_copy_before_pack() {
 }
 
 Status Table::pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept) {
+  return change_shared(how, {.header = header_bytes_, .records = live_records(fd_, name_, header_)}, kept, true);
+}
+
+// A change in the file itself (rewrite_in_place.h); a pack's after a copy
+// of the table beside the name this open took. A change that did not
+// happen leaves no copy, and says how the table is shared.
+Status Table::change_shared(const SharedName& how, const NewContent& content,
+                            const std::function<void(uint32_t, std::string_view)>& kept, bool packs) {
   // The copy kept before the rows were marked serves; else one is kept now.
   auto keep = [&] { return pack_copy_.empty() ? keep_copy() : Status(); };
-  PackedInPlace done;
-  Status st = pack_in_place(fd_, path_, name_, header_, kept, keep, done);
+  InPlace done;
+  Status st = rewrite_in_place(fd_, path_, name_, header_, header_bytes_, content, kept,
+                               packs ? std::function<Status()>(keep) : nullptr, done);
   cache_.clear();  // the file's bytes changed beneath it
   // A copy for a change not made goes: the pack did not happen, and this
   // open changed nothing since the copy.
@@ -830,7 +913,8 @@ Status Table::pack_shared(const SharedName& how, const std::function<void(uint32
     (void)rt::erase_file(pack_copy_);
     pack_copy_.clear();
   }
-  if (!st.ok() && !done.committed) return not_packed_in_place(name_, how, st);
+  if (!st.ok() && !done.committed)
+    return packs ? not_packed_in_place(name_, how, st) : not_changed_in_place(name_, how, st);
   if (!st.ok()) return st;
   if (done.changed) {
     header_.record_count = done.count;

@@ -32,7 +32,7 @@
 #include "platform/tables/dbf/block_cache.h"
 #include "platform/tables/dbf/field.h"
 #include "platform/tables/dbf/header.h"
-#include "platform/tables/dbf/pack_in_place.h"
+#include "platform/tables/dbf/rewrite_in_place.h"
 #include "platform/tables/files/status.h"
 
 namespace tables::dbf {
@@ -71,11 +71,16 @@ class Table {
 
   const std::string& path() const { return path_; }
   const std::string& name() const { return name_; }  // file name, for messages
+  // How the open file is shared by name (rewrite_in_place.h).
+  SharedName sharing() const { return shared_name(path_, fd_); }
+  uint32_t header_length() const { return header_.header_length; }
   const std::vector<Field>& fields() const { return header_.fields; }
   // Index of the field called name, ignoring case; -1 when none.
   int field_index(std::string_view name) const { return names_.find(name); }
   uint32_t record_length() const { return header_.record_length; }
   bool exclusive() const { return mode_.exclusive; }
+  // The open file's device and inode.
+  std::pair<dev_t, ino_t> file_id() const { return file_; }
   // The table's generation (header.h): new after every rewrite that
   // renumbers the records; 0 when the header holds none.
   uint64_t generation() const { return header_.generation; }
@@ -142,13 +147,30 @@ class Table {
   // record with what went in with it; end_append() lets go of it.
   Status lock_header();
   void end_append();
+  // Whether this open holds the header lock now (an append section); an
+  // exclusive open never needs it.
+  bool holds_header() const { return appending_; }
+  // The header lock if no other open holds it now (shared opens; an
+  // exclusive one needs none): true when this open holds it.
+  bool try_lock_header();
 
   // Takes back record recno, which this open appended and wrote, when what
   // must go with it (its keys) could not be written. While it is still the
   // last record it is no longer counted (a shared open decides under the
-  // header lock); when another open has appended after it, it stays, blank
-  // and deleted.
+  // header lock), and the file ends with the end mark after the records
+  // counted; when another open has appended after it, it stays, blank and
+  // deleted.
   Status withdraw_append(uint32_t recno);
+
+  // Puts the table's end back to `count` records as an interrupted update
+  // found it (update_journal.h): the count, the end mark after those
+  // records and nothing past it. REQUIRES: the header lock held (shared).
+  Status put_back_count(uint32_t count);
+  // Writes record recno's bytes as they were, wherever the count stands.
+  // REQUIRES: the header lock held (shared).
+  Status put_back_record(uint32_t recno, std::string_view bytes);
+  // The bytes the file holds at `at` now, as read (never from a cache).
+  Status read_now(uint64_t at, size_t size, std::string& out);
 
   // The lock of record recno (shared opens), waited for up to two seconds;
   // then Locked. Another open that writes the record takes it too.
@@ -166,7 +188,9 @@ class Table {
   // table below the scratch folder is not synced: runtime/folders.h).
   Status sync();
 
-  // Removes every record (exclusive only).
+  // Removes every record (exclusive only), through a new empty file renamed
+  // into place; a table reached through a link, or a file of several names,
+  // is emptied in the file itself instead (rewrite_in_place.h).
   Status zap();
 
   // Rewrites the table without its deleted records, through a temporary
@@ -175,7 +199,7 @@ class Table {
   // table is as it was. A table without a deleted record is left as it is,
   // its generation too (indexes built for it elsewhere still fit). A table
   // reached through a link, or a file of several names, is packed in the
-  // file itself instead (pack_in_place.h), after a copy of it beside the
+  // file itself instead (rewrite_in_place.h), after a copy of it beside the
   // name it was opened by.
   Status pack(const std::function<void(uint32_t recno, std::string_view record)>& kept = nullptr);
   // Before the changes that lead to a PACK (rows marked for it): a table
@@ -194,9 +218,12 @@ class Table {
  private:
   Status open_once(const std::string& path, OpenMode mode, bool& replaced);
   Status pack_shared(const SharedName& how, const std::function<void(uint32_t, std::string_view)>& kept);
+  Status change_shared(const SharedName& how, const NewContent& content,
+                       const std::function<void(uint32_t, std::string_view)>& kept, bool packs);
   Status keep_copy();
   Status read_header_cached(int fd, uint64_t size, std::string& bytes);
   Status write_count_and_date();
+  Status end_after(uint32_t count);
   Status write_generation(uint64_t generation);
   Status refresh_count();
   Status check_writable() const;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/tables/dbf/header.h"
+#include "platform/tables/dbf/rewrite_in_place.h"
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/file_lock.h"
 #include "runtime/folder_listing.h"
@@ -73,6 +74,9 @@ Status TableWriter::begin(const std::string& path, std::string header, uint32_t 
   }
   if (guard_fd_ >= 0 && !try_lock(guard_fd_, kShareLockOffset, 1, LockMode::Write))
     return Status::locked(name_, CauseId::InUseNotReplaced);
+  // A table others reach through its other names gets the new content in
+  // the file itself: a new file renamed over this name would part them.
+  if (guard_fd_ >= 0) shared_ = shared_name(path, guard_fd_);
 
   if (Status st = create_temporary(path); !st.ok()) return st;
   mode_t mode;
@@ -128,6 +132,7 @@ Status TableWriter::finish() {
   std::string count = count_and_date(count_, update_date());
   if (!tables::write_at(fd_, count.data(), count.size(), 1))
     return Status::io_error(name_, CauseId::WriteFailed, {{"cause", system_reason()}});
+  if (shared_.kind != SharedName::Kind::None) return finish_in_place();
   const bool durable = rt::syncs_to_disk(path_);
   if (durable && ::fdatasync(fd_) != 0) return Status::io_error(name_, CauseId::SyncFailed, {{"cause", system_reason()}});
   // The lock taken at the start, held across the rename, means no other open
@@ -152,8 +157,25 @@ Status TableWriter::finish() {
   return Status();
 }
 
+// The temporary file, complete, is the new content of the file at path,
+// which is written in place (rewrite_in_place.h) and keeps its names; the
+// temporary goes either way. Nothing the caller kept is copied again: what
+// a plain file's replacement gives up, this gives up too.
+Status TableWriter::finish_in_place() {
+  reach("in place");
+  InPlace done;
+  Status st = replace_in_place(guard_fd_, path_, name_, fd_, done);
+  abandon();
+  if (!st.ok()) return done.committed ? st : not_changed_in_place(name_, shared_, st);
+  finished_ = true;
+  generation_ = done.generation;
+  ::close(guard_fd_);
+  guard_fd_ = -1;
+  return Status();
+}
+
 int TableWriter::take_fd() {
-  if (!finished_) return -1;
+  if (!finished_ || shared_.kind != SharedName::Kind::None) return -1;
   int fd = fd_;
   fd_ = -1;
   return fd;
@@ -163,6 +185,34 @@ Status write_empty_table(const std::string& path, std::string header, uint32_t r
   TableWriter w;
   Status st = w.begin(path, std::move(header), record_length, true);
   if (st.ok()) st = w.finish();
+  return st;
+}
+
+Status replace_table(const std::string& from, const std::string& to) {
+  const std::string name = base_name(to);
+  bool not_a_file = false;
+  const int guard = open_regular(to, O_RDWR, not_a_file);
+  if (guard < 0 && !not_a_file && errno != ENOENT)
+    return Status::io_error(name, CauseId::CannotOpenReplace, {{"cause", system_reason()}});
+  // Nothing to write into at that name: the new file takes it.
+  if (guard < 0) return rt::replace_file(from, to);
+  Status st;
+  SharedName how;
+  if (!try_lock(guard, kShareLockOffset, 1, LockMode::Write))
+    st = Status::locked(name, CauseId::InUseNotReplaced);
+  else
+    how = shared_name(to, guard);
+  if (st.ok() && how.kind == SharedName::Kind::None) st = rt::replace_file(from, to);
+  if (st.ok() && how.kind != SharedName::Kind::None) {
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    InPlace done;
+    st = source < 0 ? Status::io_error(base_name(from), CauseId::CannotOpen, {{"cause", system_reason()}})
+                    : replace_in_place(guard, to, name, source, done);
+    if (source >= 0) ::close(source);
+    if (!st.ok() && !done.committed) st = not_changed_in_place(name, how, st);
+    if (st.ok()) ::unlink(from.c_str());
+  }
+  ::close(guard);
   return st;
 }
 

@@ -27,7 +27,7 @@ namespace tables::ntx::format {
 inline constexpr int kOffChangeLog = 576;
 inline constexpr int kChangeSlots = 71;
 inline constexpr int kChangeLogEnd = kOffChangeLog + 8 + 6 * kChangeSlots;
-static_assert(kOffUpdateMark + 4 <= kOffChangeLog, "the change log overlaps the update mark");
+static_assert(kOffUpdateMark + kUpdateMarkBytes <= kOffChangeLog, "the change log overlaps the update mark");
 static_assert(kChangeLogEnd <= kOffGenerationTag, "the change log overlaps the table generation");
 
 // Records in header that the update which made version changed pages.

@@ -59,9 +59,7 @@ void NtxFile::close() {
   blocks_.clear();
   spare_pages_.clear();
   dirty_.clear();
-  held_pages_.clear();
-  held_changes_.clear();
-  header_due_ = false;
+  clear_held();
   path_.clear();
   cur_key_.clear();
   cur_recno_ = 0;
@@ -172,6 +170,13 @@ Status NtxFile::open(const std::string& path, const std::vector<KeyField>& field
   close();
   bool interrupted = false;
   Status s = open_file(path, options, interrupted);
+  // An interrupted update that its journal puts back (here, or in another
+  // process meanwhile) costs no build.
+  if (!s.ok() && interrupted && options.recover && tells_interrupted_update(s)) {
+    (void)options.recover();
+    interrupted = false;
+    s = open_file(path, options, interrupted);
+  }
   // A build of this index that died left its temporary file beside it.
   if (!options.read_only && (s.ok() || interrupted)) rt::remove_abandoned_temporaries_of(path);
   const bool may_rebuild = options.exclusive && !options.read_only && options.rebuild_from;

@@ -48,15 +48,18 @@
 // Interrupted updates. Before the first page of an update is written the
 // header is marked "update in progress" (ntx_page.h); the header written
 // after the last page clears it. A shared open does both under the write
-// lock, and an update inside a held change (hold() .. release()) leaves the
-// header for release(), which writes it once, clearing the mark; an
+// lock, and an update inside a held change (hold() .. release()) changes
+// its pages in memory only: release() writes them, the pages it adds at
+// the file's end first, then the header once, clearing the mark; an
 // exclusive open marks the file at its first update and clears the mark at
 // flush() and close(), holding the write lock from the mark on. A
 // mark found by an open that could take the lock was left by a program that
 // died midway (or by a write that failed after the file began to change):
-// the index is not used. open() fails with Corruption (an exclusive writable
-// open given rebuild_from builds the index again instead), and a shared open
-// that finds the mark later fails every move and update with Corruption.
+// the index is not used until the update is put back from its journal
+// (update_journal.h; options.recover, take_over_recovered()) or the index is
+// built again. open() fails with Corruption (an exclusive writable open
+// given rebuild_from builds the index again instead), and a shared open that
+// finds the mark later fails every move and update with Corruption.
 #pragma once
 
 #include <cstdint>
@@ -103,6 +106,11 @@ struct NtxOpenOptions {
   // before the open took rows past the count into the table, which it
   // lacks) is built again from its header's definition instead of refused.
   bool rebuild_unless_current = false;
+  // For an index whose update was interrupted (not one marked as not
+  // fitting): asked to put the update back first, before the open refuses
+  // the index or builds it again; the open then tries once more (another
+  // process may have put it back meanwhile). True when it put it back.
+  std::function<bool()> recover = nullptr;
 };
 
 // How the index at path stands to the table whose generation is
@@ -130,6 +138,12 @@ struct IndexDefinition {
 Status index_definition(const std::string& path, const std::vector<KeyField>& fields, IndexDefinition& out);
 // Whether the index at path can serve the table: ntx_fit() gives Fits.
 bool ntx_belongs_to(const std::string& path, uint64_t table_generation);
+
+// Whether a status tells of an update of an index that was interrupted
+// (its mark, no writer at work), not of one marked as not fitting.
+inline bool tells_interrupted_update(const Status& s) {
+  return s.said() && s.said()->id == CauseId::UpdateInterrupted;
+}
 
 // Test seam: called with "marked" (the update mark written, no page yet) and
 // "between pages" (an update of several pages, a page split, half written),
@@ -226,6 +240,40 @@ class NtxFile {
   Status hold();
   Status release(bool sound = true);
   bool holding() const { return holding_; }
+
+  // A held change in steps, for a writer that keeps an update journal
+  // (update_journal.h; shared opens): lock_change() takes the write lock
+  // as hold() does but writes nothing; insert() and erase() then change the
+  // pages in memory only; the journal keeps change_header(), change_end()
+  // and the pages the change will write over (for_each_overwritten());
+  // mark_change() writes the mark with the journal's number;
+  // write_added_pages() writes the pages added at the file's end (when the
+  // disk is full nothing of the file is changed: it is cut back, Status
+  // says why); release() writes the pages written over and the header. Up
+  // to release(), abandon() puts the file back as it was (the added pages
+  // cut, the mark cleared unless keep_mark) and lets go of the lock; the
+  // open forgets the change. It tells whether no mark of the change stands.
+  // REQUIRES for lock_change(): a shared open for writing, not holding.
+  Status lock_change();
+  Status mark_change(uint32_t number);
+  Status write_added_pages();
+  bool abandon(bool keep_mark = false);
+  // The header as the change found it (kChangeLogEnd bytes: version, root,
+  // first free page, change count and log) and the file's size then.
+  const char* change_header() const { return change_header_; }
+  uint64_t change_end() const { return change_end_; }
+  // Each page of the file the held change will write over, with its bytes
+  // before the change, in file order; false when one cannot be had.
+  bool for_each_overwritten(const std::function<void(uint32_t offset, const char* before)>& each);
+  // After an interrupted update of the file was put back from its journal
+  // (by this process or another): the open forgets the interruption (not a
+  // misfit mark) and the pages it holds, and reads the header again.
+  Status take_over_recovered();
+  // Whether the index carries the mark of an update whose writer is gone
+  // (the mark is there and the index lock is free), as seen now; a shared
+  // open looks at its mapped header, costing a lock request only when a
+  // mark is there. Never for an exclusive open or a misfit mark.
+  bool interrupted_now();
   // Marks the index as one that does not fit its table (ntx_page.h): a
   // record reached through an entry does not hold the entry's key, so the
   // table was changed without this index. The mark is written under the
@@ -451,7 +499,10 @@ class NtxFile {
   Status write_held_pages();
   void new_version(const std::vector<uint32_t>& pages);
   Status write_header(bool clear_mark);
-  Status write_mark(bool on);
+  Status write_mark(bool on, uint32_t number = 0);
+  void remember_before(uint32_t offset, const char* bytes);
+  void forget_change();
+  void clear_held();
   void fail(Status s);
 
   std::string file_path_;
@@ -502,9 +553,17 @@ class NtxFile {
   std::vector<std::unique_ptr<Page>> spare_pages_;
   int blocks_this_move_ = 0;
   // A held change of a shared open: the pages it changed that were there
-  // before it (written by release()), and those it added (written already).
+  // before it and those it added at the file's end, all written by
+  // release() (the added ones first, or by write_added_pages()); the
+  // header and file size it began with; the pages' bytes before it, as they
+  // were first met (offsets and 1024 bytes each).
   std::vector<uint32_t> held_pages_;
   std::vector<uint32_t> held_changes_;
+  bool added_written_ = false;
+  char change_header_[ntx::format::kPageSize] = {};
+  uint64_t change_end_ = 0;
+  std::vector<uint32_t> before_offsets_;
+  std::string before_bytes_;
   std::vector<Step> path_;  // root to the current entry; empty = eof
   std::string cur_key_;     // the current entry, kept apart from the pages
   std::string run_item_;    // ... as an item, for a run of it alone

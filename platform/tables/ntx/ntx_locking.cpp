@@ -152,6 +152,19 @@ bool NtxFile::mapped_unchanged() const {
 }
 
 Status NtxFile::hold() {
+  if (Status st = lock_change(); !st.ok()) return st;
+  // Marked before anything of the change is written, the record included.
+  if (!marked_) {
+    if (Status st = mark_change(0); !st.ok()) {
+      holding_ = false;
+      if (!options_.exclusive) unlock();
+      return st;
+    }
+  }
+  return Status();
+}
+
+Status NtxFile::lock_change() {
   if (fd_ < 0) return Status::invalid("", CauseId::IndexNotOpen);
   if (options_.read_only) return Status::invalid(base_name(file_path_), CauseId::OpenedReadOnly);
   if (torn_ || interrupted_) return interrupted_status();
@@ -168,34 +181,108 @@ Status NtxFile::hold() {
       unlock();
       return interrupted_status();
     }
-  }
-  // Marked before anything of the change is written, the record included.
-  if (!marked_) {
-    if (Status st = write_mark(true); !st.ok()) {
-      if (!options_.exclusive) unlock();
-      return st;
-    }
-    update_crash_point("marked");
+    std::memcpy(change_header_, header_, kChangeLogEnd);
+    change_end_ = file_end_;
+    before_offsets_.clear();
+    before_bytes_.clear();
+    added_written_ = false;
   }
   holding_ = true;
   return Status();
 }
 
-// The header of the held change goes out now, in one write that also clears
-// the mark (a change that could not be finished keeps it).
+Status NtxFile::mark_change(uint32_t number) {
+  if (Status st = write_mark(true, number); !st.ok()) return st;
+  update_crash_point("marked");
+  return Status();
+}
+
+// The pages the held change added at the file's end, in file order. A
+// write that fails (a full disk) leaves nothing of them: the file is cut
+// back, and nothing points into it yet.
+Status NtxFile::write_added_pages() {
+  if (!holding_ || options_.exclusive || added_written_ || held_changes_.empty()) return Status();
+  if (!marked_) {
+    if (Status st = write_mark(true); !st.ok()) return st;
+  }
+  std::sort(held_changes_.begin(), held_changes_.end());
+  held_changes_.erase(std::unique(held_changes_.begin(), held_changes_.end()), held_changes_.end());
+  for (uint32_t off : held_changes_) {
+    Page* p = page(off);
+    if (!p) return error_;
+    if (!tables::write_at(fd_, p->bytes, kPageSize, off)) {
+      Status s = Status::io_error(base_name(file_path_), CauseId::CannotWritePage,
+                                  {{"offset", off}, {"cause", std::strerror(errno)}});
+      (void)tables::cut_to(fd_, change_end_);  // a tail left behind is unused: nothing points into it
+      return s;
+    }
+  }
+  added_written_ = true;
+  return Status();
+}
+
+// The memory of the held change goes: the pages it changed are read again
+// when next needed, the header is the one it began with.
+void NtxFile::forget_change() {
+  cache_.clear();
+  drop_blocks();
+  file_end_ = change_end_;
+  take_header(change_header_);
+  dirty_.clear();
+  clear_held();
+}
+
+void NtxFile::clear_held() {
+  held_pages_.clear();
+  held_changes_.clear();
+  before_offsets_.clear();
+  before_bytes_.clear();
+  header_due_ = added_written_ = false;
+}
+
+bool NtxFile::abandon(bool keep_mark) {
+  if (!holding_) return !marked_;
+  holding_ = false;
+  if (options_.exclusive) {
+    torn_ = true;  // its pages may be written already: the mark stays
+    return false;
+  }
+  if (added_written_) (void)tables::cut_to(fd_, change_end_);
+  forget_change();
+  if (marked_ && (keep_mark || !write_mark(false).ok())) torn_ = true;
+  path_.clear();
+  set_current();
+  unlock();
+  return !marked_;
+}
+
+// The held change goes out now: the pages it added, those it wrote over,
+// then the header in one write that also clears the mark (a change that
+// could not be finished keeps it). When the added pages cannot be written
+// (a full disk), nothing of the file changed: the change is forgotten and
+// its mark cleared.
 Status NtxFile::release(bool sound) {
   if (!holding_) return Status();
-  holding_ = false;
   if (!sound) torn_ = true;
-  if (options_.exclusive) return Status();  // the mark stays until flush() or close()
+  if (options_.exclusive) {
+    holding_ = false;
+    return Status();  // the mark stays until flush() or close()
+  }
   Status s;
-  if (header_due_ && !torn_) s = write_held_pages();
+  if (header_due_ && !torn_) {
+    s = write_added_pages();
+    if (!s.ok()) {
+      (void)abandon();
+      return s;
+    }
+    s = write_held_pages();
+  }
+  holding_ = false;
   if (header_due_)
     s.also(write_header(!torn_));
   else if (marked_ && !torn_)
     s = write_mark(false);
-  held_pages_.clear();
-  held_changes_.clear();
+  clear_held();
   unlock();
   return s;
 }
@@ -223,6 +310,72 @@ Status NtxFile::write_held_pages() {
   return Status();
 }
 
+void NtxFile::remember_before(uint32_t offset, const char* bytes) {
+  for (uint32_t o : before_offsets_)
+    if (o == offset) return;
+  before_offsets_.push_back(offset);
+  before_bytes_.append(bytes, kPageSize);
+}
+
+bool NtxFile::for_each_overwritten(const std::function<void(uint32_t, const char*)>& each) {
+  std::sort(held_pages_.begin(), held_pages_.end());
+  held_pages_.erase(std::unique(held_pages_.begin(), held_pages_.end()), held_pages_.end());
+  char read[kPageSize];
+  for (uint32_t off : held_pages_) {
+    if (off >= change_end_) continue;  // added by the change itself
+    const char* before = nullptr;
+    for (size_t i = 0; i < before_offsets_.size() && !before; ++i)
+      if (before_offsets_[i] == off) before = before_bytes_.data() + i * kPageSize;
+    // Not met through page() (a free page taken again): the file still
+    // holds it as it was, as nothing of the change is written yet.
+    if (!before) {
+      if (!tables::read_at(fd_, read, kPageSize, off)) return false;
+      before = read;
+    }
+    each(off, before);
+  }
+  return true;
+}
+
+Status NtxFile::take_over_recovered() {
+  if (fd_ < 0) return Status::invalid("", CauseId::IndexNotOpen);
+  if (misfit_) return interrupted_status();
+  char h[kChangeLogEnd];
+  struct stat st {};
+  if (!tables::read_at(fd_, h, sizeof h, 0) || ::fstat(fd_, &st) != 0)
+    return Status::io_error(base_name(file_path_), CauseId::CannotReadHeaderBecause, {{"cause", std::strerror(errno)}});
+  if (update_marked(h)) {
+    interrupted_ = true;
+    misfit_ = misfit_marked(h);
+    return interrupted_status();
+  }
+  interrupted_ = torn_ = marked_ = false;
+  error_ = Status();
+  cache_.clear();
+  drop_blocks();
+  ++generation_;
+  take_header(h);
+  file_end_ = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
+  free_ = (free_ % kPageSize || free_ + kPageSize > file_end_) ? 0 : free_;
+  path_.clear();
+  set_current();
+  return Status();
+}
+
+bool NtxFile::interrupted_now() {
+  if (fd_ < 0 || options_.exclusive || !map_ || holding_) return false;
+  const volatile unsigned char* m = map_;
+  char mark[sizeof kUpdateMark];
+  for (size_t i = 0; i < sizeof mark; ++i) mark[i] = static_cast<char>(m[kOffUpdateMark + i]);
+  if (std::memcmp(mark, kUpdateMark, sizeof mark) != 0) return false;
+  // A writer at work holds the lock while its mark stands.
+  if (!tables::try_lock(fd_, kIndexLockOffset, 1, tables::LockMode::Read)) return false;
+  char h[kOffUpdateMark + kUpdateMarkBytes];
+  const bool marked = tables::read_at(fd_, h, sizeof h, 0) && update_marked(h) && !misfit_marked(h);
+  unlock();
+  return marked;
+}
+
 void NtxFile::new_version(const std::vector<uint32_t>& pages) {
   version_ = static_cast<uint16_t>(version_ + 1);
   put16(header_ + kOffVersion, version_);
@@ -232,9 +385,12 @@ void NtxFile::new_version(const std::vector<uint32_t>& pages) {
   log_changes(header_, version_, pages);
 }
 
-Status NtxFile::write_mark(bool on) {
-  char bytes[sizeof kUpdateMark] = {};
-  if (on) std::memcpy(bytes, kUpdateMark, sizeof bytes);
+Status NtxFile::write_mark(bool on, uint32_t number) {
+  char bytes[kUpdateMarkBytes] = {};
+  if (on) {
+    std::memcpy(bytes, kUpdateMark, sizeof kUpdateMark);
+    put32(bytes + (kOffUpdateNumber - kOffUpdateMark), number);
+  }
   if (!tables::write_at(fd_, bytes, sizeof bytes, kOffUpdateMark))
     return Status::io_error(base_name(file_path_), CauseId::CannotWriteHeaderBecause, {{"cause", std::strerror(errno)}});
   std::memcpy(header_ + kOffUpdateMark, bytes, sizeof bytes);
@@ -352,21 +508,26 @@ Status NtxFile::mark_group_misfit(const std::vector<MarkTarget>& targets, std::v
 // page that points to them was written, and the file is cut back to its old
 // end. Then the changed pages, then the header, which clears the mark when it
 // ends the change (last) of a shared open. Inside a held change of a shared
-// open the pages that were there before wait for release(), with the header,
-// so that a page two updates change is written once. A write that fails
-// after the first changed page keeps the mark: the file may be half changed.
+// open every page waits for release(), with the header, so that a page two
+// updates change is written once, and its journal can keep what the change
+// writes over before anything is written. A write that fails after the
+// first changed page keeps the mark: the file may be half changed.
 Status NtxFile::write_back(uint64_t old_end, bool last) {
   std::string name = base_name(file_path_);
+  if (!last && !options_.exclusive) {
+    // A held change of a shared open: nothing is written before release().
+    for (uint32_t off : dirty_) (off >= change_end_ ? held_changes_ : held_pages_).push_back(off);
+    dirty_.clear();
+    header_due_ = true;
+    return Status();
+  }
   if (!marked_) {
     if (Status s = write_mark(true); !s.ok()) return s;
   }
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
   std::stable_partition(dirty_.begin(), dirty_.end(), [old_end](uint32_t off) { return off >= old_end; });
-  const bool held = !last && !options_.exclusive;
-  // The pages written now: all of them, or in a held change those added.
-  const auto stop =
-      held ? std::find_if(dirty_.begin(), dirty_.end(), [old_end](uint32_t off) { return off < old_end; }) : dirty_.end();
+  const auto stop = dirty_.end();
   for (auto it = dirty_.begin(); it != stop; ++it) {
     const uint32_t off = *it;
     Page* p = page(off);
@@ -382,13 +543,6 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
     }
     if (std::next(it) != dirty_.end()) update_crash_point("between pages");
   }
-  if (held) {
-    held_changes_.insert(held_changes_.end(), dirty_.begin(), stop);
-    held_pages_.insert(held_pages_.end(), stop, dirty_.end());
-    dirty_.clear();
-    header_due_ = true;  // release() writes the held pages and the header
-    return Status();
-  }
   new_version(dirty_);
   dirty_.clear();
   return write_header(last && !options_.exclusive);
@@ -397,7 +551,7 @@ Status NtxFile::write_back(uint64_t old_end, bool last) {
 // The header as it stands in memory; with clear_mark, without the update
 // mark, which ends the change.
 Status NtxFile::write_header(bool clear_mark) {
-  if (clear_mark) std::memset(header_ + kOffUpdateMark, 0, sizeof kUpdateMark);
+  if (clear_mark) std::memset(header_ + kOffUpdateMark, 0, kUpdateMarkBytes);
   if (!tables::write_at(fd_, header_, kChangeLogEnd, 0)) {
     torn_ = true;
     return Status::io_error(base_name(file_path_), CauseId::CannotWriteHeaderBecause, {{"cause", std::strerror(errno)}});

@@ -25,7 +25,9 @@
 //           before the first page of an update is written and cleared with
 //           the header that ends it, under the index write lock; found set
 //           by an open that holds the lock, it tells of a writer that died
-//           midway. "MISF" in its place, written under the same lock by a
+//           midway. At 572, u32 the number of the update that set
+//           the mark, which its journal carries too (update_journal.h;
+//           0: an update that keeps no journal). "MISF" in its place, written under the same lock by a
 //           reader that found a record other than the one its entry's key
 //           names, or an entry past the table's end, through this index or
 //           another of its table (the table was changed without its
@@ -79,6 +81,8 @@ inline constexpr char kChangeCountTag[4] = {'C', 'C', 'N', 'T'};
 inline constexpr int kOffUpdateMark = 568;
 inline constexpr char kUpdateMark[4] = {'U', 'P', 'D', 'T'};
 inline constexpr char kMisfitMark[4] = {'M', 'I', 'S', 'F'};
+inline constexpr int kOffUpdateNumber = 572;
+inline constexpr int kUpdateMarkBytes = 8;  // the mark and the update's number
 static_assert(kOffChangeCount + 8 <= kOffUpdateMark, "the change count overlaps the update mark");
 inline constexpr int kOffGenerationTag = 1012;
 inline constexpr int kOffGeneration = 1016;
@@ -132,6 +136,13 @@ inline void put_change_count(char* header, uint64_t count) {
 // table.
 inline bool misfit_marked(const char* header) {
   return std::memcmp(header + kOffUpdateMark, kMisfitMark, sizeof kMisfitMark) == 0;
+}
+
+// The number of the update whose mark a header page carries: 0 for none,
+// for an update that keeps no journal, and for the misfit mark.
+inline uint32_t update_number(const char* header) {
+  return std::memcmp(header + kOffUpdateMark, kUpdateMark, sizeof kUpdateMark) == 0 ? get32(header + kOffUpdateNumber)
+                                                                                      : 0;
 }
 
 // Whether a header page carries the update-in-progress mark, or the misfit

@@ -54,7 +54,7 @@ uint64_t index_pages_read() { return g_index_pages_read.load(std::memory_order_r
 
 void NtxFile::trim_cache() {
   // Pages a held change has still to write stay.
-  if (cache_.size() > kMaxCachedPages && held_pages_.empty()) cache_.clear();
+  if (cache_.size() > kMaxCachedPages && !header_due_) cache_.clear();
 }
 
 void NtxFile::begin_scan() {
@@ -226,7 +226,11 @@ void NtxFile::let_go_of_left_pages() {
 
 NtxFile::Page* NtxFile::page(uint32_t offset) {
   auto it = cache_.find(offset);
-  if (it != cache_.end() && it->second->generation == generation_) return it->second.get();
+  if (it != cache_.end() && it->second->generation == generation_) {
+    // A held change keeps what a page held before it first changes it.
+    if (holding_ && offset < change_end_ && !options_.exclusive) remember_before(offset, it->second->bytes);
+    return it->second.get();
+  }
   const bool inside = offset >= kPageSize && offset % kPageSize == 0 && offset + kPageSize <= file_end_;
   std::unique_ptr<Page> p = scanning_ && inside ? scanned_page(offset) : nullptr;
   const bool read = p != nullptr;  // its bytes are in already
@@ -257,6 +261,7 @@ NtxFile::Page* NtxFile::page(uint32_t offset) {
   p->generation = generation_;
   Page* raw = p.get();
   cache_.emplace(offset, std::move(p));
+  if (holding_ && offset < change_end_ && !options_.exclusive) remember_before(offset, raw->bytes);
   return raw;
 }
 
@@ -327,6 +332,15 @@ uint32_t NtxFile::allocate_page() {
       readable = tables::read_at(fd_, link, sizeof link, off);
     }
     if (readable && looks_free_page(link, geometry_)) {
+      // A held change keeps the free page as it was before taking it.
+      if (holding_ && !options_.exclusive && off < change_end_) {
+        if (it != cache_.end() && it->second->generation == generation_) {
+          remember_before(off, it->second->bytes);
+        } else {
+          char was[kPageSize];
+          if (tables::read_at(fd_, was, kPageSize, off)) remember_before(off, was);
+        }
+      }
       uint32_t next = get32(link);
       free_ = (next % kPageSize || next + kPageSize > file_end_ || next == off) ? 0 : next;
       std::unique_ptr<Page>& p = cache_[off];  // a cached page object is kept: it may still be pointed at

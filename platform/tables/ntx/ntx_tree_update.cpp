@@ -38,7 +38,7 @@ Status NtxFile::update(bool is_insert, std::string_view key, uint32_t recno) {
   dirty_.clear();
   const uint64_t old_end = file_end_;
   // Pages of this held change's earlier updates, not written yet.
-  const bool earlier_pending = !held_pages_.empty();
+  const bool earlier_pending = header_due_;
   // The header as the update found it (an earlier update of a held change
   // may not have written its own yet).
   char before[kChangeLogEnd];
