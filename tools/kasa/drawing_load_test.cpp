@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Libraries only drawing needs; none may be mapped before something is drawn.
-const char* const kDrawingOnly[] = {"libkasa-drawing", "libkasa-picture", "libcairo",   "libpango",
-                                    "libgdk_pixbuf",   "libglib-2.0",     "libgobject", "libfontconfig",
+const char* const kDrawingOnly[] = {"libkasa-drawing", "libkasa-picture", "libcairo",      "libpango",
+                                    "libgdk_pixbuf",   "libglib-2.0",     "libgobject",    "libfontconfig",
                                     "libfreetype",     "libharfbuzz"};
 
 // Libraries only a terminal's screen or an access code needs.
@@ -77,8 +77,8 @@ class DrawingLoad : public testing::Test {
     const std::string head = "kasa-report 1\npage portrait\nfont tekst \"9.Arial\"\nband title\n";
     folder.write("program/REPORT/TEKST.FR3", head + "text 1 1 \"Probna strana\"\n");
     const std::string logo = testkit::source_file("testdata/pictures/LOGO1.BMP");
-    folder.write("program/REPORT/SLIKA.FR3",
-                 head + "image 1 2 6 40 \"" + logo + "\"\nimage 8 2 13 40 \"" + logo + "\"\ntext 15 1 \"Sa slikom\"\n");
+    folder.write("program/REPORT/SLIKA.FR3", head + "image 1 2 6 40 \"" + logo + "\"\nimage 8 2 13 40 \"" + logo +
+                                                 "\"\ntext 15 1 \"Sa slikom\"\n");
   }
   std::vector<std::string> kasa_run(const std::string& answers) const {
     folder.write("answers.txt", answers);
@@ -86,8 +86,8 @@ class DrawingLoad : public testing::Test {
   }
   // The preview of a report, for libraries in `lib`.
   std::string report(const std::string& lib, const std::string& name) const {
-    return "PUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"" + lib +
-           "/report_engine.so\")\nm:LoadFromFile(\"" + folder.file("program/REPORT/" + name) + "\")\nm:ShowReport()\n";
+    return "PUBLIC klasa := FRREPORTMANAGER()\nPUBLIC m := klasa:New(\"" + lib + "/report_engine.so\")\nm:LoadFromFile(\"" +
+           folder.file("program/REPORT/" + name) + "\")\nm:ShowReport()\n";
   }
   std::vector<std::string> pdfs() const {
     std::vector<std::string> found;
@@ -100,9 +100,9 @@ class DrawingLoad : public testing::Test {
 };
 
 TEST_F(DrawingLoad, NothingIsMappedUntilItIsUsed) {
-  testkit::Session kasa(
-      kasa_run("1\n1\n1\n"),
-      {.env = {"KASA_PROGRAM_DIR=" + folder.file("program")}, .working_dir = folder.file("data"), .merge_err = true});
+  testkit::Session kasa(kasa_run("1\n1\n1\n"), {.env = {"KASA_PROGRAM_DIR=" + folder.file("program")},
+                                                .working_dir = folder.file("data"),
+                                                .merge_err = true});
   ASSERT_TRUE(kasa.send("MOSTRAN()\n"));
   ASSERT_EQ(kasa.next_line(), "NIL") << kasa.out();
   EXPECT_EQ(drawing_libraries(mapped_files(kasa.pid())), std::vector<std::string>{});
@@ -140,22 +140,18 @@ TEST_F(DrawingLoad, AMissingLibraryIsNamedAndWhatNeedsItIsNotMade) {
     const char* missing;
     std::string statements;  // for libraries in LIB
     std::string answers;
-    std::string out;                 // what the statements print first
-    std::vector<const char*> boxes;  // each followed by the missing file's path
-    bool image;                      // IZNOS.PNG made
-    size_t made;                     // PDFs made
+    std::string out;                  // what the statements print first
+    std::vector<const char*> boxes;   // each followed by the missing file's path
+    bool image;                       // IZNOS.PNG made
+    size_t made;                      // PDFs made
   };
   const std::string lib = folder.file("lib");
   const Case cases[] = {
-      {"libkasa-drawing.so.1",
-       "HEL(12.5)\n" + report(lib, "TEKST.FR3"),
-       "1\n1\n",
-       ".F.\n",
-       {"Slika iznosa nije zapisana:", "PDF datoteka nije napravljena:"},
-       false,
-       0},
+      {"libkasa-drawing.so.1", "HEL(12.5)\n" + report(lib, "TEKST.FR3"), "1\n1\n", ".F.\n",
+       {"Slika iznosa nije zapisana:", "PDF datoteka nije napravljena:"}, false, 0},
       // Two pictures, one box.
-      {"libkasa-picture.so.1", report(lib, "SLIKA.FR3"), "1\n1\n", "", {"Slike se ne mogu učitati:"}, false, 1},
+      {"libkasa-picture.so.1", report(lib, "SLIKA.FR3"), "1\n1\n", "", {"Slike se ne mogu učitati:"}, false,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
