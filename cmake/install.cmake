@@ -16,7 +16,7 @@
 # DESTDIR (a packager's staged install) by its path under the prefix, as
 # CMake names the others.
 
-set(kasa_internal_libraries runtime tables ini serial ui base printing drawing picture package reports loader settings)
+set(kasa_internal_libraries runtime tables ini serial ui terminal base printing drawing picture package reports loader settings)
 foreach(lib IN LISTS kasa_internal_libraries)
   set_target_properties(${lib} PROPERTIES
     OUTPUT_NAME kasa-${lib} VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})

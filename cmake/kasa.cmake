@@ -22,9 +22,10 @@ function(kasa_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  # Whatever prints loads the drawing and picture libraries at run time
-  # (they are never linked): built with every test.
-  add_dependencies(${name} drawing picture)
+  # Whatever prints loads the drawing and picture libraries at run time,
+  # and a terminal the terminal library (they are never linked): built with
+  # every test.
+  add_dependencies(${name} drawing picture terminal)
   target_compile_options(${name} PRIVATE ${kasa_test_optimization})
   target_link_libraries(${name} PRIVATE kasa_test_main ${T_LIBS} kasa_value_printer GTest::gtest pthread)
   # One precompiled GoogleTest header for every test executable.
@@ -82,7 +83,7 @@ function(kasa_benchmark name)
   endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/benchmark_main.cpp)
-  add_dependencies(${name} drawing picture)
+  add_dependencies(${name} drawing picture terminal)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark pthread)
   # KASA_BIN, KASA_LIB and KASA_SOURCE, as the tests have them (see benchmark_main.cpp).
   target_compile_definitions(${name} PRIVATE

@@ -461,11 +461,13 @@ void set_scratch_folder(std::string folder) {
   s.below = folder.empty() ? std::string() : folder + "/";
 }
 
-bool syncs_to_disk(std::string_view path) {
+bool in_scratch_folder(std::string_view path) {
   Scratch& s = scratch();
   std::lock_guard lock(s.guard);
-  return s.below.empty() || !path.starts_with(s.below);
+  return !s.below.empty() && path.starts_with(s.below);
 }
+
+bool syncs_to_disk(std::string_view path) { return !in_scratch_folder(path); }
 
 namespace {
 
@@ -487,6 +489,9 @@ Swept& swept() {
 }  // namespace
 
 void remove_abandoned_temporaries_of(const std::string& path) {
+  // Below the scratch folder only this process writes, and a writer of it
+  // that fails takes its temporary back: nobody left anything there.
+  if (in_scratch_folder(path)) return;
   {
     Swept& s = swept();
     std::lock_guard lock(s.guard);

@@ -143,6 +143,7 @@ inline constexpr const char* kNotTheFileMade = "the name no longer holds the fil
 // it: its temporaries that nobody holds now (a live writer holds its file).
 // Once per path and process, at the cost of trying the names: a writer that
 // dies later leaves its file to the next program that writes the path.
+// Nothing below the scratch folder, where no other process writes.
 // Called by write_file_atomic and by every writable open of a table or index.
 void remove_abandoned_temporaries_of(const std::string& path);
 
@@ -156,8 +157,10 @@ uint64_t free_space(const std::string& folder);
 // sync waits for the disk and protects nothing there); every other file
 // is. Empty: none.
 void set_scratch_folder(std::string folder);
+// Whether path lies below the scratch folder, as the path is spelled.
+bool in_scratch_folder(std::string_view path);
 // Whether a file written at path is synced to the disk: false only below
-// the scratch folder, as the path is spelled.
+// the scratch folder.
 bool syncs_to_disk(std::string_view path);
 
 // Writes the whole file through a temporary file in the same folder, renamed

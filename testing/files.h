@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace testkit {
 
@@ -31,15 +32,23 @@ inline std::string source_file(const std::string& rel) {
   return std::string(src ? src : ".") + "/" + rel;
 }
 
-// Bytes this process has read from files so far (rchar of /proc/self/io),
-// for a test or benchmark that holds an operation to the bytes it reads.
-inline uint64_t bytes_read_so_far() {
+// A count of /proc/self/io ("rchar:", "syscr:"); 0 when it cannot be read.
+inline uint64_t process_io(std::string_view field) {
   std::ifstream io("/proc/self/io");
   std::string name;
   uint64_t value = 0;
   while (io >> name >> value)
-    if (name == "rchar:") return value;
+    if (name == field) return value;
   return 0;
 }
+
+// Bytes this process has read from files so far (rchar of /proc/self/io),
+// for a test or benchmark that holds an operation to the bytes it reads.
+inline uint64_t bytes_read_so_far() { return process_io("rchar:"); }
+
+// Read calls this process has made so far (syscr of /proc/self/io), for a
+// test that holds an operation to the reads it makes; the look at the count
+// itself makes one or two.
+inline uint64_t read_calls_so_far() { return process_io("syscr:"); }
 
 }  // namespace testkit

@@ -52,6 +52,7 @@ private=$libdir/kasa
 for wanted in "$libdir/libkasa-runtime.so" "$libdir/cmake/kasa/kasaConfig.cmake" \
   "$prefix/include/kasa/runtime/exports.h" "$private/libdravek.so" "$private/libmostran.so" \
   "$private/libpeltira.so" "$private/libkasa-tables.so.1" "$private/libkasa-drawing.so.1" "$private/libkasa-picture.so.1" \
+  "$private/libkasa-terminal.so.1" \
   "$private/VALMERIX9.DLL" "$prefix/share/kasa/REPORT" \
   "$prefix/share/doc/kasa/README.md" "$prefix/share/doc/kasa/examples/shop_day/run.sh" \
   "$prefix/share/man/man1/kasa.1" "$prefix/share/man/man1/fpsim.1"; do

@@ -1,6 +1,7 @@
 #include "platform/base/access_code.h"
 
 #include <crypt.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -187,30 +188,56 @@ bool open_code_file(const std::string& path, bool create, std::string& why) {
   return ok;
 }
 
+// The two calls of the system's password hashing (libcrypt) that codes
+// need, from the library loaded the first time a code is made or checked:
+// a call that asks no code does not map it. Null where it cannot be loaded:
+// no code is then made, and none matches.
+struct Hashing {
+  decltype(&::crypt_gensalt_rn) gensalt_rn = nullptr;
+  decltype(&::crypt_r) crypt_r = nullptr;
+};
+
+const Hashing& hashing() {
+  static const Hashing calls = [] {
+    Hashing h;
+    // By the name the system's packages give it, found as a linked
+    // library would be: never in the current folder.
+    void* library = ::dlopen("libcrypt.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (library == nullptr) return h;
+    h.gensalt_rn = reinterpret_cast<decltype(h.gensalt_rn)>(::dlsym(library, "crypt_gensalt_rn"));
+    h.crypt_r = reinterpret_cast<decltype(h.crypt_r)>(::dlsym(library, "crypt_r"));
+    if (h.gensalt_rn == nullptr || h.crypt_r == nullptr) h = {};
+    return h;
+  }();
+  return calls;
+}
+
 }  // namespace
 
 std::string access_code_file() { return rt::in_program_dir("SIFRE.INI"); }
 
 std::string hash_access_code(std::string_view code) {
+  const Hashing& h = hashing();
   char salt[CRYPT_GENSALT_OUTPUT_SIZE];
-  if (::crypt_gensalt_rn("$6$", 0, nullptr, 0, salt, sizeof salt) == nullptr) return "";
+  if (h.gensalt_rn == nullptr || h.gensalt_rn("$6$", 0, nullptr, 0, salt, sizeof salt) == nullptr) return "";
   auto data = std::make_unique<crypt_data>();
   std::memset(data.get(), 0, sizeof(crypt_data));
   std::string text(code);
-  const char* h = ::crypt_r(text.c_str(), salt, data.get());
+  const char* hash = h.crypt_r(text.c_str(), salt, data.get());
   wipe(text);
-  if (h == nullptr || h[0] == '*') return "";
-  return h;
+  if (hash == nullptr || hash[0] == '*') return "";
+  return hash;
 }
 
 bool access_code_matches(std::string_view code, std::string_view hash) {
-  if (hash.substr(0, 3) != "$6$") return false;
+  const Hashing& h = hashing();
+  if (hash.substr(0, 3) != "$6$" || h.crypt_r == nullptr) return false;
   auto data = std::make_unique<crypt_data>();
   std::memset(data.get(), 0, sizeof(crypt_data));
   std::string text(code), stored(hash);
-  const char* h = ::crypt_r(text.c_str(), stored.c_str(), data.get());
+  const char* made = h.crypt_r(text.c_str(), stored.c_str(), data.get());
   wipe(text);
-  return h != nullptr && h[0] != '*' && same_bytes(h, stored);
+  return made != nullptr && made[0] != '*' && same_bytes(made, stored);
 }
 
 bool C__SIFRA(int level) {
@@ -229,6 +256,10 @@ bool C__SIFRA(int level) {
     C__GRESKA("Šifra za nivo "_w + std::to_string(level) + " nije zadata.;Zadaje se komandom: kasa access-code "_w +
                   std::to_string(level),
               "ŠIFRA"_w);
+    return false;
+  }
+  if (hashing().crypt_r == nullptr) {
+    C__GRESKA("Šifra se ne može proveriti: nema biblioteke libcrypt.so.1."_w, "ŠIFRA"_w);
     return false;
   }
   ui::Prompt p;

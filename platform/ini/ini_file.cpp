@@ -70,6 +70,9 @@ const Loaded* load(const std::string& path, Status* why = nullptr) {
     if (found != r.files.end() && same_file(found->second->id, fresh->id) &&
         found->second->own_changes == fresh->own_changes)
       return found->second.get();
+  } else if (errno == ENOENT && why == nullptr) {
+    r.files.erase(path);  // a missing file reads as empty; nobody asked why
+    return nullptr;
   }
   r.files.erase(path);
   ++r.from_disk[path];

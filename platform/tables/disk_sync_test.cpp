@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -129,6 +130,20 @@ TEST_F(DiskSync, KeptFilesAreSyncedScratchFilesAreNot) {
         EXPECT_TRUE(file.starts_with(path)) << writing.what << " synced " << file;
     }
     testkit::must(close_all());
+  }
+}
+
+// A writable open tries the names of a dead writer's temporaries beside a
+// table and removes what nobody holds; below the scratch folder, where only
+// this process writes, it tries none.
+TEST_F(DiskSync, OnlyTablesOutsideTheScratchFolderAreSweptForLeftovers) {
+  for (const std::string folder : {"kept", "work"}) {
+    const std::string table = dir_.file(folder + "/N2.DBF"), leftover = dir_.file(folder + "/.N2.DBF.tmp3");
+    testkit::must(dbcreate(table, {{"ROBS_", 'C', 5, 0}}));
+    testkit::spit(leftover, "half a table");
+    testkit::must(use(table, {.exclusive = false, .new_area = true}));
+    EXPECT_EQ(std::filesystem::exists(leftover), folder == "work") << folder;
+    testkit::must(close_area());
   }
 }
 

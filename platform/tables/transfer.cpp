@@ -9,7 +9,7 @@ namespace tables {
 Status copy_records(WorkArea& a, const std::string& path, const Condition& cond) {
   dbf::TableWriter w;
   Status st = w.begin(path, a.table().header_bytes(), a.table().record_length(), true);
-  if (st.ok()) st = a.for_each([&] { return !cond || cond() ? w.add(a.record()) : Status(); });
+  if (st.ok()) st = a.for_each([&] { return !cond || cond() ? w.add(a.record()) : Status(); }, WorkArea::Walk::InOneGo);
   if (st.ok()) st = w.finish();
   return st;
 }
@@ -93,7 +93,7 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
     }
     return w.add(group_rec);
   };
-  st = a.for_each([&]() -> Status {
+  auto each = [&]() -> Status {
     std::string key = expr.eval(a.record(), a.recno());
     if (open_group && key == group_key) {
       for (size_t k = 0; k < sums_at.size(); ++k) sums[k] += stored(sums_at[k]);
@@ -107,7 +107,8 @@ Status total_records(WorkArea& a, std::string_view key_expr, const std::string& 
     group_rec.assign(a.record());
     for (size_t k = 0; k < sums_at.size(); ++k) sums[k] = stored(sums_at[k]);
     return Status();
-  });
+  };
+  st = a.for_each(each, WorkArea::Walk::InOneGo);
   if (st.ok() && open_group) st = emit();
   if (st.ok()) st = w.finish();
   return st;

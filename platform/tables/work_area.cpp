@@ -139,6 +139,13 @@ rt::Value WorkArea::get(int index) const {
   return dbf::read_value(fields()[static_cast<size_t>(index)], buffer_);
 }
 
+std::string_view WorkArea::text_bytes(int index) const {
+  if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return {};
+  const dbf::Field& f = fields()[static_cast<size_t>(index)];
+  if (dbf::is_number_type(f.type) || f.type == 'D' || f.type == 'L') return {};
+  return std::string_view(buffer_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+}
+
 rt::Exact WorkArea::get_exact(int index) const {
   if (!used() || index < 0 || index >= static_cast<int>(fields().size())) return rt::Exact();
   const dbf::Field& f = fields()[static_cast<size_t>(index)];

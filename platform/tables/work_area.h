@@ -223,6 +223,10 @@ class WorkArea {
   // give: the read raises a run-time error naming the table, the record and
   // the field, so that no price or amount is taken for 0.
   rt::Value get(int index) const;
+  // The bytes of field index of the current record, as get() gives them for
+  // a field read as text (C and the types the engine does not read); empty
+  // for a bad index and for N, F, D and L fields.
+  std::string_view text_bytes(int index) const;
   // Whether field index of the current record has a value to give: a
   // corruption naming the table, the record and the field when it is a
   // number field that holds no number (a read that may not fail asks first).
@@ -318,10 +322,18 @@ class WorkArea {
   // The fields as the key evaluator sees them.
   std::vector<ntx::KeyField> key_fields() const;
 
+  // How a walk over every record reads them. StepByStep: each record when
+  // the walk steps onto it, as a caller's own SKIPs do (fn may take any
+  // time: a change another register made before the step is seen).
+  // InOneGo: a command that runs through the table with nothing of its
+  // caller's between two records but a FOR condition (COPY TO, TOTAL); in
+  // natural order a shared open reads ahead (dbf::Table::read_record_ahead),
+  // in an index's order each record is still read after its entry.
+  enum class Walk { StepByStep, InOneGo };
   // Walks the visible records in the current order from the top, calling fn
   // with the area on each; fn returns a non-ok status to stop with it. Ends
   // at the phantom record.
-  Status for_each(const std::function<Status()>& fn);
+  Status for_each(const std::function<Status()>& fn, Walk walk = Walk::StepByStep);
 
  private:
   Status load(uint32_t recno);
@@ -329,6 +341,7 @@ class WorkArea {
   Status start_append();
   Status check_numbers(std::string_view record, uint32_t recno);
   Status land(uint32_t recno);
+  Status read_in_file_order(uint32_t recno);
   void forget_numbers_checked() { numbers_checked_.clear(); }
   void forget_numbers_checked(uint32_t recno) {
     if (recno < numbers_checked_.size()) numbers_checked_[recno] = false;
@@ -415,6 +428,7 @@ class WorkArea {
   bool record_locked_ = false;   // shared open: recno_ locked for a change
   bool blank_appended_ = false;  // shared: recno_ is this open's APPEND BLANK, not written yet
   bool eof_ = true, bof_ = false, found_ = false;
+  bool reads_ahead_ = false;  // inside a walk InOneGo: natural-order steps read ahead
   Condition locate_cond_;
   std::string scratch_;
   // The number fields (their indexes), which every record read checks: a

@@ -114,10 +114,17 @@ Status WorkArea::build_indexes(const std::vector<IndexBuild>& builds,
   };
 
   ntx::RunFile runs(dbf::base_name(builds.front().path), [&builds] { return make_run_file(builds.front().path); });
-  const size_t memory = (g_sort_memory ? g_sort_memory : kGroupSortMemory) / builds.size();
+  // Each sort takes its share of the bound, or what the table's records
+  // take where that is less: a work table of a few rows asks for a few
+  // pages, not the bound (records another open appends meanwhile go to a
+  // run, as a large table's do).
+  const size_t share = (g_sort_memory ? g_sort_memory : kGroupSortMemory) / builds.size();
+  const uint32_t records = table_.record_count();
   std::vector<std::unique_ptr<ntx::EntrySort>> sorts;
-  for (const IndexBuild& b : builds)
+  for (const IndexBuild& b : builds) {
+    const size_t memory = std::min(share, ntx::EntrySort::memory_for(b.expr.length(), records));
     sorts.push_back(std::make_unique<ntx::EntrySort>(b.expr.length(), b.descending, b.unique, memory, runs));
+  }
   tell(0, nullptr);
   std::string key;
   Status added;

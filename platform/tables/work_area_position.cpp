@@ -61,6 +61,12 @@ Status WorkArea::land(uint32_t recno) {
   return Status();
 }
 
+// Reads record recno into scratch_ for a move in natural order: ahead,
+// inside a walk that runs in one go (for_each), else when it is reached.
+Status WorkArea::read_in_file_order(uint32_t recno) {
+  return reads_ahead_ ? table_.read_record_ahead(recno, scratch_) : table_.read_record(recno, scratch_);
+}
+
 void WorkArea::to_phantom() {
   recno_ = table_.record_count() + 1;
   buffer_ = table_.blank_record();
@@ -218,7 +224,7 @@ Status WorkArea::edge(bool top, bool& any, bool count_as_read) {
   uint32_t count = count_as_read ? table_.known_count() : table_.record_count();
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t n = top ? i + 1 : count - i;
-    if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
+    if (Status st = read_in_file_order(n); !st.ok()) return st;
     if (!visible(scratch_)) continue;
     if (Status st = land(n); !st.ok()) {
       to_phantom();
@@ -304,7 +310,7 @@ Status WorkArea::step(bool forward, bool& moved) {
       n = forward ? n + 1 : n - 1;
       if (n > count) count = table_.record_count();  // appended elsewhere since?
       if (n == 0 || n > count) return Status();
-      if (Status st = table_.read_record(n, scratch_); !st.ok()) return st;
+      if (Status st = read_in_file_order(n); !st.ok()) return st;
       if (!visible(scratch_)) continue;
       if (Status st = land(n); !st.ok()) return st;
       moved = true;
@@ -446,12 +452,15 @@ Status WorkArea::continue_locate() {
   return scan_locate(cond);
 }
 
-Status WorkArea::for_each(const std::function<Status()>& fn) {
+Status WorkArea::for_each(const std::function<Status()>& fn, Walk walk) {
+  reads_ahead_ = walk == Walk::InOneGo;
   Status st = go_top();
   while (st.ok() && !eof_) {
     st = fn();
     if (st.ok()) st = skip(1);
   }
+  reads_ahead_ = false;
+  table_.drop_read_ahead();
   return st;
 }
 

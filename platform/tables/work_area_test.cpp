@@ -401,6 +401,59 @@ TEST_F(Areas, CopyToAppendFromAndTotal) {
   EXPECT_EQ(copy_to("OTHER").kind(), Status::Kind::Locked);
 }
 
+// COPY TO from a shared open reads the table a block of records at a time,
+// and still copies what another register changed or appended where it had
+// not read yet; a walk whose steps are its caller's (for_each_record, SKIP)
+// reads each record when it steps onto it, so a change made meanwhile to
+// the next record is seen.
+TEST_F(Areas, ASharedCopyReadsAheadAndAWalkStepByStepDoesNot) {
+  constexpr uint32_t kRecords = 3000;
+  ASSERT_OK(dbcreate("ROBA", kArticle));
+  ASSERT_OK(use("ROBA"));
+  for (uint32_t i = 1; i <= kRecords; ++i) {
+    ASSERT_OK(append_blank());
+    ASSERT_OK(replace("ROBS_", std::to_string(i)));
+  }
+  ASSERT_OK(use("ROBA", {.exclusive = false}));
+  dbf::Table other;  // another register
+  ASSERT_OK(other.open(table_path("ROBA"), {.exclusive = false}));
+  auto write = [&other](uint32_t recno, const char* code) {
+    std::string rec = other.blank_record();
+    testkit::must(dbf::write_value(other.fields()[0], rt::Value(code), rec));
+    if (recno > other.record_count()) return other.append_record(rec, recno);
+    return other.write_record(recno, rec);
+  };
+
+  const uint64_t calls = testkit::read_calls_so_far();
+  ASSERT_OK(copy_to("KOPIJA", [&] {
+    if (recno() == 1) {
+      testkit::must(write(kRecords - 100, "X"));
+      testkit::must(write(kRecords + 1, "Y"));
+    }
+    return true;
+  }));
+  EXPECT_LT(testkit::read_calls_so_far() - calls, kRecords / 50);
+  ASSERT_OK(use("KOPIJA", {.new_area = true}));
+  EXPECT_EQ(reccount(), kRecords + 1);
+  ASSERT_OK(go_to(kRecords - 100));
+  EXPECT_EQ(field_text_trimmed("ROBS_"), "X");
+  ASSERT_OK(go_to(kRecords + 1));
+  EXPECT_EQ(field_text_trimmed("ROBS_"), "Y");
+
+  ASSERT_TRUE(select_alias("ROBA"));
+  std::string seen;
+  ASSERT_OK(for_each_record([&] {
+    if (recno() == 10) testkit::must(write(11, "Z"));
+    if (recno() == 11) seen = field_text_trimmed("ROBS_");
+    return Status();
+  }));
+  EXPECT_EQ(seen, "Z");
+  ASSERT_OK(go_top());
+  testkit::must(write(2, "W"));
+  ASSERT_OK(skip());
+  EXPECT_EQ(field_text_trimmed("ROBS_"), "W");
+}
+
 TEST_F(Areas, IndexesSeekAndOrders) {
   make_table({{"00003", "ČAJ"_w, 3},
               {"00001", "HLEB", 1},

@@ -253,9 +253,20 @@ rt::Value field_get(int pos) { return used() ? area().get(pos - 1) : rt::Value()
 
 rt::Value field_get(std::string_view name) { return field_get(fieldpos(name)); }
 
-std::string field_text_as_stored(std::string_view name) { return field_get(name).text_or(""); }
+namespace {
 
-std::string field_text_trimmed(std::string_view name) { return rt::alltrim(field_get(name).text_or("")); }
+// A text field's bytes straight from the record: no value is made for them.
+std::string_view field_text(std::string_view name) {
+  if (!used()) return {};
+  const WorkArea& a = area();
+  return a.text_bytes(a.field_index(name));
+}
+
+}  // namespace
+
+std::string field_text_as_stored(std::string_view name) { return std::string(field_text(name)); }
+
+std::string field_text_trimmed(std::string_view name) { return rt::alltrim(field_text(name)); }
 
 double field_number(std::string_view name) { return field_get(name).number_or(0); }
 

@@ -65,12 +65,12 @@ TerminalFrontEnd::Layer::Layer(TerminalFrontEnd& t, std::function<void(Canvas&)>
 
 TerminalFrontEnd::Layer::~Layer() { t_.layers_.pop_back(); }
 
-TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : screen_(in_fd, out_fd) {}
+TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : screen_(open_terminal_screen(in_fd, out_fd)) {}
 
-TerminalFrontEnd::~TerminalFrontEnd() { screen_.close(); }
+TerminalFrontEnd::~TerminalFrontEnd() { screen_->close(); }
 
 void TerminalFrontEnd::enter_screen() {
-  if (depth_++ == 0) screen_.open();
+  if (depth_++ == 0) screen_->open();
 }
 
 void TerminalFrontEnd::leave_screen() {
@@ -78,25 +78,25 @@ void TerminalFrontEnd::leave_screen() {
   // What was under the box, list or form that ends is shown again, so that
   // nothing of it stays behind while the program works on.
   if (--depth_ == 0)
-    screen_.close();
+    screen_->close();
   else
     show(backdrop());
 }
 
 Key TerminalFrontEnd::read_key() {
-  Key k = screen_.key();
+  Key k = screen_->key();
   if (k == kKeyEof) hang_up();
   return k;
 }
 
 void TerminalFrontEnd::hang_up() {
-  screen_.close();
+  screen_->close();
   rt::end_program();
 }
 
 Canvas TerminalFrontEnd::blank() const {
   int rows = 0, cols = 0;
-  screen_.size(rows, cols);
+  screen_->size(rows, cols);
   return Canvas(rows, cols);
 }
 
@@ -108,7 +108,7 @@ Canvas TerminalFrontEnd::backdrop() const {
 }
 
 void TerminalFrontEnd::show(const Canvas& canvas, int cursor_row, int cursor_col) {
-  screen_.show(canvas, cursor_row, cursor_col);
+  screen_->show(canvas, cursor_row, cursor_col);
 }
 
 int TerminalFrontEnd::run_box(const Box& box, const std::vector<std::string>& buttons, bool esc_closes, int first) {
@@ -229,9 +229,9 @@ int TerminalFrontEnd::run_list(std::string_view title, const std::vector<std::st
   }
 }
 
-void TerminalFrontEnd::tone(double, double) { screen_.beep(); }
+void TerminalFrontEnd::tone(double, double) { screen_->beep(); }
 
-void TerminalFrontEnd::flush_keyboard() { screen_.drop_typeahead(); }
+void TerminalFrontEnd::flush_keyboard() { screen_->drop_typeahead(); }
 
 void TerminalFrontEnd::paint_notice(Canvas& c) const {
   std::string line = "Sačekajte..."_w;

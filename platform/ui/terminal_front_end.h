@@ -51,7 +51,7 @@ class TerminalFrontEnd : public FrontEnd {
   ~TerminalFrontEnd() override;
 
   // Whether this terminal can show forms; false with the reason otherwise.
-  bool usable(std::string& why) const { return screen_.usable(why); }
+  bool usable(std::string& why) const { return screen_->usable(why); }
 
   void message(const Box& box) override;
   bool question(const Box& box) override;
@@ -109,8 +109,8 @@ class TerminalFrontEnd : public FrontEnd {
   void show(const Canvas& canvas, int cursor_row = -1, int cursor_col = -1);
   // The next key; never kKeyEof: when the input has ended the program ends.
   Key read_key();
-  void beep() { screen_.beep(); }
-  bool copy_to_clipboard(std::string_view cp1250) { return screen_.copy_to_clipboard(cp1250); }
+  void beep() { screen_->beep(); }
+  bool copy_to_clipboard(std::string_view cp1250) { return screen_->copy_to_clipboard(cp1250); }
 
  private:
   void enter_screen();
@@ -122,7 +122,7 @@ class TerminalFrontEnd : public FrontEnd {
   void paint_notice(Canvas& c) const;
   [[noreturn]] void hang_up();
 
-  TerminalScreen screen_;
+  std::unique_ptr<TerminalScreen> screen_;
   int depth_ = 0;  // boxes, forms and notices on the program's screen
   std::vector<std::function<void(Canvas&)>> layers_;
   bool notice_ = false;

@@ -5,6 +5,8 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <limits.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 
 #include "platform/ui/combining.h"
 #include "platform/ui/terminal_keys.h"
@@ -191,10 +194,67 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
+// The screen through ncursesw.
+class CursesScreen final : public TerminalScreen {
+ public:
+  CursesScreen(int in_fd, int out_fd);
+  ~CursesScreen() override;
+  CursesScreen(const CursesScreen&) = delete;
+  CursesScreen& operator=(const CursesScreen&) = delete;
+
+  bool usable(std::string& why) const override;
+  void open() override;
+  void close() override;
+  void size(int& rows, int& cols) const override;
+  void show(const Canvas& canvas, int cursor_row, int cursor_col) override;
+  Key key() override;
+  void beep() override;
+  void drop_typeahead() override;
+  bool copy_to_clipboard(std::string_view cp1250) override;
+
+ private:
+  class InUserLocale;
+  [[nodiscard]] bool start();
+  // The terminal's echo off (its modes kept to be put back), and the
+  // signals taken that put them back.
+  void silence_typing();
+  void take_signals();
+  // The next byte or key code within wait_ms; ERR when none came.
+  int next_byte(int wait_ms);
+  // The bytes of one character of the user's character set, the first
+  // `first`, the rest waited for briefly. A byte that cannot follow is put
+  // back for the next key; the bytes taken stay in `bytes` either way.
+  struct Gathered {
+    char bytes[MB_LEN_MAX] = {};
+    size_t count = 0;
+    bool complete = false;  // `wc` holds the character
+    wchar_t wc = 0;
+  };
+  Gathered gather(int first);
+  // The character whose first byte is `first`; kKeyNone when dropped.
+  Key character(int first);
+  // `typed` joined with a combining mark that came right behind it: the
+  // composed letter, or key_without_byte(mark) when the code page has none;
+  // `typed` itself when no mark follows.
+  Key with_mark(Key typed);
+
+  int in_;
+  int out_;
+  locale_t user_locale_ = nullptr;
+  bool utf8_ = false;
+  bool started_ = false;
+  bool open_ = false;
+  bool quiet_ = false;          // the echo was turned off here
+  bool signals_taken_ = false;  // our handlers are in place
+  void* screen_ = nullptr;  // the ncurses SCREEN
+  int ctrl_page_up_ = 0;    // curses' codes of Ctrl+PageUp/PageDown and
+  int ctrl_page_down_ = 0;  // Ctrl+Insert; 0: none
+  int ctrl_insert_ = 0;
+  bool own_screen_ = true;  // the terminal gives programs a screen of their own
+};
 
 // The user's character set in force for the life of one call.
-class TerminalScreen::InUserLocale {
+class CursesScreen::InUserLocale {
  public:
   explicit InUserLocale(locale_t l) : previous_(l ? ::uselocale(l) : nullptr) {}
   ~InUserLocale() {
@@ -205,14 +265,14 @@ class TerminalScreen::InUserLocale {
   locale_t previous_;
 };
 
-TerminalScreen::TerminalScreen(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
+CursesScreen::CursesScreen(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
   user_locale_ = ::newlocale(LC_CTYPE_MASK, "", nullptr);
   if (user_locale_ == nullptr) user_locale_ = ::newlocale(LC_CTYPE_MASK, "C", nullptr);
   utf8_ = user_locale_ != nullptr && std::strcmp(::nl_langinfo_l(CODESET, user_locale_), "UTF-8") == 0;
   silence_typing();
 }
 
-TerminalScreen::~TerminalScreen() {
+CursesScreen::~CursesScreen() {
   close();
   if (quiet_) {
     // The terminal as it was found, echo included.
@@ -225,7 +285,7 @@ TerminalScreen::~TerminalScreen() {
   if (user_locale_) ::freelocale(user_locale_);
 }
 
-void TerminalScreen::take_signals() {
+void CursesScreen::take_signals() {
   if (signals_taken_) return;
   signals_taken_ = true;
   // Ours first: ncurses then leaves SIGINT and SIGTERM to us.
@@ -235,7 +295,7 @@ void TerminalScreen::take_signals() {
   for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &sa, &g_restore.previous[i]);
 }
 
-void TerminalScreen::silence_typing() {
+void CursesScreen::silence_typing() {
   termios found{};
   if (::tcgetattr(in_, &found) != 0) return;  // no terminal: nothing echoes
   g_restore.shell = found;
@@ -249,7 +309,7 @@ void TerminalScreen::silence_typing() {
   g_restore.quiet = 1;
 }
 
-bool TerminalScreen::usable(std::string& why) const {
+bool CursesScreen::usable(std::string& why) const {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     why = "the terminal type is not set (TERM)";
@@ -270,7 +330,7 @@ bool TerminalScreen::usable(std::string& why) const {
   return addressable;
 }
 
-bool TerminalScreen::start() {
+bool CursesScreen::start() {
   if (started_) return screen_ != nullptr;
   started_ = true;
   InUserLocale in_locale(user_locale_);
@@ -315,7 +375,7 @@ bool TerminalScreen::start() {
   return true;
 }
 
-void TerminalScreen::open() {
+void CursesScreen::open() {
   if (open_ || !start()) return;
   InUserLocale in_locale(user_locale_);
   reset_prog_mode();
@@ -324,7 +384,7 @@ void TerminalScreen::open() {
   g_restore.active = 1;
 }
 
-void TerminalScreen::close() {
+void CursesScreen::close() {
   if (!open_) return;
   InUserLocale in_locale(user_locale_);
   if (!own_screen_) {
@@ -336,7 +396,7 @@ void TerminalScreen::close() {
   g_restore.active = 0;
 }
 
-void TerminalScreen::size(int& rows, int& cols) const {
+void CursesScreen::size(int& rows, int& cols) const {
   winsize ws{};
   if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     rows = ws.ws_row;
@@ -347,7 +407,7 @@ void TerminalScreen::size(int& rows, int& cols) const {
   }
 }
 
-void TerminalScreen::show(const Canvas& canvas, int cursor_row, int cursor_col) {
+void CursesScreen::show(const Canvas& canvas, int cursor_row, int cursor_col) {
   if (!open_) return;
   InUserLocale in_locale(user_locale_);
   if (canvas.rows() != LINES || canvas.cols() != COLS) resizeterm(canvas.rows(), canvas.cols());
@@ -384,14 +444,14 @@ void TerminalScreen::show(const Canvas& canvas, int cursor_row, int cursor_col) 
 // Bytes of one character arrive together; a pause this long ends one.
 constexpr int kSequenceWaitMs = 50;
 
-int TerminalScreen::next_byte(int wait_ms) {
+int CursesScreen::next_byte(int wait_ms) {
   timeout(wait_ms);
   int c = wgetch(stdscr);
   timeout(-1);
   return c;
 }
 
-TerminalScreen::Gathered TerminalScreen::gather(int first) {
+CursesScreen::Gathered CursesScreen::gather(int first) {
   Gathered g;
   g.bytes[g.count++] = static_cast<char>(first);
   while (true) {
@@ -412,7 +472,7 @@ TerminalScreen::Gathered TerminalScreen::gather(int first) {
   }
 }
 
-Key TerminalScreen::character(int first) {
+Key CursesScreen::character(int first) {
   // The user's character set decides how many bytes make the character. A
   // byte that starts no character, or a sequence cut short, is dropped with
   // a beep; a byte read past it is kept for the next key.
@@ -427,7 +487,7 @@ Key TerminalScreen::character(int first) {
   return kKeyNone;
 }
 
-Key TerminalScreen::with_mark(Key typed) {
+Key CursesScreen::with_mark(Key typed) {
   // A combining mark comes right behind its letter, in the same burst; the
   // next byte is only looked at, never waited for.
   if (typed < 0x20 || typed > 0xFF) return typed;
@@ -450,7 +510,7 @@ Key TerminalScreen::with_mark(Key typed) {
   return letter != 0 ? static_cast<Key>(rt::cp1250_byte(letter)) : key_without_byte(mark);
 }
 
-Key TerminalScreen::key() {
+Key CursesScreen::key() {
   if (!open_) return kKeyEof;
   InUserLocale in_locale(user_locale_);
   while (true) {
@@ -493,11 +553,11 @@ Key TerminalScreen::key() {
   }
 }
 
-void TerminalScreen::beep() {
+void CursesScreen::beep() {
   if (open_) ::beep();
 }
 
-bool TerminalScreen::copy_to_clipboard(std::string_view cp1250) {
+bool CursesScreen::copy_to_clipboard(std::string_view cp1250) {
   if (!open_) return false;
   InUserLocale in_locale(user_locale_);
   const char* set_selection = tigetstr("Ms");
@@ -508,11 +568,21 @@ bool TerminalScreen::copy_to_clipboard(std::string_view cp1250) {
   return sequence != nullptr && write_all(out_, sequence);
 }
 
-void TerminalScreen::drop_typeahead() {
+void CursesScreen::drop_typeahead() {
   if (open_)
     flushinp();
   else
     ::tcflush(in_, TCIFLUSH);
 }
 
+std::unique_ptr<TerminalScreen> make_screen(int in_fd, int out_fd) {
+  return std::make_unique<CursesScreen>(in_fd, out_fd);
+}
+
+}  // namespace
 }  // namespace ui
+
+extern "C" const ui::TerminalEntries* kasa_terminal_entries() {
+  static const ui::TerminalEntries entries{.make_screen = ui::make_screen};
+  return &entries;
+}

@@ -1,9 +1,12 @@
 // What a kasa process maps: a call that draws nothing takes none of the
 // drawing libraries (cairo, pango, gdk-pixbuf and what they bring) and
-// starts no thread; the first call that draws loads the project's drawing
-// library from the folder of its own libraries, never from the current
-// folder, and the first picture its picture library; without either,
-// nothing is made that needs it and a box says why.
+// starts no thread, and one that shows nothing on a terminal and asks no
+// access code neither ncursesw nor libcrypt; the first call that draws
+// loads the project's drawing library from the folder of its own
+// libraries, never from the current folder, and the first picture its
+// picture library; without either, nothing is made that needs it and a box
+// says why; without its terminal library, the terminal is refused and says
+// why.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +27,9 @@ namespace fs = std::filesystem;
 const char* const kDrawingOnly[] = {"libkasa-drawing", "libkasa-picture", "libcairo",      "libpango",
                                     "libgdk_pixbuf",   "libglib-2.0",     "libgobject",    "libfontconfig",
                                     "libfreetype",     "libharfbuzz"};
+
+// Libraries only a terminal's screen or an access code needs.
+const char* const kTerminalOrCodesOnly[] = {"libkasa-terminal", "libncursesw", "libtinfo", "libcrypt"};
 
 // The files the process maps, from /proc/PID/maps.
 std::set<std::string> mapped_files(pid_t pid) {
@@ -100,6 +106,8 @@ TEST_F(DrawingLoad, NothingIsMappedUntilItIsUsed) {
   ASSERT_TRUE(kasa.send("MOSTRAN()\n"));
   ASSERT_EQ(kasa.next_line(), "NIL") << kasa.out();
   EXPECT_EQ(drawing_libraries(mapped_files(kasa.pid())), std::vector<std::string>{});
+  for (const char* name : kTerminalOrCodesOnly)
+    EXPECT_EQ(mapped_named(mapped_files(kasa.pid()), name), std::vector<std::string>{});
   EXPECT_EQ(threads_of(kasa.pid()), 1);
 
   // The amount's image and a document without pictures: no picture library.
@@ -175,6 +183,28 @@ TEST_F(DrawingLoad, AMissingLibraryIsNamedAndWhatNeedsItIsNotMade) {
     EXPECT_EQ(fs::exists(folder.file("program/IZNOS.PNG")), c.image);
     EXPECT_EQ(pdfs().size(), c.made) << r.err;
   }
+}
+
+// The register's libraries in a folder of their own without the terminal
+// library, a copy of it in the current folder: the copy is not taken, the
+// terminal is refused with the missing file named, and nothing runs.
+TEST_F(DrawingLoad, AMissingTerminalLibraryIsNamed) {
+  const std::string lib = folder.file("lib");
+  fs::create_directories(lib);
+  for (const auto& e : fs::directory_iterator(KASA_TEST_LIB_DIR))
+    if (!e.path().filename().string().starts_with("libkasa-terminal"))
+      fs::create_symlink(e.path(), lib + "/" + e.path().filename().string());
+  fs::copy_file(KASA_TEST_LIB_DIR "/libkasa-terminal.so.1", folder.file("data/libkasa-terminal.so.1"));
+  testkit::Session kasa(
+      {KASA_EXE, "--ui", "terminal", "call", "MOSTRAN"},
+      {.env = {"KASA_PROGRAM_DIR=" + folder.file("program"), "KASA_LIB=" + lib, "LD_LIBRARY_PATH=" + lib},
+       .working_dir = folder.file("data"),
+       .terminal = true});
+  EXPECT_EQ(kasa.finish(), 2) << kasa.out();
+  EXPECT_NE(kasa.out().find("the terminal library cannot be loaded: " + lib + "/libkasa-terminal.so.1"),
+            std::string::npos)
+      << kasa.out();
+  EXPECT_EQ(kasa.out().find("NIL"), std::string::npos) << kasa.out();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kRecordLockTimeoutMs = 2000;
 constexpr size_t kScanBlock = 1 << 20;
+constexpr size_t kReadAheadBlock = 32 << 10;
 constexpr size_t kAppendBlock = 64 << 10;
 // The part of the file a shared open maps: the record count's page.
 constexpr size_t kMappedBytes = 4096;
@@ -408,6 +409,7 @@ Status Table::close() {
   Status st = flush_appends();
   appending_ = false;  // the descriptor's locks go with it
   cache_.clear();
+  ahead_.clear();
   if (map_) ::munmap(const_cast<unsigned char*>(map_), kMappedBytes);
   map_ = nullptr;
   ::close(fd_);
@@ -417,9 +419,10 @@ Status Table::close() {
 }
 
 // Every write of an open goes through here, so an exclusive open's cache
-// keeps the file's bytes.
+// keeps the file's bytes, and no record read ahead outlives a write.
 bool Table::write_at(const char* data, size_t size, uint64_t at) {
   ++writes_;
+  ahead_.clear();
   if (!tables::write_at(fd_, data, size, at)) return false;
   if (mode_.exclusive) cache_.wrote(at, std::string_view(data, size));
   return true;
@@ -545,6 +548,25 @@ Status Table::read_record(uint32_t recno, std::string& buf) {
   }
   if (!tables::read_at(fd_, buf.data(), buf.size(), record_offset(recno)))
     return Status::io_error(name_, CauseId::CannotReadRecord, {{"recno", recno}, {"cause", errno_text()}});
+  return Status();
+}
+
+Status Table::read_record_ahead(uint32_t recno, std::string& buf) {
+  const size_t length = header_.record_length;
+  const bool held = recno >= ahead_from_ && static_cast<size_t>(recno - ahead_from_) * length < ahead_.size();
+  if (fd_ < 0 || mode_.exclusive || recno == 0 || (!held && recno > header_.record_count))
+    return read_record(recno, buf);  // the count read again, or the record refused, as a read of it does
+  if (!held) {
+    ahead_.clear();
+    const uint32_t records = static_cast<uint32_t>(std::max<size_t>(1, kReadAheadBlock / length));
+    ahead_.resize(std::min(records, header_.record_count - recno + 1) * length);
+    if (ahead_.size() <= length || !tables::read_at(fd_, ahead_.data(), ahead_.size(), record_offset(recno))) {
+      ahead_.clear();  // one record, or a file cut short meanwhile: read as read_record() reads and tells
+      return read_record(recno, buf);
+    }
+    ahead_from_ = recno;
+  }
+  buf.assign(ahead_, static_cast<size_t>(recno - ahead_from_) * length, length);
   return Status();
 }
 

@@ -110,6 +110,22 @@ class Table {
   // Reads record recno (1..record_count) into buf. NotFound past the end.
   Status read_record(uint32_t recno, std::string& buf);
 
+  // read_record() for a command that passes over the whole table in file
+  // order in one go, with nothing of its caller's between two records but a
+  // FOR condition (COPY TO). A shared open reads the records from recno on
+  // (32 KiB of them, up to the count it knows) in one read, and answers the
+  // next of them from what it read while they are asked for in order. So a
+  // record is read after the command began and after every record before it
+  // that was read from the file, at most one such read ahead of being
+  // handed; a record past them (another register's change to it, an append)
+  // is read when it is asked for. A walk whose steps its caller makes, or
+  // one in an index's order (each record read after the entry that leads to
+  // it), reads each record with read_record() instead. Any write of this
+  // open and drop_read_ahead() forget what was read ahead. An exclusive open
+  // reads through its block cache as read_record() does.
+  Status read_record_ahead(uint32_t recno, std::string& buf);
+  void drop_read_ahead() { ahead_.clear(); }
+
   // Overwrites existing record recno with buf (record_length bytes).
   Status write_record(uint32_t recno, std::string_view buf);
 
@@ -237,6 +253,10 @@ class Table {
   // raise the count.
   const unsigned char* map_ = nullptr;
   uint32_t count_reads_ = 0;  // of a shared open, before the header is mapped
+  // Shared opens: records read ahead (read_record_ahead), whole, the first
+  // of them record ahead_from_.
+  std::string ahead_;
+  uint32_t ahead_from_ = 0;
 
   // Exclusive opens only.
   std::string appends_;        // appended records not written yet

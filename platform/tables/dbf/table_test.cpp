@@ -11,6 +11,7 @@
 #include "platform/tables/dbf/table_writer.h"
 #include "platform/tables/tables_fixture.h"
 #include "runtime/folders.h"
+#include "runtime/xbase_text.h"
 #include "testing/status_checks.h"
 #include "testing/table_reader.h"
 
@@ -158,6 +159,58 @@ TEST_F(TableTest, SharedOpensSeeEachOthersAppends) {
   EXPECT_EQ(r.substr(1, 5), "B    ");
   EXPECT_FALSE(a.pack().ok());  // needs exclusive
   EXPECT_FALSE(a.zap().ok());
+}
+
+// A shared open reading ahead (COPY TO) answers the records after the one
+// asked for from one read of the file; a record past what it read is read
+// when asked, with what another open wrote to it since; a write of its own
+// is never answered from what it read before. A read that does not read
+// ahead reads the file's bytes as they are.
+TEST_F(TableTest, ASharedOpenReadsAheadOneBlockOfRecordsAtATime) {
+  ASSERT_OK(Table::create(path_, kFields));
+  Table r, other;
+  ASSERT_OK(r.open(path_, {}));
+  const uint32_t block = (32 << 10) / r.record_length();
+  const uint32_t records = block + 10;
+  uint32_t n = 0;
+  for (uint32_t i = 1; i <= records; ++i) ASSERT_OK(r.append_record(record(r, std::to_string(i), i), n));
+  ASSERT_OK(r.close());
+  ASSERT_OK(r.open(path_, {.exclusive = false}));
+  ASSERT_OK(other.open(path_, {.exclusive = false}));
+  auto code = [](const std::string& rec) { return rt::rtrim(std::string_view(rec).substr(1, 5)); };
+  std::string got;
+
+  const uint64_t calls = testkit::read_calls_so_far();
+  for (uint32_t i = 1; i <= block; ++i) {
+    ASSERT_OK(r.read_record_ahead(i, got));
+    ASSERT_EQ(code(got), std::to_string(i));
+  }
+  EXPECT_LE(testkit::read_calls_so_far() - calls, 3u) << "one read for " << block << " records";
+
+  // Another open's change, after the block was read: seen by a record past
+  // the block and by a plain read; its append, when it is reached.
+  ASSERT_OK(other.write_record(block + 5, record(other, "CHG", 1)));
+  ASSERT_OK(other.write_record(2, record(other, "CHG", 1)));
+  ASSERT_OK(other.append_record(record(other, "NEW", 1), n));
+  ASSERT_OK(r.read_record(2, got));
+  EXPECT_EQ(code(got), "CHG");
+  for (uint32_t i = block + 1; i <= records + 1; ++i) {
+    ASSERT_OK(r.read_record_ahead(i, got));
+    EXPECT_EQ(code(got), i == block + 5 ? "CHG" : i == records + 1 ? "NEW" : std::to_string(i)) << i;
+  }
+  EXPECT_EQ(r.read_record_ahead(records + 2, got).kind(), Status::Kind::NotFound);
+
+  // Its own write, and a read ahead begun again, give the file's bytes.
+  ASSERT_OK(r.read_record_ahead(1, got));
+  ASSERT_OK(r.write_record(3, record(r, "OWN", 1)));
+  ASSERT_OK(r.read_record_ahead(2, got));
+  EXPECT_EQ(code(got), "CHG");
+  ASSERT_OK(r.read_record_ahead(3, got));
+  EXPECT_EQ(code(got), "OWN");
+  ASSERT_OK(other.write_record(4, record(other, "CHG2", 1)));
+  r.drop_read_ahead();
+  ASSERT_OK(r.read_record_ahead(4, got));
+  EXPECT_EQ(code(got), "CHG2");
 }
 
 TEST_F(TableTest, PackKeepsLiveRecordsAndTheOpen) {

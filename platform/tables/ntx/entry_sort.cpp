@@ -177,6 +177,11 @@ EntrySort::EntrySort(int key_length, bool descending, bool unique, size_t memory
   record_bytes_.resize(record_);
 }
 
+size_t EntrySort::memory_for(int key_length, uint64_t entries) {
+  const size_t record = static_cast<size_t>(key_length) + 4;
+  return static_cast<size_t>(entries + 1) * (record <= 16 ? sizeof(Packed) : record + sizeof(Ref));
+}
+
 Status EntrySort::add(const char* key, uint32_t recno) {
   char* r = record_bytes_.data();
   const size_t k = static_cast<size_t>(key_length_);

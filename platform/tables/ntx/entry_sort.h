@@ -59,6 +59,11 @@ class EntrySort {
   // lowest record number.
   EntrySort(int key_length, bool descending, bool unique, size_t memory, RunFile& runs);
 
+  // The memory that holds `entries` entries of key_length bytes in a sort
+  // without a run written (the sort writes one once it holds as many as
+  // its memory takes).
+  static size_t memory_for(int key_length, uint64_t entries);
+
   // The next entry; key holds key_length bytes.
   Status add(const char* key, uint32_t recno);
   // After the last add(): the entries are sorted; count gets how many

@@ -101,6 +101,26 @@ TEST(EntrySort, HandsEntriesInTheIndexsOrderWhateverItsMemory) {
   }
 }
 
+// A build gives each sort the memory its table's records take where that
+// is less than its share of the bound: that much holds them all without a
+// run on disk, and is all it holds.
+TEST(EntrySort, TheMemoryForSomeEntriesHoldsThemWithoutARun) {
+  for (const int key_length : {8, 40}) {
+    for (const uint32_t added : {5000u, 10000u}) {
+      SCOPED_TRACE(std::to_string(key_length) + "-byte keys, " + std::to_string(added) + " added");
+      rt::testing::TestFolder folder("entry-sort");
+      RunFile runs("X.NTX", [&folder] { return run_file(folder.path()); });
+      EntrySort sort(key_length, false, false, EntrySort::memory_for(key_length, 5000), runs);
+      const std::string key(static_cast<size_t>(key_length), 'K');
+      for (uint32_t i = 1; i <= added; ++i) ASSERT_TRUE(sort.add(key.data(), i).ok());
+      uint64_t count = 0;
+      ASSERT_TRUE(sort.finish(count).ok());
+      EXPECT_EQ(count, added);
+      EXPECT_EQ(sort.runs_written() > 0, added > 5000);
+    }
+  }
+}
+
 // A run that cannot be written fails the sort with the reason, naming the
 // index it was for; so does a file of runs that cannot be made.
 TEST(EntrySort, ARunThatCannotBeWrittenSaysWhy) {
