@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tables/dbf/header.h"
 #include "platform/tables/files/file_io.h"
 #include "platform/tables/files/lock_holder_fixture.h"
 #include "platform/tables/tables_fixture.h"
@@ -569,6 +570,14 @@ TEST_F(WritePoints, AnotherProgramsChangeAfterTheDeathKeepsTheIndexRefused) {
        [&] { testkit::append_elsewhere(dir_.file("ROBA.DBF"), {{"ROBS_", "ELSEWHERE"}, {"ROBN_", "ELSEWHERE"}}); }},
       {"python3-dbf marks the record being changed deleted",
        [&] { testkit::mark_deleted_elsewhere(dir_.file("ROBA.DBF"), {static_cast<int>(which[0])}); }},
+      {"another register writes the table anew in the file itself",
+       [&] {
+         // As a rewrite of a table shared by link leaves it: the same
+         // file, its rows as they were, a generation of its own.
+         std::string table = testing::slurp(dir_.file("ROBA.DBF"));
+         table.replace(dbf::kGenerationOffset, 8, dbf::generation_bytes(dbf::new_generation()));
+         testing::spit(dir_.file("ROBA.DBF"), table);
+       }},
       {"another program updates an index",
        [&] {
          // As another program's update raises the version and leaves the
